@@ -1,0 +1,31 @@
+#pragma once
+
+#include <mupdf/fitz.h>
+
+namespace folvane {
+
+// Runs one library call sequence inside the library's exception frame and returns its result,
+// or `neutral` when the library raised an error. The body must only call the library and return
+// a plain value: an error unwinds it with longjmp, so it must hold nothing with a destructor.
+template <typename T, typename F>
+T FzGuarded(fz_context* ctx, T neutral, F&& body)
+{
+    T result = neutral;
+    fz_var(result);
+    fz_try(ctx) { result = body(); }
+    fz_catch(ctx) { result = neutral; }
+    return result;
+}
+
+// As FzGuarded for a body without result; true when it completed.
+template <typename F>
+bool FzGuardedDo(fz_context* ctx, F&& body)
+{
+    int ok = 1;
+    fz_var(ok);
+    fz_try(ctx) { body(); }
+    fz_catch(ctx) { ok = 0; }
+    return ok != 0;
+}
+
+} // namespace folvane

@@ -11,7 +11,7 @@ build_pkgs=(
   libgtest-dev libgmock-dev
 )
 test_pkgs=(
-  qpdf poppler-utils mupdf-tools xvfb xauth locales
+  qpdf poppler-utils mupdf-tools xvfb xauth locales xdg-utils zbar-tools
 )
 
 missing=()

@@ -1,0 +1,354 @@
+#include "CFileUtils.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDate>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStorageInfo>
+#include <QTemporaryFile>
+#include <QUrl>
+#include <QtDebug>
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+std::string GetAppFilePath()
+{
+    char buffer[4096] = {};
+    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    if (length <= 0)
+        return std::string();
+    return std::string(buffer, static_cast<size_t>(length));
+}
+
+std::string GetAppDirPath()
+{
+    std::string path = GetAppFilePath();
+    const std::string::size_type slash = path.rfind('/');
+    if (slash != std::string::npos)
+        path.erase(slash);
+    return path;
+}
+
+QByteArray getBigFileMd5(QString path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const qint64 size = file.size();
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    QByteArray chunk(4096, Qt::Uninitialized);
+    qint64 total = 0;
+    while (total < size) {
+        const qint64 got = file.read(chunk.data(), chunk.size());
+        // A file that shrank or a failed read: the digest would not be the file's.
+        if (got <= 0)
+            return QByteArray();
+        hash.addData(chunk.constData(), static_cast<int>(got));
+        total += got;
+    }
+    file.close();
+    return hash.result();
+}
+
+namespace TRBase {
+
+namespace {
+
+bool sameInode(const QString& a, const QString& b)
+{
+    struct stat sa {};
+    struct stat sb {};
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// Copies the bytes of `source` into the already open `target`, then flushes it to disk.
+bool copyBytes(QFile& source, QTemporaryFile& target)
+{
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = source.read(buffer.data(), buffer.size());
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        if (target.write(buffer.constData(), got) != got)
+            return false;
+    }
+    return target.flush() && ::fsync(target.handle()) == 0;
+}
+
+} // namespace
+
+QString CFileUtils::GetApplicationFilePath()
+{
+    return QString::fromStdString(GetAppFilePath()).replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+QString CFileUtils::GetApplicationDirPath()
+{
+    return QString::fromStdString(GetAppDirPath()).replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+QString CFileUtils::GetResDirPath()
+{
+    return GetApplicationDirPath() + QStringLiteral("/res");
+}
+
+QString CFileUtils::GetMacResourcesDirPath()
+{
+    return QString();
+}
+
+QString CFileUtils::GetPublicDesktopPath()
+{
+    return QString();
+}
+
+bool CFileUtils::CreateDesktopLink(const QString&, const QString&, const QString&, const QString&)
+{
+    return true;
+}
+
+bool CFileUtils::GetFileVersion(const QString&, std::string&)
+{
+    return true;
+}
+
+bool CFileUtils::MakeDirPath(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        return true;
+    return QDir().mkpath(path);
+}
+
+bool CFileUtils::DeleteDirPath(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isDir())
+        return false;
+    return QDir(path).removeRecursively();
+}
+
+// The copy goes to a temporary file beside the destination and is renamed over it, so the
+// destination is replaced only by a complete copy, and copying a file onto itself (or onto
+// a link to it) never removes the only copy of its bytes.
+bool CFileUtils::CopyFileHandle(const QString& source, const QString& destination, bool overwrite)
+{
+    const QFileInfo sourceInfo(source);
+    if (!sourceInfo.exists() || sourceInfo.isDir() || destination.isEmpty())
+        return false;
+    if (IsTheSameFile(source, destination) || sameInode(source, destination))
+        return false;
+    const QFileInfo destInfo(destination);
+    const bool destPresent = destInfo.exists() || destInfo.isSymLink();
+    if (destPresent && (!overwrite || destInfo.isDir()))
+        return false;
+
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QTemporaryFile out(destInfo.absolutePath() + QStringLiteral("/.") + destInfo.fileName() + QStringLiteral(".XXXXXX"));
+    if (!out.open() || !copyBytes(in, out))
+        return false;
+    out.setPermissions(in.permissions());
+    out.close();
+    if (::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(destInfo.absoluteFilePath()).constData()) != 0)
+        return false;
+    out.setAutoRemove(false);
+    return true;
+}
+
+bool CFileUtils::IsTheSameFile(const QString& pathA, const QString& pathB)
+{
+    const QString a = QFileInfo(pathA).canonicalFilePath();
+    const QString b = QFileInfo(pathB).canonicalFilePath();
+    return !a.isEmpty() && !b.isEmpty() && a == b;
+}
+
+QByteArray CFileUtils::getEncryptDecryptByte(const QByteArray& data, const char& key)
+{
+    QByteArray result(data);
+    char* bytes = result.data();
+    for (int i = 0, n = result.size(); i < n; ++i)
+        bytes[i] = static_cast<char>(bytes[i] ^ key);
+    return result;
+}
+
+bool CFileUtils::CheckFileNameValid(const QString& name)
+{
+    static const QRegularExpression forbidden(QStringLiteral("[\\\\/:*?\"<>|]+"));
+    return !name.contains(forbidden);
+}
+
+bool CFileUtils::CheckFilePathValid(const QString& path)
+{
+    static const QRegularExpression forbidden(QStringLiteral("[:*?\"<>|]+"));
+    if (!path.contains(QLatin1Char(':')) || path.size() < 3)
+        return false;
+    return !path.mid(3).contains(forbidden);
+}
+
+QString CFileUtils::FormatOpenTime(qint64 secondsSinceEpoch)
+{
+    // "Today" is taken at every call, so a process that runs past midnight stays right.
+    const QDateTime time = QDateTime::fromSecsSinceEpoch(secondsSinceEpoch);
+    if (time.date() == QDate::currentDate())
+        return QLocale::c().toString(time, QStringLiteral("HH:mm:ss"));
+    return QLocale::c().toString(time, QStringLiteral("MM/dd/yyyy"));
+}
+
+// The space of the file system that holds the path (its nearest existing folder).
+qint64 CFileUtils::getLeftSpace(const QString& path)
+{
+    QString probe = path.isEmpty() ? QDir::rootPath() : QFileInfo(path).absoluteFilePath();
+    while (!QFileInfo::exists(probe)) {
+        const QString parent = QFileInfo(probe).absolutePath();
+        if (parent == probe)
+            return 0;
+        probe = parent;
+    }
+    const QStorageInfo storage(probe);
+    if (!storage.isValid() || !storage.isReady())
+        return 0;
+    return storage.bytesAvailable();
+}
+
+QString CFileUtils::getUniqueFileName(const QString& filePath, const QString& suffix)
+{
+    const QFileInfo info(filePath);
+    const QString folder = info.path();
+    const QString base = info.completeBaseName();
+    const QString ext = suffix.isEmpty() ? info.suffix() : suffix;
+    QString candidate = QStringLiteral("%1/%2.%3").arg(folder, base, ext);
+    for (int n = 1; QFileInfo::exists(candidate); ++n)
+        candidate = QStringLiteral("%1/%2(%3).%4").arg(folder, base).arg(n).arg(ext);
+    return candidate;
+}
+
+QString CFileUtils::CombinePath(const QString& folder, const QString& name)
+{
+    return QDir(folder).filePath(name);
+}
+
+void CFileUtils::OpenFolderAndSelectFile(QString path)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        qWarning() << "File does not exist:" << path;
+        return;
+    }
+    const QString filePath = info.absoluteFilePath();
+    const QString folderPath = info.absolutePath();
+    const QString desktop = QString::fromLocal8Bit(qgetenv("XDG_CURRENT_DESKTOP")).toLower();
+
+    QString program;
+    QStringList arguments;
+    if (desktop.contains(QLatin1String("gnome")) || desktop.contains(QLatin1String("ubuntu"))) {
+        program = QStringLiteral("nautilus");
+        arguments << QStringLiteral("--select") << filePath;
+    } else if (desktop.contains(QLatin1String("kde"))) {
+        program = QStringLiteral("dolphin");
+        arguments << QStringLiteral("--select") << filePath;
+    } else if (desktop.contains(QLatin1String("xfce"))) {
+        program = QStringLiteral("thunar");
+        arguments << filePath;
+    } else {
+        program = QStringLiteral("xdg-open");
+        arguments << folderPath;
+    }
+    if (!QProcess::startDetached(program, arguments)) {
+        qWarning() << "Failed to execute:" << program << arguments;
+        // The desktop services need the GUI application's platform layer.
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            QDesktopServices::openUrl(QUrl::fromLocalFile(folderPath));
+    }
+}
+
+QString CFileUtils::FormatFileSize(qint64 bytes)
+{
+    static const char* const units[] = {"B", "KB", "MB", "GB", "TB"};
+    int index = 0;
+    double value = static_cast<double>(bytes);
+    while (value >= 1024.0 && index < 4) {
+        value /= 1024.0;
+        ++index;
+    }
+    return QStringLiteral("%1 %2").arg(value, 0, 'f', 2).arg(QLatin1String(units[index]));
+}
+
+QString CFileUtils::GetFileSize(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QString();
+    return FormatFileSize(info.size());
+}
+
+QString CFileUtils::GetFileMd5(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    if (!hash.addData(&file))
+        return QString();
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+QString CFileUtils::ReadFileData(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray data = file.readAll();
+    return QString::fromUtf8(data.constData());
+}
+
+// Written whole to a temporary file and renamed over the target, so a crash never leaves a
+// half-written file.
+void CFileUtils::WriteFileData(const QString& path, const QString& text)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(text.toUtf8());
+    file.commit();
+}
+
+void CFileUtils::SetFileWritable(const QString& path, bool)
+{
+    QFile file(path);
+    if (!file.exists())
+        return;
+    const QFileDevice::Permissions permissions = file.permissions();
+    if (!(permissions & QFileDevice::WriteUser))
+        file.setPermissions(permissions | QFileDevice::WriteUser);
+}
+
+bool CFileUtils::SetFileExecutable(const QString& path)
+{
+    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                           | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+                                           | QFileDevice::ReadOther | QFileDevice::ExeOther);
+}
+
+bool CFileUtils::isFolderWritable(const QString& folder)
+{
+    QTemporaryFile file(folder + QStringLiteral("/temp_0"));
+    return file.open();
+}
+
+} // namespace TRBase

@@ -821,6 +821,9 @@ void FzObject::WriteFlateStream(const FzBuffer& data) const
         pdf_dict_put_int(ctx, obj, PDF_NAME(Length), len);
         pdf_dict_del(ctx, obj, PDF_NAME(Filter));
         pdf_dict_put(ctx, obj, PDF_NAME(Filter), PDF_NAME(FlateDecode));
+        // Parameters of the old filters (a predictor, a second filter's) would garble the new
+        // plain Flate data in every reader.
+        pdf_dict_del(ctx, obj, PDF_NAME(DecodeParms));
     });
 }
 

@@ -383,12 +383,17 @@ TEST(FzObject, StreamsReadWriteAndFlate)
     EXPECT_EQ(static_cast<size_t>(form.DictGet("Length").ToInt()), form.ReadRawStream().GetLength());
     EXPECT_EQ(BufferText(form.ReadStream()), content);
 
-    // A stream with other filters gets exactly FlateDecode; DecodeParms stay.
-    FzObject img = AddStream(t, "<</Filter[/ASCIIHexDecode/DCTDecode]/DecodeParms<</K 1>>>>", "41>");
+    // A stream with other filters gets exactly FlateDecode; the old filters' parameters go, so
+    // the new data decodes to what was written.
+    FzObject img = AddStream(t, "<</Filter[/ASCIIHexDecode/DCTDecode]/DecodeParms<</K 1>>/W 1>>", "41>");
     img.WriteFlateStream(FzBuffer(t.Get(), "abc", 3));
     EXPECT_EQ(img.DictGet("Filter").ToName(), "FlateDecode");
-    EXPECT_TRUE(img.DictGet("DecodeParms").IsDict());
+    EXPECT_TRUE(img.DictGet("DecodeParms").IsEmpty());
+    EXPECT_EQ(img.DictGet("W").ToInt(), 1);
     EXPECT_EQ(static_cast<size_t>(img.DictGet("Length").ToInt()), img.ReadRawStream().GetLength());
+    FzObject predicted = AddStream(t, "<</Filter/FlateDecode/DecodeParms<</Predictor 12/Columns 4>>>>", "");
+    predicted.WriteFlateStream(FzBuffer(t.Get(), content.data(), content.size()));
+    EXPECT_EQ(BufferText(predicted.ReadStream()), content);
 
     // Stream bytes set as they are keep the filters.
     FzObject hex = AddStream(t, "<</Filter/ASCIIHexDecode>>", "48 49>");

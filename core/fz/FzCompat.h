@@ -1,0 +1,18 @@
+#pragma once
+
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
+// Functions that MuPDF 1.21 exports but does not declare in its public headers.
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Page `needle` of the page tree; its parent Pages node and its position in the parent's Kids
+// are stored through parentp and indexp. Raises "cannot find page %d in page tree".
+pdf_obj* pdf_lookup_page_loc(fz_context* ctx, pdf_document* doc, int needle, pdf_obj** parentp,
+                             int* indexp);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,1140 @@
+#include "fz/FzDocument.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <random>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "fz/FzCompat.h"
+#include "fz/FzGuard.h"
+#include "fz/FzReference.h"
+#include "fz/PdfString.h"
+
+namespace folvane {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Files
+
+std::string DirName(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+std::string BaseName(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The path a save really writes: symbolic links are followed (also a dangling last one), so
+// that the link stays and its target is replaced.
+bool ResolveSaveTarget(const std::string& path, std::string& out)
+{
+    std::string p = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(p.c_str(), &st) != 0) {
+            out = p;
+            return errno == ENOENT;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            out = p;
+            return true;
+        }
+        char link[PATH_MAX];
+        ssize_t n = ::readlink(p.c_str(), link, sizeof link - 1);
+        if (n <= 0)
+            return false;
+        std::string target(link, static_cast<size_t>(n));
+        p = target[0] == '/' ? target : DirName(p) + "/" + target;
+    }
+    return false; // a loop of links
+}
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat sa, sb;
+    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// A new empty file beside the target, created exclusively; the umask applies to its mode.
+int CreateTempBeside(const std::string& target, std::string& tempPath)
+{
+    static std::random_device seed;
+    std::mt19937_64 rng((static_cast<uint64_t>(seed()) << 32) ^ seed() ^ static_cast<uint64_t>(::getpid()));
+    // Short enough for any name limit, whatever the target's name.
+    const std::string prefix = DirName(target) + "/." + BaseName(target).substr(0, 120) + ".";
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        char suffix[24];
+        std::snprintf(suffix, sizeof suffix, "%016llx.tmp", static_cast<unsigned long long>(rng()));
+        std::string candidate = prefix + suffix;
+        int fd;
+        do {
+            fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        } while (fd < 0 && errno == EINTR);
+        if (fd >= 0) {
+            tempPath = candidate;
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    return -1;
+}
+
+bool WriteAll(int fd, const unsigned char* data, size_t size)
+{
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void SyncDirectory(const std::string& dir)
+{
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Writes the document into the new file at fd / path: for an update, first the document's own
+// bytes, then the update. Kept apart so that the library's longjmp meets no live locals.
+bool WriteDocumentTo(fz_context* ctx, pdf_document* doc, int fd, const char* path,
+                     pdf_write_options& opts, bool incremental)
+{
+    fz_output* out = nullptr;
+    int written = 0;
+    fz_var(out);
+    fz_var(written);
+    fz_try(ctx) {
+        if (incremental) {
+            unsigned char chunk[65536];
+            fz_seek(ctx, doc->file, 0, SEEK_SET);
+            for (;;) {
+                size_t n = fz_read(ctx, doc->file, chunk, sizeof chunk);
+                if (n == 0)
+                    break;
+                if (!WriteAll(fd, chunk, n))
+                    fz_throw(ctx, FZ_ERROR_GENERIC, "cannot copy the document's bytes");
+            }
+        }
+        // Append mode: the library neither removes nor recreates the file.
+        out = fz_new_output_with_path(ctx, path, 1);
+        pdf_write_document(ctx, doc, out, &opts);
+        fz_close_output(ctx, out);
+        written = 1;
+    }
+    fz_always(ctx) {
+        fz_drop_output(ctx, out);
+    }
+    fz_catch(ctx) { written = 0; }
+    return written != 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects
+
+// pdf_objcmp: 0 equal; strings ordered by bytes; different kinds never compare less.
+int Compare(const FzObject& a, const FzObject& b)
+{
+    if (a.IsEmpty() || b.IsEmpty())
+        return 1;
+    fz_context* ctx = a.GetContext();
+    pdf_obj* x = a.GetObject();
+    pdf_obj* y = b.GetObject();
+    return FzGuarded<int>(ctx, 1, [&] { return pdf_objcmp(ctx, x, y); });
+}
+
+// Identity of a node for loop checks: the resolved object.
+const void* Identity(const FzObject& node)
+{
+    if (node.IsEmpty())
+        return nullptr;
+    fz_context* ctx = node.GetContext();
+    pdf_obj* obj = node.GetObject();
+    return FzGuarded<pdf_obj*>(ctx, nullptr, [&] { return pdf_resolve_indirect(ctx, obj); });
+}
+
+std::string TextOf(const FzObject& value)
+{
+    if (value.IsName())
+        return value.ToName();
+    if (value.IsString())
+        return PdfString(value).ToUtf8();
+    return std::string();
+}
+
+std::string StringText(const FzObject& dict, const char* key)
+{
+    FzObject v = dict.DictGet(key);
+    return v.IsString() ? PdfString(v).ToUtf8() : std::string();
+}
+
+bool BoolValue(const FzObject& dict, const char* key)
+{
+    FzObject v = dict.DictGet(key);
+    return v.IsBool() && v.ToBool();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Opening and closing
+
+FzDocument* FzDocument::OpenFile(const std::string& path)
+{
+    fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    if (!ctx)
+        return nullptr;
+    const char* name = path.c_str();
+    pdf_document* doc = nullptr;
+    fz_stream* stm = nullptr;
+    fz_var(doc);
+    fz_var(stm);
+    fz_try(ctx) {
+        stm = fz_open_file(ctx, name);
+        doc = pdf_open_document_with_stream(ctx, stm);
+    }
+    fz_always(ctx) { fz_drop_stream(ctx, stm); }
+    fz_catch(ctx) { doc = nullptr; }
+    if (!doc) {
+        fz_drop_context(ctx);
+        return nullptr;
+    }
+    return new FzDocument(FzLibDoc(ctx, doc), true, path);
+}
+
+FzDocument* FzDocument::OpenMemory(const void* bytes, size_t length)
+{
+    if (!bytes || length == 0)
+        return nullptr;
+    fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    if (!ctx)
+        return nullptr;
+    pdf_document* doc = nullptr;
+    fz_stream* stm = nullptr;
+    fz_var(doc);
+    fz_var(stm);
+    fz_try(ctx) {
+        stm = fz_open_memory(ctx, static_cast<const unsigned char*>(bytes), length);
+        doc = pdf_open_document_with_stream(ctx, stm);
+    }
+    fz_always(ctx) { fz_drop_stream(ctx, stm); }
+    fz_catch(ctx) { doc = nullptr; }
+    if (!doc) {
+        fz_drop_context(ctx);
+        return nullptr;
+    }
+    return new FzDocument(FzLibDoc(ctx, doc), true, std::string());
+}
+
+FzDocument* FzDocument::NewDocument(int pageCount, const PdfRect& mediaBox)
+{
+    fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    if (!ctx)
+        return nullptr;
+    pdf_document* doc = FzGuarded<pdf_document*>(ctx, nullptr, [&] { return pdf_create_document(ctx); });
+    if (!doc) {
+        fz_drop_context(ctx);
+        return nullptr;
+    }
+    FzDocument* document = new FzDocument(FzLibDoc(ctx, doc), true, std::string());
+    document->m_listInSync = true; // an empty tree and an empty list
+    for (int i = 0; i < pageCount; ++i) {
+        FzObject page = document->CreatePageObject(mediaBox);
+        if (page.IsIndirect())
+            document->InsertPageObjectAt(i, page);
+    }
+    return document;
+}
+
+FzDocument::FzDocument(FzLibDoc document, bool owned, const std::string& path)
+    : m_lib(document), m_owned(owned), m_path(path)
+{
+}
+
+FzDocument::~FzDocument()
+{
+    Close();
+}
+
+void FzDocument::Close()
+{
+    // Records hold library objects: they go before the document and its context.
+    m_pages.clear();
+    if (m_owned && m_lib.doc) {
+        fz_context* ctx = m_lib.ctx;
+        pdf_document* doc = m_lib.doc;
+        FzGuardedDo(ctx, [&] { pdf_drop_document(ctx, doc); });
+        fz_drop_context(ctx);
+    }
+    m_lib = FzLibDoc();
+    m_path.clear();
+    m_pageCount = 0;
+    m_listInSync = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Catalog, trailer and security
+
+FzObject FzDocument::GetTrailer() const
+{
+    if (!m_lib.IsValid())
+        return FzObject();
+    fz_context* ctx = m_lib.ctx;
+    pdf_document* doc = m_lib.doc;
+    pdf_obj* trailer = FzGuarded<pdf_obj*>(ctx, nullptr, [&] { return pdf_keep_obj(ctx, pdf_trailer(ctx, doc)); });
+    return trailer ? FzObject(m_lib, trailer, false) : FzObject::DocumentOnly(m_lib);
+}
+
+FzObject FzDocument::GetCatalog() const
+{
+    return GetTrailer().DictGet("Root");
+}
+
+bool FzDocument::NeedsPassword() const
+{
+    if (!m_lib.IsValid())
+        return false;
+    fz_context* ctx = m_lib.ctx;
+    pdf_document* doc = m_lib.doc;
+    return FzGuarded<int>(ctx, 0, [&] { return pdf_needs_password(ctx, doc); }) != 0;
+}
+
+int FzDocument::AuthenticatePassword(const std::string& password)
+{
+    if (!m_lib.IsValid())
+        return 0;
+    fz_context* ctx = m_lib.ctx;
+    pdf_document* doc = m_lib.doc;
+    const char* pw = password.c_str();
+    return FzGuarded<int>(ctx, 0, [&] { return pdf_authenticate_password(ctx, doc, pw); });
+}
+
+bool FzDocument::HasPermission(int mask) const
+{
+    if (!m_lib.IsValid())
+        return false;
+    if (!m_lib.doc->crypt)
+        return true;
+    fz_context* ctx = m_lib.ctx;
+    pdf_crypt* crypt = m_lib.doc->crypt;
+    return (FzGuarded<int>(ctx, 0, [&] { return pdf_crypt_permissions(ctx, crypt); }) & mask) != 0;
+}
+
+int FzDocument::GetPermissions() const
+{
+    if (!m_lib.IsValid() || !m_lib.doc->crypt)
+        return -4;
+    fz_context* ctx = m_lib.ctx;
+    pdf_crypt* crypt = m_lib.doc->crypt;
+    return FzGuarded<int>(ctx, 0, [&] { return pdf_crypt_permissions(ctx, crypt); });
+}
+
+const unsigned char* FzDocument::GetCryptKey() const
+{
+    if (!m_lib.IsValid() || !m_lib.doc->crypt)
+        return nullptr;
+    fz_context* ctx = m_lib.ctx;
+    pdf_crypt* crypt = m_lib.doc->crypt;
+    return FzGuarded<unsigned char*>(ctx, nullptr, [&] { return pdf_crypt_key(ctx, crypt); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pages
+
+int FzDocument::GetPageCount()
+{
+    if (m_pageCount != 0 || !m_lib.IsValid())
+        return m_pageCount;
+    FzObject count = GetCatalog().DictGet("Pages").DictGet("Count");
+    m_pageCount = count.IsInt() ? count.ToInt() : 0;
+    return m_pageCount;
+}
+
+FzPage* FzDocument::GetPage(int index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_pages.size())
+        return nullptr;
+    return m_pages[static_cast<size_t>(index)].get();
+}
+
+FzObject FzDocument::GetPageDict(int index) const
+{
+    FzPage* page = GetPage(index);
+    return page ? page->GetPageDict() : FzObject();
+}
+
+uint64_t FzDocument::GetPageRef(int index) const
+{
+    FzPage* page = GetPage(index);
+    if (!page)
+        return 0;
+    const FzObject& dict = page->GetPageDict();
+    const uint64_t num = static_cast<uint32_t>(dict.GetObjectNumber());
+    const uint64_t gen = static_cast<uint32_t>(dict.GetGeneration());
+    return num | (gen << 32);
+}
+
+int FzDocument::FindPageIndex(int objectNumber) const
+{
+    if (objectNumber <= 0)
+        return -1;
+    for (size_t i = 0; i < m_pages.size(); ++i) {
+        if (m_pages[i]->GetObjectNumber() == objectNumber)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void FzDocument::CollectPages(std::vector<FzObject>& out) const
+{
+    FzObject kids = GetCatalog().DictGet("Pages").DictGet("Kids");
+    if (!kids.IsArray())
+        return;
+    std::unordered_set<int> visited;
+    // Depth first without recursion: a hostile tree cannot exhaust the stack.
+    struct Level {
+        FzObject kids;
+        int next;
+        int length;
+    };
+    std::vector<Level> stack;
+    stack.push_back(Level{kids, 0, kids.ArrayLength()});
+    while (!stack.empty()) {
+        Level& level = stack.back();
+        if (level.next >= level.length) {
+            stack.pop_back();
+            continue;
+        }
+        FzObject entry = level.kids.ArrayGet(level.next++);
+        if (entry.IsEmpty())
+            continue;
+        const int number = entry.GetObjectNumber();
+        if (visited.count(number))
+            continue;
+        const std::string type = entry.DictGet("Type").ToName();
+        FzObject childKids = entry.DictGet("Kids");
+        const bool node = type == "Pages" || (type != "Page" && childKids.IsArray());
+        if (!node) {
+            out.push_back(entry);
+            continue;
+        }
+        visited.insert(number);
+        FzObject count = entry.DictGet("Count");
+        if (childKids.IsArray() && count.IsInt() && count.ToInt() > 0)
+            stack.push_back(Level{childKids, 0, childKids.ArrayLength()});
+    }
+}
+
+void FzDocument::RebuildPageList()
+{
+    std::vector<FzObject> found;
+    CollectPages(found);
+
+    // Records of pages that are listed again are kept: loaded pages point to them.
+    std::unordered_map<int, std::unique_ptr<FzPage>> previous;
+    for (auto& record : m_pages) {
+        const int number = record->GetObjectNumber();
+        if (number > 0 && !previous.count(number))
+            previous.emplace(number, std::move(record));
+    }
+    m_pages.clear();
+    m_pages.reserve(found.size());
+    for (const FzObject& entry : found) {
+        const int number = entry.GetObjectNumber();
+        auto it = entry.IsIndirect() ? previous.find(number) : previous.end();
+        if (it != previous.end() && it->second) {
+            it->second->UpdateDeviceMatrix();
+            it->second->UpdateRotatedMatrix();
+            m_pages.push_back(std::move(it->second));
+        } else {
+            m_pages.push_back(std::make_unique<FzPage>(entry));
+        }
+    }
+
+    const int count = GetPageCount();
+    const size_t n = m_pages.size();
+    m_listInSync = static_cast<size_t>(count) == n;
+    if (static_cast<unsigned>(count) > n)
+        m_pageCount = static_cast<int>(n);
+    else if (static_cast<size_t>(count) < n)
+        m_pages.resize(static_cast<size_t>(count));
+}
+
+std::vector<PdfSize> FzDocument::LoadPageList()
+{
+    std::vector<PdfSize> sizes;
+    if (!m_lib.IsValid())
+        return sizes;
+    RebuildPageList();
+    sizes.reserve(m_pages.size());
+    for (const auto& page : m_pages)
+        sizes.push_back(page->GetPageSize());
+    return sizes;
+}
+
+FzObject FzDocument::CreatePageObject(const PdfRect& mediaBox)
+{
+    if (!m_lib.IsValid())
+        return FzObject();
+    FzObject page = FzObject::NewDict(m_lib, 3);
+    if (page.IsEmpty())
+        return FzObject();
+    page.DictPut("Type", FzObject::NewName(m_lib, "Page"));
+    page.DictPut("MediaBox", FzObject::NewRect(m_lib, mediaBox));
+    page.DictPut("Resources", FzObject::NewDict(m_lib, 0));
+    return FzObject::AddObject(m_lib, page);
+}
+
+bool FzDocument::LocatePage(int index, PageLocation& where) const
+{
+    if (!m_lib.IsValid() || index < 0)
+        return false;
+    fz_context* ctx = m_lib.ctx;
+    pdf_document* doc = m_lib.doc;
+    struct Found {
+        pdf_obj* parent;
+        int index;
+        int number;
+    };
+    Found f = FzGuarded<Found>(ctx, Found{nullptr, -1, 0}, [&] {
+        pdf_obj* parent = nullptr;
+        int at = -1;
+        pdf_obj* hit = pdf_lookup_page_loc(ctx, doc, index, &parent, &at);
+        int number = pdf_to_num(ctx, hit);
+        if (number <= 0)
+            number = pdf_obj_parent_num(ctx, hit);
+        return Found{pdf_keep_obj(ctx, parent), at, number};
+    });
+    if (!f.parent || f.index < 0) {
+        if (f.parent)
+            pdf_drop_obj(ctx, f.parent);
+        return false;
+    }
+    where.parent = FzObject(m_lib, f.parent, false);
+    where.index = f.index;
+    where.pageNumber = f.number;
+    return true;
+}
+
+bool FzDocument::ListMatchesTree(int index, const PageLocation& where) const
+{
+    return m_listInSync && index >= 0 && static_cast<size_t>(index) < m_pages.size()
+        && m_pages[static_cast<size_t>(index)]->GetObjectNumber() == where.pageNumber;
+}
+
+FzObject FzDocument::FindPageParent(int index, int& indexInParent) const
+{
+    PageLocation where;
+    if (!LocatePage(index, where))
+        return FzObject::DocumentOnly(m_lib);
+    indexInParent = where.index;
+    return where.parent;
+}
+
+void FzDocument::AdjustPageCounts(const FzObject& node, int delta)
+{
+    std::unordered_set<const void*> seen;
+    FzObject current = node;
+    while (!current.IsEmpty()) {
+        // A Parent chain that loops must not be walked forever.
+        if (!seen.insert(Identity(current)).second)
+            break;
+        FzObject count = current.DictGet("Count");
+        current.DictPut("Count", FzObject::NewInt(m_lib, (count.IsEmpty() ? 0 : count.ToInt()) + delta));
+        current = current.DictGet("Parent");
+    }
+}
+
+void FzDocument::RebuildAfterEdit()
+{
+    // The tree's Count changed with the edit: read it again.
+    m_pageCount = 0;
+    RebuildPageList();
+}
+
+void FzDocument::AfterTreeEdit()
+{
+    m_pageCount = static_cast<int>(m_pages.size());
+    fz_context* ctx = m_lib.ctx;
+    pdf_document* doc = m_lib.doc;
+    // The library keeps page numbers of its own: a cached count of a linearized file, page
+    // maps while someone holds them, and the numbers of its open pages.
+    if (!doc->file_reading_linearly)
+        doc->linear_page_count = 0;
+    const int nesting = doc->page_map_nesting;
+    if (nesting > 0) {
+        FzGuardedDo(ctx, [&] {
+            for (int i = 0; i < nesting; ++i)
+                pdf_drop_page_tree(ctx, doc);
+            for (int i = 0; i < nesting; ++i)
+                pdf_load_page_tree(ctx, doc);
+        });
+    }
+    for (fz_page* page = doc->super.open; page; page = page->next) {
+        pdf_obj* obj = reinterpret_cast<pdf_page*>(page)->obj;
+        page->number = FindPageIndex(FzGuarded<int>(ctx, 0, [&] {
+            int num = pdf_to_num(ctx, obj);
+            return num > 0 ? num : pdf_obj_parent_num(ctx, obj);
+        }));
+    }
+}
+
+bool FzDocument::InsertPage(int index, const FzObject& page, bool after)
+{
+    if (!m_lib.IsValid() || page.IsEmpty() || !page.IsIndirect())
+        return false;
+    PageLocation where;
+    // Past the last page of a list known to match the tree there is nothing to look up.
+    const bool pastEnd = m_listInSync && index >= 0 && static_cast<size_t>(index) >= m_pages.size();
+    if (!pastEnd && LocatePage(index, where)) {
+        FzObject kids = where.parent.DictGet("Kids");
+        FzObject parentRef = ReferenceOf(where.parent);
+        if (!kids.IsArray() || parentRef.IsEmpty())
+            return false;
+        const bool patch = ListMatchesTree(index, where);
+        const int length = kids.ArrayLength();
+        kids.ArrayInsert(after ? where.index + 1 : where.index, page);
+        if (kids.ArrayLength() != length + 1)
+            return false;
+        page.DictPut("Parent", parentRef);
+        AdjustPageCounts(where.parent, +1);
+        if (patch) {
+            const size_t at = static_cast<size_t>(after ? index + 1 : index);
+            m_pages.insert(m_pages.begin() + static_cast<std::ptrdiff_t>(at), std::make_unique<FzPage>(page));
+        } else {
+            RebuildAfterEdit();
+        }
+    } else {
+        // Not a page index (the end, or an empty tree): the page goes to the end of the root.
+        FzObject root = GetCatalog().DictGet("Pages");
+        FzObject kids = root.DictGet("Kids");
+        FzObject rootRef = ReferenceOf(root);
+        if (!kids.IsArray() || rootRef.IsEmpty())
+            return false;
+        const bool patch = m_listInSync && static_cast<size_t>(GetPageCount()) == m_pages.size();
+        const int length = kids.ArrayLength();
+        kids.ArrayPush(page);
+        if (kids.ArrayLength() != length + 1)
+            return false;
+        page.DictPut("Parent", rootRef);
+        AdjustPageCounts(root, +1);
+        if (patch)
+            m_pages.push_back(std::make_unique<FzPage>(page));
+        else
+            RebuildAfterEdit();
+    }
+    AfterTreeEdit();
+    return true;
+}
+
+bool FzDocument::InsertPageObjectAt(int index, const FzObject& page)
+{
+    return InsertPage(index, page, false);
+}
+
+bool FzDocument::InsertPageObjectAfter(int index, const FzObject& page)
+{
+    return InsertPage(index, page, true);
+}
+
+bool FzDocument::RemovePage(int index)
+{
+    PageLocation where;
+    if (!LocatePage(index, where))
+        return false;
+    FzObject kids = where.parent.DictGet("Kids");
+    if (!kids.IsArray())
+        return false;
+    const bool patch = ListMatchesTree(index, where);
+    const int length = kids.ArrayLength();
+    kids.ArrayDelete(where.index);
+    if (kids.ArrayLength() != length - 1)
+        return false;
+    AdjustPageCounts(where.parent, -1);
+    if (patch)
+        m_pages.erase(m_pages.begin() + index);
+    else
+        RebuildAfterEdit();
+    AfterTreeEdit();
+    return true;
+}
+
+bool FzDocument::MovePage(int from, int to)
+{
+    if (from == to)
+        return false;
+    PageLocation source, target;
+    if (!LocatePage(from, source) || !LocatePage(to, target))
+        return false;
+    FzObject sourceKids = source.parent.DictGet("Kids");
+    FzObject targetKids = target.parent.DictGet("Kids");
+    if (!sourceKids.IsArray() || !targetKids.IsArray())
+        return false;
+    FzObject page = sourceKids.ArrayGet(source.index);
+    FzObject targetRef = ReferenceOf(target.parent);
+    if (!page.IsIndirect() || targetRef.IsEmpty())
+        return false;
+    const bool patch = ListMatchesTree(from, source) && ListMatchesTree(to, target);
+
+    const bool sameParent = Identity(source.parent) == Identity(target.parent);
+    int at = target.index;
+    if (from < to && !sameParent)
+        ++at; // after the target page, which keeps its place in another Kids array
+    sourceKids.ArrayDelete(source.index);
+    targetKids.ArrayInsert(at, page);
+    page.DictPut("Parent", targetRef);
+    AdjustPageCounts(source.parent, -1);
+    AdjustPageCounts(target.parent, +1);
+
+    if (patch) {
+        std::unique_ptr<FzPage> record = std::move(m_pages[static_cast<size_t>(from)]);
+        m_pages.erase(m_pages.begin() + from);
+        m_pages.insert(m_pages.begin() + to, std::move(record));
+    } else {
+        RebuildAfterEdit();
+    }
+    AfterTreeEdit();
+    return true;
+}
+
+void FzDocument::ReverseKids(const FzObject& kids, std::unordered_set<int>& visited)
+{
+    // Explicit stack: each Pages node is reversed once, however often it is reachable.
+    std::vector<FzObject> pending{kids};
+    while (!pending.empty()) {
+        FzObject current = std::move(pending.back());
+        pending.pop_back();
+        current.ArrayReverse();
+        const int n = current.ArrayLength();
+        for (int i = n - 1; i >= 0; --i) {
+            FzObject entry = current.ArrayGet(i);
+            const int number = entry.GetObjectNumber();
+            if (!visited.insert(number).second)
+                continue;
+            FzObject childKids = entry.DictGet("Kids");
+            FzObject count = entry.DictGet("Count");
+            if (entry.DictGet("Type").ToName() == "Pages" && childKids.IsArray() && count.ToInt() > 0)
+                pending.push_back(childKids);
+        }
+    }
+}
+
+bool FzDocument::ReversePages()
+{
+    if (!m_lib.IsValid())
+        return false;
+    FzObject kids = GetCatalog().DictGet("Pages").DictGet("Kids");
+    if (kids.IsArray()) {
+        std::unordered_set<int> visited;
+        ReverseKids(kids, visited);
+    }
+    if (m_listInSync)
+        std::reverse(m_pages.begin(), m_pages.end());
+    else
+        RebuildAfterEdit();
+    AfterTreeEdit();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Name trees and destinations
+
+FzObject FzDocument::LoadNameTree(const char* tree) const
+{
+    if (!m_lib.IsValid() || !tree)
+        return FzObject();
+    fz_context* ctx = m_lib.ctx;
+    pdf_document* doc = m_lib.doc;
+    pdf_obj* flat = FzGuarded<pdf_obj*>(ctx, nullptr, [&]() -> pdf_obj* {
+        pdf_obj* which = pdf_new_name(ctx, tree);
+        pdf_obj* result = nullptr;
+        fz_var(result);
+        fz_try(ctx) { result = pdf_load_name_tree(ctx, doc, which); }
+        fz_always(ctx) { pdf_drop_obj(ctx, which); }
+        fz_catch(ctx) { fz_rethrow(ctx); }
+        return result;
+    });
+    return flat ? FzObject(m_lib, flat, false) : FzObject::DocumentOnly(m_lib);
+}
+
+bool FzDocument::InsertNameTreeEntry(const char* tree, const FzObject& key, const FzObject& value)
+{
+    if (!m_lib.IsValid() || !tree || key.IsEmpty() || value.IsEmpty())
+        return false;
+    FzObject catalog = GetCatalog();
+    if (!catalog.IsDict())
+        return false;
+    FzObject names = catalog.DictGet("Names");
+    if (!names.IsDict()) {
+        catalog.DictPut("Names", FzObject::NewDict(m_lib, 1));
+        names = catalog.DictGet("Names");
+        if (!names.IsDict())
+            return false;
+    }
+    FzObject root = names.DictGet(tree);
+    if (!root.IsDict()) {
+        names.DictPut(tree, FzObject::NewDict(m_lib, 1));
+        root = names.DictGet(tree);
+        if (!root.IsDict())
+            return false;
+    }
+
+    // A node holds Names or Kids: go down to the leaf whose range takes the key.
+    std::vector<FzObject> path;
+    std::unordered_set<const void*> seen{Identity(root)};
+    FzObject leaf = root;
+    while (!leaf.DictGet("Names").IsArray()) {
+        FzObject kids = leaf.DictGet("Kids");
+        const int n = kids.ArrayLength();
+        if (!kids.IsArray() || n == 0)
+            break;
+        FzObject chosen;
+        for (int i = 0; i < n; ++i) {
+            FzObject kid = kids.ArrayGet(i);
+            if (!kid.IsDict())
+                continue;
+            chosen = kid;
+            FzObject limits = kid.DictGet("Limits");
+            if (limits.ArrayLength() >= 2 && Compare(key, limits.ArrayGet(1)) <= 0)
+                break; // first kid whose upper limit is not below the key
+        }
+        if (chosen.IsEmpty() || !seen.insert(Identity(chosen)).second)
+            return false;
+        path.push_back(chosen);
+        leaf = chosen;
+    }
+    FzObject array = leaf.DictGet("Names");
+    if (!array.IsArray()) {
+        if (leaf.DictGet("Kids").IsArray() && leaf.DictGet("Kids").ArrayLength() > 0)
+            return false;
+        leaf.DictPut("Names", FzObject::NewArray(m_lib, 2));
+        array = leaf.DictGet("Names");
+        if (!array.IsArray())
+            return false;
+    }
+
+    const int n = array.ArrayLength();
+    int at = n;
+    if (n > 1) {
+        for (int i = 0; i < n / 2; ++i) {
+            if (Compare(key, array.ArrayGet(2 * i)) < 0) {
+                at = 2 * i;
+                break;
+            }
+        }
+    }
+    array.ArrayInsert(at, key);
+    array.ArrayInsert(at + 1, value);
+    if (array.ArrayLength() != n + 2)
+        return false;
+
+    // Limits of the nodes on the way down must take the new key.
+    for (const FzObject& node : path) {
+        FzObject limits = node.DictGet("Limits");
+        if (limits.ArrayLength() < 2)
+            continue;
+        if (Compare(key, limits.ArrayGet(0)) < 0)
+            limits.ArrayPut(0, key);
+        FzObject upper = limits.ArrayGet(1);
+        if (Compare(key, upper) != 0 && Compare(upper, key) < 0)
+            limits.ArrayPut(1, key);
+    }
+    return true;
+}
+
+bool FzDocument::RemoveNameTreePairs(const char* tree, const FzObject& match, bool byKey)
+{
+    if (!m_lib.IsValid() || !tree || match.IsEmpty())
+        return false;
+    FzObject root = GetCatalog().DictGet("Names").DictGet(tree);
+    if (!root.IsDict())
+        return false;
+    bool removed = false;
+    std::unordered_set<const void*> seen;
+    std::vector<FzObject> pending{root};
+    while (!pending.empty()) {
+        FzObject node = std::move(pending.back());
+        pending.pop_back();
+        if (!seen.insert(Identity(node)).second)
+            continue;
+        FzObject array = node.DictGet("Names");
+        if (array.IsArray()) {
+            std::vector<int> hits;
+            const int n = array.ArrayLength();
+            for (int i = 0; i + 1 < n; i += 2) {
+                if (byKey) {
+                    FzObject k = array.ArrayGet(i);
+                    if (k.IsString() && Compare(k, match) == 0)
+                        hits.push_back(i);
+                } else if (Compare(array.ArrayGet(i + 1), match) == 0) {
+                    hits.push_back(i);
+                }
+            }
+            for (auto it = hits.rbegin(); it != hits.rend(); ++it) {
+                array.ArrayDelete(*it + 1);
+                array.ArrayDelete(*it);
+            }
+            if (!hits.empty()) {
+                removed = true;
+                // Keep the leaf's Limits those of the keys left.
+                FzObject limits = node.DictGet("Limits");
+                const int left = array.ArrayLength();
+                if (limits.ArrayLength() >= 2 && left >= 2) {
+                    limits.ArrayPut(0, array.ArrayGet(0));
+                    limits.ArrayPut(1, array.ArrayGet(left - 2 - (left % 2)));
+                }
+            }
+        }
+        FzObject kids = node.DictGet("Kids");
+        const int k = kids.ArrayLength();
+        for (int i = k - 1; i >= 0; --i) {
+            FzObject kid = kids.ArrayGet(i);
+            if (kid.IsDict())
+                pending.push_back(kid);
+        }
+    }
+    return removed;
+}
+
+bool FzDocument::RemoveNameTreeEntry(const char* tree, const FzObject& value)
+{
+    return RemoveNameTreePairs(tree, value, false);
+}
+
+bool FzDocument::RemoveNameTreeEntryByKey(const char* tree, const FzObject& key)
+{
+    return RemoveNameTreePairs(tree, key, true);
+}
+
+FzObject FzDocument::LookupNamedDest(const FzObject& name) const
+{
+    if (!m_lib.IsValid() || name.IsEmpty())
+        return FzObject();
+    fz_context* ctx = m_lib.ctx;
+    pdf_document* doc = m_lib.doc;
+    pdf_obj* needle = name.GetObject();
+    pdf_obj* dest = FzGuarded<pdf_obj*>(ctx, nullptr, [&] { return pdf_keep_obj(ctx, pdf_lookup_dest(ctx, doc, needle)); });
+    return dest ? FzObject(m_lib, dest, false) : FzObject::DocumentOnly(m_lib);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Records
+
+PdfDocumentInfo FzDocument::ReadDocumentInfo() const
+{
+    PdfDocumentInfo info;
+    if (!m_lib.IsValid())
+        return info;
+    info.version = m_lib.doc->version;
+    FzObject trailer = GetTrailer();
+    FzObject catalog = trailer.DictGet("Root");
+    info.encrypted = !trailer.DictGet("Encrypt").IsEmpty();
+    info.marked = BoolValue(catalog.DictGet("MarkInfo"), "Marked");
+    FzObject form = catalog.DictGet("AcroForm");
+    info.hasForm = !form.IsEmpty();
+    info.hasXfa = !form.DictGet("XFA").IsEmpty();
+    info.needsRendering = BoolValue(catalog, "NeedsRendering");
+
+    FzObject ids = trailer.DictGet("ID");
+    if (ids.IsArray()) {
+        const int n = ids.ArrayLength();
+        for (int i = 0; i < n; ++i)
+            info.identifiers.push_back(ids.ArrayGet(i).ToStringBytes());
+    }
+
+    FzObject meta = trailer.DictGet("Info");
+    if (meta.IsDict()) {
+        info.title = StringText(meta, "Title");
+        info.author = StringText(meta, "Author");
+        info.subject = StringText(meta, "Subject");
+        info.keywords = StringText(meta, "Keywords");
+        info.creator = StringText(meta, "Creator");
+        info.producer = StringText(meta, "Producer");
+        info.creationDate = StringText(meta, "CreationDate");
+        info.modDate = StringText(meta, "ModDate");
+        info.trapped = StringText(meta, "Trapped");
+        info.copyright = StringText(meta, "Copyright");
+    }
+    return info;
+}
+
+PdfViewerPreferences FzDocument::ReadViewerPreferences() const
+{
+    PdfViewerPreferences prefs;
+    if (!m_lib.IsValid())
+        return prefs;
+    FzObject catalog = GetCatalog();
+    prefs.pageLayout = catalog.DictGet("PageLayout").ToName();
+    prefs.pageMode = catalog.DictGet("PageMode").ToName();
+    FzObject vp = catalog.DictGet("ViewerPreferences");
+    if (!vp.IsDict())
+        return prefs;
+    prefs.hideToolbar = BoolValue(vp, "HideToolbar");
+    prefs.hideMenubar = BoolValue(vp, "HideMenubar");
+    prefs.hideWindowUI = BoolValue(vp, "HideWindowUI");
+    prefs.fitWindow = BoolValue(vp, "FitWindow");
+    prefs.centerWindow = BoolValue(vp, "CenterWindow");
+    prefs.displayDocTitle = BoolValue(vp, "DisplayDocTitle");
+    prefs.nonFullScreenPageMode = TextOf(vp.DictGet("NonFullScreenPageMode"));
+    prefs.direction = TextOf(vp.DictGet("Direction"));
+    prefs.viewArea = TextOf(vp.DictGet("ViewArea"));
+    prefs.viewClip = TextOf(vp.DictGet("ViewClip"));
+    prefs.printArea = TextOf(vp.DictGet("PrintArea"));
+    prefs.printClip = TextOf(vp.DictGet("PrintClip"));
+    prefs.printScaling = TextOf(vp.DictGet("PrintScaling"));
+    prefs.duplex = TextOf(vp.DictGet("Duplex"));
+    prefs.pickTrayByPdfSize = BoolValue(vp, "PickTrayByPDFSize");
+    FzObject range = vp.DictGet("PrintPageRange");
+    const int n = range.ArrayLength();
+    for (int i = 0; i < n; ++i) {
+        FzObject v = range.ArrayGet(i);
+        if (v.IsInt())
+            prefs.printPageRange.push_back(v.ToInt());
+    }
+    FzObject copies = vp.DictGet("NumCopies");
+    if (copies.IsInt())
+        prefs.numCopies = copies.ToInt();
+    return prefs;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving
+
+bool FzDocument::Save(std::string& path, const pdf_write_options* options)
+{
+    if (!m_lib.IsValid())
+        return false;
+    if (path.empty())
+        path = m_path;
+    if (path.empty())
+        return false;
+    fz_context* ctx = m_lib.ctx;
+    pdf_document* doc = m_lib.doc;
+    pdf_write_options opts = options ? *options : pdf_default_write_options;
+    const bool incremental = opts.do_incremental != 0;
+
+    std::string target;
+    if (!ResolveSaveTarget(path, target))
+        return false;
+    struct stat existing;
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode))
+        return false;
+    // An update is appended only to this document's own bytes: there must be a file to
+    // update, and the document must have bytes of its own to copy.
+    if (incremental && (!exists || !doc->file))
+        return false;
+    const bool ownFile = !m_path.empty() && exists && SameFile(target, m_path);
+
+    std::string temp;
+    int fd = CreateTempBeside(target, temp);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    if (exists) {
+        // The saved file keeps the owner and mode of the one it replaces.
+        if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) {
+            if (::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+                // Not permitted for another owner: the file then belongs to the saver.
+            }
+        }
+        if (::fchmod(fd, existing.st_mode & 07777) != 0)
+            ok = false;
+    }
+
+    // The writer moves these to the file it writes; the document goes on reading its own bytes.
+    const int64_t startxref = doc->startxref;
+    std::vector<int64_t> sectionEnds;
+    for (int i = 0; i < doc->num_xref_sections; ++i)
+        sectionEnds.push_back(doc->xref_sections[i].end_ofs);
+    // A save with another encryption rewrites the trailer's Encrypt entry in memory; the
+    // document itself keeps the encryption it was opened with.
+    const bool newEncryption = opts.do_encrypt != PDF_ENCRYPT_KEEP;
+    pdf_obj* savedEncrypt = nullptr;
+    if (newEncryption)
+        savedEncrypt = FzGuarded<pdf_obj*>(ctx, nullptr, [&] {
+            return pdf_keep_obj(ctx, pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Encrypt)));
+        });
+
+    const char* tempName = temp.c_str();
+    if (ok)
+        ok = WriteDocumentTo(ctx, doc, fd, tempName, opts, incremental);
+
+    if (newEncryption) {
+        FzGuardedDo(ctx, [&] {
+            pdf_obj* trailer = pdf_trailer(ctx, doc);
+            if (savedEncrypt)
+                pdf_dict_put(ctx, trailer, PDF_NAME(Encrypt), savedEncrypt);
+            else
+                pdf_dict_del(ctx, trailer, PDF_NAME(Encrypt));
+        });
+        pdf_drop_obj(ctx, savedEncrypt);
+    }
+
+    if (ok && ::fsync(fd) != 0)
+        ok = false;
+    if (::close(fd) != 0)
+        ok = false;
+    if (ok && ::rename(tempName, target.c_str()) != 0)
+        ok = false;
+    if (!ok) {
+        ::unlink(tempName);
+    } else {
+        SyncDirectory(DirName(target));
+    }
+
+    // An update appended to the document's own file: the document now reads that file, whose
+    // leading bytes are the ones it read before. Otherwise it stays on its old bytes.
+    bool reopened = false;
+    if (ok && incremental && ownFile) {
+        const char* targetName = target.c_str();
+        fz_stream* fresh = FzGuarded<fz_stream*>(ctx, nullptr, [&] { return fz_open_file(ctx, targetName); });
+        if (fresh) {
+            struct stat now;
+            if (::stat(target.c_str(), &now) == 0) {
+                fz_drop_stream(ctx, doc->file);
+                doc->file = fresh;
+                doc->file_size = static_cast<int64_t>(now.st_size);
+                reopened = true;
+            } else {
+                fz_drop_stream(ctx, fresh);
+            }
+        }
+    }
+    if (!reopened) {
+        doc->startxref = startxref;
+        if (doc->num_xref_sections == static_cast<int>(sectionEnds.size())) {
+            for (int i = 0; i < doc->num_xref_sections; ++i)
+                doc->xref_sections[i].end_ofs = sectionEnds[static_cast<size_t>(i)];
+        }
+    }
+    return ok;
+}
+
+} // namespace folvane

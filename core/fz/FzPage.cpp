@@ -1,0 +1,714 @@
+#include "fz/FzPage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+#include "fz/FzBuffer.h"
+#include "fz/FzGeometry.h"
+#include "fz/FzGuard.h"
+#include "fz/FzReference.h"
+#include "fz/Geometry.h"
+
+namespace folvane {
+
+namespace {
+
+constexpr PdfRect kLetter{0, 0, 612, 792};
+// Deeper Parent chains than this are treated as broken.
+constexpr int kMaxTreeDepth = 256;
+
+bool HasArea(const PdfRect& r)
+{
+    return r.x1 - r.x0 != 0 && r.y1 - r.y0 != 0;
+}
+
+PdfPoint Apply(const PdfMatrix& m, const PdfPoint& p)
+{
+    return FromFz(fz_transform_point(ToFz(p), ToFz(m)));
+}
+
+PdfRect ApplyToRect(const PdfMatrix& m, const PdfRect& r)
+{
+    // The bounding box of the four corners, whatever the orientation of the input.
+    const fz_matrix fm = ToFz(m);
+    const fz_point c[4] = {
+        fz_transform_point_xy(r.x0, r.y0, fm), fz_transform_point_xy(r.x1, r.y0, fm),
+        fz_transform_point_xy(r.x0, r.y1, fm), fz_transform_point_xy(r.x1, r.y1, fm)};
+    PdfRect out{c[0].x, c[0].y, c[0].x, c[0].y};
+    for (const fz_point& p : c) {
+        out.x0 = std::min(out.x0, p.x);
+        out.y0 = std::min(out.y0, p.y);
+        out.x1 = std::max(out.x1, p.x);
+        out.y1 = std::max(out.y1, p.y);
+    }
+    return out;
+}
+
+PdfMatrix Inverse(const PdfMatrix& m)
+{
+    // A singular matrix comes back unchanged.
+    return FromFz(fz_invert_matrix(ToFz(m)));
+}
+
+// Markup annotation kinds that count as comments.
+bool IsCommentSubtype(const std::string& s)
+{
+    static const char* const kinds[] = {"Caret",   "Circle",  "FileAttachment", "FreeText",
+                                        "Highlight", "Ink",   "Line",           "Polygon",
+                                        "PolyLine", "Projection", "Redact",     "Sound",
+                                        "Square",  "Squiggly", "Stamp",         "StrikeOut",
+                                        "Underline"};
+    for (const char* k : kinds) {
+        if (s == k)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+FzPage::FzPage(const FzObject& pageDict) : m_pageDict(pageDict)
+{
+    UpdateDeviceMatrix();
+    UpdateRotatedMatrix();
+}
+
+FzPage::~FzPage()
+{
+    DropLibraryPage();
+}
+
+pdf_page* FzPage::GetLibraryPage()
+{
+    if (m_libraryPage || m_pageDict.IsEmpty())
+        return m_libraryPage;
+    fz_context* ctx = m_pageDict.GetContext();
+    pdf_document* doc = m_pageDict.GetLibraryDocument();
+    pdf_obj* obj = m_pageDict.GetObject();
+    // MuPDF 1.21 loads pages by number only: find this page's number and make sure the page
+    // the library hands back is this very dictionary.
+    m_libraryPage = FzGuarded<pdf_page*>(ctx, nullptr, [&]() -> pdf_page* {
+        // The library's reverse lookup needs a reference, not the resolved dictionary.
+        pdf_obj* ref = obj;
+        if (!pdf_is_indirect(ctx, obj)) {
+            const int num = pdf_obj_parent_num(ctx, obj);
+            if (num <= 0)
+                return nullptr;
+            ref = pdf_new_indirect(ctx, doc, num, 0);
+        }
+        int number = -1;
+        fz_var(ref);
+        fz_var(number);
+        fz_try(ctx) { number = pdf_lookup_page_number(ctx, doc, ref); }
+        fz_always(ctx) {
+            if (ref != obj)
+                pdf_drop_obj(ctx, ref);
+        }
+        fz_catch(ctx) { fz_rethrow(ctx); }
+        if (number < 0)
+            return nullptr;
+        pdf_page* page = pdf_load_page(ctx, doc, number);
+        if (pdf_resolve_indirect(ctx, page->obj) != pdf_resolve_indirect(ctx, obj)) {
+            fz_drop_page(ctx, &page->super);
+            return nullptr;
+        }
+        return page;
+    });
+    return m_libraryPage;
+}
+
+void FzPage::DropLibraryPage()
+{
+    if (!m_libraryPage)
+        return;
+    fz_context* ctx = m_pageDict.GetContext();
+    pdf_page* page = m_libraryPage;
+    m_libraryPage = nullptr;
+    FzGuardedDo(ctx, [&] { fz_drop_page(ctx, &page->super); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Coordinate transforms
+
+PdfRect FzPage::RotatedToDeviceRect(const PdfRect& rect) const
+{
+    return ApplyToRect(m_deviceMatrix, rect);
+}
+
+PdfPoint FzPage::RotatedToDevicePoint(const PdfPoint& point) const
+{
+    return Apply(m_deviceMatrix, point);
+}
+
+PdfRect FzPage::DeviceToRotatedRect(const PdfRect& rect) const
+{
+    return ApplyToRect(Inverse(m_deviceMatrix), rect);
+}
+
+PdfPoint FzPage::DeviceToRotatedPoint(const PdfPoint& point) const
+{
+    return Apply(Inverse(m_deviceMatrix), point);
+}
+
+PdfRect FzPage::PdfToRotatedRect(const PdfRect& rect) const
+{
+    return ApplyToRect(m_rotatedMatrix, rect);
+}
+
+PdfPoint FzPage::PdfToRotatedPoint(const PdfPoint& point) const
+{
+    return Apply(m_rotatedMatrix, point);
+}
+
+PdfRect FzPage::RotatedToPdfRect(const PdfRect& rect) const
+{
+    return ApplyToRect(Inverse(m_rotatedMatrix), rect);
+}
+
+PdfPoint FzPage::RotatedToPdfPoint(const PdfPoint& point) const
+{
+    return Apply(Inverse(m_rotatedMatrix), point);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Boxes, rotation and size
+
+FzObject FzPage::GetInheritedAttribute(const char* key) const
+{
+    if (m_pageDict.IsEmpty() || !key)
+        return FzObject();
+    const FzLibDoc d = GetDocument();
+    fz_context* ctx = d.ctx;
+    pdf_obj* start = m_pageDict.GetObject();
+    pdf_obj* value = FzGuarded<pdf_obj*>(ctx, nullptr, [&]() -> pdf_obj* {
+        // Nodes are compared by identity, so that a looping Parent chain ends.
+        pdf_obj* seen[kMaxTreeDepth];
+        int count = 0;
+        pdf_obj* node = pdf_resolve_indirect(ctx, start);
+        while (node && pdf_is_dict(ctx, node) && count < kMaxTreeDepth) {
+            for (int i = 0; i < count; ++i) {
+                if (seen[i] == node)
+                    return nullptr;
+            }
+            seen[count++] = node;
+            pdf_obj* v = pdf_dict_gets(ctx, node, key);
+            if (v)
+                return pdf_keep_obj(ctx, v);
+            node = pdf_resolve_indirect(ctx, pdf_dict_get(ctx, node, PDF_NAME(Parent)));
+        }
+        return nullptr;
+    });
+    return value ? FzObject(d, value, false) : FzObject::DocumentOnly(d);
+}
+
+PdfRect FzPage::GetMediaBox() const
+{
+    PdfRect box = GetInheritedAttribute("MediaBox").ToRect();
+    return HasArea(box) ? box : kLetter;
+}
+
+PdfRect FzPage::GetCropBox() const
+{
+    return GetInheritedAttribute("CropBox").ToRect();
+}
+
+int FzPage::GetRotate() const
+{
+    return SnapAngleToQuarterTurn(GetInheritedAttribute("Rotate").ToInt());
+}
+
+float FzPage::GetUserUnit() const
+{
+    FzObject unit = m_pageDict.DictGet("UserUnit");
+    // Integers are ignored on purpose: the library's own page loading does the same, and the
+    // engine's coordinates must agree with what it renders.
+    if (unit.IsReal())
+        return unit.ToReal();
+    return 1.0f;
+}
+
+FzObject FzPage::GetResources() const
+{
+    return GetInheritedAttribute("Resources");
+}
+
+PdfRect FzPage::GetVisibleBox() const
+{
+    PdfRect box = GetMediaBox();
+    PdfRect crop = GetCropBox();
+    if (HasArea(crop))
+        box.Intersect(crop);
+    return box;
+}
+
+PdfSize FzPage::GetPageSize() const
+{
+    PdfRect box = GetInheritedAttribute("MediaBox").ToRect();
+    if (HasArea(box)) {
+        PdfRect crop = GetCropBox();
+        if (HasArea(crop))
+            box.Intersect(crop);
+    } else {
+        box = kLetter;
+    }
+    const float u = GetUserUnit();
+    PdfSize size{std::fabs(box.x1 - box.x0) * u, std::fabs(box.y1 - box.y0) * u};
+    const int r = GetRotate();
+    if (r == 90 || r == 270)
+        std::swap(size.width, size.height);
+    return size;
+}
+
+void FzPage::SetRotate(int angle)
+{
+    m_pageDict.DictPut("Rotate", FzObject::NewInt(GetDocument(), SnapAngleToQuarterTurn(angle)));
+    UpdateDeviceMatrix();
+    UpdateRotatedMatrix();
+}
+
+void FzPage::SetMediaBox(const PdfRect& rect)
+{
+    m_pageDict.DictPut("MediaBox", FzObject::NewRect(GetDocument(), rect));
+    UpdateDeviceMatrix();
+    UpdateRotatedMatrix();
+}
+
+void FzPage::SetCropBox(const PdfRect& rect)
+{
+    m_pageDict.DictPut("CropBox", FzObject::NewRect(GetDocument(), rect));
+    UpdateDeviceMatrix();
+    UpdateRotatedMatrix();
+}
+
+void FzPage::UpdateRotatedMatrix()
+{
+    const PdfRect box = GetVisibleBox();
+    const float w = std::fabs(box.x1 - box.x0);
+    const float h = std::fabs(box.y1 - box.y0);
+    const int r = GetRotate();
+    fz_matrix s = fz_identity;
+    switch (r) {
+    case 90: s = fz_translate(0, w); break;
+    case 180: s = fz_translate(w, h); break;
+    case 270: s = fz_translate(h, 0); break;
+    default: break;
+    }
+    fz_matrix m = fz_concat(fz_concat(fz_translate(-box.x0, -box.y0), fz_rotate(static_cast<float>(-r))), s);
+    m_rotatedMatrix = FromFz(m);
+}
+
+void FzPage::UpdateDeviceMatrix()
+{
+    const PdfRect box = GetVisibleBox();
+    const int r = GetRotate();
+    const float h = (r == 90 || r == 270) ? std::fabs(box.x1 - box.x0) : std::fabs(box.y1 - box.y0);
+    const float u = GetUserUnit();
+    fz_matrix m = fz_concat(fz_concat(fz_translate(0, -h), fz_scale(1, -1)), fz_scale(u, u));
+    m_deviceMatrix = FromFz(m);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Content and resources
+
+FzObject FzPage::GetContents() const
+{
+    return m_pageDict.DictGet("Contents");
+}
+
+void FzPage::SetContents(const FzObject& contents)
+{
+    m_pageDict.DictPut("Contents", contents);
+}
+
+void FzPage::SetResources(const FzObject& resources)
+{
+    m_pageDict.DictPut("Resources", resources);
+}
+
+bool FzPage::WriteContents(const void* data, size_t size)
+{
+    if (m_pageDict.IsEmpty() || (!data && size > 0))
+        return false;
+    const FzLibDoc d = GetDocument();
+    FzBuffer bytes(d, data, size);
+    if (bytes.IsEmpty())
+        return false;
+    FzBuffer packed = bytes.Deflate();
+    if (packed.IsEmpty())
+        return false;
+
+    fz_context* ctx = d.ctx;
+    pdf_document* doc = d.doc;
+    pdf_obj* page = m_pageDict.GetObject();
+    fz_buffer* buf = packed.GetBuffer();
+    const int64_t length = static_cast<int64_t>(packed.GetLength());
+    pdf_obj* fresh = nullptr;
+    fz_var(fresh);
+    int ok = 0;
+    fz_var(ok);
+    fz_try(ctx) {
+        pdf_obj* contents = pdf_dict_get(ctx, page, PDF_NAME(Contents));
+        pdf_obj* target = contents;
+        // An array of streams, or anything that is not a stream, gets a stream of its own.
+        if (pdf_is_array(ctx, contents) || !pdf_is_stream(ctx, contents)) {
+            fresh = pdf_add_new_dict(ctx, doc, 1);
+            pdf_dict_put(ctx, page, PDF_NAME(Contents), fresh);
+            target = fresh;
+        }
+        pdf_update_stream(ctx, doc, target, buf, 1);
+        // Old filter parameters (a predictor, a second filter) would corrupt the new data.
+        pdf_dict_del(ctx, target, PDF_NAME(DecodeParms));
+        pdf_dict_put(ctx, target, PDF_NAME(Filter), PDF_NAME(FlateDecode));
+        pdf_dict_put_int(ctx, target, PDF_NAME(Length), length);
+        ok = 1;
+    }
+    fz_always(ctx) { pdf_drop_obj(ctx, fresh); }
+    fz_catch(ctx) { ok = 0; }
+    return ok != 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Annotations
+
+bool FzPage::IsCommentAnnot(const FzObject& annot, const char* subtype, const char* intent)
+{
+    if (annot.IsEmpty())
+        return false;
+    const std::string kind = annot.DictGet("Subtype").ToName();
+    if (subtype) {
+        if (kind != subtype)
+            return false;
+        return !intent || annot.DictGet("IT").ToName() == intent;
+    }
+    if (kind == "Text") {
+        // A reply is a Text annotation in reply to another (IRT) that is not a group member.
+        if (annot.DictGet("IRT").IsEmpty())
+            return true;
+        FzObject rt = annot.DictGet("RT");
+        return !rt.IsEmpty() && rt.ToName() == "Group";
+    }
+    return IsCommentSubtype(kind);
+}
+
+int FzPage::CountComments(const char* subtype, const char* intent) const
+{
+    FzObject annots = m_pageDict.DictGet("Annots");
+    if (!annots.IsArray())
+        return 0;
+    int count = 0;
+    const int n = annots.ArrayLength();
+    for (int i = 0; i < n; ++i) {
+        if (IsCommentAnnot(annots.ArrayGet(i), subtype, intent))
+            ++count;
+    }
+    return count;
+}
+
+std::vector<FzObject> FzPage::GetFileAttachmentAnnots() const
+{
+    std::vector<FzObject> out;
+    FzObject annots = m_pageDict.DictGet("Annots");
+    const int n = annots.ArrayLength();
+    for (int i = 0; i < n; ++i) {
+        FzObject a = annots.ArrayGet(i);
+        if (a.DictGet("Subtype").ToName() == "FileAttachment")
+            out.push_back(std::move(a));
+    }
+    return out;
+}
+
+FzObject FzPage::GetOrCreateAnnots()
+{
+    FzObject annots = m_pageDict.DictGet("Annots");
+    if (annots.IsArray())
+        return annots;
+    annots = FzObject::NewArray(GetDocument(), 1);
+    m_pageDict.DictPut("Annots", annots);
+    return annots;
+}
+
+void FzPage::AppendAnnotRef(int number, int generation)
+{
+    FzObject ref = FzObject::NewIndirect(GetDocument(), number, generation);
+    if (ref.IsEmpty())
+        return;
+    GetOrCreateAnnots().ArrayPush(ref);
+}
+
+void FzPage::AddAnnotWithPopup(const FzObject& annot)
+{
+    FzObject page = ReferenceOf(m_pageDict);
+    FzObject entry = ReferenceOf(annot);
+    if (page.IsEmpty() || entry.IsEmpty())
+        return;
+    FzObject annots = GetOrCreateAnnots();
+    annot.DictPut("P", page);
+    annots.ArrayPush(entry);
+    FzObject popup = ReferenceOf(annot.DictGet("Popup"));
+    if (!popup.IsEmpty()) {
+        popup.DictPut("P", page);
+        annots.ArrayPush(popup);
+    }
+}
+
+bool FzPage::DeleteAnnot(int number, bool deleteObjects)
+{
+    FzObject annots = m_pageDict.DictGet("Annots");
+    if (!annots.IsArray() || number <= 0)
+        return false;
+    const int n = annots.ArrayLength();
+    int at = -1;
+    for (int i = 0; i < n; ++i) {
+        if (annots.ArrayGet(i).GetObjectNumber() == number) {
+            at = i;
+            break;
+        }
+    }
+    if (at < 0)
+        return false;
+    FzObject annot = annots.ArrayGet(at);
+    annots.ArrayDelete(at);
+    if (!deleteObjects)
+        return true;
+
+    const FzLibDoc d = GetDocument();
+    FzObject popup = annot.DictGet("Popup");
+    if (!popup.IsEmpty()) {
+        const int popupNumber = popup.GetObjectNumber();
+        const int m = annots.ArrayLength();
+        for (int i = 0; i < m; ++i) {
+            if (annots.ArrayGet(i).GetObjectNumber() == popupNumber) {
+                annots.ArrayDelete(i);
+                break;
+            }
+        }
+        if (popupNumber > 0)
+            FzObject::DeleteObject(d, popupNumber);
+    }
+    FzObject ap = annot.DictGet("AP");
+    if (ap.IsDict()) {
+        FzObject normal = ap.DictGet("N");
+        if (!normal.IsEmpty() && normal.GetObjectNumber() > 0)
+            FzObject::DeleteObject(d, normal.GetObjectNumber());
+    }
+    FzObject::DeleteObject(d, number);
+    if (m_pageDict.DictGet("Annots").ArrayLength() == 0)
+        m_pageDict.DictDelete("Annots");
+    return true;
+}
+
+int FzPage::RemoveCommentAnnots()
+{
+    FzObject annots = m_pageDict.DictGet("Annots");
+    if (!annots.IsArray())
+        return 0;
+    int removed = 0;
+    for (int i = annots.ArrayLength() - 1; i >= 0; --i) {
+        if (IsCommentAnnot(annots.ArrayGet(i))) {
+            annots.ArrayDelete(i);
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Copying
+
+FzObject FzPage::ClonePageObject() const
+{
+    if (m_pageDict.IsEmpty())
+        return FzObject();
+    const FzLibDoc d = GetDocument();
+    FzObject copy = FzObject::CopyDict(d, m_pageDict);
+    if (copy.IsEmpty())
+        return FzObject();
+    FzObject ref = FzObject::AddObject(d, copy);
+    if (ref.IsEmpty())
+        return FzObject();
+    CopyContentsAsOneStream(m_pageDict, ref);
+    CopyResourcesWithXObjects(m_pageDict, ref);
+    CopyAnnotations(m_pageDict, ref);
+    return ref;
+}
+
+void FzPage::CopyContentsAsOneStream(const FzObject& source, const FzObject& target)
+{
+    if (source.IsEmpty() || target.IsEmpty())
+        return;
+    const FzLibDoc d = source.GetDocument();
+    FzObject contents = source.DictGet("Contents");
+    if (contents.IsEmpty())
+        return;
+    fz_context* ctx = d.ctx;
+    pdf_document* doc = d.doc;
+    pdf_obj* cobj = contents.GetObject();
+    // The library's content reader joins the streams of a Contents array.
+    fz_buffer* joined = FzGuarded<fz_buffer*>(ctx, nullptr, [&]() -> fz_buffer* {
+        fz_stream* stm = pdf_open_contents_stream(ctx, doc, cobj);
+        fz_buffer* buf = nullptr;
+        fz_var(buf);
+        fz_try(ctx) { buf = fz_read_all(ctx, stm, 0); }
+        fz_always(ctx) { fz_drop_stream(ctx, stm); }
+        fz_catch(ctx) { fz_rethrow(ctx); }
+        return buf;
+    });
+    if (!joined)
+        return;
+    FzBuffer packed = FzBuffer(d, joined, false).Deflate();
+    if (packed.IsEmpty())
+        return;
+    fz_buffer* buf = packed.GetBuffer();
+    pdf_obj* dst = target.GetObject();
+    pdf_obj* dict = nullptr;
+    pdf_obj* stream = nullptr;
+    fz_var(dict);
+    fz_var(stream);
+    fz_try(ctx) {
+        dict = pdf_new_dict(ctx, doc, 2);
+        pdf_dict_put(ctx, dict, PDF_NAME(Filter), PDF_NAME(FlateDecode));
+        stream = pdf_add_stream(ctx, doc, buf, dict, 1);
+        pdf_dict_put(ctx, dst, PDF_NAME(Contents), stream);
+    }
+    fz_always(ctx) {
+        pdf_drop_obj(ctx, stream);
+        pdf_drop_obj(ctx, dict);
+    }
+    fz_catch(ctx) {}
+}
+
+void FzPage::CopyResourcesWithXObjects(const FzObject& source, const FzObject& target)
+{
+    if (source.IsEmpty() || target.IsEmpty())
+        return;
+    const FzLibDoc d = source.GetDocument();
+    FzObject res = source.DictGet("Resources");
+    FzObject xobjects = res.DictGet("XObject");
+    if (!res.IsDict() || !xobjects.IsDict())
+        return;
+    FzObject resCopy = FzObject::CopyDict(d, res);
+    FzObject xoCopy = FzObject::CopyDict(d, xobjects);
+    if (resCopy.IsEmpty() || xoCopy.IsEmpty())
+        return;
+    resCopy.DictPut("XObject", xoCopy);
+    target.DictPut("Resources", resCopy);
+    const int n = xobjects.DictLength();
+    for (int i = 0; i < n; ++i) {
+        const char* name = xobjects.GetDictKeyName(i);
+        FzObject value = xobjects.GetDictValue(i);
+        if (!name || !*name || value.IsEmpty())
+            continue;
+        const std::string kind = value.DictGet("Subtype").ToName();
+        FzObject clone;
+        if (kind == "Form")
+            clone = FzObject::CloneXObject(value);
+        else if (kind == "Image")
+            clone = value.CloneStreamObject();
+        else
+            continue;
+        if (!clone.IsEmpty())
+            xoCopy.DictPut(name, clone);
+    }
+}
+
+void FzPage::CopyAnnotations(const FzObject& source, const FzObject& target)
+{
+    if (source.IsEmpty() || target.IsEmpty())
+        return;
+    const FzLibDoc d = source.GetDocument();
+    FzObject annots = source.DictGet("Annots");
+    if (annots.IsEmpty())
+        return;
+    FzObject copies = FzObject::NewArray(d, annots.ArrayLength());
+    if (copies.IsEmpty())
+        return;
+    target.DictPut("Annots", copies);
+
+    std::unordered_map<int, int> cloneOf;
+    const int n = annots.ArrayLength();
+    for (int i = 0; i < n; ++i) {
+        FzObject annot = annots.ArrayGet(i);
+        if (!annot.IsDict())
+            continue;
+        FzObject clone = CloneAnnotObject(annot);
+        if (clone.IsEmpty())
+            continue;
+        clone.DictPut("P", target);
+        const int from = annot.GetObjectNumber();
+        if (from > 0)
+            cloneOf[from] = clone.GetObjectNumber();
+        copies.ArrayPush(clone);
+    }
+    // Replies, popups and parents point to the copies of the annotations they pointed to.
+    static const char* const links[] = {"IRT", "Popup", "Parent"};
+    const int m = copies.ArrayLength();
+    for (int i = 0; i < m; ++i) {
+        FzObject clone = copies.ArrayGet(i);
+        for (const char* key : links) {
+            FzObject linked = clone.DictGet(key);
+            if (!linked.IsIndirect())
+                continue;
+            auto it = cloneOf.find(linked.GetObjectNumber());
+            if (it != cloneOf.end())
+                clone.DictPut(key, FzObject::NewIndirect(d, it->second, 0));
+        }
+    }
+}
+
+FzObject FzPage::CloneAnnotObject(const FzObject& annot)
+{
+    if (annot.IsEmpty())
+        return FzObject();
+    const FzLibDoc d = annot.GetDocument();
+    FzObject copy = FzObject::CopyDict(d, annot);
+    if (copy.IsEmpty())
+        return FzObject();
+    FzObject ref = FzObject::AddObject(d, copy);
+    if (ref.IsEmpty())
+        return FzObject();
+    FzObject ap = annot.DictGet("AP");
+    if (!ap.IsEmpty()) {
+        FzObject newAp = FzObject::NewDict(d, 3);
+        static const char* const states[] = {"N", "R", "D"};
+        for (const char* key : states) {
+            FzObject entry = ap.DictGet(key);
+            if (entry.IsEmpty())
+                continue;
+            FzObject clone = CloneAppearance(entry);
+            if (!clone.IsEmpty())
+                newAp.DictPut(key, clone);
+        }
+        ref.DictPut("AP", newAp);
+    }
+    return ref;
+}
+
+FzObject FzPage::CloneAppearance(const FzObject& obj)
+{
+    if (obj.IsEmpty())
+        return FzObject();
+    if (obj.IsStream())
+        return FzObject::CloneXObject(obj);
+    if (obj.IsDict()) {
+        const FzLibDoc d = obj.GetDocument();
+        FzObject copy = FzObject::CopyDict(d, obj);
+        if (copy.IsEmpty())
+            return FzObject();
+        const int n = obj.DictLength();
+        for (int i = 0; i < n; ++i) {
+            const char* key = obj.GetDictKeyName(i);
+            FzObject value = obj.GetDictValue(i);
+            if (!key || value.IsEmpty())
+                continue;
+            FzObject clone = CloneAppearance(value);
+            if (!clone.IsEmpty())
+                copy.DictPut(key, clone);
+        }
+        return copy;
+    }
+    return FzObject();
+}
+
+} // namespace folvane

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "fz/FzLibDoc.h"
+#include "fz/FzObject.h"
+#include "fz/PdfMatrix.h"
+#include "fz/PdfPoint.h"
+#include "fz/PdfRect.h"
+#include "fz/PdfSize.h"
+
+namespace folvane {
+
+// The binding layer's record of one page: the page dictionary, the transforms PDF space ->
+// rotated space (visible box at the origin, page rotation applied, y up) and rotated space ->
+// device space (top-left origin, y down, times the user unit), and the library's loaded page.
+class FzPage {
+public:
+    explicit FzPage(const FzObject& pageDict);
+    ~FzPage();
+    FzPage(const FzPage&) = delete;
+    FzPage& operator=(const FzPage&) = delete;
+
+    const FzObject& GetPageDict() const { return m_pageDict; }
+    FzLibDoc GetDocument() const { return m_pageDict.GetDocument(); }
+    int GetObjectNumber() const { return m_pageDict.GetObjectNumber(); }
+
+    // The library's page, loaded on first use and kept; null when it cannot be loaded.
+    pdf_page* GetLibraryPage();
+    void DropLibraryPage();
+
+    const PdfMatrix& GetDeviceMatrix() const { return m_deviceMatrix; }
+    const PdfMatrix& GetRotatedMatrix() const { return m_rotatedMatrix; }
+
+    // Rectangles come back as the bounding box of the transformed corners.
+    PdfRect RotatedToDeviceRect(const PdfRect& rect) const;
+    PdfPoint RotatedToDevicePoint(const PdfPoint& point) const;
+    PdfRect DeviceToRotatedRect(const PdfRect& rect) const;
+    PdfPoint DeviceToRotatedPoint(const PdfPoint& point) const;
+    PdfRect PdfToRotatedRect(const PdfRect& rect) const;
+    PdfPoint PdfToRotatedPoint(const PdfPoint& point) const;
+    PdfRect RotatedToPdfRect(const PdfRect& rect) const;
+    PdfPoint RotatedToPdfPoint(const PdfPoint& point) const;
+    // The names the annotation code uses for the device matrix and its inverse; the rotated
+    // matrix is applied separately, before (PDF -> device) or after (device -> PDF).
+    PdfRect PdfToDeviceRect(const PdfRect& rect) const { return RotatedToDeviceRect(rect); }
+    PdfPoint PdfToDevicePoint(const PdfPoint& point) const { return RotatedToDevicePoint(point); }
+    PdfRect DeviceToPdfRect(const PdfRect& rect) const { return DeviceToRotatedRect(rect); }
+    PdfPoint DeviceToPdfPoint(const PdfPoint& point) const { return DeviceToRotatedPoint(point); }
+
+    // The value on the page or its nearest ancestor; empty when none has it.
+    FzObject GetInheritedAttribute(const char* key) const;
+    // Normalised; [0 0 612 792] when the inherited MediaBox has no area.
+    PdfRect GetMediaBox() const;
+    // Normalised; all zero when missing.
+    PdfRect GetCropBox() const;
+    // 0, 90, 180, 270, or 360 (which means no rotation).
+    int GetRotate() const;
+    // The page's own UserUnit when it is a real number, else 1.
+    float GetUserUnit() const;
+    FzObject GetResources() const;
+    // Displayed width and height in device units.
+    PdfSize GetPageSize() const;
+    // The setters write on the page itself and recompute both matrices.
+    void SetRotate(int angle);
+    void SetMediaBox(const PdfRect& rect);
+    void SetCropBox(const PdfRect& rect);
+    void UpdateDeviceMatrix();
+    void UpdateRotatedMatrix();
+
+    FzObject GetContents() const;
+    void SetContents(const FzObject& contents);
+    // Replaces the page content by these content-stream bytes, stored Flate-compressed.
+    bool WriteContents(const void* data, size_t size);
+    bool WriteContents(const std::string& bytes) { return WriteContents(bytes.data(), bytes.size()); }
+    void SetResources(const FzObject& resources);
+
+    // A comment annotation (markup kinds, not replies); with a subtype, that Subtype (and IT).
+    static bool IsCommentAnnot(const FzObject& annot, const char* subtype = nullptr,
+                               const char* intent = nullptr);
+    int CountComments(const char* subtype = nullptr, const char* intent = nullptr) const;
+    std::vector<FzObject> GetFileAttachmentAnnots() const;
+    void AppendAnnotRef(int number, int generation);
+    void AddAnnotWithPopup(const FzObject& annot);
+    bool DeleteAnnot(int number, bool deleteObjects);
+    int RemoveCommentAnnots();
+
+    // A new page object copied from this page, not yet in the page tree; empty on failure.
+    FzObject ClonePageObject() const;
+    static void CopyContentsAsOneStream(const FzObject& source, const FzObject& target);
+    static void CopyResourcesWithXObjects(const FzObject& source, const FzObject& target);
+    static void CopyAnnotations(const FzObject& source, const FzObject& target);
+    static FzObject CloneAnnotObject(const FzObject& annot);
+    static FzObject CloneAppearance(const FzObject& obj);
+
+private:
+    // The media box cut by a crop box with area: the area the matrices map.
+    PdfRect GetVisibleBox() const;
+    FzObject GetOrCreateAnnots();
+
+    FzObject m_pageDict;
+    PdfMatrix m_deviceMatrix;
+    PdfMatrix m_rotatedMatrix;
+    pdf_page* m_libraryPage = nullptr;
+};
+
+} // namespace folvane

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "navigation/PdfDate.h"
+
+namespace folvane {
+
+// What the platform file layer reports about an open file.
+struct PdfFileInfo {
+    std::string name;            // the part of the opened path after its last "/"
+    int64_t size = 0;
+    PdfDate created;             // status-change time
+    PdfDate modified;            // modification time
+    std::vector<char> checksum;  // not computed by the platform layer: stays empty
+};
+
+} // namespace folvane

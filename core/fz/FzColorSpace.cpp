@@ -1,0 +1,63 @@
+#include "fz/FzColorSpace.h"
+
+#include "fz/FzGuard.h"
+
+namespace folvane {
+
+namespace {
+
+fz_colorspace* DeviceSpace(fz_context* ctx, const std::string& name)
+{
+    if (name == "DeviceGray")
+        return fz_device_gray(ctx);
+    if (name == "DeviceRGB")
+        return fz_device_rgb(ctx);
+    if (name == "DeviceBGR")
+        return fz_device_bgr(ctx);
+    if (name == "DeviceCMYK")
+        return fz_device_cmyk(ctx);
+    return nullptr;
+}
+
+} // namespace
+
+bool FzColorSpace::ToRgb(fz_context* ctx, const std::string& name, const FzObject& resource,
+                         const float* components, size_t count, float rgb[3])
+{
+    if (!ctx || name.empty() || !rgb)
+        return false;
+    fz_colorspace* device = DeviceSpace(ctx, name);
+    pdf_obj* obj = nullptr;
+    if (!device) {
+        if (resource.IsEmpty())
+            return false;
+        obj = resource.GetObject();
+    }
+    float out[3] = {0, 0, 0};
+    float* dst = out;
+    int ok = FzGuarded<int>(ctx, 0, [&] {
+        fz_colorspace* cs = device ? fz_keep_colorspace(ctx, device) : pdf_load_colorspace(ctx, obj);
+        int converted = 0;
+        fz_var(converted);
+        fz_try(ctx) {
+            int n = fz_colorspace_n(ctx, cs);
+            if (cs && n > 0 && n <= FZ_MAX_COLORS && static_cast<size_t>(n) <= count
+                && fz_colorspace_type(ctx, cs) != FZ_COLORSPACE_NONE) {
+                fz_convert_color(ctx, cs, components, fz_device_rgb(ctx), dst, nullptr,
+                                 fz_default_color_params);
+                converted = 1;
+            }
+        }
+        fz_always(ctx) { fz_drop_colorspace(ctx, cs); }
+        fz_catch(ctx) { fz_rethrow(ctx); }
+        return converted;
+    });
+    if (!ok)
+        return false;
+    rgb[0] = out[0];
+    rgb[1] = out[1];
+    rgb[2] = out[2];
+    return true;
+}
+
+} // namespace folvane

@@ -1,0 +1,479 @@
+#include "fz/FzFont.h"
+
+#include <cmath>
+#include <cstring>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_FONT_FORMATS_H
+
+#include "fz/FzGeometry.h"
+#include "fz/FzGuard.h"
+
+namespace folvane {
+
+namespace {
+
+constexpr unsigned short kReplacementChar = 0xFFFD;
+// Room for the longest one-to-many entry the library stores; only the first eight are used.
+constexpr int kUnicodeBufferSize = 256;
+constexpr size_t kMaxUnicodeValues = 8;
+
+bool IsSpaceCodePoint(int32_t u)
+{
+    if (u >= 0x0001 && u <= 0x0020)
+        return true;
+    switch (u) {
+    case 0x1680: case 0x180E: case 0x2000: case 0x2006: case 0x2008: case 0x200A:
+    case 0x2028: case 0x2029: case 0x205F: case 0x3000:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The library gives a glyph without outline a box of 1e-7 em rather than an empty one.
+constexpr float kEmptyGlyphExtent = 1e-5f;
+
+bool IsEmptyGlyphBox(const PdfRect& box)
+{
+    return std::fabs(box.x1 - box.x0) <= kEmptyGlyphExtent || std::fabs(box.y1 - box.y0) <= kEmptyGlyphExtent;
+}
+
+bool IsValidUcs(unsigned short value)
+{
+    return value != 0 && value != kReplacementChar;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Special members
+
+FzFont::FzFont(const FzObject& fontDict, const FzObject& resources, const std::string& name)
+    : m_dict(fontDict), m_resourceName(name)
+{
+    if (fontDict.IsEmpty())
+        return;
+    m_doc = fontDict.GetDocument();
+    fz_context* ctx = m_doc.ctx;
+    pdf_document* doc = m_doc.doc;
+    pdf_obj* dict = fontDict.GetObject();
+    pdf_obj* rdb = resources.IsEmpty() ? nullptr : resources.GetObject();
+    m_font = FzGuarded<pdf_font_desc*>(ctx, nullptr, [&] { return pdf_load_font(ctx, doc, rdb, dict); });
+}
+
+FzFont::FzFont(const FzFont& other)
+    : m_dict(other.m_dict), m_resourceName(other.m_resourceName), m_doc(other.m_doc),
+      m_font(other.m_font), m_name(other.m_name), m_codeCache(other.m_codeCache)
+{
+    if (m_font && m_doc.ctx)
+        pdf_keep_font(m_doc.ctx, m_font);
+}
+
+FzFont& FzFont::operator=(const FzFont& other)
+{
+    if (this == &other)
+        return *this;
+    if (other.m_font && other.m_doc.ctx)
+        pdf_keep_font(other.m_doc.ctx, other.m_font);
+    Drop();
+    m_dict = other.m_dict;
+    m_resourceName = other.m_resourceName;
+    m_doc = other.m_doc;
+    m_font = other.m_font;
+    m_name = other.m_name;
+    m_codeCache = other.m_codeCache;
+    return *this;
+}
+
+FzFont::FzFont(FzFont&& other) noexcept
+    : m_dict(std::move(other.m_dict)), m_resourceName(std::move(other.m_resourceName)),
+      m_doc(other.m_doc), m_font(other.m_font), m_name(std::move(other.m_name)),
+      m_codeCache(std::move(other.m_codeCache))
+{
+    other.m_doc = FzLibDoc();
+    other.m_font = nullptr;
+}
+
+FzFont& FzFont::operator=(FzFont&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    Drop();
+    m_dict = std::move(other.m_dict);
+    m_resourceName = std::move(other.m_resourceName);
+    m_doc = other.m_doc;
+    m_font = other.m_font;
+    m_name = std::move(other.m_name);
+    m_codeCache = std::move(other.m_codeCache);
+    other.m_doc = FzLibDoc();
+    other.m_font = nullptr;
+    return *this;
+}
+
+FzFont::~FzFont()
+{
+    Drop();
+}
+
+void FzFont::Drop()
+{
+    if (m_font && m_doc.ctx)
+        pdf_drop_font(m_doc.ctx, m_font);
+    m_font = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Font-wide queries
+
+int FzFont::GetLibraryFontKind() const
+{
+    if (!HasLibraryFont())
+        return 2;
+    fz_context* ctx = m_doc.ctx;
+    if (!m_font->font)
+        return 0;
+    FT_Face face = static_cast<FT_Face>(fz_font_ft_face(ctx, m_font->font));
+    if (!face)
+        return 0;
+    fz_lock(ctx, FZ_LOCK_FREETYPE);
+    const char* format = FT_Get_Font_Format(face);
+    fz_unlock(ctx, FZ_LOCK_FREETYPE);
+    if (!format)
+        return 0;
+    if (!strcmp(format, "Type 1") || !strcmp(format, "CFF") || !strcmp(format, "CID Type 1"))
+        return 1;
+    if (!strcmp(format, "TrueType"))
+        return 2;
+    return 0;
+}
+
+bool FzFont::IsType3() const
+{
+    if (!HasLibraryFont() || !m_font->font)
+        return false;
+    return fz_font_t3_procs(m_doc.ctx, m_font->font) != nullptr;
+}
+
+int FzFont::GetWritingMode() const
+{
+    if (!HasLibraryFont())
+        return 0;
+    return m_font->wmode == 1 ? 1 : 0;
+}
+
+bool FzFont::IsSyntheticBold() const
+{
+    if (!HasLibraryFont() || !m_font->font)
+        return false;
+    fz_font_flags_t* flags = fz_font_flags(m_font->font);
+    return flags && flags->fake_bold;
+}
+
+bool FzFont::HasUnicodeMapping() const
+{
+    if (!HasLibraryFont())
+        return false;
+    return m_font->encoding && (m_font->to_unicode || (m_font->cid_to_ucs && m_font->cid_to_ucs_len > 0));
+}
+
+std::string FzFont::GetLibraryFontName() const
+{
+    if (!HasLibraryFont() || !m_font->font)
+        return std::string();
+    const char* name = fz_font_name(m_doc.ctx, m_font->font);
+    return name ? std::string(name) : std::string();
+}
+
+std::string FzFont::GetName() const
+{
+    if (!HasLibraryFont())
+        return std::string();
+    if (m_name.empty() && GetLibraryFontKind() == 1)
+        m_name = GetLibraryFontName();
+    return m_name;
+}
+
+PdfRect FzFont::GetBBox() const
+{
+    if (!HasLibraryFont() || !m_font->font)
+        return PdfRect();
+    return FromFz(fz_font_bbox(m_doc.ctx, m_font->font));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Codes, glyphs and metrics
+
+uint32_t FzFont::CharCodeToCid(uint32_t code) const
+{
+    if (!HasLibraryFont() || !m_font->encoding)
+        return 0;
+    int cid = pdf_lookup_cmap(m_font->encoding, code);
+    return cid < 0 ? 0 : static_cast<uint32_t>(cid);
+}
+
+int FzFont::CidToGlyph(uint32_t cid) const
+{
+    if (!HasLibraryFont())
+        return 0;
+    fz_context* ctx = m_doc.ctx;
+    pdf_font_desc* font = m_font;
+    int c = static_cast<int>(cid);
+    return FzGuarded<int>(ctx, 0, [&] { return pdf_font_cid_to_gid(ctx, font, c); });
+}
+
+int FzFont::DecodeCharCode(const unsigned char* start, const unsigned char* end, uint32_t* code) const
+{
+    if (!HasLibraryFont() || !m_font->encoding)
+        return 0;
+    const pdf_cmap* cmap = m_font->encoding;
+    uint32_t value = 0;
+    long available = (start && end > start) ? static_cast<long>(end - start) : 0;
+    long maxBytes = available < 4 ? available : 4;
+    for (int n = 1; n <= maxBytes; ++n) {
+        value = (value << 8) | start[n - 1];
+        for (int i = 0; i < cmap->codespace_len; ++i) {
+            if (cmap->codespace[i].n == n && cmap->codespace[i].low <= value && value <= cmap->codespace[i].high) {
+                if (code)
+                    *code = value;
+                return n;
+            }
+        }
+    }
+    if (code)
+        *code = 0;
+    return 1;
+}
+
+int FzFont::HorizontalWidth(uint32_t cid) const
+{
+    fz_context* ctx = m_doc.ctx;
+    pdf_font_desc* font = m_font;
+    int c = static_cast<int>(cid);
+    return FzGuarded<int>(ctx, 0, [&] { return pdf_lookup_hmtx(ctx, font, c).w; });
+}
+
+int FzFont::VerticalAdvance(uint32_t cid) const
+{
+    fz_context* ctx = m_doc.ctx;
+    pdf_font_desc* font = m_font;
+    int c = static_cast<int>(cid);
+    return FzGuarded<int>(ctx, 0, [&] { return pdf_lookup_vmtx(ctx, font, c).w; });
+}
+
+void FzFont::GetCharMetrics(uint32_t code, int* width, int* vAdvance, int* vOriginX, int* vOriginY) const
+{
+    int w = 0, vw = 0, vx = 0, vy = 0;
+    if (HasLibraryFont()) {
+        uint32_t cid = CharCodeToCid(code);
+        w = HorizontalWidth(cid);
+        fz_context* ctx = m_doc.ctx;
+        pdf_font_desc* font = m_font;
+        int c = static_cast<int>(cid);
+        struct V { int x, y, w; };
+        V v = FzGuarded<V>(ctx, V{0, 0, 0}, [&] {
+            pdf_vmtx m = pdf_lookup_vmtx(ctx, font, c);
+            return V{m.x, m.y, m.w};
+        });
+        vw = v.w;
+        vx = v.x;
+        vy = v.y;
+    }
+    if (width)
+        *width = w;
+    if (vAdvance)
+        *vAdvance = vw;
+    if (vOriginX)
+        *vOriginX = vx;
+    if (vOriginY)
+        *vOriginY = vy;
+}
+
+bool FzFont::GlyphBox(int glyph, PdfRect* box) const
+{
+    fz_context* ctx = m_doc.ctx;
+    fz_font* font = m_font->font;
+    if (!font)
+        return false;
+    struct R { fz_rect r; int ok; };
+    R r = FzGuarded<R>(ctx, R{fz_empty_rect, 0}, [&] {
+        return R{fz_bound_glyph(ctx, font, glyph, fz_identity), 1};
+    });
+    if (!r.ok)
+        return false;
+    *box = FromFz(r.r);
+    return true;
+}
+
+PdfRect FzFont::GetCharBBox(uint32_t code, bool fillEmpty, bool* empty) const
+{
+    if (!HasLibraryFont())
+        return PdfRect();
+    uint32_t cid = CharCodeToCid(code);
+    int glyph = CidToGlyph(cid);
+    PdfRect box;
+    if (!GlyphBox(glyph, &box))
+        box = PdfRect();
+    if (IsEmptyGlyphBox(box)) {
+        box.x1 = box.x0;
+        box.y1 = box.y0;
+        if (empty)
+            *empty = true;
+        if (fillEmpty) {
+            if (GetWritingMode() == 1) {
+                box.x1 = 1;
+                box.y1 = VerticalAdvance(cid) * 0.001f;
+            } else {
+                box.x1 = HorizontalWidth(cid) * 0.001f;
+                box.y1 = 1;
+            }
+        }
+    }
+    return box;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Unicode
+
+std::vector<int32_t> FzFont::CharCodeToUnicode(uint32_t code) const
+{
+    std::vector<int32_t> out;
+    if (!HasLibraryFont())
+        return out;
+    uint32_t cid = CharCodeToCid(code);
+    if (!m_font->to_unicode) {
+        if (cid > 0 && cid < m_font->cid_to_ucs_len && m_font->cid_to_ucs && IsValidUcs(m_font->cid_to_ucs[cid]))
+            out.push_back(m_font->cid_to_ucs[cid]);
+        return out;
+    }
+    int buffer[kUnicodeBufferSize];
+    int n = pdf_lookup_cmap_full(m_font->to_unicode, cid, buffer);
+    for (int i = 0; i < n && out.size() < kMaxUnicodeValues; ++i)
+        out.push_back(buffer[i] == 0 ? 63 : buffer[i]);
+    return out;
+}
+
+std::vector<int32_t> FzFont::LookupToUnicode(uint32_t code) const
+{
+    std::vector<int32_t> out;
+    if (!HasLibraryFont() || !m_font->to_unicode)
+        return out;
+    int buffer[kUnicodeBufferSize];
+    int n = pdf_lookup_cmap_full(m_font->to_unicode, code, buffer);
+    for (int i = 0; i < n && out.size() < kMaxUnicodeValues; ++i)
+        out.push_back(buffer[i]);
+    return out;
+}
+
+void FzFont::FindCidsForUnicode(int32_t unicode, std::vector<uint32_t>& cids) const
+{
+    if (unicode < 0)
+        return;
+    const uint32_t u = static_cast<uint32_t>(unicode);
+    if (m_font->to_unicode) {
+        // Depth guard: a parent chain never loops in a well-formed file.
+        int depth = 0;
+        for (const pdf_cmap* cmap = m_font->to_unicode; cmap && depth < 16; cmap = cmap->usecmap, ++depth) {
+            for (int i = 0; i < cmap->rlen; ++i) {
+                const pdf_range& r = cmap->ranges[i];
+                if (r.out <= u && u - r.out <= static_cast<uint32_t>(r.high - r.low))
+                    cids.push_back(r.low + (u - r.out));
+            }
+            for (int i = 0; i < cmap->xlen; ++i) {
+                const pdf_xrange& r = cmap->xranges[i];
+                if (r.out <= u && u - r.out <= r.high - r.low)
+                    cids.push_back(r.low + (u - r.out));
+            }
+        }
+        return;
+    }
+    for (size_t cid = 0; cid < m_font->cid_to_ucs_len; ++cid) {
+        unsigned short value = m_font->cid_to_ucs[cid];
+        if (IsValidUcs(value) && value == u) {
+            cids.push_back(static_cast<uint32_t>(cid));
+            return;
+        }
+    }
+}
+
+bool FzFont::ReverseEncodingLookup(uint32_t cid, uint32_t* code) const
+{
+    int depth = 0;
+    for (const pdf_cmap* cmap = m_font->encoding; cmap && depth < 16; cmap = cmap->usecmap, ++depth) {
+        for (int i = 0; i < cmap->rlen; ++i) {
+            const pdf_range& r = cmap->ranges[i];
+            if (r.out <= cid && cid - r.out <= static_cast<uint32_t>(r.high - r.low)) {
+                *code = r.low + (cid - r.out);
+                return true;
+            }
+        }
+        for (int i = 0; i < cmap->xlen; ++i) {
+            const pdf_xrange& r = cmap->xranges[i];
+            if (r.out <= cid && cid - r.out <= r.high - r.low) {
+                *code = r.low + (cid - r.out);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+int FzFont::CodespaceBytes(uint32_t code) const
+{
+    const pdf_cmap* cmap = m_font->encoding;
+    for (int i = 0; i < cmap->codespace_len; ++i) {
+        if (cmap->codespace[i].low <= code && code <= cmap->codespace[i].high)
+            return cmap->codespace[i].n;
+    }
+    return 0;
+}
+
+bool FzFont::IsUsableGlyph(int32_t unicode, uint32_t cid, int glyph) const
+{
+    PdfRect box;
+    if (!GlyphBox(glyph, &box))
+        return false;
+    if (!IsEmptyGlyphBox(box))
+        return true;
+    if (!IsSpaceCodePoint(unicode))
+        return false;
+    // A blank glyph is usable when its advance gives it a width.
+    return (GetWritingMode() == 1 ? VerticalAdvance(cid) : HorizontalWidth(cid)) != 0;
+}
+
+int FzFont::UnicodeToCharCode(int32_t unicode, uint32_t* code) const
+{
+    if (!HasLibraryFont() || !m_font->encoding)
+        return 0;
+    if (!m_font->to_unicode && (!m_font->cid_to_ucs || m_font->cid_to_ucs_len == 0))
+        return 0;
+    auto cached = m_codeCache.find(unicode);
+    if (cached != m_codeCache.end()) {
+        if (code)
+            *code = cached->second.code;
+        return cached->second.bytes;
+    }
+    std::vector<uint32_t> cids;
+    FindCidsForUnicode(unicode, cids);
+    for (uint32_t cid : cids) {
+        uint32_t candidate = 0;
+        if (!ReverseEncodingLookup(cid, &candidate))
+            continue;
+        int glyph = CidToGlyph(cid);
+        if (glyph <= 0)
+            continue;
+        if (!IsUsableGlyph(unicode, cid, glyph))
+            continue;
+        int bytes = CodespaceBytes(candidate);
+        if (bytes <= 0)
+            continue;
+        m_codeCache[unicode] = CachedCode{candidate, bytes};
+        if (code)
+            *code = candidate;
+        return bytes;
+    }
+    return 0;
+}
+
+} // namespace folvane

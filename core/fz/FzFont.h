@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "fz/FzLibDoc.h"
+#include "fz/FzObject.h"
+#include "fz/PdfRect.h"
+
+namespace folvane {
+
+// Handle on one font of a document: the font dictionary, the resource name it was loaded under
+// and the font descriptor the library loaded for it. Copies share the descriptor. Every query on
+// a handle without document or descriptor answers a neutral value.
+class FzFont {
+public:
+    FzFont() = default;
+    // Loads the descriptor of fontDict; `resources` serves Type 3 glyph procedures. Library
+    // errors are caught: the handle then has no descriptor.
+    FzFont(const FzObject& fontDict, const FzObject& resources, const std::string& name);
+    FzFont(const FzFont& other);
+    FzFont& operator=(const FzFont& other);
+    FzFont(FzFont&& other) noexcept;
+    FzFont& operator=(FzFont&& other) noexcept;
+    ~FzFont();
+
+    const FzObject& GetFontDict() const { return m_dict; }
+    const std::string& GetFontResourceName() const { return m_resourceName; }
+    // For a font registered under another name than the one it was loaded with.
+    void SetFontResourceName(const std::string& name) { m_resourceName = name; }
+    FzLibDoc GetLibDoc() const { return m_doc; }
+    pdf_font_desc* GetLibraryFont() const { return m_font; }
+    bool HasLibraryFont() const { return m_doc.IsValid() && m_font != nullptr; }
+
+    // 1 PostScript-flavoured outlines (Type 1, CFF, CID Type 1), 2 TrueType outlines, 0 other
+    // formats or no outline face; 2 without a descriptor.
+    int GetLibraryFontKind() const;
+    bool IsType3() const;
+    // 1 vertical, 0 horizontal.
+    int GetWritingMode() const;
+    bool IsSyntheticBold() const;
+    // Stock MuPDF has no GB2312 single-byte emulation.
+    bool IsGb2312Emulated() const { return false; }
+    bool HasUnicodeMapping() const;
+    std::string GetLibraryFontName() const;
+    // The cached display name; for PostScript-flavoured fonts filled from the library name.
+    std::string GetName() const;
+    PdfRect GetBBox() const;
+
+    uint32_t CharCodeToCid(uint32_t code) const;
+    int CidToGlyph(uint32_t cid) const;
+    // Bytes of one character code read from [start, end) through the encoding's code-space
+    // ranges; code 0 and 1 byte when no range matches; 0 without descriptor or encoding.
+    int DecodeCharCode(const unsigned char* start, const unsigned char* end, uint32_t* code) const;
+    // Thousandths of the em; any output may be null.
+    void GetCharMetrics(uint32_t code, int* width, int* vAdvance, int* vOriginX, int* vOriginY) const;
+    // Glyph box in text space (1 = 1 em); `empty` tells whether the glyph box was empty, which
+    // `fillEmpty` widens to the advance.
+    PdfRect GetCharBBox(uint32_t code, bool fillEmpty, bool* empty) const;
+    std::vector<int32_t> CharCodeToUnicode(uint32_t code) const;
+    std::vector<int32_t> LookupToUnicode(uint32_t code) const;
+    // Byte count (1..4) of the code that shows the value, the code in `code`; 0 when none.
+    int UnicodeToCharCode(int32_t unicode, uint32_t* code) const;
+
+private:
+    struct CachedCode {
+        uint32_t code;
+        int bytes;
+    };
+
+    void Drop();
+    int HorizontalWidth(uint32_t cid) const;
+    int VerticalAdvance(uint32_t cid) const;
+    bool GlyphBox(int glyph, PdfRect* box) const;
+    bool IsUsableGlyph(int32_t unicode, uint32_t cid, int glyph) const;
+    void FindCidsForUnicode(int32_t unicode, std::vector<uint32_t>& cids) const;
+    bool ReverseEncodingLookup(uint32_t cid, uint32_t* code) const;
+    int CodespaceBytes(uint32_t code) const;
+
+    FzObject m_dict;
+    std::string m_resourceName;
+    FzLibDoc m_doc;
+    pdf_font_desc* m_font = nullptr;
+    // Both filled on demand by const queries.
+    mutable std::string m_name;
+    mutable std::unordered_map<int32_t, CachedCode> m_codeCache;
+};
+
+} // namespace folvane

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "fz/PdfMatrix.h"
+#include "fz/PdfPoint.h"
+#include "fz/PdfRect.h"
+
+namespace folvane {
+
+// Matrix and rectangle arithmetic on the engine values, done as the library does it so that
+// engine results agree with what the library draws. None of these can fail.
+class FzGeometryMath {
+public:
+    // Applies `first`, then `second` (row vectors).
+    static PdfMatrix Concat(const PdfMatrix& first, const PdfMatrix& second);
+    // Single-precision inverse; a matrix whose determinant lies within FLT_EPSILON of zero is
+    // returned unchanged.
+    static PdfMatrix Invert(const PdfMatrix& m);
+    static PdfPoint TransformPoint(const PdfPoint& p, const PdfMatrix& m);
+    // Bounding box of the transformed corners.
+    static PdfRect TransformRect(const PdfRect& r, const PdfMatrix& m);
+    // Union where an empty rectangle (x0 == x1 or y0 == y1) adds nothing and an infinite one
+    // (x0 > x1 or y0 > y1) absorbs the other.
+    static PdfRect UnionRect(const PdfRect& a, const PdfRect& b);
+};
+
+} // namespace folvane

@@ -1,0 +1,7 @@
+#include "page/PdfGraphicStates.h"
+
+namespace folvane {
+
+PdfGraphicStates::~PdfGraphicStates() = default;
+
+} // namespace folvane

@@ -1,0 +1,205 @@
+#pragma once
+
+// Shared helpers of the page-content tests: objects parsed from PDF syntax, forms over new form
+// XObjects, a minimal page-object kind and a process locale with a decimal comma.
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <locale>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include "TestLibDoc.h"
+#include "fz/FzObject.h"
+#include "page/PdfContentFormat.h"
+#include "page/PdfForm.h"
+#include "page/PdfPageObject.h"
+
+namespace pagetest {
+
+using folvane::FzBuffer;
+using folvane::FzObject;
+
+// A direct object from PDF syntax; empty on a syntax error.
+inline FzObject Parse(const TestLibDoc& t, const char* text)
+{
+    fz_context* ctx = t.ctx();
+    pdf_obj* obj = nullptr;
+    fz_stream* stm = nullptr;
+    pdf_lexbuf lex;
+    pdf_lexbuf_init(ctx, &lex, PDF_LEXBUF_SMALL);
+    fz_var(stm);
+    fz_var(obj);
+    fz_try(ctx) {
+        stm = fz_open_memory(ctx, reinterpret_cast<const unsigned char*>(text), strlen(text));
+        obj = pdf_parse_stm_obj(ctx, t.doc(), stm, &lex);
+    }
+    fz_always(ctx) {
+        fz_drop_stream(ctx, stm);
+        pdf_lexbuf_fin(ctx, &lex);
+    }
+    fz_catch(ctx) { obj = nullptr; }
+    return FzObject(t.Get(), obj, false);
+}
+
+// The object as a new indirect object; the reference is returned.
+inline FzObject Add(const TestLibDoc& t, const char* text)
+{
+    return FzObject::AddObject(t.Get(), Parse(t, text));
+}
+
+// A stream object holding `bytes` as they are.
+inline FzObject AddStream(const TestLibDoc& t, const char* dict, const std::string& bytes)
+{
+    FzObject ref = FzObject::AddObject(t.Get(), Parse(t, dict));
+    ref.SetStreamBuffer(FzBuffer(t.Get(), bytes.data(), bytes.size()));
+    return ref;
+}
+
+inline std::string Decoded(const FzObject& stream)
+{
+    FzBuffer b = stream.ReadStream();
+    return std::string(reinterpret_cast<const char*>(b.GetData()), b.GetLength());
+}
+
+inline std::string PrintOf(const FzObject& o)
+{
+    std::ostringstream s;
+    o.Print(s);
+    return s.str();
+}
+
+// A form over a new form XObject (BBox 0 0 100 100, identity Matrix, empty Resources).
+inline std::unique_ptr<folvane::PdfForm> NewForm(const TestLibDoc& t,
+                                                  folvane::PdfRect box = folvane::PdfRect{0, 0, 100, 100})
+{
+    FzObject dict = FzObject::CreateFormXObject(t.Get(), box, folvane::PdfMatrix());
+    return std::make_unique<folvane::PdfForm>(nullptr, dict);
+}
+
+// A form over a new form XObject without a Resources entry.
+inline std::unique_ptr<folvane::PdfForm> NewFormWithoutResources(const TestLibDoc& t)
+{
+    FzObject dict = FzObject::CreateFormXObject(t.Get(), folvane::PdfRect{0, 0, 100, 100}, folvane::PdfMatrix());
+    dict.DictDelete("Resources");
+    return std::make_unique<folvane::PdfForm>(nullptr, dict);
+}
+
+// The smallest page-object kind: the common frame with colours and stroke state around a body
+// that only names itself.
+class TestObject : public folvane::PdfPageObject {
+public:
+    explicit TestObject(folvane::PdfPageObjectHolder* holder) : PdfPageObject(holder) {}
+    void WriteContent(std::ostream& out) const override
+    {
+        WriteBeginMarks(out);
+        out << "q ";
+        WriteClip(out);
+        folvane::PdfMatrix m = WriteExtGStates(out);
+        WriteColors(out);
+        WriteStrokeState(out);
+        WriteObjectTransform(out, m);
+        out << " X Q\n";
+        WriteEndMarks(out);
+    }
+    int GetType() const override { return 2; }
+};
+
+template <typename F>
+std::string Written(F&& write)
+{
+    std::ostringstream out;
+    folvane::PdfContentFormat::PrepareStream(out);
+    write(out);
+    return out.str();
+}
+
+// Switches the process to German number formatting (decimal comma) for its lifetime. The locale
+// is generated into the test's temporary folder when the system does not have it.
+class DecimalCommaLocale {
+public:
+    DecimalCommaLocale()
+    {
+        LeakCheckPause pause;
+        m_savedC = std::setlocale(LC_ALL, nullptr) ? std::setlocale(LC_ALL, nullptr) : "C";
+        if (!Load()) {
+            Generate();
+            Load();
+        }
+    }
+    ~DecimalCommaLocale()
+    {
+        LeakCheckPause pause;
+        if (m_active) {
+            std::locale::global(m_savedCpp);
+            std::setlocale(LC_ALL, m_savedC.c_str());
+        }
+    }
+    bool IsActive() const { return m_active; }
+
+private:
+    // glibc keeps a never-freed copy of LOCPATH when it loads a locale from there.
+    struct LeakCheckPause {
+#if defined(__SANITIZE_ADDRESS__)
+        LeakCheckPause() { __lsan_disable(); }
+        ~LeakCheckPause() { __lsan_enable(); }
+#endif
+    };
+
+    bool Load()
+    {
+        try {
+            std::locale loc(kName);
+            if (!std::setlocale(LC_ALL, kName))
+                return false;
+            m_savedCpp = std::locale::global(loc);
+            m_active = true;
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    static void Generate()
+    {
+        const std::string dir = std::string(TAVRIN_TEST_TMP) + "/locale";
+        const std::string target = dir + "/" + kName;
+        mkdir(TAVRIN_TEST_TMP, 0755);
+        mkdir(dir.c_str(), 0755);
+        char* argv[] = {const_cast<char*>("localedef"), const_cast<char*>("-i"), const_cast<char*>("de_DE"),
+                        const_cast<char*>("-f"), const_cast<char*>("UTF-8"), const_cast<char*>(target.c_str()),
+                        nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, "localedef", &actions, nullptr, argv, environ) == 0) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        // localedef may report warnings and still have written the locale.
+        struct stat st;
+        if (stat(target.c_str(), &st) == 0)
+            setenv("LOCPATH", dir.c_str(), 1);
+    }
+
+    static constexpr const char* kName = "de_DE.UTF-8";
+    std::string m_savedC;
+    std::locale m_savedCpp;
+    bool m_active = false;
+};
+
+} // namespace pagetest

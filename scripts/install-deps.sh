@@ -11,7 +11,8 @@ build_pkgs=(
   libgtest-dev libgmock-dev
 )
 test_pkgs=(
-  qpdf poppler-utils mupdf-tools xvfb xauth locales xdg-utils zbar-tools
+  qpdf poppler-utils mupdf-tools xvfb xauth locales xdg-utils zbar-tools openssl
+  openbox xdotool fonts-dejavu-core
 )
 
 missing=()

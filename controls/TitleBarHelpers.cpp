@@ -1,0 +1,63 @@
+#include "TitleBarHelpers.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QWidget>
+#include <QWindow>
+
+namespace TitleBarHelpers {
+
+QPushButton *makeSystemButton(QWidget *bar, const QString &name, int size)
+{
+    auto *button = new QPushButton(bar);
+    button->setObjectName(name);
+    button->setFixedSize(size, size);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+void bindToWindow(QPushButton *button, QWidget *bar, std::function<void(QWidget *)> action)
+{
+    QWidget *window = bar->window();
+    QPointer<QWidget> target = (window == bar) ? nullptr : window;
+    QPointer<QWidget> owner = bar;
+    QObject::connect(button, &QPushButton::clicked, button, [target, owner, action]() {
+        QWidget *w = target ? target.data() : (owner ? owner->window() : nullptr);
+        if (w)
+            action(w);
+    });
+}
+
+void toggleMaximized(QWidget *window)
+{
+    if (!window)
+        return;
+    if (window->isMaximized())
+        window->showNormal();
+    else
+        window->showMaximized();
+}
+
+bool setChildVisible(QWidget *root, const QString &name, bool visible)
+{
+    QWidget *child = root->findChild<QWidget *>(name);
+    if (!child)
+        return false;
+    child->setVisible(visible);
+    return true;
+}
+
+bool isChildVisible(const QWidget *root, const QString &name)
+{
+    const QWidget *child = root->findChild<QWidget *>(name);
+    return child && child->isVisible();
+}
+
+void startSystemMove(QWidget *bar)
+{
+    QWidget *window = bar->window();
+    if (QWindow *handle = window ? window->windowHandle() : nullptr)
+        handle->startSystemMove();
+}
+
+} // namespace TitleBarHelpers

@@ -1,0 +1,32 @@
+#pragma once
+
+// Helpers shared by the title bars of the library; not exported.
+
+#include <QString>
+
+#include <functional>
+
+class QBoxLayout;
+class QPushButton;
+class QWidget;
+
+namespace TitleBarHelpers {
+
+// A system button of fixed size that takes no focus, child of `bar`.
+QPushButton *makeSystemButton(QWidget *bar, const QString &name, int size);
+
+// Runs `action` on the window the bar belongs to when the button is made. A bar
+// made without a parent has no window yet: it then acts on its window at click time.
+void bindToWindow(QPushButton *button, QWidget *bar, std::function<void(QWidget *)> action);
+
+// Maximised -> normal, anything else -> maximised.
+void toggleMaximized(QWidget *window);
+
+// Shows or hides the descendant named `name`; false when there is none.
+bool setChildVisible(QWidget *root, const QString &name, bool visible);
+bool isChildVisible(const QWidget *root, const QString &name);
+
+// Starts a window-manager move of the top-level window of `bar`.
+void startSystemMove(QWidget *bar);
+
+} // namespace TitleBarHelpers

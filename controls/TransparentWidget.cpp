@@ -1,0 +1,6 @@
+#include "TransparentWidget.h"
+
+TransparentWidget::TransparentWidget(QWidget *parent)
+    : QWidget(parent)
+{
+}

@@ -1,35 +1,11 @@
 #pragma once
 
-#include "TRControlGlobal.h"
+#include "CStyleButton.h"
 
-#include <QPushButton>
-
-class QTimer;
-
-// Push button that, while waiting, is disabled and counts seconds down
-// ("3 s", "2 s", ...) or cycles dots after a waiting word.
-class TRCONTROL_EXPORT CAnimationButton : public QPushButton
+// The same waiting button as CStyleButton, under the name other libraries use for it.
+class TRCONTROL_EXPORT CAnimationButton : public CStyleButton
 {
     Q_OBJECT
 public:
     explicit CAnimationButton(QWidget *parent = nullptr);
-
-    void SetAnimationWord(const QString &normal, const QString &waiting);
-    void SetAnimationSecond(const QString &normal, int seconds);
-    void StartAnimation();
-    void StopAnimation();
-    bool IsAnimating() const;
-
-protected:
-    void InitView();
-
-protected slots:
-    void SlotTimeOut();
-
-private:
-    QString m_normalText;
-    QString m_waitWord;
-    QTimer *m_timer = nullptr;
-    int m_seconds = 0;
-    int m_counter = 0;
 };

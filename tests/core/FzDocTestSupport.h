@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestLibDoc.h"
 #include "fz/FzObject.h"
 
 namespace fzdoctest {
@@ -27,23 +28,7 @@ namespace fzdoctest {
 // A direct object of the document parsed from PDF syntax; an empty handle when it does not parse.
 inline folvane::FzObject ParseObject(folvane::FzLibDoc doc, const std::string& text)
 {
-    fz_context* ctx = doc.ctx;
-    pdf_obj* obj = nullptr;
-    fz_stream* stm = nullptr;
-    pdf_lexbuf lex;
-    pdf_lexbuf_init(ctx, &lex, PDF_LEXBUF_SMALL);
-    fz_var(stm);
-    fz_var(obj);
-    fz_try(ctx) {
-        stm = fz_open_memory(ctx, reinterpret_cast<const unsigned char*>(text.data()), text.size());
-        obj = pdf_parse_stm_obj(ctx, doc.doc, stm, &lex);
-    }
-    fz_always(ctx) {
-        fz_drop_stream(ctx, stm);
-        pdf_lexbuf_fin(ctx, &lex);
-    }
-    fz_catch(ctx) { obj = nullptr; }
-    return folvane::FzObject(doc, obj, false);
+    return ParseTestObject(doc, text);
 }
 
 // A new indirect object of the document parsed from PDF syntax.

@@ -35,23 +35,7 @@ using folvane::FzObject;
 // A direct object from PDF syntax; empty on a syntax error.
 inline FzObject Parse(const TestLibDoc& t, const char* text)
 {
-    fz_context* ctx = t.ctx();
-    pdf_obj* obj = nullptr;
-    fz_stream* stm = nullptr;
-    pdf_lexbuf lex;
-    pdf_lexbuf_init(ctx, &lex, PDF_LEXBUF_SMALL);
-    fz_var(stm);
-    fz_var(obj);
-    fz_try(ctx) {
-        stm = fz_open_memory(ctx, reinterpret_cast<const unsigned char*>(text), strlen(text));
-        obj = pdf_parse_stm_obj(ctx, t.doc(), stm, &lex);
-    }
-    fz_always(ctx) {
-        fz_drop_stream(ctx, stm);
-        pdf_lexbuf_fin(ctx, &lex);
-    }
-    fz_catch(ctx) { obj = nullptr; }
-    return FzObject(t.Get(), obj, false);
+    return ParseTestObject(t.Get(), text);
 }
 
 // The object as a new indirect object; the reference is returned.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "fz/FzLibDoc.h"
+#include "fz/FzObject.h"
 
 // A fresh library context and an empty PDF document for binding-layer tests, or a document
 // opened from a file. Released at scope end.
@@ -36,3 +37,25 @@ private:
     fz_context* m_ctx = nullptr;
     pdf_document* m_doc = nullptr;
 };
+
+// A direct object parsed from PDF syntax, for building fixtures; empty on a syntax error.
+inline folvane::FzObject ParseTestObject(folvane::FzLibDoc doc, const std::string& text)
+{
+    fz_context* ctx = doc.ctx;
+    pdf_obj* obj = nullptr;
+    fz_stream* stm = nullptr;
+    pdf_lexbuf lex;
+    pdf_lexbuf_init(ctx, &lex, PDF_LEXBUF_SMALL);
+    fz_var(stm);
+    fz_var(obj);
+    fz_try(ctx) {
+        stm = fz_open_memory(ctx, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+        obj = pdf_parse_stm_obj(ctx, doc.doc, stm, &lex);
+    }
+    fz_always(ctx) {
+        fz_drop_stream(ctx, stm);
+        pdf_lexbuf_fin(ctx, &lex);
+    }
+    fz_catch(ctx) { obj = nullptr; }
+    return folvane::FzObject(doc, obj, false);
+}

@@ -799,24 +799,26 @@ void FzObject::SetStreamBuffer(const FzBuffer& buffer) const
     FzGuardedDo(ctx, [&] { pdf_update_stream(ctx, doc, obj, buf, 1); });
 }
 
-void FzObject::WriteFlateStream(const FzBuffer& data) const
+bool FzObject::WriteFlateStream(const FzBuffer& data) const
 {
     if (IsEmpty() || data.IsEmpty())
-        return;
+        return false;
     FzBuffer compressed = data.Deflate();
     if (compressed.IsEmpty())
-        return;
+        return false;
     fz_context* ctx = m_doc.ctx;
     pdf_document* doc = m_doc.doc;
     pdf_obj* obj = m_obj;
     fz_buffer* buf = compressed.GetBuffer();
     int64_t len = static_cast<int64_t>(compressed.GetLength());
-    FzGuardedDo(ctx, [&] {
+    int stored = 0;
+    const bool ok = FzGuardedDo(ctx, [&] {
         if (!pdf_is_indirect(ctx, obj)) {
             fz_warn(ctx, "object out of range (0 0 R); xref size %d", pdf_xref_len(ctx, doc));
             return;
         }
         pdf_update_stream(ctx, doc, obj, buf, 1);
+        stored = 1;
         pdf_dict_del(ctx, obj, PDF_NAME(Length));
         pdf_dict_put_int(ctx, obj, PDF_NAME(Length), len);
         pdf_dict_del(ctx, obj, PDF_NAME(Filter));
@@ -825,6 +827,7 @@ void FzObject::WriteFlateStream(const FzBuffer& data) const
         // plain Flate data in every reader.
         pdf_dict_del(ctx, obj, PDF_NAME(DecodeParms));
     });
+    return ok && stored;
 }
 
 FzObject FzObject::CloneStreamObject() const

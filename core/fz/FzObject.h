@@ -111,7 +111,8 @@ public:
     FzBuffer ReadRawStream() const;
     FzBuffer ReadStream() const;
     void SetStreamBuffer(const FzBuffer& buffer) const;
-    void WriteFlateStream(const FzBuffer& data) const;
+    // False when nothing was stored; the old data then stays.
+    bool WriteFlateStream(const FzBuffer& data) const;
     FzObject CloneStreamObject() const;
     void Print(std::ostream& out) const;
 

@@ -352,9 +352,10 @@ bool FzPage::WriteContents(const void* data, size_t size)
         pdf_obj* contents = pdf_dict_get(ctx, page, PDF_NAME(Contents));
         pdf_obj* target = contents;
         // An array of streams, or anything that is not a stream, gets a stream of its own.
+        // The new stream is complete before the page refers to it, so that a failure leaves
+        // the old content in force.
         if (pdf_is_array(ctx, contents) || !pdf_is_stream(ctx, contents)) {
             fresh = pdf_add_new_dict(ctx, doc, 1);
-            pdf_dict_put(ctx, page, PDF_NAME(Contents), fresh);
             target = fresh;
         }
         pdf_update_stream(ctx, doc, target, buf, 1);
@@ -362,6 +363,8 @@ bool FzPage::WriteContents(const void* data, size_t size)
         pdf_dict_del(ctx, target, PDF_NAME(DecodeParms));
         pdf_dict_put(ctx, target, PDF_NAME(Filter), PDF_NAME(FlateDecode));
         pdf_dict_put_int(ctx, target, PDF_NAME(Length), length);
+        if (fresh)
+            pdf_dict_put(ctx, page, PDF_NAME(Contents), fresh);
         ok = 1;
     }
     fz_always(ctx) { pdf_drop_obj(ctx, fresh); }

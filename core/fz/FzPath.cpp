@@ -27,9 +27,112 @@ void WalkClosePath(fz_context*, void* arg)
     static_cast<FzPath::Visitor*>(arg)->ClosePath();
 }
 
+// Collects commands; also serves to count them.
+class Decoder : public FzPath::Visitor {
+public:
+    explicit Decoder(FzPath::Commands& out) : m_out(out) {}
+    void MoveTo(float x, float y) override { Add('M', &x, &y); }
+    void LineTo(float x, float y) override { Add('L', &x, &y); }
+    void CurveTo(float x1, float y1, float x2, float y2, float x3, float y3) override
+    {
+        m_out.commands.push_back('C');
+        const float v[6] = {x1, y1, x2, y2, x3, y3};
+        m_out.coords.insert(m_out.coords.end(), v, v + 6);
+    }
+    void ClosePath() override { m_out.commands.push_back('Z'); }
+
+private:
+    void Add(char c, const float* x, const float* y)
+    {
+        m_out.commands.push_back(c);
+        m_out.coords.push_back(*x);
+        m_out.coords.push_back(*y);
+    }
+    FzPath::Commands& m_out;
+};
+
 } // namespace
 
 FzPath::Visitor::~Visitor() = default;
+
+void FzPath::Decode(fz_context* ctx, const fz_path* path, Commands& out)
+{
+    out.commands.clear();
+    out.coords.clear();
+    Decoder decoder(out);
+    if (!Walk(ctx, path, decoder)) {
+        out.commands.clear();
+        out.coords.clear();
+    }
+}
+
+fz_path* FzPath::New(fz_context* ctx)
+{
+    if (!ctx)
+        return nullptr;
+    return FzGuarded<fz_path*>(ctx, nullptr, [&] { return fz_new_path(ctx); });
+}
+
+bool FzPath::MoveTo(fz_context* ctx, fz_path* path, float x, float y)
+{
+    return ctx && path && FzGuardedDo(ctx, [&] { fz_moveto(ctx, path, x, y); });
+}
+
+bool FzPath::LineTo(fz_context* ctx, fz_path* path, float x, float y)
+{
+    return ctx && path && FzGuardedDo(ctx, [&] { fz_lineto(ctx, path, x, y); });
+}
+
+bool FzPath::CurveTo(fz_context* ctx, fz_path* path, float x1, float y1, float x2, float y2, float x3, float y3)
+{
+    return ctx && path && FzGuardedDo(ctx, [&] { fz_curveto(ctx, path, x1, y1, x2, y2, x3, y3); });
+}
+
+bool FzPath::CurveToV(fz_context* ctx, fz_path* path, float x2, float y2, float x3, float y3)
+{
+    return ctx && path && FzGuardedDo(ctx, [&] { fz_curvetov(ctx, path, x2, y2, x3, y3); });
+}
+
+bool FzPath::CurveToY(fz_context* ctx, fz_path* path, float x1, float y1, float x3, float y3)
+{
+    return ctx && path && FzGuardedDo(ctx, [&] { fz_curvetoy(ctx, path, x1, y1, x3, y3); });
+}
+
+bool FzPath::ClosePath(fz_context* ctx, fz_path* path)
+{
+    return ctx && path && FzGuardedDo(ctx, [&] { fz_closepath(ctx, path); });
+}
+
+PdfRect FzPath::Bound(fz_context* ctx, const fz_path* path, const StrokeParams* stroke, const PdfMatrix& matrix)
+{
+    if (!ctx || !path)
+        return PdfRect();
+    Commands commands;
+    Decode(ctx, path, commands);
+    if (commands.commands.size() < 2)
+        return PdfRect();
+    fz_matrix m = ToFz(matrix);
+    fz_rect r = fz_empty_rect;
+    fz_stroke_state* state = nullptr;
+    fz_var(state);
+    int ok = 1;
+    fz_var(ok);
+    fz_try(ctx) {
+        if (stroke) {
+            state = fz_new_stroke_state(ctx);
+            state->start_cap = state->dash_cap = state->end_cap = FZ_LINECAP_BUTT;
+            state->linejoin = static_cast<fz_linejoin>(stroke->lineJoin);
+            state->linewidth = stroke->lineWidth;
+            state->miterlimit = stroke->miterLimit;
+        }
+        r = fz_bound_path(ctx, path, state, m);
+    }
+    fz_always(ctx) { fz_drop_stroke_state(ctx, state); }
+    fz_catch(ctx) { ok = 0; }
+    if (!ok || !fz_is_valid_rect(r) || fz_is_infinite_rect(r))
+        return PdfRect();
+    return FromFz(r);
+}
 
 fz_path* FzPath::Clone(fz_context* ctx, fz_path* path)
 {

@@ -2,7 +2,10 @@
 
 #include <mupdf/fitz.h>
 
+#include <vector>
+
 #include "fz/PdfMatrix.h"
+#include "fz/PdfRect.h"
 
 namespace folvane {
 
@@ -27,6 +30,35 @@ public:
     static bool Transform(fz_context* ctx, fz_path* path, const PdfMatrix& matrix);
     // False when the path is null or the walk failed.
     static bool Walk(fz_context* ctx, const fz_path* path, Visitor& visitor);
+
+    // The path as command bytes 'M', 'L', 'C', 'Z' and their coordinates (2, 2, 6, 0 each).
+    struct Commands {
+        std::vector<char> commands;
+        std::vector<float> coords;
+    };
+    // Empty for a null path or a failed walk.
+    static void Decode(fz_context* ctx, const fz_path* path, Commands& out);
+
+    // A new empty path; null on failure.
+    static fz_path* New(fz_context* ctx);
+    // Segment operations; false when the library refused. A segment without a current point
+    // is ignored by the library with a warning.
+    static bool MoveTo(fz_context* ctx, fz_path* path, float x, float y);
+    static bool LineTo(fz_context* ctx, fz_path* path, float x, float y);
+    static bool CurveTo(fz_context* ctx, fz_path* path, float x1, float y1, float x2, float y2, float x3, float y3);
+    static bool CurveToV(fz_context* ctx, fz_path* path, float x2, float y2, float x3, float y3);
+    static bool CurveToY(fz_context* ctx, fz_path* path, float x1, float y1, float x3, float y3);
+    static bool ClosePath(fz_context* ctx, fz_path* path);
+
+    // Line parameters of a stroked bound; caps are butt and there is no dash.
+    struct StrokeParams {
+        int lineJoin = 0;
+        float lineWidth = 1.0f;
+        float miterLimit = 10.0f;
+    };
+    // The bound of the path under the matrix, with the stroke when given. All zero for a path
+    // of fewer than two commands, a null path or a library failure.
+    static PdfRect Bound(fz_context* ctx, const fz_path* path, const StrokeParams* stroke, const PdfMatrix& matrix);
 };
 
 } // namespace folvane

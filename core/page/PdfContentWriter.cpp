@@ -15,9 +15,7 @@ int PdfContentWriter::Write(bool force)
     std::ostringstream out;
     PdfContentFormat::PrepareStream(out);
     m_holder->WriteObjects(out);
-    const std::string text = out.str();
-    m_holder->WriteContentStream(text.data(), text.size());
-    return 1;
+    return Store(out);
 }
 
 int PdfContentWriter::WriteWrapped(bool force, const PdfMatrix& matrix)
@@ -31,8 +29,16 @@ int PdfContentWriter::WriteWrapped(bool force, const PdfMatrix& matrix)
     out << " cm ";
     m_holder->WriteObjects(out);
     out << " Q";
+    return Store(out);
+}
+
+int PdfContentWriter::Store(const std::ostringstream& out)
+{
+    // A stream that failed on the way holds a truncated text: storing it would lose content.
+    if (!out)
+        return 0;
     const std::string text = out.str();
-    return m_holder->WriteContentStream(text.data(), text.size());
+    return m_holder->WriteContentStream(text.data(), text.size()) ? 1 : 0;
 }
 
 } // namespace folvane

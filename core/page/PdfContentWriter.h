@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sstream>
+
 #include "fz/PdfMatrix.h"
 
 namespace folvane {
@@ -11,13 +13,15 @@ class PdfContentWriter {
 public:
     explicit PdfContentWriter(PdfPageObjectHolder* holder) : m_holder(holder) {}
 
-    // Nothing when the holder is not modified and force is false. Always 1.
+    // Nothing (1) when the holder is not modified and force is false. Otherwise 1 when the new
+    // content was stored, 0 when writing or storing failed; the old content then stays.
     int Write(bool force);
-    // The objects wrapped in "q <matrix> cm ... Q": the holder's store result, or 1 when
-    // nothing was done.
+    // The objects wrapped in "q <matrix> cm ... Q"; results as for Write.
     int WriteWrapped(bool force, const PdfMatrix& matrix);
 
 private:
+    int Store(const std::ostringstream& out);
+
     PdfPageObjectHolder* m_holder;
 };
 

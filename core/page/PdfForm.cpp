@@ -4,6 +4,7 @@
 
 #include "fz/FzBuffer.h"
 #include "fz/FzGeometryMath.h"
+#include "page/PdfAllStates.h"
 #include "page/PdfFormObject.h"
 #include "page/PdfPageObject.h"
 
@@ -12,6 +13,9 @@ namespace folvane {
 PdfForm::PdfForm(PdfDocument* document, const FzObject& formDict)
     : PdfPageObjectHolder(document, formDict.GetDocument()), m_dict(formDict)
 {
+    PdfTransparencyGroup group;
+    ReadTransparencyGroup(group, *this);
+    SetTransparencyGroup(group);
 }
 
 PdfForm::~PdfForm() = default;
@@ -45,8 +49,7 @@ int PdfForm::WriteContentStream(const char* bytes, size_t length)
     FzBuffer buffer(GetLibDoc(), bytes, length);
     if (buffer.IsEmpty())
         return 0;
-    m_dict.WriteFlateStream(buffer);
-    return 1;
+    return m_dict.WriteFlateStream(buffer) ? 1 : 0;
 }
 
 FzObject PdfForm::GetResources() const

@@ -1,12 +1,16 @@
 #include "page/PdfPage.h"
 
 #include "fz/FzPage.h"
+#include "page/PdfAllStates.h"
 
 namespace folvane {
 
 PdfPage::PdfPage(PdfDocument* document, FzPage* page)
     : PdfPageObjectHolder(document, page ? page->GetDocument() : FzLibDoc()), m_page(page)
 {
+    PdfTransparencyGroup group;
+    ReadTransparencyGroup(group, *this);
+    SetTransparencyGroup(group);
 }
 
 PdfPage::~PdfPage() = default;

@@ -105,6 +105,26 @@ PdfStringMap* PdfPageObject::GetAttributes()
     return m_attributes;
 }
 
+bool PdfPageObject::IsClippedOut() const
+{
+    const PdfClipPath::Data* clip = GetClipPath().GetData();
+    if (!clip)
+        return false;
+    PdfRect c;
+    bool first = true;
+    for (const PdfClipPath::Entry& entry : clip->paths) {
+        const PdfRect b = FzPath::Bound(GetContext(), entry.path, nullptr, PdfMatrix());
+        if (first)
+            c = b;
+        else
+            c.Intersect(b);
+        first = false;
+    }
+    PdfRect r = m_bbox;
+    r.Intersect(c);
+    return r.x0 == r.x1 || r.y0 == r.y1;
+}
+
 PdfMatrix PdfPageObject::GetPageMatrix() const
 {
     PdfMatrix m = m_matrix;

@@ -56,6 +56,9 @@ public:
     PdfContentMarks& GetMarks() { return m_marks; }
     void SetMarks(const PdfContentMarks& marks) { m_marks = marks; }
 
+    // True when the object has clip paths and its box does not meet their common bound.
+    bool IsClippedOut() const;
+
     // Created empty on first use and kept for the object's life.
     PdfStringMap* GetAttributes();
 

@@ -341,7 +341,7 @@ int PdfPageObjectHolder::WriteBack(bool force)
 {
     if (!m_modified && !force)
         return 1;
-    PdfContentWriter(this).Write(force);
+    const int written = PdfContentWriter(this).Write(force);
     for (PdfPageObject* object : m_objects) {
         if (!object)
             continue;
@@ -350,7 +350,7 @@ int PdfPageObjectHolder::WriteBack(bool force)
                 form->WriteBack(force);
         }
     }
-    return 1;
+    return written;
 }
 
 } // namespace folvane

@@ -19,7 +19,7 @@ class PdfPage;
 class PdfPageObject;
 class PdfTextState;
 
-// The transparency group a form's Group dictionary declares; all false for pages.
+// The transparency group the holder's Group dictionary declares; a page is isolated by default.
 struct PdfTransparencyGroup {
     bool isGroup = false;
     bool isolated = false;
@@ -53,7 +53,8 @@ public:
     virtual void SetResources(const FzObject& resources) = 0;
     // Debug dump of the decoded content beside the document.
     virtual void DumpContent() = 0;
-    // Regenerates the content when modified or forced, then visits the form objects; 1.
+    // Regenerates the content when modified or forced, then visits the form objects; 1, or 0
+    // when the holder's own content could not be stored.
     virtual int WriteBack(bool force);
     virtual bool IsPage() const = 0;
     virtual PdfPage* AsPage() = 0;

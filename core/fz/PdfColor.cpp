@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "document/PdfDocument.h"
 #include "fz/FzGuard.h"
 
 namespace folvane {
@@ -76,6 +77,16 @@ PdfColor PdfColor::ToRgb(FzLibDoc document) const
     if (!converted)
         return PdfColor();
     return PdfColor(rgb[0], rgb[1], rgb[2]);
+}
+
+FzObject PdfColor::ToPdfArray(const PdfDocument* document) const
+{
+    return document ? ToPdfArray(document->GetLibraryDocument()) : FzObject();
+}
+
+PdfColor PdfColor::ToRgb(const PdfDocument* document) const
+{
+    return document ? ToRgb(document->GetLibraryDocument()) : PdfColor();
 }
 
 } // namespace folvane

@@ -8,6 +8,8 @@
 
 namespace folvane {
 
+class PdfDocument;
+
 // Colour components in a device colour space chosen by their count: 1 gray, 3 RGB, 4 CMYK.
 // Empty means no colour. Other counts can be held but convert to nothing.
 class PdfColor : public std::vector<float> {
@@ -22,6 +24,9 @@ public:
     FzObject ToPdfArray(FzLibDoc document) const;
     // RGB through the library's device conversion; empty for counts other than 1, 3, 4.
     PdfColor ToRgb(FzLibDoc document) const;
+    // The same through the engine document's library document; empty without one.
+    FzObject ToPdfArray(const PdfDocument* document) const;
+    PdfColor ToRgb(const PdfDocument* document) const;
 };
 
 } // namespace folvane

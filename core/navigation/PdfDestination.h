@@ -3,9 +3,16 @@
 #include <cstdint>
 #include <string>
 
+#include "fz/FzObject.h"
 #include "fz/PdfString.h"
 
 namespace folvane {
+
+class PdfDocument;
+
+// Destination kind codes by their names (exact, case-sensitive); 0 for anything else.
+uint32_t DestinationKindFromName(const std::string& name);
+const char* DestinationKindName(uint32_t kind);
 
 // An explicit destination resolved to a page of a document; parameters absent from the
 // destination are NaN.
@@ -15,6 +22,10 @@ public:
     // document (written as a page reference) rather than a page number in another document.
     PdfDestination(bool local, const PdfString& name);
     ~PdfDestination();
+
+    // A destination array, a name or string (looked up as a named destination) or a {D ...}
+    // dictionary; null when the value does not lead to an array.
+    static PdfDestination* ReadFromObject(bool local, PdfDocument* document, const FzObject& value);
 
     bool HasPage() const { return pageIndex >= 0; }
 

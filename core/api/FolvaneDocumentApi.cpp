@@ -1,0 +1,406 @@
+#include "FolvaneDocumentApi.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/PdfDocument.h"
+#include "document/PdfSaveOptions.h"
+#include "document/PdfSecureString.h"
+#include "navigation/PdfAction.h"
+#include "navigation/PdfDate.h"
+
+using folvane::PdfDocument;
+
+namespace {
+
+constexpr int32_t kOpened = 0;
+constexpr int32_t kPasswordNeeded = 100;
+constexpr int32_t kPasswordWrong = 101;
+constexpr int32_t kSaveOk = 0;
+constexpr int32_t kSaveFailed = 1;
+constexpr int32_t kNoPermissions = -4;
+
+PdfDocument* DocOf(folvane_document doc)
+{
+    return reinterpret_cast<PdfDocument*>(doc);
+}
+
+folvane_document HandleOf(PdfDocument* doc)
+{
+    return reinterpret_cast<folvane_document>(doc);
+}
+
+void SetStatus(int32_t* status, int32_t value)
+{
+    if (status)
+        *status = value;
+}
+
+// The password steps shared by the open functions; consumes the document.
+folvane_document FinishOpen(PdfDocument* opened, const char* password, int32_t* status)
+{
+    std::unique_ptr<PdfDocument> doc(opened);
+    if (!doc->NeedPassword()) {
+        doc->InitPageList();
+        SetStatus(status, kOpened);
+        return HandleOf(doc.release());
+    }
+    if (!password || password[0] == '\0') {
+        SetStatus(status, kPasswordNeeded);
+        return nullptr;
+    }
+    folvane::PdfSecureString secret(password);
+    if (doc->AuthenticatePassword(secret.Get()) == 0) {
+        SetStatus(status, kPasswordWrong);
+        return nullptr;
+    }
+    doc->InitPageList();
+    SetStatus(status, kOpened);
+    return HandleOf(doc.release());
+}
+
+// Size-first copy: the full length comes back, bytes only into a buffer big enough.
+uint32_t CopyOut(const char* data, size_t length, char* buffer, uint32_t size)
+{
+    if (length > UINT32_MAX)
+        return 0;
+    const uint32_t n = static_cast<uint32_t>(length);
+    if (buffer && n != 0 && size >= n)
+        std::memcpy(buffer, data, n);
+    return n;
+}
+
+int32_t SaveWith(folvane_document doc, const char* path, const folvane::PdfSaveOptions& options)
+{
+    if (!doc || !path)
+        return kSaveFailed;
+    try {
+        return DocOf(doc)->Save(path, options) ? kSaveOk : kSaveFailed;
+    } catch (...) {
+        return kSaveFailed;
+    }
+}
+
+const std::string* InfoText(const folvane::PdfDocumentInfo& info, int32_t type)
+{
+    switch (type) {
+    case 0: return &info.title;
+    case 1: return &info.author;
+    case 2: return &info.subject;
+    case 3: return &info.keywords;
+    case 4: return &info.creator;
+    case 5: return &info.producer;
+    case 6: return &info.creationDate;
+    case 7: return &info.modDate;
+    case 8: return &info.trapped;
+    case 9: return &info.copyright;
+    default: return nullptr;
+    }
+}
+
+int32_t CodeOf(const std::string& name, const char* const* names, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if (name == names[i])
+            return i + 1;
+    }
+    return 0;
+}
+
+int32_t PageModeCode(const std::string& name)
+{
+    static const char* const kModes[] = {"UseOutlines", "UseThumbs", "FullScreen", "UseOC", "UseAttachments"};
+    return CodeOf(name, kModes, 5);
+}
+
+} // namespace
+
+// -----------------------------------------------------------------------------------------------
+// Opening and closing
+
+folvane_document FOLVANE_LoadFile(const char* path, const char* password, int32_t* status)
+{
+    if (!path)
+        return nullptr;
+    try {
+        PdfDocument* doc = PdfDocument::OpenFile(path);
+        return doc ? FinishOpen(doc, password, status) : nullptr;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+folvane_document FOLVANE_LoadMem(const void* data, int32_t size, const char* password, int32_t* status)
+{
+    if (!data || size <= 0)
+        return nullptr;
+    try {
+        PdfDocument* doc = PdfDocument::OpenMemory(data, static_cast<size_t>(size));
+        return doc ? FinishOpen(doc, password, status) : nullptr;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+folvane_document FOLVANE_NewDoc(const FOLVANE_SIZE_s* size, int32_t count, int32_t* status)
+{
+    if (!size)
+        return nullptr;
+    try {
+        folvane::PdfSize pageSize;
+        pageSize.width = size->width;
+        pageSize.height = size->height;
+        PdfDocument* doc = PdfDocument::CreateNew(pageSize, count);
+        if (!doc)
+            return nullptr;
+        doc->InitPageList();
+        SetStatus(status, kOpened);
+        return HandleOf(doc);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+folvane_document FOLVANE_LoadDocument(const char* path)
+{
+    if (!path)
+        return nullptr;
+    try {
+        return HandleOf(PdfDocument::OpenFile(path));
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void FOLVANE_InitPageList(folvane_document doc)
+{
+    if (doc)
+        DocOf(doc)->InitPageList();
+}
+
+void FOLVANE_CloseDoc(folvane_document doc)
+{
+    if (!doc)
+        return;
+    DocOf(doc)->Close();
+    delete DocOf(doc);
+}
+
+// -----------------------------------------------------------------------------------------------
+// Dirty state and saving
+
+int32_t FOLVANE_IsDocDirty(folvane_document doc)
+{
+    if (!doc)
+        return 0;
+    return DocOf(doc)->IsDirty() || DocOf(doc)->HasDirtyPage() ? 1 : 0;
+}
+
+void FOLVANE_SetDocDirty(folvane_document doc)
+{
+    if (doc)
+        DocOf(doc)->SetDirty(true);
+}
+
+int32_t FOLVANE_SaveDoc(folvane_document doc, const char* path)
+{
+    folvane::PdfSaveOptions options;
+    return SaveWith(doc, path, options);
+}
+
+int32_t FOLVANE_SaveDocIncrementalUpdates(folvane_document doc, const char* path)
+{
+    folvane::PdfSaveOptions options;
+    options.incremental = true;
+    return SaveWith(doc, path, options);
+}
+
+int32_t FOLVANE_SaveDocWithEncryption(folvane_document doc, const char* path, FOLVANE_ENCRYPT method,
+                                      int32_t permissions, const char* ownerPassword, const char* userPassword)
+{
+    folvane::PdfSaveOptions options;
+    options.encryptionMethod = static_cast<int>(method);
+    options.permissions = permissions;
+    folvane::PdfSaveOptions::CopyPassword(options.ownerPassword, ownerPassword);
+    folvane::PdfSaveOptions::CopyPassword(options.userPassword, userPassword);
+    return SaveWith(doc, path, options);
+}
+
+// -----------------------------------------------------------------------------------------------
+// Passwords and permissions
+
+int32_t FOLVANE_NeedPassword(folvane_document doc)
+{
+    return doc && DocOf(doc)->NeedPassword() ? 1 : 0;
+}
+
+int32_t FOLVANE_AuthenticatePassword(folvane_document doc, const char* password)
+{
+    if (!doc || !password)
+        return 0;
+    try {
+        folvane::PdfSecureString secret(password);
+        return DocOf(doc)->AuthenticatePassword(secret.Get());
+    } catch (...) {
+        return 0;
+    }
+}
+
+void FOLVANE_GetDocAuthInfo(folvane_document doc, FOLVANE_DOC_AUTH_INFO_S* out)
+{
+    if (!doc || !out)
+        return;
+    const folvane::PdfAuthInfo info = DocOf(doc)->GetAuthInfo();
+    out->needPassword = info.needPassword ? 1 : 0;
+    out->restricted = info.restricted ? 1 : 0;
+    out->userAccepted = info.userAccepted ? 1 : 0;
+    out->ownerAccepted = info.owner ? 1 : 0;
+    out->authKind = info.kind;
+}
+
+uint32_t FOLVANE_GetUserPassword(folvane_document doc, char* buffer, uint32_t size)
+{
+    if (!doc)
+        return 0;
+    const folvane::PdfAuthInfo info = DocOf(doc)->GetAuthInfo();
+    const std::string& value = info.userPassword.Get();
+    return CopyOut(value.data(), value.size(), buffer, size);
+}
+
+uint32_t FOLVANE_GetOwnerPassword(folvane_document doc, char* buffer, uint32_t size)
+{
+    if (!doc)
+        return 0;
+    const folvane::PdfAuthInfo info = DocOf(doc)->GetAuthInfo();
+    const std::string& value = info.ownerPassword.Get();
+    return CopyOut(value.data(), value.size(), buffer, size);
+}
+
+int32_t FOLVANE_HasPermission(folvane_document doc, int32_t bits)
+{
+    if (!doc)
+        return kNoPermissions;
+    return DocOf(doc)->HasPermission(bits) ? 1 : 0;
+}
+
+int32_t FOLVANE_GetPermissions(folvane_document doc)
+{
+    return doc ? DocOf(doc)->GetPermissions() : kNoPermissions;
+}
+
+// -----------------------------------------------------------------------------------------------
+// Document information
+
+int32_t FOLVANE_GetFileVersion(folvane_document doc, int32_t* version)
+{
+    if (!doc)
+        return 0;
+    if (version) {
+        const int stored = DocOf(doc)->GetDocumentInfo().version;
+        version[0] = stored / 10;
+        version[1] = stored % 10;
+    }
+    return 1;
+}
+
+int32_t FOLVANE_GetFileInfo(folvane_document doc, int32_t* version, int32_t* reserved, int32_t* tagged)
+{
+    if (!doc)
+        return 0;
+    const folvane::PdfDocumentInfo info = DocOf(doc)->GetDocumentInfo();
+    if (version) {
+        version[0] = info.version / 10;
+        version[1] = info.version % 10;
+    }
+    if (reserved)
+        *reserved = 0;
+    if (tagged)
+        *tagged = info.marked ? 1 : 0;
+    return 1;
+}
+
+uint32_t FOLVANE_GetDocInformation(folvane_document doc, int32_t type, char* buffer, uint32_t size,
+                                   FOLVANE_DATE_TIME_s* date)
+{
+    if (!doc)
+        return 0;
+    try {
+        const folvane::PdfDocumentInfo info = DocOf(doc)->GetDocumentInfo();
+        const std::string* text = InfoText(info, type);
+        if (!text)
+            return 0;
+        if ((type == 6 || type == 7) && date) {
+            const folvane::PdfDate parsed(*text);
+            date->year = parsed.GetYear();
+            date->month = parsed.GetMonth();
+            date->day = parsed.GetDay();
+            date->hour = parsed.GetHour();
+            date->minute = parsed.GetMinute();
+            date->second = parsed.GetSecond();
+        }
+        return CopyOut(text->data(), text->size(), buffer, size);
+    } catch (...) {
+        return 0;
+    }
+}
+
+int32_t FOLVANE_GetDocPageLayout(folvane_document doc)
+{
+    if (!doc)
+        return 0;
+    static const char* const kLayouts[] = {"OneColumn", "TwoColumnLeft", "TwoColumnRight", "TwoPageLeft",
+                                           "TwoPageRight"};
+    return CodeOf(DocOf(doc)->GetViewerPreferences().pageLayout, kLayouts, 5);
+}
+
+int32_t FOLVANE_GetDocPageMode(folvane_document doc)
+{
+    return doc ? PageModeCode(DocOf(doc)->GetViewerPreferences().pageMode) : 0;
+}
+
+int32_t FOLVANE_GetDocViewerPreferences(folvane_document doc, FOLVANE_VIEWER_PREFERENCES_s* out)
+{
+    if (!doc || !out)
+        return 0;
+    const folvane::PdfViewerPreferences prefs = DocOf(doc)->GetViewerPreferences();
+    out->hideToolbar = prefs.hideToolbar ? 1 : 0;
+    out->hideMenubar = prefs.hideMenubar ? 1 : 0;
+    out->hideWindowUI = prefs.hideWindowUI ? 1 : 0;
+    out->fitWindow = prefs.fitWindow ? 1 : 0;
+    out->centerWindow = prefs.centerWindow ? 1 : 0;
+    out->displayDocTitle = prefs.displayDocTitle ? 1 : 0;
+    out->nonFullScreenPageMode = PageModeCode(prefs.nonFullScreenPageMode);
+    out->rightToLeft = prefs.direction == "R2L" ? 1 : 0;
+    static const char* const kDuplex[] = {"Simplex", "DuplexFlipShortEdge", "DuplexFlipLongEdge"};
+    out->duplex = CodeOf(prefs.duplex, kDuplex, 3);
+    out->pickTrayByPdfSize = prefs.pickTrayByPdfSize ? 1 : 0;
+    out->numCopies = prefs.numCopies;
+    return 1;
+}
+
+uint32_t FOLVANE_GetFileIdentifier(folvane_document doc, int32_t which, char* buffer, uint32_t size)
+{
+    if (!doc || (which != 0 && which != 1))
+        return 0;
+    const folvane::PdfDocumentInfo info = DocOf(doc)->GetDocumentInfo();
+    if (static_cast<size_t>(which) >= info.identifiers.size())
+        return 0;
+    const std::vector<char>& bytes = info.identifiers[static_cast<size_t>(which)];
+    return CopyOut(bytes.data(), bytes.size(), buffer, size);
+}
+
+folvane_action FOLVANE_GetNamedDest(folvane_document doc, const char* name)
+{
+    if (!doc || !name)
+        return nullptr;
+    try {
+        const folvane::PdfActionInfo info = DocOf(doc)->GetNamedDestination(name);
+        auto* action = new folvane::PdfAction(info.kind);
+        action->SetFromActionInfo(info);
+        return reinterpret_cast<folvane_action>(action);
+    } catch (...) {
+        return nullptr;
+    }
+}

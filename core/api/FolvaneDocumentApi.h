@@ -1,0 +1,50 @@
+#pragma once
+
+#include <stdint.h>
+
+#include "FolvaneExport.h"
+#include "FolvaneRecords.h"
+
+// Opening: status 0 opened, 100 a password is needed, 101 the password is wrong; a file that
+// cannot be opened gives null and leaves the status as it was.
+FOLVANE_EXPORT folvane_document FOLVANE_LoadFile(const char* path, const char* password, int32_t* status);
+FOLVANE_EXPORT folvane_document FOLVANE_LoadMem(const void* data, int32_t size, const char* password,
+                                                int32_t* status);
+FOLVANE_EXPORT folvane_document FOLVANE_NewDoc(const FOLVANE_SIZE_s* size, int32_t count, int32_t* status);
+FOLVANE_EXPORT folvane_document FOLVANE_LoadDocument(const char* path);
+FOLVANE_EXPORT void FOLVANE_InitPageList(folvane_document doc);
+FOLVANE_EXPORT void FOLVANE_CloseDoc(folvane_document doc);
+
+FOLVANE_EXPORT int32_t FOLVANE_IsDocDirty(folvane_document doc);
+FOLVANE_EXPORT void FOLVANE_SetDocDirty(folvane_document doc);
+
+// 0 on success, 1 on failure. An empty path saves to the document's own file.
+FOLVANE_EXPORT int32_t FOLVANE_SaveDoc(folvane_document doc, const char* path);
+FOLVANE_EXPORT int32_t FOLVANE_SaveDocIncrementalUpdates(folvane_document doc, const char* path);
+FOLVANE_EXPORT int32_t FOLVANE_SaveDocWithEncryption(folvane_document doc, const char* path,
+                                                     FOLVANE_ENCRYPT method, int32_t permissions,
+                                                     const char* ownerPassword, const char* userPassword);
+
+FOLVANE_EXPORT int32_t FOLVANE_NeedPassword(folvane_document doc);
+FOLVANE_EXPORT int32_t FOLVANE_AuthenticatePassword(folvane_document doc, const char* password);
+FOLVANE_EXPORT void FOLVANE_GetDocAuthInfo(folvane_document doc, FOLVANE_DOC_AUTH_INFO_S* out);
+// Size first: the length is returned; bytes are copied only into a buffer that is big enough.
+FOLVANE_EXPORT uint32_t FOLVANE_GetUserPassword(folvane_document doc, char* buffer, uint32_t size);
+FOLVANE_EXPORT uint32_t FOLVANE_GetOwnerPassword(folvane_document doc, char* buffer, uint32_t size);
+// -4 for a null document.
+FOLVANE_EXPORT int32_t FOLVANE_HasPermission(folvane_document doc, int32_t bits);
+// -4 for a null document and for one without encryption.
+FOLVANE_EXPORT int32_t FOLVANE_GetPermissions(folvane_document doc);
+
+FOLVANE_EXPORT int32_t FOLVANE_GetFileVersion(folvane_document doc, int32_t* version);
+FOLVANE_EXPORT int32_t FOLVANE_GetFileInfo(folvane_document doc, int32_t* version, int32_t* reserved,
+                                           int32_t* tagged);
+FOLVANE_EXPORT uint32_t FOLVANE_GetDocInformation(folvane_document doc, int32_t type, char* buffer,
+                                                  uint32_t size, FOLVANE_DATE_TIME_s* date);
+FOLVANE_EXPORT int32_t FOLVANE_GetDocPageLayout(folvane_document doc);
+FOLVANE_EXPORT int32_t FOLVANE_GetDocPageMode(folvane_document doc);
+FOLVANE_EXPORT int32_t FOLVANE_GetDocViewerPreferences(folvane_document doc, FOLVANE_VIEWER_PREFERENCES_s* out);
+FOLVANE_EXPORT uint32_t FOLVANE_GetFileIdentifier(folvane_document doc, int32_t which, char* buffer,
+                                                  uint32_t size);
+// A new action the caller releases with FOLVANE_DestroyAction.
+FOLVANE_EXPORT folvane_action FOLVANE_GetNamedDest(folvane_document doc, const char* name);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fz/PdfString.h"
+
+namespace folvane {
+
+class PdfActionInfo;
+class PdfDestination;
+
+// Action kind codes by their S names (exact, case-sensitive); 0 for anything else.
+uint32_t ActionKindFromName(const std::string& name);
+const char* ActionKindName(uint32_t kind);
+
+// One action; also the object behind a folvane_action handle. Owns its destination and its
+// next actions. Not copyable: PdfActionInfo is the copyable form.
+class PdfAction {
+public:
+    explicit PdfAction(uint32_t kind);
+    PdfAction(const PdfAction&) = delete;
+    PdfAction& operator=(const PdfAction&) = delete;
+    ~PdfAction();
+
+    // Refills the action in place; the action's own kind decides what is taken.
+    void SetFromActionInfo(const PdfActionInfo& info);
+
+    uint32_t kind;
+    std::vector<PdfAction*> nextActions;
+    PdfDestination* destination = nullptr;
+    bool newWindow = true;
+    std::string namedAction;
+    bool isMap = false;
+    PdfString uri;
+};
+
+} // namespace folvane

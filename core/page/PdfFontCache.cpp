@@ -1,0 +1,14 @@
+#include "page/PdfFontCache.h"
+
+namespace folvane {
+
+PdfFontCache::~PdfFontCache()
+{
+    Clear();
+}
+
+void PdfFontCache::Clear()
+{
+}
+
+} // namespace folvane

@@ -1,0 +1,7 @@
+#include "page/PdfUndoRedoCmd.h"
+
+namespace folvane {
+
+PdfUndoRedoCmd::~PdfUndoRedoCmd() = default;
+
+} // namespace folvane

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+
+namespace folvane {
+
+class PdfUndoRedoCmd;
+
+// A document's history: an undo stack and a redo stack of owned commands (the back is the
+// top). No depth limit and no merging.
+class PdfUndoRedoManager {
+public:
+    PdfUndoRedoManager() = default;
+    PdfUndoRedoManager(const PdfUndoRedoManager&) = delete;
+    PdfUndoRedoManager& operator=(const PdfUndoRedoManager&) = delete;
+    ~PdfUndoRedoManager();
+
+    // Takes ownership and empties the redo stack; a null command is ignored.
+    void Push(PdfUndoRedoCmd* command);
+    // 1 when the top command reverted its change and moved to the redo stack. 0 for an empty
+    // stack, or when the command did nothing: it then stays where it was. A command that
+    // throws is dropped from the history.
+    int Undo();
+    int Redo();
+    void Clear();
+
+    bool CanUndo() const { return !m_undo.empty(); }
+    bool CanRedo() const { return !m_redo.empty(); }
+    size_t GetUndoCount() const { return m_undo.size(); }
+    size_t GetRedoCount() const { return m_redo.size(); }
+    // The command the next Undo / Redo runs; null when none.
+    PdfUndoRedoCmd* PeekUndo() const { return m_undo.empty() ? nullptr : m_undo.back(); }
+    PdfUndoRedoCmd* PeekRedo() const { return m_redo.empty() ? nullptr : m_redo.back(); }
+
+private:
+    static void DeleteAll(std::deque<PdfUndoRedoCmd*>& stack);
+    static int Move(std::deque<PdfUndoRedoCmd*>& from, std::deque<PdfUndoRedoCmd*>& to, bool undo);
+
+    std::deque<PdfUndoRedoCmd*> m_undo;
+    std::deque<PdfUndoRedoCmd*> m_redo;
+};
+
+} // namespace folvane

@@ -68,20 +68,12 @@ void CStyleTitleBar::SetTitle(const QString &text, bool withToolTip)
 
 void CStyleTitleBar::AddToolButton(QPushButton *button)
 {
-    auto *layout = findChild<QHBoxLayout *>(QStringLiteral("right_layout"));
-    if (button && layout)
-        layout->addWidget(button);
+    TitleBarHelpers::addToLayout(this, QStringLiteral("right_layout"), button);
 }
 
 void CStyleTitleBar::AddSeparator()
 {
-    auto *layout = findChild<QHBoxLayout *>(QStringLiteral("right_layout"));
-    if (!layout)
-        return;
-    auto *separator = new QLabel(this);
-    separator->setObjectName(QStringLiteral("label_separator"));
-    separator->setFixedSize(1, 20);
-    layout->addWidget(separator);
+    TitleBarHelpers::addSeparator(this, QStringLiteral("right_layout"));
 }
 
 void CStyleTitleBar::SetChildVisible(const QString &name, bool visible)

@@ -117,13 +117,7 @@ void CWindowTitleBar::InsertToolButton(int index, QPushButton *button)
 
 void CWindowTitleBar::AddSeparator()
 {
-    auto *layout = findChild<QHBoxLayout *>(kRightLayout);
-    if (!layout)
-        return;
-    auto *separator = new QLabel(this);
-    separator->setObjectName(QStringLiteral("label_separator"));
-    separator->setFixedSize(1, 20);
-    layout->addWidget(separator);
+    TitleBarHelpers::addSeparator(this, kRightLayout);
 }
 
 void CWindowTitleBar::SetChildVisible(const QString &name, bool visible)

@@ -62,20 +62,12 @@ void QWKWindowBar::AddWidgetToLeft(QWidget *widget)
 
 void QWKWindowBar::AddToolButton(QPushButton *button)
 {
-    auto *layout = findChild<QHBoxLayout *>(QStringLiteral("right_layout"));
-    if (button && layout)
-        layout->addWidget(button);
+    TitleBarHelpers::addToLayout(this, QStringLiteral("right_layout"), button);
 }
 
 void QWKWindowBar::AddSeparator()
 {
-    auto *layout = findChild<QHBoxLayout *>(QStringLiteral("right_layout"));
-    if (!layout)
-        return;
-    auto *separator = new QLabel(this);
-    separator->setObjectName(QStringLiteral("label_separator"));
-    separator->setFixedSize(1, 20);
-    layout->addWidget(separator);
+    TitleBarHelpers::addSeparator(this, QStringLiteral("right_layout"));
 }
 
 void QWKWindowBar::SetChildVisible(const QString &name, bool visible)

@@ -1,5 +1,8 @@
 #include "TitleBarHelpers.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
+
 #include <QPointer>
 #include <QPushButton>
 #include <QWidget>
@@ -58,6 +61,24 @@ void startSystemMove(QWidget *bar)
     QWidget *window = bar->window();
     if (QWindow *handle = window ? window->windowHandle() : nullptr)
         handle->startSystemMove();
+}
+
+void addSeparator(QWidget *bar, const QString &layoutName)
+{
+    auto *layout = bar->findChild<QHBoxLayout *>(layoutName);
+    if (!layout)
+        return;
+    auto *separator = new QLabel(bar);
+    separator->setObjectName(QStringLiteral("label_separator"));
+    separator->setFixedSize(1, 20);
+    layout->addWidget(separator);
+}
+
+void addToLayout(QWidget *bar, const QString &layoutName, QPushButton *button)
+{
+    auto *layout = bar->findChild<QHBoxLayout *>(layoutName);
+    if (button && layout)
+        layout->addWidget(button);
 }
 
 } // namespace TitleBarHelpers

@@ -26,6 +26,11 @@ void toggleMaximized(QWidget *window);
 bool setChildVisible(QWidget *root, const QString &name, bool visible);
 bool isChildVisible(const QWidget *root, const QString &name);
 
+// Appends a 1x20 "label_separator" to the bar's layout of that object name.
+void addSeparator(QWidget *bar, const QString &layoutName);
+// Appends the button to the bar's layout of that object name; nothing without either.
+void addToLayout(QWidget *bar, const QString &layoutName, QPushButton *button);
+
 // Starts a window-manager move of the top-level window of `bar`.
 void startSystemMove(QWidget *bar);
 

@@ -53,20 +53,9 @@ void CWindowTitleBar::InitSysButton()
     if (!mainLayout)
         return;
 
-    QPushButton *minButton = TitleBarHelpers::makeSystemButton(this, QStringLiteral("min_button"), 28);
-    TitleBarHelpers::bindToWindow(minButton, this, [](QWidget *w) { w->showMinimized(); });
-
-    QPushButton *maxButton = TitleBarHelpers::makeSystemButton(this, QStringLiteral("max_button"), 28);
+    QPushButton *maxButton = TitleBarHelpers::addSystemButtons(this, mainLayout, 28, [this] { toggleMaxState(); });
     maxButton->setCheckable(true);
     maxButton->setChecked(false);
-    connect(maxButton, &QPushButton::clicked, this, &CWindowTitleBar::toggleMaxState);
-
-    QPushButton *closeButton = TitleBarHelpers::makeSystemButton(this, QStringLiteral("close_button"), 28);
-    TitleBarHelpers::bindToWindow(closeButton, this, [](QWidget *w) { w->close(); });
-
-    mainLayout->addWidget(minButton);
-    mainLayout->addWidget(maxButton);
-    mainLayout->addWidget(closeButton);
 }
 
 void CWindowTitleBar::AddWidgetToLeft(QWidget *widget, int stretch)

@@ -38,19 +38,8 @@ void QWKWindowBar::InitSysButton()
     if (!mainLayout || findChild<QPushButton *>(QStringLiteral("close_button")))
         return;
 
-    QPushButton *minButton = TitleBarHelpers::makeSystemButton(this, QStringLiteral("min_button"), 24);
-    TitleBarHelpers::bindToWindow(minButton, this, [](QWidget *w) { w->showMinimized(); });
-
-    QPushButton *maxButton = TitleBarHelpers::makeSystemButton(this, QStringLiteral("max_button"), 24);
+    QPushButton *maxButton = TitleBarHelpers::addSystemButtons(this, mainLayout, 24, [this] { toggleMaxState(); });
     maxButton->setProperty("MaxState", false);
-    connect(maxButton, &QPushButton::clicked, this, &QWKWindowBar::toggleMaxState);
-
-    QPushButton *closeButton = TitleBarHelpers::makeSystemButton(this, QStringLiteral("close_button"), 24);
-    TitleBarHelpers::bindToWindow(closeButton, this, [](QWidget *w) { w->close(); });
-
-    mainLayout->addWidget(minButton);
-    mainLayout->addWidget(maxButton);
-    mainLayout->addWidget(closeButton);
 }
 
 void QWKWindowBar::AddWidgetToLeft(QWidget *widget)

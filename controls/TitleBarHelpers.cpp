@@ -63,6 +63,23 @@ void startSystemMove(QWidget *bar)
         handle->startSystemMove();
 }
 
+QPushButton *addSystemButtons(QWidget *bar, QBoxLayout *layout, int size, std::function<void()> toggleMax)
+{
+    QPushButton *minButton = makeSystemButton(bar, QStringLiteral("min_button"), size);
+    bindToWindow(minButton, bar, [](QWidget *w) { w->showMinimized(); });
+
+    QPushButton *maxButton = makeSystemButton(bar, QStringLiteral("max_button"), size);
+    QObject::connect(maxButton, &QPushButton::clicked, bar, std::move(toggleMax));
+
+    QPushButton *closeButton = makeSystemButton(bar, QStringLiteral("close_button"), size);
+    bindToWindow(closeButton, bar, [](QWidget *w) { w->close(); });
+
+    layout->addWidget(minButton);
+    layout->addWidget(maxButton);
+    layout->addWidget(closeButton);
+    return maxButton;
+}
+
 void addSeparator(QWidget *bar, const QString &layoutName)
 {
     auto *layout = bar->findChild<QHBoxLayout *>(layoutName);

@@ -26,6 +26,10 @@ void toggleMaximized(QWidget *window);
 bool setChildVisible(QWidget *root, const QString &name, bool visible);
 bool isChildVisible(const QWidget *root, const QString &name);
 
+// Appends the minimise, maximise and close buttons of `size` px to `layout`; the first and last act
+// on the bar's window, the maximise button runs `toggleMax`. Returns the maximise button.
+QPushButton *addSystemButtons(QWidget *bar, QBoxLayout *layout, int size, std::function<void()> toggleMax);
+
 // Appends a 1x20 "label_separator" to the bar's layout of that object name.
 void addSeparator(QWidget *bar, const QString &layoutName);
 // Appends the button to the bar's layout of that object name; nothing without either.

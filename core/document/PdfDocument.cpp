@@ -399,4 +399,20 @@ PdfActionInfo PdfDocument::GetNamedDestination(const std::string& name) const
     return PdfActionInfo(action);
 }
 
+PdfPageSizeInfo PdfDocument::GetPageSizeInfo(int objectNumber) const
+{
+    auto it = m_pageSizeInfo.find(objectNumber);
+    return it == m_pageSizeInfo.end() ? PdfPageSizeInfo() : it->second;
+}
+
+void PdfDocument::SetPageSizeInfo(int objectNumber, const PdfPageSizeInfo& info)
+{
+    m_pageSizeInfo[objectNumber] = info;
+}
+
+void PdfDocument::ClearPageSizeInfo(int objectNumber)
+{
+    m_pageSizeInfo.erase(objectNumber);
+}
+
 } // namespace folvane

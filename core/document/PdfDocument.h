@@ -35,7 +35,8 @@ class PdfUndoRedoManager;
 class PdfWatermarkManager;
 class PdfXObjectClassifier;
 
-// The old boxes and the content matrix of a document's latest page resize.
+// The old boxes and the content matrix of a page's latest resize. Empty: zero rectangles and
+// the identity matrix.
 struct PdfPageSizeInfo {
     PdfRect mediaBox;
     PdfRect cropBox;
@@ -128,7 +129,12 @@ public:
     int GetTextBlockGranularity() const { return m_granularity; }
     // A new value clears the undo history; the same value changes nothing.
     void SetTextBlockGranularity(int granularity);
-    PdfPageSizeInfo& GetPageSizeInfo() { return m_pageSizeInfo; }
+    // Pending resize records, one per page (keyed by page object number), so that resetting
+    // one page never applies the boxes of another. Get answers the empty record for a page
+    // without one.
+    PdfPageSizeInfo GetPageSizeInfo(int objectNumber) const;
+    void SetPageSizeInfo(int objectNumber, const PdfPageSizeInfo& info);
+    void ClearPageSizeInfo(int objectNumber);
     void* GetSigner() const { return m_signer; }
 
 private:
@@ -145,7 +151,7 @@ private:
     std::map<int, PdfPage*> m_pages;
     PdfFontCache* m_fontCache = nullptr;
     PdfUndoRedoManager* m_undo = nullptr;
-    PdfPageSizeInfo m_pageSizeInfo;
+    std::map<int, PdfPageSizeInfo> m_pageSizeInfo;
     void* m_signer = nullptr;
 
     bool m_needPassword = false;

@@ -7,6 +7,7 @@
 #include FT_FREETYPE_H
 #include FT_FONT_FORMATS_H
 
+#include "fz/FtGsub.h"
 #include "fz/FzGeometry.h"
 #include "fz/FzGuard.h"
 
@@ -45,7 +46,39 @@ bool IsValidUcs(unsigned short value)
     return value != 0 && value != kReplacementChar;
 }
 
+// Parent CMaps are searched at most this deep; a loop never ends otherwise.
+constexpr int kMaxCmapDepth = 16;
+
+// The CMap of a usecmap chain whose codespace ranges apply: the first that declares any.
+const pdf_cmap* CodespaceCmap(const pdf_cmap* cmap)
+{
+    for (int depth = 0; cmap && depth < kMaxCmapDepth; cmap = cmap->usecmap, ++depth) {
+        if (cmap->codespace_len > 0)
+            return cmap;
+    }
+    return nullptr;
+}
+
+thread_local const FzObject* t_loadingDict = nullptr;
+
+// Publishes the dictionary for the length of one load; loads may nest (Type 3 glyphs).
+class LoadingDictScope {
+public:
+    explicit LoadingDictScope(const FzObject* dict) : m_previous(t_loadingDict) { t_loadingDict = dict; }
+    ~LoadingDictScope() { t_loadingDict = m_previous; }
+    LoadingDictScope(const LoadingDictScope&) = delete;
+    LoadingDictScope& operator=(const LoadingDictScope&) = delete;
+
+private:
+    const FzObject* m_previous;
+};
+
 } // namespace
+
+const FzObject* FzFont::GetFontDictBeingLoaded()
+{
+    return t_loadingDict;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Special members
@@ -60,6 +93,7 @@ FzFont::FzFont(const FzObject& fontDict, const FzObject& resources, const std::s
     pdf_document* doc = m_doc.doc;
     pdf_obj* dict = fontDict.GetObject();
     pdf_obj* rdb = resources.IsEmpty() ? nullptr : resources.GetObject();
+    LoadingDictScope scope(&m_dict);
     m_font = FzGuarded<pdf_font_desc*>(ctx, nullptr, [&] { return pdf_load_font(ctx, doc, rdb, dict); });
 }
 
@@ -217,21 +251,43 @@ int FzFont::CidToGlyph(uint32_t cid) const
 {
     if (!HasLibraryFont())
         return 0;
+    return VerticalGlyph(GlyphForCid(cid));
+}
+
+int FzFont::GlyphForCid(uint32_t cid) const
+{
     fz_context* ctx = m_doc.ctx;
     pdf_font_desc* font = m_font;
-    int c = static_cast<int>(cid);
+    if (!font->font)
+        return static_cast<int>(cid);
+    const int c = static_cast<int>(cid);
     return FzGuarded<int>(ctx, 0, [&] { return pdf_font_cid_to_gid(ctx, font, c); });
+}
+
+int FzFont::VerticalGlyph(int glyph) const
+{
+    if (m_font->wmode != 1 || glyph <= 0 || !OutlineFace())
+        return glyph;
+    // The GSUB reader raises no library errors and holds C++ state: it is called unguarded.
+    return ft2gsub_get_gid(m_doc.ctx, m_font->font, glyph);
+}
+
+void* FzFont::OutlineFace() const
+{
+    if (!HasLibraryFont() || !m_font->font)
+        return nullptr;
+    return fz_font_ft_face(m_doc.ctx, m_font->font);
 }
 
 int FzFont::DecodeCharCode(const unsigned char* start, const unsigned char* end, uint32_t* code) const
 {
     if (!HasLibraryFont() || !m_font->encoding)
         return 0;
-    const pdf_cmap* cmap = m_font->encoding;
+    const pdf_cmap* cmap = CodespaceCmap(m_font->encoding);
     uint32_t value = 0;
-    long available = (start && end > start) ? static_cast<long>(end - start) : 0;
-    long maxBytes = available < 4 ? available : 4;
-    for (int n = 1; n <= maxBytes; ++n) {
+    const long available = (start && end > start) ? static_cast<long>(end - start) : 0;
+    const long maxBytes = available < 4 ? available : 4;
+    for (int n = 1; cmap && n <= maxBytes; ++n) {
         value = (value << 8) | start[n - 1];
         for (int i = 0; i < cmap->codespace_len; ++i) {
             if (cmap->codespace[i].n == n && cmap->codespace[i].low <= value && value <= cmap->codespace[i].high) {
@@ -267,7 +323,7 @@ void FzFont::GetCharMetrics(uint32_t code, int* width, int* vAdvance, int* vOrig
     int w = 0, vw = 0, vx = 0, vy = 0;
     if (HasLibraryFont()) {
         uint32_t cid = CharCodeToCid(code);
-        w = HorizontalWidth(cid);
+        w = (IsGb2312Emulated() && code < 256) ? 500 : HorizontalWidth(cid);
         fz_context* ctx = m_doc.ctx;
         pdf_font_desc* font = m_font;
         int c = static_cast<int>(cid);
@@ -310,8 +366,8 @@ PdfRect FzFont::GetCharBBox(uint32_t code, bool fillEmpty, bool* empty) const
 {
     if (!HasLibraryFont())
         return PdfRect();
-    uint32_t cid = CharCodeToCid(code);
-    int glyph = CidToGlyph(cid);
+    const uint32_t cid = CharCodeToCid(code);
+    const int glyph = CidToGlyph(cid);
     PdfRect box;
     if (!GlyphBox(glyph, &box))
         box = PdfRect();
@@ -366,26 +422,29 @@ std::vector<int32_t> FzFont::LookupToUnicode(uint32_t code) const
     return out;
 }
 
+void FzFont::CollectCidsForUnicode(const pdf_cmap* cmap, uint32_t unicode, std::vector<uint32_t>& cids)
+{
+    for (int depth = 0; cmap && depth < kMaxCmapDepth; cmap = cmap->usecmap, ++depth) {
+        for (int i = 0; i < cmap->rlen; ++i) {
+            const pdf_range& r = cmap->ranges[i];
+            if (r.out <= unicode && unicode - r.out <= static_cast<uint32_t>(r.high - r.low))
+                cids.push_back(r.low + (unicode - r.out));
+        }
+        for (int i = 0; i < cmap->xlen; ++i) {
+            const pdf_xrange& r = cmap->xranges[i];
+            if (r.out <= unicode && unicode - r.out <= r.high - r.low)
+                cids.push_back(r.low + (unicode - r.out));
+        }
+    }
+}
+
 void FzFont::FindCidsForUnicode(int32_t unicode, std::vector<uint32_t>& cids) const
 {
     if (unicode < 0)
         return;
     const uint32_t u = static_cast<uint32_t>(unicode);
     if (m_font->to_unicode) {
-        // Depth guard: a parent chain never loops in a well-formed file.
-        int depth = 0;
-        for (const pdf_cmap* cmap = m_font->to_unicode; cmap && depth < 16; cmap = cmap->usecmap, ++depth) {
-            for (int i = 0; i < cmap->rlen; ++i) {
-                const pdf_range& r = cmap->ranges[i];
-                if (r.out <= u && u - r.out <= static_cast<uint32_t>(r.high - r.low))
-                    cids.push_back(r.low + (u - r.out));
-            }
-            for (int i = 0; i < cmap->xlen; ++i) {
-                const pdf_xrange& r = cmap->xranges[i];
-                if (r.out <= u && u - r.out <= r.high - r.low)
-                    cids.push_back(r.low + (u - r.out));
-            }
-        }
+        CollectCidsForUnicode(m_font->to_unicode, u, cids);
         return;
     }
     for (size_t cid = 0; cid < m_font->cid_to_ucs_len; ++cid) {
@@ -400,7 +459,7 @@ void FzFont::FindCidsForUnicode(int32_t unicode, std::vector<uint32_t>& cids) co
 bool FzFont::ReverseEncodingLookup(uint32_t cid, uint32_t* code) const
 {
     int depth = 0;
-    for (const pdf_cmap* cmap = m_font->encoding; cmap && depth < 16; cmap = cmap->usecmap, ++depth) {
+    for (const pdf_cmap* cmap = m_font->encoding; cmap && depth < kMaxCmapDepth; cmap = cmap->usecmap, ++depth) {
         for (int i = 0; i < cmap->rlen; ++i) {
             const pdf_range& r = cmap->ranges[i];
             if (r.out <= cid && cid - r.out <= static_cast<uint32_t>(r.high - r.low)) {
@@ -421,8 +480,8 @@ bool FzFont::ReverseEncodingLookup(uint32_t cid, uint32_t* code) const
 
 int FzFont::CodespaceBytes(uint32_t code) const
 {
-    const pdf_cmap* cmap = m_font->encoding;
-    for (int i = 0; i < cmap->codespace_len; ++i) {
+    const pdf_cmap* cmap = CodespaceCmap(m_font->encoding);
+    for (int i = 0; cmap && i < cmap->codespace_len; ++i) {
         if (cmap->codespace[i].low <= code && code <= cmap->codespace[i].high)
             return cmap->codespace[i].n;
     }
@@ -474,6 +533,139 @@ int FzFont::UnicodeToCharCode(int32_t unicode, uint32_t* code) const
         return bytes;
     }
     return 0;
+}
+
+int FzFont::CanShowUnicode(int32_t unicode) const
+{
+    uint32_t code = 0;
+    if (UnicodeToCharCode(unicode, &code) == 0)
+        return 0;
+    if (IsGb2312Emulated() && code <= 255)
+        return 1;
+    return HorizontalWidth(CharCodeToCid(code)) > 0 ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The outline face
+
+bool FzFont::GetFirstChar(uint32_t* code, int* glyph) const
+{
+    FT_Face face = static_cast<FT_Face>(OutlineFace());
+    FT_UInt g = 0;
+    FT_ULong c = 0;
+    if (face) {
+        fz_lock(m_doc.ctx, FZ_LOCK_FREETYPE);
+        c = FT_Get_First_Char(face, &g);
+        fz_unlock(m_doc.ctx, FZ_LOCK_FREETYPE);
+    }
+    if (code)
+        *code = g ? static_cast<uint32_t>(c) : 0;
+    if (glyph)
+        *glyph = static_cast<int>(g);
+    return g != 0;
+}
+
+bool FzFont::GetNextChar(uint32_t code, uint32_t* next, int* glyph) const
+{
+    FT_Face face = static_cast<FT_Face>(OutlineFace());
+    FT_UInt g = 0;
+    FT_ULong c = 0;
+    if (face) {
+        fz_lock(m_doc.ctx, FZ_LOCK_FREETYPE);
+        c = FT_Get_Next_Char(face, code, &g);
+        fz_unlock(m_doc.ctx, FZ_LOCK_FREETYPE);
+    }
+    if (next)
+        *next = g ? static_cast<uint32_t>(c) : 0;
+    if (glyph)
+        *glyph = static_cast<int>(g);
+    return g != 0;
+}
+
+int FzFont::GetGlyphWidth(int glyph) const
+{
+    FT_Face face = static_cast<FT_Face>(OutlineFace());
+    if (!face || glyph < 0)
+        return 0;
+    fz_lock(m_doc.ctx, FZ_LOCK_FREETYPE);
+    const FT_Error error = FT_Load_Glyph(face, static_cast<FT_UInt>(glyph),
+                                         FT_LOAD_NO_SCALE | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH);
+    // The metrics, unlike the advance vector, ignore the transform the renderer leaves on the face.
+    const FT_Pos advance = error ? 0 : face->glyph->metrics.horiAdvance;
+    const FT_UShort unitsPerEm = face->units_per_EM;
+    fz_unlock(m_doc.ctx, FZ_LOCK_FREETYPE);
+    // Above this the scaling to thousandths would overflow an int.
+    if (error || advance > 2147483 || advance < -2147483)
+        return 0;
+    if (unitsPerEm == 0)
+        return static_cast<int>(advance);
+    return static_cast<int>(advance * 1000 / unitsPerEm);
+}
+
+int FzFont::GetUnicodeCharWidth(int32_t unicode) const
+{
+    FT_Face face = static_cast<FT_Face>(OutlineFace());
+    if (!face || unicode < 0)
+        return 0;
+    fz_lock(m_doc.ctx, FZ_LOCK_FREETYPE);
+    const FT_UInt glyph = FT_Get_Char_Index(face, static_cast<FT_ULong>(unicode));
+    fz_unlock(m_doc.ctx, FZ_LOCK_FREETYPE);
+    return glyph == 0 ? 0 : GetGlyphWidth(static_cast<int>(glyph));
+}
+
+void FzFont::WriteFontDescriptor(const FzObject& dict) const
+{
+    FT_Face face = static_cast<FT_Face>(OutlineFace());
+    if (!face || dict.IsEmpty())
+        return;
+    fz_lock(m_doc.ctx, FZ_LOCK_FREETYPE);
+    const char* psName = FT_Get_Postscript_Name(face);
+    const std::string fontName = psName ? psName : "";
+    const bool fixed = FT_IS_FIXED_WIDTH(face);
+    const bool italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+    const bool bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+    const long unitsPerEm = face->units_per_EM;
+    const FT_BBox bbox = face->bbox;
+    const long ascender = face->ascender;
+    const long descender = face->descender;
+    fz_unlock(m_doc.ctx, FZ_LOCK_FREETYPE);
+
+    auto scaled = [unitsPerEm](long v) { return static_cast<int>(unitsPerEm ? v * 1000 / unitsPerEm : v); };
+    const FzLibDoc doc = dict.GetDocument();
+    if (psName)
+        dict.DictPut("FontName", FzObject::NewName(doc, fontName));
+    int flags = 32;
+    if (fixed)
+        flags += 1;
+    if (fontName.find("Serif") != std::string::npos)
+        flags += 2;
+    if (italic)
+        flags += 64;
+    if (bold)
+        flags += 262144;
+    dict.DictPut("Flags", FzObject::NewInt(doc, flags));
+    FzObject box = FzObject::NewArray(doc, 4);
+    box.ArrayPush(FzObject::NewInt(doc, scaled(bbox.xMin)));
+    box.ArrayPush(FzObject::NewInt(doc, scaled(bbox.yMin)));
+    box.ArrayPush(FzObject::NewInt(doc, scaled(bbox.xMax)));
+    box.ArrayPush(FzObject::NewInt(doc, scaled(bbox.yMax)));
+    dict.DictPut("FontBBox", box);
+    dict.DictPut("ItalicAngle", FzObject::NewInt(doc, italic ? -12 : 0));
+    dict.DictPut("Ascent", FzObject::NewInt(doc, scaled(ascender)));
+    dict.DictPut("Descent", FzObject::NewInt(doc, scaled(descender)));
+    dict.DictPut("CapHeight", FzObject::NewInt(doc, scaled(ascender)));
+    dict.DictPut("StemV", FzObject::NewInt(doc, bold ? 120 : 70));
+}
+
+void FzFont::EvictFromStore() const
+{
+    if (!HasLibraryFont() || m_dict.IsEmpty())
+        return;
+    fz_context* ctx = m_doc.ctx;
+    pdf_obj* key = m_dict.GetObject();
+    // The store tells item kinds apart by their drop function: the descriptor carries its own.
+    fz_store_drop_fn* drop = m_font->storable.drop;
+    FzGuardedDo(ctx, [&] { pdf_remove_item(ctx, drop, key); });
 }
 
 } // namespace folvane

@@ -27,6 +27,10 @@ public:
     FzFont& operator=(FzFont&& other) noexcept;
     ~FzFont();
 
+    // The font dictionary whose descriptor this thread is loading, or null: the library's
+    // substitute-font callback is told only a font name, so it looks here for the rest.
+    static const FzObject* GetFontDictBeingLoaded();
+
     const FzObject& GetFontDict() const { return m_dict; }
     const std::string& GetFontResourceName() const { return m_resourceName; }
     // For a font registered under another name than the one it was loaded with.
@@ -64,6 +68,23 @@ public:
     std::vector<int32_t> LookupToUnicode(uint32_t code) const;
     // Byte count (1..4) of the code that shows the value, the code in `code`; 0 when none.
     int UnicodeToCharCode(int32_t unicode, uint32_t* code) const;
+    // 1 when a code shows the value with a non-zero width, else 0.
+    int CanShowUnicode(int32_t unicode) const;
+
+    // Walk over the character codes of the outline face's selected charmap. A glyph of 0 (and
+    // the result false) ends the walk.
+    bool GetFirstChar(uint32_t* code, int* glyph) const;
+    bool GetNextChar(uint32_t code, uint32_t* next, int* glyph) const;
+    // Advances of the outline face in thousandths of the em; 0 when the face has none.
+    int GetGlyphWidth(int glyph) const;
+    int GetUnicodeCharWidth(int32_t unicode) const;
+
+    // Fills FontName, Flags, FontBBox, ItalicAngle, Ascent, Descent, CapHeight and StemV of a
+    // FontDescriptor dictionary from the outline face; nothing without a face.
+    void WriteFontDescriptor(const FzObject& dict) const;
+    // Drops the library's cached descriptor of this font dictionary, so that the next load
+    // reads a changed dictionary afresh. This handle keeps its own descriptor.
+    void EvictFromStore() const;
 
 private:
     struct CachedCode {
@@ -72,11 +93,17 @@ private:
     };
 
     void Drop();
+    // The FreeType face of the loaded font, or null (Type 3, no descriptor).
+    void* OutlineFace() const;
+    // The vertical form of a glyph for a vertical font with an outline face.
+    int VerticalGlyph(int glyph) const;
+    int GlyphForCid(uint32_t cid) const;
     int HorizontalWidth(uint32_t cid) const;
     int VerticalAdvance(uint32_t cid) const;
     bool GlyphBox(int glyph, PdfRect* box) const;
     bool IsUsableGlyph(int32_t unicode, uint32_t cid, int glyph) const;
     void FindCidsForUnicode(int32_t unicode, std::vector<uint32_t>& cids) const;
+    static void CollectCidsForUnicode(const pdf_cmap* cmap, uint32_t unicode, std::vector<uint32_t>& cids);
     bool ReverseEncodingLookup(uint32_t cid, uint32_t* code) const;
     int CodespaceBytes(uint32_t code) const;
 

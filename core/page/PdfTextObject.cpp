@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "fz/FzGeometryMath.h"
+#include "fz/Geometry.h"
 #include "page/PdfContentFormat.h"
 
 namespace folvane {
@@ -15,6 +16,13 @@ PdfTextObject::PdfTextObject(const PdfTextObject& source)
 {
 }
 
+PdfTextObject::PdfTextObject(const PdfTextObject& source, int from, int to)
+    : PdfPageObject(source), m_chars(source.m_chars.begin() + from, source.m_chars.begin() + to),
+      m_origin(source.m_origin)
+{
+    SetMatrix(PdfMatrix());
+}
+
 PdfTextObject::~PdfTextObject() = default;
 
 PdfTextObject* PdfTextObject::Clone(const PdfTextObject& source)
@@ -22,11 +30,163 @@ PdfTextObject* PdfTextObject::Clone(const PdfTextObject& source)
     return new PdfTextObject(source);
 }
 
+PdfTextObject* PdfTextObject::CloneRange(const PdfTextObject& source, int from, int to)
+{
+    // Out-of-range bounds are clamped rather than trusted.
+    const int count = source.GetCharCount();
+    from = std::clamp(from, 0, count);
+    to = std::clamp(to, from, count);
+    return new PdfTextObject(source, from, to);
+}
+
 PdfTextChar PdfTextObject::GetChar(int index) const
 {
     if (index < 0 || index >= GetCharCount())
         return PdfTextChar();
     return m_chars[static_cast<size_t>(index)];
+}
+
+std::vector<PdfTextChar> PdfTextObject::CopyChars(int from, int to) const
+{
+    const int count = GetCharCount();
+    if (from < 0 || to < 0 || from >= count || to >= count || from > to)
+        return {};
+    return std::vector<PdfTextChar>(m_chars.begin() + from, m_chars.begin() + to + 1);
+}
+
+std::vector<PdfTextChar> PdfTextObject::TakeChars(int from, int to)
+{
+    std::vector<PdfTextChar> taken = CopyChars(from, to);
+    if (!taken.empty()) {
+        m_chars.erase(m_chars.begin() + from, m_chars.begin() + to + 1);
+        UpdateLayout(1.0f);
+    }
+    return taken;
+}
+
+bool PdfTextObject::InsertChars(int index, const std::vector<PdfTextChar>& chars)
+{
+    if (index < 0 || chars.empty() || index > GetCharCount())
+        return false;
+    m_chars.insert(m_chars.begin() + index, chars.begin(), chars.end());
+    UpdateLayout(1.0f);
+    return true;
+}
+
+bool PdfTextObject::InsertChars(int index, const PdfTextChar& ch)
+{
+    if (index < 0 || index > GetCharCount())
+        return false;
+    m_chars.insert(m_chars.begin() + index, ch);
+    UpdateLayout(1.0f);
+    return true;
+}
+
+void PdfTextObject::AppendChars(const std::vector<PdfTextChar>& chars)
+{
+    if (chars.empty())
+        return;
+    m_chars.insert(m_chars.end(), chars.begin(), chars.end());
+    UpdateLayout(1.0f);
+}
+
+void PdfTextObject::AppendChars(const PdfTextChar& ch)
+{
+    m_chars.push_back(ch);
+    UpdateLayout(1.0f);
+}
+
+namespace {
+
+bool IsBlankCodePoint(int32_t u)
+{
+    if (u >= 1 && u <= 32)
+        return true;
+    switch (u) {
+    case 0x1680: case 0x180E: case 0x2000: case 0x2006: case 0x2008: case 0x200A:
+    case 0x2028: case 0x2029: case 0x205F: case 0x3000:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsCjkCodePoint(int32_t u)
+{
+    return (u >= 0x1100 && u <= 0x11FF) || (u >= 0x2E80 && u <= 0x2FFF) || u == 0x3005 || u == 0x3006 ||
+           (u >= 0x3021 && u <= 0x3029) || (u >= 0x3031 && u <= 0x3035) || (u >= 0x3040 && u <= 0x9FBF) ||
+           (u >= 0xAC00 && u <= 0xD7AF) || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F) ||
+           (u >= 0xFF66 && u <= 0xFF9D) || (u >= 0x20000 && u <= 0x2A6DF) || (u >= 0x2F800 && u <= 0x2FA1F);
+}
+
+// A factor of 0 would collapse the size; such a matrix scale is left out.
+float NonZeroOr1(float v)
+{
+    return v != 0 ? v : 1.0f;
+}
+
+} // namespace
+
+bool PdfTextObject::IsBlankChar(const PdfTextChar& ch)
+{
+    return ch.unicode.size() == 1 && IsBlankCodePoint(ch.unicode[0]);
+}
+
+bool PdfTextObject::IsCjkChar(const PdfTextChar& ch)
+{
+    return ch.unicode.size() == 1 && IsCjkCodePoint(ch.unicode[0]);
+}
+
+bool PdfTextObject::IsBlank() const
+{
+    return std::all_of(m_chars.begin(), m_chars.end(), [](const PdfTextChar& c) { return IsBlankChar(c); });
+}
+
+bool PdfTextObject::StartsWithBlank() const
+{
+    return !m_chars.empty() && IsBlankChar(m_chars.front());
+}
+
+bool PdfTextObject::EndsWithBlank() const
+{
+    return !m_chars.empty() && IsBlankChar(m_chars.back());
+}
+
+bool PdfTextObject::StartsWithCjk() const
+{
+    return !m_chars.empty() && IsCjkChar(m_chars.front());
+}
+
+bool PdfTextObject::EndsWithCjk() const
+{
+    return !m_chars.empty() && IsCjkChar(m_chars.back());
+}
+
+float PdfTextObject::GetRenderedFontSize() const
+{
+    const PdfTextState& state = GetTextState();
+    return std::fabs(state.GetFontSize()) * NonZeroOr1(MatrixScaleY(state.GetTextMatrix())) *
+           NonZeroOr1(MatrixScaleY(GetMatrix()));
+}
+
+float PdfTextObject::GetRenderedFontWidth() const
+{
+    const PdfTextState& state = GetTextState();
+    return std::fabs(state.GetFontSize()) * std::fabs(state.GetHorizontalScale()) *
+           NonZeroOr1(MatrixScaleX(state.GetTextMatrix())) * NonZeroOr1(MatrixScaleX(GetMatrix()));
+}
+
+void PdfTextObject::TrimTrailingBlanks()
+{
+    if (GetTextState().GetFontRef().GetFontType() == 3)
+        return;
+    bool removed = false;
+    while (!m_chars.empty() && m_chars.back().blankGlyph && IsBlankChar(m_chars.back())) {
+        m_chars.pop_back();
+        removed = true;
+    }
+    if (removed)
+        UpdateLayout(1.0f);
 }
 
 void PdfTextObject::SetCharacters(const std::vector<std::string>& strings, const std::vector<float>& adjustments)
@@ -134,11 +294,7 @@ PdfPoint PdfTextObject::UpdateLayout(float scale)
     layout.f = m_origin.y;
 
     PdfRect box = FzGeometryMath::TransformRect(r, layout);
-    for (PdfTextChar& c : m_chars) {
-        const float p = c.position;
-        const float a = c.advance;
-        c.box = FzGeometryMath::TransformRect(PdfRect{std::min(p, p + a), r.y0, std::max(p, p + a), r.y1}, layout);
-    }
+    UpdateCharBoxes(r, layout, vertical);
     if (state.IsStroked()) {
         const float half = GetStrokeState().GetLineWidth() / 2;
         box.x0 -= half;
@@ -148,6 +304,17 @@ PdfPoint PdfTextObject::UpdateLayout(float scale)
     }
     SetBBox(box);
     return result;
+}
+
+void PdfTextObject::UpdateCharBoxes(const PdfRect& r, const PdfMatrix& layout, bool vertical)
+{
+    for (PdfTextChar& c : m_chars) {
+        const float lo = std::min(c.position, c.position + c.advance);
+        const float hi = std::max(c.position, c.position + c.advance);
+        // Vertical characters follow each other down the y axis, across the run's width.
+        const PdfRect span = vertical ? PdfRect{r.x0, lo, r.x1, hi} : PdfRect{lo, r.y0, hi, r.y1};
+        c.box = FzGeometryMath::TransformRect(span, layout);
+    }
 }
 
 void PdfTextObject::WriteContent(std::ostream& out) const

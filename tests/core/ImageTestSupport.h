@@ -1,0 +1,262 @@
+#pragma once
+
+// Helpers of the image tests: JPEG data made with libjpeg, inline images loaded as the content
+// reader loads them, a saved one-page document that paints an image XObject, and pixels of
+// what poppler renders of it.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "FzDocTestSupport.h"
+#include "TestLibDoc.h"
+#include "fz/FzObject.h"
+
+namespace imagetest {
+
+using folvane::FzObject;
+
+// A JPEG of one flat colour. components 1, 3 or 4; for CMYK `adobe` says whether the Adobe marker
+// is written, and `samples` are the bytes as stored (Adobe writers store 255 - ink).
+inline std::string MakeJpeg(int width, int height, int components, bool adobe, const std::vector<unsigned char>& samples)
+{
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    jpeg_mem_dest(&cinfo, &out, &outSize);
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
+    cinfo.input_components = components;
+    cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
+    jpeg_set_defaults(&cinfo);
+    if (components == 4) {
+        jpeg_set_colorspace(&cinfo, JCS_CMYK);
+        cinfo.write_Adobe_marker = adobe ? TRUE : FALSE;
+    }
+    jpeg_set_quality(&cinfo, 95, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<unsigned char> row(static_cast<size_t>(width) * components);
+    for (int x = 0; x < width; ++x)
+        for (int c = 0; c < components; ++c)
+            row[static_cast<size_t>(x) * components + c] = samples[static_cast<size_t>(c)];
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&cinfo, &r, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    std::string bytes(reinterpret_cast<const char*>(out), outSize);
+    jpeg_destroy_compress(&cinfo);
+    std::free(out);
+    return bytes;
+}
+
+inline std::string Ascii85(const std::string& in)
+{
+    std::string out;
+    size_t i = 0;
+    for (; i + 4 <= in.size(); i += 4) {
+        uint32_t v = 0;
+        for (int k = 0; k < 4; ++k)
+            v = (v << 8) | static_cast<unsigned char>(in[i + k]);
+        if (v == 0) {
+            out += 'z';
+            continue;
+        }
+        char c[5];
+        for (int k = 4; k >= 0; --k) {
+            c[k] = static_cast<char>('!' + v % 85);
+            v /= 85;
+        }
+        out.append(c, 5);
+    }
+    const size_t rest = in.size() - i;
+    if (rest) {
+        uint32_t v = 0;
+        for (size_t k = 0; k < 4; ++k)
+            v = (v << 8) | (k < rest ? static_cast<unsigned char>(in[i + k]) : 0u);
+        char c[5];
+        for (int k = 4; k >= 0; --k) {
+            c[k] = static_cast<char>('!' + v % 85);
+            v /= 85;
+        }
+        out.append(c, rest + 1);
+    }
+    return out + "~>";
+}
+
+// An inline image as the content reader gets it: the library image (one reference for the
+// caller, null when it does not load) and its dictionary.
+struct InlineImage {
+    fz_image* image = nullptr;
+    FzObject dict;
+};
+
+inline InlineImage LoadInline(const TestLibDoc& t, const std::string& dictText, const std::string& data)
+{
+    InlineImage r;
+    r.dict = ParseTestObject(t.Get(), dictText);
+    if (r.dict.IsEmpty())
+        return r;
+    // The reader stands after "ID" and its one white-space byte; EI follows the data.
+    const std::string body = data + "\nEI";
+    fz_context* ctx = t.ctx();
+    fz_stream* stm = nullptr;
+    fz_image* img = nullptr;
+    pdf_obj* dict = r.dict.GetObject();
+    fz_var(stm);
+    fz_var(img);
+    fz_try(ctx) {
+        stm = fz_open_memory(ctx, reinterpret_cast<const unsigned char*>(body.data()), body.size());
+        img = pdf_load_inline_image(ctx, t.doc(), nullptr, dict, stm);
+    }
+    fz_always(ctx) { fz_drop_stream(ctx, stm); }
+    fz_catch(ctx) { img = nullptr; }
+    r.image = img;
+    return r;
+}
+
+// Splits "...\nBI\n<dict lines>ID\n<data>\nEI\n" into a dictionary text and the data bytes.
+inline bool SplitInline(const std::string& written, std::string* dictText, std::string* data)
+{
+    const size_t bi = written.find("\nBI\n");
+    const size_t id = written.find("ID\n", bi == std::string::npos ? 0 : bi);
+    const size_t ei = written.rfind("\nEI\n");
+    if (bi == std::string::npos || id == std::string::npos || ei == std::string::npos || ei < id + 3)
+        return false;
+    *dictText = "<<" + written.substr(bi + 4, id - bi - 4) + ">>";
+    *data = written.substr(id + 3, ei - id - 3);
+    return true;
+}
+
+// Decoded samples of a pixmap, rows packed, alpha left out.
+inline std::vector<unsigned char> PixmapColours(fz_context* ctx, fz_pixmap* pix)
+{
+    std::vector<unsigned char> out;
+    if (!pix)
+        return out;
+    const int w = fz_pixmap_width(ctx, pix), h = fz_pixmap_height(ctx, pix);
+    const int n = fz_pixmap_components(ctx, pix), a = fz_pixmap_alpha(ctx, pix);
+    const unsigned char* s = fz_pixmap_samples(ctx, pix);
+    const ptrdiff_t stride = fz_pixmap_stride(ctx, pix);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < n - a; ++c)
+                out.push_back(s[y * stride + x * n + c]);
+    return out;
+}
+
+inline std::vector<unsigned char> DecodedColours(fz_context* ctx, fz_image* image)
+{
+    fz_pixmap* pix = nullptr;
+    fz_var(pix);
+    fz_try(ctx) { pix = fz_get_pixmap_from_image(ctx, image, nullptr, nullptr, nullptr, nullptr); }
+    fz_catch(ctx) { pix = nullptr; }
+    std::vector<unsigned char> out = PixmapColours(ctx, pix);
+    fz_drop_pixmap(ctx, pix);
+    return out;
+}
+
+// Saves the document with one new page of width x height that paints `image` (an indirect
+// image XObject) over the whole page as /Im0.
+inline bool SaveImagePage(const TestLibDoc& t, const FzObject& image, const std::string& path, int width = 16,
+                          int height = 16)
+{
+    fz_context* ctx = t.ctx();
+    pdf_document* doc = t.doc();
+    pdf_obj* resources = nullptr;
+    pdf_obj* page = nullptr;
+    fz_buffer* content = nullptr;
+    pdf_obj* img = image.GetObject();
+    int ok = 1;
+    fz_var(ok);
+    fz_var(resources);
+    fz_var(page);
+    fz_var(content);
+    fz_try(ctx) {
+        resources = pdf_new_dict(ctx, doc, 1);
+        pdf_obj* xobjects = pdf_dict_put_dict(ctx, resources, PDF_NAME(XObject), 1);
+        pdf_dict_puts(ctx, xobjects, "Im0", img);
+        char text[64];
+        std::snprintf(text, sizeof text, "q %d 0 0 %d 0 0 cm /Im0 Do Q", width, height);
+        content = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(text), strlen(text));
+        page = pdf_add_page(ctx, doc, fz_make_rect(0, 0, static_cast<float>(width), static_cast<float>(height)), 0,
+                            resources, content);
+        pdf_insert_page(ctx, doc, -1, page);
+        pdf_write_options opts = pdf_default_write_options;
+        pdf_save_document(ctx, doc, path.c_str(), &opts);
+    }
+    fz_always(ctx) {
+        pdf_drop_obj(ctx, page);
+        pdf_drop_obj(ctx, resources);
+        fz_drop_buffer(ctx, content);
+    }
+    fz_catch(ctx) { ok = 0; }
+    return ok != 0;
+}
+
+// The RGB bytes of poppler's rendering of page 1 at 72 dpi; empty when it fails.
+struct Raster {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    const unsigned char* At(int x, int y) const { return rgb.data() + (static_cast<size_t>(y) * width + x) * 3; }
+};
+
+inline Raster ReadPpm(const std::string& path)
+{
+    Raster r;
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maxval = 0;
+    in >> magic >> r.width >> r.height >> maxval;
+    in.get();
+    if (magic != "P6" || maxval != 255 || r.width <= 0 || r.height <= 0)
+        return Raster();
+    r.rgb.resize(static_cast<size_t>(r.width) * r.height * 3);
+    in.read(reinterpret_cast<char*>(r.rgb.data()), static_cast<std::streamsize>(r.rgb.size()));
+    if (!in)
+        return Raster();
+    return r;
+}
+
+inline Raster PopplerRender(const std::string& pdf, const std::string& outPrefix)
+{
+    fzdoctest::RunResult run = fzdoctest::Run({"pdftoppm", "-r", "72", "-singlefile", pdf, outPrefix});
+    return run.status == 0 ? ReadPpm(outPrefix + ".ppm") : Raster();
+}
+
+// The same page through MuPDF's own command-line renderer.
+inline Raster MutoolRender(const std::string& pdf, const std::string& ppm)
+{
+    fzdoctest::RunResult run = fzdoctest::Run({"mutool", "draw", "-q", "-r", "72", "-o", ppm, pdf, "1"});
+    return run.status == 0 ? ReadPpm(ppm) : Raster();
+}
+
+// Absolute differences of each channel at most `tolerance`.
+inline ::testing::AssertionResult NearColour(const unsigned char* got, std::vector<int> want, int tolerance)
+{
+    for (size_t i = 0; i < want.size(); ++i) {
+        if (std::abs(static_cast<int>(got[i]) - want[i]) > tolerance) {
+            auto f = ::testing::AssertionFailure() << "got";
+            for (size_t k = 0; k < want.size(); ++k)
+                f << " " << static_cast<int>(got[k]);
+            f << ", want";
+            for (int v : want)
+                f << " " << v;
+            return f;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace imagetest

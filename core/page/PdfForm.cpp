@@ -1,10 +1,14 @@
 #include "page/PdfForm.h"
 
 #include <algorithm>
+#include <fstream>
+#include <string>
 
 #include "fz/FzBuffer.h"
 #include "fz/FzGeometryMath.h"
+#include "document/PdfDocument.h"
 #include "page/PdfAllStates.h"
+#include "page/PdfContentReader.h"
 #include "page/PdfFormObject.h"
 #include "page/PdfPageObject.h"
 
@@ -69,7 +73,47 @@ void PdfForm::SetResources(const FzObject& resources)
 
 void PdfForm::DumpContent()
 {
-    // The dump goes beside the document's file, which the document object provides.
+    PdfDocument* document = GetDocument();
+    if (!document)
+        return;
+    const std::string base = document->GetFilePath();
+    if (base.empty())
+        return;
+    const std::string path = base + "_form_" + std::to_string(m_dict.GetObjectNumber()) + ".txt";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return;
+    auto dump = [&out](const FzObject& stream) {
+        const FzBuffer data = stream.ReadStream();
+        if (!data.IsEmpty() && data.GetLength() > 0)
+            out.write(reinterpret_cast<const char*>(data.GetData()), static_cast<std::streamsize>(data.GetLength()));
+    };
+    const FzObject contents = GetContents();
+    if (contents.IsArray()) {
+        const int n = contents.ArrayLength();
+        for (int i = 0; i < n; ++i) {
+            const FzObject element = contents.ArrayGet(i);
+            if (element.IsStream())
+                dump(element);
+        }
+    } else if (contents.IsStream()) {
+        dump(contents);
+    }
+}
+
+int PdfForm::WriteBack(bool force)
+{
+    if (m_contentSkipped && !IsModified())
+        return 1;
+    return PdfPageObjectHolder::WriteBack(force);
+}
+
+bool PdfForm::ParseContent(const PdfAllStates* initial, uint32_t flags)
+{
+    DeleteAllObjects();
+    m_contentSkipped = false;
+    PdfContentReader reader(this);
+    return reader.Parse(initial, flags);
 }
 
 PdfRect PdfForm::UpdateBBox(bool grow)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "fz/FzObject.h"
 #include "fz/PdfMatrix.h"
 #include "fz/PdfRect.h"
@@ -7,6 +9,8 @@
 
 namespace folvane {
 
+class PdfAllStates;
+class PdfAnnot;
 class PdfFormObject;
 
 // A form XObject as a holder of page objects: its stream is its content, and it owns the
@@ -30,6 +34,9 @@ public:
     FzObject GetResources() const override;
     void SetResources(const FzObject& resources) override;
     void DumpContent() override;
+    // As the holder's, except that a form whose content was never read keeps its stream
+    // until something changes the form: writing its empty object list would erase it.
+    int WriteBack(bool force) override;
     bool IsPage() const override { return false; }
     PdfPage* AsPage() override { return nullptr; }
     PdfForm* AsForm() override { return this; }
@@ -39,6 +46,17 @@ public:
     PdfFormObject* GetOwner() const { return m_owner; }
     // Set once by the form object that takes the form.
     void SetOwner(PdfFormObject* owner) { m_owner = owner; }
+    // The annotation whose cached appearance this form is; null for any other form.
+    PdfAnnot* GetOwnerAnnot() const { return m_ownerAnnot; }
+    void SetOwnerAnnot(PdfAnnot* annot) { m_ownerAnnot = annot; }
+
+    // Replaces the form's objects by those parsed from its content, starting from `initial`
+    // (may be null); `flags` are PdfParseFlags. The reader's result.
+    bool ParseContent(const PdfAllStates* initial, uint32_t flags);
+    // Set when the parser made the form without reading its content (a form that paints
+    // itself, or a parse without form content); cleared by ParseContent.
+    bool IsContentSkipped() const { return m_contentSkipped; }
+    void SetContentSkipped(bool skipped) { m_contentSkipped = skipped; }
 
     // Without grow: the BBox. With grow: the BBox widened to cover every object's box and
     // stored; all zero, BBox untouched, when there are no objects. Never shrinks.
@@ -52,6 +70,8 @@ public:
 private:
     FzObject m_dict;
     PdfFormObject* m_owner = nullptr;
+    PdfAnnot* m_ownerAnnot = nullptr;
+    bool m_contentSkipped = false;
 };
 
 } // namespace folvane

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 
+#include "annot/PdfAnnot.h"
+#include "fz/FzGeometryMath.h"
+#include "fz/FzImage.h"
+#include "page/PdfAllStates.h"
 #include "page/PdfContentWriter.h"
 #include "page/PdfForm.h"
 #include "page/PdfFormObject.h"
+#include "page/PdfImageObject.h"
 #include "page/PdfPageObject.h"
 #include "page/PdfTextState.h"
 
@@ -84,7 +89,11 @@ PdfPageObject* PdfPageObjectHolder::FindXObjectById(uint64_t objectId) const
     for (PdfPageObject* object : m_objects) {
         if (!object)
             continue;
-        if (const PdfFormObject* formObject = object->AsForm()) {
+        if (PdfImageObject* imageObject = object->AsImage()) {
+            const FzImage* image = imageObject->GetFzImage();
+            if (image && image->HasXObject() && image->GetXObject().GetObjectNumber() == number)
+                return object;
+        } else if (const PdfFormObject* formObject = object->AsForm()) {
             const PdfForm* form = formObject->GetForm();
             if (form && form->GetDictionary().GetObjectNumber() == number)
                 return object;
@@ -351,6 +360,51 @@ int PdfPageObjectHolder::WriteBack(bool force)
         }
     }
     return written;
+}
+
+// Page placement.
+
+namespace {
+
+void ConcatPlacements(const PdfPageObjectHolder* holder, PdfMatrix& matrix, bool throughAnnots)
+{
+    while (holder) {
+        const PdfForm* form = holder->AsForm();
+        if (!form)
+            return;
+        if (const PdfFormObject* owner = form->GetOwner()) {
+            const PdfMatrix placement = FzGeometryMath::Concat(form->GetMatrix(), owner->GetMatrix());
+            matrix = FzGeometryMath::Concat(matrix, placement);
+            holder = owner->GetHolder();
+            continue;
+        }
+        // An annotation's appearance ends the walk at the annotation's Rect.
+        const PdfAnnot* annot = throughAnnots ? form->GetOwnerAnnot() : nullptr;
+        if (annot) {
+            const PdfMatrix placement = FzGeometryMath::Concat(form->GetMatrix(), annot->GetAppearanceMatrix());
+            matrix = FzGeometryMath::Concat(matrix, placement);
+        }
+        return;
+    }
+}
+
+} // namespace
+
+void PdfPageObjectHolder::ConcatPageMatrix(const PdfPageObjectHolder* holder, PdfMatrix& matrix)
+{
+    ConcatPlacements(holder, matrix, false);
+}
+
+void PdfPageObjectHolder::ConcatPageMatrixWithAnnot(const PdfPageObjectHolder* holder, PdfMatrix& matrix)
+{
+    ConcatPlacements(holder, matrix, true);
+}
+
+void PdfPageObjectHolder::ReadGroupAttributes()
+{
+    PdfTransparencyGroup group;
+    ReadTransparencyGroup(group, *this);
+    m_group = group;
 }
 
 } // namespace folvane

@@ -9,6 +9,7 @@
 
 #include "fz/FzLibDoc.h"
 #include "fz/FzObject.h"
+#include "fz/PdfMatrix.h"
 #include "page/PdfFont.h"
 
 namespace folvane {
@@ -141,6 +142,16 @@ public:
 
     // Writes every object in order, regenerating modified nested forms on the way.
     void WriteObjects(std::ostream& out) const;
+
+    // Page placement. Appends to the matrix the placements (form Matrix, then the placing
+    // object's matrix) from the holder up to the page, the innermost first.
+    static void ConcatPageMatrix(const PdfPageObjectHolder* holder, PdfMatrix& matrix);
+    // The same walk, also through an annotation's appearance form, which ends it with the
+    // annotation's appearance matrix.
+    static void ConcatPageMatrixWithAnnot(const PdfPageObjectHolder* holder, PdfMatrix& matrix);
+    // Reads the Group entry into the group flags (ReadTransparencyGroup): a page without a
+    // group counts as isolated, a group's own I decides otherwise.
+    void ReadGroupAttributes();
 
 private:
     PdfDocument* m_document = nullptr;

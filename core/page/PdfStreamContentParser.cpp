@@ -4,10 +4,17 @@
 #include <cmath>
 #include <cstring>
 
+#include "fz/FzError.h"
 #include "fz/FzGeometryMath.h"
+#include "fz/FzImage.h"
 #include "fz/FzPath.h"
+#include "fz/FzShade.h"
+#include "page/PdfForm.h"
+#include "page/PdfFormObject.h"
+#include "page/PdfImageObject.h"
 #include "page/PdfPageObjectHolder.h"
 #include "page/PdfPathObject.h"
+#include "page/PdfShadeObject.h"
 #include "page/PdfTextObject.h"
 
 namespace folvane {
@@ -64,7 +71,10 @@ const OpEntry kOps[] = {
          else
              p.BeginMarkedContent(o.name, std::string(), FzObject());
      }},
-    {"BI", [](Parser&, const Ops&, const FzObject&) {}},
+    {"BI", [](Parser& p, const Ops& o, const FzObject&) {
+         if (!(p.GetFlags() & SkipImages))
+             p.AddImageObject(o.name, o.image, o.imageDict ? p.WrapOperand(o.imageDict) : FzObject());
+     }},
     {"BMC", [](Parser& p, const Ops& o, const FzObject&) { p.BeginMarkedContent(o.name, std::string(), FzObject()); }},
     {"BT", [](Parser& p, const Ops&, const FzObject&) { p.BeginText(); }},
     {"BX", [](Parser&, const Ops&, const FzObject&) {}},
@@ -474,7 +484,84 @@ void PdfStreamContentParser::SetFont(const std::string& name, const FzObject& re
     m_state->GetTextState().SetFontSize(size);
 }
 
-void PdfStreamContentParser::ShowText(const unsigned char*, size_t, const FzObject&) {}
+void PdfStreamContentParser::MoveByAdjustment(float adjustment)
+{
+    const PdfTextState& text = m_state->GetTextState();
+    const float distance = text.GetFontSize() * adjustment / 1000.0f;
+    if (text.IsVertical())
+        m_state->currentPoint.y -= distance;
+    else
+        m_state->currentPoint.x -= distance * text.GetHorizontalScale();
+}
+
+void PdfStreamContentParser::ShowText(const unsigned char* bytes, size_t length, const FzObject& object)
+{
+    if (m_flags & SkipText)
+        return;
+    if (!m_state->GetTextState().GetFont().IsLoaded())
+        return;
+
+    std::vector<std::string> strings;
+    std::vector<float> adjustments;
+    float leading = 0.0f;
+    if (bytes && length > 0) {
+        strings.emplace_back(reinterpret_cast<const char*>(bytes), length);
+        adjustments.push_back(0.0f);
+    } else if (object.IsArray()) {
+        bool anyString = false;
+        const int n = object.ArrayLength();
+        for (int i = 0; i < n; ++i) {
+            const FzObject element = object.ArrayGet(i);
+            if (element.IsString()) {
+                anyString = true;
+                const std::vector<char> data = element.ToStringBytes();
+                if (!data.empty()) {
+                    strings.emplace_back(data.data(), data.size());
+                    adjustments.push_back(0.0f);
+                }
+            } else if (element.IsNumber()) {
+                if (adjustments.empty())
+                    leading += element.ToReal();
+                else
+                    adjustments.back() += element.ToReal();
+            }
+        }
+        if (!anyString)
+            return;
+    } else if (object.IsString()) {
+        const std::vector<char> data = object.ToStringBytes();
+        if (data.empty())
+            return;
+        strings.emplace_back(data.data(), data.size());
+        adjustments.push_back(0.0f);
+    } else {
+        return;
+    }
+
+    if (leading != 0.0f)
+        MoveByAdjustment(leading);
+
+    auto* text = new PdfTextObject(m_holder);
+    CopyStatesTo(text, true, true, true);
+    text->SetMatrix(m_state->ctm);
+    text->GetTextState().SetTextMatrix(m_state->textMatrix);
+    text->SetCharacters(strings, adjustments);
+    const PdfPoint start{m_state->currentPoint.x, m_state->currentPoint.y + m_state->rise};
+    text->SetOrigin(FzGeometryMath::TransformPoint(FzGeometryMath::TransformPoint(start, m_state->textMatrix), m_state->ctm));
+    const PdfPoint advance = text->UpdateLayout(text->GetTextState().GetHorizontalScale());
+    m_state->currentPoint.x += advance.x;
+    m_state->currentPoint.y += advance.y;
+
+    if (text->GetTextState().AddsToClip()) {
+        if (PdfTextObject* clip = PdfTextObject::Clone(*text))
+            m_textClips.push_back(clip);
+    }
+    m_holder->AppendObject(text);
+
+    if (!adjustments.empty() && adjustments.back() != 0.0f)
+        MoveByAdjustment(adjustments.back());
+}
+
 
 void PdfStreamContentParser::EndText()
 {
@@ -487,8 +574,135 @@ void PdfStreamContentParser::EndText()
     m_textClips.clear();
 }
 
-void PdfStreamContentParser::DoXObject(const std::string&, const FzObject&) {}
+// ---------------------------------------------------------------------------------------------
+// XObjects, inline images and shadings
 
-void PdfStreamContentParser::ShowShading(const std::string&, const FzObject&) {}
+void PdfStreamContentParser::DoXObject(const std::string& name, const FzObject& resources)
+{
+    fz_context* ctx = Context();
+    const FzObject xobjects = resources.DictGet("XObject");
+    if (!xobjects.IsDict()) {
+        FzError::Raise(ctx, "cannot find XObject dictionary when looking for: '%s'", name.c_str());
+        return;
+    }
+    const FzObject entry = xobjects.DictGet(name.c_str());
+    if (entry.IsEmpty() || entry.IsNull()) {
+        FzError::Raise(ctx, "cannot find xobject resource: '%s'", name.c_str());
+        return;
+    }
+    const FzObject subtype = entry.DictGet("Subtype");
+    if (!subtype.IsName()) {
+        FzError::Raise(ctx, "no XObject subtype specified");
+        return;
+    }
+    std::string kind = subtype.ToName();
+    if (kind == "Form") {
+        const FzObject second = entry.DictGet("Subtype2");
+        if (second.IsName())
+            kind = second.ToName();
+    }
+    if (kind == "Form") {
+        if (!(m_flags & SkipForms))
+            AddFormObject(name, entry);
+    } else if (kind == "Image") {
+        if (!(m_flags & SkipImages))
+            AddImageObject(name, nullptr, entry);
+    }
+}
+
+bool PdfStreamContentParser::IsFormOnParseChain(const FzObject& form) const
+{
+    const int number = form.GetObjectNumber();
+    if (number <= 0)
+        return false;
+    const PdfPageObjectHolder* holder = m_holder;
+    while (holder) {
+        const PdfForm* outer = holder->AsForm();
+        if (!outer)
+            return false;
+        if (outer->GetDictionary().GetObjectNumber() == number)
+            return true;
+        const PdfFormObject* owner = outer->GetOwner();
+        holder = owner ? owner->GetHolder() : nullptr;
+    }
+    return false;
+}
+
+void PdfStreamContentParser::AddFormObject(const std::string& name, const FzObject& form)
+{
+    if (form.IsEmpty() || form.IsNull())
+        return;
+    // The form's content is read in form space: it inherits colours, text and stroke
+    // settings, not the placing matrix, clip or ExtGState references.
+    PdfAllStates formState(Context());
+    formState.GetColorState() = m_state->GetColorState();
+    formState.GetTextState() = m_state->GetTextState();
+    formState.GetStrokeState() = m_state->GetStrokeState();
+
+    PdfForm* nested = PdfForm::CreateFromObject(m_holder, form);
+    if (!nested)
+        return;
+    auto* object = new PdfFormObject(m_holder, nested);
+    // A form that paints itself, directly or through others, gets its object but is not
+    // parsed again inside itself.
+    if (!(m_flags & NoFormContent) && !IsFormOnParseChain(form))
+        nested->ParseContent(&formState, m_flags);
+    else
+        nested->SetContentSkipped(true);
+    CopyStatesTo(object, true, true, true);
+    object->SetXObjectName(name);
+    object->SetMatrix(m_state->ctm);
+    object->UpdateBounds(false);
+    m_holder->AppendObject(object);
+}
+
+void PdfStreamContentParser::AddImageObject(const std::string& name, fz_image* image, const FzObject& dict)
+{
+    if (!image && (dict.IsEmpty() || dict.IsNull()))
+        return;
+    auto* object = new PdfImageObject(m_holder);
+    object->SetXObjectName(name);
+    FzImage* value = new FzImage(m_holder->GetLibDoc(), image, true, dict);
+    CopyStatesTo(object, value->IsImageMask(), false, false);
+    object->SetFzImage(value);
+    object->SetMatrix(m_state->ctm);
+    object->UpdateBounds();
+    m_holder->AppendObject(object);
+}
+
+void PdfStreamContentParser::ShowShading(const std::string& name, const FzObject& resources)
+{
+    if (m_flags & SkipShadings)
+        return;
+    fz_context* ctx = Context();
+    const FzObject shadings = resources.DictGet("Shading");
+    if (!shadings.IsDict()) {
+        FzError::Raise(ctx, "cannot find shading dictionary");
+        return;
+    }
+    const FzObject entry = shadings.DictGet(name.c_str());
+    if (entry.IsEmpty() || entry.IsNull()) {
+        FzError::Raise(ctx, "cannot find shading resource: '%s'", name.c_str());
+        return;
+    }
+    fz_shade* shade = FzShade::Load(m_holder->GetLibDoc(), entry);
+    if (!shade)
+        return;
+    AddShadeObject(name, shade);
+    FzShade::Drop(ctx, shade);
+}
+
+void PdfStreamContentParser::AddShadeObject(const std::string& name, fz_shade* shade)
+{
+    if (!shade)
+        return;
+    auto* object = new PdfShadeObject(m_holder);
+    CopyStatesTo(object, false, false, false);
+    object->SetShadingName(name);
+    object->SetShade(shade);
+    object->SetMatrix(m_state->ctm);
+    object->UpdateBounds();
+    m_holder->AppendObject(object);
+}
 
 } // namespace folvane

@@ -39,6 +39,7 @@ public:
     // False when a library error ended the processing; the objects made before it stay.
     bool Run(const PdfAllStates* initial);
 
+    uint32_t GetFlags() const { return m_flags; }
     const PdfAllStates& GetCurrentState() const { return *m_state; }
     PdfAllStates& GetCurrentState() { return *m_state; }
 
@@ -87,16 +88,25 @@ public:
     void SetRenderMode(int32_t mode);
     void SetRise(float rise);
     void SetFont(const std::string& name, const FzObject& resources, float size);
-    // Text showing, text clips, XObjects, inline images and shadings are completed with the
-    // text and image objects; until then they create nothing.
+    // Tj, TJ, ' and ": at most one text object per operator, holding every string of a TJ.
     void ShowText(const unsigned char* bytes, size_t length, const FzObject& object);
+    // ET: the pending clip copies join the clip when the text mode still clips.
     void EndText();
+    // Do: a form or an image object; a failing lookup creates nothing.
     void DoXObject(const std::string& name, const FzObject& resources);
+    void AddFormObject(const std::string& name, const FzObject& form);
+    // BI passes the loaded inline image and its dictionary, Do the XObject without image.
+    void AddImageObject(const std::string& name, fz_image* image, const FzObject& dict);
     void ShowShading(const std::string& name, const FzObject& resources);
+    void AddShadeObject(const std::string& name, fz_shade* shade);
 
 private:
     fz_context* Context() const;
     void NewCurrentPath();
+    // Moves the current point by a TJ adjustment (thousandths of a text space unit).
+    void MoveByAdjustment(float adjustment);
+    // True when the form XObject is already being parsed by a holder further up.
+    bool IsFormOnParseChain(const FzObject& form) const;
 
     PdfPageObjectHolder* m_holder;
     uint32_t m_flags;

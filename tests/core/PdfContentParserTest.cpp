@@ -185,11 +185,13 @@ TEST(PdfContentParserTest, BrokenContentKeepsObjectsBefore)
     EXPECT_TRUE(p.ok);
     EXPECT_EQ(p.page.GetObjectCount(), 1);
 
-    // An inline image is read past, so what follows still parses.
+    // An inline image becomes an object and what follows still parses.
     FzObject inlinePage = AddPage(t, "BI /W 1 /H 1 /BPC 8 /CS /G ID \xff EI 0 0 5 5 re f");
     ParsedPage q(inlinePage);
     EXPECT_TRUE(q.ok);
-    EXPECT_EQ(q.page.GetObjectCount(), 1);
+    ASSERT_EQ(q.page.GetObjectCount(), 2);
+    EXPECT_TRUE(q.page.GetObject(0)->IsImage());
+    EXPECT_TRUE(q.page.GetObject(1)->IsPath());
 }
 
 TEST(PdfContentParserTest, WriterStoresOneFlateStreamAndWrapsIt)

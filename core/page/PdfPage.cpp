@@ -1,28 +1,120 @@
 #include "page/PdfPage.h"
 
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "annot/PdfPageAnnotManager.h"
+#include "document/PdfDocument.h"
+#include "fz/FzBuffer.h"
+#include "fz/FzGeometryMath.h"
 #include "fz/FzPage.h"
-#include "page/PdfAllStates.h"
+#include "page/PdfContentReader.h"
+#include "page/PdfContentWriter.h"
+#include "page/PdfForm.h"
+#include "page/PdfFormObject.h"
+#include "page/PdfPageForm.h"
+#include "page/PdfPageImage.h"
+#include "page/PdfPageObject.h"
+#include "page/PdfPagePath.h"
+#include "page/PdfPageShade.h"
+#include "page/PdfUndoRedoCmd.h"
+#include "page/PdfUndoRedoManager.h"
+#include "text/PdfTextBlock.h"
+#include "text/PdfTextSegmenter.h"
 
 namespace folvane {
+
+namespace {
+
+template <typename T>
+void DeleteAll(std::vector<T*>& list)
+{
+    for (T* item : list)
+        delete item;
+    list.clear();
+}
+
+bool IsDegenerate(const PdfRect& r)
+{
+    return r.x0 == r.x1 || r.y0 == r.y1;
+}
+
+uint64_t PackId(int number, int generation)
+{
+    return static_cast<uint64_t>(static_cast<uint32_t>(number)) |
+           (static_cast<uint64_t>(static_cast<uint32_t>(generation)) << 32);
+}
+
+// The page's own MediaBox and CropBox entries, to put back when a resize cannot be completed.
+struct SavedBoxes {
+    FzObject media;
+    FzObject crop;
+};
+
+SavedBoxes SaveBoxes(const FzPage& page)
+{
+    const FzObject& dict = page.GetPageDict();
+    return {dict.DictGet("MediaBox"), dict.DictGet("CropBox")};
+}
+
+void RestoreBoxes(FzPage& page, const SavedBoxes& saved)
+{
+    const FzObject& dict = page.GetPageDict();
+    if (saved.media.IsEmpty() || saved.media.IsNull())
+        dict.DictDelete("MediaBox");
+    else
+        dict.DictPut("MediaBox", saved.media);
+    if (saved.crop.IsEmpty() || saved.crop.IsNull())
+        dict.DictDelete("CropBox");
+    else
+        dict.DictPut("CropBox", saved.crop);
+    page.UpdateDeviceMatrix();
+    page.UpdateRotatedMatrix();
+}
+
+} // namespace
 
 PdfPage::PdfPage(PdfDocument* document, FzPage* page)
     : PdfPageObjectHolder(document, page ? page->GetDocument() : FzLibDoc()), m_page(page)
 {
-    PdfTransparencyGroup group;
-    ReadTransparencyGroup(group, *this);
-    SetTransparencyGroup(group);
+    std::unique_ptr<PdfPageAnnotManager> manager(new PdfPageAnnotManager(this));
+    manager->SetTextCursor(&m_textCursor);
+    std::unique_ptr<PdfTextSegmenter> segmenter(new PdfTextSegmenter(this));
+    m_annotManager = manager.release();
+    m_segmenter = segmenter.release();
+    ReadGroupAttributes();
 }
 
-PdfPage::~PdfPage() = default;
+PdfPage::~PdfPage()
+{
+    m_textCursor.Reset();
+    DeleteAll(m_sourceTextBlocks);
+    delete m_segmenter;
+    m_segmenter = nullptr;
+    m_lastAddedTextBlock = nullptr;
+    DeleteAll(m_textBlocks);
+    DeleteAll(m_fields);
+    DeleteAll(m_forms);
+    DeleteAll(m_shades);
+    DeleteAll(m_paths);
+    DeleteAll(m_images);
+    delete m_annotManager;
+    m_annotManager = nullptr;
+    DeleteAll(m_links);
+    DeleteAll(m_comments);
+}
+
+// Holder side.
 
 uint64_t PdfPage::GetObjectId() const
 {
     if (!m_page)
         return 0;
     const FzObject& dict = m_page->GetPageDict();
-    const uint32_t number = static_cast<uint32_t>(dict.GetObjectNumber());
-    const uint32_t generation = static_cast<uint32_t>(dict.GetGeneration());
-    return static_cast<uint64_t>(number) | (static_cast<uint64_t>(generation) << 32);
+    return PackId(dict.GetObjectNumber(), dict.GetGeneration());
 }
 
 FzObject PdfPage::GetDictionary() const
@@ -53,7 +145,649 @@ void PdfPage::SetResources(const FzObject& resources)
 
 void PdfPage::DumpContent()
 {
-    // The dump goes beside the document's file, which the document object provides.
+    if (!m_page || !GetDocument())
+        return;
+    const std::string path = GetDocument()->GetFilePath();
+    if (path.empty())
+        return;
+    char number[16];
+    std::snprintf(number, sizeof number, "%d", m_page->GetPageDict().GetObjectNumber());
+    const std::string name = path + "_page_" + number + ".txt";
+    std::FILE* file = std::fopen(name.c_str(), "wb");
+    if (!file)
+        return;
+    auto writeStream = [file](const FzObject& stream) {
+        if (!stream.IsStream())
+            return;
+        const FzBuffer bytes = stream.ReadStream();
+        if (bytes.GetLength() > 0)
+            std::fwrite(bytes.GetData(), 1, bytes.GetLength(), file);
+    };
+    const FzObject contents = m_page->GetContents();
+    if (contents.IsArray()) {
+        for (int i = 0, n = contents.ArrayLength(); i < n; ++i)
+            writeStream(contents.ArrayGet(i));
+    } else {
+        writeStream(contents);
+    }
+    std::fclose(file);
+}
+
+// Coordinates.
+
+PdfRect PdfPage::DeviceToRotatedRect(const PdfRect& rect) const
+{
+    return m_page ? m_page->DeviceToRotatedRect(rect) : rect;
+}
+
+PdfRect PdfPage::RotatedToDeviceRect(const PdfRect& rect) const
+{
+    return m_page ? m_page->RotatedToDeviceRect(rect) : rect;
+}
+
+PdfPoint PdfPage::DeviceToRotatedPoint(const PdfPoint& point) const
+{
+    return m_page ? m_page->DeviceToRotatedPoint(point) : point;
+}
+
+PdfPoint PdfPage::RotatedToDevicePoint(const PdfPoint& point) const
+{
+    return m_page ? m_page->RotatedToDevicePoint(point) : point;
+}
+
+PdfRect PdfPage::PdfToRotatedRect(const PdfRect& rect) const
+{
+    return m_page ? m_page->PdfToRotatedRect(rect) : rect;
+}
+
+PdfRect PdfPage::RotatedToPdfRect(const PdfRect& rect) const
+{
+    return m_page ? m_page->RotatedToPdfRect(rect) : rect;
+}
+
+PdfPoint PdfPage::PdfToRotatedPoint(const PdfPoint& point) const
+{
+    return m_page ? m_page->PdfToRotatedPoint(point) : point;
+}
+
+PdfPoint PdfPage::RotatedToPdfPoint(const PdfPoint& point) const
+{
+    return m_page ? m_page->RotatedToPdfPoint(point) : point;
+}
+
+PdfMatrix PdfPage::GetDeviceMatrix() const
+{
+    return m_page ? m_page->GetDeviceMatrix() : PdfMatrix();
+}
+
+PdfMatrix PdfPage::GetRotatedMatrix() const
+{
+    return m_page ? m_page->GetRotatedMatrix() : PdfMatrix();
+}
+
+// Comments.
+
+int PdfPage::GetCommentCount() const
+{
+    return static_cast<int>(m_comments.size());
+}
+
+std::vector<PdfPageComment::Data> PdfPage::GetCommentRecords(int subtype) const
+{
+    std::vector<PdfPageComment::Data> records;
+    records.reserve(m_comments.size());
+    for (const PdfPageComment* comment : m_comments) {
+        if (subtype == 0 || comment->GetSubtype() == subtype)
+            records.push_back(comment->GetData());
+    }
+    return records;
+}
+
+std::vector<int> PdfPage::GetCommentTypeList() const
+{
+    std::vector<int> types;
+    types.reserve(m_comments.size());
+    for (const PdfPageComment* comment : m_comments)
+        types.push_back(comment->GetSubtype());
+    return types;
+}
+
+PdfPageComment::Data PdfPage::GetCommentRecordById(int commentId) const
+{
+    for (const PdfPageComment* comment : m_comments) {
+        if (comment->GetObjectNumber() == commentId)
+            return comment->GetData();
+    }
+    return PdfPageComment::Data();
+}
+
+PdfPageComment::Data PdfPage::GetCommentRecordByIndex(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_comments.size()))
+        return PdfPageComment::Data();
+    return m_comments[static_cast<size_t>(index)]->GetData();
+}
+
+// Creating, updating and deleting single comments waits for the manager's comment writing.
+bool PdfPage::AddComment(PdfPageComment::Data&, bool) { return false; }
+bool PdfPage::UpdateComment(const PdfPageComment::Data&, bool) { return false; }
+bool PdfPage::DeleteComment(int, bool) { return false; }
+
+int PdfPage::DeleteAllComments()
+{
+    DeleteAll(m_comments);
+    return static_cast<int>(m_annotManager->DeleteAllComments());
+}
+
+PdfRect PdfPage::RefreshCommentAppearance(int commentId)
+{
+    return m_annotManager->RefreshCommentAppearance(commentId);
+}
+
+bool PdfPage::UpdateCommentMode(const PdfPageComment::Data& data)
+{
+    return m_annotManager->UpdateCommentMode(data);
+}
+
+PdfRect PdfPage::GetCommentPopupRect(int commentId) const
+{
+    return m_annotManager->GetPopupRect(commentId);
+}
+
+bool PdfPage::SetCommentPopupRect(int commentId, const PdfRect& rect)
+{
+    return m_annotManager->SetPopupRect(commentId, rect);
+}
+
+PdfPageComment::ReplyData PdfPage::GetCommentReply(int replyId) const
+{
+    return m_annotManager->GetReplyData(replyId);
+}
+
+std::vector<PdfPageComment::ReplyData> PdfPage::GetCommentTextReplies(int commentId) const
+{
+    return m_annotManager->GetTextReplies(commentId);
+}
+
+std::vector<PdfPageComment::ReplyData> PdfPage::GetCommentStateReplies(int commentId) const
+{
+    return m_annotManager->GetStateReplies(commentId);
+}
+
+// The reply edits are recorded as comment commands once that command exists; until then they
+// change the annotations only.
+bool PdfPage::AddCommentTextReply(int commentId, PdfPageComment::ReplyData& data)
+{
+    return m_annotManager->AddReply(commentId, data);
+}
+
+bool PdfPage::UpdateCommentTextReply(const PdfPageComment::ReplyData& data)
+{
+    return m_annotManager->UpdateTextReply(data);
+}
+
+bool PdfPage::DeleteCommentTextReply(int replyId)
+{
+    return m_annotManager->DeleteReply(replyId);
+}
+
+bool PdfPage::AddCommentStateReply(int commentId, PdfPageComment::ReplyData& data)
+{
+    return AddCommentTextReply(commentId, data);
+}
+
+bool PdfPage::DeleteCommentStateReply(int replyId)
+{
+    return DeleteCommentTextReply(replyId);
+}
+
+std::vector<FzObject> PdfPage::GetAttachmentFileSpecs() const
+{
+    std::vector<FzObject> specs;
+    if (!m_page)
+        return specs;
+    for (const FzObject& annot : m_page->GetFileAttachmentAnnots()) {
+        FzObject fileSpec = annot.DictGet("FS");
+        if (!fileSpec.IsEmpty() && !fileSpec.IsNull())
+            specs.push_back(std::move(fileSpec));
+    }
+    return specs;
+}
+
+void PdfPage::UpdateCommentSelection(int commentId, const PdfPoint& start, const PdfPoint& end)
+{
+    m_annotManager->UpdateCommentSelection(commentId, start, end);
+}
+
+bool PdfPage::SetCommentFocus(int commentId, const PdfPoint& point)
+{
+    return m_annotManager->SetCommentFocus(commentId, point);
+}
+
+bool PdfPage::KillCommentFocus(int commentId)
+{
+    return m_annotManager->KillCommentFocus(commentId);
+}
+
+int PdfPage::MoveCommentCursor(int commentId, int direction)
+{
+    return m_annotManager->MoveCommentCursor(commentId, direction);
+}
+
+// Links and fields.
+
+int PdfPage::GetLinkCount() const
+{
+    return static_cast<int>(m_links.size());
+}
+
+std::vector<PdfPageLink::Data> PdfPage::GetLinkRecords() const
+{
+    std::vector<PdfPageLink::Data> records;
+    records.reserve(m_links.size());
+    for (const PdfPageLink* link : m_links)
+        records.push_back(link->GetData());
+    return records;
+}
+
+PdfPageLink::Data PdfPage::GetLinkRecordById(int linkId) const
+{
+    for (const PdfPageLink* link : m_links) {
+        if (link->GetObjectNumber() == linkId)
+            return link->GetData();
+    }
+    return PdfPageLink::Data();
+}
+
+PdfPageLink::Data PdfPage::GetLinkRecordByIndex(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_links.size()))
+        return PdfPageLink::Data();
+    return m_links[static_cast<size_t>(index)]->GetData();
+}
+
+bool PdfPage::AddLink(PdfPageLink::Data&) { return false; }
+
+bool PdfPage::UpdateLink(const PdfPageLink::Data& data)
+{
+    // The link element is not replaced: it reads its annotation.
+    return m_annotManager->UpdateLink(data);
+}
+
+bool PdfPage::DeleteLink(int linkId)
+{
+    if (!m_annotManager->DeleteLink(linkId))
+        return false;
+    for (auto it = m_links.begin(); it != m_links.end(); ++it) {
+        if ((*it)->GetObjectNumber() == linkId) {
+            delete *it;
+            m_links.erase(it);
+            break;
+        }
+    }
+    return true;
+}
+
+int PdfPage::DeleteAllLinks()
+{
+    DeleteAll(m_links);
+    return static_cast<int>(m_annotManager->DeleteAllLinks());
+}
+
+int PdfPage::GetFieldCount() const
+{
+    return static_cast<int>(m_fields.size());
+}
+
+std::vector<PdfPageField::Data> PdfPage::GetFieldRecords() const
+{
+    std::vector<PdfPageField::Data> records;
+    records.reserve(m_fields.size());
+    for (const PdfPageField* field : m_fields)
+        records.push_back(field->GetData());
+    return records;
+}
+
+PdfPageField::Data PdfPage::GetFieldRecordById(int fieldId) const
+{
+    for (const PdfPageField* field : m_fields) {
+        if (field->GetWidgetNumber() == fieldId)
+            return field->GetData();
+    }
+    return PdfPageField::Data();
+}
+
+bool PdfPage::AddPageField(PdfPageField::Data&, bool) { return false; }
+
+bool PdfPage::UpdatePageField(const PdfPageField::Data& data)
+{
+    return m_annotManager->UpdateField(data);
+}
+
+bool PdfPage::DeletePageField(int fieldId)
+{
+    // The elements go whatever the annotation manager answers.
+    for (auto it = m_fields.begin(); it != m_fields.end();) {
+        if ((*it)->GetWidgetNumber() == fieldId) {
+            delete *it;
+            it = m_fields.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return m_annotManager->DeleteField(fieldId);
+}
+
+int PdfPage::DeleteAllFields()
+{
+    DeleteAll(m_fields);
+    return static_cast<int>(m_annotManager->DeleteAllFields());
+}
+
+// Edit model.
+
+void PdfPage::ClearEditModel()
+{
+    m_textCursor.Reset();
+    m_lastAddedTextBlock = nullptr;
+    DeleteAll(m_textBlocks);
+    DeleteAll(m_images);
+    DeleteAll(m_paths);
+    DeleteAll(m_shades);
+    DeleteAll(m_forms);
+    DeleteAllObjects();
+}
+
+bool PdfPage::ReloadPageObjects(int options)
+{
+    ClearEditModel();
+    if (PdfContentReader(this).Parse(nullptr, static_cast<uint32_t>(options)))
+        return true;
+    // A half-parsed page must not be written back as if it were the whole content.
+    DeleteAllObjects();
+    return false;
+}
+
+void PdfPage::BuildEditModel()
+{
+    BuildEditModel(GetDocument() ? GetDocument()->GetTextBlockGranularity() : 0);
+}
+
+void PdfPage::BuildEditModel(int granularity)
+{
+    BuildElements(this);
+    BuildTextBlocks(granularity);
+}
+
+void PdfPage::BuildElements(PdfPageObjectHolder* holder)
+{
+    if (!holder)
+        return;
+    for (auto it = holder->Begin(); it != holder->End(); ++it) {
+        PdfPageObject* object = *it;
+        if (!object)
+            continue;
+        if (PdfFormObject* formObject = object->AsForm()) {
+            if (PdfForm* form = formObject->GetForm())
+                BuildElements(form);
+        } else if (object->IsImage()) {
+            m_images.push_back(new PdfPageImage(this, m_nextImageId++, object));
+        } else if (object->IsPath()) {
+            m_paths.push_back(new PdfPagePath(this, m_nextPathId++, object));
+        } else if (object->IsShade()) {
+            m_shades.push_back(new PdfPageShade(this, object));
+        }
+    }
+}
+
+void PdfPage::BuildTextBlocks(int granularity)
+{
+    m_lastAddedTextBlock = nullptr;
+    DeleteAll(m_sourceTextBlocks);
+    DeleteAll(m_textBlocks);
+    if (!m_segmenter)
+        return;
+    if (granularity == 4 || granularity == 5)
+        m_sourceTextBlocks = m_segmenter->Segment(4);
+    else
+        m_textBlocks = m_segmenter->Segment(granularity);
+}
+
+void PdfPage::SetTextBlockGranularity(int granularity)
+{
+    m_textCursor.Reset();
+    m_lastAddedTextBlock = nullptr;
+    BuildTextBlocks(granularity);
+}
+
+void PdfPage::RebuildAnnotElements()
+{
+    m_annotManager->LoadAnnots();
+    std::vector<PdfPageComment*> comments = m_annotManager->CreateCommentElements();
+    m_comments.swap(comments);
+    DeleteAll(comments);
+    std::vector<PdfPageLink*> links = m_annotManager->CreateLinkElements();
+    m_links.swap(links);
+    DeleteAll(links);
+    std::vector<PdfPageField*> fields = m_annotManager->CreateFieldElements();
+    m_fields.swap(fields);
+    DeleteAll(fields);
+}
+
+void PdfPage::SetHolderChainModified(PdfPageObjectHolder* holder, bool flag)
+{
+    while (holder) {
+        holder->SetModified(flag);
+        PdfForm* form = holder->AsForm();
+        PdfFormObject* owner = form ? form->GetOwner() : nullptr;
+        PdfPageObjectHolder* outer = owner ? owner->GetHolder() : nullptr;
+        if (!outer || outer->IsModified() == flag)
+            return;
+        holder = outer;
+    }
+}
+
+void PdfPage::PushUndoCommand(PdfUndoRedoCmd* command)
+{
+    if (!command)
+        return;
+    PdfUndoRedoManager* undo = GetDocument() ? GetDocument()->GetUndoRedoManager() : nullptr;
+    if (!undo) {
+        delete command;
+        return;
+    }
+    undo->Push(command);
+}
+
+// Boxes, rotation and size.
+
+PdfRect PdfPage::GetMediaRect() const
+{
+    return m_page ? m_page->PdfToRotatedRect(m_page->GetMediaBox()) : PdfRect();
+}
+
+PdfRect PdfPage::GetCropRect() const
+{
+    if (!m_page)
+        return PdfRect();
+    const PdfRect crop = m_page->GetCropBox();
+    return IsDegenerate(crop) ? crop : m_page->PdfToRotatedRect(crop);
+}
+
+bool PdfPage::SetCropRect(const PdfRect& rect)
+{
+    if (!m_page)
+        return false;
+    m_page->SetCropBox(IsDegenerate(rect) ? rect : m_page->RotatedToPdfRect(rect));
+    return true;
+}
+
+bool PdfPage::CropToRect(const PdfRect& rect)
+{
+    if (!m_page)
+        return false;
+    for (PdfTextBlock* block : m_textBlocks)
+        block->CropToRect(rect);
+    SetCropRect(rect);
+    return PdfContentWriter(this).Write(true) != 0;
+}
+
+PdfRect PdfPage::GetContentRect() const
+{
+    PdfRect result;
+    auto unite = [&result](const PdfRect& r) {
+        if (r.x0 > r.x1 || r.y0 > r.y1)
+            return;
+        result = FzGeometryMath::UnionRect(result, r);
+    };
+    for (const PdfPageImage* image : m_images)
+        unite(image->GetBBox());
+    for (const PdfPagePath* path : m_paths)
+        unite(path->GetBBox());
+    for (const PdfPageShade* shade : m_shades)
+        unite(shade->GetBBox());
+    for (const PdfTextBlock* block : m_textBlocks) {
+        if (!block->IsEmpty())
+            unite(block->GetRect());
+    }
+    return result;
+}
+
+int PdfPage::GetRotate() const
+{
+    if (!m_page)
+        return 0;
+    const int rotate = m_page->GetRotate();
+    return rotate == 360 ? 0 : rotate;
+}
+
+PdfSize PdfPage::GetPageSize() const
+{
+    return m_page ? m_page->GetPageSize() : PdfSize{612, 792};
+}
+
+bool PdfPage::SetPageSize(PdfSize& size, PdfPageSizeInfo* info)
+{
+    if (!m_page || !(size.width > 0) || !(size.height > 0))
+        return false;
+    PdfSize current = GetPageSize();
+    const int rotate = GetRotate();
+    if (rotate == 90 || rotate == 270) {
+        std::swap(current.width, current.height);
+        std::swap(size.width, size.height);
+    }
+    const SavedBoxes saved = SaveBoxes(*m_page);
+    const PdfRect newBox{0, 0, size.width, size.height};
+
+    PdfPageSizeInfo record;
+    const PdfRect media = m_page->GetMediaBox();
+    record.mediaBox = media;
+    m_page->SetMediaBox(newBox);
+    // 0 - x, not -x: an origin at 0 must not become -0 in the written matrix.
+    float offsetX = 0.0f - media.x0;
+    float offsetY = 0.0f - media.y0;
+
+    const PdfRect crop = m_page->GetCropBox();
+    record.cropBox = crop;
+    if (!IsDegenerate(crop)) {
+        PdfRect visible = crop;
+        visible.Intersect(media);
+        offsetX = 0.0f - visible.x0;
+        offsetY = 0.0f - visible.y0;
+        m_page->SetCropBox(newBox);
+    }
+
+    PdfMatrix matrix;
+    if (!FitContent(current, size, offsetX, offsetY, matrix)) {
+        // The content could not follow: leave the page as it was.
+        RestoreBoxes(*m_page, saved);
+        return false;
+    }
+    record.matrix = matrix;
+    if (GetDocument())
+        GetDocument()->SetPageSizeInfo(m_page->GetObjectNumber(), record);
+    if (info)
+        *info = record;
+    return true;
+}
+
+PdfMatrix PdfPage::FitContentToSize(const PdfSize& oldSize, const PdfSize& newSize, float offsetX, float offsetY)
+{
+    PdfMatrix matrix;
+    FitContent(oldSize, newSize, offsetX, offsetY, matrix);
+    return matrix;
+}
+
+bool PdfPage::FitContent(const PdfSize& oldSize, const PdfSize& newSize, float offsetX, float offsetY,
+                         PdfMatrix& matrix)
+{
+    matrix = PdfMatrix();
+    const float sx = newSize.width / oldSize.width;
+    const float sy = newSize.height / oldSize.height;
+    if (sx == 0 || sy == 0 || !std::isfinite(sx) || !std::isfinite(sy))
+        return true;
+    float s = sx;
+    if (sy > sx) {
+        s = sx;
+        offsetY += (newSize.height - oldSize.height * s) / s * 0.5f;
+    } else if (sx > sy) {
+        s = sy;
+        offsetX += (newSize.width - oldSize.width * s) / s * 0.5f;
+    }
+    PdfMatrix fit;
+    fit.a = s;
+    fit.d = s;
+    fit.e = s * offsetX;
+    fit.f = s * offsetY;
+    matrix = fit;
+    return RewriteWithMatrix(fit);
+}
+
+bool PdfPage::RewriteWithMatrix(const PdfMatrix& matrix)
+{
+    if (!PdfContentWriter(this).WriteWrapped(true, matrix))
+        return false;
+    // The annotations move only with content that moved.
+    m_annotManager->TransformAnnots(matrix);
+    return true;
+}
+
+bool PdfPage::ApplyPageSizeInfo(const PdfPageSizeInfo* info)
+{
+    PdfDocument* document = GetDocument();
+    if (!m_page || !document)
+        return false;
+    const int number = m_page->GetObjectNumber();
+    if (info)
+        document->SetPageSizeInfo(number, *info);
+    const PdfPageSizeInfo record = document->GetPageSizeInfo(number);
+    if (IsDegenerate(record.mediaBox))
+        return false;
+    const SavedBoxes saved = SaveBoxes(*m_page);
+    m_page->SetMediaBox(record.mediaBox);
+    if (!IsDegenerate(record.cropBox))
+        m_page->SetCropBox(record.cropBox);
+    if (!RewriteWithMatrix(FzGeometryMath::Invert(record.matrix))) {
+        // Keep the record so that the reset can be tried again.
+        RestoreBoxes(*m_page, saved);
+        return false;
+    }
+    document->ClearPageSizeInfo(number);
+    return true;
+}
+
+PdfRect PdfPage::HolderRectToPage(const PdfPageObjectHolder* holder, const PdfRect& rect) const
+{
+    PdfMatrix m;
+    PdfPageObjectHolder::ConcatPageMatrix(holder, m);
+    return m.IsIdentity() ? rect : FzGeometryMath::TransformRect(rect, m);
+}
+
+PdfPoint PdfPage::HolderPointToPage(const PdfPageObjectHolder* holder, const PdfPoint& point) const
+{
+    PdfMatrix m;
+    PdfPageObjectHolder::ConcatPageMatrix(holder, m);
+    return FzGeometryMath::TransformPoint(point, m);
 }
 
 } // namespace folvane

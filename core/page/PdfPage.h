@@ -1,13 +1,33 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
+#include "fz/PdfMatrix.h"
+#include "fz/PdfPoint.h"
+#include "fz/PdfRect.h"
+#include "fz/PdfSize.h"
+#include "page/PdfAnnotPage.h"
 #include "page/PdfPageObjectHolder.h"
+#include "page/PdfTextCursor.h"
 
 namespace folvane {
 
 class FzPage;
+class PdfPageAnnotManager;
+class PdfPageForm;
+class PdfPageImage;
+class PdfPagePath;
+class PdfPageShade;
+class PdfTextBlock;
+class PdfTextSegmenter;
+class PdfUndoRedoCmd;
+struct PdfPageSizeInfo;
 
-// One loaded page of a document, as the holder of its content objects.
-class PdfPage : public PdfPageObjectHolder {
+// One loaded page of a document: the holder of its content objects, the page side of the
+// annotation interface, and the editor model around them (elements per kind, text blocks,
+// text cursor, annotation manager, change flags).
+class PdfPage : public PdfPageObjectHolder, public PdfAnnotPage {
 public:
     // The library page is borrowed: the library document wrapper owns it.
     PdfPage(PdfDocument* document, FzPage* page);
@@ -15,6 +35,7 @@ public:
 
     FzPage* GetFzPage() const { return m_page; }
 
+    // Holder side.
     uint64_t GetObjectId() const override;
     FzObject GetDictionary() const override;
     FzObject GetContents() const override;
@@ -22,6 +43,7 @@ public:
     // Inherited through Parent.
     FzObject GetResources() const override;
     void SetResources(const FzObject& resources) override;
+    // Writes the decoded content streams to "<file>_page_<number>.txt" beside the document.
     void DumpContent() override;
     bool IsPage() const override { return true; }
     PdfPage* AsPage() override { return this; }
@@ -29,8 +51,170 @@ public:
     using PdfPageObjectHolder::AsForm;
     using PdfPageObjectHolder::AsPage;
 
+    // Annotation side: coordinates and identity.
+    PdfPageAnnotManager* GetAnnotManager() const override { return m_annotManager; }
+    PdfRect DeviceToRotatedRect(const PdfRect& rect) const override;
+    PdfRect RotatedToDeviceRect(const PdfRect& rect) const override;
+    PdfPoint DeviceToRotatedPoint(const PdfPoint& point) const override;
+    PdfPoint RotatedToDevicePoint(const PdfPoint& point) const override;
+    PdfRect PdfToRotatedRect(const PdfRect& rect) const override;
+    PdfRect RotatedToPdfRect(const PdfRect& rect) const override;
+    PdfPoint PdfToRotatedPoint(const PdfPoint& point) const override;
+    PdfPoint RotatedToPdfPoint(const PdfPoint& point) const override;
+    PdfMatrix GetDeviceMatrix() const override;
+    PdfMatrix GetRotatedMatrix() const override;
+
+    // Annotation side: comments.
+    int GetCommentCount() const override;
+    std::vector<PdfPageComment::Data> GetCommentRecords(int subtype) const override;
+    std::vector<int> GetCommentTypeList() const override;
+    PdfPageComment::Data GetCommentRecordById(int commentId) const override;
+    PdfPageComment::Data GetCommentRecordByIndex(int index) const override;
+    bool AddComment(PdfPageComment::Data& data, bool undo) override;
+    bool UpdateComment(const PdfPageComment::Data& data, bool undo) override;
+    bool DeleteComment(int commentId, bool undo) override;
+    int DeleteAllComments() override;
+    PdfRect RefreshCommentAppearance(int commentId) override;
+    bool UpdateCommentMode(const PdfPageComment::Data& data) override;
+    PdfRect GetCommentPopupRect(int commentId) const override;
+    bool SetCommentPopupRect(int commentId, const PdfRect& rect) override;
+    PdfPageComment::ReplyData GetCommentReply(int replyId) const override;
+    std::vector<PdfPageComment::ReplyData> GetCommentTextReplies(int commentId) const override;
+    std::vector<PdfPageComment::ReplyData> GetCommentStateReplies(int commentId) const override;
+    bool AddCommentTextReply(int commentId, PdfPageComment::ReplyData& data) override;
+    bool UpdateCommentTextReply(const PdfPageComment::ReplyData& data) override;
+    bool DeleteCommentTextReply(int replyId) override;
+    bool AddCommentStateReply(int commentId, PdfPageComment::ReplyData& data) override;
+    bool DeleteCommentStateReply(int replyId) override;
+    std::vector<FzObject> GetAttachmentFileSpecs() const override;
+
+    // Annotation side: links and fields.
+    int GetLinkCount() const override;
+    std::vector<PdfPageLink::Data> GetLinkRecords() const override;
+    PdfPageLink::Data GetLinkRecordById(int linkId) const override;
+    PdfPageLink::Data GetLinkRecordByIndex(int index) const override;
+    bool AddLink(PdfPageLink::Data& data) override;
+    bool UpdateLink(const PdfPageLink::Data& data) override;
+    bool DeleteLink(int linkId) override;
+    int DeleteAllLinks() override;
+    int GetFieldCount() const override;
+    std::vector<PdfPageField::Data> GetFieldRecords() const override;
+    PdfPageField::Data GetFieldRecordById(int fieldId) const override;
+    bool AddPageField(PdfPageField::Data& data, bool undo) override;
+    bool UpdatePageField(const PdfPageField::Data& data) override;
+    bool DeletePageField(int fieldId) override;
+    int DeleteAllFields() override;
+
+    // Comment text editing, through the annotation manager with the page's text cursor.
+    void UpdateCommentSelection(int commentId, const PdfPoint& start, const PdfPoint& end);
+    bool SetCommentFocus(int commentId, const PdfPoint& point);
+    bool KillCommentFocus(int commentId);
+    int MoveCommentCursor(int commentId, int direction);
+
+    // Edit model.
+    // Drops the content-derived model (text blocks, image, path, shading and form elements)
+    // and every page object; comment, link and field elements stay.
+    void ClearEditModel();
+    // ClearEditModel, then parses the content again with the parser options; the elements are
+    // not rebuilt. False when the content could not be parsed.
+    bool ReloadPageObjects(int options);
+    // Elements and text blocks at the document's granularity, or at the given one.
+    void BuildEditModel();
+    void BuildEditModel(int granularity);
+    // Elements for the holder's objects, nested forms depth first.
+    void BuildElements(PdfPageObjectHolder* holder);
+    void BuildTextBlocks(int granularity);
+    void SetTextBlockGranularity(int granularity);
+    // Reloads the annotations and replaces the comment, link and field elements.
+    void RebuildAnnotElements();
+
+    // Sets the flag on the holder (this page or a form inside it) and on the holders that
+    // enclose it, up to the first that already has it.
+    void SetHolderChainModified(PdfPageObjectHolder* holder, bool flag);
+    // Takes the command and pushes it on the document's undo history.
+    void PushUndoCommand(PdfUndoRedoCmd* command);
+
+    // Change flags: dirty is the holder's modified flag.
+    bool IsDirty() const { return IsModified(); }
+    bool IsTextDirty() const { return m_textDirty; }
+    void SetTextDirty(bool dirty) { m_textDirty = dirty; }
+    bool IsImageDirty() const { return m_imageDirty; }
+    void SetImageDirty(bool dirty) { m_imageDirty = dirty; }
+
+    // Boxes, rotation and size. Rectangles are in rotated page space.
+    PdfRect GetMediaRect() const;
+    // A degenerate (or missing, all-zero) CropBox comes back as stored.
+    PdfRect GetCropRect() const;
+    bool SetCropRect(const PdfRect& rect);
+    // Cuts the text blocks, sets the CropBox and rewrites the content; the writer's result.
+    bool CropToRect(const PdfRect& rect);
+    // Union of the image, path and shading boxes and the non-empty text blocks.
+    PdfRect GetContentRect() const;
+    int GetRotate() const;
+    PdfSize GetPageSize() const;
+    // Resizes the page to the size (swapped in place for Rotate 90/270) and fits the content
+    // into it; the page's resize record is kept by the document and copied into info.
+    bool SetPageSize(PdfSize& size, PdfPageSizeInfo* info);
+    // Scales the content and annotations uniformly into the new size, centred; the identity
+    // (and no change) when a scale is 0 or not finite.
+    PdfMatrix FitContentToSize(const PdfSize& oldSize, const PdfSize& newSize, float offsetX, float offsetY);
+    // Undoes this page's pending resize (the given record first becomes it); false when the
+    // page has none.
+    bool ApplyPageSizeInfo(const PdfPageSizeInfo* info);
+    // Holder space -> PDF space through the placements of the enclosing forms.
+    PdfRect HolderRectToPage(const PdfPageObjectHolder* holder, const PdfRect& rect) const;
+    PdfPoint HolderPointToPage(const PdfPageObjectHolder* holder, const PdfPoint& point) const;
+
+    // Element lists and text-editing state.
+    const std::vector<PdfPageComment*>& GetCommentElements() const { return m_comments; }
+    const std::vector<PdfPageLink*>& GetLinkElements() const { return m_links; }
+    const std::vector<PdfPageImage*>& GetImageElements() const { return m_images; }
+    const std::vector<PdfPagePath*>& GetPathElements() const { return m_paths; }
+    const std::vector<PdfPageShade*>& GetShadeElements() const { return m_shades; }
+    const std::vector<PdfPageForm*>& GetFormElements() const { return m_forms; }
+    const std::vector<PdfPageField*>& GetFieldElements() const { return m_fields; }
+    std::vector<PdfPageImage*>& GetImageElements() { return m_images; }
+    std::vector<PdfPagePath*>& GetPathElements() { return m_paths; }
+    std::vector<PdfPageShade*>& GetShadeElements() { return m_shades; }
+    std::vector<PdfPageForm*>& GetFormElements() { return m_forms; }
+    int32_t GetNextImageId() const { return m_nextImageId; }
+    int32_t TakeImageId() { return m_nextImageId++; }
+    int32_t GetNextPathId() const { return m_nextPathId; }
+    int32_t TakePathId() { return m_nextPathId++; }
+    const std::vector<PdfTextBlock*>& GetTextBlocks() const { return m_textBlocks; }
+    std::vector<PdfTextBlock*>& GetTextBlocks() { return m_textBlocks; }
+    const std::vector<PdfTextBlock*>& GetSourceTextBlocks() const { return m_sourceTextBlocks; }
+    PdfTextBlock* GetLastAddedTextBlock() const { return m_lastAddedTextBlock; }
+    void SetLastAddedTextBlock(PdfTextBlock* block) { m_lastAddedTextBlock = block; }
+    PdfTextSegmenter* GetTextSegmenter() const { return m_segmenter; }
+    const PdfTextCursor& GetTextCursor() const { return m_textCursor; }
+    PdfTextCursor& GetTextCursor() { return m_textCursor; }
+
 private:
+    // FitContentToSize that also tells whether the rewrite (when one was needed) succeeded.
+    bool FitContent(const PdfSize& oldSize, const PdfSize& newSize, float offsetX, float offsetY,
+                    PdfMatrix& matrix);
+    // Rewrites the content wrapped in the matrix and moves the annotations with it.
+    bool RewriteWithMatrix(const PdfMatrix& matrix);
+
     FzPage* m_page = nullptr;
+    std::vector<PdfPageComment*> m_comments;
+    std::vector<PdfPageLink*> m_links;
+    PdfPageAnnotManager* m_annotManager = nullptr;
+    std::vector<PdfPageImage*> m_images;
+    int32_t m_nextImageId = 1;
+    std::vector<PdfPagePath*> m_paths;
+    int32_t m_nextPathId = 1;
+    std::vector<PdfPageShade*> m_shades;
+    std::vector<PdfPageForm*> m_forms;
+    std::vector<PdfPageField*> m_fields;
+    bool m_textDirty = false;
+    bool m_imageDirty = false;
+    PdfTextBlock* m_lastAddedTextBlock = nullptr;
+    std::vector<PdfTextBlock*> m_textBlocks;
+    PdfTextSegmenter* m_segmenter = nullptr;
+    std::vector<PdfTextBlock*> m_sourceTextBlocks;
+    PdfTextCursor m_textCursor;
 };
 
 } // namespace folvane

@@ -1,0 +1,17 @@
+#include "page/PdfTextCursor.h"
+
+namespace folvane {
+
+void PdfTextCursor::Reset()
+{
+    blockIndex = -1;
+    caret = PdfTextPosition();
+    caretRect = PdfRect();
+    selectionStart = PdfTextPosition();
+    selectionEnd = PdfTextPosition();
+    selectionRects.clear();
+    selectionCodePoints.clear();
+    findMatch = false;
+}
+
+} // namespace folvane

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "fz/PdfRect.h"
+
+namespace folvane {
+
+// A position inside a text block: paragraph, line, run, character (-2 before the line's first).
+struct PdfTextPosition {
+    int32_t paragraph = -1;
+    int32_t line = -1;
+    int32_t run = -1;
+    int32_t character = -1;
+
+    bool IsSet() const { return paragraph != -1 && line != -1 && run != -1 && character != -1; }
+};
+
+// The editing state of the page's focused text block (or of a free-text comment's text).
+class PdfTextCursor {
+public:
+    PdfTextCursor() = default;
+
+    // Every field back to its reset value: no block, no caret, no selection.
+    void Reset();
+
+    int32_t blockIndex = -1;
+    PdfTextPosition caret;
+    PdfRect caretRect;
+    PdfTextPosition selectionStart;
+    PdfTextPosition selectionEnd;
+    std::vector<PdfRect> selectionRects;
+    std::vector<std::vector<uint32_t>> selectionCodePoints;
+    bool findMatch = false;
+};
+
+} // namespace folvane

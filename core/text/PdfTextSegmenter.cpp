@@ -1,0 +1,10 @@
+#include "text/PdfTextSegmenter.h"
+
+namespace folvane {
+
+std::vector<PdfTextBlock*> PdfTextSegmenter::Segment(int /*granularity*/)
+{
+    return {};
+}
+
+} // namespace folvane

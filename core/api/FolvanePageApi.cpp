@@ -1,12 +1,21 @@
 #include "FolvanePageApi.h"
 
 #include "document/PdfDocument.h"
+#include "fz/PdfSize.h"
+#include "page/PdfPage.h"
+#include "page/PdfUndoRedoManager.h"
 
 namespace {
 
 folvane::PdfDocument* DocOf(folvane_document doc)
 {
     return reinterpret_cast<folvane::PdfDocument*>(doc);
+}
+
+void ClearUndo(folvane::PdfDocument* document)
+{
+    if (folvane::PdfUndoRedoManager* undo = document->GetUndoRedoManager())
+        undo->Clear();
 }
 
 } // namespace
@@ -25,5 +34,35 @@ int32_t FOLVANE_GetPageSize(folvane_document doc, int32_t index, FOLVANE_SIZE_s*
         out->width = size.width;
         out->height = size.height;
     }
+    return 1;
+}
+
+int32_t FOLVANE_UpdatePageSize(folvane_document doc, int32_t page, const FOLVANE_SIZE_s* size)
+{
+    if (!doc || !size)
+        return 0;
+    folvane::PdfDocument* document = DocOf(doc);
+    folvane::PdfPage* loaded = document->LoadPage(page);
+    if (!loaded)
+        return 0;
+    // The page swaps the size of a page turned by 90 or 270 in place: the caller's stays.
+    folvane::PdfSize wanted{size->width, size->height};
+    if (!loaded->SetPageSize(wanted, nullptr))
+        return 0;
+    document->UnloadPage(page, true);
+    ClearUndo(document);
+    return 1;
+}
+
+int32_t FOLVANE_ResetPageSize(folvane_document doc, int32_t page)
+{
+    if (!doc)
+        return 0;
+    folvane::PdfDocument* document = DocOf(doc);
+    folvane::PdfPage* loaded = document->LoadPage(page);
+    if (!loaded || !loaded->ApplyPageSizeInfo(nullptr))
+        return 0;
+    document->UnloadPage(page, true);
+    ClearUndo(document);
     return 1;
 }

@@ -1,5 +1,6 @@
 #include "document/PdfDocument.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string.h>
@@ -247,6 +248,9 @@ PdfPage* PdfDocument::LoadPage(int index)
     if (!page)
         return nullptr;
     m_pages[key] = page;
+    page->ReloadPageObjects(0);
+    page->BuildEditModel(m_granularity);
+    page->RebuildAnnotElements();
     return page;
 }
 
@@ -280,6 +284,15 @@ PdfPage* PdfDocument::CreatePage(int index) const
         return nullptr;
     FzPage* page = m_document->GetPage(index);
     return page ? new PdfPage(const_cast<PdfDocument*>(this), page) : nullptr;
+}
+
+PdfAnnotPage* PdfDocument::CreateTempAnnotPage(int index) const
+{
+    PdfPage* page = CreatePage(index);
+    if (!page)
+        return nullptr;
+    page->RebuildAnnotElements();
+    return page;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -378,11 +391,22 @@ bool PdfDocument::HasDirtyPage() const
     return false;
 }
 
+bool PdfDocument::HasDirtyEditPage() const
+{
+    for (const auto& entry : m_pages) {
+        if (entry.second->IsTextDirty() || entry.second->IsImageDirty())
+            return true;
+    }
+    return false;
+}
+
 void PdfDocument::SetTextBlockGranularity(int granularity)
 {
     if (granularity == m_granularity)
         return;
     m_granularity = granularity;
+    for (auto& entry : m_pages)
+        entry.second->SetTextBlockGranularity(granularity);
     if (m_undo)
         m_undo->Clear();
 }
@@ -413,6 +437,389 @@ void PdfDocument::SetPageSizeInfo(int objectNumber, const PdfPageSizeInfo& info)
 void PdfDocument::ClearPageSizeInfo(int objectNumber)
 {
     m_pageSizeInfo.erase(objectNumber);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Page-list operations
+
+std::vector<int> PdfDocument::GetPageIndexList(const PdfPageSelection& selection) const
+{
+    const int n = GetPageCount();
+    std::vector<int> list;
+    auto passes = [&selection](int i) {
+        if (selection.odd)
+            return i % 2 == 0;
+        if (selection.even)
+            return i % 2 == 1;
+        return true;
+    };
+    if (selection.all) {
+        list.reserve(static_cast<size_t>(n > 0 ? n : 0));
+        for (int i = 0; i < n; ++i)
+            list.push_back(i);
+    } else if (selection.from >= 0 && selection.to < n && selection.from <= selection.to) {
+        for (int i = selection.from; i <= selection.to; ++i) {
+            if (passes(i))
+                list.push_back(i);
+        }
+    } else if (!selection.indices.empty()) {
+        for (int i : selection.indices) {
+            if (i >= 0 && i < n && passes(i))
+                list.push_back(i);
+        }
+    } else if (selection.odd || selection.even) {
+        for (int i = selection.odd ? 0 : 1; i < n; i += 2)
+            list.push_back(i);
+    }
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+std::vector<int> PdfDocument::SelectedPages(const PdfPageSelection& selection) const
+{
+    std::vector<int> list = GetPageIndexList(selection);
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+    return list;
+}
+
+std::vector<int> PdfDocument::ObjectNumbersOf(const std::vector<int>& indices) const
+{
+    std::vector<int> numbers;
+    numbers.reserve(indices.size());
+    for (int index : indices)
+        numbers.push_back(KeyOf(index));
+    return numbers;
+}
+
+void PdfDocument::RescanAttachments(bool added, bool removed)
+{
+    if (!added && !removed)
+        return;
+    // Pages came or went: the attachment manager, once made, re-collects the attachments of
+    // the pages (RescanPageAttachments with both flags). Until then there is nothing to do.
+    if (PdfEmbeddedFileManager* manager = GetEmbeddedFileManager())
+        (void)manager;
+}
+
+bool PdfDocument::InsertPage(int index, float width, float height)
+{
+    if (!m_document)
+        return false;
+    PdfRect box;
+    box.x1 = width;
+    box.y1 = height;
+    FzObject page = m_document->CreatePageObject(box);
+    return !page.IsEmpty() && m_document->InsertPageObjectAt(index, page);
+}
+
+bool PdfDocument::AddPages(int count, int position, float width, float height)
+{
+    if (count <= 0 || !m_document)
+        return false;
+    for (int i = 0; i < count; ++i)
+        InsertPage(position, width, height);
+    RescanAttachments(true, false);
+    return true;
+}
+
+bool PdfDocument::RemovePageAndUnload(int index)
+{
+    // Only listed pages: the list and the tree must stay in step.
+    if (!m_document || !m_document->GetPage(index))
+        return false;
+    const int key = KeyOf(index);
+    // Records that leave the list are kept until the loaded pages over them are gone.
+    std::vector<std::unique_ptr<FzPage>> removed;
+    if (!m_document->RemovePage(index, removed))
+        return false;
+    for (auto it = m_pages.begin(); it != m_pages.end();) {
+        FzPage* record = it->second->GetFzPage();
+        const bool gone = std::any_of(removed.begin(), removed.end(),
+                                      [record](const std::unique_ptr<FzPage>& r) { return r.get() == record; });
+        if (it->first != key && !gone) {
+            ++it;
+            continue;
+        }
+        // A page that is still in the tree but no longer listed keeps its edits.
+        if (it->first != key)
+            it->second->WriteBack(false);
+        delete it->second;
+        it = m_pages.erase(it);
+    }
+    m_pageSizeInfo.erase(key);
+    return true;
+}
+
+bool PdfDocument::DeletePage(int index)
+{
+    return RemovePageAndUnload(index);
+}
+
+bool PdfDocument::DeletePages(const PdfPageSelection& selection)
+{
+    const std::vector<int> indices = SelectedPages(selection);
+    if (indices.empty())
+        return false;
+    for (auto it = indices.rbegin(); it != indices.rend(); ++it)
+        RemovePageAndUnload(*it);
+    RescanAttachments(false, true);
+    return true;
+}
+
+bool PdfDocument::MovePage(int from, int to)
+{
+    return m_document && m_document->MovePage(from, to);
+}
+
+bool PdfDocument::MovePages(const PdfPageSelection& selection, int target)
+{
+    const std::vector<int> indices = SelectedPages(selection);
+    if (indices.empty() || !m_document)
+        return false;
+    const int n = GetPageCount();
+    if (target < 0 || target >= n)
+        target = -1;
+    const std::vector<int> numbers = ObjectNumbersOf(indices);
+    const bool targetSelected = std::binary_search(indices.begin(), indices.end(), target);
+    const int first = indices.front();
+    const int last = indices.back();
+    const bool contiguous = static_cast<int>(indices.size()) + first == last + 1;
+    if (contiguous) {
+        if ((target >= first && target <= last) || target == last + 1 || (last == n - 1 && target == -1))
+            return false;
+    } else if (targetSelected) {
+        while (target != -1 && std::binary_search(indices.begin(), indices.end(), target))
+            target = target + 1 < n ? target + 1 : -1;
+    }
+    const int targetNumber = target >= 0 ? KeyOf(target) : 0;
+    for (int number : numbers) {
+        const int f = m_document->FindPageIndex(number);
+        if (f < 0)
+            continue;
+        if (targetNumber > 0) {
+            const int g = m_document->FindPageIndex(targetNumber);
+            if (g < 0)
+                continue;
+            m_document->MovePage(f, f < g ? g - 1 : g);
+        } else {
+            m_document->MovePage(f, GetPageCount() - 1);
+        }
+    }
+    RescanAttachments(false, false);
+    return true;
+}
+
+void PdfDocument::WriteBackIfLoaded(int index)
+{
+    if (PdfPage* page = GetLoadedPage(index))
+        page->WriteBack(false);
+}
+
+bool PdfDocument::ClonePages(const PdfPageSelection& selection, int target)
+{
+    const std::vector<int> indices = SelectedPages(selection);
+    if (indices.empty() || !m_document)
+        return false;
+    std::vector<int> numbers = ObjectNumbersOf(indices);
+    // Copies inserted at one position come out in reverse order of insertion; copies
+    // appended at the end come out in order of insertion.
+    const bool atTarget = m_document->GetPage(target) != nullptr;
+    if (atTarget)
+        std::reverse(numbers.begin(), numbers.end());
+    for (int number : numbers) {
+        const int index = m_document->FindPageIndex(number);
+        FzPage* source = m_document->GetPage(index);
+        if (!source)
+            continue;
+        WriteBackIfLoaded(index);
+        FzObject copy = source->ClonePageObject();
+        if (!copy.IsEmpty())
+            m_document->InsertPageObjectAt(target, copy);
+    }
+    RescanAttachments(true, false);
+    return true;
+}
+
+bool PdfDocument::ReversePages(const PdfPageSelection& selection)
+{
+    if (!m_document)
+        return false;
+    if (selection.all)
+        return m_document->ReversePages();
+    const std::vector<int> indices = SelectedPages(selection);
+    const std::vector<int> numbers = ObjectNumbersOf(indices);
+    const size_t n = numbers.size();
+    bool swapped = false;
+    for (size_t i = 0; i < n / 2; ++i) {
+        const int front = numbers[i];
+        const int back = numbers[n - 1 - i];
+        const int a = m_document->FindPageIndex(back);
+        const int b = m_document->FindPageIndex(front);
+        if (a < 0 || b < 0 || !m_document->MovePage(a, b))
+            continue;
+        const int moved = m_document->FindPageIndex(front);
+        if (moved >= 0)
+            m_document->MovePage(moved, a);
+        swapped = true;
+    }
+    RescanAttachments(false, false);
+    return swapped;
+}
+
+std::vector<PdfRect> PdfDocument::ComputeSplitRects(PdfPage* page, const std::vector<PdfPoint>& horizontal,
+                                                    const std::vector<PdfPoint>& vertical) const
+{
+    std::vector<PdfRect> parts;
+    if (!page || (horizontal.empty() && vertical.empty()))
+        return parts;
+    PdfRect box = page->GetMediaRect();
+    const PdfRect crop = page->GetCropRect();
+    if (crop.x0 != crop.x1 && crop.y0 != crop.y1)
+        box.Intersect(crop);
+
+    std::vector<float> rows;
+    std::vector<float> columns;
+    rows.reserve(horizontal.size() + 2);
+    columns.reserve(vertical.size() + 2);
+    for (const PdfPoint& p : horizontal) {
+        if (p.y >= box.y0 && p.y <= box.y1)
+            rows.push_back(p.y);
+    }
+    for (const PdfPoint& p : vertical) {
+        if (p.x >= box.x0 && p.x <= box.x1)
+            columns.push_back(p.x);
+    }
+    if (rows.empty() && columns.empty())
+        return parts;
+    rows.push_back(box.y0);
+    rows.push_back(box.y1);
+    columns.push_back(box.x0);
+    columns.push_back(box.x1);
+    // Top to bottom (y grows upwards), left to right.
+    std::sort(rows.begin(), rows.end(), [](float a, float b) { return a > b; });
+    std::sort(columns.begin(), columns.end());
+    for (size_t c = 0; c + 1 < columns.size(); ++c) {
+        for (size_t r = 0; r + 1 < rows.size(); ++r) {
+            PdfRect part;
+            part.x0 = std::min(columns[c], columns[c + 1]);
+            part.x1 = std::max(columns[c], columns[c + 1]);
+            part.y0 = std::min(rows[r], rows[r + 1]);
+            part.y1 = std::max(rows[r], rows[r + 1]);
+            if (part.x0 == part.x1 || part.y0 == part.y1)
+                continue;
+            parts.push_back(part);
+        }
+    }
+    return parts;
+}
+
+bool PdfDocument::SplitPage(int index, bool keep, const std::vector<PdfPoint>& horizontal,
+                            const std::vector<PdfPoint>& vertical)
+{
+    if (horizontal.empty() && vertical.empty())
+        return false;
+    PdfPage* page = LoadPage(index);
+    if (!page)
+        return false;
+    const std::vector<PdfRect> parts = ComputeSplitRects(page, horizontal, vertical);
+    // One part is the whole box again (cuts on its edges only): nothing to split.
+    FzPage* record = m_document->GetPage(index);
+    if (parts.size() < 2 || !record)
+        return false;
+    const int number = KeyOf(index);
+    // The copies are taken from the dictionary: pending edits go there first.
+    page->WriteBack(false);
+    int at = index;
+    for (const PdfRect& part : parts) {
+        FzObject copy = record->ClonePageObject();
+        if (copy.IsEmpty() || !m_document->InsertPageObjectAfter(at, copy))
+            continue;
+        ++at;
+        if (PdfPage* piece = LoadPage(at))
+            piece->CropToRect(part);
+    }
+    if (!keep) {
+        const int current = m_document->FindPageIndex(number);
+        if (current >= 0)
+            RemovePageAndUnload(current);
+    }
+    return true;
+}
+
+bool PdfDocument::SplitPages(const PdfPageSelection& selection, bool keep, const std::vector<PdfPoint>& horizontal,
+                             const std::vector<PdfPoint>& vertical)
+{
+    if ((horizontal.empty() && vertical.empty()) || !m_document)
+        return false;
+    const std::vector<int> indices = SelectedPages(selection);
+    if (indices.empty())
+        return false;
+    const std::vector<int> numbers = ObjectNumbersOf(indices);
+    std::vector<PdfPoint> rows(horizontal.size());
+    std::vector<PdfPoint> columns(vertical.size());
+    for (int number : numbers) {
+        const int index = m_document->FindPageIndex(number);
+        if (index < 0)
+            continue;
+        FzPage* record = m_document->GetPage(index);
+        for (size_t i = 0; i < horizontal.size(); ++i)
+            rows[i] = record ? record->DeviceToRotatedPoint(horizontal[i]) : horizontal[i];
+        for (size_t i = 0; i < vertical.size(); ++i)
+            columns[i] = record ? record->DeviceToRotatedPoint(vertical[i]) : vertical[i];
+        SplitPage(index, keep, rows, columns);
+    }
+    RescanAttachments(true, !keep);
+    return true;
+}
+
+bool PdfDocument::SetPageSizeInRange(const PdfPageSelection& selection, const PdfSize& size)
+{
+    const std::vector<int> indices = SelectedPages(selection);
+    if (indices.empty())
+        return false;
+    for (int index : indices) {
+        PdfPage* page = LoadPage(index);
+        if (!page)
+            continue;
+        // The size comes back swapped for a page turned by 90 or 270: each page gets its own copy.
+        PdfSize wanted = size;
+        page->SetPageSize(wanted, nullptr);
+        UnloadPage(index, true);
+    }
+    return true;
+}
+
+bool PdfDocument::SetPageRotateInRange(const PdfPageSelection& selection, int degrees)
+{
+    const std::vector<int> indices = SelectedPages(selection);
+    if (indices.empty())
+        return false;
+    for (int index : indices) {
+        FzPage* record = m_document ? m_document->GetPage(index) : nullptr;
+        if (!record)
+            continue;
+        record->SetRotate(degrees);
+        // Elements are kept in rotated page space: a loaded page is read again when next needed.
+        UnloadPage(index, true);
+    }
+    return true;
+}
+
+bool PdfDocument::IncreasePageRotateInRange(const PdfPageSelection& selection, int delta)
+{
+    const std::vector<int> indices = SelectedPages(selection);
+    if (indices.empty())
+        return false;
+    for (int index : indices) {
+        FzPage* record = m_document ? m_document->GetPage(index) : nullptr;
+        if (!record)
+            continue;
+        // Reduced first: a large delta must not overflow the sum.
+        const long long turned = (static_cast<long long>(record->GetRotate()) + delta) % 360;
+        record->SetRotate(static_cast<int>(turned));
+        UnloadPage(index, true);
+    }
+    return true;
 }
 
 } // namespace folvane

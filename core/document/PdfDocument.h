@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "document/PdfAuthInfo.h"
+#include "document/PdfPageSelection.h"
 #include "document/PdfSaveOptions.h"
 #include "document/PdfSecureString.h"
 #include "fz/FzLibDoc.h"
@@ -22,6 +24,7 @@ namespace folvane {
 
 class FzDocument;
 class PdfAnnotAppearanceBuilder;
+class PdfAnnotPage;
 class PdfBackgroundManager;
 class PdfEmbeddedFileManager;
 class PdfFieldManager;
@@ -88,14 +91,48 @@ public:
     PdfUndoRedoManager* GetUndoRedoManager() const { return m_undo; }
     PdfFontCache* GetFontCache() const { return m_fontCache; }
 
-    // Page map.
+    // Page map. A page is parsed once, when first loaded, and stays loaded under its page
+    // object number until unloaded, deleted by a page-list operation or closed.
     PdfPage* LoadPage(int index);
     PdfPage* GetLoadedPage(int index) const;
     PdfPage* GetLoadedPageById(int objectNumber) const;
     void UnloadPage(int index, bool writeBack);
     // A page the caller owns; nothing parsed. Null when there is no page at index.
     PdfPage* CreatePage(int index) const;
+    // A temporary page with its annotation elements built; the caller deletes it through the
+    // returned interface. Null when there is no page at index.
+    PdfAnnotPage* CreateTempAnnotPage(int index) const;
     size_t GetLoadedPageCount() const { return m_pages.size(); }
+
+    // Page-list operations. None records an undo step. Operations that change pages act on
+    // every selected page once, however often the selection names it.
+    // Sorted; an index named twice in the explicit list is listed twice.
+    std::vector<int> GetPageIndexList(const PdfPageSelection& selection) const;
+    // Before the page at index; appended when index has no page.
+    bool InsertPage(int index, float width, float height);
+    bool AddPages(int count, int position, float width, float height);
+    bool DeletePage(int index);
+    bool DeletePages(const PdfPageSelection& selection);
+    bool MovePage(int from, int to);
+    // The pages land before the page at target; -1 (or an index without page) means the end.
+    bool MovePages(const PdfPageSelection& selection, int target);
+    // The copies are inserted before the page at target, in selection order.
+    bool ClonePages(const PdfPageSelection& selection, int target);
+    bool ReversePages(const PdfPageSelection& selection);
+    // Cuts in rotated page space: horizontal cuts use y, vertical cuts x. The parts are
+    // inserted after the page, column by column and top to bottom; without keep the page
+    // itself is removed.
+    bool SplitPage(int index, bool keep, const std::vector<PdfPoint>& horizontal,
+                   const std::vector<PdfPoint>& vertical);
+    // The same with cuts in device space, converted for each page.
+    bool SplitPages(const PdfPageSelection& selection, bool keep, const std::vector<PdfPoint>& horizontal,
+                    const std::vector<PdfPoint>& vertical);
+    std::vector<PdfRect> ComputeSplitRects(PdfPage* page, const std::vector<PdfPoint>& horizontal,
+                                           const std::vector<PdfPoint>& vertical) const;
+    bool SetPageSizeInRange(const PdfPageSelection& selection, const PdfSize& size);
+    bool SetPageRotateInRange(const PdfPageSelection& selection, int degrees);
+    bool IncreasePageRotateInRange(const PdfPageSelection& selection, int delta);
+    void RescanAttachments(bool added, bool removed);
 
     // Queries.
     FzDocument* GetFzDocument() const { return m_document; }
@@ -120,6 +157,8 @@ public:
     PdfPoint PdfToRotatedPoint(int index, const PdfPoint& point) const;
     PdfPoint RotatedToPdfPoint(int index, const PdfPoint& point) const;
     bool HasDirtyPage() const;
+    // A loaded page with edited text or images.
+    bool HasDirtyEditPage() const;
     PdfActionInfo GetNamedDestination(const std::string& name) const;
 
     bool IsDirty() const { return m_dirty; }
@@ -143,6 +182,14 @@ private:
     // accepted password again so that the document stays readable.
     void RestoreAcceptedKey();
     int KeyOf(int index) const;
+    // The selected indices without repeats, ascending.
+    std::vector<int> SelectedPages(const PdfPageSelection& selection) const;
+    std::vector<int> ObjectNumbersOf(const std::vector<int>& indices) const;
+    // Removes the page from the tree; a loaded page is deleted, but only once the removal
+    // succeeded, and before the library record it borrows goes away.
+    bool RemovePageAndUnload(int index);
+    // Writes a loaded page's pending edits into its dictionary, so that copies carry them.
+    void WriteBackIfLoaded(int index);
 
     FzDocument* m_document = nullptr;
     bool m_dirty = false;

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "fz/FtGsub.h"
 #include "fz/FzCompat.h"
 #include "fz/FzGuard.h"
 #include "fz/FzReference.h"
@@ -286,9 +287,12 @@ void FzDocument::Close()
 {
     // Records hold library objects: they go before the document and its context.
     m_pages.clear();
+    m_retired.clear();
     if (m_owned && m_lib.doc) {
         fz_context* ctx = m_lib.ctx;
         pdf_document* doc = m_lib.doc;
+        // The vertical-form cache keeps references on this context's fonts.
+        ft2gsub_clear_cache(ctx);
         FzGuardedDo(ctx, [&] { pdf_drop_document(ctx, doc); });
         fz_drop_context(ctx);
     }
@@ -451,18 +455,28 @@ void FzDocument::CollectPages(std::vector<FzObject>& out) const
     }
 }
 
-void FzDocument::RebuildPageList()
+void FzDocument::RebuildPageList(std::vector<std::unique_ptr<FzPage>>* removed)
 {
     std::vector<FzObject> found;
     CollectPages(found);
 
     // Records of pages that are listed again are kept: loaded pages point to them.
+    std::vector<std::unique_ptr<FzPage>>& gone = removed ? *removed : m_retired;
     std::unordered_map<int, std::unique_ptr<FzPage>> previous;
     for (auto& record : m_pages) {
-        const int number = record->GetObjectNumber();
+        const int number = record ? record->GetObjectNumber() : 0;
+        if (number > 0 && !previous.count(number))
+            previous.emplace(number, std::move(record));
+        else if (record)
+            gone.push_back(std::move(record));
+    }
+    // A retired record whose page is listed again comes back, so its loaded page stays valid.
+    for (auto& record : m_retired) {
+        const int number = record ? record->GetObjectNumber() : 0;
         if (number > 0 && !previous.count(number))
             previous.emplace(number, std::move(record));
     }
+    m_retired.erase(std::remove(m_retired.begin(), m_retired.end(), nullptr), m_retired.end());
     m_pages.clear();
     m_pages.reserve(found.size());
     for (const FzObject& entry : found) {
@@ -476,14 +490,30 @@ void FzDocument::RebuildPageList()
             m_pages.push_back(std::make_unique<FzPage>(entry));
         }
     }
+    for (auto& entry : previous) {
+        if (entry.second)
+            gone.push_back(std::move(entry.second));
+    }
 
-    const int count = GetPageCount();
+    int count = GetPageCount();
     const size_t n = m_pages.size();
+    if (count == 0 && n > 0) {
+        // A root without a usable Count says nothing about its Kids: count the pages found
+        // and store the number, so that later edits adjust a true value.
+        FzObject root = GetCatalog().DictGet("Pages");
+        if (!root.IsEmpty())
+            root.DictPut("Count", FzObject::NewInt(m_lib, static_cast<int>(n)));
+        m_pageCount = static_cast<int>(n);
+        count = m_pageCount;
+    }
     m_listInSync = static_cast<size_t>(count) == n;
     if (static_cast<unsigned>(count) > n)
         m_pageCount = static_cast<int>(n);
-    else if (static_cast<size_t>(count) < n)
+    else if (static_cast<size_t>(count) < n) {
+        for (size_t i = static_cast<size_t>(count); i < n; ++i)
+            gone.push_back(std::move(m_pages[i]));
         m_pages.resize(static_cast<size_t>(count));
+    }
 }
 
 std::vector<PdfSize> FzDocument::LoadPageList()
@@ -571,11 +601,11 @@ void FzDocument::AdjustPageCounts(const FzObject& node, int delta)
     }
 }
 
-void FzDocument::RebuildAfterEdit()
+void FzDocument::RebuildAfterEdit(std::vector<std::unique_ptr<FzPage>>* removed)
 {
     // The tree's Count changed with the edit: read it again.
     m_pageCount = 0;
-    RebuildPageList();
+    RebuildPageList(removed);
 }
 
 void FzDocument::AfterTreeEdit()
@@ -665,6 +695,12 @@ bool FzDocument::InsertPageObjectAfter(int index, const FzObject& page)
 
 bool FzDocument::RemovePage(int index)
 {
+    std::vector<std::unique_ptr<FzPage>> removed;
+    return RemovePage(index, removed);
+}
+
+bool FzDocument::RemovePage(int index, std::vector<std::unique_ptr<FzPage>>& removed)
+{
     PageLocation where;
     if (!LocatePage(index, where))
         return false;
@@ -677,10 +713,12 @@ bool FzDocument::RemovePage(int index)
     if (kids.ArrayLength() != length - 1)
         return false;
     AdjustPageCounts(where.parent, -1);
-    if (patch)
+    if (patch) {
+        removed.push_back(std::move(m_pages[static_cast<size_t>(index)]));
         m_pages.erase(m_pages.begin() + index);
-    else
-        RebuildAfterEdit();
+    } else {
+        RebuildAfterEdit(&removed);
+    }
     AfterTreeEdit();
     return true;
 }

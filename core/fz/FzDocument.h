@@ -67,6 +67,9 @@ public:
     bool InsertPageObjectAt(int index, const FzObject& page);
     bool InsertPageObjectAfter(int index, const FzObject& page);
     bool RemovePage(int index);
+    // The same; the records that leave the list are handed to `removed` instead of being
+    // deleted, so that loaded pages borrowing them can be released first.
+    bool RemovePage(int index, std::vector<std::unique_ptr<FzPage>>& removed);
     bool MovePage(int from, int to);
     bool ReversePages();
     FzObject FindPageParent(int index, int& indexInParent) const;
@@ -99,9 +102,10 @@ private:
     bool ListMatchesTree(int index, const PageLocation& where) const;
     void CollectPages(std::vector<FzObject>& out) const;
     void ReverseKids(const FzObject& kids, std::unordered_set<int>& visited);
-    // Rebuilds the list from the tree, keeping the records of pages listed again.
-    void RebuildPageList();
-    void RebuildAfterEdit();
+    // Rebuilds the list from the tree, keeping the records of pages listed again; records
+    // not listed again go to `removed` when given, else they are retired.
+    void RebuildPageList(std::vector<std::unique_ptr<FzPage>>* removed = nullptr);
+    void RebuildAfterEdit(std::vector<std::unique_ptr<FzPage>>* removed = nullptr);
     // After a tree edit: our own count, and the library's page lookups and open pages.
     void AfterTreeEdit();
     bool InsertPage(int index, const FzObject& page, bool after);
@@ -109,6 +113,9 @@ private:
 
     FzLibDoc m_lib;
     std::vector<std::unique_ptr<FzPage>> m_pages;
+    // Records that left the list by a rebuild (a page beyond a short Count, say) may still be
+    // borrowed by a loaded page: they live until Close.
+    std::vector<std::unique_ptr<FzPage>> m_retired;
     bool m_owned = false;
     std::string m_path;
     // Page count as kept by the engine; 0 until read.

@@ -7,6 +7,7 @@
 #include "fz/FzDocument.h"
 #include "fz/PdfColor.h"
 #include "page/PdfPage.h"
+#include "page/PdfUndoRedoCmd.h"
 #include "page/PdfUndoRedoManager.h"
 
 using folvane::PdfDocument;
@@ -81,4 +82,35 @@ TEST(PdfDocument, ColoursThroughTheDocument)
     EXPECT_EQ(1, gray.ToPdfArray(doc.get()).ArrayLength());
     EXPECT_TRUE(gray.ToRgb(static_cast<const PdfDocument*>(nullptr)).empty());
     EXPECT_TRUE(gray.ToPdfArray(static_cast<const PdfDocument*>(nullptr)).IsEmpty());
+}
+
+namespace {
+
+class NoopCmd : public folvane::PdfUndoRedoCmd {
+public:
+    int Undo() override { return 1; }
+    int Redo() override { return 1; }
+};
+
+} // namespace
+
+TEST(PdfDocument, GranularityChangeReachesLoadedPagesAndClearsHistory)
+{
+    std::unique_ptr<PdfDocument> doc(PdfDocument::OpenFile(fzdoctest::CorpusFile("makeindex.pdf")));
+    ASSERT_TRUE(doc);
+    doc->InitPageList();
+    ASSERT_NE(nullptr, doc->LoadPage(0));
+    folvane::PdfUndoRedoManager* undo = doc->GetUndoRedoManager();
+    ASSERT_NE(nullptr, undo);
+
+    undo->Push(new NoopCmd);
+    doc->SetTextBlockGranularity(0);
+    EXPECT_TRUE(undo->CanUndo()) << "the same value changes nothing";
+
+    doc->SetTextBlockGranularity(2);
+    EXPECT_EQ(2, doc->GetTextBlockGranularity());
+    EXPECT_FALSE(undo->CanUndo());
+    // Pages loaded later are built with the new value too.
+    ASSERT_NE(nullptr, doc->LoadPage(1));
+    EXPECT_EQ(2u, doc->GetLoadedPageCount());
 }

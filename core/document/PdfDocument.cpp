@@ -791,21 +791,15 @@ bool PdfDocument::SetPageSizeInRange(const PdfPageSelection& selection, const Pd
 
 bool PdfDocument::SetPageRotateInRange(const PdfPageSelection& selection, int degrees)
 {
-    const std::vector<int> indices = SelectedPages(selection);
-    if (indices.empty())
-        return false;
-    for (int index : indices) {
-        FzPage* record = m_document ? m_document->GetPage(index) : nullptr;
-        if (!record)
-            continue;
-        record->SetRotate(degrees);
-        // Elements are kept in rotated page space: a loaded page is read again when next needed.
-        UnloadPage(index, true);
-    }
-    return true;
+    return RotatePagesInRange(selection, false, degrees);
 }
 
 bool PdfDocument::IncreasePageRotateInRange(const PdfPageSelection& selection, int delta)
+{
+    return RotatePagesInRange(selection, true, delta);
+}
+
+bool PdfDocument::RotatePagesInRange(const PdfPageSelection& selection, bool relative, int degrees)
 {
     const std::vector<int> indices = SelectedPages(selection);
     if (indices.empty())
@@ -815,8 +809,9 @@ bool PdfDocument::IncreasePageRotateInRange(const PdfPageSelection& selection, i
         if (!record)
             continue;
         // Reduced first: a large delta must not overflow the sum.
-        const long long turned = (static_cast<long long>(record->GetRotate()) + delta) % 360;
+        const long long turned = relative ? (static_cast<long long>(record->GetRotate()) + degrees) % 360 : degrees;
         record->SetRotate(static_cast<int>(turned));
+        // Elements are kept in rotated page space: a loaded page is read again when next needed.
         UnloadPage(index, true);
     }
     return true;

@@ -185,6 +185,8 @@ private:
     // The selected indices without repeats, ascending.
     std::vector<int> SelectedPages(const PdfPageSelection& selection) const;
     std::vector<int> ObjectNumbersOf(const std::vector<int>& indices) const;
+    // Sets the rotation of every selected page once, or turns it further when relative.
+    bool RotatePagesInRange(const PdfPageSelection& selection, bool relative, int degrees);
     // Removes the page from the tree; a loaded page is deleted, but only once the removal
     // succeeded, and before the library record it borrows goes away.
     bool RemovePageAndUnload(int index);

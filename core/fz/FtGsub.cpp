@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "fz/FzCompat.h"
+
 namespace {
 
 struct GsubSubtable {
@@ -258,14 +260,14 @@ std::unique_ptr<GsubCache> BuildCache(fz_context* ctx, fz_font* font)
         return cache;
     std::vector<FT_Byte> table;
     bool found = false;
-    fz_lock(ctx, FZ_LOCK_FREETYPE);
+    FzLock(ctx, FZ_LOCK_FREETYPE);
     try {
         found = ReadGsub(face, table);
     } catch (...) {
-        fz_unlock(ctx, FZ_LOCK_FREETYPE);
+        FzUnlock(ctx, FZ_LOCK_FREETYPE);
         throw;
     }
-    fz_unlock(ctx, FZ_LOCK_FREETYPE);
+    FzUnlock(ctx, FZ_LOCK_FREETYPE);
     const char* family = face->family_name ? face->family_name : "(null)";
     if (!found) {
         fz_warn(ctx, "%s has no GSUB table.", family);

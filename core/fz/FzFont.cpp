@@ -8,6 +8,7 @@
 #include FT_FONT_FORMATS_H
 
 #include "fz/FtGsub.h"
+#include "fz/FzCompat.h"
 #include "fz/FzGeometry.h"
 #include "fz/FzGuard.h"
 
@@ -20,18 +21,6 @@ constexpr unsigned short kReplacementChar = 0xFFFD;
 constexpr int kUnicodeBufferSize = 256;
 constexpr size_t kMaxUnicodeValues = 8;
 
-bool IsSpaceCodePoint(int32_t u)
-{
-    if (u >= 0x0001 && u <= 0x0020)
-        return true;
-    switch (u) {
-    case 0x1680: case 0x180E: case 0x2000: case 0x2006: case 0x2008: case 0x200A:
-    case 0x2028: case 0x2029: case 0x205F: case 0x3000:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // The library gives a glyph without outline a box of 1e-7 em rather than an empty one.
 constexpr float kEmptyGlyphExtent = 1e-5f;
@@ -74,6 +63,19 @@ private:
 };
 
 } // namespace
+
+bool FzFont::IsSpaceCodePoint(int32_t u)
+{
+    if (u >= 0x0001 && u <= 0x0020)
+        return true;
+    switch (u) {
+    case 0x1680: case 0x180E: case 0x2000: case 0x2006: case 0x2008: case 0x200A:
+    case 0x2028: case 0x2029: case 0x205F: case 0x3000:
+        return true;
+    default:
+        return false;
+    }
+}
 
 const FzObject* FzFont::GetFontDictBeingLoaded()
 {
@@ -171,9 +173,9 @@ int FzFont::GetLibraryFontKind() const
     FT_Face face = static_cast<FT_Face>(fz_font_ft_face(ctx, m_font->font));
     if (!face)
         return 0;
-    fz_lock(ctx, FZ_LOCK_FREETYPE);
+    FzLock(ctx, FZ_LOCK_FREETYPE);
     const char* format = FT_Get_Font_Format(face);
-    fz_unlock(ctx, FZ_LOCK_FREETYPE);
+    FzUnlock(ctx, FZ_LOCK_FREETYPE);
     if (!format)
         return 0;
     if (!strcmp(format, "Type 1") || !strcmp(format, "CFF") || !strcmp(format, "CID Type 1"))
@@ -554,9 +556,9 @@ bool FzFont::GetFirstChar(uint32_t* code, int* glyph) const
     FT_UInt g = 0;
     FT_ULong c = 0;
     if (face) {
-        fz_lock(m_doc.ctx, FZ_LOCK_FREETYPE);
+        FzLock(m_doc.ctx, FZ_LOCK_FREETYPE);
         c = FT_Get_First_Char(face, &g);
-        fz_unlock(m_doc.ctx, FZ_LOCK_FREETYPE);
+        FzUnlock(m_doc.ctx, FZ_LOCK_FREETYPE);
     }
     if (code)
         *code = g ? static_cast<uint32_t>(c) : 0;
@@ -571,9 +573,9 @@ bool FzFont::GetNextChar(uint32_t code, uint32_t* next, int* glyph) const
     FT_UInt g = 0;
     FT_ULong c = 0;
     if (face) {
-        fz_lock(m_doc.ctx, FZ_LOCK_FREETYPE);
+        FzLock(m_doc.ctx, FZ_LOCK_FREETYPE);
         c = FT_Get_Next_Char(face, code, &g);
-        fz_unlock(m_doc.ctx, FZ_LOCK_FREETYPE);
+        FzUnlock(m_doc.ctx, FZ_LOCK_FREETYPE);
     }
     if (next)
         *next = g ? static_cast<uint32_t>(c) : 0;
@@ -587,13 +589,13 @@ int FzFont::GetGlyphWidth(int glyph) const
     FT_Face face = static_cast<FT_Face>(OutlineFace());
     if (!face || glyph < 0)
         return 0;
-    fz_lock(m_doc.ctx, FZ_LOCK_FREETYPE);
+    FzLock(m_doc.ctx, FZ_LOCK_FREETYPE);
     const FT_Error error = FT_Load_Glyph(face, static_cast<FT_UInt>(glyph),
                                          FT_LOAD_NO_SCALE | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH);
     // The metrics, unlike the advance vector, ignore the transform the renderer leaves on the face.
     const FT_Pos advance = error ? 0 : face->glyph->metrics.horiAdvance;
     const FT_UShort unitsPerEm = face->units_per_EM;
-    fz_unlock(m_doc.ctx, FZ_LOCK_FREETYPE);
+    FzUnlock(m_doc.ctx, FZ_LOCK_FREETYPE);
     // Above this the scaling to thousandths would overflow an int.
     if (error || advance > 2147483 || advance < -2147483)
         return 0;
@@ -607,9 +609,9 @@ int FzFont::GetUnicodeCharWidth(int32_t unicode) const
     FT_Face face = static_cast<FT_Face>(OutlineFace());
     if (!face || unicode < 0)
         return 0;
-    fz_lock(m_doc.ctx, FZ_LOCK_FREETYPE);
+    FzLock(m_doc.ctx, FZ_LOCK_FREETYPE);
     const FT_UInt glyph = FT_Get_Char_Index(face, static_cast<FT_ULong>(unicode));
-    fz_unlock(m_doc.ctx, FZ_LOCK_FREETYPE);
+    FzUnlock(m_doc.ctx, FZ_LOCK_FREETYPE);
     return glyph == 0 ? 0 : GetGlyphWidth(static_cast<int>(glyph));
 }
 
@@ -618,7 +620,7 @@ void FzFont::WriteFontDescriptor(const FzObject& dict) const
     FT_Face face = static_cast<FT_Face>(OutlineFace());
     if (!face || dict.IsEmpty())
         return;
-    fz_lock(m_doc.ctx, FZ_LOCK_FREETYPE);
+    FzLock(m_doc.ctx, FZ_LOCK_FREETYPE);
     const char* psName = FT_Get_Postscript_Name(face);
     const std::string fontName = psName ? psName : "";
     const bool fixed = FT_IS_FIXED_WIDTH(face);
@@ -628,7 +630,7 @@ void FzFont::WriteFontDescriptor(const FzObject& dict) const
     const FT_BBox bbox = face->bbox;
     const long ascender = face->ascender;
     const long descender = face->descender;
-    fz_unlock(m_doc.ctx, FZ_LOCK_FREETYPE);
+    FzUnlock(m_doc.ctx, FZ_LOCK_FREETYPE);
 
     auto scaled = [unitsPerEm](long v) { return static_cast<int>(unitsPerEm ? v * 1000 / unitsPerEm : v); };
     const FzLibDoc doc = dict.GetDocument();

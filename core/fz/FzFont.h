@@ -30,6 +30,8 @@ public:
     // The font dictionary whose descriptor this thread is loading, or null: the library's
     // substitute-font callback is told only a font name, so it looks here for the rest.
     static const FzObject* GetFontDictBeingLoaded();
+    // The characters that count as blank: U+0001..U+0020 and the Unicode spaces and separators.
+    static bool IsSpaceCodePoint(int32_t u);
 
     const FzObject& GetFontDict() const { return m_dict; }
     const std::string& GetFontResourceName() const { return m_resourceName; }

@@ -371,26 +371,23 @@ void FzImage::SetImage(fz_image* image)
         m_image = fz_keep_image(m_doc.ctx, image);
     if (!HasXObject() || !m_image)
         return;
-    FzObject ref = CreateImageXObject(m_doc, m_image, true);
-    if (ref.IsEmpty())
-        return;
-    m_xobject = std::move(ref);
-    if (m_image->mask) {
-        // The file now holds the mask as SMask: read the image back so both agree.
-        DropImage();
-        GetImage();
-    }
+    AdoptXObject(CreateImageXObject(m_doc, m_image, true));
 }
 
 void FzImage::EnsureXObject()
 {
     if (HasXObject() || !m_image || !m_doc.IsValid())
         return;
-    FzObject ref = CreateImageXObject(m_doc, m_image, false);
+    AdoptXObject(CreateImageXObject(m_doc, m_image, false));
+}
+
+void FzImage::AdoptXObject(FzObject ref)
+{
     if (ref.IsEmpty())
         return;
     m_xobject = std::move(ref);
     if (m_image->mask) {
+        // The file now holds the mask as SMask: read the image back so both agree.
         DropImage();
         GetImage();
     }

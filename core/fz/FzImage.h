@@ -57,6 +57,8 @@ public:
 
 private:
     void DropImage();
+    // Takes a written XObject; with a mask the image is read back as the file now holds it.
+    void AdoptXObject(FzObject ref);
 
     FzLibDoc m_doc;
     fz_image* m_image = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fz/FzFont.h"
 #include "fz/FzGeometryMath.h"
 #include "fz/Geometry.h"
 #include "page/PdfContentFormat.h"
@@ -98,19 +99,6 @@ void PdfTextObject::AppendChars(const PdfTextChar& ch)
 
 namespace {
 
-bool IsBlankCodePoint(int32_t u)
-{
-    if (u >= 1 && u <= 32)
-        return true;
-    switch (u) {
-    case 0x1680: case 0x180E: case 0x2000: case 0x2006: case 0x2008: case 0x200A:
-    case 0x2028: case 0x2029: case 0x205F: case 0x3000:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool IsCjkCodePoint(int32_t u)
 {
     return (u >= 0x1100 && u <= 0x11FF) || (u >= 0x2E80 && u <= 0x2FFF) || u == 0x3005 || u == 0x3006 ||
@@ -129,7 +117,7 @@ float NonZeroOr1(float v)
 
 bool PdfTextObject::IsBlankChar(const PdfTextChar& ch)
 {
-    return ch.unicode.size() == 1 && IsBlankCodePoint(ch.unicode[0]);
+    return ch.unicode.size() == 1 && FzFont::IsSpaceCodePoint(ch.unicode[0]);
 }
 
 bool PdfTextObject::IsCjkChar(const PdfTextChar& ch)

@@ -69,21 +69,8 @@ constexpr const char* kRotatedBoxes[] = {
     "/MediaBox [0 0 612 792] /CropBox [100 50 400 500] /Rotate 270",
 };
 
-PdfMatrix Translation(float e, float f)
-{
-    PdfMatrix m;
-    m.e = e;
-    m.f = f;
-    return m;
-}
-
-PdfMatrix Scale(float s)
-{
-    PdfMatrix m;
-    m.a = s;
-    m.d = s;
-    return m;
-}
+using pagetest::Scale;
+using pagetest::Translation;
 
 void ExpectRect(const PdfRect& expected, const PdfRect& actual, float tolerance = 1e-3f)
 {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FzDocTestSupport.h"
+#include "PdfPageTestSupport.h"
 #include "annot/PdfPageAnnotManager.h"
 #include "document/PdfDocument.h"
 #include "document/PdfSaveOptions.h"
@@ -165,21 +166,8 @@ PdfMatrix LeadingMatrix(const std::string& content)
     return m;
 }
 
-PdfMatrix Translation(float e, float f)
-{
-    PdfMatrix m;
-    m.e = e;
-    m.f = f;
-    return m;
-}
-
-PdfMatrix Scale(float s)
-{
-    PdfMatrix m;
-    m.a = s;
-    m.d = s;
-    return m;
-}
+using pagetest::Scale;
+using pagetest::Translation;
 
 } // namespace
 

@@ -32,6 +32,22 @@ namespace pagetest {
 using folvane::FzBuffer;
 using folvane::FzObject;
 
+inline folvane::PdfMatrix Translation(float e, float f)
+{
+    folvane::PdfMatrix m;
+    m.e = e;
+    m.f = f;
+    return m;
+}
+
+inline folvane::PdfMatrix Scale(float s)
+{
+    folvane::PdfMatrix m;
+    m.a = s;
+    m.d = s;
+    return m;
+}
+
 // A direct object from PDF syntax; empty on a syntax error.
 inline FzObject Parse(const TestLibDoc& t, const char* text)
 {

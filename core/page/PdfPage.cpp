@@ -749,6 +749,10 @@ bool PdfPage::RewriteWithMatrix(const PdfMatrix& matrix)
         return false;
     // The annotations move only with content that moved.
     m_annotManager->TransformAnnots(matrix);
+    // The objects must describe the content as it now stands: a later rewrite of this page
+    // (a reset without unloading in between) would otherwise drop the wrapping.
+    ReloadPageObjects(0);
+    BuildEditModel();
     return true;
 }
 

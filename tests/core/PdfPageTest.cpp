@@ -661,6 +661,28 @@ TEST(PdfPageTest, ApplyPageSizeInfoRestoresOnceAndOnlyForItsPage)
     EXPECT_EQ(0, r.status) << r.output;
 }
 
+TEST(PdfPageTest, ResizeAndResetOnOneLoadedPageKeepTheGeometry)
+{
+    PageFile file(MakeFile({PageLayout()}));
+    PdfPage* page = file.Doc()->LoadPage(0);
+    ASSERT_NE(nullptr, page);
+    ASSERT_EQ(1, page->GetObjectCount());
+    const PdfRect before = page->GetObject(0)->GetBBox();
+    PdfSize size{306, 792};
+    ASSERT_TRUE(page->SetPageSize(size, nullptr));
+    ASSERT_TRUE(page->ApplyPageSizeInfo(nullptr));
+
+    // Both wrappings stand in the content, and the content parses back to the same place.
+    const std::string content = ContentText(page);
+    size_t wraps = 0;
+    for (size_t at = content.find(" cm"); at != std::string::npos; at = content.find(" cm", at + 1))
+        ++wraps;
+    EXPECT_EQ(2u, wraps) << content;
+    ASSERT_TRUE(page->ReloadPageObjects(0));
+    ASSERT_EQ(1, page->GetObjectCount());
+    ExpectRect(before, page->GetObject(0)->GetBBox(), 1e-2f);
+}
+
 TEST(PdfPageTest, ApplyPageSizeInfoStoresAGivenRecord)
 {
     PageFile file(MakeFile({PageLayout()}));

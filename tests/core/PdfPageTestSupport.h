@@ -132,7 +132,7 @@ class DecimalCommaLocale {
 public:
     DecimalCommaLocale()
     {
-        LeakCheckPause pause;
+        [[maybe_unused]] LeakCheckPause pause;
         m_savedC = std::setlocale(LC_ALL, nullptr) ? std::setlocale(LC_ALL, nullptr) : "C";
         if (!Load()) {
             Generate();
@@ -141,7 +141,7 @@ public:
     }
     ~DecimalCommaLocale()
     {
-        LeakCheckPause pause;
+        [[maybe_unused]] LeakCheckPause pause;
         if (m_active) {
             std::locale::global(m_savedCpp);
             std::setlocale(LC_ALL, m_savedC.c_str());

@@ -547,7 +547,9 @@ void PdfStreamContentParser::ShowText(const unsigned char* bytes, size_t length,
     text->GetTextState().SetTextMatrix(m_state->textMatrix);
     text->SetCharacters(strings, adjustments);
     const PdfPoint start{m_state->currentPoint.x, m_state->currentPoint.y + m_state->rise};
-    text->SetOrigin(FzGeometryMath::TransformPoint(FzGeometryMath::TransformPoint(start, m_state->textMatrix), m_state->ctm));
+    // Laid out once, with the run's horizontal scale.
+    text->SetOrigin(FzGeometryMath::TransformPoint(FzGeometryMath::TransformPoint(start, m_state->textMatrix), m_state->ctm),
+                    false);
     const PdfPoint advance = text->UpdateLayout(text->GetTextState().GetHorizontalScale());
     m_state->currentPoint.x += advance.x;
     m_state->currentPoint.y += advance.y;

@@ -202,10 +202,11 @@ void PdfTextObject::SetCharacters(const std::vector<std::string>& strings, const
     }
 }
 
-void PdfTextObject::SetOrigin(const PdfPoint& origin)
+void PdfTextObject::SetOrigin(const PdfPoint& origin, bool layout)
 {
     m_origin = origin;
-    UpdateLayout(1.0f);
+    if (layout)
+        UpdateLayout(1.0f);
 }
 
 PdfPoint PdfTextObject::UpdateLayout(float scale)

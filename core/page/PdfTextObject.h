@@ -32,8 +32,9 @@ public:
     // goes to the last character so far. Does not lay out.
     void SetCharacters(const std::vector<std::string>& strings, const std::vector<float>& adjustments);
     const PdfPoint& GetOrigin() const { return m_origin; }
-    // Stores the origin and lays the object out.
-    void SetOrigin(const PdfPoint& origin);
+    // Stores the origin and lays the object out; a caller that lays it out itself right
+    // after (with its own scale) passes false.
+    void SetOrigin(const PdfPoint& origin, bool layout = true);
     // Recomputes every character and the boxes; returns the advance of the whole run.
     PdfPoint UpdateLayout(float scale);
 

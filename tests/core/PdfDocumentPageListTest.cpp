@@ -1,6 +1,8 @@
 // Page-list operations of the document: selections, insert, delete, move, clone, reverse,
 // split, rotate and resize over ranges, with saved files checked by qpdf and poppler.
 
+#include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <memory>
@@ -629,4 +631,77 @@ TEST(PdfDocumentPageList, LoadedPageOutsideAShortCountStaysValid)
     EXPECT_EQ((std::vector<int>{100, 110}), Widths(*doc));
     EXPECT_EQ(first, doc->LoadPage(0));
     EXPECT_EQ(first->GetFzPage(), doc->GetFzDocument()->GetPage(0));
+}
+
+namespace {
+
+// The text of one page (1-based) as poppler extracts it, without white space: rewritten
+// content may space words differently.
+std::string PageText(const std::string& path, int page)
+{
+    const std::string n = std::to_string(page);
+    fzdoctest::RunResult r = fzdoctest::Run({"pdftotext", "-q", "-raw", "-f", n, "-l", n, path, "-"});
+    std::string text;
+    for (char c : r.output) {
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            text.push_back(c);
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(PdfDocumentPageList, RealDocumentKeepsEveryPageThroughASeriesOfOperations)
+{
+    fzdoctest::TempDir dir;
+    const std::string source = dir.File("source.pdf");
+    ASSERT_TRUE(fzdoctest::WriteFile(source, fzdoctest::ReadFile(fzdoctest::CorpusFile("makeindex.pdf"))));
+    std::unique_ptr<PdfDocument> doc(PdfDocument::OpenFile(source));
+    ASSERT_TRUE(doc);
+    doc->InitPageList();
+    const int count = doc->GetPageCount();
+    ASSERT_GE(count, 6);
+    std::vector<std::string> texts;
+    for (int i = 0; i < count; ++i)
+        texts.push_back(PageText(source, i + 1));
+    // Which original page stands at each index.
+    std::vector<int> model;
+    for (int i = 0; i < count; ++i)
+        model.push_back(i);
+
+    // A loaded page whose content is regenerated from its parsed objects travels along.
+    folvane::PdfPage* loaded = doc->LoadPage(2);
+    ASSERT_NE(nullptr, loaded);
+    ASSERT_GT(loaded->GetObjectCount(), 0);
+    loaded->SetModified(true);
+
+    ASSERT_TRUE(doc->DeletePages(Indices({1, 1, 4})));
+    model.erase(model.begin() + 4);
+    model.erase(model.begin() + 1);
+    ASSERT_TRUE(doc->MovePages(Indices({0}), -1));
+    model.push_back(model.front());
+    model.erase(model.begin());
+    ASSERT_TRUE(doc->ClonePages(Indices({1}), 0));
+    model.insert(model.begin(), model[1]);
+    ASSERT_TRUE(doc->ReversePages(Range(0, 3)));
+    std::reverse(model.begin(), model.begin() + 4);
+    // Still loaded, under its own number, wherever it went.
+    const int loadedNumber = static_cast<int>(loaded->GetObjectId() & 0xFFFFFFFFu);
+    EXPECT_EQ(loaded, doc->GetLoadedPageById(loadedNumber));
+    EXPECT_EQ(loaded, doc->GetLoadedPage(2));
+    // Turning it unloads it with its content written back.
+    ASSERT_TRUE(doc->IncreasePageRotateInRange(Indices({0, 2}), 90));
+    EXPECT_EQ(nullptr, doc->GetLoadedPageById(loadedNumber));
+
+    const std::string out = SaveChecked(*doc, dir, "edited.pdf");
+    ASSERT_FALSE(out.empty());
+    doc.reset();
+    std::unique_ptr<PdfDocument> saved(PdfDocument::OpenFile(out));
+    ASSERT_TRUE(saved);
+    saved->InitPageList();
+    ASSERT_EQ(static_cast<int>(model.size()), saved->GetPageCount());
+    for (size_t j = 0; j < model.size(); ++j) {
+        EXPECT_EQ(texts[model[j]], PageText(out, static_cast<int>(j) + 1)) << "page " << j << " should be " << model[j];
+        EXPECT_EQ(j == 0 || j == 2 ? 90 : 0, saved->GetPageRotate(static_cast<int>(j)) % 360) << j;
+    }
 }

@@ -405,18 +405,16 @@ int FzSignature::GetSignatureData(const FzObject& field, std::vector<char>& data
 
 bool FzSignature::CheckDigest(const FzObject& field)
 {
-    if (!m_verifier || !m_doc.IsValid() || !IsSignatureField(field))
-        return false;
-    fz_context* ctx = m_doc.ctx;
-    pdf_document* doc = m_doc.doc;
-    pdf_pkcs7_verifier* verifier = m_verifier;
-    pdf_obj* f = field.GetObject();
-    return FzGuarded<int>(ctx, PDF_SIGNATURE_ERROR_UNKNOWN, [&] {
-               return static_cast<int>(pdf_check_digest(ctx, verifier, doc, f));
-           }) == PDF_SIGNATURE_ERROR_OKAY;
+    return RunCheck(field, pdf_check_digest);
 }
 
 bool FzSignature::CheckCertificate(const FzObject& field)
+{
+    return RunCheck(field, pdf_check_certificate);
+}
+
+bool FzSignature::RunCheck(const FzObject& field,
+                           pdf_signature_error (*check)(fz_context*, pdf_pkcs7_verifier*, pdf_document*, pdf_obj*))
 {
     if (!m_verifier || !m_doc.IsValid() || !IsSignatureField(field))
         return false;
@@ -425,7 +423,7 @@ bool FzSignature::CheckCertificate(const FzObject& field)
     pdf_pkcs7_verifier* verifier = m_verifier;
     pdf_obj* f = field.GetObject();
     return FzGuarded<int>(ctx, PDF_SIGNATURE_ERROR_UNKNOWN, [&] {
-               return static_cast<int>(pdf_check_certificate(ctx, verifier, doc, f));
+               return static_cast<int>(check(ctx, verifier, doc, f));
            }) == PDF_SIGNATURE_ERROR_OKAY;
 }
 

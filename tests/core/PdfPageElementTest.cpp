@@ -69,37 +69,19 @@ constexpr const char* kRotatedBoxes[] = {
     "/MediaBox [0 0 612 792] /CropBox [100 50 400 500] /Rotate 270",
 };
 
+using pagetest::ExpectRect;
 using pagetest::Scale;
 using pagetest::Translation;
 
-void ExpectRect(const PdfRect& expected, const PdfRect& actual, float tolerance = 1e-3f)
-{
-    EXPECT_NEAR(expected.x0, actual.x0, tolerance);
-    EXPECT_NEAR(expected.y0, actual.y0, tolerance);
-    EXPECT_NEAR(expected.x1, actual.x1, tolerance);
-    EXPECT_NEAR(expected.y1, actual.y1, tolerance);
-}
-
-// page -> outer form object (placement translate 0 50; form Matrix translate 100 0)
-//      -> inner form object (placement identity; form Matrix scale 2) -> one object.
-struct Nest {
-    PdfForm* outer = nullptr;
-    PdfForm* inner = nullptr;
-    PdfFormObject* outerObject = nullptr;
-    PdfFormObject* innerObject = nullptr;
+// The nested forms with one object in the inner form.
+struct Nest : pagetest::NestedForms {
     pagetest::TestObject* leaf = nullptr;
 };
 
 Nest MakeNest(PdfPage* page)
 {
     Nest n;
-    n.outer = PdfForm::CreateNew(page, PdfRect{0, 0, 100, 100}, Translation(100, 0));
-    n.outerObject = new PdfFormObject(page, n.outer);
-    n.outerObject->SetMatrix(Translation(0, 50));
-    page->AppendObject(n.outerObject);
-    n.inner = PdfForm::CreateNew(n.outer, PdfRect{0, 0, 10, 10}, Scale(2));
-    n.innerObject = new PdfFormObject(n.outer, n.inner);
-    n.outer->AppendObject(n.innerObject);
+    static_cast<pagetest::NestedForms&>(n) = pagetest::MakeNestedForms(page);
     n.leaf = new pagetest::TestObject(n.inner);
     n.leaf->SetBBox(PdfRect{1, 2, 3, 4});
     n.inner->AppendObject(n.leaf);

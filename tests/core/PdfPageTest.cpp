@@ -108,14 +108,6 @@ PdfRect BoxOf(const PdfPage* page, const char* key)
     return page->GetDictionary().DictGet(key).ToRect();
 }
 
-void ExpectRect(const PdfRect& expected, const PdfRect& actual, float tolerance = 1e-3f)
-{
-    EXPECT_NEAR(expected.x0, actual.x0, tolerance);
-    EXPECT_NEAR(expected.y0, actual.y0, tolerance);
-    EXPECT_NEAR(expected.x1, actual.x1, tolerance);
-    EXPECT_NEAR(expected.y1, actual.y1, tolerance);
-}
-
 void ExpectMatrix(const PdfMatrix& expected, const PdfMatrix& actual)
 {
     EXPECT_NEAR(expected.a, actual.a, 1e-4f);
@@ -166,6 +158,9 @@ PdfMatrix LeadingMatrix(const std::string& content)
     return m;
 }
 
+using pagetest::ExpectRect;
+using pagetest::MakeNestedForms;
+using pagetest::NestedForms;
 using pagetest::Scale;
 using pagetest::Translation;
 
@@ -295,32 +290,6 @@ TEST(PdfPageTest, RebuildAnnotElementsLoadsTheAnnotations)
 
 // ---------------------------------------------------------------------------------------------
 // Holder chain
-
-namespace {
-
-// page -> form object A (form outer, Matrix translate 100 0) -> form object B (form inner,
-// Matrix scale 2) -> one path-less test object. Placement matrices: A translate 0 50, B identity.
-struct NestedForms {
-    PdfForm* outer = nullptr;
-    PdfForm* inner = nullptr;
-    PdfFormObject* outerObject = nullptr;
-    PdfFormObject* innerObject = nullptr;
-};
-
-NestedForms MakeNestedForms(PdfPage* page)
-{
-    NestedForms n;
-    n.outer = PdfForm::CreateNew(page, PdfRect{0, 0, 100, 100}, Translation(100, 0));
-    n.outerObject = new PdfFormObject(page, n.outer);
-    n.outerObject->SetMatrix(Translation(0, 50));
-    page->AppendObject(n.outerObject);
-    n.inner = PdfForm::CreateNew(n.outer, PdfRect{0, 0, 10, 10}, Scale(2));
-    n.innerObject = new PdfFormObject(n.outer, n.inner);
-    n.outer->AppendObject(n.innerObject);
-    return n;
-}
-
-} // namespace
 
 TEST(PdfPageTest, HolderChainModifiedTwoFormsDeep)
 {

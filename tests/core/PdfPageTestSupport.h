@@ -21,10 +21,13 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <gtest/gtest.h>
+
 #include "TestLibDoc.h"
 #include "fz/FzObject.h"
 #include "page/PdfContentFormat.h"
 #include "page/PdfForm.h"
+#include "page/PdfFormObject.h"
 #include "page/PdfPageObject.h"
 
 namespace pagetest {
@@ -46,6 +49,36 @@ inline folvane::PdfMatrix Scale(float s)
     m.a = s;
     m.d = s;
     return m;
+}
+
+inline void ExpectRect(const folvane::PdfRect& expected, const folvane::PdfRect& actual, float tolerance = 1e-3f)
+{
+    EXPECT_NEAR(expected.x0, actual.x0, tolerance);
+    EXPECT_NEAR(expected.y0, actual.y0, tolerance);
+    EXPECT_NEAR(expected.x1, actual.x1, tolerance);
+    EXPECT_NEAR(expected.y1, actual.y1, tolerance);
+}
+
+// holder -> form object A (form outer, Matrix translate 100 0) -> form object B (form inner,
+// Matrix scale 2). Placement matrices: A translate 0 50, B identity.
+struct NestedForms {
+    folvane::PdfForm* outer = nullptr;
+    folvane::PdfForm* inner = nullptr;
+    folvane::PdfFormObject* outerObject = nullptr;
+    folvane::PdfFormObject* innerObject = nullptr;
+};
+
+inline NestedForms MakeNestedForms(folvane::PdfPageObjectHolder* holder)
+{
+    NestedForms n;
+    n.outer = folvane::PdfForm::CreateNew(holder, folvane::PdfRect{0, 0, 100, 100}, Translation(100, 0));
+    n.outerObject = new folvane::PdfFormObject(holder, n.outer);
+    n.outerObject->SetMatrix(Translation(0, 50));
+    holder->AppendObject(n.outerObject);
+    n.inner = folvane::PdfForm::CreateNew(n.outer, folvane::PdfRect{0, 0, 10, 10}, Scale(2));
+    n.innerObject = new folvane::PdfFormObject(n.outer, n.inner);
+    n.outer->AppendObject(n.innerObject);
+    return n;
 }
 
 // A direct object from PDF syntax; empty on a syntax error.

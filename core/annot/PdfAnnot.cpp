@@ -1,7 +1,7 @@
 #include "annot/PdfAnnot.h"
 
 #include "fz/FzGeometryMath.h"
-#include "page/PdfForm.h"
+#include "content/PdfForm.h"
 
 namespace folvane {
 

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "fz/FzObject.h"
-#include "fz/PdfMatrix.h"
-#include "fz/PdfRect.h"
+#include "types/PdfMatrix.h"
+#include "types/PdfRect.h"
 
 namespace folvane {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "page/PdfFontService.h"
+#include "resources/PdfFontService.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "FolvanePageApi.h"
 
 #include "document/PdfDocument.h"
-#include "fz/PdfSize.h"
+#include "types/PdfSize.h"
 #include "page/PdfPage.h"
-#include "page/PdfUndoRedoManager.h"
+#include "undo/PdfUndoRedoManager.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "PdfUndoInfo.h"
 #include "document/PdfDocument.h"
-#include "page/PdfCompositeUndoRedoCmd.h"
-#include "page/PdfUndoRedoManager.h"
+#include "undo/PdfCompositeUndoRedoCmd.h"
+#include "undo/PdfUndoRedoManager.h"
 
 namespace folvane {
 

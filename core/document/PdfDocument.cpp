@@ -7,13 +7,13 @@
 
 #include "fz/FzDocument.h"
 #include "fz/FzPage.h"
-#include "fz/PdfString.h"
+#include "types/PdfString.h"
 #include "navigation/PdfAction.h"
 #include "navigation/PdfDestination.h"
-#include "page/PdfFontCache.h"
-#include "page/PdfFontService.h"
+#include "resources/PdfFontCache.h"
+#include "resources/PdfFontService.h"
 #include "page/PdfPage.h"
-#include "page/PdfUndoRedoManager.h"
+#include "undo/PdfUndoRedoManager.h"
 
 namespace folvane {
 

@@ -12,12 +12,12 @@
 #include "document/PdfSecureString.h"
 #include "fz/FzLibDoc.h"
 #include "fz/FzObject.h"
-#include "fz/PdfDocumentInfo.h"
-#include "fz/PdfMatrix.h"
-#include "fz/PdfPoint.h"
-#include "fz/PdfRect.h"
-#include "fz/PdfSize.h"
-#include "fz/PdfViewerPreferences.h"
+#include "types/PdfDocumentInfo.h"
+#include "types/PdfMatrix.h"
+#include "types/PdfPoint.h"
+#include "types/PdfRect.h"
+#include "types/PdfSize.h"
+#include "types/PdfViewerPreferences.h"
 #include "navigation/PdfActionInfo.h"
 
 namespace folvane {

@@ -16,7 +16,7 @@
 #include "fz/FzCompat.h"
 #include "fz/FzGuard.h"
 #include "fz/FzReference.h"
-#include "fz/PdfString.h"
+#include "types/PdfString.h"
 
 namespace folvane {
 

@@ -10,10 +10,10 @@
 #include "fz/FzLibDoc.h"
 #include "fz/FzObject.h"
 #include "fz/FzPage.h"
-#include "fz/PdfDocumentInfo.h"
-#include "fz/PdfRect.h"
-#include "fz/PdfSize.h"
-#include "fz/PdfViewerPreferences.h"
+#include "types/PdfDocumentInfo.h"
+#include "types/PdfRect.h"
+#include "types/PdfSize.h"
+#include "types/PdfViewerPreferences.h"
 
 namespace folvane {
 

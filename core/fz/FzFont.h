@@ -8,7 +8,7 @@
 
 #include "fz/FzLibDoc.h"
 #include "fz/FzObject.h"
-#include "fz/PdfRect.h"
+#include "types/PdfRect.h"
 
 namespace folvane {
 

@@ -5,10 +5,10 @@
 
 #include <mupdf/fitz.h>
 
-#include "fz/PdfIntRect.h"
-#include "fz/PdfMatrix.h"
-#include "fz/PdfPoint.h"
-#include "fz/PdfRect.h"
+#include "types/PdfIntRect.h"
+#include "types/PdfMatrix.h"
+#include "types/PdfPoint.h"
+#include "types/PdfRect.h"
 
 namespace folvane {
 

@@ -6,8 +6,8 @@
 
 #include "fz/FzBuffer.h"
 #include "fz/FzLibDoc.h"
-#include "fz/PdfMatrix.h"
-#include "fz/PdfRect.h"
+#include "types/PdfMatrix.h"
+#include "types/PdfRect.h"
 
 namespace folvane {
 

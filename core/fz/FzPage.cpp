@@ -9,7 +9,7 @@
 #include "fz/FzGeometry.h"
 #include "fz/FzGuard.h"
 #include "fz/FzReference.h"
-#include "fz/Geometry.h"
+#include "types/Geometry.h"
 
 namespace folvane {
 

@@ -6,10 +6,10 @@
 
 #include "fz/FzLibDoc.h"
 #include "fz/FzObject.h"
-#include "fz/PdfMatrix.h"
-#include "fz/PdfPoint.h"
-#include "fz/PdfRect.h"
-#include "fz/PdfSize.h"
+#include "types/PdfMatrix.h"
+#include "types/PdfPoint.h"
+#include "types/PdfRect.h"
+#include "types/PdfSize.h"
 
 namespace folvane {
 

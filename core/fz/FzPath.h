@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "fz/PdfMatrix.h"
-#include "fz/PdfRect.h"
+#include "types/PdfMatrix.h"
+#include "types/PdfRect.h"
 
 namespace folvane {
 

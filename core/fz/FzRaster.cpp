@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "fz/FzGuard.h"
-#include "fz/PdfBitmap.h"
+#include "types/PdfBitmap.h"
 
 namespace folvane {
 

@@ -4,8 +4,8 @@
 
 #include "fz/FzLibDoc.h"
 #include "fz/FzObject.h"
-#include "fz/PdfMatrix.h"
-#include "fz/PdfRect.h"
+#include "types/PdfMatrix.h"
+#include "types/PdfRect.h"
 
 namespace folvane {
 

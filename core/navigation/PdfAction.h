@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "fz/PdfString.h"
+#include "types/PdfString.h"
 
 namespace folvane {
 

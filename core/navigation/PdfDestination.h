@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fz/FzObject.h"
-#include "fz/PdfString.h"
+#include "types/PdfString.h"
 
 namespace folvane {
 

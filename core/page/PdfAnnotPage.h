@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "fz/FzObject.h"
-#include "fz/PdfMatrix.h"
-#include "fz/PdfPoint.h"
-#include "fz/PdfRect.h"
+#include "types/PdfMatrix.h"
+#include "types/PdfPoint.h"
+#include "types/PdfRect.h"
 #include "page/PdfPageComment.h"
 #include "page/PdfPageField.h"
 #include "page/PdfPageLink.h"

@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "fz/PdfMatrix.h"
-#include "fz/PdfPoint.h"
-#include "fz/PdfRect.h"
-#include "fz/PdfSize.h"
+#include "types/PdfMatrix.h"
+#include "types/PdfPoint.h"
+#include "types/PdfRect.h"
+#include "types/PdfSize.h"
 #include "page/PdfAnnotPage.h"
-#include "page/PdfPageObjectHolder.h"
+#include "content/PdfPageObjectHolder.h"
 #include "page/PdfTextCursor.h"
 
 namespace folvane {

@@ -2,10 +2,10 @@
 
 #include "annot/PdfAnnot.h"
 #include "fz/FzGeometryMath.h"
-#include "page/PdfForm.h"
-#include "page/PdfFormObject.h"
+#include "content/PdfForm.h"
+#include "content/PdfFormObject.h"
 #include "page/PdfPage.h"
-#include "page/PdfPageObject.h"
+#include "content/PdfPageObject.h"
 
 namespace folvane {
 

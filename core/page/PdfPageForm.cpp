@@ -1,7 +1,7 @@
 #include "page/PdfPageForm.h"
 
-#include "page/PdfForm.h"
-#include "page/PdfFormObject.h"
+#include "content/PdfForm.h"
+#include "content/PdfFormObject.h"
 #include "page/PdfPage.h"
 
 namespace folvane {

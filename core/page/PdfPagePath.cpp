@@ -1,7 +1,7 @@
 #include "page/PdfPagePath.h"
 
-#include "page/PdfPageObject.h"
-#include "page/PdfPageObjectHolder.h"
+#include "content/PdfPageObject.h"
+#include "content/PdfPageObjectHolder.h"
 
 namespace folvane {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "fz/PdfRect.h"
+#include "types/PdfRect.h"
 
 namespace folvane {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fz/PdfRect.h"
+#include "types/PdfRect.h"
 
 namespace folvane {
 

@@ -9,10 +9,10 @@
 #include "TestLibDoc.h"
 #include "fz/FzObject.h"
 #include "fz/FzPage.h"
-#include "page/PdfContentFormat.h"
+#include "content/PdfContentFormat.h"
 #include "page/PdfPage.h"
-#include "page/PdfPageObject.h"
-#include "page/PdfStreamContentParser.h"
+#include "content/PdfPageObject.h"
+#include "content/PdfStreamContentParser.h"
 
 namespace parsertest {
 

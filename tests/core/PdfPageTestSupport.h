@@ -25,10 +25,10 @@
 
 #include "TestLibDoc.h"
 #include "fz/FzObject.h"
-#include "page/PdfContentFormat.h"
-#include "page/PdfForm.h"
-#include "page/PdfFormObject.h"
-#include "page/PdfPageObject.h"
+#include "content/PdfContentFormat.h"
+#include "content/PdfForm.h"
+#include "content/PdfFormObject.h"
+#include "content/PdfPageObject.h"
 
 namespace pagetest {
 

@@ -1,0 +1,20 @@
+#include "content/PdfContentReader.h"
+
+#include "content/PdfAllStates.h"
+#include "content/PdfPageObjectHolder.h"
+#include "content/PdfStreamContentParser.h"
+
+namespace folvane {
+
+bool PdfContentReader::Parse(const PdfAllStates* initial, uint32_t flags)
+{
+    if (!m_holder)
+        return false;
+    PdfStreamContentParser parser(m_holder, flags);
+    // Forms inherit the colours in force at the Do through `initial` instead.
+    if (m_holder->IsPage())
+        parser.GetCurrentState().GetColorState().SetDefaultColors();
+    return parser.Run(initial);
+}
+
+} // namespace folvane

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "types/PdfMatrix.h"
+#include "types/PdfRefCounted.h"
+#include "types/PdfCowRef.h"
+
+namespace folvane {
+
+// One application of an ExtGState resource: its name and the matrix in force at the time.
+struct PdfExtGStateRef {
+    std::string name;
+    PdfMatrix matrix;
+};
+
+// ExtGState applications, rendering intent and flatness of a page object. Shared and
+// copy-on-write; without a record the getters answer the defaults.
+class PdfGeneralState {
+public:
+    class Data : public PdfRefCounted {
+    public:
+        Data() = default;
+        Data(const Data& other) = default;
+        ~Data() override;
+
+        std::vector<PdfExtGStateRef> extGStates;
+        std::string renderingIntent;
+        float flatness = 1.0f;
+    };
+
+    PdfGeneralState() = default;
+    PdfGeneralState(const PdfGeneralState& other) = default;
+    PdfGeneralState& operator=(const PdfGeneralState& other) = default;
+    ~PdfGeneralState();
+
+    const Data* GetData() const { return m_data.Get(); }
+
+    const std::vector<PdfExtGStateRef>* GetExtGStates() const { return m_data ? &m_data.Get()->extGStates : nullptr; }
+    const std::vector<PdfExtGStateRef>* GetExtGStateRefs() const { return GetExtGStates(); }
+    std::string GetRenderingIntent() const { return m_data ? m_data.Get()->renderingIntent : std::string(); }
+    float GetFlatness() const { return m_data ? m_data.Get()->flatness : 1.0f; }
+
+    void SetRenderingIntent(const std::string& intent) { m_data.Write()->renderingIntent = intent; }
+    void SetFlatness(float flatness) { m_data.Write()->flatness = flatness; }
+    // Keeps each distinct {name, matrix} once, in the order of its latest application.
+    void AddExtGState(const std::string& name, const PdfMatrix& matrix);
+
+private:
+    PdfCowRef<Data> m_data;
+};
+
+} // namespace folvane

@@ -1,0 +1,7 @@
+#include "content/PdfGraphicStates.h"
+
+namespace folvane {
+
+PdfGraphicStates::~PdfGraphicStates() = default;
+
+} // namespace folvane

@@ -1,0 +1,410 @@
+#include "content/PdfPageObjectHolder.h"
+
+#include <algorithm>
+
+#include "annot/PdfAnnot.h"
+#include "fz/FzGeometryMath.h"
+#include "fz/FzImage.h"
+#include "content/PdfAllStates.h"
+#include "content/PdfContentWriter.h"
+#include "content/PdfForm.h"
+#include "content/PdfFormObject.h"
+#include "content/PdfImageObject.h"
+#include "content/PdfPageObject.h"
+#include "content/PdfTextState.h"
+
+namespace folvane {
+
+namespace {
+
+int32_t NumberOf(uint64_t id)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(id & 0xFFFFFFFFu));
+}
+
+int32_t GenerationOf(uint64_t id)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(id >> 32));
+}
+
+// Font equality of a Font resource entry {key, value} with a font, loading the entry's font only
+// when the comparison needs its library font.
+bool EntryIsFont(const std::string& key, const FzObject& value, const FzObject& resources, const PdfFont& font)
+{
+    const FzObject& dict = font.GetFontDict();
+    if (value.IsIndirect() || dict.IsIndirect())
+        return value.GetObjectNumber() == dict.GetObjectNumber();
+    if (!key.empty() && !font.GetFontResourceName().empty())
+        return key == font.GetFontResourceName();
+    return PdfFont::IsSameFont(PdfFont(FzFont(value, resources, key)), font);
+}
+
+} // namespace
+
+PdfPageObjectHolder::PdfPageObjectHolder(PdfDocument* document, FzLibDoc libDoc)
+    : m_document(document), m_libDoc(libDoc)
+{
+}
+
+PdfPageObjectHolder::~PdfPageObjectHolder()
+{
+    m_fonts.clear();
+    for (PdfPageObject* object : m_objects)
+        delete object;
+    m_objects.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Object sequence
+
+PdfPageObject* PdfPageObjectHolder::GetObject(int index) const
+{
+    if (index < 0 || index >= GetObjectCount())
+        return nullptr;
+    return m_objects[static_cast<size_t>(index)];
+}
+
+PdfPageObject* PdfPageObjectHolder::FindObjectById(int32_t id) const
+{
+    if (id <= 0)
+        return nullptr;
+    for (PdfPageObject* object : m_objects) {
+        if (object && object->GetId() == id)
+            return object;
+    }
+    return nullptr;
+}
+
+int PdfPageObjectHolder::IndexOfObject(const PdfPageObject* object) const
+{
+    if (!object)
+        return -1;
+    auto it = std::find(m_objects.begin(), m_objects.end(), object);
+    return it == m_objects.end() ? -1 : static_cast<int>(it - m_objects.begin());
+}
+
+PdfPageObject* PdfPageObjectHolder::FindXObjectById(uint64_t objectId) const
+{
+    const int32_t number = NumberOf(objectId);
+    for (PdfPageObject* object : m_objects) {
+        if (!object)
+            continue;
+        if (PdfImageObject* imageObject = object->AsImage()) {
+            const FzImage* image = imageObject->GetFzImage();
+            if (image && image->HasXObject() && image->GetXObject().GetObjectNumber() == number)
+                return object;
+        } else if (const PdfFormObject* formObject = object->AsForm()) {
+            const PdfForm* form = formObject->GetForm();
+            if (form && form->GetDictionary().GetObjectNumber() == number)
+                return object;
+        }
+    }
+    return nullptr;
+}
+
+void PdfPageObjectHolder::DeleteAllObjects()
+{
+    for (PdfPageObject* object : m_objects)
+        delete object;
+    m_objects.clear();
+}
+
+PdfPageObject* PdfPageObjectHolder::RemoveObject(PdfPageObject* object)
+{
+    if (!object)
+        return nullptr;
+    auto it = std::find(m_objects.begin(), m_objects.end(), object);
+    if (it == m_objects.end())
+        return nullptr;
+    m_objects.erase(it);
+    return object;
+}
+
+PdfPageObject* PdfPageObjectHolder::RemoveObjectAt(int index)
+{
+    if (index < 0 || index >= GetObjectCount())
+        return nullptr;
+    auto it = m_objects.begin() + index;
+    PdfPageObject* object = *it;
+    m_objects.erase(it);
+    return object;
+}
+
+void PdfPageObjectHolder::AppendObject(PdfPageObject* object)
+{
+    if (object)
+        m_objects.push_back(object);
+}
+
+void PdfPageObjectHolder::InsertObjectBefore(const PdfPageObject* reference, PdfPageObject* object)
+{
+    if (!object)
+        return;
+    auto it = reference ? std::find(m_objects.begin(), m_objects.end(), reference) : m_objects.end();
+    m_objects.insert(it, object);
+}
+
+void PdfPageObjectHolder::InsertObjectAfter(const PdfPageObject* reference, PdfPageObject* object)
+{
+    if (!object)
+        return;
+    auto it = reference ? std::find(m_objects.begin(), m_objects.end(), reference) : m_objects.end();
+    if (it != m_objects.end())
+        ++it;
+    m_objects.insert(it, object);
+}
+
+void PdfPageObjectHolder::InsertObjectAt(int index, PdfPageObject* object)
+{
+    if (!object)
+        return;
+    if (index < 0 || index >= GetObjectCount())
+        m_objects.push_back(object);
+    else
+        m_objects.insert(m_objects.begin() + index, object);
+}
+
+int PdfPageObjectHolder::MoveObject(PdfPageObject* object, int index)
+{
+    if (!RemoveObject(object))
+        return 0;
+    InsertObjectAt(index, object);
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Resources
+
+FzObject PdfPageObjectHolder::GetResource(const char* category, const char* name) const
+{
+    if (!category || !name)
+        return FzObject();
+    return GetResources().DictGet(category).DictGet(name);
+}
+
+void PdfPageObjectHolder::RemoveResource(const char* category, const char* name)
+{
+    if (!category || !name || !*name)
+        return;
+    FzObject dict = GetResources().DictGet(category);
+    if (dict.IsDict())
+        dict.DictDelete(name);
+}
+
+void PdfPageObjectHolder::AddResource(const char* category, const char* name, const FzObject& object)
+{
+    if (!category || !name)
+        return;
+    if (!GetResources().IsDict())
+        SetResources(FzObject::NewDict(m_libDoc, 4));
+    FzObject resources = GetResources();
+    FzObject dict = resources.DictGet(category);
+    if (!dict.IsDict()) {
+        dict = FzObject::NewDict(m_libDoc, 4);
+        resources.DictPut(category, dict);
+    }
+    dict.DictPut(name, object);
+}
+
+std::string PdfPageObjectHolder::FindXObjectResourceName(const FzObject& object) const
+{
+    const int number = object.GetObjectNumber();
+    if (number < 1)
+        return std::string();
+    FzObject xobjects = GetResources().DictGet("XObject");
+    const int count = xobjects.DictLength();
+    for (int i = 0; i < count; ++i) {
+        if (xobjects.GetDictValue(i).GetObjectNumber() == number) {
+            const char* key = xobjects.GetDictKeyName(i);
+            return key ? std::string(key) : std::string();
+        }
+    }
+    return std::string();
+}
+
+std::string PdfPageObjectHolder::NewResourceName(const char* category, const char* prefix) const
+{
+    const std::string base = prefix ? prefix : "";
+    std::string name = base + "0";
+    FzObject dict = GetResources().DictGet(category ? category : "");
+    if (!dict.IsDict())
+        return name;
+    for (long long n = 1; !dict.DictGet(name.c_str()).IsEmpty(); ++n)
+        name = base + std::to_string(n);
+    return name;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fonts
+
+PdfFont PdfPageObjectHolder::LoadFontResource(const std::string& name) const
+{
+    FzObject resources = GetResources();
+    FzObject dict = resources.DictGet("Font").DictGet(name.c_str());
+    if (dict.IsEmpty())
+        return PdfFont();
+    return PdfFont(FzFont(dict, resources, name));
+}
+
+std::string PdfPageObjectHolder::FindFontResourceName(const PdfTextState& state) const
+{
+    FzObject resources = GetResources();
+    FzObject fonts = resources.DictGet("Font");
+    const int count = fonts.DictLength();
+    if (count <= 0)
+        return std::string();
+    const PdfFont& font = state.GetFontRef();
+    for (int i = 0; i < count; ++i) {
+        const char* key = fonts.GetDictKeyName(i);
+        std::string name = key ? std::string(key) : std::string();
+        if (EntryIsFont(name, fonts.GetDictValue(i), resources, font))
+            return name;
+    }
+    return std::string();
+}
+
+PdfFont PdfPageObjectHolder::RegisterFontDictionary(const FzObject& fontDict)
+{
+    PdfFont font(FzFont(fontDict, FzObject(), std::string()));
+    if (!font.IsLoaded())
+        return PdfFont();
+    std::string name;
+    bool found = false;
+    const int number = fontDict.GetObjectNumber();
+    if (number > 0) {
+        FzObject fonts = GetResources().DictGet("Font");
+        const int count = fonts.DictLength();
+        for (int i = 0; i < count && !found; ++i) {
+            if (fonts.GetDictValue(i).GetObjectNumber() == number) {
+                const char* key = fonts.GetDictKeyName(i);
+                name = key ? key : "";
+                found = true;
+            }
+        }
+    }
+    if (!found) {
+        name = NewFontName();
+        AddFontResource(name.c_str(), fontDict);
+    }
+    font.SetFontResourceName(name);
+    return font;
+}
+
+PdfFont PdfPageObjectHolder::ImportFont(uint64_t sourceId, const std::string& name)
+{
+    const int32_t number = NumberOf(sourceId);
+    if (number == NumberOf(GetObjectId()))
+        return LoadFontResource(name);
+    for (const PdfFont& font : m_fonts) {
+        if (font.GetSourceNumber() == number && font.GetSourceName() == name)
+            return font;
+    }
+    FzObject source = FzObject::LoadObject(m_libDoc, number, GenerationOf(sourceId));
+    FzObject sourceFont = source.DictGet("Resources").DictGet("Font").DictGet(name.c_str());
+    if (sourceFont.IsEmpty())
+        return PdfFont();
+    FzObject copy = FzObject::CopyDict(m_libDoc, sourceFont);
+    if (copy.IsEmpty())
+        return PdfFont();
+    const std::string newName = NewFontName();
+    AddFontResource(newName.c_str(), copy);
+    PdfFont font(FzFont(copy, GetResources(), newName));
+    if (!font.IsLoaded())
+        return PdfFont();
+    font.SetSource(number, name);
+    m_fonts.push_back(font);
+    return font;
+}
+
+PdfFont PdfPageObjectHolder::FindFontByKey(int32_t number, const std::string& name) const
+{
+    if (number == NumberOf(GetObjectId()))
+        return LoadFontResource(name);
+    for (const PdfFont& font : m_fonts) {
+        if (font.GetSourceNumber() == number && font.GetSourceName() == name)
+            return font;
+    }
+    return PdfFont();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+void PdfPageObjectHolder::WriteObjects(std::ostream& out) const
+{
+    for (PdfPageObject* object : m_objects) {
+        if (!object)
+            continue;
+        object->WriteContent(out);
+        if (PdfFormObject* formObject = object->AsForm()) {
+            PdfForm* form = formObject->GetForm();
+            if (form && form->IsModified()) {
+                form->UpdateBBox(true);
+                PdfContentWriter(form).Write(false);
+            }
+        }
+    }
+}
+
+int PdfPageObjectHolder::WriteBack(bool force)
+{
+    if (!m_modified && !force)
+        return 1;
+    const int written = PdfContentWriter(this).Write(force);
+    for (PdfPageObject* object : m_objects) {
+        if (!object)
+            continue;
+        if (PdfFormObject* formObject = object->AsForm()) {
+            if (PdfForm* form = formObject->GetForm())
+                form->WriteBack(force);
+        }
+    }
+    return written;
+}
+
+// Page placement.
+
+namespace {
+
+void ConcatPlacements(const PdfPageObjectHolder* holder, PdfMatrix& matrix, bool throughAnnots)
+{
+    while (holder) {
+        const PdfForm* form = holder->AsForm();
+        if (!form)
+            return;
+        if (const PdfFormObject* owner = form->GetOwner()) {
+            const PdfMatrix placement = FzGeometryMath::Concat(form->GetMatrix(), owner->GetMatrix());
+            matrix = FzGeometryMath::Concat(matrix, placement);
+            holder = owner->GetHolder();
+            continue;
+        }
+        // An annotation's appearance ends the walk at the annotation's Rect.
+        const PdfAnnot* annot = throughAnnots ? form->GetOwnerAnnot() : nullptr;
+        if (annot) {
+            const PdfMatrix placement = FzGeometryMath::Concat(form->GetMatrix(), annot->GetAppearanceMatrix());
+            matrix = FzGeometryMath::Concat(matrix, placement);
+        }
+        return;
+    }
+}
+
+} // namespace
+
+void PdfPageObjectHolder::ConcatPageMatrix(const PdfPageObjectHolder* holder, PdfMatrix& matrix)
+{
+    ConcatPlacements(holder, matrix, false);
+}
+
+void PdfPageObjectHolder::ConcatPageMatrixWithAnnot(const PdfPageObjectHolder* holder, PdfMatrix& matrix)
+{
+    ConcatPlacements(holder, matrix, true);
+}
+
+void PdfPageObjectHolder::ReadGroupAttributes()
+{
+    PdfTransparencyGroup group;
+    ReadTransparencyGroup(group, *this);
+    m_group = group;
+}
+
+} // namespace folvane

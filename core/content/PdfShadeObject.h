@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+#include "content/PdfPageObject.h"
+
+#include <mupdf/fitz.h>
+
+namespace folvane {
+
+// The page object of the sh operator: a shading painted over the current clip.
+class PdfShadeObject : public PdfPageObject {
+public:
+    explicit PdfShadeObject(PdfPageObjectHolder* holder);
+    ~PdfShadeObject() override;
+
+    void WriteContent(std::ostream& out) const override;
+    int GetType() const override { return 3; }
+    bool IsShade() const override { return true; }
+    PdfShadeObject* AsShade() override { return this; }
+    using PdfPageObject::AsShade;
+
+    fz_shade* GetShade() const { return m_shade; }
+    // Drops the held shading and keeps a reference of the new one (which may be null).
+    void SetShade(fz_shade* shade);
+    // The name of the shading in the holder's Shading resources; nothing is written while empty.
+    const std::string& GetShadingName() const { return m_shadingName; }
+    void SetShadingName(const std::string& name) { m_shadingName = name; }
+
+    // The shading's box through its own matrix and the object's matrix; empty without shading.
+    void UpdateBounds();
+
+private:
+    fz_context* Context() const;
+
+    fz_shade* m_shade = nullptr;
+    std::string m_shadingName;
+};
+
+} // namespace folvane

@@ -1,0 +1,373 @@
+#include "content/PdfTextObject.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "fz/FzFont.h"
+#include "fz/FzGeometryMath.h"
+#include "types/Geometry.h"
+#include "content/PdfContentFormat.h"
+
+namespace folvane {
+
+PdfTextObject::PdfTextObject(PdfPageObjectHolder* holder) : PdfPageObject(holder) {}
+
+PdfTextObject::PdfTextObject(const PdfTextObject& source)
+    : PdfPageObject(source), m_chars(source.m_chars), m_origin(source.m_origin)
+{
+}
+
+PdfTextObject::PdfTextObject(const PdfTextObject& source, int from, int to)
+    : PdfPageObject(source), m_chars(source.m_chars.begin() + from, source.m_chars.begin() + to),
+      m_origin(source.m_origin)
+{
+    SetMatrix(PdfMatrix());
+}
+
+PdfTextObject::~PdfTextObject() = default;
+
+PdfTextObject* PdfTextObject::Clone(const PdfTextObject& source)
+{
+    return new PdfTextObject(source);
+}
+
+PdfTextObject* PdfTextObject::CloneRange(const PdfTextObject& source, int from, int to)
+{
+    // Out-of-range bounds are clamped rather than trusted.
+    const int count = source.GetCharCount();
+    from = std::clamp(from, 0, count);
+    to = std::clamp(to, from, count);
+    return new PdfTextObject(source, from, to);
+}
+
+PdfTextChar PdfTextObject::GetChar(int index) const
+{
+    if (index < 0 || index >= GetCharCount())
+        return PdfTextChar();
+    return m_chars[static_cast<size_t>(index)];
+}
+
+std::vector<PdfTextChar> PdfTextObject::CopyChars(int from, int to) const
+{
+    const int count = GetCharCount();
+    if (from < 0 || to < 0 || from >= count || to >= count || from > to)
+        return {};
+    return std::vector<PdfTextChar>(m_chars.begin() + from, m_chars.begin() + to + 1);
+}
+
+std::vector<PdfTextChar> PdfTextObject::TakeChars(int from, int to)
+{
+    std::vector<PdfTextChar> taken = CopyChars(from, to);
+    if (!taken.empty()) {
+        m_chars.erase(m_chars.begin() + from, m_chars.begin() + to + 1);
+        UpdateLayout(1.0f);
+    }
+    return taken;
+}
+
+bool PdfTextObject::InsertChars(int index, const std::vector<PdfTextChar>& chars)
+{
+    if (index < 0 || chars.empty() || index > GetCharCount())
+        return false;
+    m_chars.insert(m_chars.begin() + index, chars.begin(), chars.end());
+    UpdateLayout(1.0f);
+    return true;
+}
+
+bool PdfTextObject::InsertChars(int index, const PdfTextChar& ch)
+{
+    if (index < 0 || index > GetCharCount())
+        return false;
+    m_chars.insert(m_chars.begin() + index, ch);
+    UpdateLayout(1.0f);
+    return true;
+}
+
+void PdfTextObject::AppendChars(const std::vector<PdfTextChar>& chars)
+{
+    if (chars.empty())
+        return;
+    m_chars.insert(m_chars.end(), chars.begin(), chars.end());
+    UpdateLayout(1.0f);
+}
+
+void PdfTextObject::AppendChars(const PdfTextChar& ch)
+{
+    m_chars.push_back(ch);
+    UpdateLayout(1.0f);
+}
+
+namespace {
+
+bool IsCjkCodePoint(int32_t u)
+{
+    return (u >= 0x1100 && u <= 0x11FF) || (u >= 0x2E80 && u <= 0x2FFF) || u == 0x3005 || u == 0x3006 ||
+           (u >= 0x3021 && u <= 0x3029) || (u >= 0x3031 && u <= 0x3035) || (u >= 0x3040 && u <= 0x9FBF) ||
+           (u >= 0xAC00 && u <= 0xD7AF) || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F) ||
+           (u >= 0xFF66 && u <= 0xFF9D) || (u >= 0x20000 && u <= 0x2A6DF) || (u >= 0x2F800 && u <= 0x2FA1F);
+}
+
+// A factor of 0 would collapse the size; such a matrix scale is left out.
+float NonZeroOr1(float v)
+{
+    return v != 0 ? v : 1.0f;
+}
+
+} // namespace
+
+bool PdfTextObject::IsBlankChar(const PdfTextChar& ch)
+{
+    return ch.unicode.size() == 1 && FzFont::IsSpaceCodePoint(ch.unicode[0]);
+}
+
+bool PdfTextObject::IsCjkChar(const PdfTextChar& ch)
+{
+    return ch.unicode.size() == 1 && IsCjkCodePoint(ch.unicode[0]);
+}
+
+bool PdfTextObject::IsBlank() const
+{
+    return std::all_of(m_chars.begin(), m_chars.end(), [](const PdfTextChar& c) { return IsBlankChar(c); });
+}
+
+bool PdfTextObject::StartsWithBlank() const
+{
+    return !m_chars.empty() && IsBlankChar(m_chars.front());
+}
+
+bool PdfTextObject::EndsWithBlank() const
+{
+    return !m_chars.empty() && IsBlankChar(m_chars.back());
+}
+
+bool PdfTextObject::StartsWithCjk() const
+{
+    return !m_chars.empty() && IsCjkChar(m_chars.front());
+}
+
+bool PdfTextObject::EndsWithCjk() const
+{
+    return !m_chars.empty() && IsCjkChar(m_chars.back());
+}
+
+float PdfTextObject::GetRenderedFontSize() const
+{
+    const PdfTextState& state = GetTextState();
+    return std::fabs(state.GetFontSize()) * NonZeroOr1(MatrixScaleY(state.GetTextMatrix())) *
+           NonZeroOr1(MatrixScaleY(GetMatrix()));
+}
+
+float PdfTextObject::GetRenderedFontWidth() const
+{
+    const PdfTextState& state = GetTextState();
+    return std::fabs(state.GetFontSize()) * std::fabs(state.GetHorizontalScale()) *
+           NonZeroOr1(MatrixScaleX(state.GetTextMatrix())) * NonZeroOr1(MatrixScaleX(GetMatrix()));
+}
+
+void PdfTextObject::TrimTrailingBlanks()
+{
+    if (GetTextState().GetFontRef().GetFontType() == 3)
+        return;
+    bool removed = false;
+    while (!m_chars.empty() && m_chars.back().blankGlyph && IsBlankChar(m_chars.back())) {
+        m_chars.pop_back();
+        removed = true;
+    }
+    if (removed)
+        UpdateLayout(1.0f);
+}
+
+void PdfTextObject::SetCharacters(const std::vector<std::string>& strings, const std::vector<float>& adjustments)
+{
+    m_chars.clear();
+    const PdfFont& font = GetTextState().GetFontRef();
+    if (!font.IsLoaded())
+        return;
+    for (size_t i = 0; i < strings.size(); ++i) {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(strings[i].data());
+        const unsigned char* end = p + strings[i].size();
+        while (p < end) {
+            uint32_t code = 0;
+            int used = font.DecodeCharCode(p, end, &code);
+            if (used <= 0)
+                used = 1;
+            PdfTextChar c;
+            c.code = code;
+            c.codeLength = used;
+            m_chars.push_back(std::move(c));
+            p += std::min<ptrdiff_t>(used, end - p);
+        }
+        if (!m_chars.empty() && i < adjustments.size())
+            m_chars.back().adjustment = adjustments[i];
+    }
+}
+
+void PdfTextObject::SetOrigin(const PdfPoint& origin, bool layout)
+{
+    m_origin = origin;
+    if (layout)
+        UpdateLayout(1.0f);
+}
+
+PdfPoint PdfTextObject::UpdateLayout(float scale)
+{
+    SetBBox(PdfRect());
+    const PdfTextState& state = GetTextState();
+    const PdfFont& font = state.GetFontRef();
+    if (!font.IsLoaded() || m_chars.empty())
+        return PdfPoint{0, 0};
+
+    const float fs = state.GetFontSize();
+    const float tc = state.GetCharSpacing();
+    const float tw = state.GetWordSpacing();
+    const bool vertical = state.IsVertical();
+    float pos = 0;
+    float xmin = 10000, xmax = -10000, ymin = 10000, ymax = -10000;
+    const size_t n = m_chars.size();
+    for (size_t i = 0; i < n; ++i) {
+        PdfTextChar& c = m_chars[i];
+        c.box = PdfRect();
+        c.position = pos;
+        c.unicode = font.CharCodeToUnicode(c.code);
+        bool blank = c.blankGlyph;
+        c.glyphBox = font.GetCharBBox(c.code, true, &blank);
+        c.blankGlyph = blank;
+        const PdfCharMetrics m = font.GetCharMetrics(c.code);
+        float advance = 0;
+        if (!vertical) {
+            const PdfRect& g = c.glyphBox;
+            ymin = std::min({ymin, g.y0, g.y1});
+            ymax = std::max({ymax, g.y0, g.y1});
+            const float a0 = fs * g.x0 + pos;
+            const float a1 = fs * g.x1 + pos;
+            xmin = std::min({a0, a1, i == 0 ? pos : xmin});
+            xmax = std::max({a0, a1, xmax});
+            advance = m.width * fs / 1000.0f;
+            pos += advance;
+            if (i + 1 == n && advance > std::fabs(g.x1 - g.x0))
+                xmax = std::max(xmax, pos);
+        } else {
+            PdfRect g = c.glyphBox;
+            g.Translate(-m.verticalOriginX / 1000.0f, -m.verticalOriginY / 1000.0f);
+            c.glyphBox = g;
+            xmin = std::min({xmin, g.x0, g.x1});
+            xmax = std::max({xmax, g.x0, g.x1});
+            ymin = std::min({ymin, fs * g.y0 + pos, fs * g.y1 + pos});
+            ymax = std::max({ymax, fs * g.y0 + pos, fs * g.y1 + pos});
+            advance = m.verticalAdvance * fs / 1000.0f;
+            pos += advance;
+        }
+        c.advance = advance;
+        if (c.code == 32 && c.codeLength == 1)
+            pos += tw;
+        pos += tc;
+        if (i + 1 < n && c.adjustment != 0)
+            pos -= c.adjustment * fs / 1000.0f;
+    }
+
+    PdfPoint result;
+    if (!vertical) {
+        ymin *= fs;
+        ymax *= fs;
+        result = PdfPoint{pos * scale, 0};
+    } else {
+        xmin *= fs;
+        xmax *= fs;
+        result = PdfPoint{0, pos};
+    }
+    const PdfRect r{std::min(xmin, xmax), std::min(ymin, ymax), std::max(xmin, xmax), std::max(ymin, ymax)};
+
+    PdfMatrix layout = FzGeometryMath::Concat(
+        FzGeometryMath::Concat(PdfMatrix{state.GetHorizontalScale(), 0, 0, 1, 0, 0}, state.GetTextMatrix()), GetMatrix());
+    layout.e = m_origin.x;
+    layout.f = m_origin.y;
+
+    PdfRect box = FzGeometryMath::TransformRect(r, layout);
+    UpdateCharBoxes(r, layout, vertical);
+    if (state.IsStroked()) {
+        const float half = GetStrokeState().GetLineWidth() / 2;
+        box.x0 -= half;
+        box.y0 -= half;
+        box.x1 += half;
+        box.y1 += half;
+    }
+    SetBBox(box);
+    return result;
+}
+
+void PdfTextObject::UpdateCharBoxes(const PdfRect& r, const PdfMatrix& layout, bool vertical)
+{
+    for (PdfTextChar& c : m_chars) {
+        const float lo = std::min(c.position, c.position + c.advance);
+        const float hi = std::max(c.position, c.position + c.advance);
+        // Vertical characters follow each other down the y axis, across the run's width.
+        const PdfRect span = vertical ? PdfRect{r.x0, lo, r.x1, hi} : PdfRect{lo, r.y0, hi, r.y1};
+        c.box = FzGeometryMath::TransformRect(span, layout);
+    }
+}
+
+void PdfTextObject::WriteContent(std::ostream& out) const
+{
+    if (m_chars.empty() || GetTextState().GetRenderMode() == 7)
+        return;
+    WriteBeginMarks(out);
+    out << "q ";
+    WriteClip(out);
+    const PdfMatrix m = WriteExtGStates(out);
+    WriteObjectTransform(out, m);
+    out << " BT ";
+    WriteColors(out);
+    WriteStrokeState(out);
+    WriteTextState(out);
+    WriteTextShowing(out);
+    out << " ET Q\n";
+    WriteEndMarks(out);
+}
+
+void PdfTextObject::WriteTextShowing(std::ostream& out) const
+{
+    const PdfMatrix back = FzGeometryMath::Concat(FzGeometryMath::Invert(GetMatrix()),
+                                                  FzGeometryMath::Invert(GetTextState().GetTextMatrix()));
+    const PdfPoint t = FzGeometryMath::TransformPoint(m_origin, back);
+    out << " ";
+    PdfContentFormat::WriteReal(out, t.x);
+    out << " ";
+    PdfContentFormat::WriteReal(out, t.y);
+    out << " TD ";
+    out << " [(";
+    const size_t n = m_chars.size();
+    for (size_t i = 0; i < n; ++i) {
+        const PdfTextChar& c = m_chars[i];
+        const int length = std::clamp<int>(c.codeLength, 1, 4);
+        for (int k = length - 1; k >= 0; --k) {
+            const char byte = static_cast<char>((c.code >> (8 * k)) & 0xFF);
+            switch (byte) {
+            case '(': case ')': case '\\':
+                out.put('\\');
+                out.put(byte);
+                break;
+            case '\n':
+                out.write("\\n", 2);
+                break;
+            case '\r':
+                out.write("\\r", 2);
+                break;
+            default:
+                out.put(byte);
+                break;
+            }
+        }
+        const bool last = i + 1 == n;
+        if (c.adjustment != 0) {
+            out << ")";
+            PdfContentFormat::WriteReal(out, c.adjustment);
+            if (!last)
+                out << "(";
+        } else if (last) {
+            out << ")";
+        }
+    }
+    out << "] TJ ";
+}
+
+} // namespace folvane

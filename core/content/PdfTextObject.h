@@ -1,0 +1,90 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "types/PdfPoint.h"
+#include "content/PdfPageObject.h"
+#include "content/PdfTextChar.h"
+
+namespace folvane {
+
+// A run of characters shown in one font and text state from one origin.
+class PdfTextObject : public PdfPageObject {
+public:
+    explicit PdfTextObject(PdfPageObjectHolder* holder);
+    ~PdfTextObject() override;
+
+    // A new object in the source's holder sharing marks and state parts, with copies of the
+    // box, matrix, in-edit flag, origin and characters.
+    static PdfTextObject* Clone(const PdfTextObject& source);
+    // As Clone with the characters [from, to) only and the identity matrix; the caller passes
+    // 0 <= from <= to <= the character count.
+    static PdfTextObject* CloneRange(const PdfTextObject& source, int from, int to);
+
+    void WriteContent(std::ostream& out) const override;
+    int GetType() const override { return 4; }
+    bool IsText() const override { return true; }
+    PdfTextObject* AsText() override { return this; }
+    using PdfPageObject::AsText;
+
+    // Cuts the strings into codes through the font's encoding; the adjustment of each string
+    // goes to the last character so far. Does not lay out.
+    void SetCharacters(const std::vector<std::string>& strings, const std::vector<float>& adjustments);
+    const PdfPoint& GetOrigin() const { return m_origin; }
+    // Stores the origin and lays the object out; a caller that lays it out itself right
+    // after (with its own scale) passes false.
+    void SetOrigin(const PdfPoint& origin, bool layout = true);
+    // Recomputes every character and the boxes; returns the advance of the whole run.
+    PdfPoint UpdateLayout(float scale);
+
+    // Removes trailing blank characters whose glyphs are empty and lays out again; nothing for
+    // Type 3 fonts, whose blank glyphs may still paint.
+    void TrimTrailingBlanks();
+
+    int GetCharCount() const { return static_cast<int>(m_chars.size()); }
+    // A zero record when the index is out of range.
+    PdfTextChar GetChar(int index) const;
+    const std::vector<PdfTextChar>& GetChars() const { return m_chars; }
+    // Copies of [from, to], both included; empty when either index is out of range.
+    std::vector<PdfTextChar> CopyChars(int from, int to) const;
+    // As CopyChars, removing the characters taken; lays out again when any were taken.
+    std::vector<PdfTextChar> TakeChars(int from, int to);
+    // Inserts before `index` (the count appends) and lays out again; false, with nothing
+    // changed, for an index outside 0..count or an empty list.
+    bool InsertChars(int index, const std::vector<PdfTextChar>& chars);
+    bool InsertChars(int index, const PdfTextChar& ch);
+    void AppendChars(const std::vector<PdfTextChar>& chars);
+    void AppendChars(const PdfTextChar& ch);
+
+    // True when every character is blank, also for an object without characters.
+    bool IsBlank() const;
+    // A character whose Unicode list is exactly one blank or one CJK code point.
+    static bool IsBlankChar(const PdfTextChar& ch);
+    static bool IsCjkChar(const PdfTextChar& ch);
+    bool StartsWithBlank() const;
+    bool EndsWithBlank() const;
+    bool StartsWithCjk() const;
+    bool EndsWithCjk() const;
+
+    // |font size| under the vertical scales of the text matrix and the object matrix.
+    float GetRenderedFontSize() const;
+    // |font size| x |horizontal scale| under the horizontal scales of both matrices.
+    float GetRenderedFontWidth() const;
+
+    // " tx ty TD  [(...)...] TJ ": the start point in text space and the codes as one TJ array.
+    void WriteTextShowing(std::ostream& out) const;
+
+private:
+    PdfTextObject(const PdfTextObject& source);
+    PdfTextObject(const PdfTextObject& source, int from, int to);
+
+    // Each character's box: its span along the writing direction across the run's extent R,
+    // under the layout matrix.
+    void UpdateCharBoxes(const PdfRect& r, const PdfMatrix& layout, bool vertical);
+
+    std::vector<PdfTextChar> m_chars;
+    PdfPoint m_origin;
+};
+
+} // namespace folvane

@@ -1,0 +1,12 @@
+#include "os/PdfPlatformFile.h"
+
+#include "os/PdfPlatformFilePosix.h"
+
+namespace folvane {
+
+PdfPlatformFile* PdfPlatformFile::Create()
+{
+    return new PdfPlatformFilePosix();
+}
+
+} // namespace folvane

@@ -1,7 +1,0 @@
-#include "page/PdfGraphicStates.h"
-
-namespace folvane {
-
-PdfGraphicStates::~PdfGraphicStates() = default;
-
-} // namespace folvane

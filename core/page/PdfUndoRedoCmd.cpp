@@ -1,7 +1,0 @@
-#include "page/PdfUndoRedoCmd.h"
-
-namespace folvane {
-
-PdfUndoRedoCmd::~PdfUndoRedoCmd() = default;
-
-} // namespace folvane

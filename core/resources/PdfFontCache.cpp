@@ -1,0 +1,14 @@
+#include "resources/PdfFontCache.h"
+
+namespace folvane {
+
+PdfFontCache::~PdfFontCache()
+{
+    Clear();
+}
+
+void PdfFontCache::Clear()
+{
+}
+
+} // namespace folvane

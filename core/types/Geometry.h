@@ -1,0 +1,46 @@
+#pragma once
+
+#include <vector>
+
+#include "types/PdfMatrix.h"
+#include "types/PdfPoint.h"
+
+namespace folvane {
+
+// Comparison after rounding both values to two decimals (half away from zero); NaN never equal.
+bool EqualsAtTwoDecimals(float a, float b);
+bool MatrixEqualsAtTwoDecimals(const PdfMatrix& m1, const PdfMatrix& m2);
+
+float MatrixScaleX(const PdfMatrix& m);
+float MatrixScaleY(const PdfMatrix& m);
+// Radians.
+float MatrixRotation(const PdfMatrix& m);
+float MatrixTranslateX(const PdfMatrix& m);
+float MatrixTranslateY(const PdfMatrix& m);
+
+// Whole degrees into 0..359.
+int NormalizeAngle(int degrees);
+// Nearest multiple of 90 in 0..360; 315..359 give 360, which callers treat as no rotation.
+int SnapAngleToQuarterTurn(int degrees);
+// 0..1; a NaN is returned unchanged.
+float ClampToUnit(float x);
+
+float VectorLength(float x, float y);
+PdfPoint RotateVector(float angle, float x, float y);
+// The vector of the given length from a towards b, turned by angle (radians).
+PdfPoint RotatedDirection(const PdfPoint& a, const PdfPoint& b, float angle, float length);
+// a plus RotatedDirection with the angle in degrees.
+PdfPoint PointAlongRotatedDirection(const PdfPoint& a, const PdfPoint& b, float degrees, float length);
+float PointDistance(const PdfPoint& a, const PdfPoint& b);
+// Dot product of the vectors b->a and b->c.
+float DotProductAt(const PdfPoint& a, const PdfPoint& b, const PdfPoint& c);
+// z component of b->a x b->c.
+float CrossProductAt(const PdfPoint& a, const PdfPoint& b, const PdfPoint& c);
+// Angle a-b-c at b in radians, 0..pi; NaN when a leg has length 0.
+float AngleAtVertex(const PdfPoint& a, const PdfPoint& b, const PdfPoint& c);
+// Distance of c from the line through a and b; not finite when a == b.
+float PointToLineDistance(const PdfPoint& a, const PdfPoint& b, const PdfPoint& c);
+// Area of the implicitly closed polygon, whatever its orientation.
+float PolygonArea(const std::vector<PdfPoint>& points);
+
+} // namespace folvane

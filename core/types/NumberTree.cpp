@@ -1,0 +1,74 @@
+#include "types/NumberTree.h"
+
+#include <unordered_set>
+
+namespace folvane {
+
+namespace {
+
+// Real trees are a few levels deep; the bound keeps a long chain of distinct nodes off the stack.
+constexpr int kMaxDepth = 64;
+
+FzObject LookupNode(const FzObject& node, int key, std::unordered_set<int>& searched, int depth)
+{
+    if (depth > kMaxDepth)
+        return FzObject();
+    // A node reached again (a Kids cycle or a shared kid) gives what it gave the first time:
+    // nothing, or the search would have ended there.
+    if (node.IsIndirect()) {
+        int number = node.GetObjectNumber();
+        if (number > 0 && !searched.insert(number).second)
+            return FzObject();
+    }
+
+    FzObject limits = node.DictGet("Limits");
+    if (limits.IsArray()) {
+        int lo = limits.ArrayGet(0).ToInt();
+        int hi = limits.ArrayGet(1).ToInt();
+        if (key < lo || hi < key)
+            return FzObject();
+    }
+
+    FzObject nums = node.DictGet("Nums");
+    if (nums.IsArray()) {
+        const int pairs = nums.ArrayLength() / 2;
+        for (int i = 0; i < pairs; ++i) {
+            int k = nums.ArrayGet(2 * i).ToInt();
+            if (k == key)
+                return nums.ArrayGet(2 * i + 1);
+            if (k > key)
+                break; // keys are in ascending order
+        }
+        return FzObject();
+    }
+
+    FzObject kids = node.DictGet("Kids");
+    if (kids.IsArray()) {
+        const int n = kids.ArrayLength();
+        for (int i = 0; i < n; ++i) {
+            FzObject kid = kids.ArrayGet(i);
+            if (!kid.IsDict())
+                continue;
+            FzObject found = LookupNode(kid, key, searched, depth + 1);
+            if (!found.IsEmpty())
+                return found;
+        }
+    }
+    return FzObject();
+}
+
+} // namespace
+
+FzObject NumberTreeLookupNode(const FzObject& node, int key)
+{
+    std::unordered_set<int> searched;
+    return LookupNode(node, key, searched, 0);
+}
+
+FzObject NumberTreeLookup(const FzObject& root, int key)
+{
+    FzObject node = root;
+    return NumberTreeLookupNode(node, key);
+}
+
+} // namespace folvane

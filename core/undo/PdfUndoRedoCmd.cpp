@@ -1,0 +1,7 @@
+#include "undo/PdfUndoRedoCmd.h"
+
+namespace folvane {
+
+PdfUndoRedoCmd::~PdfUndoRedoCmd() = default;
+
+} // namespace folvane

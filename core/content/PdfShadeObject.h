@@ -3,8 +3,7 @@
 #include <string>
 
 #include "content/PdfPageObject.h"
-
-#include <mupdf/fitz.h>
+#include "fz/FzShade.h"
 
 namespace folvane {
 

@@ -1,9 +1,7 @@
 #include "types/PdfColor.h"
 
-#include <cstring>
-
 #include "document/PdfDocument.h"
-#include "fz/FzGuard.h"
+#include "fz/FzColorSpace.h"
 
 namespace folvane {
 
@@ -17,18 +15,6 @@ const char* DeviceSpaceName(size_t components)
     case 4: return "DeviceCMYK";
     default: return nullptr;
     }
-}
-
-// The library's device colour space of a PDF name; 1.21 has no lookup by name.
-fz_colorspace* LookupDeviceColorspace(fz_context* ctx, const char* name)
-{
-    if (std::strcmp(name, "DeviceGray") == 0)
-        return fz_device_gray(ctx);
-    if (std::strcmp(name, "DeviceRGB") == 0)
-        return fz_device_rgb(ctx);
-    if (std::strcmp(name, "DeviceCMYK") == 0)
-        return fz_device_cmyk(ctx);
-    return nullptr;
 }
 
 } // namespace
@@ -60,21 +46,8 @@ FzObject PdfColor::ToPdfArray(FzLibDoc document) const
 PdfColor PdfColor::ToRgb(FzLibDoc document) const
 {
     const char* name = DeviceSpaceName(size());
-    fz_context* ctx = document.ctx;
-    if (!name || !ctx)
-        return PdfColor();
-    const float* src = data();
-    const int count = static_cast<int>(size());
     float rgb[3] = {0, 0, 0};
-    float* dst = rgb;
-    bool converted = FzGuarded<int>(ctx, 0, [&] {
-        fz_colorspace* cs = LookupDeviceColorspace(ctx, name);
-        if (!cs || fz_colorspace_n(ctx, cs) != count)
-            return 0;
-        fz_convert_color(ctx, cs, src, fz_device_rgb(ctx), dst, nullptr, fz_default_color_params);
-        return 1;
-    }) != 0;
-    if (!converted)
+    if (!name || !FzColorSpace::ToRgb(document.ctx, name, FzObject(), data(), size(), rgb))
         return PdfColor();
     return PdfColor(rgb[0], rgb[1], rgb[2]);
 }

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -51,9 +52,15 @@ inline std::string StreamText(const folvane::FzObject& stream)
     return std::string(reinterpret_cast<const char*>(b.GetData()), b.GetLength());
 }
 
-inline std::string CorpusFile(const char* name)
+// A file of the test corpus (tests/data/corpus). A missing one stops the test with one message
+// naming it, rather than a chain of failures on an empty document.
+inline std::string CorpusFile(const std::string& name)
 {
-    return std::string(TAVRIN_CORPUS_DIR) + "/" + name;
+    const std::string path = std::string(TAVRIN_CORPUS_DIR) + "/" + name;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        throw std::runtime_error("missing test fixture: " + path);
+    return path;
 }
 
 inline void RemoveTree(const std::string& path)

@@ -275,7 +275,7 @@ TEST(PdfContentParserCorpusTest, WholePagesSurviveParseAndWriteBack)
     mkdir(tmp.c_str(), 0755);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " page " + std::to_string(c.page));
-        const std::string source = std::string(TAVRIN_CORPUS_DIR) + "/" + c.file;
+        const std::string source = fzdoctest::CorpusFile(c.file);
         const std::string stem = tmp + "/whole-" + std::string(c.file) + "-" + std::to_string(c.page);
         const std::string outPdf = stem + ".out.pdf";
         int chars = 0, images = 0, forms = 0;
@@ -341,7 +341,7 @@ TEST(PdfContentParserCorpusTest, PagesSurviveParseAndWriteBack)
         const std::string outPdf = stem + ".out.pdf";
         int objects = 0;
         {
-            TestLibDoc t(std::string(TAVRIN_CORPUS_DIR) + "/" + c.file);
+            TestLibDoc t(fzdoctest::CorpusFile(c.file));
             ASSERT_NE(t.doc(), nullptr);
             pdf_obj* pageObj = nullptr;
             fz_try(t.ctx()) { pageObj = pdf_lookup_page_obj(t.ctx(), t.doc(), c.page); }

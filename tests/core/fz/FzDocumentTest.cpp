@@ -146,6 +146,19 @@ TEST(FzDocumentTest, OpenFailuresGiveNull)
     EXPECT_EQ(nullptr, FzDocument::OpenMemory(nullptr, 10));
 }
 
+// The corpus lives in the repository; a file missing from it stops a test with its name.
+TEST(FzDocumentTest, MissingCorpusFileNamesItself)
+{
+    EXPECT_NO_THROW(fzdoctest::CorpusFile("pic.pdf"));
+    try {
+        fzdoctest::CorpusFile("no-such-fixture.pdf");
+        ADD_FAILURE() << "a missing fixture was accepted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("missing test fixture: "), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("tests/data/corpus/no-such-fixture.pdf"), std::string::npos);
+    }
+}
+
 TEST(FzDocumentTest, NewDocumentHasItsPagesAndSaves)
 {
     TempDir dir;

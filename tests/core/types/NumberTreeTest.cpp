@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "FzDocTestSupport.h"
 #include "TestLibDoc.h"
 #include "fz/FzObject.h"
 #include "types/NumberTree.h"
@@ -155,7 +156,7 @@ TEST(NumberTree, OverlyDeepChainEndsTheSearch)
 
 TEST(NumberTree, PageLabelsOfARealFile)
 {
-    TestLibDoc t(std::string(TAVRIN_CORPUS_DIR) + "/makeindex.pdf");
+    TestLibDoc t(fzdoctest::CorpusFile("makeindex.pdf"));
     ASSERT_NE(t.doc(), nullptr);
     pdf_obj* labels = nullptr;
     fz_try(t.ctx())

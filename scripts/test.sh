@@ -12,8 +12,14 @@ cmake -S . -B "$build_dir" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTAVRIN_BUILD_TESTS=ON \
   -DTAVRIN_SANITIZE=ON
+build_start=$(date +%s)
 cmake --build "$build_dir" -j "$jobs"
+build_end=$(date +%s)
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 600
+status=0
+ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 600 || status=$?
+test_end=$(date +%s)
+echo "build: $((build_end - build_start)) s, tests: $((test_end - build_end)) s"
+exit $status

@@ -17,9 +17,3 @@ function(tavrin_program target)
     INSTALL_RPATH "\$ORIGIN/lib")
 endfunction()
 
-# The widget targets parse the same Qt headers in almost every file: compile them once.
-function(tavrin_qt_widgets_pch target)
-  target_precompile_headers(${target} PRIVATE
-    <QHBoxLayout> <QLabel> <QPainter> <QPointer> <QPushButton> <QString> <QTimer>
-    <QVBoxLayout> <QWidget>)
-endfunction()

@@ -18,7 +18,11 @@
 #include <QUrl>
 #include <QtDebug>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,6 +94,69 @@ bool copyBytes(QFile& source, QTemporaryFile& target)
     return target.flush() && ::fsync(target.handle()) == 0;
 }
 
+// Far deeper than a path name can reach; a tree built deeper step by step fails here
+// instead of running out of stack.
+constexpr int kMaxRemoveDepth = 2048;
+
+// Removes everything inside the open folder `dirFd` (which it closes), working on
+// descriptors so that no link is ever followed, not even one swapped in for a folder
+// while the tree is being removed. Goes on past a failure and reports whether all went.
+bool removeContentsAt(int dirFd, int depth)
+{
+    DIR* stream = ::fdopendir(dirFd);
+    if (!stream) {
+        ::close(dirFd);
+        return false;
+    }
+    bool ok = true;
+    while (const dirent* entry = ::readdir(stream)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        const int childFd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (childFd < 0) {
+            // Not a folder (a file, a link, anything else): the entry itself goes.
+            if (::unlinkat(dirFd, name, 0) != 0)
+                ok = false;
+            continue;
+        }
+        if (depth >= kMaxRemoveDepth) {
+            ::close(childFd);
+            ok = false;
+            continue;
+        }
+        if (!removeContentsAt(childFd, depth + 1) || ::unlinkat(dirFd, name, AT_REMOVEDIR) != 0)
+            ok = false;
+    }
+    ::closedir(stream);
+    return ok;
+}
+
+// Makes the last renames in `folder` durable; a file system that cannot sync folders is
+// left as it is.
+void syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Renames `from` to `to` only when nothing is at `to`, with no gap for a file made
+// meanwhile: renameat2 where the file system has it, else a hard link and an unlink.
+bool renameNoReplace(const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return false;
+    if (::link(from.constData(), to.constData()) != 0)
+        return false;
+    ::unlink(from.constData());
+    return true;
+}
+
 } // namespace
 
 QString CFileUtils::GetApplicationFilePath()
@@ -134,12 +201,29 @@ bool CFileUtils::MakeDirPath(const QString& path)
     return QDir().mkpath(path);
 }
 
+// A link to a folder is removed itself; what it points to is never touched.
 bool CFileUtils::DeleteDirPath(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isDir())
+    // "link/" would name the folder behind the link.
+    QString bare = path;
+    while (bare.size() > 1 && bare.endsWith(QLatin1Char('/')))
+        bare.chop(1);
+    const QByteArray name = QFile::encodeName(bare);
+    struct stat st {};
+    if (name.isEmpty() || ::lstat(name.constData(), &st) != 0)
         return false;
-    return QDir(path).removeRecursively();
+    if (S_ISLNK(st.st_mode)) {
+        struct stat target {};
+        if (::stat(name.constData(), &target) != 0 || !S_ISDIR(target.st_mode))
+            return false;
+        return ::unlink(name.constData()) == 0;
+    }
+    if (!S_ISDIR(st.st_mode))
+        return false;
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    return removeContentsAt(fd, 0) && ::rmdir(name.constData()) == 0;
 }
 
 // The copy goes to a temporary file beside the destination and is renamed over it, so the
@@ -165,9 +249,13 @@ bool CFileUtils::CopyFileHandle(const QString& source, const QString& destinatio
         return false;
     out.setPermissions(in.permissions());
     out.close();
-    if (::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(destInfo.absoluteFilePath()).constData()) != 0)
+    const QByteArray from = QFile::encodeName(out.fileName());
+    const QByteArray to = QFile::encodeName(destInfo.absoluteFilePath());
+    // Without overwrite a destination made since the check above is kept, not replaced.
+    if (overwrite ? ::rename(from.constData(), to.constData()) != 0 : !renameNoReplace(from, to))
         return false;
     out.setAutoRemove(false);
+    syncFolder(destInfo.absolutePath());
     return true;
 }
 
@@ -234,7 +322,7 @@ QString CFileUtils::getUniqueFileName(const QString& filePath, const QString& su
     const QString ext = suffix.isEmpty() ? info.suffix() : suffix;
     QString candidate = QStringLiteral("%1/%2.%3").arg(folder, base, ext);
     for (int n = 1; QFileInfo::exists(candidate); ++n)
-        candidate = QStringLiteral("%1/%2(%3).%4").arg(folder, base).arg(n).arg(ext);
+        candidate = QStringLiteral("%1/%2(%3).%4").arg(folder, base, QString::number(n), ext);
     return candidate;
 }
 

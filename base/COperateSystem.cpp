@@ -294,16 +294,20 @@ bool COperateSystem::ResetDefaultLauncher(const QString&, const QString&)
     return true;
 }
 
-std::string COperateSystem::GetSystemUDID()
+std::string systemUdidFrom(const QByteArray& qtMachineId, const QString& root)
 {
-    const QByteArray unique = QSysInfo::machineUniqueId();
-    QString id = QString::fromLatin1(unique.constData());
+    QString id = QString::fromLatin1(qtMachineId.constData());
     if (id.isEmpty()) {
-        QFile file(QStringLiteral("/etc/machine-id"));
+        QFile file(root + QStringLiteral("/etc/machine-id"));
         if (file.open(QIODevice::ReadOnly | QIODevice::Text))
             id = QString::fromUtf8(file.readAll()).trimmed();
     }
     return id.toStdString();
+}
+
+std::string COperateSystem::GetSystemUDID()
+{
+    return systemUdidFrom(QSysInfo::machineUniqueId(), QString());
 }
 
 std::string COperateSystem::GetBundleIdentifier()

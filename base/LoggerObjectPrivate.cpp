@@ -16,24 +16,34 @@ QString fromUtf8(const char* text)
 {
     return text ? QString::fromUtf8(text) : QString();
 }
+
+// Closes the logger's appenders before letting them go: the replaced or released file is
+// closed at once, whoever still holds a reference.
+void closeAppenders(Log4Qt::Logger* logger)
+{
+    const auto appenders = logger->appenders();
+    for (const Log4Qt::AppenderSharedPtr& appender : appenders)
+        appender->close();
+    logger->removeAllAppenders();
+}
 } // namespace
 
 LoggerObjectPrivate::LoggerObjectPrivate() : m_pRootLogger(nullptr) {}
 
 LoggerObjectPrivate* LoggerObjectPrivate::getInstance()
 {
-    static LoggerObjectPrivate* const instance = new LoggerObjectPrivate;
-    s_pLogger = instance;
-    return s_pLogger;
+    // Set once, under the thread-safe initialisation of the local static.
+    static LoggerObjectPrivate* const instance = s_pLogger = new LoggerObjectPrivate;
+    return instance;
 }
 
 void LoggerObjectPrivate::InitLogger(const char* fileName, const char* dirPath)
 {
     // A second start replaces the first appender instead of writing every line twice.
-    if (m_pRootLogger)
-        m_pRootLogger->removeAllAppenders();
+    if (Log4Qt::Logger* previous = m_pRootLogger.load(std::memory_order_acquire))
+        closeAppenders(previous);
 
-    m_pRootLogger = Log4Qt::Logger::rootLogger();
+    Log4Qt::Logger* root = Log4Qt::Logger::rootLogger();
 
     auto* layout = new Log4Qt::TTCCLayout();
     layout->setName(QStringLiteral("My Layout"));
@@ -41,7 +51,9 @@ void LoggerObjectPrivate::InitLogger(const char* fileName, const char* dirPath)
     layout->setThreadPrinting(false);
     layout->setDateFormat(QStringLiteral("ISO8601"));
     layout->activateOptions();
-    const Log4Qt::LayoutSharedPtr layoutPtr(layout, &QObject::deleteLater);
+    // Plain deletion when the last reference goes, not deleteLater: at exit the log is
+    // released after the last event loop, and a deferred deletion would never run.
+    const Log4Qt::LayoutSharedPtr layoutPtr(layout);
 
     auto* appender = new Log4Qt::DailyRollingFileAppender();
     appender->setName(QStringLiteral("My Appender"));
@@ -52,46 +64,42 @@ void LoggerObjectPrivate::InitLogger(const char* fileName, const char* dirPath)
     appender->setThreshold(Log4Qt::Level::INFO_INT);
     appender->setDatePattern(Log4Qt::DailyRollingFileAppender::MONTHLY_ROLLOVER);
     appender->activateOptions();
-    const Log4Qt::AppenderSharedPtr appenderPtr(appender, &QObject::deleteLater);
+    const Log4Qt::AppenderSharedPtr appenderPtr(appender);
 
-    m_pRootLogger->addAppender(appenderPtr);
-    m_pRootLogger->setLevel(Log4Qt::Level::DEBUG_INT);
+    root->addAppender(appenderPtr);
+    root->setLevel(Log4Qt::Level::DEBUG_INT);
+    m_pRootLogger.store(root, std::memory_order_release);
 }
 
 void LoggerObjectPrivate::ReleaseLogger()
 {
-    if (!m_pRootLogger)
+    Log4Qt::Logger* root = m_pRootLogger.exchange(nullptr, std::memory_order_acq_rel);
+    if (!root)
         return;
-    // Closed here, not only when their deferred deletion runs: there may be no event loop
-    // left at exit.
-    const auto appenders = m_pRootLogger->appenders();
-    for (const Log4Qt::AppenderSharedPtr& appender : appenders)
-        appender->close();
-    m_pRootLogger->removeAllAppenders();
-    m_pRootLogger->loggerRepository()->shutdown();
-    m_pRootLogger = nullptr;
+    closeAppenders(root);
+    root->loggerRepository()->shutdown();
 }
 
 void LoggerObjectPrivate::error(const char* text)
 {
-    if (m_pRootLogger)
-        m_pRootLogger->error(fromUtf8(text));
+    if (Log4Qt::Logger* root = m_pRootLogger.load(std::memory_order_acquire))
+        root->error(fromUtf8(text));
 }
 
 void LoggerObjectPrivate::warn(const char* text)
 {
-    if (m_pRootLogger)
-        m_pRootLogger->warn(fromUtf8(text));
+    if (Log4Qt::Logger* root = m_pRootLogger.load(std::memory_order_acquire))
+        root->warn(fromUtf8(text));
 }
 
 void LoggerObjectPrivate::info(const char* text)
 {
-    if (m_pRootLogger)
-        m_pRootLogger->info(fromUtf8(text));
+    if (Log4Qt::Logger* root = m_pRootLogger.load(std::memory_order_acquire))
+        root->info(fromUtf8(text));
 }
 
 void LoggerObjectPrivate::debug(const char* text)
 {
-    if (m_pRootLogger)
-        m_pRootLogger->debug(fromUtf8(text));
+    if (Log4Qt::Logger* root = m_pRootLogger.load(std::memory_order_acquire))
+        root->debug(fromUtf8(text));
 }

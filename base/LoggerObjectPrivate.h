@@ -2,6 +2,8 @@
 
 #include "TRBaseGlobal.h"
 
+#include <atomic>
+
 namespace Log4Qt {
 class Logger;
 }
@@ -27,5 +29,6 @@ private:
     LoggerObjectPrivate();
 
     static LoggerObjectPrivate* s_pLogger;
-    Log4Qt::Logger* m_pRootLogger;
+    // Read by every write, from any thread, while start and release may change it.
+    std::atomic<Log4Qt::Logger*> m_pRootLogger;
 };

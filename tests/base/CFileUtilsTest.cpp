@@ -11,7 +11,10 @@
 #include <QStorageInfo>
 #include <QThread>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
 
 using TRBase::CFileUtils;
 using namespace trbase_test;
@@ -132,6 +135,85 @@ TEST_F(CFileUtilsTest, UniqueFileName)
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("b.docx"))));
 }
 
+// Percent signs and digits in the folder or the name are text, never placeholders.
+TEST_F(CFileUtilsTest, UniqueFileNameKeepsPercentSigns)
+{
+    const QString folder = path(QStringLiteral("50%1off"));
+    QDir().mkpath(folder);
+    const struct {
+        const char* name;
+        const char* suffix;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {"report%1.pdf", "", "report%1.pdf", "report%1(1).pdf"},
+        {"%2%3.pdf", "", "%2%3.pdf", "%2%3(1).pdf"},
+        {"a%1.b%2", "", "a%1.b%2", "a%1(1).b%2"},
+        {"x%4.pdf", "%1", "x%4.%1", "x%4(1).%1"},
+    };
+    for (const auto& c : cases) {
+        const QString file = folder + QLatin1Char('/') + QLatin1String(c.name);
+        const QString suffix = QLatin1String(c.suffix);
+        const QString first = CFileUtils::getUniqueFileName(file, suffix);
+        EXPECT_EQ(first, folder + QLatin1Char('/') + QLatin1String(c.first)) << c.name;
+        writeFile(first, "x");
+        EXPECT_EQ(CFileUtils::getUniqueFileName(file, suffix), folder + QLatin1Char('/') + QLatin1String(c.second))
+            << c.name;
+    }
+    // Every candidate stayed in the folder it was asked for.
+    EXPECT_EQ(QDir(mDir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({QStringLiteral("50%1off")}));
+}
+
+// A link is removed as a link: neither the folder a link names nor anything a link inside
+// the tree points to loses a file.
+TEST_F(CFileUtilsTest, DeleteDirPathNeverFollowsALink)
+{
+    const QString precious = path(QStringLiteral("precious"));
+    const QStringList kept = {QStringLiteral("a.pdf"), QStringLiteral(".hidden"), QStringLiteral("sub/b.pdf")};
+    for (const QString& name : kept)
+        writeFile(precious + QLatin1Char('/') + name, "keep");
+    const QString lone = path(QStringLiteral("lone.txt"));
+    writeFile(lone, "keep");
+    const auto allKept = [&] {
+        for (const QString& name : kept)
+            if (readFile(precious + QLatin1Char('/') + name) != "keep")
+                return false;
+        return readFile(lone) == "keep";
+    };
+
+    // The path itself is a link to a folder with contents.
+    const QString cacheLink = path(QStringLiteral("cache-link"));
+    for (const QString& given : {cacheLink, cacheLink + QStringLiteral("//")}) {
+        ASSERT_TRUE(QFile::link(precious, cacheLink));
+        EXPECT_TRUE(CFileUtils::DeleteDirPath(given)) << given.toStdString();
+        EXPECT_FALSE(QFileInfo(cacheLink).isSymLink()) << given.toStdString();
+        EXPECT_TRUE(allKept()) << given.toStdString();
+    }
+
+    // A link to a file or a dangling link is no folder: left alone.
+    const QString fileLink = path(QStringLiteral("file-link"));
+    const QString dangling = path(QStringLiteral("dangling"));
+    ASSERT_TRUE(QFile::link(lone, fileLink));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("gone")), dangling));
+    EXPECT_FALSE(CFileUtils::DeleteDirPath(fileLink));
+    EXPECT_FALSE(CFileUtils::DeleteDirPath(dangling));
+    EXPECT_TRUE(QFileInfo(fileLink).isSymLink());
+    EXPECT_TRUE(QFileInfo(dangling).isSymLink());
+
+    // Links inside the tree, at the top and further down, go with the tree.
+    const QString tree = path(QStringLiteral("cache"));
+    writeFile(tree + QStringLiteral("/thumbs/t.png"), "x");
+    writeFile(tree + QStringLiteral("/.state"), "x");
+    ASSERT_TRUE(QFile::link(precious, tree + QStringLiteral("/to-precious")));
+    ASSERT_TRUE(QFile::link(precious + QStringLiteral("/sub"), tree + QStringLiteral("/thumbs/to-sub")));
+    ASSERT_TRUE(QFile::link(lone, tree + QStringLiteral("/thumbs/to-lone")));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("gone")), tree + QStringLiteral("/thumbs/dangling")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tree + QStringLiteral("/thumbs/fifo")).constData(), 0600), 0);
+    EXPECT_TRUE(CFileUtils::DeleteDirPath(tree));
+    EXPECT_FALSE(QFileInfo::exists(tree));
+    EXPECT_TRUE(allKept());
+}
+
 TEST_F(CFileUtilsTest, MakeAndDeleteDirPath)
 {
     const QString nested = path(QStringLiteral("x/y/z"));
@@ -192,6 +274,34 @@ TEST_F(CFileUtilsTest, CopyFileHandle)
 
     // No temporary files are left beside the destination.
     EXPECT_EQ(QDir(mDir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// The source is a pipe, so the copy waits on the test: the destination appears after the
+// copy found it missing and before the copy is renamed into place.
+TEST_F(CFileUtilsTest, CopyWithoutOverwriteKeepsADestinationMadeMeanwhile)
+{
+    const QString fifo = path(QStringLiteral("source.pipe"));
+    const QString dst = path(QStringLiteral("dst.pdf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+    std::atomic<int> result{-1};
+    QThread* copier = QThread::create([&] { result = CFileUtils::CopyFileHandle(fifo, dst, false) ? 1 : 0; });
+    copier->start();
+    {
+        QFile writer(fifo);
+        ASSERT_TRUE(writer.open(QIODevice::WriteOnly));  // meets the copy's reader
+        writer.write("copied bytes");
+        writer.flush();
+        writeFile(dst, "made meanwhile");
+    }  // end of the pipe: the copy goes on to the rename
+    ASSERT_TRUE(copier->wait(30000));
+    delete copier;
+
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(readFile(dst), QByteArray("made meanwhile"));
+    // The abandoned copy is not left beside the destination.
+    EXPECT_EQ(QDir(mDir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList({QStringLiteral("dst.pdf"), QStringLiteral("source.pipe")}));
 }
 
 TEST_F(CFileUtilsTest, CopyOntoItselfNeverLosesTheSource)

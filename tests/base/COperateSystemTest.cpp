@@ -11,7 +11,6 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QStringList>
-#include <QSysInfo>
 
 using TRBase::CAssocUtils;
 using TRBase::COperateSystem;
@@ -288,16 +287,38 @@ TEST_F(DefaultLauncherTest, SetReportsAFailedCommand)
     EXPECT_FALSE(CAssocUtils::IsPdfLauncher(QStringLiteral("com.tavrin.pdf")));
 }
 
-TEST(COperateSystem, SystemUdidIsTheMachineId)
+// Qt's id wins; without one the machine-id file of a sandboxed root is read and trimmed.
+TEST(COperateSystem, SystemUdidFallsBackToTheTrimmedMachineIdFile)
 {
-    const QByteArray unique = QSysInfo::machineUniqueId();
-    const std::string id = COperateSystem::GetSystemUDID();
-    if (!unique.isEmpty()) {
-        EXPECT_EQ(id, unique.toStdString());
-    } else {
-        QFile file(QStringLiteral("/etc/machine-id"));
-        EXPECT_EQ(str(id), file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString());
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString file = root.path() + QStringLiteral("/etc/machine-id");
+    const struct {
+        const char* name;
+        QByteArray qtId;
+        const char* content;  // nullptr: no file
+        const char* id;
+    } cases[] = {
+        {"qt id wins", "0123abcd", "ffff0000\n", "0123abcd"},
+        {"qt id up to its first zero byte", QByteArray("ab\0cd", 5), "ffff0000\n", "ab"},
+        {"file with its newline", "", "4c4c4544004d3510\n", "4c4c4544004d3510"},
+        {"blanks and lines around", "", " \t\r\n e3b0c442 98fc1c14 \r\n\n", "e3b0c442 98fc1c14"},
+        {"qt id of a zero byte only", QByteArray("\0", 1), "9a7b\n", "9a7b"},
+        {"utf-8 content", "", "\xc3\xa9t\xc3\xa9\n", "\xc3\xa9t\xc3\xa9"},
+        {"blank file", "", " \n\n", ""},
+        {"empty file", "", "", ""},
+        {"no file", "", nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(file);
+        if (c.content)
+            writeFile(file, QByteArray(c.content));
+        EXPECT_EQ(TRBase::systemUdidFrom(c.qtId, root.path()), std::string(c.id)) << c.name;
     }
+    // A folder standing at the file's place reads as no id.
+    QFile::remove(file);
+    QDir().mkpath(file);
+    EXPECT_EQ(TRBase::systemUdidFrom(QByteArray(), root.path()), std::string());
 }
 
 namespace {

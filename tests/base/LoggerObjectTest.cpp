@@ -3,6 +3,7 @@
 #include "TestSandbox.h"
 
 #include "log4qt/dailyrollingfileappender.h"
+#include "log4qt/layout.h"
 #include "log4qt/logger.h"
 #include "log4qt/loggingevent.h"
 #include "log4qt/ndc.h"
@@ -11,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QLocale>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QThread>
@@ -34,6 +36,32 @@ QStringList logLines(const QString& path)
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+// How many descriptors of this process have the file open.
+int openDescriptors(const QString& file)
+{
+    const QString target = QFileInfo(file).canonicalFilePath();
+    int count = 0;
+    const QFileInfoList fds = QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::AllEntries | QDir::System);
+    for (const QFileInfo& fd : fds)
+        if (!target.isEmpty() && fd.symLinkTarget() == target)
+            ++count;
+    return count;
+}
+
+struct AppenderWatch {
+    QPointer<Log4Qt::Appender> appender;
+    QPointer<Log4Qt::Layout> layout;
+};
+
+// Watches the root logger's one appender and its layout without keeping them alive.
+AppenderWatch watchAppender()
+{
+    const auto appenders = Log4Qt::Logger::rootLogger()->appenders();
+    if (appenders.size() != 1)
+        return {};
+    return {appenders.first().data(), appenders.first()->layout().data()};
 }
 
 class LoggerObjectTest : public ::testing::Test
@@ -137,6 +165,47 @@ TEST_F(LoggerObjectTest, SecondStartAppendsAndDoesNotDuplicate)
     ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(lines[0].endsWith(QLatin1String(" - first run")));
     EXPECT_TRUE(lines[1].endsWith(QLatin1String(" - second run")));
+}
+
+// The replaced appender's file is closed and the appender freed at once, with no event
+// processed.
+TEST_F(LoggerObjectTest, SecondStartClosesTheFileItReplaces)
+{
+    start();
+    TRBase::LoggerObject::info("first file");
+    const AppenderWatch first = watchAppender();
+    ASSERT_TRUE(first.appender && first.layout);
+    EXPECT_EQ(openDescriptors(mLog), 1);
+
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    TRBase::LoggerObject::InitLogger("PDF.log", other.path().toUtf8().constData());
+    TRBase::LoggerObject::info("second file");
+    EXPECT_TRUE(first.appender.isNull());
+    EXPECT_TRUE(first.layout.isNull());
+    EXPECT_EQ(openDescriptors(mLog), 0);
+    const QString otherLog = other.path() + QStringLiteral("/log/PDF.log");
+    EXPECT_EQ(openDescriptors(otherLog), 1);
+    ASSERT_EQ(logLines(mLog).size(), 1);
+    EXPECT_TRUE(logLines(mLog)[0].endsWith(QLatin1String(" - first file")));
+    ASSERT_EQ(logLines(otherLog).size(), 1);
+    EXPECT_TRUE(logLines(otherLog)[0].endsWith(QLatin1String(" - second file")));
+    TRBase::LoggerObject::ReleaseLogger();
+}
+
+// The program releases the log after its last event loop and then destroys the
+// application: nothing may wait for a deferred deletion.
+TEST_F(LoggerObjectTest, ReleaseFreesAppenderAndLayoutWithoutAnEventLoop)
+{
+    start();
+    TRBase::LoggerObject::info("line");
+    const AppenderWatch watch = watchAppender();
+    ASSERT_TRUE(watch.appender && watch.layout);
+    TRBase::LoggerObject::ReleaseLogger();
+    EXPECT_TRUE(watch.appender.isNull());
+    EXPECT_TRUE(watch.layout.isNull());
+    EXPECT_EQ(openDescriptors(mLog), 0);
+    EXPECT_TRUE(Log4Qt::Logger::rootLogger()->appenders().isEmpty());
 }
 
 TEST_F(LoggerObjectTest, FilePathIsJoinedAsText)
@@ -294,6 +363,32 @@ TEST_F(MonthlyRolloverTest, ExistingRolledFileIsExtendedNotReplaced)
     EXPECT_TRUE(lines[1].endsWith(QLatin1String(" - x")));
 }
 
+// The file cannot be made again after the rollover (a regular file stands where its folder
+// was): that line is lost, and the next one opens the file once the folder is back.
+TEST_F(MonthlyRolloverTest, FailedReopenAfterRolloverIsRetriedOnTheNextLine)
+{
+    const QDate today = QDate::currentDate();
+    const QDate nextMonth = QDate(today.year(), today.month(), 1).addMonths(1);
+    const QString folder = mDir.path() + QStringLiteral("/log");
+    write(QStringLiteral("before"), QDateTime::currentDateTime());
+    ASSERT_TRUE(QDir(mDir.path()).rename(QStringLiteral("log"), QStringLiteral("log.moved")));
+    writeFile(folder, "not a folder");
+
+    write(QStringLiteral("lost"), QDateTime(nextMonth, QTime(0, 0, 1)));
+    ASSERT_TRUE(QFile::remove(folder));
+    write(QStringLiteral("after"), QDateTime(nextMonth, QTime(0, 0, 2)));
+    write(QStringLiteral("later"), QDateTime(nextMonth, QTime(0, 0, 3)));
+    mAppender.close();
+
+    const QStringList moved = logLines(mDir.path() + QStringLiteral("/log.moved/PDF.log"));
+    ASSERT_EQ(moved.size(), 1);
+    EXPECT_TRUE(moved[0].endsWith(QLatin1String(" - before")));
+    const QStringList lines = logLines(mLog);
+    ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QLatin1String(" - after")));
+    EXPECT_TRUE(lines[1].endsWith(QLatin1String(" - later")));
+}
+
 TEST(TTCCLayout, OptionsAndContext)
 {
     const QDateTime time(QDate(2024, 2, 29), QTime(7, 8, 9, 10));
@@ -315,4 +410,14 @@ TEST(TTCCLayout, OptionsAndContext)
     layout.setDateFormat(QStringLiteral("NONE"));
     layout.activateOptions();
     EXPECT_EQ(layout.format(withContext), QStringLiteral("INFO  root - m\n"));
+
+    // Named formats by enumeration; a value outside it keeps the format that was set.
+    layout.setDateFormat(Log4Qt::TTCCLayout::ABSOLUTE);
+    EXPECT_EQ(layout.dateFormat(), QStringLiteral("ABSOLUTE"));
+    for (int bad : {5, 6, 7}) {
+        layout.setDateFormat(static_cast<Log4Qt::TTCCLayout::DateFormat>(bad));
+        EXPECT_EQ(layout.dateFormat(), QStringLiteral("ABSOLUTE")) << bad;
+    }
+    layout.activateOptions();
+    EXPECT_EQ(layout.format(withContext), QStringLiteral("07:08:09.010 INFO  root - m\n"));
 }

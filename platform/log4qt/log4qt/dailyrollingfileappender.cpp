@@ -158,9 +158,11 @@ void DailyRollingFileAppender::append(const LoggingEvent& event)
         closeFile();
         moveToRolledName(mPeriodStart);
         startPeriod(time);
-        if (!openFile(true))
-            return;
     }
+    // A file that could not be opened again after the rollover is tried again at every
+    // line, so one failure does not end the log for the rest of the run.
+    if (!isFileOpenLocked() && !openFile(true))
+        return;
     FileAppender::append(event);
 }
 

@@ -33,6 +33,7 @@ protected:
     bool openFile(bool append);
     void closeFile();
     const QString& fileNameLocked() const { return mFileName; }
+    bool isFileOpenLocked() const { return mFile != nullptr; }
 
 private:
     QString mFileName;

@@ -31,7 +31,11 @@ void TTCCLayout::setDateFormat(const QString& dateFormat)
 void TTCCLayout::setDateFormat(DateFormat dateFormat)
 {
     static const char* const names[] = {"NONE", "ISO8601", "ABSOLUTE", "DATE", "RELATIVE"};
-    mDateFormat = QString::fromLatin1(names[dateFormat]);
+    const int index = static_cast<int>(dateFormat);
+    // A value outside the enumeration keeps the format that was set.
+    if (index < 0 || index >= static_cast<int>(sizeof(names) / sizeof(names[0])))
+        return;
+    mDateFormat = QString::fromLatin1(names[index]);
 }
 
 void TTCCLayout::activateOptions()

@@ -31,6 +31,7 @@ public:
     // "NONE", "ISO8601", "ABSOLUTE", "DATE", "RELATIVE" or a Qt date/time format.
     QString dateFormat() const { return mDateFormat; }
     void setDateFormat(const QString& dateFormat);
+    // A value that is none of the enumeration's is ignored.
     void setDateFormat(DateFormat dateFormat);
 
     void activateOptions() override;

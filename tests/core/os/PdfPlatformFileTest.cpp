@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -249,29 +251,70 @@ TEST(PdfPlatformFileTest, FailedCopyLeavesNoPartialDestination)
     EXPECT_EQ(-1, fzdoctest::FileSize(dir.File("limited.bin")));
 }
 
+namespace {
+
+// The names of a folder in the order the folder itself gives them, without "." and "..".
+std::vector<std::string> ReadOrder(const std::string& path)
+{
+    std::vector<std::string> names;
+    DIR* stream = opendir(path.c_str());
+    if (!stream)
+        return names;
+    while (const dirent* entry = readdir(stream))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.push_back(entry->d_name);
+    closedir(stream);
+    return names;
+}
+
+} // namespace
+
 TEST(PdfPlatformDirTest, ListsEntriesAndSkipsWhatCannotBeExamined)
 {
     TempDir dir;
     const std::string fonts = dir.File("fonts");
     ASSERT_EQ(0, mkdir(fonts.c_str(), 0755));
     ASSERT_TRUE(fzdoctest::WriteFile(fonts + "/a.ttf", "a"));
-    ASSERT_EQ(0, symlink((fonts + "/gone.ttf").c_str(), (fonts + "/broken.ttf").c_str()));
     ASSERT_TRUE(fzdoctest::WriteFile(fonts + "/b.otf", "b"));
     ASSERT_TRUE(fzdoctest::WriteFile(fonts + "/c.ttf", "c"));
     ASSERT_EQ(0, mkdir((fonts + "/sub").c_str(), 0755));
     ASSERT_EQ(0, symlink((fonts + "/sub").c_str(), (fonts + "/sublink").c_str()));
+    const std::vector<std::string> real = {"a.ttf", "b.otf", "c.ttf", "sub", "sublink"};
+    const auto isReal = [&real](const std::string& name) {
+        return std::find(real.begin(), real.end(), name) != real.end();
+    };
+
+    // A listing that ends at a dangling link looks complete when that link is read last:
+    // add dangling links until the folder's own order has a real entry after one of them.
+    bool realAfterDangling = false;
+    for (int i = 0; i < 32 && !realAfterDangling; ++i) {
+        const std::string link = fonts + "/broken" + std::to_string(i) + ".ttf";
+        ASSERT_EQ(0, symlink((fonts + "/gone.ttf").c_str(), link.c_str()));
+        bool danglingSeen = false;
+        for (const std::string& name : ReadOrder(fonts)) {
+            danglingSeen = danglingSeen || !isReal(name);
+            realAfterDangling = realAfterDangling || (danglingSeen && isReal(name));
+        }
+    }
+    ASSERT_TRUE(realAfterDangling);
+    std::vector<std::string> expected;
+    for (const std::string& name : ReadOrder(fonts))
+        if (isReal(name))
+            expected.push_back(name);
 
     std::unique_ptr<PdfPlatformDir> listing(PdfPlatformDir::Create(fonts));
     ASSERT_NE(nullptr, listing);
-    std::vector<std::string> files, dirs;
+    std::vector<std::string> listed, dirs;
     std::string name;
     bool isDir = false;
-    while (listing->NextEntry(name, isDir))
-        (isDir ? dirs : files).push_back(name);
-    std::sort(files.begin(), files.end());
+    while (listing->NextEntry(name, isDir)) {
+        listed.push_back(name);
+        if (isDir)
+            dirs.push_back(name);
+    }
+    // Every entry but the dangling links, in the folder's order; "." and ".." are not entries.
+    EXPECT_EQ(expected, listed);
     std::sort(dirs.begin(), dirs.end());
-    // The dangling link is skipped, not the end of the listing; "." and ".." are not entries.
-    EXPECT_EQ((std::vector<std::string>{"a.ttf", "b.otf", "c.ttf"}), files);
     EXPECT_EQ((std::vector<std::string>{"sub", "sublink"}), dirs);
     EXPECT_FALSE(listing->NextEntry(name, isDir));
 }

@@ -13,11 +13,17 @@
 #include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QVBoxLayout>
+
+#include <xcb/xcb.h>
+
+#include <cstring>
 
 using testsupport::waitFor;
 
@@ -35,6 +41,56 @@ protected:
             ++presses;
         return QObject::eventFilter(watched, event);
     }
+};
+
+// Watches, on a connection of its own, the move and resize requests that
+// windows send to the window manager (_NET_WM_MOVERESIZE client messages to the
+// root window, which every client selecting SubstructureNotify there also gets).
+// It shows a request even where the window manager then refuses it.
+class MoveResizeRequests
+{
+public:
+    static constexpr uint32_t kSizeTop = 1;
+
+    MoveResizeRequests()
+        : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(m_connection))
+            return;
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, root, XCB_CW_EVENT_MASK, &mask);
+        const char name[] = "_NET_WM_MOVERESIZE";
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, std::strlen(name), name), nullptr);
+        if (reply) {
+            m_atom = reply->atom;
+            free(reply);
+        }
+        xcb_flush(m_connection);
+    }
+    ~MoveResizeRequests() { xcb_disconnect(m_connection); }
+
+    bool isValid() const { return !xcb_connection_has_error(m_connection) && m_atom != XCB_ATOM_NONE; }
+
+    // The directions requested for `window` since the last call.
+    QList<uint32_t> take(WId window)
+    {
+        QList<uint32_t> directions;
+        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+            if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+                const auto *message = reinterpret_cast<xcb_client_message_event_t *>(event);
+                if (message->type == m_atom && message->window == window)
+                    directions << message->data.data32[2];
+            }
+            free(event);
+        }
+        return directions;
+    }
+
+private:
+    xcb_connection_t *m_connection;
+    xcb_atom_t m_atom = XCB_ATOM_NONE;
 };
 
 // Runs xdotool while the event loop keeps turning, so that this process answers
@@ -90,6 +146,26 @@ QString outputDir()
     const QString dir = QStringLiteral(TAVRIN_TEST_OUTPUT);
     QDir().mkpath(dir);
     return dir;
+}
+
+bool click(const QPoint &global)
+{
+    return moveMouse(global) && xdotool({"click", "1"});
+}
+
+// Presses at `global`, drags by `offset` in two steps and releases.
+bool drag(const QPoint &global, const QPoint &offset)
+{
+    if (!moveMouse(global) || !xdotool({"mousedown", "1"}))
+        return false;
+    // Give the window manager the hand-over of the pointer.
+    QTest::qWait(150);
+    const QPoint half = global + offset / 2;
+    const QPoint end = global + offset;
+    const bool moved = xdotool({"mousemove", QString::number(half.x()), QString::number(half.y())})
+                       && xdotool({"mousemove", QString::number(end.x()), QString::number(end.y())});
+    QTest::qWait(150);
+    return xdotool({"mouseup", "1"}) && moved;
 }
 
 int lightness(const QImage &image, const QPoint &p)
@@ -191,6 +267,62 @@ TEST_F(WindowManagerTest, BorderDragResizesTheWindow)
     ASSERT_TRUE(xdotool({"mouseup", "1"}));
     EXPECT_TRUE(grewLeft);
     EXPECT_NEAR(window.width(), before.width() + 50, 2);
+}
+
+TEST_F(WindowManagerTest, ResizeBandLeavesPressesToChildrenThatTakeThem)
+{
+    QWKMainWindow window;
+    auto *central = new QWidget;
+    auto *layout = new QHBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new QLabel("content"), 1);
+    // Flush with the right edge, like the scroll bar of a document view.
+    auto *edgeButton = new QPushButton("R");
+    edgeButton->setFixedWidth(40);
+    edgeButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    layout->addWidget(edgeButton);
+    window.setCentralWidget(central);
+    auto *bar = qobject_cast<CWindowTitleBar *>(window.titleBar());
+    // As high as the bar, so its top is the window's top edge.
+    auto *topButton = new QPushButton("T");
+    topButton->setFixedSize(60, 40);
+    bar->AddWidgetToLeft(topButton, 0);
+    window.setGeometry(200, 150, 500, 300);
+    window.show();
+    ASSERT_TRUE(settle(window));
+
+    const QPoint rightPoint(edgeButton->width() - 3, edgeButton->height() / 2);
+    const QPoint topPoint(topButton->width() / 2, 2);
+    ASSERT_GE(edgeButton->mapTo(&window, rightPoint).x(), window.width() - 8);
+    ASSERT_LT(topButton->mapTo(&window, topPoint).y(), 8);
+    QSignalSpy rightClicks(edgeButton, &QPushButton::clicked);
+    QSignalSpy topClicks(topButton, &QPushButton::clicked);
+    const QRect start = window.geometry();
+
+    ASSERT_TRUE(click(edgeButton->mapToGlobal(rightPoint)));
+    EXPECT_TRUE(waitFor([&] { return rightClicks.count() == 1; }, 3000)) << "the right-edge button got no click";
+    ASSERT_TRUE(click(topButton->mapToGlobal(topPoint)));
+    EXPECT_TRUE(waitFor([&] { return topClicks.count() == 1; }, 3000)) << "the top-edge button got no click";
+    QTest::qWait(200);
+    EXPECT_EQ(window.geometry(), start);
+
+    // Where nothing takes the press, the band still resizes: over the bar's empty
+    // part the top edge grows the window upwards instead of moving it.
+    const QPoint emptyTop = bar->mapToGlobal(QPoint(bar->width() / 2, 2));
+    ASSERT_EQ(bar->childAt(bar->mapFromGlobal(emptyTop)), nullptr);
+    MoveResizeRequests requests;
+    ASSERT_TRUE(requests.isValid());
+    ASSERT_TRUE(drag(emptyTop, QPoint(0, -40)));
+    const bool grewUp = waitFor(
+        [&] { return qAbs(window.y() - (start.y() - 40)) <= 2 && qAbs(window.height() - (start.height() + 40)) <= 2; },
+        5000);
+    EXPECT_TRUE(grewUp) << "geometry " << window.x() << "," << window.y() << " " << window.width() << "x"
+                        << window.height();
+    EXPECT_EQ(window.x(), start.x());
+    EXPECT_EQ(topClicks.count(), 1);
+    // One request, a resize: the bar started no move of its own to fight it.
+    EXPECT_EQ(requests.take(window.winId()), QList<uint32_t>{MoveResizeRequests::kSizeTop});
 }
 
 TEST_F(WindowManagerTest, ScreenshotShowsTitleBarsAndDialogShadow)

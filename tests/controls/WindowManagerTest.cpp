@@ -50,6 +50,7 @@ protected:
 class MoveResizeRequests
 {
 public:
+    static constexpr uint32_t kMove = 8;
     static constexpr uint32_t kSizeTop = 1;
 
     MoveResizeRequests()
@@ -166,6 +167,11 @@ bool drag(const QPoint &global, const QPoint &offset)
                        && xdotool({"mousemove", QString::number(end.x()), QString::number(end.y())});
     QTest::qWait(150);
     return xdotool({"mouseup", "1"}) && moved;
+}
+
+bool isActive(QWidget *widget)
+{
+    return widget->property("active").toBool();
 }
 
 int lightness(const QImage &image, const QPoint &p)
@@ -323,6 +329,93 @@ TEST_F(WindowManagerTest, ResizeBandLeavesPressesToChildrenThatTakeThem)
     EXPECT_EQ(topClicks.count(), 1);
     // One request, a resize: the bar started no move of its own to fight it.
     EXPECT_EQ(requests.take(window.winId()), QList<uint32_t>{MoveResizeRequests::kSizeTop});
+}
+
+TEST_F(WindowManagerTest, PressOnTheBarOfAFullScreenWindowDoesNotMoveIt)
+{
+    QWKMainWindow window;
+    window.setCentralWidget(new QLabel("content"));
+    window.setGeometry(200, 150, 500, 300);
+    window.show();
+    ASSERT_TRUE(settle(window));
+    auto *bar = qobject_cast<CWindowTitleBar *>(window.titleBar());
+    PressCounter counter;
+    bar->installEventFilter(&counter);
+    MoveResizeRequests requests;
+    ASSERT_TRUE(requests.isValid());
+
+    // openbox refuses to move a full-screen window whatever it is asked, so the
+    // request itself is what shows: a normal window asks for a move on a press...
+    // (A drag, not a click: a move the window manager starts after the release
+    // would wait for the next press to end.)
+    ASSERT_TRUE(drag(bar->mapToGlobal(QPoint(200, 20)), QPoint(30, 20)));
+    EXPECT_EQ(counter.presses, 1) << "the bar got no press";
+    QList<uint32_t> seen;
+    EXPECT_TRUE(waitFor([&] { seen += requests.take(window.winId()); return !seen.isEmpty(); }, 3000));
+    EXPECT_EQ(seen, QList<uint32_t>{MoveResizeRequests::kMove});
+
+    // ... a full-screen one does not.
+    window.showFullScreen();
+    const QRect screen = window.screen()->geometry();
+    ASSERT_TRUE(waitFor([&] { return window.isFullScreen() && window.geometry() == screen; }, 5000));
+    ASSERT_TRUE(settle(window));
+    requests.take(window.winId());
+    ASSERT_TRUE(drag(bar->mapToGlobal(QPoint(200, 20)), QPoint(120, 80)));
+    EXPECT_EQ(counter.presses, 2) << "the bar got no press";
+    QTest::qWait(300);
+    EXPECT_EQ(requests.take(window.winId()), QList<uint32_t>());
+    EXPECT_TRUE(window.isFullScreen());
+    EXPECT_EQ(window.geometry(), screen);
+}
+
+TEST_F(WindowManagerTest, ActivationReachesTitleBarsAndDialog)
+{
+    QWKMainWindow first;
+    first.setCentralWidget(new QLabel("first"));
+    first.setGeometry(40, 40, 400, 260);
+    QWKMainWindow second;
+    second.setCentralWidget(new QLabel("second"));
+    second.setGeometry(480, 40, 400, 260);
+    QWKDialog dialog;
+    QWidget *content = dialog.CreateContent();
+    auto *contentLayout = new QVBoxLayout(content);
+    auto *dialogBar = dialog.titleBar();
+    contentLayout->addWidget(dialogBar);
+    contentLayout->addWidget(new QLabel("dialog"), 1);
+    dialog.setGeometry(300, 400, 360, 220);
+    QSignalSpy dialogActive(&dialog, &QWKDialog::SignalWindowActive);
+    for (QWidget *w : {static_cast<QWidget *>(&first), static_cast<QWidget *>(&second), static_cast<QWidget *>(&dialog)}) {
+        w->show();
+        ASSERT_TRUE(settle(*w));
+    }
+    QWidget *firstBar = first.titleBar();
+    QWidget *secondBar = second.titleBar();
+    auto lastDialogSignal = [&]() { return !dialogActive.isEmpty() && dialogActive.last().at(0).toBool(); };
+
+    struct Step {
+        QWidget *target;
+        bool first;
+        bool second;
+        bool dialog;
+    };
+    const Step steps[] = {
+        {&first, true, false, false},
+        {&dialog, false, false, true},
+        {&second, false, true, false},
+    };
+    // Each step changes the dialog's activity from the step before, so each needs a new signal.
+    for (const Step &step : steps) {
+        ASSERT_TRUE(click(step.target->mapToGlobal(step.target->rect().center())));
+        const bool reached = waitFor(
+            [&] {
+                return step.target->isActiveWindow() && isActive(firstBar) == step.first
+                       && isActive(secondBar) == step.second && isActive(dialogBar) == step.dialog
+                       && isActive(content) == step.dialog && lastDialogSignal() == step.dialog;
+            },
+            3000);
+        EXPECT_TRUE(reached) << "step " << (&step - steps) << ": bars " << isActive(firstBar) << isActive(secondBar)
+                             << isActive(dialogBar) << ", dialog signals " << dialogActive.count();
+    }
 }
 
 TEST_F(WindowManagerTest, ScreenshotShowsTitleBarsAndDialogShadow)

@@ -5,20 +5,46 @@
 
 namespace {
 
+// Style-sheet styles are Qt's own wrappers: the application's is owned by the
+// application, a widget's is reference-counted by the widgets that use it.
+bool isStyleSheetStyle(const QStyle *style)
+{
+    return style->inherits("QStyleSheetStyle");
+}
+
+// The style the application draws with beneath its style sheet, if it has one.
+QStyle *applicationBaseStyle()
+{
+    QStyle *style = QApplication::style();
+    if (style && isStyleSheetStyle(style)) {
+        // Setting an application style sheet hands the previous style to the wrapper as its child.
+        if (auto *base = style->findChild<QStyle *>(QString(), Qt::FindDirectChildrenOnly))
+            return base;
+    }
+    return style;
+}
+
 // A proxy owns its base style and becomes that style's proxy. A style that is
-// shared (the application's, or one another object owns) must not be taken
-// over, or deleting this proxy would leave it with a dangling proxy or delete
-// it; such a base is replaced by a private instance of the same kind.
+// shared (the application's, a style-sheet style, or one another object owns)
+// must not be taken over, or deleting this proxy would leave it with a dangling
+// proxy or delete it under its users; such a base is replaced by a private
+// instance of the same kind. A style-sheet style stands for the style beneath
+// it; for a widget's own style sheet that is not visible, so the application's
+// base style is taken.
 QStyle *ownBaseStyle(QStyle *style)
 {
     if (!style)
         return nullptr;
-    if (style != QApplication::style() && !style->parent())
+    const bool styleSheet = isStyleSheetStyle(style);
+    if (!styleSheet && style != QApplication::style() && !style->parent())
         return style;
-    QString key = style->objectName();
-    if (key.isEmpty())
-        key = QApplication::style()->objectName();
-    return QStyleFactory::create(key);
+    const QStyle *kind = styleSheet ? applicationBaseStyle() : style;
+    QString key = kind ? kind->objectName() : QString();
+    if (key.isEmpty()) {
+        if (const QStyle *base = applicationBaseStyle())
+            key = base->objectName();
+    }
+    return key.isEmpty() ? nullptr : QStyleFactory::create(key);
 }
 
 } // namespace

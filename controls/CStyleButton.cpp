@@ -5,8 +5,15 @@
 CStyleButton::CStyleButton(QWidget *parent)
     : QPushButton(parent)
     , m_timer(new QTimer(this))
+    , m_restoreTimer(new QTimer(this))
 {
     connect(m_timer, &QTimer::timeout, this, &CStyleButton::SlotTimeOut);
+    m_restoreTimer->setSingleShot(true);
+    m_restoreTimer->setInterval(500);
+    connect(m_restoreTimer, &QTimer::timeout, this, [this]() {
+        setText(m_normalText);
+        setEnabled(true);
+    });
     InitView();
 }
 
@@ -37,6 +44,8 @@ void CStyleButton::StartAnimation()
 {
     if (m_timer->isActive())
         return;
+    // A restore still pending from the last stop would end this animation's look.
+    m_restoreTimer->stop();
     m_counter = 0;
     setEnabled(false);
     if (m_seconds > 0) {
@@ -68,8 +77,5 @@ void CStyleButton::StopAnimation()
 {
     if (m_timer->isActive())
         m_timer->stop();
-    QTimer::singleShot(500, this, [this]() {
-        setText(m_normalText);
-        setEnabled(true);
-    });
+    m_restoreTimer->start();
 }

@@ -30,6 +30,8 @@ private:
     QString m_normalText;
     QString m_waitWord;
     QTimer *m_timer = nullptr;
+    // Gives the normal text and state back shortly after a stop; a new start cancels it.
+    QTimer *m_restoreTimer = nullptr;
     int m_seconds = 0;
     int m_counter = 0;
 };

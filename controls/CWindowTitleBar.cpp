@@ -131,7 +131,7 @@ void CWindowTitleBar::toggleMaxState()
 void CWindowTitleBar::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && !window()->isFullScreen())
-        TitleBarHelpers::startSystemMove(this);
+        TitleBarHelpers::startSystemMove(this, event->pos());
     QWidget::mousePressEvent(event);
 }
 

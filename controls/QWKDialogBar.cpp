@@ -71,7 +71,7 @@ void QWKDialogBar::toggleMaxState()
 void QWKDialogBar::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        TitleBarHelpers::startSystemMove(this);
+        TitleBarHelpers::startSystemMove(this, event->pos());
     QWidget::mousePressEvent(event);
 }
 

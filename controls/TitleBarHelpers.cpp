@@ -1,5 +1,7 @@
 #include "TitleBarHelpers.h"
 
+#include <QWKWidgets/widgetwindowagent.h>
+
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -56,10 +58,17 @@ bool isChildVisible(const QWidget *root, const QString &name)
     return child && child->isVisible();
 }
 
-void startSystemMove(QWidget *bar)
+void startSystemMove(QWidget *bar, const QPoint &pos)
 {
     QWidget *window = bar->window();
-    if (QWindow *handle = window ? window->windowHandle() : nullptr)
+    if (!window)
+        return;
+    // In the window agent's resize band the press goes on to the agent, which
+    // resizes there; a move started first would fight that resize.
+    const auto *agent = window->findChild<QWK::WidgetWindowAgent *>(QString(), Qt::FindDirectChildrenOnly);
+    if (agent && agent->hostWidget() == window && agent->edgesAt(bar->mapTo(window, pos)))
+        return;
+    if (QWindow *handle = window->windowHandle())
         handle->startSystemMove();
 }
 

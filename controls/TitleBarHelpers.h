@@ -7,6 +7,7 @@
 #include <functional>
 
 class QBoxLayout;
+class QPoint;
 class QPushButton;
 class QWidget;
 
@@ -35,7 +36,8 @@ void addSeparator(QWidget *bar, const QString &layoutName);
 // Appends the button to the bar's layout of that object name; nothing without either.
 void addToLayout(QWidget *bar, const QString &layoutName, QPushButton *button);
 
-// Starts a window-manager move of the top-level window of `bar`.
-void startSystemMove(QWidget *bar);
+// Starts a window-manager move of the top-level window of `bar` for a press at `pos`
+// (bar coordinates), unless the window's agent resizes at that point.
+void startSystemMove(QWidget *bar, const QPoint &pos);
 
 } // namespace TitleBarHelpers

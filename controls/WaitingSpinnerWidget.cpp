@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -249,7 +250,11 @@ QColor WaitingSpinnerWidget::currentLineColor(int distance, int totalNrOfLines, 
     if (distance == 0)
         return color;
     const double minAlpha = std::max(0.0, std::min(1.0, minOpacity / 100.0));
-    const int threshold = static_cast<int>(std::ceil((totalNrOfLines - 1) * trailFadePerc / 100.0));
+    // The fade covers at most the whole ring; a wild percentage (or line count) must not
+    // overflow the int it becomes.
+    const double fade = std::isnan(trailFadePerc) ? 0.0 : std::max(0.0, std::min(100.0, trailFadePerc));
+    const double span = std::max(0.0, totalNrOfLines - 1.0);
+    const int threshold = static_cast<int>(std::ceil(span * fade / 100.0));
     if (distance > threshold) {
         color.setAlphaF(minAlpha);
     } else {

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <limits>
+
 using testsupport::waitFor;
 
 namespace {
@@ -99,6 +101,28 @@ TEST(WaitingSpinnerTest, TrailFadesOverSixteenLines)
         EXPECT_GT(alpha, 0.0314);
         previous = alpha;
     }
+
+    // A trail percentage outside 0..100 fades like its bound: never wider than the ring.
+    const double huge = std::numeric_limits<double>::max();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double percentage;
+        double like;
+    } wild[] = {{250.0, 100.0}, {huge, 100.0}, {inf, 100.0}, {-5.0, 0.0}, {-huge, 0.0}, {-inf, 0.0},
+                {std::numeric_limits<double>::quiet_NaN(), 0.0}};
+    for (const auto &c : wild) {
+        for (int distance = 1; distance < 20; ++distance) {
+            EXPECT_DOUBLE_EQ(Spinner::currentLineColor(distance, 20, c.percentage, 3.14159, black).alphaF(),
+                             Spinner::currentLineColor(distance, 20, c.like, 3.14159, black).alphaF())
+                << c.percentage << " at " << distance;
+        }
+    }
+    EXPECT_GT(Spinner::currentLineColor(19, 20, huge, 3.14159, black).alphaF(), 0.0315);
+    EXPECT_NEAR(Spinner::currentLineColor(1, 20, 0.0, 3.14159, black).alphaF(), 0.0314159, 0.002);
+    // No lines to fade over: the trail is at its minimum, whatever the count says.
+    EXPECT_NEAR(Spinner::currentLineColor(3, std::numeric_limits<int>::min(), 100.0, 3.14159, black).alphaF(),
+                0.0314159, 0.002);
+
     EXPECT_EQ(Spinner::lineCountDistanceFromPrimary(5, 3, 20), 18);
     EXPECT_EQ(Spinner::lineCountDistanceFromPrimary(3, 5, 20), 2);
 }

@@ -94,6 +94,24 @@ TYPED_TEST(WaitingButtonTest, CountdownOfOneSecondRunsOnItsTimer)
     EXPECT_EQ(button.text(), "Go");
 }
 
+TYPED_TEST(WaitingButtonTest, StartSoonAfterStopKeepsTheNewCountdown)
+{
+    TypeParam button;
+    button.SetAnimationSecond("Send", 3);
+    button.StartAnimation();
+    button.StopAnimation();
+    button.StartAnimation();
+    // Past the 500 ms restore of the first stop, before the first tick.
+    QTest::qWait(700);
+    EXPECT_FALSE(button.isEnabled());
+    EXPECT_EQ(button.text(), "3 s");
+    EXPECT_TRUE(button.IsAnimating());
+
+    button.StopAnimation();
+    ASSERT_TRUE(waitFor([&] { return button.isEnabled(); }, 2000));
+    EXPECT_EQ(button.text(), "Send");
+}
+
 TYPED_TEST(WaitingButtonTest, WordModeCyclesDotsUntilStopped)
 {
     Ticking<TypeParam> button;

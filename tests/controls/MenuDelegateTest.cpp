@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QListView>
+#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -37,6 +38,50 @@ TEST(CMenuStyleTest, SharedApplicationStyleIsNotTakenOver)
     // The application style survived and still answers for itself.
     EXPECT_EQ(QApplication::style(), appStyle);
     EXPECT_EQ(appStyle->proxy(), appStyle);
+    QPushButton button("ok");
+    button.grab();
+}
+
+TEST(CMenuStyleTest, StyleSheetStylesStayWithTheirOwners)
+{
+    // A menu with a style sheet of its own draws through a style-sheet style that
+    // only the menu holds: the proxy must leave it alone.
+    QMenu own;
+    own.addAction("Open");
+    own.setStyleSheet("QMenu { background: #102030; }");
+    QStyle *ownSheetStyle = own.style();
+    ASSERT_TRUE(ownSheetStyle->inherits("QStyleSheetStyle"));
+    {
+        CMenuStyle style(ownSheetStyle);
+        EXPECT_NE(style.baseStyle(), ownSheetStyle);
+        EXPECT_FALSE(style.baseStyle()->inherits("QStyleSheetStyle"));
+        EXPECT_EQ(style.baseStyle()->objectName(), QApplication::style()->objectName());
+        EXPECT_EQ(ownSheetStyle->parent(), nullptr);
+    }
+    EXPECT_EQ(own.style(), ownSheetStyle);
+    EXPECT_EQ(testsupport::renderedColor(&own, QPoint(2, 2)), QColor("#102030"));
+
+    // Under an application style sheet the menus are built on the application's
+    // own style beneath the sheet, not on a default one.
+    QApplication::setStyle(QStyleFactory::create("Windows"));
+    qApp->setStyleSheet("QMenu { color: #ff0000; }");
+    QStyle *appStyle = QApplication::style();
+    ASSERT_TRUE(appStyle->inherits("QStyleSheetStyle"));
+    {
+        QMenu menu;
+        menu.addAction("Save");
+        auto *style = new CMenuStyle(menu.style());
+        style->setParent(&menu);
+        ASSERT_NE(style->baseStyle(), nullptr);
+        EXPECT_EQ(style->baseStyle()->objectName(), "windows");
+        EXPECT_NE(style->baseStyle()->parent(), appStyle);
+        menu.setStyle(style);
+        EXPECT_EQ(menu.style()->pixelMetric(QStyle::PM_SmallIconSize), 16);
+        menu.grab();
+    }
+    EXPECT_EQ(QApplication::style(), appStyle);
+    qApp->setStyleSheet(QString());
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
     QPushButton button("ok");
     button.grab();
 }

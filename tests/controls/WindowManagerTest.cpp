@@ -13,11 +13,17 @@
 #include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QVBoxLayout>
+
+#include <xcb/xcb.h>
+
+#include <cstring>
 
 using testsupport::waitFor;
 
@@ -35,6 +41,57 @@ protected:
             ++presses;
         return QObject::eventFilter(watched, event);
     }
+};
+
+// Watches, on a connection of its own, the move and resize requests that
+// windows send to the window manager (_NET_WM_MOVERESIZE client messages to the
+// root window, which every client selecting SubstructureNotify there also gets).
+// It shows a request even where the window manager then refuses it.
+class MoveResizeRequests
+{
+public:
+    static constexpr uint32_t kMove = 8;
+    static constexpr uint32_t kSizeTop = 1;
+
+    MoveResizeRequests()
+        : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(m_connection))
+            return;
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, root, XCB_CW_EVENT_MASK, &mask);
+        const char name[] = "_NET_WM_MOVERESIZE";
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, std::strlen(name), name), nullptr);
+        if (reply) {
+            m_atom = reply->atom;
+            free(reply);
+        }
+        xcb_flush(m_connection);
+    }
+    ~MoveResizeRequests() { xcb_disconnect(m_connection); }
+
+    bool isValid() const { return !xcb_connection_has_error(m_connection) && m_atom != XCB_ATOM_NONE; }
+
+    // The directions requested for `window` since the last call.
+    QList<uint32_t> take(WId window)
+    {
+        QList<uint32_t> directions;
+        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+            if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+                const auto *message = reinterpret_cast<xcb_client_message_event_t *>(event);
+                if (message->type == m_atom && message->window == window)
+                    directions << message->data.data32[2];
+            }
+            free(event);
+        }
+        return directions;
+    }
+
+private:
+    xcb_connection_t *m_connection;
+    xcb_atom_t m_atom = XCB_ATOM_NONE;
 };
 
 // Runs xdotool while the event loop keeps turning, so that this process answers
@@ -90,6 +147,31 @@ QString outputDir()
     const QString dir = QStringLiteral(TAVRIN_TEST_OUTPUT);
     QDir().mkpath(dir);
     return dir;
+}
+
+bool click(const QPoint &global)
+{
+    return moveMouse(global) && xdotool({"click", "1"});
+}
+
+// Presses at `global`, drags by `offset` in two steps and releases.
+bool drag(const QPoint &global, const QPoint &offset)
+{
+    if (!moveMouse(global) || !xdotool({"mousedown", "1"}))
+        return false;
+    // Give the window manager the hand-over of the pointer.
+    QTest::qWait(150);
+    const QPoint half = global + offset / 2;
+    const QPoint end = global + offset;
+    const bool moved = xdotool({"mousemove", QString::number(half.x()), QString::number(half.y())})
+                       && xdotool({"mousemove", QString::number(end.x()), QString::number(end.y())});
+    QTest::qWait(150);
+    return xdotool({"mouseup", "1"}) && moved;
+}
+
+bool isActive(QWidget *widget)
+{
+    return widget->property("active").toBool();
 }
 
 int lightness(const QImage &image, const QPoint &p)
@@ -191,6 +273,149 @@ TEST_F(WindowManagerTest, BorderDragResizesTheWindow)
     ASSERT_TRUE(xdotool({"mouseup", "1"}));
     EXPECT_TRUE(grewLeft);
     EXPECT_NEAR(window.width(), before.width() + 50, 2);
+}
+
+TEST_F(WindowManagerTest, ResizeBandLeavesPressesToChildrenThatTakeThem)
+{
+    QWKMainWindow window;
+    auto *central = new QWidget;
+    auto *layout = new QHBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new QLabel("content"), 1);
+    // Flush with the right edge, like the scroll bar of a document view.
+    auto *edgeButton = new QPushButton("R");
+    edgeButton->setFixedWidth(40);
+    edgeButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    layout->addWidget(edgeButton);
+    window.setCentralWidget(central);
+    auto *bar = qobject_cast<CWindowTitleBar *>(window.titleBar());
+    // As high as the bar, so its top is the window's top edge.
+    auto *topButton = new QPushButton("T");
+    topButton->setFixedSize(60, 40);
+    bar->AddWidgetToLeft(topButton, 0);
+    window.setGeometry(200, 150, 500, 300);
+    window.show();
+    ASSERT_TRUE(settle(window));
+
+    const QPoint rightPoint(edgeButton->width() - 3, edgeButton->height() / 2);
+    const QPoint topPoint(topButton->width() / 2, 2);
+    ASSERT_GE(edgeButton->mapTo(&window, rightPoint).x(), window.width() - 8);
+    ASSERT_LT(topButton->mapTo(&window, topPoint).y(), 8);
+    QSignalSpy rightClicks(edgeButton, &QPushButton::clicked);
+    QSignalSpy topClicks(topButton, &QPushButton::clicked);
+    const QRect start = window.geometry();
+
+    ASSERT_TRUE(click(edgeButton->mapToGlobal(rightPoint)));
+    EXPECT_TRUE(waitFor([&] { return rightClicks.count() == 1; }, 3000)) << "the right-edge button got no click";
+    ASSERT_TRUE(click(topButton->mapToGlobal(topPoint)));
+    EXPECT_TRUE(waitFor([&] { return topClicks.count() == 1; }, 3000)) << "the top-edge button got no click";
+    QTest::qWait(200);
+    EXPECT_EQ(window.geometry(), start);
+
+    // Where nothing takes the press, the band still resizes: over the bar's empty
+    // part the top edge grows the window upwards instead of moving it.
+    const QPoint emptyTop = bar->mapToGlobal(QPoint(bar->width() / 2, 2));
+    ASSERT_EQ(bar->childAt(bar->mapFromGlobal(emptyTop)), nullptr);
+    MoveResizeRequests requests;
+    ASSERT_TRUE(requests.isValid());
+    ASSERT_TRUE(drag(emptyTop, QPoint(0, -40)));
+    const bool grewUp = waitFor(
+        [&] { return qAbs(window.y() - (start.y() - 40)) <= 2 && qAbs(window.height() - (start.height() + 40)) <= 2; },
+        5000);
+    EXPECT_TRUE(grewUp) << "geometry " << window.x() << "," << window.y() << " " << window.width() << "x"
+                        << window.height();
+    EXPECT_EQ(window.x(), start.x());
+    EXPECT_EQ(topClicks.count(), 1);
+    // One request, a resize: the bar started no move of its own to fight it.
+    EXPECT_EQ(requests.take(window.winId()), QList<uint32_t>{MoveResizeRequests::kSizeTop});
+}
+
+TEST_F(WindowManagerTest, PressOnTheBarOfAFullScreenWindowDoesNotMoveIt)
+{
+    QWKMainWindow window;
+    window.setCentralWidget(new QLabel("content"));
+    window.setGeometry(200, 150, 500, 300);
+    window.show();
+    ASSERT_TRUE(settle(window));
+    auto *bar = qobject_cast<CWindowTitleBar *>(window.titleBar());
+    PressCounter counter;
+    bar->installEventFilter(&counter);
+    MoveResizeRequests requests;
+    ASSERT_TRUE(requests.isValid());
+
+    // openbox refuses to move a full-screen window whatever it is asked, so the
+    // request itself is what shows: a normal window asks for a move on a press...
+    // (A drag, not a click: a move the window manager starts after the release
+    // would wait for the next press to end.)
+    ASSERT_TRUE(drag(bar->mapToGlobal(QPoint(200, 20)), QPoint(30, 20)));
+    EXPECT_EQ(counter.presses, 1) << "the bar got no press";
+    QList<uint32_t> seen;
+    EXPECT_TRUE(waitFor([&] { seen += requests.take(window.winId()); return !seen.isEmpty(); }, 3000));
+    EXPECT_EQ(seen, QList<uint32_t>{MoveResizeRequests::kMove});
+
+    // ... a full-screen one does not.
+    window.showFullScreen();
+    const QRect screen = window.screen()->geometry();
+    ASSERT_TRUE(waitFor([&] { return window.isFullScreen() && window.geometry() == screen; }, 5000));
+    ASSERT_TRUE(settle(window));
+    requests.take(window.winId());
+    ASSERT_TRUE(drag(bar->mapToGlobal(QPoint(200, 20)), QPoint(120, 80)));
+    EXPECT_EQ(counter.presses, 2) << "the bar got no press";
+    QTest::qWait(300);
+    EXPECT_EQ(requests.take(window.winId()), QList<uint32_t>());
+    EXPECT_TRUE(window.isFullScreen());
+    EXPECT_EQ(window.geometry(), screen);
+}
+
+TEST_F(WindowManagerTest, ActivationReachesTitleBarsAndDialog)
+{
+    QWKMainWindow first;
+    first.setCentralWidget(new QLabel("first"));
+    first.setGeometry(40, 40, 400, 260);
+    QWKMainWindow second;
+    second.setCentralWidget(new QLabel("second"));
+    second.setGeometry(480, 40, 400, 260);
+    QWKDialog dialog;
+    QWidget *content = dialog.CreateContent();
+    auto *contentLayout = new QVBoxLayout(content);
+    auto *dialogBar = dialog.titleBar();
+    contentLayout->addWidget(dialogBar);
+    contentLayout->addWidget(new QLabel("dialog"), 1);
+    dialog.setGeometry(300, 400, 360, 220);
+    QSignalSpy dialogActive(&dialog, &QWKDialog::SignalWindowActive);
+    for (QWidget *w : {static_cast<QWidget *>(&first), static_cast<QWidget *>(&second), static_cast<QWidget *>(&dialog)}) {
+        w->show();
+        ASSERT_TRUE(settle(*w));
+    }
+    QWidget *firstBar = first.titleBar();
+    QWidget *secondBar = second.titleBar();
+    auto lastDialogSignal = [&]() { return !dialogActive.isEmpty() && dialogActive.last().at(0).toBool(); };
+
+    struct Step {
+        QWidget *target;
+        bool first;
+        bool second;
+        bool dialog;
+    };
+    const Step steps[] = {
+        {&first, true, false, false},
+        {&dialog, false, false, true},
+        {&second, false, true, false},
+    };
+    // Each step changes the dialog's activity from the step before, so each needs a new signal.
+    for (const Step &step : steps) {
+        ASSERT_TRUE(click(step.target->mapToGlobal(step.target->rect().center())));
+        const bool reached = waitFor(
+            [&] {
+                return step.target->isActiveWindow() && isActive(firstBar) == step.first
+                       && isActive(secondBar) == step.second && isActive(dialogBar) == step.dialog
+                       && isActive(content) == step.dialog && lastDialogSignal() == step.dialog;
+            },
+            3000);
+        EXPECT_TRUE(reached) << "step " << (&step - steps) << ": bars " << isActive(firstBar) << isActive(secondBar)
+                             << isActive(dialogBar) << ", dialog signals " << dialogActive.count();
+    }
 }
 
 TEST_F(WindowManagerTest, ScreenshotShowsTitleBarsAndDialogShadow)

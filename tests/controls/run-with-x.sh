@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# Runs a widget test program on a private X server (Xvfb), with the window
-# manager openbox when the first argument is --wm. Listing tests needs no display.
+# Runs a widget test program on a private X server (Xvfb). Options before the
+# program: --wm adds the window manager openbox, --scale N runs Qt at a device
+# pixel ratio of N (QT_SCALE_FACTOR). Listing tests needs no display.
 set -uo pipefail
 
 with_wm=0
-if [ "${1:-}" = "--wm" ]; then
-  with_wm=1
-  shift
-fi
+scale=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --wm) with_wm=1; shift ;;
+    --scale) scale=${2:?--scale needs a factor}; shift 2 ;;
+    *) break ;;
+  esac
+done
 for arg in "$@"; do
   if [ "$arg" = "--gtest_list_tests" ]; then
     exec "$@"
@@ -51,6 +56,9 @@ fi
 export DISPLAY=":$(head -n1 "$work/display")"
 export QT_QPA_PLATFORM=xcb
 unset QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
+if [ -n "$scale" ]; then
+  export QT_SCALE_FACTOR="$scale"
+fi
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 export HOME="$work/home"

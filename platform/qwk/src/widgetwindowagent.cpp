@@ -124,34 +124,34 @@ void WidgetWindowAgent::restoreCursor(const QPoint &pos)
     m_window->setCursor((under ? under : m_host.data())->cursor());
 }
 
-bool WidgetWindowAgent::handleWindowMouse(QMouseEvent *event)
+void WidgetWindowAgent::updateCursor(QMouseEvent *event)
 {
+    if (event->buttons() != Qt::NoButton)
+        return;
     const QPoint pos = event->localPos().toPoint();
-    switch (event->type()) {
-    case QEvent::MouseMove:
-        if (event->buttons() == Qt::NoButton) {
-            const Qt::Edges edges = edgesAt(pos);
-            if (edges) {
-                m_window->setCursor(cursorForEdges(edges));
-                m_cursorOverridden = true;
-            } else {
-                restoreCursor(pos);
-            }
-        }
-        return false;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        if (event->button() == Qt::LeftButton) {
-            const Qt::Edges edges = edgesAt(pos);
-            // The window manager owns the pointer from here to the release, so
-            // the widgets below never see this press.
-            if (edges && m_window->startSystemResize(edges))
-                return true;
-        }
-        return false;
-    default:
-        return false;
+    const Qt::Edges edges = edgesAt(pos);
+    if (edges) {
+        m_window->setCursor(cursorForEdges(edges));
+        m_cursorOverridden = true;
+    } else {
+        restoreCursor(pos);
     }
+}
+
+bool WidgetWindowAgent::handleHostPress(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !m_window)
+        return false;
+    // The host sees a press only when no child under the pointer took it (Qt hands
+    // an ignored press on to the parents), so buttons and scroll bars at the edge
+    // keep their clicks and the band resizes only where nothing else would react.
+    const Qt::Edges edges = edgesAt(event->pos());
+    // The window manager owns the pointer from here to the release.
+    if (edges && m_window->startSystemResize(edges)) {
+        event->accept();
+        return true;
+    }
+    return false;
 }
 
 bool WidgetWindowAgent::eventFilter(QObject *watched, QEvent *event)
@@ -163,6 +163,8 @@ bool WidgetWindowAgent::eventFilter(QObject *watched, QEvent *event)
         case QEvent::PlatformSurface:
             attachWindow();
             break;
+        case QEvent::MouseButtonPress:
+            return handleHostPress(static_cast<QMouseEvent *>(event));
         default:
             break;
         }
@@ -171,9 +173,8 @@ bool WidgetWindowAgent::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_window && m_window) {
         switch (event->type()) {
         case QEvent::MouseMove:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-            return handleWindowMouse(static_cast<QMouseEvent *>(event));
+            updateCursor(static_cast<QMouseEvent *>(event));
+            break;
         case QEvent::Leave:
             m_cursorOverridden = false;
             break;

@@ -11,9 +11,10 @@ namespace QWK {
 
 // Makes a top-level widget frameless while the window manager keeps moving and
 // resizing it: the native frame is dropped, and a press in the thin band along
-// the window's edges hands the resize to the window manager
-// (QWindow::startSystemResize). Moving is started by the window's own title bar
-// through QWindow::startSystemMove.
+// the window's edges that no child widget takes hands the resize to the window
+// manager (QWindow::startSystemResize). Moving is started by the window's own
+// title bar through QWindow::startSystemMove; a title bar leaves presses inside
+// edgesAt() to the agent.
 class WidgetWindowAgent : public QObject
 {
     Q_OBJECT
@@ -39,7 +40,8 @@ protected:
 
 private:
     void attachWindow();
-    bool handleWindowMouse(QMouseEvent *event);
+    void updateCursor(QMouseEvent *event);
+    bool handleHostPress(QMouseEvent *event);
     void restoreCursor(const QPoint &pos);
 
     QPointer<QWidget> m_host;

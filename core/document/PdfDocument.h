@@ -69,6 +69,9 @@ public:
     int AuthenticatePassword(const std::string& password);
     bool NeedPassword();
     PdfAuthInfo GetAuthInfo();
+    // The passwords kept from accepted authentications (empty when none); no authentication.
+    const PdfSecureString& GetUserPassword() const { return m_userPassword; }
+    const PdfSecureString& GetOwnerPassword() const { return m_ownerPassword; }
     bool HasPermission(int bits);
     int GetPermissions() const;
     const unsigned char* GetCryptKeyPointer() const;

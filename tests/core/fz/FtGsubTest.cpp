@@ -9,11 +9,10 @@
 
 namespace {
 
+// An absolute path: __FILE__ is relative when ccache rewrites paths, and tests run elsewhere.
 std::string DataFont(const char* name)
 {
-    std::string dir = __FILE__;
-    dir.erase(dir.find_last_of('/') + 1);
-    return dir + "../data/" + name;
+    return std::string(TAVRIN_CORE_TEST_DATA) + "/" + name;
 }
 
 // A context that records its warnings and one font loaded from the fixture folder.

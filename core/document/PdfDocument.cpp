@@ -204,8 +204,9 @@ bool PdfDocument::Save(const std::string& path, const PdfSaveOptions& options)
     if (options.encryptionMethod < 0 || options.encryptionMethod > 5)
         return false;
 
-    pdf_write_options write;
-    std::memset(&write, 0, sizeof write);
+    // Wiped on every way out, also when the save throws.
+    FzDocument::SecureWriteOptions secure;
+    pdf_write_options& write = secure.value;
     write.do_incremental = options.incremental ? 1 : 0;
     write.do_encrypt = options.encryptionMethod;
     write.permissions = options.permissions;
@@ -222,10 +223,7 @@ bool PdfDocument::Save(const std::string& path, const PdfSaveOptions& options)
         std::memcpy(write.opwd_utf8, write.upwd_utf8, sizeof write.opwd_utf8);
 
     std::string target = path;
-    const bool ok = m_document->Save(target, &write);
-    explicit_bzero(write.opwd_utf8, sizeof write.opwd_utf8);
-    explicit_bzero(write.upwd_utf8, sizeof write.upwd_utf8);
-    return ok;
+    return m_document->Save(target, &write);
 }
 
 // ---------------------------------------------------------------------------------------------

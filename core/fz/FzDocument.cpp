@@ -352,14 +352,17 @@ FzDocument* FzDocument::NewDocument(int pageCount, const PdfRect& mediaBox)
         fz_drop_context(ctx);
         return nullptr;
     }
-    FzDocument* document = new FzDocument(FzLibDoc(ctx, doc), true, std::string());
+    std::unique_ptr<FzDocument> document(new FzDocument(FzLibDoc(ctx, doc), true, std::string()));
     document->m_listInSync = true; // an empty tree and an empty list
+    // Every page or none: a document with fewer pages than asked for is a failure.
     for (int i = 0; i < pageCount; ++i) {
         FzObject page = document->CreatePageObject(mediaBox);
-        if (page.IsIndirect())
-            document->InsertPageObjectAt(i, page);
+        if (!page.IsIndirect() || !document->InsertPageObjectAt(i, page))
+            return nullptr;
     }
-    return document;
+    if (document->GetPageCount() != (pageCount > 0 ? pageCount : 0))
+        return nullptr;
+    return document.release();
 }
 
 FzDocument::FzDocument(FzLibDoc document, bool owned, const std::string& path)

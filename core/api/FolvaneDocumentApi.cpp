@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "FolvaneGuard.h"
 #include "document/PdfDocument.h"
 #include "document/PdfSaveOptions.h"
 #include "document/PdfSecureString.h"
 #include "navigation/PdfAction.h"
 #include "navigation/PdfDate.h"
 
+using folvane::FolvaneGuarded;
 using folvane::PdfDocument;
 
 namespace {
@@ -115,6 +117,23 @@ int32_t PageModeCode(const std::string& name)
     return CodeOf(name, kModes, 5);
 }
 
+int32_t FillViewerPreferences(const folvane::PdfViewerPreferences& prefs, FOLVANE_VIEWER_PREFERENCES_s* out)
+{
+    out->hideToolbar = prefs.hideToolbar ? 1 : 0;
+    out->hideMenubar = prefs.hideMenubar ? 1 : 0;
+    out->hideWindowUI = prefs.hideWindowUI ? 1 : 0;
+    out->fitWindow = prefs.fitWindow ? 1 : 0;
+    out->centerWindow = prefs.centerWindow ? 1 : 0;
+    out->displayDocTitle = prefs.displayDocTitle ? 1 : 0;
+    out->nonFullScreenPageMode = PageModeCode(prefs.nonFullScreenPageMode);
+    out->rightToLeft = prefs.direction == "R2L" ? 1 : 0;
+    static const char* const kDuplex[] = {"Simplex", "DuplexFlipShortEdge", "DuplexFlipLongEdge"};
+    out->duplex = CodeOf(prefs.duplex, kDuplex, 3);
+    out->pickTrayByPdfSize = prefs.pickTrayByPdfSize ? 1 : 0;
+    out->numCopies = prefs.numCopies;
+    return 1;
+}
+
 } // namespace
 
 // -----------------------------------------------------------------------------------------------
@@ -176,15 +195,22 @@ folvane_document FOLVANE_LoadDocument(const char* path)
 
 void FOLVANE_InitPageList(folvane_document doc)
 {
-    if (doc)
+    if (!doc)
+        return;
+    FolvaneGuarded(0, [&] {
         DocOf(doc)->InitPageList();
+        return 0;
+    });
 }
 
 void FOLVANE_CloseDoc(folvane_document doc)
 {
     if (!doc)
         return;
-    DocOf(doc)->Close();
+    FolvaneGuarded(0, [&] {
+        DocOf(doc)->Close();
+        return 0;
+    });
     delete DocOf(doc);
 }
 
@@ -233,7 +259,9 @@ int32_t FOLVANE_SaveDocWithEncryption(folvane_document doc, const char* path, FO
 
 int32_t FOLVANE_NeedPassword(folvane_document doc)
 {
-    return doc && DocOf(doc)->NeedPassword() ? 1 : 0;
+    if (!doc)
+        return 0;
+    return FolvaneGuarded<int32_t>(0, [&] { return DocOf(doc)->NeedPassword() ? 1 : 0; });
 }
 
 int32_t FOLVANE_AuthenticatePassword(folvane_document doc, const char* password)
@@ -252,20 +280,23 @@ void FOLVANE_GetDocAuthInfo(folvane_document doc, FOLVANE_DOC_AUTH_INFO_S* out)
 {
     if (!doc || !out)
         return;
-    const folvane::PdfAuthInfo info = DocOf(doc)->GetAuthInfo();
-    out->needPassword = info.needPassword ? 1 : 0;
-    out->restricted = info.restricted ? 1 : 0;
-    out->userAccepted = info.userAccepted ? 1 : 0;
-    out->ownerAccepted = info.owner ? 1 : 0;
-    out->authKind = info.kind;
+    FolvaneGuarded(0, [&] {
+        const folvane::PdfAuthInfo info = DocOf(doc)->GetAuthInfo();
+        out->needPassword = info.needPassword ? 1 : 0;
+        out->restricted = info.restricted ? 1 : 0;
+        out->userAccepted = info.userAccepted ? 1 : 0;
+        out->ownerAccepted = info.owner ? 1 : 0;
+        out->authKind = info.kind;
+        return 0;
+    });
 }
 
+// The kept strings only: asking for a password never authenticates.
 uint32_t FOLVANE_GetUserPassword(folvane_document doc, char* buffer, uint32_t size)
 {
     if (!doc)
         return 0;
-    const folvane::PdfAuthInfo info = DocOf(doc)->GetAuthInfo();
-    const std::string& value = info.userPassword.Get();
+    const std::string& value = DocOf(doc)->GetUserPassword().Get();
     return CopyOut(value.data(), value.size(), buffer, size);
 }
 
@@ -273,8 +304,7 @@ uint32_t FOLVANE_GetOwnerPassword(folvane_document doc, char* buffer, uint32_t s
 {
     if (!doc)
         return 0;
-    const folvane::PdfAuthInfo info = DocOf(doc)->GetAuthInfo();
-    const std::string& value = info.ownerPassword.Get();
+    const std::string& value = DocOf(doc)->GetOwnerPassword().Get();
     return CopyOut(value.data(), value.size(), buffer, size);
 }
 
@@ -282,7 +312,7 @@ int32_t FOLVANE_HasPermission(folvane_document doc, int32_t bits)
 {
     if (!doc)
         return kNoPermissions;
-    return DocOf(doc)->HasPermission(bits) ? 1 : 0;
+    return FolvaneGuarded<int32_t>(0, [&] { return DocOf(doc)->HasPermission(bits) ? 1 : 0; });
 }
 
 int32_t FOLVANE_GetPermissions(folvane_document doc)
@@ -293,32 +323,36 @@ int32_t FOLVANE_GetPermissions(folvane_document doc)
 // -----------------------------------------------------------------------------------------------
 // Document information
 
-int32_t FOLVANE_GetFileVersion(folvane_document doc, int32_t* version)
+int32_t FOLVANE_GetFileVersion(folvane_document doc, int32_t majorMinor[2])
 {
     if (!doc)
         return 0;
-    if (version) {
-        const int stored = DocOf(doc)->GetDocumentInfo().version;
-        version[0] = stored / 10;
-        version[1] = stored % 10;
-    }
-    return 1;
+    return FolvaneGuarded<int32_t>(0, [&] {
+        if (majorMinor) {
+            const int stored = DocOf(doc)->GetDocumentInfo().version;
+            majorMinor[0] = stored / 10;
+            majorMinor[1] = stored % 10;
+        }
+        return 1;
+    });
 }
 
-int32_t FOLVANE_GetFileInfo(folvane_document doc, int32_t* version, int32_t* reserved, int32_t* tagged)
+int32_t FOLVANE_GetFileInfo(folvane_document doc, int32_t majorMinor[2], int32_t* reserved, int32_t* tagged)
 {
     if (!doc)
         return 0;
-    const folvane::PdfDocumentInfo info = DocOf(doc)->GetDocumentInfo();
-    if (version) {
-        version[0] = info.version / 10;
-        version[1] = info.version % 10;
-    }
-    if (reserved)
-        *reserved = 0;
-    if (tagged)
-        *tagged = info.marked ? 1 : 0;
-    return 1;
+    return FolvaneGuarded<int32_t>(0, [&] {
+        const folvane::PdfDocumentInfo info = DocOf(doc)->GetDocumentInfo();
+        if (majorMinor) {
+            majorMinor[0] = info.version / 10;
+            majorMinor[1] = info.version % 10;
+        }
+        if (reserved)
+            *reserved = 0;
+        if (tagged)
+            *tagged = info.marked ? 1 : 0;
+        return 1;
+    });
 }
 
 uint32_t FOLVANE_GetDocInformation(folvane_document doc, int32_t type, char* buffer, uint32_t size,
@@ -352,55 +386,46 @@ int32_t FOLVANE_GetDocPageLayout(folvane_document doc)
         return 0;
     static const char* const kLayouts[] = {"OneColumn", "TwoColumnLeft", "TwoColumnRight", "TwoPageLeft",
                                            "TwoPageRight"};
-    return CodeOf(DocOf(doc)->GetViewerPreferences().pageLayout, kLayouts, 5);
+    return FolvaneGuarded<int32_t>(0, [&] {
+        return CodeOf(DocOf(doc)->GetViewerPreferences().pageLayout, kLayouts, 5);
+    });
 }
 
 int32_t FOLVANE_GetDocPageMode(folvane_document doc)
 {
-    return doc ? PageModeCode(DocOf(doc)->GetViewerPreferences().pageMode) : 0;
+    if (!doc)
+        return 0;
+    return FolvaneGuarded<int32_t>(0, [&] { return PageModeCode(DocOf(doc)->GetViewerPreferences().pageMode); });
 }
 
 int32_t FOLVANE_GetDocViewerPreferences(folvane_document doc, FOLVANE_VIEWER_PREFERENCES_s* out)
 {
     if (!doc || !out)
         return 0;
-    const folvane::PdfViewerPreferences prefs = DocOf(doc)->GetViewerPreferences();
-    out->hideToolbar = prefs.hideToolbar ? 1 : 0;
-    out->hideMenubar = prefs.hideMenubar ? 1 : 0;
-    out->hideWindowUI = prefs.hideWindowUI ? 1 : 0;
-    out->fitWindow = prefs.fitWindow ? 1 : 0;
-    out->centerWindow = prefs.centerWindow ? 1 : 0;
-    out->displayDocTitle = prefs.displayDocTitle ? 1 : 0;
-    out->nonFullScreenPageMode = PageModeCode(prefs.nonFullScreenPageMode);
-    out->rightToLeft = prefs.direction == "R2L" ? 1 : 0;
-    static const char* const kDuplex[] = {"Simplex", "DuplexFlipShortEdge", "DuplexFlipLongEdge"};
-    out->duplex = CodeOf(prefs.duplex, kDuplex, 3);
-    out->pickTrayByPdfSize = prefs.pickTrayByPdfSize ? 1 : 0;
-    out->numCopies = prefs.numCopies;
-    return 1;
+    return FolvaneGuarded<int32_t>(0, [&] { return FillViewerPreferences(DocOf(doc)->GetViewerPreferences(), out); });
 }
 
 uint32_t FOLVANE_GetFileIdentifier(folvane_document doc, int32_t which, char* buffer, uint32_t size)
 {
     if (!doc || (which != 0 && which != 1))
         return 0;
-    const folvane::PdfDocumentInfo info = DocOf(doc)->GetDocumentInfo();
-    if (static_cast<size_t>(which) >= info.identifiers.size())
-        return 0;
-    const std::vector<char>& bytes = info.identifiers[static_cast<size_t>(which)];
-    return CopyOut(bytes.data(), bytes.size(), buffer, size);
+    return FolvaneGuarded<uint32_t>(0, [&]() -> uint32_t {
+        const folvane::PdfDocumentInfo info = DocOf(doc)->GetDocumentInfo();
+        if (static_cast<size_t>(which) >= info.identifiers.size())
+            return 0;
+        const std::vector<char>& bytes = info.identifiers[static_cast<size_t>(which)];
+        return CopyOut(bytes.data(), bytes.size(), buffer, size);
+    });
 }
 
 folvane_action FOLVANE_GetNamedDest(folvane_document doc, const char* name)
 {
     if (!doc || !name)
         return nullptr;
-    try {
+    return FolvaneGuarded<folvane_action>(nullptr, [&] {
         const folvane::PdfActionInfo info = DocOf(doc)->GetNamedDestination(name);
-        auto* action = new folvane::PdfAction(info.kind);
+        std::unique_ptr<folvane::PdfAction> action(new folvane::PdfAction(info.kind));
         action->SetFromActionInfo(info);
-        return reinterpret_cast<folvane_action>(action);
-    } catch (...) {
-        return nullptr;
-    }
+        return reinterpret_cast<folvane_action>(action.release());
+    });
 }

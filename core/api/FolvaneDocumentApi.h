@@ -29,6 +29,7 @@ FOLVANE_EXPORT int32_t FOLVANE_NeedPassword(folvane_document doc);
 FOLVANE_EXPORT int32_t FOLVANE_AuthenticatePassword(folvane_document doc, const char* password);
 FOLVANE_EXPORT void FOLVANE_GetDocAuthInfo(folvane_document doc, FOLVANE_DOC_AUTH_INFO_S* out);
 // Size first: the length is returned; bytes are copied only into a buffer that is big enough.
+// The passwords accepted so far are copied; asking never authenticates.
 FOLVANE_EXPORT uint32_t FOLVANE_GetUserPassword(folvane_document doc, char* buffer, uint32_t size);
 FOLVANE_EXPORT uint32_t FOLVANE_GetOwnerPassword(folvane_document doc, char* buffer, uint32_t size);
 // -4 for a null document.
@@ -36,8 +37,11 @@ FOLVANE_EXPORT int32_t FOLVANE_HasPermission(folvane_document doc, int32_t bits)
 // -4 for a null document and for one without encryption.
 FOLVANE_EXPORT int32_t FOLVANE_GetPermissions(folvane_document doc);
 
-FOLVANE_EXPORT int32_t FOLVANE_GetFileVersion(folvane_document doc, int32_t* version);
-FOLVANE_EXPORT int32_t FOLVANE_GetFileInfo(folvane_document doc, int32_t* version, int32_t* reserved,
+// majorMinor points to TWO int32_t: the major version is written into the first, the minor into
+// the second (1.7 gives 1 and 7). A caller passing the address of a single int gets the
+// integer after it overwritten. Each output may be null.
+FOLVANE_EXPORT int32_t FOLVANE_GetFileVersion(folvane_document doc, int32_t majorMinor[2]);
+FOLVANE_EXPORT int32_t FOLVANE_GetFileInfo(folvane_document doc, int32_t majorMinor[2], int32_t* reserved,
                                            int32_t* tagged);
 FOLVANE_EXPORT uint32_t FOLVANE_GetDocInformation(folvane_document doc, int32_t type, char* buffer,
                                                   uint32_t size, FOLVANE_DATE_TIME_s* date);

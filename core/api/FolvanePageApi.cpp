@@ -1,5 +1,6 @@
 #include "FolvanePageApi.h"
 
+#include "FolvaneGuard.h"
 #include "document/PdfDocument.h"
 #include "types/PdfSize.h"
 #include "page/PdfPage.h"
@@ -41,28 +42,32 @@ int32_t FOLVANE_UpdatePageSize(folvane_document doc, int32_t page, const FOLVANE
 {
     if (!doc || !size)
         return 0;
-    folvane::PdfDocument* document = DocOf(doc);
-    folvane::PdfPage* loaded = document->LoadPage(page);
-    if (!loaded)
-        return 0;
-    // The page swaps the size of a page turned by 90 or 270 in place: the caller's stays.
-    folvane::PdfSize wanted{size->width, size->height};
-    if (!loaded->SetPageSize(wanted, nullptr))
-        return 0;
-    document->UnloadPage(page, true);
-    ClearUndo(document);
-    return 1;
+    return folvane::FolvaneGuarded<int32_t>(0, [&] {
+        folvane::PdfDocument* document = DocOf(doc);
+        folvane::PdfPage* loaded = document->LoadPage(page);
+        if (!loaded)
+            return 0;
+        // The page swaps the size of a page turned by 90 or 270 in place: the caller's stays.
+        folvane::PdfSize wanted{size->width, size->height};
+        if (!loaded->SetPageSize(wanted, nullptr))
+            return 0;
+        document->UnloadPage(page, true);
+        ClearUndo(document);
+        return 1;
+    });
 }
 
 int32_t FOLVANE_ResetPageSize(folvane_document doc, int32_t page)
 {
     if (!doc)
         return 0;
-    folvane::PdfDocument* document = DocOf(doc);
-    folvane::PdfPage* loaded = document->LoadPage(page);
-    if (!loaded || !loaded->ApplyPageSizeInfo(nullptr))
-        return 0;
-    document->UnloadPage(page, true);
-    ClearUndo(document);
-    return 1;
+    return folvane::FolvaneGuarded<int32_t>(0, [&] {
+        folvane::PdfDocument* document = DocOf(doc);
+        folvane::PdfPage* loaded = document->LoadPage(page);
+        if (!loaded || !loaded->ApplyPageSizeInfo(nullptr))
+            return 0;
+        document->UnloadPage(page, true);
+        ClearUndo(document);
+        return 1;
+    });
 }

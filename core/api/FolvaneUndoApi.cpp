@@ -40,7 +40,8 @@ folvane_undo_info RunStep(folvane_document doc, bool undo)
             return nullptr;
         std::unique_ptr<folvane::PdfUndoInfo> info(folvane::BuildUndoInfoRecord(top));
         const int done = undo ? manager->Undo() : manager->Redo();
-        // A step that did nothing is not reported as done.
+        // A step that did nothing is not reported as done; the manager has dropped it, so the
+        // next call reaches the step below.
         if (!done)
             return nullptr;
         return reinterpret_cast<folvane_undo_info>(info.release());

@@ -24,6 +24,8 @@ FOLVANE_EXPORT int32_t FOLVANE_CanUndo(folvane_document doc);
 FOLVANE_EXPORT int32_t FOLVANE_CanRedo(folvane_document doc);
 FOLVANE_EXPORT void FOLVANE_ClearUndo(folvane_document doc);
 // What the step touched, or null (nothing to undo, the step did nothing, or it reports nothing).
+// A step that did nothing or failed is dropped from the history, so the next call reaches the
+// step below it.
 FOLVANE_EXPORT folvane_undo_info FOLVANE_Undo(folvane_document doc);
 FOLVANE_EXPORT folvane_undo_info FOLVANE_Redo(folvane_document doc);
 FOLVANE_EXPORT void FOLVANE_DestroyUndoInfo(folvane_undo_info info);

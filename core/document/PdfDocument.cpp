@@ -71,6 +71,8 @@ PdfDocument* PdfDocument::OpenMemory(const void* data, size_t size)
 
 PdfDocument* PdfDocument::CreateNew(const PdfSize& size, int count)
 {
+    if (count > kMaxPagesPerCall)
+        return nullptr;
     PdfRect box;
     box.x1 = size.width;
     box.y1 = size.height;
@@ -204,8 +206,9 @@ bool PdfDocument::Save(const std::string& path, const PdfSaveOptions& options)
     if (options.encryptionMethod < 0 || options.encryptionMethod > 5)
         return false;
 
-    pdf_write_options write;
-    std::memset(&write, 0, sizeof write);
+    // Wiped on every way out, also when the save throws.
+    FzDocument::SecureWriteOptions secure;
+    pdf_write_options& write = secure.value;
     write.do_incremental = options.incremental ? 1 : 0;
     write.do_encrypt = options.encryptionMethod;
     write.permissions = options.permissions;
@@ -222,10 +225,7 @@ bool PdfDocument::Save(const std::string& path, const PdfSaveOptions& options)
         std::memcpy(write.opwd_utf8, write.upwd_utf8, sizeof write.opwd_utf8);
 
     std::string target = path;
-    const bool ok = m_document->Save(target, &write);
-    explicit_bzero(write.opwd_utf8, sizeof write.opwd_utf8);
-    explicit_bzero(write.upwd_utf8, sizeof write.upwd_utf8);
-    return ok;
+    return m_document->Save(target, &write);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -496,8 +496,9 @@ void PdfDocument::RescanAttachments(bool added, bool removed)
     if (!added && !removed)
         return;
     // Pages came or went: the attachment manager, once made, re-collects the attachments of
-    // the pages (RescanPageAttachments with both flags). Until then there is nothing to do.
-    if (PdfEmbeddedFileManager* manager = GetEmbeddedFileManager())
+    // the pages (RescanPageAttachments with both flags). A manager not made yet reads them all
+    // when it is made: making one here would only load every page's annotations for nothing.
+    if (PdfEmbeddedFileManager* manager = m_embeddedFiles)
         (void)manager;
 }
 
@@ -514,10 +515,25 @@ bool PdfDocument::InsertPage(int index, float width, float height)
 
 bool PdfDocument::AddPages(int count, int position, float width, float height)
 {
-    if (count <= 0 || !m_document)
+    if (count <= 0 || count > kMaxPagesPerCall || !m_document)
         return false;
-    for (int i = 0; i < count; ++i)
-        InsertPage(position, width, height);
+    // The object numbers of the pages added so far, to take them out again on a failure.
+    std::vector<int> added;
+    added.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const int before = GetPageCount();
+        if (!InsertPage(position, width, height) || GetPageCount() != before + 1) {
+            for (auto it = added.rbegin(); it != added.rend(); ++it) {
+                const int index = m_document->FindPageIndex(*it);
+                if (index >= 0)
+                    m_document->RemovePage(index);
+            }
+            return false;
+        }
+        // Before the page at position, or appended when position has no page.
+        const int at = position >= 0 && position < before ? position : before;
+        added.push_back(KeyOf(at));
+    }
     RescanAttachments(true, false);
     return true;
 }

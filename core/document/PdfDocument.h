@@ -58,9 +58,15 @@ public:
     PdfDocument& operator=(const PdfDocument&) = delete;
     ~PdfDocument();
 
+    // The most pages one call may create (a new document, added pages): a caller's count is
+    // checked before any page is made.
+    static constexpr int kMaxPagesPerCall = 10000;
+
     static PdfDocument* OpenFile(const std::string& path);
     // The bytes are read on demand: they must outlive the document.
     static PdfDocument* OpenMemory(const void* data, size_t size);
+    // Null when count is above kMaxPagesPerCall or a page cannot be made; 0 or less gives a
+    // document without pages.
     static PdfDocument* CreateNew(const PdfSize& size, int count);
     void InitPageList();
     void Close();
@@ -69,6 +75,9 @@ public:
     int AuthenticatePassword(const std::string& password);
     bool NeedPassword();
     PdfAuthInfo GetAuthInfo();
+    // The passwords kept from accepted authentications (empty when none); no authentication.
+    const PdfSecureString& GetUserPassword() const { return m_userPassword; }
+    const PdfSecureString& GetOwnerPassword() const { return m_ownerPassword; }
     bool HasPermission(int bits);
     int GetPermissions() const;
     const unsigned char* GetCryptKeyPointer() const;
@@ -81,7 +90,7 @@ public:
     PdfPageLabels* GetPageLabels() { return nullptr; }
     PdfOutlineTree* GetOutlineTree() { return nullptr; }
     PdfAnnotAppearanceBuilder* GetAnnotAppearanceBuilder() { return nullptr; }
-    PdfEmbeddedFileManager* GetEmbeddedFileManager() { return nullptr; }
+    PdfEmbeddedFileManager* GetEmbeddedFileManager() { return m_embeddedFiles; }
     PdfOptionalContent* GetOptionalContent() { return nullptr; }
     PdfHeaderFooterManager* GetHeaderFooterManager() { return nullptr; }
     PdfWatermarkManager* GetWatermarkManager() { return nullptr; }
@@ -110,6 +119,8 @@ public:
     std::vector<int> GetPageIndexList(const PdfPageSelection& selection) const;
     // Before the page at index; appended when index has no page.
     bool InsertPage(int index, float width, float height);
+    // All count pages or none: count must be 1 to kMaxPagesPerCall, and when one page cannot
+    // be made or inserted the pages added so far are taken out again.
     bool AddPages(int count, int position, float width, float height);
     bool DeletePage(int index);
     bool DeletePages(const PdfPageSelection& selection);
@@ -200,6 +211,8 @@ private:
     std::map<int, PdfPage*> m_pages;
     PdfFontCache* m_fontCache = nullptr;
     PdfUndoRedoManager* m_undo = nullptr;
+    // Made on first use by the attachment feature; absent until then.
+    PdfEmbeddedFileManager* m_embeddedFiles = nullptr;
     std::map<int, PdfPageSizeInfo> m_pageSizeInfo;
     void* m_signer = nullptr;
 

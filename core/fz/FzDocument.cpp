@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <unordered_map>
 #include <unordered_set>
@@ -66,14 +68,6 @@ bool ResolveSaveTarget(const std::string& path, std::string& out)
     return false; // a loop of links
 }
 
-bool SameFile(const std::string& a, const std::string& b)
-{
-    struct stat sa, sb;
-    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0)
-        return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 // A new empty file beside the target, created exclusively; the umask applies to its mode.
 int CreateTempBeside(const std::string& target, std::string& tempPath)
 {
@@ -99,20 +93,6 @@ int CreateTempBeside(const std::string& target, std::string& tempPath)
     return -1;
 }
 
-bool WriteAll(int fd, const unsigned char* data, size_t size)
-{
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 void SyncDirectory(const std::string& dir)
 {
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -122,10 +102,111 @@ void SyncDirectory(const std::string& dir)
     }
 }
 
-// Writes the document into the new file at fd / path: for an update, first the document's own
-// bytes, then the update. Kept apart so that the library's longjmp meets no live locals.
-bool WriteDocumentTo(fz_context* ctx, pdf_document* doc, int fd, const char* path,
-                     pdf_write_options& opts, bool incremental)
+// The writer's output over the new file's own stream, so that the library never opens the
+// file by name: in a folder others can write, a name can be made to point elsewhere.
+void OutputWrite(fz_context* ctx, void* state, const void* data, size_t n)
+{
+    if (n != 0 && std::fwrite(data, 1, n, static_cast<FILE*>(state)) != n)
+        fz_throw(ctx, FZ_ERROR_GENERIC, "cannot write the new file");
+}
+
+void OutputSeek(fz_context* ctx, void* state, int64_t offset, int whence)
+{
+    if (::fseeko(static_cast<FILE*>(state), static_cast<off_t>(offset), whence) != 0)
+        fz_throw(ctx, FZ_ERROR_GENERIC, "cannot seek in the new file");
+}
+
+int64_t OutputTell(fz_context* ctx, void* state)
+{
+    const off_t at = ::ftello(static_cast<FILE*>(state));
+    if (at < 0)
+        fz_throw(ctx, FZ_ERROR_GENERIC, "cannot tell in the new file");
+    return static_cast<int64_t>(at);
+}
+
+// The library reads back what it wrote (an update first compares the bytes it appends to).
+fz_stream* OutputAsStream(fz_context* ctx, void* state)
+{
+    FILE* file = static_cast<FILE*>(state);
+    std::fflush(file);
+    return fz_open_file_ptr_no_close(ctx, file);
+}
+
+void OutputTruncate(fz_context* ctx, void* state)
+{
+    FILE* file = static_cast<FILE*>(state);
+    const off_t at = std::fflush(file) == 0 ? ::ftello(file) : -1;
+    if (at < 0 || ::ftruncate(::fileno(file), at) != 0)
+        fz_throw(ctx, FZ_ERROR_GENERIC, "cannot truncate the new file");
+}
+
+// A read stream the document owns over a file it already has open (the file is closed when
+// the stream is dropped).
+struct ReadState {
+    FILE* file;
+    unsigned char buffer[8192];
+};
+
+int ReadNext(fz_context* ctx, fz_stream* stm, size_t)
+{
+    ReadState* state = static_cast<ReadState*>(stm->state);
+    const size_t n = std::fread(state->buffer, 1, sizeof state->buffer, state->file);
+    if (n < sizeof state->buffer && std::ferror(state->file))
+        fz_throw(ctx, FZ_ERROR_GENERIC, "read error");
+    stm->rp = state->buffer;
+    stm->wp = state->buffer + n;
+    stm->pos += static_cast<int64_t>(n);
+    if (n == 0)
+        return EOF;
+    return *stm->rp++;
+}
+
+void ReadSeek(fz_context* ctx, fz_stream* stm, int64_t offset, int whence)
+{
+    ReadState* state = static_cast<ReadState*>(stm->state);
+    if (::fseeko(state->file, static_cast<off_t>(offset), whence) != 0)
+        fz_throw(ctx, FZ_ERROR_GENERIC, "cannot seek");
+    stm->pos = static_cast<int64_t>(::ftello(state->file));
+    stm->rp = state->buffer;
+    stm->wp = state->buffer;
+}
+
+void ReadDrop(fz_context* ctx, void* raw)
+{
+    ReadState* state = static_cast<ReadState*>(raw);
+    std::fclose(state->file);
+    fz_free(ctx, state);
+}
+
+// Takes the file: it is closed with the stream, or at once when no stream can be made.
+fz_stream* StreamOverFile(fz_context* ctx, FILE* file)
+{
+    ReadState* state = FzGuarded<ReadState*>(ctx, nullptr, [&] { return fz_malloc_struct(ctx, ReadState); });
+    if (!state) {
+        std::fclose(file);
+        return nullptr;
+    }
+    state->file = file;
+    // The stream drops the state (closing the file) when it cannot be made.
+    fz_stream* stm = FzGuarded<fz_stream*>(ctx, nullptr, [&] { return fz_new_stream(ctx, state, ReadNext, ReadDrop); });
+    if (stm) {
+        stm->seek = ReadSeek;
+        std::rewind(file);
+    }
+    return stm;
+}
+
+// The writer keeps its own copies of the passwords on the stack; clear the stack it used.
+__attribute__((noinline)) void ScrubStack()
+{
+    volatile unsigned char area[32768];
+    explicit_bzero(const_cast<unsigned char*>(area), sizeof area);
+}
+
+// Writes the document into the new file: for an update, first the bytes the document reads,
+// then the update. Kept apart so that the library's longjmp meets no live locals.
+bool WriteDocumentTo(fz_context* ctx, pdf_document* doc, FILE* file, const pdf_write_options& opts,
+                     bool incremental)
 {
     fz_output* out = nullptr;
     int written = 0;
@@ -139,12 +220,14 @@ bool WriteDocumentTo(fz_context* ctx, pdf_document* doc, int fd, const char* pat
                 size_t n = fz_read(ctx, doc->file, chunk, sizeof chunk);
                 if (n == 0)
                     break;
-                if (!WriteAll(fd, chunk, n))
-                    fz_throw(ctx, FZ_ERROR_GENERIC, "cannot copy the document's bytes");
+                OutputWrite(ctx, file, chunk, n);
             }
         }
-        // Append mode: the library neither removes nor recreates the file.
-        out = fz_new_output_with_path(ctx, path, 1);
+        out = fz_new_output(ctx, 0, file, OutputWrite, nullptr, nullptr);
+        out->seek = OutputSeek;
+        out->tell = OutputTell;
+        out->as_stream = OutputAsStream;
+        out->truncate = OutputTruncate;
         pdf_write_document(ctx, doc, out, &opts);
         fz_close_output(ctx, out);
         written = 1;
@@ -153,7 +236,8 @@ bool WriteDocumentTo(fz_context* ctx, pdf_document* doc, int fd, const char* pat
         fz_drop_output(ctx, out);
     }
     fz_catch(ctx) { written = 0; }
-    return written != 0;
+    ScrubStack();
+    return written != 0 && std::fflush(file) == 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -226,7 +310,12 @@ FzDocument* FzDocument::OpenFile(const std::string& path)
         fz_drop_context(ctx);
         return nullptr;
     }
-    return new FzDocument(FzLibDoc(ctx, doc), true, path);
+    FzDocument* document = new FzDocument(FzLibDoc(ctx, doc), true, path);
+    // Which file that is, for the saves that append to it. Should the file be replaced in
+    // between, an update still copies the bytes the document reads: only its reopening is
+    // decided by this.
+    document->m_readStamp = StampOfPath(path);
+    return document;
 }
 
 FzDocument* FzDocument::OpenMemory(const void* bytes, size_t length)
@@ -263,14 +352,17 @@ FzDocument* FzDocument::NewDocument(int pageCount, const PdfRect& mediaBox)
         fz_drop_context(ctx);
         return nullptr;
     }
-    FzDocument* document = new FzDocument(FzLibDoc(ctx, doc), true, std::string());
+    std::unique_ptr<FzDocument> document(new FzDocument(FzLibDoc(ctx, doc), true, std::string()));
     document->m_listInSync = true; // an empty tree and an empty list
+    // Every page or none: a document with fewer pages than asked for is a failure.
     for (int i = 0; i < pageCount; ++i) {
         FzObject page = document->CreatePageObject(mediaBox);
-        if (page.IsIndirect())
-            document->InsertPageObjectAt(i, page);
+        if (!page.IsIndirect() || !document->InsertPageObjectAt(i, page))
+            return nullptr;
     }
-    return document;
+    if (document->GetPageCount() != (pageCount > 0 ? pageCount : 0))
+        return nullptr;
+    return document.release();
 }
 
 FzDocument::FzDocument(FzLibDoc document, bool owned, const std::string& path)
@@ -300,6 +392,8 @@ void FzDocument::Close()
     m_path.clear();
     m_pageCount = 0;
     m_listInSync = false;
+    m_readStamp = FileStamp();
+    m_savedFiles.clear();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1064,6 +1158,90 @@ PdfViewerPreferences FzDocument::ReadViewerPreferences() const
 // ---------------------------------------------------------------------------------------------
 // Saving
 
+FzDocument::SecureWriteOptions::SecureWriteOptions()
+{
+    std::memset(&value, 0, sizeof value);
+}
+
+FzDocument::SecureWriteOptions::SecureWriteOptions(const pdf_write_options* from)
+    : value(from ? *from : pdf_default_write_options)
+{
+}
+
+FzDocument::SecureWriteOptions::~SecureWriteOptions()
+{
+    explicit_bzero(value.opwd_utf8, sizeof value.opwd_utf8);
+    explicit_bzero(value.upwd_utf8, sizeof value.upwd_utf8);
+}
+
+bool FzDocument::FileStamp::operator==(const FileStamp& other) const
+{
+    return valid && other.valid && device == other.device && inode == other.inode && size == other.size &&
+           modifiedSeconds == other.modifiedSeconds && modifiedNanoseconds == other.modifiedNanoseconds;
+}
+
+namespace {
+
+template <typename Stamp>
+Stamp StampOfStat(const struct stat& st)
+{
+    Stamp stamp;
+    stamp.valid = true;
+    stamp.device = static_cast<uint64_t>(st.st_dev);
+    stamp.inode = static_cast<uint64_t>(st.st_ino);
+    stamp.size = static_cast<int64_t>(st.st_size);
+    stamp.modifiedSeconds = static_cast<int64_t>(st.st_mtim.tv_sec);
+    stamp.modifiedNanoseconds = static_cast<int64_t>(st.st_mtim.tv_nsec);
+    return stamp;
+}
+
+} // namespace
+
+FzDocument::FileStamp FzDocument::StampOfDescriptor(int fd)
+{
+    struct stat st;
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? StampOfStat<FileStamp>(st) : FileStamp();
+}
+
+FzDocument::FileStamp FzDocument::StampOfPath(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? StampOfStat<FileStamp>(st) : FileStamp();
+}
+
+const FzDocument::SavedFile* FzDocument::FindSavedFile(const FileStamp& stamp) const
+{
+    for (const auto& saved : m_savedFiles) {
+        if (saved->stamp == stamp)
+            return saved.get();
+    }
+    return nullptr;
+}
+
+void FzDocument::RememberSavedFile(const FileStamp& stamp, const pdf_write_options& written)
+{
+    constexpr size_t kKept = 32;
+    if (!stamp.valid)
+        return;
+    // One entry per file: a file written again replaces its entry.
+    m_savedFiles.erase(std::remove_if(m_savedFiles.begin(), m_savedFiles.end(),
+                                      [&](const std::unique_ptr<SavedFile>& saved) {
+                                          return saved->stamp.device == stamp.device &&
+                                                 saved->stamp.inode == stamp.inode;
+                                      }),
+                       m_savedFiles.end());
+    if (m_savedFiles.size() >= kKept)
+        m_savedFiles.erase(m_savedFiles.begin());
+    std::unique_ptr<SavedFile> saved(new SavedFile());
+    saved->stamp = stamp;
+    pdf_write_options& keep = saved->encryption.value;
+    keep.do_encrypt = written.do_encrypt;
+    keep.permissions = written.permissions;
+    std::memcpy(keep.opwd_utf8, written.opwd_utf8, sizeof keep.opwd_utf8);
+    std::memcpy(keep.upwd_utf8, written.upwd_utf8, sizeof keep.upwd_utf8);
+    m_savedFiles.push_back(std::move(saved));
+}
+
 bool FzDocument::Save(std::string& path, const pdf_write_options* options)
 {
     if (!m_lib.IsValid())
@@ -1074,8 +1252,8 @@ bool FzDocument::Save(std::string& path, const pdf_write_options* options)
         return false;
     fz_context* ctx = m_lib.ctx;
     pdf_document* doc = m_lib.doc;
-    pdf_write_options opts = options ? *options : pdf_default_write_options;
-    const bool incremental = opts.do_incremental != 0;
+    // The copy holds the passwords too: it is wiped on every way out.
+    SecureWriteOptions opts(options);
 
     std::string target;
     if (!ResolveSaveTarget(path, target))
@@ -1084,11 +1262,26 @@ bool FzDocument::Save(std::string& path, const pdf_write_options* options)
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode))
         return false;
-    // An update is appended only to this document's own bytes: there must be a file to
-    // update, and the document must have bytes of its own to copy.
+    const FileStamp before = exists ? StampOfStat<FileStamp>(existing) : FileStamp();
+    // The document's bytes are at the target: an update there extends the file it reads.
+    const bool ontoReadFile = before == m_readStamp;
+    // A file this document wrote in full holds other bytes than those it reads: an update
+    // appended to them would chain to cross-reference sections that file does not have, and
+    // copying the read bytes over it would drop the encryption that save gave it. Such a
+    // file is written in full again, encrypted as it was.
+    const SavedFile* saved = exists && !ontoReadFile ? FindSavedFile(before) : nullptr;
+    if (saved && opts.value.do_encrypt == PDF_ENCRYPT_KEEP) {
+        opts.value.do_incremental = 0;
+        opts.value.do_encrypt = saved->encryption.value.do_encrypt;
+        opts.value.permissions = saved->encryption.value.permissions;
+        std::memcpy(opts.value.opwd_utf8, saved->encryption.value.opwd_utf8, sizeof opts.value.opwd_utf8);
+        std::memcpy(opts.value.upwd_utf8, saved->encryption.value.upwd_utf8, sizeof opts.value.upwd_utf8);
+    }
+    const bool incremental = opts.value.do_incremental != 0;
+    // Otherwise an update is appended only to this document's own bytes: there must be a
+    // file to update, and the document must have bytes of its own to copy.
     if (incremental && (!exists || !doc->file))
         return false;
-    const bool ownFile = !m_path.empty() && exists && SameFile(target, m_path);
 
     std::string temp;
     int fd = CreateTempBeside(target, temp);
@@ -1105,6 +1298,13 @@ bool FzDocument::Save(std::string& path, const pdf_write_options* options)
         if (::fchmod(fd, existing.st_mode & 07777) != 0)
             ok = false;
     }
+    // Every write goes through this descriptor: the temporary name is never opened again.
+    FILE* file = ::fdopen(fd, "w+b");
+    if (!file) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return false;
+    }
 
     // The writer moves these to the file it writes; the document goes on reading its own bytes.
     const int64_t startxref = doc->startxref;
@@ -1113,16 +1313,15 @@ bool FzDocument::Save(std::string& path, const pdf_write_options* options)
         sectionEnds.push_back(doc->xref_sections[i].end_ofs);
     // A save with another encryption rewrites the trailer's Encrypt entry in memory; the
     // document itself keeps the encryption it was opened with.
-    const bool newEncryption = opts.do_encrypt != PDF_ENCRYPT_KEEP;
+    const bool newEncryption = opts.value.do_encrypt != PDF_ENCRYPT_KEEP;
     pdf_obj* savedEncrypt = nullptr;
     if (newEncryption)
         savedEncrypt = FzGuarded<pdf_obj*>(ctx, nullptr, [&] {
             return pdf_keep_obj(ctx, pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Encrypt)));
         });
 
-    const char* tempName = temp.c_str();
     if (ok)
-        ok = WriteDocumentTo(ctx, doc, fd, tempName, opts, incremental);
+        ok = WriteDocumentTo(ctx, doc, file, opts.value, incremental);
 
     if (newEncryption) {
         FzGuardedDo(ctx, [&] {
@@ -1135,35 +1334,38 @@ bool FzDocument::Save(std::string& path, const pdf_write_options* options)
         pdf_drop_obj(ctx, savedEncrypt);
     }
 
-    if (ok && ::fsync(fd) != 0)
+    if (ok && ::fsync(::fileno(file)) != 0)
         ok = false;
-    if (::close(fd) != 0)
-        ok = false;
+    const FileStamp written = ok ? StampOfDescriptor(::fileno(file)) : FileStamp();
+    const char* tempName = temp.c_str();
     if (ok && ::rename(tempName, target.c_str()) != 0)
         ok = false;
     if (!ok) {
+        std::fclose(file);
         ::unlink(tempName);
     } else {
         SyncDirectory(DirName(target));
     }
 
-    // An update appended to the document's own file: the document now reads that file, whose
-    // leading bytes are the ones it read before. Otherwise it stays on its old bytes.
+    // An update appended to the file the document reads: the document now reads the new file,
+    // through the descriptor that wrote it, whose leading bytes are the ones it read before.
+    // Otherwise it stays on its old bytes.
     bool reopened = false;
-    if (ok && incremental && ownFile) {
-        const char* targetName = target.c_str();
-        fz_stream* fresh = FzGuarded<fz_stream*>(ctx, nullptr, [&] { return fz_open_file(ctx, targetName); });
+    if (ok && incremental && ontoReadFile && written.valid) {
+        fz_stream* fresh = StreamOverFile(ctx, file);
+        file = nullptr;
         if (fresh) {
-            struct stat now;
-            if (::stat(target.c_str(), &now) == 0) {
-                fz_drop_stream(ctx, doc->file);
-                doc->file = fresh;
-                doc->file_size = static_cast<int64_t>(now.st_size);
-                reopened = true;
-            } else {
-                fz_drop_stream(ctx, fresh);
-            }
+            fz_drop_stream(ctx, doc->file);
+            doc->file = fresh;
+            doc->file_size = written.size;
+            m_readStamp = written;
+            reopened = true;
         }
+    } else if (ok) {
+        if (std::fclose(file) != 0) {
+            // Written and synced before the rename: nothing is lost.
+        }
+        file = nullptr;
     }
     if (!reopened) {
         doc->startxref = startxref;
@@ -1172,6 +1374,8 @@ bool FzDocument::Save(std::string& path, const pdf_write_options* options)
                 doc->xref_sections[i].end_ofs = sectionEnds[static_cast<size_t>(i)];
         }
     }
+    if (ok && !incremental)
+        RememberSavedFile(written, opts.value);
     return ok;
 }
 

@@ -22,6 +22,19 @@ namespace folvane {
 // document records and saving. Library failures never leave it: they become neutral results.
 class FzDocument {
 public:
+    // Writer options whose two passwords are wiped when the options go away.
+    struct SecureWriteOptions {
+        pdf_write_options value;
+
+        // All zero: a full save keeping the present encryption.
+        SecureWriteOptions();
+        // A copy of the given options; the library's defaults for null.
+        explicit SecureWriteOptions(const pdf_write_options* from);
+        ~SecureWriteOptions();
+        SecureWriteOptions(const SecureWriteOptions&) = delete;
+        SecureWriteOptions& operator=(const SecureWriteOptions&) = delete;
+    };
+
     // Each opens a context of its own; null when the document cannot be opened or created.
     static FzDocument* OpenFile(const std::string& path);
     // The bytes are not copied: they must outlive the document.
@@ -86,11 +99,38 @@ public:
     PdfViewerPreferences ReadViewerPreferences() const;
 
     // Writes the document; an empty path means the document's own file and receives it. The
-    // file is written beside the target and renamed over it (symbolic links resolved, the
-    // target's mode kept); an incremental save appends to a copy of the document's own bytes.
+    // file is written through a descriptor made beside the target and renamed over it
+    // (symbolic links resolved, the target's mode kept). An incremental save appends to a copy
+    // of the bytes the document reads. When the target holds a full save this document made
+    // (its own file rewritten, or a save-as), those bytes are not the ones the update would
+    // chain to: the file is written in full again, with the encryption that save gave it; a
+    // later save keeping the present encryption onto such a file keeps that encryption too.
     bool Save(std::string& path, const pdf_write_options* options);
 
 private:
+    // Which file a path holds now: device, inode, size and modification time.
+    struct FileStamp {
+        bool valid = false;
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        int64_t size = 0;
+        int64_t modifiedSeconds = 0;
+        int64_t modifiedNanoseconds = 0;
+
+        bool operator==(const FileStamp& other) const;
+    };
+    // A file this document wrote in full, and the encryption it was written with.
+    struct SavedFile {
+        FileStamp stamp;
+        SecureWriteOptions encryption;
+    };
+
+    // Invalid when the file cannot be examined.
+    static FileStamp StampOfDescriptor(int fd);
+    static FileStamp StampOfPath(const std::string& path);
+    const SavedFile* FindSavedFile(const FileStamp& stamp) const;
+    void RememberSavedFile(const FileStamp& stamp, const pdf_write_options& written);
+
     struct PageLocation {
         FzObject parent;
         int index = -1;
@@ -122,6 +162,10 @@ private:
     int m_pageCount = 0;
     // The list is known to match the tree leaf for leaf.
     bool m_listInSync = false;
+    // The file the library document reads, when it reads one.
+    FileStamp m_readStamp;
+    // Files written in full by this document, newest last; a few are enough.
+    std::vector<std::unique_ptr<SavedFile>> m_savedFiles;
 };
 
 } // namespace folvane

@@ -1,5 +1,7 @@
 #include "undo/PdfCompositeUndoRedoCmd.h"
 
+#include <exception>
+
 namespace folvane {
 
 PdfCompositeUndoRedoCmd::~PdfCompositeUndoRedoCmd()
@@ -10,8 +12,14 @@ PdfCompositeUndoRedoCmd::~PdfCompositeUndoRedoCmd()
 
 void PdfCompositeUndoRedoCmd::Append(PdfUndoRedoCmd* command)
 {
-    if (command)
+    if (!command)
+        return;
+    try {
         m_commands.push_back(command);
+    } catch (...) {
+        delete command;
+        throw;
+    }
 }
 
 PdfUndoRedoCmd* PdfCompositeUndoRedoCmd::GetCommand(size_t index) const
@@ -21,21 +29,34 @@ PdfUndoRedoCmd* PdfCompositeUndoRedoCmd::GetCommand(size_t index) const
 
 int PdfCompositeUndoRedoCmd::Undo()
 {
-    if (m_commands.empty())
-        return 1;
-    int done = 0;
-    for (auto it = m_commands.rbegin(); it != m_commands.rend(); ++it)
-        done |= (*it)->Undo() != 0 ? 1 : 0;
-    return done;
+    return Run(true);
 }
 
 int PdfCompositeUndoRedoCmd::Redo()
 {
+    return Run(false);
+}
+
+int PdfCompositeUndoRedoCmd::Run(bool undo)
+{
     if (m_commands.empty())
         return 1;
+    // A child that throws does not stop the others: the step goes as far as it can, and the
+    // error is passed on afterwards so that the whole step leaves the history.
+    std::exception_ptr failure;
     int done = 0;
-    for (PdfUndoRedoCmd* command : m_commands)
-        done |= command->Redo() != 0 ? 1 : 0;
+    const size_t count = m_commands.size();
+    for (size_t i = 0; i < count; ++i) {
+        PdfUndoRedoCmd* command = m_commands[undo ? count - 1 - i : i];
+        try {
+            done |= (undo ? command->Undo() : command->Redo()) != 0 ? 1 : 0;
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
     return done;
 }
 

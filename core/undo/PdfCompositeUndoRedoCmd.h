@@ -14,7 +14,7 @@ public:
     // Deletes the children first to last.
     ~PdfCompositeUndoRedoCmd() override;
 
-    // Takes ownership; a null command is ignored.
+    // Takes ownership (also when it throws: the command is then deleted); null is ignored.
     void Append(PdfUndoRedoCmd* command);
     bool IsEmpty() const { return m_commands.empty(); }
     size_t GetCount() const { return m_commands.size(); }
@@ -22,10 +22,13 @@ public:
 
     // 1 when at least one child did its part, or when there are no children; 0 only when
     // every child did nothing, so that a step whose targets are all gone is not reported done.
+    // Every child runs even when one throws; the first error is passed on at the end.
     int Undo() override;
     int Redo() override;
 
 private:
+    int Run(bool undo);
+
     std::vector<PdfUndoRedoCmd*> m_commands;
 };
 

@@ -22,7 +22,13 @@ void PdfUndoRedoManager::Push(PdfUndoRedoCmd* command)
 {
     if (!command)
         return;
-    m_undo.push_back(command);
+    try {
+        m_undo.push_back(command);
+    } catch (...) {
+        // Ownership was handed over: a step that cannot be kept is not leaked.
+        delete command;
+        throw;
+    }
     DeleteAll(m_redo);
 }
 
@@ -32,19 +38,26 @@ int PdfUndoRedoManager::Move(std::deque<PdfUndoRedoCmd*>& from, std::deque<PdfUn
     if (from.empty())
         return 0;
     PdfUndoRedoCmd* command = from.back();
+    // Room on the other stack first, so that a step that ran is never lost for want of it.
+    try {
+        to.push_back(command);
+    } catch (...) {
+        return 0;
+    }
+    from.pop_back();
     int result = 0;
     try {
         result = undo ? command->Undo() : command->Redo();
     } catch (...) {
-        from.pop_back();
-        delete command;
-        return 0;
+        result = 0;
     }
-    if (result == 0)
-        return 0;
-    from.pop_back();
-    to.push_back(command);
-    return 1;
+    if (result != 0)
+        return 1;
+    // A step that did nothing (its target is gone) or failed half-way can never be run again:
+    // left on top it would block every step below it.
+    to.pop_back();
+    delete command;
+    return 0;
 }
 
 int PdfUndoRedoManager::Undo()

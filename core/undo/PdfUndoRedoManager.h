@@ -16,11 +16,12 @@ public:
     PdfUndoRedoManager& operator=(const PdfUndoRedoManager&) = delete;
     ~PdfUndoRedoManager();
 
-    // Takes ownership and empties the redo stack; a null command is ignored.
+    // Takes ownership and empties the redo stack; a null command is ignored. When the step
+    // cannot be stored it is deleted and the error passed on.
     void Push(PdfUndoRedoCmd* command);
     // 1 when the top command reverted its change and moved to the redo stack. 0 for an empty
-    // stack, or when the command did nothing: it then stays where it was. A command that
-    // throws is dropped from the history.
+    // stack, or when the command did nothing or threw: it is then dropped from the history, so
+    // that the next call reaches the step below it.
     int Undo();
     int Redo();
     void Clear();

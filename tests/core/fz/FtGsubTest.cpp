@@ -9,6 +9,7 @@
 
 namespace {
 
+// An absolute path: __FILE__ is relative when ccache rewrites paths, and tests run elsewhere.
 std::string DataFont(const char* name)
 {
     return std::string(TAVRIN_CORE_TEST_DATA) + "/" + name;

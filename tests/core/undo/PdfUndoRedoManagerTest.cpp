@@ -1,5 +1,6 @@
 // The undo history: stack order, composites, commands that did nothing, and the undo exports.
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,15 +22,18 @@ namespace {
 class LogCmd : public folvane::PdfUndoRedoCmd {
 public:
     LogCmd(std::string name, std::vector<std::string>& log, bool works = true)
-        : m_name(std::move(name)), m_log(log), m_works(works) {}
+        : LogCmd(std::move(name), log, works, works) {}
+    LogCmd(std::string name, std::vector<std::string>& log, bool undoWorks, bool redoWorks)
+        : m_name(std::move(name)), m_log(log), m_undoWorks(undoWorks), m_redoWorks(redoWorks) {}
     ~LogCmd() override { m_log.push_back("~" + m_name); }
-    int Undo() override { m_log.push_back("u" + m_name); return m_works ? 1 : 0; }
-    int Redo() override { m_log.push_back("r" + m_name); return m_works ? 1 : 0; }
+    int Undo() override { m_log.push_back("u" + m_name); return m_undoWorks ? 1 : 0; }
+    int Redo() override { m_log.push_back("r" + m_name); return m_redoWorks ? 1 : 0; }
 
 private:
     std::string m_name;
     std::vector<std::string>& m_log;
-    bool m_works;
+    bool m_undoWorks;
+    bool m_redoWorks;
 };
 
 using Log = std::vector<std::string>;
@@ -57,17 +61,100 @@ TEST(PdfUndoRedoManager, PushAfterUndoDropsTheRedoStack)
     EXPECT_EQ((Log{"~A", "~C"}), log);
 }
 
-TEST(PdfUndoRedoManager, CommandThatDidNothingStaysPut)
+// Three steps whose middle one is dead: its failed undo drops it, so the next undo reaches
+// the step below, and redo only ever sees the live ones.
+TEST(PdfUndoRedoManager, DeadStepIsDroppedSoTheStepBelowIsReached)
 {
     Log log;
     PdfUndoRedoManager m;
-    m.Push(new LogCmd("ok", log));
-    m.Push(new LogCmd("gone", log, false));
+    m.Push(new LogCmd("A", log));
+    m.Push(new LogCmd("dead", log, false));
+    m.Push(new LogCmd("C", log));
+    EXPECT_EQ(1, m.Undo());
     EXPECT_EQ(0, m.Undo());
+    EXPECT_EQ(1u, m.GetUndoCount());
+    EXPECT_EQ(1, m.Undo());
+    EXPECT_EQ(0, m.Undo());
+    EXPECT_EQ(1, m.Redo());
+    EXPECT_EQ(1, m.Redo());
+    EXPECT_EQ(0, m.Redo());
     EXPECT_EQ(2u, m.GetUndoCount());
+    EXPECT_EQ((Log{"uC", "udead", "~dead", "uA", "rA", "rC"}), log);
+
+    // The same on the way forward: a redo that does nothing is dropped too.
+    log.clear();
+    PdfUndoRedoManager r;
+    r.Push(new LogCmd("B", log));
+    r.Push(new LogCmd("late", log, true, false));
+    ASSERT_EQ(1, r.Undo());
+    ASSERT_EQ(1, r.Undo());
+    EXPECT_EQ(1, r.Redo());
+    EXPECT_EQ(0, r.Redo());
+    EXPECT_FALSE(r.CanRedo());
+    EXPECT_EQ(1u, r.GetUndoCount());
+    r.Clear();
+    EXPECT_EQ((Log{"ulate", "uB", "rB", "rlate", "~late", "~B"}), log);
+}
+
+namespace {
+
+// Throws from the chosen direction, after logging the call.
+class ThrowCmd : public folvane::PdfUndoRedoCmd {
+public:
+    ThrowCmd(std::string name, std::vector<std::string>& log, bool onUndo)
+        : m_name(std::move(name)), m_log(log), m_onUndo(onUndo) {}
+    ~ThrowCmd() override { m_log.push_back("~" + m_name); }
+    int Undo() override { return Call("u", m_onUndo); }
+    int Redo() override { return Call("r", !m_onUndo); }
+
+private:
+    int Call(const char* what, bool fail)
+    {
+        m_log.push_back(what + m_name);
+        if (fail)
+            throw std::runtime_error("command failed");
+        return 1;
+    }
+    std::string m_name;
+    std::vector<std::string>& m_log;
+    bool m_onUndo;
+};
+
+} // namespace
+
+TEST(PdfUndoRedoManager, ThrowingCommandsLeaveTheHistory)
+{
+    Log log;
+    PdfUndoRedoManager m;
+    m.Push(new LogCmd("A", log));
+    m.Push(new ThrowCmd("T", log, true));
+    EXPECT_EQ(0, m.Undo());
+    EXPECT_EQ(1u, m.GetUndoCount());
+    EXPECT_EQ(1, m.Undo());
+
+    // A composite whose middle child throws: the other children still run, and the step
+    // leaves the history instead of staying on top.
+    auto* composite = new PdfCompositeUndoRedoCmd();
+    composite->Append(new LogCmd("1", log));
+    composite->Append(new ThrowCmd("2", log, true));
+    composite->Append(new LogCmd("3", log));
+    m.Push(new LogCmd("B", log));
+    m.Push(composite);
+    EXPECT_EQ(0, m.Undo());
+    EXPECT_EQ(1u, m.GetUndoCount());
     EXPECT_EQ(0u, m.GetRedoCount());
+    EXPECT_EQ(1, m.Undo());
+    EXPECT_EQ((Log{"uT", "~T", "uA", "~A", "u3", "u2", "u1", "~1", "~2", "~3", "uB"}), log);
+
+    // Throwing on redo drops the step from the redo stack the same way.
     m.Clear();
-    EXPECT_EQ((Log{"ugone", "~gone", "~ok"}), log);
+    log.clear();
+    m.Push(new ThrowCmd("R", log, false));
+    ASSERT_EQ(1, m.Undo());
+    EXPECT_EQ(0, m.Redo());
+    EXPECT_FALSE(m.CanRedo());
+    EXPECT_FALSE(m.CanUndo());
+    EXPECT_EQ((Log{"uR", "rR", "~R"}), log);
 }
 
 TEST(PdfUndoRedoManager, CompositeOrderAndResults)
@@ -118,16 +205,19 @@ TEST(FolvaneApiUndo, ExportsFollowTheHistory)
     EXPECT_EQ(1, FOLVANE_CanUndo(doc));
     EXPECT_EQ(0, FOLVANE_CanRedo(doc));
 
-    // A step that did nothing: no info and no move.
+    // A step that did nothing: no info, and it leaves the history, so the next undo reaches A.
     m->Push(new LogCmd("gone", log, false));
     EXPECT_EQ(nullptr, FOLVANE_Undo(doc));
-    EXPECT_EQ(2u, m->GetUndoCount());
+    EXPECT_EQ(1u, m->GetUndoCount());
     EXPECT_EQ(0, FOLVANE_CanRedo(doc));
+    EXPECT_EQ(nullptr, FOLVANE_Undo(doc));
+    EXPECT_EQ(0, FOLVANE_CanUndo(doc));
+    EXPECT_EQ(1, FOLVANE_CanRedo(doc));
 
     FOLVANE_ClearUndo(doc);
-    EXPECT_EQ(0, FOLVANE_CanUndo(doc));
+    EXPECT_EQ(0, FOLVANE_CanRedo(doc));
     FOLVANE_CloseDoc(doc);
-    EXPECT_EQ((Log{"ugone", "~gone", "~A"}), log);
+    EXPECT_EQ((Log{"ugone", "~gone", "uA", "~A"}), log);
 }
 
 TEST(FolvaneApiUndo, SameGranularityKeepsTheHistory)

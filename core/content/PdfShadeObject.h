@@ -11,6 +11,9 @@ namespace folvane {
 class PdfShadeObject : public PdfPageObject {
 public:
     explicit PdfShadeObject(PdfPageObjectHolder* holder);
+    // The held shading is dropped once, by the one owner.
+    PdfShadeObject(const PdfShadeObject&) = delete;
+    PdfShadeObject& operator=(const PdfShadeObject&) = delete;
     ~PdfShadeObject() override;
 
     void WriteContent(std::ostream& out) const override;

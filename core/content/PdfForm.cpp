@@ -123,16 +123,28 @@ PdfRect PdfForm::UpdateBBox(bool grow)
     if (GetObjectCount() == 0)
         return PdfRect();
     PdfRect box{1000000.0f, 1000000.0f, -1000000.0f, -1000000.0f};
+    bool any = false;
     for (ConstIterator it = Begin(); it != End(); ++it) {
         if (!*it)
             continue;
         const PdfRect& b = (*it)->GetBBox();
+        // An object without bounds (a point, or a shading that reaches as far as its clip) and
+        // one beyond any reader's range add nothing.
+        if (!b.IsBounded() || b.x0 > b.x1 || b.y0 > b.y1 || (b.x0 == b.x1 && b.y0 == b.y1))
+            continue;
         box.x0 = std::min(box.x0, b.x0);
         box.y0 = std::min(box.y0, b.y0);
         box.x1 = std::max(box.x1, b.x1);
         box.y1 = std::max(box.y1, b.y1);
+        any = true;
     }
-    box = FzGeometryMath::UnionRect(box, GetBBox());
+    const PdfRect current = GetBBox();
+    if (!any)
+        return current;
+    box = FzGeometryMath::UnionRect(box, current);
+    // A box that is not finite, or the library's infinite one, would lose the form its clip.
+    if (!box.IsBounded())
+        return current;
     SetBBox(box);
     return box;
 }

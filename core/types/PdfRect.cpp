@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <utility>
 
 namespace folvane {
@@ -134,6 +135,16 @@ PdfIntRect PdfRect::RoundIn() const
     r.y1 = ToInt32(std::floor(y1));
     r.Normalize();
     return r;
+}
+
+bool PdfRect::IsBounded() const
+{
+    const float limit = 1073741824.0f; // 2^30
+    for (float v : {x0, y0, x1, y1}) {
+        if (!(std::fabs(v) <= limit)) // NaN fails too
+            return false;
+    }
+    return true;
 }
 
 } // namespace folvane

@@ -1,7 +1,6 @@
 #include "content/PdfForm.h"
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 
 #include "fz/FzBuffer.h"
@@ -11,6 +10,7 @@
 #include "content/PdfContentReader.h"
 #include "content/PdfFormObject.h"
 #include "content/PdfPageObject.h"
+#include "os/PdfDumpFile.h"
 
 namespace folvane {
 
@@ -76,17 +76,13 @@ void PdfForm::DumpContent()
     PdfDocument* document = GetDocument();
     if (!document)
         return;
-    const std::string base = document->GetFilePath();
-    if (base.empty())
-        return;
-    const std::string path = base + "_form_" + std::to_string(m_dict.GetObjectNumber()) + ".txt";
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
+    PdfDumpFile out(document->GetFilePath(), "_form_" + std::to_string(m_dict.GetObjectNumber()) + ".txt");
+    if (!out.IsOpen())
         return;
     auto dump = [&out](const FzObject& stream) {
         const FzBuffer data = stream.ReadStream();
         if (!data.IsEmpty() && data.GetLength() > 0)
-            out.write(reinterpret_cast<const char*>(data.GetData()), static_cast<std::streamsize>(data.GetLength()));
+            out.Write(data.GetData(), data.GetLength());
     };
     const FzObject contents = GetContents();
     if (contents.IsArray()) {

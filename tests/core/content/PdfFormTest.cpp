@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "FzDocTestSupport.h"
@@ -12,6 +16,7 @@
 #include "content/PdfFormObject.h"
 #include "content/PdfPathObject.h"
 #include "content/PdfShadeObject.h"
+#include "document/PdfDocument.h"
 
 using namespace folvane;
 using parsertest::AddPage;
@@ -385,6 +390,30 @@ TEST(PdfFormTest, ShadingWithoutBBoxIsBoundedByItsClip)
     }
     EXPECT_TRUE(imagetest::NearColour(was.At(45, 155), {0, 255, 0}, 0));
     EXPECT_TRUE(imagetest::NearColour(now.At(65, 135), {0, 255, 0}, 0));
+}
+
+// Dumps are a debugging aid: they go to the user's cache, never beside the document.
+TEST(PdfFormTest, DumpContentWritesOnlyIntoTheDumpFolder)
+{
+    fzdoctest::TempDir dir;
+    const std::string cache = dir.File("cache");
+    ASSERT_EQ(setenv("XDG_CACHE_HOME", cache.c_str(), 1), 0);
+    const std::string path = dir.File("doc.pdf");
+    ASSERT_TRUE(fzdoctest::WriteFile(path, fzdoctest::MakePdf({
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>",
+        "<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] /Length 12 >>\nstream\n0 0 1 1 re f\nendstream"})));
+    std::unique_ptr<PdfDocument> doc(PdfDocument::OpenFile(path));
+    ASSERT_NE(doc, nullptr);
+    // A file of the dump's name beside the document is the user's, not ours.
+    ASSERT_TRUE(fzdoctest::WriteFile(path + "_form_3.txt", "keep"));
+    PdfForm form(doc.get(), FzObject::LoadObject(doc->GetLibraryDocument(), 3, 0));
+    form.DumpContent();
+    EXPECT_EQ(fzdoctest::ReadFile(path + "_form_3.txt"), "keep");
+    EXPECT_EQ(fzdoctest::ReadFile(cache + "/folvane/dumps/doc.pdf_form_3.txt"), "0 0 1 1 re f");
+    struct stat st;
+    ASSERT_EQ(stat((cache + "/folvane/dumps").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u);
+    unsetenv("XDG_CACHE_HOME");
 }
 
 TEST(PdfFormTest, FailingDoCreatesNothingAndParsingGoesOn)

@@ -1,10 +1,10 @@
 #include "fz/FzObject.h"
 
 #include "fz/FzGuard.h"
+#include "types/Geometry.h"
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <ostream>
@@ -356,16 +356,8 @@ int FzObject::ToInt() const
             const int64_t v = pdf_to_int64(ctx, obj);
             return static_cast<int>(std::min<int64_t>(std::max<int64_t>(v, INT_MIN), INT_MAX));
         }
-        if (pdf_is_real(ctx, obj)) {
-            const float v = pdf_to_real(ctx, obj) + 0.5f; // toward zero after +0.5
-            if (std::isnan(v))
-                return 0;
-            if (v >= 2147483648.0f)
-                return INT_MAX;
-            if (v <= -2147483648.0f)
-                return INT_MIN;
-            return static_cast<int>(v);
-        }
+        if (pdf_is_real(ctx, obj))
+            return static_cast<int>(TruncateToInt32(pdf_to_real(ctx, obj) + 0.5f)); // toward zero after +0.5
         return 0;
     });
 }

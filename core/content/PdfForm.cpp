@@ -1,7 +1,6 @@
 #include "content/PdfForm.h"
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 
 #include "fz/FzBuffer.h"
@@ -11,6 +10,7 @@
 #include "content/PdfContentReader.h"
 #include "content/PdfFormObject.h"
 #include "content/PdfPageObject.h"
+#include "os/PdfDumpFile.h"
 
 namespace folvane {
 
@@ -76,17 +76,13 @@ void PdfForm::DumpContent()
     PdfDocument* document = GetDocument();
     if (!document)
         return;
-    const std::string base = document->GetFilePath();
-    if (base.empty())
-        return;
-    const std::string path = base + "_form_" + std::to_string(m_dict.GetObjectNumber()) + ".txt";
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
+    PdfDumpFile out(document->GetFilePath(), "_form_" + std::to_string(m_dict.GetObjectNumber()) + ".txt");
+    if (!out.IsOpen())
         return;
     auto dump = [&out](const FzObject& stream) {
         const FzBuffer data = stream.ReadStream();
         if (!data.IsEmpty() && data.GetLength() > 0)
-            out.write(reinterpret_cast<const char*>(data.GetData()), static_cast<std::streamsize>(data.GetLength()));
+            out.Write(data.GetData(), data.GetLength());
     };
     const FzObject contents = GetContents();
     if (contents.IsArray()) {
@@ -123,16 +119,28 @@ PdfRect PdfForm::UpdateBBox(bool grow)
     if (GetObjectCount() == 0)
         return PdfRect();
     PdfRect box{1000000.0f, 1000000.0f, -1000000.0f, -1000000.0f};
+    bool any = false;
     for (ConstIterator it = Begin(); it != End(); ++it) {
         if (!*it)
             continue;
         const PdfRect& b = (*it)->GetBBox();
+        // An object without bounds (a point, or a shading that reaches as far as its clip) and
+        // one beyond any reader's range add nothing.
+        if (!b.IsBounded() || b.x0 > b.x1 || b.y0 > b.y1 || (b.x0 == b.x1 && b.y0 == b.y1))
+            continue;
         box.x0 = std::min(box.x0, b.x0);
         box.y0 = std::min(box.y0, b.y0);
         box.x1 = std::max(box.x1, b.x1);
         box.y1 = std::max(box.y1, b.y1);
+        any = true;
     }
-    box = FzGeometryMath::UnionRect(box, GetBBox());
+    const PdfRect current = GetBBox();
+    if (!any)
+        return current;
+    box = FzGeometryMath::UnionRect(box, current);
+    // A box that is not finite, or the library's infinite one, would lose the form its clip.
+    if (!box.IsBounded())
+        return current;
     SetBBox(box);
     return box;
 }

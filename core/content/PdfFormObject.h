@@ -13,6 +13,9 @@ class PdfFormObject : public PdfPageObject {
 public:
     // Takes ownership of the form and becomes its owner.
     PdfFormObject(PdfPageObjectHolder* holder, PdfForm* form);
+    // The form is owned and deleted by one object only.
+    PdfFormObject(const PdfFormObject&) = delete;
+    PdfFormObject& operator=(const PdfFormObject&) = delete;
     ~PdfFormObject() override;
 
     void WriteContent(std::ostream& out) const override;

@@ -20,6 +20,9 @@ class PdfImage;
 class PdfImageObject : public PdfPageObject {
 public:
     explicit PdfImageObject(PdfPageObjectHolder* holder);
+    // The FzImage is owned and deleted by one object only.
+    PdfImageObject(const PdfImageObject&) = delete;
+    PdfImageObject& operator=(const PdfImageObject&) = delete;
     ~PdfImageObject() override;
 
     void WriteContent(std::ostream& out) const override;

@@ -52,7 +52,7 @@ public:
     // The Resources dictionary in force.
     virtual FzObject GetResources() const = 0;
     virtual void SetResources(const FzObject& resources) = 0;
-    // Debug dump of the decoded content beside the document.
+    // Debug dump of the decoded content into the dump folder of PdfDumpFile.
     virtual void DumpContent() = 0;
     // Regenerates the content when modified or forced, then visits the form objects; 1, or 0
     // when the holder's own content could not be stored.

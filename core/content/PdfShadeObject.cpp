@@ -1,10 +1,52 @@
 #include "content/PdfShadeObject.h"
 
+#include "fz/FzGeometryMath.h"
+#include "fz/FzPath.h"
 #include "fz/FzShade.h"
 #include "content/PdfContentFormat.h"
+#include "content/PdfForm.h"
 #include "content/PdfPageObjectHolder.h"
+#include "content/PdfTextObject.h"
 
 namespace folvane {
+
+namespace {
+
+// How far the painting of an object reaches by its clip alone: the intersection of its clip
+// paths and of its text clips, else the BBox of the form it is in; empty when nothing bounds it.
+PdfRect ClipBounds(const PdfPageObject& object)
+{
+    PdfRect clip;
+    bool clipped = false;
+    auto narrow = [&](const PdfRect& r) {
+        if (clipped)
+            clip.Intersect(r);
+        else
+            clip = r;
+        clipped = true;
+    };
+    if (const PdfClipPath::Data* data = object.GetClipPath().GetData()) {
+        for (const PdfClipPath::Entry& entry : data->paths)
+            narrow(FzPath::Bound(object.GetContext(), entry.path, nullptr, PdfMatrix()));
+        PdfRect text;
+        bool any = false;
+        for (const PdfTextObject* t : data->textClips) {
+            if (!t)
+                continue;
+            text = any ? FzGeometryMath::UnionRect(text, t->GetBBox()) : t->GetBBox();
+            any = true;
+        }
+        if (any)
+            narrow(text);
+    }
+    if (!clipped) {
+        if (PdfForm* form = object.GetHolder() ? object.GetHolder()->AsForm() : nullptr)
+            narrow(form->GetBBox());
+    }
+    return clipped && clip.IsBounded() ? clip : PdfRect();
+}
+
+} // namespace
 
 PdfShadeObject::PdfShadeObject(PdfPageObjectHolder* holder) : PdfPageObject(holder) {}
 
@@ -30,7 +72,16 @@ void PdfShadeObject::SetShade(fz_shade* shade)
 
 void PdfShadeObject::UpdateBounds()
 {
-    SetBBox(m_shade ? FzShade::Bound(Context(), m_shade, GetMatrix()) : PdfRect());
+    if (!m_shade) {
+        SetBBox(PdfRect());
+        return;
+    }
+    PdfRect box = FzShade::Bound(Context(), m_shade, GetMatrix());
+    // A shading without BBox (an axial or radial one) reaches as far as the clip; the library
+    // bounds it by its infinite rectangle, which must never reach a box that gets written.
+    if (!box.IsBounded())
+        box = ClipBounds(*this);
+    SetBBox(box);
 }
 
 void PdfShadeObject::WriteContent(std::ostream& out) const

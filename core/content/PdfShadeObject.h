@@ -11,6 +11,9 @@ namespace folvane {
 class PdfShadeObject : public PdfPageObject {
 public:
     explicit PdfShadeObject(PdfPageObjectHolder* holder);
+    // The held shading is dropped once, by the one owner.
+    PdfShadeObject(const PdfShadeObject&) = delete;
+    PdfShadeObject& operator=(const PdfShadeObject&) = delete;
     ~PdfShadeObject() override;
 
     void WriteContent(std::ostream& out) const override;
@@ -27,6 +30,8 @@ public:
     void SetShadingName(const std::string& name) { m_shadingName = name; }
 
     // The shading's box through its own matrix and the object's matrix; empty without shading.
+    // A shading that reaches without end is bounded by the object's clip instead, or by the
+    // BBox of the form it is in, and gets an empty box when neither bounds it.
     void UpdateBounds();
 
 private:

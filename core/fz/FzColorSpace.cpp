@@ -43,8 +43,15 @@ bool FzColorSpace::ToRgb(fz_context* ctx, const std::string& name, const FzObjec
             int n = fz_colorspace_n(ctx, cs);
             if (cs && n > 0 && n <= FZ_MAX_COLORS && static_cast<size_t>(n) <= count
                 && fz_colorspace_type(ctx, cs) != FZ_COLORSPACE_NONE) {
-                fz_convert_color(ctx, cs, components, fz_device_rgb(ctx), dst, nullptr,
-                                 fz_default_color_params);
+                // A palette index reaches the library as index / 255, clamped to the palette,
+                // as its own interpreter hands it over.
+                float index[FZ_MAX_COLORS];
+                const float* src = components;
+                if (fz_colorspace_is_indexed(ctx, cs)) {
+                    fz_clamp_color(ctx, cs, components, index);
+                    src = index;
+                }
+                fz_convert_color(ctx, cs, src, fz_device_rgb(ctx), dst, nullptr, fz_default_color_params);
                 converted = 1;
             }
         }

@@ -1,5 +1,6 @@
 #include "fz/FzImage.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 #include <utility>
@@ -85,7 +86,8 @@ pdf_obj* DeviceSpaceName(int components)
     }
 }
 
-// Packed 8-bit colour samples of a pixmap (alpha left out), walking rows by stride.
+// Packed 8-bit colour samples of a pixmap (alpha left out), walking rows by stride. Colours
+// under alpha are stored premultiplied: they are written as they show at full opacity.
 fz_buffer* PackPixmapSamples(fz_context* ctx, fz_pixmap* pix, int* components)
 {
     const int w = fz_pixmap_width(ctx, pix);
@@ -100,13 +102,19 @@ fz_buffer* PackPixmapSamples(fz_context* ctx, fz_pixmap* pix, int* components)
     fz_try(ctx)
     {
         const unsigned char* samples = fz_pixmap_samples(ctx, pix);
+        unsigned char pixel[FZ_MAX_COLORS];
         for (int y = 0; y < h; ++y) {
             const unsigned char* row = samples + y * stride;
             if (keep == n) {
                 fz_append_data(ctx, buf, row, rowBytes);
-            } else {
-                for (int x = 0; x < w; ++x)
-                    fz_append_data(ctx, buf, row + static_cast<size_t>(x) * n, static_cast<size_t>(keep));
+                continue;
+            }
+            for (int x = 0; x < w; ++x) {
+                const unsigned char* p = row + static_cast<size_t>(x) * n;
+                const int a = p[n - 1];
+                for (int c = 0; c < keep && c < FZ_MAX_COLORS; ++c)
+                    pixel[c] = (a == 255 || a == 0) ? p[c] : static_cast<unsigned char>(std::min(255, (p[c] * 255 + a / 2) / a));
+                fz_append_data(ctx, buf, pixel, static_cast<size_t>(keep));
             }
         }
     }
@@ -117,6 +125,93 @@ fz_buffer* PackPixmapSamples(fz_context* ctx, fz_pixmap* pix, int* components)
     }
     *components = keep;
     return buf;
+}
+
+// The alpha channel of a pixmap as packed 8-bit samples; null when it has none or every
+// pixel is opaque.
+fz_buffer* PackPixmapAlpha(fz_context* ctx, fz_pixmap* pix)
+{
+    const int n = fz_pixmap_components(ctx, pix);
+    if (!fz_pixmap_alpha(ctx, pix) || n < 2)
+        return nullptr;
+    const int w = fz_pixmap_width(ctx, pix);
+    const int h = fz_pixmap_height(ctx, pix);
+    const ptrdiff_t stride = fz_pixmap_stride(ctx, pix);
+    const unsigned char* samples = fz_pixmap_samples(ctx, pix);
+    bool opaque = true;
+    for (int y = 0; y < h && opaque; ++y)
+        for (int x = 0; x < w && opaque; ++x)
+            opaque = samples[y * stride + static_cast<ptrdiff_t>(x) * n + n - 1] == 255;
+    if (opaque)
+        return nullptr;
+    fz_buffer* buf = fz_new_buffer(ctx, static_cast<size_t>(w) * static_cast<size_t>(h) + 1);
+    fz_try(ctx)
+    {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                fz_append_byte(ctx, buf, samples[y * stride + static_cast<ptrdiff_t>(x) * n + n - 1]);
+    }
+    fz_catch(ctx)
+    {
+        fz_drop_buffer(ctx, buf);
+        fz_rethrow(ctx);
+    }
+    return buf;
+}
+
+// A decoded stencil mask (its pixmap is all alpha, opaque where it paints) as 1-bit ImageMask
+// samples: 0 paints, rows padded to whole bytes.
+fz_buffer* PackStencilBits(fz_context* ctx, fz_pixmap* pix)
+{
+    const int w = fz_pixmap_width(ctx, pix);
+    const int h = fz_pixmap_height(ctx, pix);
+    const int n = fz_pixmap_components(ctx, pix);
+    const ptrdiff_t stride = fz_pixmap_stride(ctx, pix);
+    const size_t rowBytes = (static_cast<size_t>(w) + 7) / 8;
+    fz_buffer* buf = fz_new_buffer(ctx, rowBytes * static_cast<size_t>(h) + 1);
+    fz_try(ctx)
+    {
+        const unsigned char* samples = fz_pixmap_samples(ctx, pix);
+        for (int y = 0; y < h; ++y) {
+            const unsigned char* row = samples + y * stride;
+            for (size_t i = 0; i < rowBytes; ++i) {
+                unsigned char byte = 0;
+                for (int bit = 0; bit < 8; ++bit) {
+                    const size_t x = i * 8 + static_cast<size_t>(bit);
+                    // Padding bits and unpainted pixels are 1.
+                    if (x >= static_cast<size_t>(w) || row[x * static_cast<size_t>(n) + static_cast<size_t>(n - 1)] < 128)
+                        byte |= static_cast<unsigned char>(0x80 >> bit);
+                }
+                fz_append_byte(ctx, buf, byte);
+            }
+        }
+    }
+    fz_catch(ctx)
+    {
+        fz_drop_buffer(ctx, buf);
+        fz_rethrow(ctx);
+    }
+    return buf;
+}
+
+// A new DeviceGray 8-bit image object of the samples, for a soft mask.
+pdf_obj* AddGrayImage(fz_context* ctx, pdf_document* doc, int w, int h, fz_buffer* samples)
+{
+    pdf_obj* dict = pdf_new_dict(ctx, doc, 6);
+    pdf_obj* ref = nullptr;
+    fz_try(ctx)
+    {
+        pdf_dict_put(ctx, dict, PDF_NAME(Type), PDF_NAME(XObject));
+        pdf_dict_put(ctx, dict, PDF_NAME(Subtype), PDF_NAME(Image));
+        pdf_dict_put_int(ctx, dict, PDF_NAME(Width), w);
+        pdf_dict_put_int(ctx, dict, PDF_NAME(Height), h);
+        pdf_dict_put(ctx, dict, PDF_NAME(ColorSpace), PDF_NAME(DeviceGray));
+        pdf_dict_put_int(ctx, dict, PDF_NAME(BitsPerComponent), 8);
+        ref = pdf_add_stream(ctx, doc, samples, dict, 1);
+    }
+    fz_always(ctx) { pdf_drop_obj(ctx, dict); }
+    fz_catch(ctx) { fz_rethrow(ctx); }
+    return ref;
 }
 
 void PutIntIf(fz_context* ctx, pdf_obj* dict, pdf_obj* key, int value, bool when)
@@ -134,12 +229,14 @@ pdf_obj* WriteImageObject(fz_context* ctx, pdf_document* doc, fz_image* image, i
     pdf_obj* ref = nullptr;
     pdf_obj* maskRef = nullptr;
     fz_buffer* data = nullptr;
+    fz_buffer* alpha = nullptr;
     fz_pixmap* pix = nullptr;
     fz_pixmap* converted = nullptr;
     fz_var(dict);
     fz_var(ref);
     fz_var(maskRef);
     fz_var(data);
+    fz_var(alpha);
     fz_var(pix);
     fz_var(converted);
     fz_try(ctx)
@@ -149,29 +246,43 @@ pdf_obj* WriteImageObject(fz_context* ctx, pdf_document* doc, fz_image* image, i
         const bool asIs = cbuf && cbuf->buffer && IsWritableAsIs(type) && HasPlainDeviceMeaning(ctx, image->colorspace);
         int components = 0;
         int bpc = image->bpc;
+        int w = image->w;
+        int h = image->h;
         if (asIs) {
             data = fz_keep_buffer(ctx, cbuf->buffer);
             components = image->colorspace ? fz_colorspace_n(ctx, image->colorspace) : 1;
         } else {
             pix = fz_get_pixmap_from_image(ctx, image, nullptr, nullptr, nullptr, nullptr);
+            w = fz_pixmap_width(ctx, pix);
+            h = fz_pixmap_height(ctx, pix);
             fz_colorspace* cs = fz_pixmap_colorspace(ctx, pix);
-            if (cs && !HasPlainDeviceMeaning(ctx, cs)) {
-                converted = fz_convert_pixmap(ctx, pix, fz_device_rgb(ctx), nullptr, nullptr, fz_default_color_params, 0);
-                fz_drop_pixmap(ctx, pix);
-                pix = converted;
-                converted = nullptr;
+            if (image->imagemask) {
+                // A stencil (a JBIG2 scan, say) stays a stencil: painted in the fill colour.
+                data = PackStencilBits(ctx, pix);
+                bpc = 1;
+            } else {
+                if (cs && !HasPlainDeviceMeaning(ctx, cs)) {
+                    converted = fz_convert_pixmap(ctx, pix, fz_device_rgb(ctx), nullptr, nullptr,
+                                                  fz_default_color_params, 1);
+                    fz_drop_pixmap(ctx, pix);
+                    pix = converted;
+                    converted = nullptr;
+                }
+                data = PackPixmapSamples(ctx, pix, &components);
+                // Transparency the decoding made (a colour key, say) goes into a soft mask.
+                if (withMask && !image->mask)
+                    alpha = PackPixmapAlpha(ctx, pix);
+                // Decoded samples are always 8 bits deep, whatever the source had.
+                bpc = 8;
             }
-            data = PackPixmapSamples(ctx, pix, &components);
-            // Decoded samples are always 8 bits deep, whatever the source had.
-            bpc = 8;
         }
 
         dict = pdf_new_dict(ctx, doc, 12);
         pdf_dict_put(ctx, dict, PDF_NAME(Type), PDF_NAME(XObject));
         pdf_dict_put(ctx, dict, PDF_NAME(Subtype), PDF_NAME(Image));
-        pdf_dict_put_int(ctx, dict, PDF_NAME(Width), image->w);
-        pdf_dict_put_int(ctx, dict, PDF_NAME(Height), image->h);
-        if (asIs && image->imagemask)
+        pdf_dict_put_int(ctx, dict, PDF_NAME(Width), w);
+        pdf_dict_put_int(ctx, dict, PDF_NAME(Height), h);
+        if (image->imagemask)
             pdf_dict_put_bool(ctx, dict, PDF_NAME(ImageMask), 1);
         else if (pdf_obj* csName = DeviceSpaceName(components))
             pdf_dict_put(ctx, dict, PDF_NAME(ColorSpace), csName);
@@ -246,10 +357,19 @@ pdf_obj* WriteImageObject(fz_context* ctx, pdf_document* doc, fz_image* image, i
                 for (int i = 0; i < components * 2; ++i)
                     pdf_array_push_real(ctx, decode, image->decode[i]);
             }
+            // The colour key names stored sample values, so it holds for the stored data only.
+            if (image->use_colorkey && !image->imagemask && !image->mask && image->n > 0) {
+                pdf_obj* key = pdf_dict_put_array(ctx, dict, PDF_NAME(Mask), image->n * 2);
+                for (int i = 0; i < image->n * 2; ++i)
+                    pdf_array_push_int(ctx, key, image->colorkey[i]);
+            }
         }
 
         if (withMask && image->mask) {
             maskRef = WriteImageObject(ctx, doc, image->mask, 0, 0, false);
+            pdf_dict_put(ctx, dict, PDF_NAME(SMask), maskRef);
+        } else if (alpha) {
+            maskRef = AddGrayImage(ctx, doc, w, h, alpha);
             pdf_dict_put(ctx, dict, PDF_NAME(SMask), maskRef);
         }
 
@@ -269,6 +389,7 @@ pdf_obj* WriteImageObject(fz_context* ctx, pdf_document* doc, fz_image* image, i
         pdf_drop_obj(ctx, maskRef);
         pdf_drop_obj(ctx, dict);
         fz_drop_buffer(ctx, data);
+        fz_drop_buffer(ctx, alpha);
         fz_drop_pixmap(ctx, converted);
         fz_drop_pixmap(ctx, pix);
     }
@@ -366,9 +487,10 @@ void FzImage::SetImage(fz_image* image)
 {
     if (image == m_image)
         return;
+    // Keep first: the new image may live only through the held one (its mask, say).
+    fz_image* kept = image && m_doc.ctx ? fz_keep_image(m_doc.ctx, image) : nullptr;
     DropImage();
-    if (image && m_doc.ctx)
-        m_image = fz_keep_image(m_doc.ctx, image);
+    m_image = kept;
     if (!HasXObject() || !m_image)
         return;
     AdoptXObject(CreateImageXObject(m_doc, m_image, true));

@@ -1,7 +1,11 @@
 #include "fz/FzObject.h"
 
 #include "fz/FzGuard.h"
+#include "types/Geometry.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <ostream>
 
@@ -346,11 +350,14 @@ int FzObject::ToInt() const
         return 0;
     fz_context* ctx = m_doc.ctx;
     pdf_obj* obj = m_obj;
+    // Values beyond the int range saturate and NaN gives 0: a cast would be undefined.
     return FzGuarded<int>(ctx, 0, [&] {
-        if (pdf_is_int(ctx, obj))
-            return pdf_to_int(ctx, obj);
+        if (pdf_is_int(ctx, obj)) {
+            const int64_t v = pdf_to_int64(ctx, obj);
+            return static_cast<int>(std::min<int64_t>(std::max<int64_t>(v, INT_MIN), INT_MAX));
+        }
         if (pdf_is_real(ctx, obj))
-            return static_cast<int>(pdf_to_real(ctx, obj) + 0.5f); // toward zero after +0.5
+            return static_cast<int>(TruncateToInt32(pdf_to_real(ctx, obj) + 0.5f)); // toward zero after +0.5
         return 0;
     });
 }
@@ -895,20 +902,18 @@ FzObject FzObject::CreateFormXObject(FzLibDoc document, const PdfRect& bbox, con
 
 FzObject FzObject::CloneXObject(const FzObject& source)
 {
-    std::vector<int> visited;
-    return CloneXObjectTree(source, visited);
+    std::unordered_set<int> visited;
+    return CloneXObjectTree(source, visited, 0);
 }
 
-FzObject FzObject::CloneXObjectTree(const FzObject& source, std::vector<int>& visited)
+FzObject FzObject::CloneXObjectTree(const FzObject& source, std::unordered_set<int>& visited, int depth)
 {
-    if (source.IsEmpty())
+    if (source.IsEmpty() || depth > kMaxCloneDepth)
         return FzObject();
     const FzLibDoc doc = source.m_doc;
     int n = source.GetObjectNumber();
-    for (int v : visited) {
-        if (v == n)
-            return FzObject(); // copied on this walk already, or a cycle
-    }
+    if (visited.count(n))
+        return FzObject(); // copied on this walk already, or a cycle
     FzObject copy = CopyDict(doc, source);
     if (copy.IsEmpty())
         return FzObject();
@@ -919,8 +924,8 @@ FzObject FzObject::CloneXObjectTree(const FzObject& source, std::vector<int>& vi
     FzBuffer data = source.ReadRawStream();
     if (data.GetLength() > 0) {
         ref.SetStreamBuffer(data);
-        visited.push_back(n);
-        CloneXObjectResources(source, ref, visited);
+        visited.insert(n);
+        CloneXObjectResources(source, ref, visited, depth);
     } else {
         ref.DictDelete("Filter");
         ref.DictPut("Length", NewInt(doc, 0));
@@ -929,7 +934,7 @@ FzObject FzObject::CloneXObjectTree(const FzObject& source, std::vector<int>& vi
 }
 
 void FzObject::CloneXObjectResources(const FzObject& source, const FzObject& copy,
-                                     std::vector<int>& visited)
+                                     std::unordered_set<int>& visited, int depth)
 {
     FzObject res = source.DictGet("Resources");
     FzObject xo = res.DictGet("XObject");
@@ -953,7 +958,7 @@ void FzObject::CloneXObjectResources(const FzObject& source, const FzObject& cop
         std::string kind = sub2.IsName() ? sub2.ToName() : value.DictGet("Subtype").ToName();
         FzObject c;
         if (kind == "Form")
-            c = CloneXObjectTree(value, visited);
+            c = CloneXObjectTree(value, visited, depth + 1);
         else if (kind == "Image")
             c = value.CloneStreamObject();
         else

@@ -2,6 +2,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "fz/FzBuffer.h"
@@ -118,10 +119,14 @@ public:
 
     // Form XObjects.
     static FzObject CreateFormXObject(FzLibDoc document, const PdfRect& bbox, const PdfMatrix& matrix);
+    // Deep copy of a form with the forms and images its resources name. Each form is copied once
+    // per walk; a form met again, and forms nested deeper than kMaxCloneDepth, stay shared with
+    // the source, so neither a cycle nor a hostile chain of forms can exhaust the stack.
+    static constexpr int kMaxCloneDepth = 100;
     static FzObject CloneXObject(const FzObject& source);
-    static FzObject CloneXObjectTree(const FzObject& source, std::vector<int>& visited);
+    static FzObject CloneXObjectTree(const FzObject& source, std::unordered_set<int>& visited, int depth = 0);
     static void CloneXObjectResources(const FzObject& source, const FzObject& copy,
-                                      std::vector<int>& visited);
+                                      std::unordered_set<int>& visited, int depth = 0);
 
 private:
     bool IsUsable() const { return !IsEmpty(); }

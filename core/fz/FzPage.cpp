@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "fz/FzBuffer.h"
 #include "fz/FzGeometry.h"
@@ -688,30 +689,45 @@ FzObject FzPage::CloneAnnotObject(const FzObject& annot)
     return ref;
 }
 
-FzObject FzPage::CloneAppearance(const FzObject& obj)
+namespace {
+
+// Appearance dictionaries nest one level (states under N, R, D); the bound only stops hostile
+// nesting, and a dictionary met again on the walk stays shared instead of being followed.
+constexpr int kMaxAppearanceDepth = 16;
+
+FzObject CloneAppearanceEntry(const FzObject& obj, std::unordered_set<int>& visited, int depth)
 {
-    if (obj.IsEmpty())
+    if (obj.IsEmpty() || depth > kMaxAppearanceDepth)
         return FzObject();
     if (obj.IsStream())
         return FzObject::CloneXObject(obj);
-    if (obj.IsDict()) {
-        const FzLibDoc d = obj.GetDocument();
-        FzObject copy = FzObject::CopyDict(d, obj);
-        if (copy.IsEmpty())
-            return FzObject();
-        const int n = obj.DictLength();
-        for (int i = 0; i < n; ++i) {
-            const char* key = obj.GetDictKeyName(i);
-            FzObject value = obj.GetDictValue(i);
-            if (!key || value.IsEmpty())
-                continue;
-            FzObject clone = CloneAppearance(value);
-            if (!clone.IsEmpty())
-                copy.DictPut(key, clone);
-        }
-        return copy;
+    if (!obj.IsDict())
+        return FzObject();
+    if (obj.IsIndirect() && !visited.insert(obj.GetObjectNumber()).second)
+        return FzObject();
+    const FzLibDoc d = obj.GetDocument();
+    FzObject copy = FzObject::CopyDict(d, obj);
+    if (copy.IsEmpty())
+        return FzObject();
+    const int n = obj.DictLength();
+    for (int i = 0; i < n; ++i) {
+        const char* key = obj.GetDictKeyName(i);
+        FzObject value = obj.GetDictValue(i);
+        if (!key || value.IsEmpty())
+            continue;
+        FzObject clone = CloneAppearanceEntry(value, visited, depth + 1);
+        if (!clone.IsEmpty())
+            copy.DictPut(key, clone);
     }
-    return FzObject();
+    return copy;
+}
+
+} // namespace
+
+FzObject FzPage::CloneAppearance(const FzObject& obj)
+{
+    std::unordered_set<int> visited;
+    return CloneAppearanceEntry(obj, visited, 0);
 }
 
 } // namespace folvane

@@ -18,6 +18,7 @@
 #include "page/PdfPageForm.h"
 #include "page/PdfPageImage.h"
 #include "content/PdfPageObject.h"
+#include "os/PdfDumpFile.h"
 #include "page/PdfPagePath.h"
 #include "page/PdfPageShade.h"
 #include "undo/PdfUndoRedoCmd.h"
@@ -147,21 +148,16 @@ void PdfPage::DumpContent()
 {
     if (!m_page || !GetDocument())
         return;
-    const std::string path = GetDocument()->GetFilePath();
-    if (path.empty())
+    PdfDumpFile out(GetDocument()->GetFilePath(),
+                    "_page_" + std::to_string(m_page->GetPageDict().GetObjectNumber()) + ".txt");
+    if (!out.IsOpen())
         return;
-    char number[16];
-    std::snprintf(number, sizeof number, "%d", m_page->GetPageDict().GetObjectNumber());
-    const std::string name = path + "_page_" + number + ".txt";
-    std::FILE* file = std::fopen(name.c_str(), "wb");
-    if (!file)
-        return;
-    auto writeStream = [file](const FzObject& stream) {
+    auto writeStream = [&out](const FzObject& stream) {
         if (!stream.IsStream())
             return;
         const FzBuffer bytes = stream.ReadStream();
         if (bytes.GetLength() > 0)
-            std::fwrite(bytes.GetData(), 1, bytes.GetLength(), file);
+            out.Write(bytes.GetData(), bytes.GetLength());
     };
     const FzObject contents = m_page->GetContents();
     if (contents.IsArray()) {
@@ -170,7 +166,6 @@ void PdfPage::DumpContent()
     } else {
         writeStream(contents);
     }
-    std::fclose(file);
 }
 
 // Coordinates.

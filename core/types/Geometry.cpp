@@ -46,6 +46,17 @@ float ClampToUnit(float x)
     return x;
 }
 
+int32_t TruncateToInt32(float x)
+{
+    if (std::isnan(x))
+        return 0;
+    if (x >= 2147483648.0f)
+        return INT32_MAX;
+    if (x <= -2147483648.0f)
+        return INT32_MIN;
+    return static_cast<int32_t>(x);
+}
+
 float VectorLength(float x, float y) { return std::sqrt(x * x + y * y); }
 
 PdfPoint RotateVector(float angle, float x, float y)

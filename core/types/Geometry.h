@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "types/PdfMatrix.h"
@@ -24,6 +25,8 @@ int NormalizeAngle(int degrees);
 int SnapAngleToQuarterTurn(int degrees);
 // 0..1; a NaN is returned unchanged.
 float ClampToUnit(float x);
+// Truncation toward zero that stays defined: values beyond the int32 range saturate, NaN gives 0.
+int32_t TruncateToInt32(float x);
 
 float VectorLength(float x, float y);
 PdfPoint RotateVector(float angle, float x, float y);

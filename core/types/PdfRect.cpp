@@ -3,25 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <utility>
 
+#include "types/Geometry.h"
+
 namespace folvane {
-
-namespace {
-
-// float -> int32 without undefined behaviour: out-of-range values saturate, NaN becomes 0.
-int32_t ToInt32(float v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= 2147483648.0f)
-        return INT32_MAX;
-    if (v <= -2147483648.0f)
-        return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
-
-} // namespace
 
 void PdfRect::Clear()
 {
@@ -117,10 +104,10 @@ void PdfRect::InflateSides(float left, float bottom, float right, float top)
 PdfIntRect PdfRect::RoundOut() const
 {
     PdfIntRect r;
-    r.x0 = ToInt32(std::floor(x0));
-    r.y0 = ToInt32(std::floor(y0));
-    r.x1 = ToInt32(std::ceil(x1));
-    r.y1 = ToInt32(std::ceil(y1));
+    r.x0 = TruncateToInt32(std::floor(x0));
+    r.y0 = TruncateToInt32(std::floor(y0));
+    r.x1 = TruncateToInt32(std::ceil(x1));
+    r.y1 = TruncateToInt32(std::ceil(y1));
     r.Normalize();
     return r;
 }
@@ -128,12 +115,22 @@ PdfIntRect PdfRect::RoundOut() const
 PdfIntRect PdfRect::RoundIn() const
 {
     PdfIntRect r;
-    r.x0 = ToInt32(std::ceil(x0));
-    r.y0 = ToInt32(std::ceil(y0));
-    r.x1 = ToInt32(std::floor(x1));
-    r.y1 = ToInt32(std::floor(y1));
+    r.x0 = TruncateToInt32(std::ceil(x0));
+    r.y0 = TruncateToInt32(std::ceil(y0));
+    r.x1 = TruncateToInt32(std::floor(x1));
+    r.y1 = TruncateToInt32(std::floor(y1));
     r.Normalize();
     return r;
+}
+
+bool PdfRect::IsBounded() const
+{
+    const float limit = 1073741824.0f; // 2^30
+    for (float v : {x0, y0, x1, y1}) {
+        if (!(std::fabs(v) <= limit)) // NaN fails too
+            return false;
+    }
+    return true;
 }
 
 } // namespace folvane

@@ -25,6 +25,9 @@ struct PdfRect {
     void InflateSides(float left, float bottom, float right, float top);
     PdfIntRect RoundOut() const;
     PdfIntRect RoundIn() const;
+    // Every coordinate finite and within +-2^30: not the library's infinite rectangle, and a
+    // box every reader takes when it is written.
+    bool IsBounded() const;
 };
 
 } // namespace folvane

@@ -168,9 +168,10 @@ inline std::vector<unsigned char> DecodedColours(fz_context* ctx, fz_image* imag
 }
 
 // Saves the document with one new page of width x height that paints `image` (an indirect
-// image XObject) over the whole page as /Im0.
+// image XObject) over the whole page as /Im0, after the operators of `before` (a background, a
+// fill colour for a stencil).
 inline bool SaveImagePage(const TestLibDoc& t, const FzObject& image, const std::string& path, int width = 16,
-                          int height = 16)
+                          int height = 16, const std::string& before = "")
 {
     fz_context* ctx = t.ctx();
     pdf_document* doc = t.doc();
@@ -189,7 +190,8 @@ inline bool SaveImagePage(const TestLibDoc& t, const FzObject& image, const std:
         pdf_dict_puts(ctx, xobjects, "Im0", img);
         char text[64];
         std::snprintf(text, sizeof text, "q %d 0 0 %d 0 0 cm /Im0 Do Q", width, height);
-        content = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(text), strlen(text));
+        const std::string ops = before + text;
+        content = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(ops.data()), ops.size());
         page = pdf_add_page(ctx, doc, fz_make_rect(0, 0, static_cast<float>(width), static_cast<float>(height)), 0,
                             resources, content);
         pdf_insert_page(ctx, doc, -1, page);

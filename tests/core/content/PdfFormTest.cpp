@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "FzDocTestSupport.h"
+#include "ImageTestSupport.h"
 #include "PdfContentParserTestSupport.h"
 #include "content/PdfAllStates.h"
 #include "content/PdfContentReader.h"
@@ -11,6 +16,7 @@
 #include "content/PdfFormObject.h"
 #include "content/PdfPathObject.h"
 #include "content/PdfShadeObject.h"
+#include "document/PdfDocument.h"
 
 using namespace folvane;
 using parsertest::AddPage;
@@ -329,6 +335,85 @@ TEST(PdfFormTest, ShadingObjects)
     EXPECT_NE(parsertest::Written(*shade).find(" /Sh1 sh Q\n"), std::string::npos);
     shade->SetShadingName("");
     EXPECT_EQ(parsertest::Written(*shade).find(" sh"), std::string::npos);
+}
+
+// A shading without BBox (axial with Extend) reaches as far as its clip. The library bounds it
+// by its infinite rectangle, which once became the BBox of the edited form ([-2147483648 ...]),
+// so the form lost its clip and painted the whole page.
+TEST(PdfFormTest, ShadingWithoutBBoxIsBoundedByItsClip)
+{
+    TestLibDoc t;
+    const std::string shading = "<< /Shading << /Sh0 << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] "
+                                "/Extend [true true] /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] "
+                                "/C1 [0 0 1] /N 1 >> >> >> >>";
+    FzObject dict = AddForm(t, "/Sh0 sh q 10 10 20 20 re W n /Sh0 sh Q 0 1 0 rg 40 40 10 10 re f",
+                            "/Resources " + shading);
+    FzObject pageObj = AddPage(t, "/X1 Do", ("<< /XObject << /X1 " + Ref(dict) + " >> >>").c_str());
+    FzObject loose = AddPage(t, "/Sh0 sh", shading.c_str());
+
+    fzdoctest::TempDir dir;
+    const std::string before = dir.File("before.pdf"), after = dir.File("after.pdf");
+    pdf_write_options opts = pdf_default_write_options;
+    pdf_save_document(t.ctx(), t.doc(), before.c_str(), &opts);
+
+    {
+        // Nothing bounds a shading painted straight on a page: it has no box at all.
+        ReadPage unclipped(loose);
+        ASSERT_EQ(unclipped.page.GetObjectCount(), 1);
+        ExpectRect(unclipped.page.GetObject(0)->GetBBox(), 0, 0, 0, 0);
+    }
+    ReadPage p(pageObj);
+    ASSERT_TRUE(p.ok);
+    PdfForm* form = FormAt(p.page, 0)->GetForm();
+    ASSERT_EQ(form->GetObjectCount(), 3);
+    ExpectRect(form->GetObject(0)->GetBBox(), 0, 0, 100, 100); // the form's BBox
+    ExpectRect(form->GetObject(1)->GetBBox(), 10, 10, 30, 30);  // the clip
+    PdfPathObject* path = form->GetObject(2)->AsPath();
+    ASSERT_NE(path, nullptr);
+    path->Translate(20, 20);
+    path->UpdateBounds();
+    form->SetModified(true);
+    p.page.SetModified(true);
+    ASSERT_EQ(p.page.WriteBack(false), 1);
+    ExpectRect(dict.DictGet("BBox").ToRect(), 0, 0, 100, 100);
+    pdf_save_document(t.ctx(), t.doc(), after.c_str(), &opts);
+    EXPECT_TRUE(fzdoctest::QpdfChecks(after));
+
+    const imagetest::Raster was = imagetest::PopplerRender(before, dir.File("before"));
+    const imagetest::Raster now = imagetest::PopplerRender(after, dir.File("after"));
+    ASSERT_EQ(was.width, 200);
+    ASSERT_EQ(now.width, 200);
+    // Outside the form the page stays white; inside, the shading and the moved square show.
+    for (const imagetest::Raster* r : {&was, &now}) {
+        EXPECT_TRUE(imagetest::NearColour(r->At(150, 50), {255, 255, 255}, 0));
+        EXPECT_TRUE(imagetest::NearColour(r->At(1, 198), {255, 0, 0}, 8));
+    }
+    EXPECT_TRUE(imagetest::NearColour(was.At(45, 155), {0, 255, 0}, 0));
+    EXPECT_TRUE(imagetest::NearColour(now.At(65, 135), {0, 255, 0}, 0));
+}
+
+// Dumps are a debugging aid: they go to the user's cache, never beside the document.
+TEST(PdfFormTest, DumpContentWritesOnlyIntoTheDumpFolder)
+{
+    fzdoctest::TempDir dir;
+    const std::string cache = dir.File("cache");
+    ASSERT_EQ(setenv("XDG_CACHE_HOME", cache.c_str(), 1), 0);
+    const std::string path = dir.File("doc.pdf");
+    ASSERT_TRUE(fzdoctest::WriteFile(path, fzdoctest::MakePdf({
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>",
+        "<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] /Length 12 >>\nstream\n0 0 1 1 re f\nendstream"})));
+    std::unique_ptr<PdfDocument> doc(PdfDocument::OpenFile(path));
+    ASSERT_NE(doc, nullptr);
+    // A file of the dump's name beside the document is the user's, not ours.
+    ASSERT_TRUE(fzdoctest::WriteFile(path + "_form_3.txt", "keep"));
+    PdfForm form(doc.get(), FzObject::LoadObject(doc->GetLibraryDocument(), 3, 0));
+    form.DumpContent();
+    EXPECT_EQ(fzdoctest::ReadFile(path + "_form_3.txt"), "keep");
+    EXPECT_EQ(fzdoctest::ReadFile(cache + "/folvane/dumps/doc.pdf_form_3.txt"), "0 0 1 1 re f");
+    struct stat st;
+    ASSERT_EQ(stat((cache + "/folvane/dumps").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u);
+    unsetenv("XDG_CACHE_HOME");
 }
 
 TEST(PdfFormTest, FailingDoCreatesNothingAndParsingGoesOn)

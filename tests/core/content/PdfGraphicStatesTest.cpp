@@ -147,6 +147,7 @@ TEST(PdfColorState, RgbConversionUsesTheLibraryOrWritesNothing)
     TestLibDoc t;
     auto form = pagetest::NewForm(t);
     form->AddResource("ColorSpace", "CS0", Parse(t, "/DeviceCMYK"));
+    form->AddResource("ColorSpace", "Pal", Parse(t, "[/Indexed /DeviceRGB 2 <ff000000ff000000ff>]"));
 
     struct Case {
         const char* space;
@@ -162,6 +163,11 @@ TEST(PdfColorState, RgbConversionUsesTheLibraryOrWritesNothing)
         {"DeviceRGB", {1, 0.5f}, false, false, 0, 0, 0},   // too few components
         {"CS0", {0, 0, 0, 1}, true, true, 0, 0, 0},        // a ColorSpace resource
         {"CS0", {0, 0, 0, 1}, false, false, 0, 0, 0},      // named space without a holder
+        // A palette index picks its entry; one past the palette takes the last.
+        {"Pal", {0}, true, true, 1, 0, 0},
+        {"Pal", {1}, true, true, 0, 1, 0},
+        {"Pal", {2}, true, true, 0, 0, 1},
+        {"Pal", {9}, true, true, 0, 0, 1},
         {"Missing", {0.5f}, true, false, 0, 0, 0},
         {"", {0.5f}, true, false, 0, 0, 0},
     };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "FzDocTestSupport.h"
 #include "ImageTestSupport.h"
@@ -14,6 +15,7 @@
 #include "content/PdfFormObject.h"
 #include "resources/PdfImage.h"
 #include "content/PdfImageObject.h"
+#include "content/PdfShadeObject.h"
 
 using folvane::FzImage;
 using folvane::FzObject;
@@ -24,6 +26,12 @@ using folvane::PdfIntRect;
 using folvane::PdfMatrix;
 using folvane::PdfPoint;
 using folvane::PdfRect;
+
+// Objects that own a library image, a form or a shading are never copied: a copy would free it
+// twice.
+static_assert(!std::is_copy_constructible<PdfImageObject>::value, "image objects are not copied");
+static_assert(!std::is_copy_constructible<folvane::PdfFormObject>::value, "form objects are not copied");
+static_assert(!std::is_copy_constructible<folvane::PdfShadeObject>::value, "shading objects are not copied");
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -401,4 +402,270 @@ TEST_F(FzImageTest, UnwritableDataAndSpacesBecomeEightBitDeviceSamples)
         EXPECT_TRUE(x.DictGet("Filter").IsEmpty());
         EXPECT_EQ(RawStream(x), c.samples);
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rewriting images read from a file
+
+namespace {
+
+// Bits written most significant first, the last byte padded with 0.
+class BitWriter {
+public:
+    void Put(unsigned value, int bits)
+    {
+        for (int i = bits - 1; i >= 0; --i) {
+            if (m_bits % 8 == 0)
+                m_bytes.push_back('\0');
+            if ((value >> i) & 1u)
+                m_bytes.back() = static_cast<char>(m_bytes.back() | (0x80 >> (m_bits % 8)));
+            ++m_bits;
+        }
+    }
+    // "0" and "1" characters; blanks are skipped.
+    void Put(const char* bits)
+    {
+        for (; *bits; ++bits) {
+            if (*bits != ' ')
+                Put(*bits == '1' ? 1u : 0u, 1);
+        }
+    }
+    void Align()
+    {
+        m_bits = (m_bits + 7) / 8 * 8;
+    }
+    const std::string& Bytes() const { return m_bytes; }
+
+private:
+    std::string m_bytes;
+    int m_bits = 0;
+};
+
+// LZW data that codes every byte as a literal. The table still grows by one entry a code, so
+// past 254 codes the width goes to 10 bits where EarlyChange says.
+std::string LzwLiterals(const std::string& bytes, int earlyChange)
+{
+    BitWriter w;
+    w.Put(256, 9);
+    for (size_t j = 0; j <= bytes.size(); ++j) {
+        const int width = static_cast<int>(j) >= 255 - earlyChange ? 10 : 9;
+        w.Put(j == bytes.size() ? 257u : static_cast<unsigned char>(bytes[j]), width);
+    }
+    return w.Bytes();
+}
+
+void Be32(std::string& out, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += static_cast<char>((v >> shift) & 0xff);
+}
+
+// An embedded JBIG2 stream of one page of 16 x 2 pixels whose generic region is MMR coded:
+// row 0 black from x = 4 to 11, row 1 white.
+std::string Jbig2Stencil()
+{
+    BitWriter mmr;
+    mmr.Put("001 1011 000101 1"); // horizontal mode: white 4, black 8; then V0 to the end
+    mmr.Put("0001 1");            // pass, V0
+    mmr.Put("000000000001 000000000001");
+    std::string s;
+    Be32(s, 0);                              // segment 0: page information
+    s += std::string("\x30\x00\x01", 3);     // type 48, no referred segments, page 1
+    Be32(s, 19);
+    Be32(s, 16);
+    Be32(s, 2);
+    Be32(s, 0);
+    Be32(s, 0);
+    s += std::string("\x00\x00\x00", 3);     // flags, no striping
+    Be32(s, 1);                              // segment 1: immediate generic region
+    s += std::string("\x26\x00\x01", 3);
+    Be32(s, static_cast<uint32_t>(18 + mmr.Bytes().size()));
+    Be32(s, 16);
+    Be32(s, 2);
+    Be32(s, 0);
+    Be32(s, 0);
+    s += std::string("\x00\x01", 2);         // combination OR; MMR
+    return s + mmr.Bytes();
+}
+
+// The image of an image XObject written into the document, as the page content reads it, and
+// a fresh image XObject written for it.
+FzObject RewriteImage(const TestLibDoc& t, const std::string& dict, const std::string& data)
+{
+    FzImage source(fzdoctest::AddStream(t.Get(), dict, data));
+    fz_image* image = source.GetImage();
+    if (!image)
+        return FzObject();
+    FzImage copy(t.Get(), image, true);
+    copy.EnsureXObject();
+    return copy.GetXObject();
+}
+
+struct Pixel {
+    int x, y;
+    std::vector<int> rgb;
+};
+
+// Saves a page painting the `width` x `height` image 8 points a pixel and checks poppler's
+// pixels at the centres of the given image pixels.
+void ExpectPoppler(const TestLibDoc& t, const FzObject& image, int width, int height, const std::string& before,
+                   const std::string& listRow, const std::vector<Pixel>& pixels)
+{
+    const int scale = 8;
+    width *= scale;
+    height *= scale;
+    fzdoctest::TempDir dir;
+    const std::string path = dir.File("image.pdf");
+    ASSERT_TRUE(imagetest::SaveImagePage(t, image, path, width, height, before));
+    EXPECT_TRUE(fzdoctest::QpdfChecks(path));
+    fzdoctest::RunResult list = fzdoctest::Run({"pdfimages", "-list", path});
+    ASSERT_EQ(list.status, 0) << list.output;
+    EXPECT_EQ(FirstImageRow(list.output), listRow) << list.output;
+    const imagetest::Raster r = imagetest::PopplerRender(path, dir.File("page"));
+    ASSERT_EQ(r.width, width);
+    ASSERT_EQ(r.height, height);
+    for (const Pixel& p : pixels)
+        EXPECT_TRUE(imagetest::NearColour(r.At(p.x * scale + scale / 2, p.y * scale + scale / 2), p.rgb, 2))
+            << "at " << p.x << "," << p.y;
+}
+
+} // namespace
+
+// A stencil whose data no filter takes as it is (JBIG2, common in scans) is decoded: it must
+// stay a 1-bit ImageMask painted in the fill colour, not become an opaque gray picture.
+TEST_F(FzImageTest, DecodedStencilStaysAOneBitImageMask)
+{
+    const FzObject x = RewriteImage(t, "<</Type/XObject/Subtype/Image/Width 16/Height 2/ImageMask true"
+                                       "/Filter/JBIG2Decode>>", Jbig2Stencil());
+    ASSERT_TRUE(x.IsIndirect());
+    EXPECT_TRUE(x.DictGet("ImageMask").ToBool());
+    EXPECT_EQ(x.DictGet("BitsPerComponent").ToInt(), 1);
+    EXPECT_TRUE(x.DictGet("ColorSpace").IsEmpty());
+    EXPECT_TRUE(x.DictGet("Filter").IsEmpty());
+    // 0 paints: row 0 from x = 4 to 11.
+    EXPECT_EQ(RawStream(x), std::string("\xf0\x0f\xff\xff", 4));
+    ExpectPoppler(t, x, 16, 2, "1 0 0 rg ", "stencil 16 2 - 1 1 image",
+                  {{0, 0, {255, 255, 255}}, {4, 0, {255, 0, 0}}, {11, 0, {255, 0, 0}}, {12, 0, {255, 255, 255}},
+                   {5, 1, {255, 255, 255}}});
+}
+
+// A colour key names stored sample values: kept as /Mask where the data is kept, and turned into
+// a soft mask where the samples are decoded.
+TEST_F(FzImageTest, ColourKeyMaskSurvivesRewriting)
+{
+    const std::string rgb("\xff\x00\x00\x00\xff\x00\x00\x00\xff", 9);
+    const FzObject kept = RewriteImage(t, "<</Type/XObject/Subtype/Image/Width 3/Height 1/BitsPerComponent 8"
+                                          "/ColorSpace/DeviceRGB/Filter/FlateDecode/Mask[0 0 250 255 0 5]>>", Zlib(rgb));
+    ASSERT_TRUE(kept.IsIndirect());
+    EXPECT_EQ(PrintOf(kept.DictGet("Filter")), "/FlateDecode");
+    EXPECT_EQ(PrintOf(kept.DictGet("Mask")), "[0 0 250 255 0 5]");
+    EXPECT_TRUE(kept.DictGet("SMask").IsEmpty());
+    // Green is keyed out: the black background shows.
+    const std::vector<Pixel> keyed = {{0, 0, {255, 0, 0}}, {1, 0, {0, 0, 0}}, {2, 0, {0, 0, 255}}};
+    ExpectPoppler(t, kept, 3, 1, "0 g 0 0 24 8 re f ", "image 3 1 rgb 3 8 image", keyed);
+
+    // A palette is decoded to RGB: the key on its indices becomes a soft mask.
+    TestLibDoc other;
+    const FzObject decoded = RewriteImage(other, "<</Type/XObject/Subtype/Image/Width 3/Height 1/BitsPerComponent 8"
+                                                 "/ColorSpace[/Indexed/DeviceRGB 2<ff000000ff000000ff>]/Mask[1 1]>>",
+                                          std::string("\x00\x01\x02", 3));
+    ASSERT_TRUE(decoded.IsIndirect());
+    EXPECT_EQ(PrintOf(decoded.DictGet("ColorSpace")), "/DeviceRGB");
+    EXPECT_TRUE(decoded.DictGet("Mask").IsEmpty());
+    const FzObject smask = decoded.DictGet("SMask");
+    ASSERT_TRUE(smask.IsIndirect());
+    EXPECT_EQ(RawStream(smask), std::string("\xff\x00\xff", 3));
+    ExpectPoppler(other, decoded, 3, 1, "0 g 0 0 24 8 re f ", "image 3 1 rgb 3 8 image", keyed);
+}
+
+// Data that is written as it is keeps its filter parameters: every one of them changes how the
+// bytes decode, so poppler's pixels tell a lost or wrong parameter.
+TEST_F(FzImageTest, FilterParametersOfKeptDataTable)
+{
+    const std::string up(std::string("\x01\xff\x00\x00\x01\xff\x00", 7) + std::string("\x02\x01\x00\xff\xff\x00\xff", 7));
+    std::string ramp;
+    for (int j = 0; j < 300; ++j)
+        ramp += static_cast<char>((j * 7) & 255);
+    BitWriter g3;
+    g3.Put("1011 000101 1011"); // white 4, black 8, white 4
+    g3.Align();
+    g3.Put("101010");           // white 16
+    BitWriter g4;
+    g4.Put("001 1011 000101 1 0001 1");
+
+    struct Case {
+        const char* name;
+        std::string dict;
+        std::string data;
+        const char* filter;
+        std::vector<std::pair<const char*, int>> parms; // DecodeParms entries, exactly
+        int width, height;
+        const char* listRow;
+        std::vector<Pixel> pixels;
+    };
+    const std::vector<Case> cases = {
+        {"flate png predictors", "/Width 2/Height 2/BitsPerComponent 8/ColorSpace/DeviceRGB/Filter/FlateDecode"
+                                 "/DecodeParms<</Predictor 15/Colors 3/Columns 2>>",
+         Zlib(up), "/FlateDecode", {{"Columns", 2}, {"Colors", 3}, {"Predictor", 15}, {"BitsPerComponent", 8}}, 2, 2,
+         "image 2 2 rgb 3 8 image",
+         {{0, 0, {255, 0, 0}}, {1, 0, {0, 255, 0}}, {0, 1, {0, 0, 255}}, {1, 1, {255, 255, 255}}}},
+        {"flate tiff predictor", "/Width 4/Height 1/BitsPerComponent 8/ColorSpace/DeviceGray/Filter/FlateDecode"
+                                 "/DecodeParms<</Predictor 2/Columns 4>>",
+         Zlib(std::string("\x0a\x0a\x0a\x0a", 4)), "/FlateDecode",
+         {{"Columns", 4}, {"Predictor", 2}, {"BitsPerComponent", 8}}, 4, 1, "image 4 1 gray 1 8 image",
+         {{0, 0, {10, 10, 10}}, {3, 0, {40, 40, 40}}}},
+        {"lzw early change 0", "/Width 20/Height 15/BitsPerComponent 8/ColorSpace/DeviceGray/Filter/LZWDecode"
+                               "/DecodeParms<</EarlyChange 0>>",
+         LzwLiterals(ramp, 0), "/LZWDecode", {{"EarlyChange", 0}}, 20, 15,
+         "image 20 15 gray 1 8 image",
+         {{0, 0, {0, 0, 0}}, {0, 14, {(280 * 7) & 255, (280 * 7) & 255, (280 * 7) & 255}},
+          {19, 14, {(299 * 7) & 255, (299 * 7) & 255, (299 * 7) & 255}}}},
+        {"lzw png predictor", "/Width 3/Height 1/BitsPerComponent 8/ColorSpace/DeviceGray/Filter/LZWDecode"
+                              "/DecodeParms<</Predictor 12/Columns 3>>",
+         LzwLiterals(std::string("\x01\x05\x01\x01", 4), 1), "/LZWDecode",
+         {{"Columns", 3}, {"Predictor", 12}, {"BitsPerComponent", 8}}, 3, 1, "image 3 1 gray 1 8 image",
+         {{0, 0, {5, 5, 5}}, {2, 0, {7, 7, 7}}}},
+        {"ccitt 1-d aligned black is 1", "/Width 16/Height 2/BitsPerComponent 1/ColorSpace/DeviceGray"
+                                         "/Filter/CCITTFaxDecode/DecodeParms<</K 0/Columns 16/Rows 2/EncodedByteAlign true"
+                                         "/BlackIs1 true/EndOfBlock false>>",
+         g3.Bytes(), "/CCITTFaxDecode",
+         {{"Columns", 16}, {"Rows", 2}, {"EncodedByteAlign", 1}, {"EndOfBlock", 0}, {"BlackIs1", 1}},
+         16, 2, "image 16 2 gray 1 1 ccitt",
+         // Black coded bits are 1: white in DeviceGray.
+         {{0, 0, {0, 0, 0}}, {4, 0, {255, 255, 255}}, {11, 0, {255, 255, 255}}, {12, 0, {0, 0, 0}}, {3, 1, {0, 0, 0}}}},
+        {"ccitt group 4", "/Width 16/Height 2/BitsPerComponent 1/ColorSpace/DeviceGray/Filter/CCITTFaxDecode"
+                          "/DecodeParms<</K -1/Columns 16/Rows 2>>",
+         g4.Bytes(), "/CCITTFaxDecode", {{"Columns", 16}, {"Rows", 2}, {"K", -1}}, 16, 2, "image 16 2 gray 1 1 ccitt",
+         {{0, 0, {255, 255, 255}}, {4, 0, {0, 0, 0}}, {11, 0, {0, 0, 0}}, {12, 0, {255, 255, 255}},
+          {3, 1, {255, 255, 255}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestLibDoc doc;
+        const FzObject x = RewriteImage(doc, "<</Type/XObject/Subtype/Image" + c.dict + ">>", c.data);
+        ASSERT_TRUE(x.IsIndirect());
+        EXPECT_EQ(PrintOf(x.DictGet("Filter")), c.filter);
+        EXPECT_EQ(RawStream(x), c.data);
+        const FzObject parms = x.DictGet("DecodeParms");
+        EXPECT_EQ(parms.DictLength(), static_cast<int>(c.parms.size())) << PrintOf(parms);
+        for (const auto& p : c.parms) {
+            const FzObject v = parms.DictGet(p.first);
+            EXPECT_EQ(v.IsBool() ? (v.ToBool() ? 1 : 0) : v.ToInt(), p.second) << p.first << " in " << PrintOf(parms);
+            EXPECT_FALSE(v.IsEmpty()) << p.first;
+        }
+        ExpectPoppler(doc, x, c.width, c.height, "", c.listRow, c.pixels);
+    }
+}
+
+// The new image may live only through the held one (here: it is the held image's mask).
+TEST_F(FzImageTest, SetImageKeepsTheNewImageBeforeDroppingTheOld)
+{
+    fz_image* colour = PngImage(t.ctx(), 2, 1, 3, {255, 0, 0, 0, 0, 255});
+    fz_image* mask = PngImage(t.ctx(), 2, 1, 1, {0, 255});
+    ASSERT_TRUE(colour && mask);
+    colour->mask = mask; // the colour image owns the only reference
+    FzImage image(t.Get(), colour, false);
+    image.SetImage(mask);
+    ASSERT_EQ(image.GetHeldImage(), mask);
+    EXPECT_EQ(imagetest::DecodedColours(t.ctx(), image.GetHeldImage()), (std::vector<unsigned char>{0, 255}));
 }

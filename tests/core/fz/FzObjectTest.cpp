@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "FzDocTestSupport.h"
 #include "TestLibDoc.h"
 #include "fz/FzObject.h"
 
@@ -165,9 +170,20 @@ TEST(FzObject, Conversions)
     }
 
     struct IntCase { const char* text; int want; };
-    const IntCase ints[] = {{"2.5", 3}, {"-1.7", -1}, {"-0.2", 0}, {"7", 7}, {"/Seven", 0}, {"true", 0}};
+    const IntCase ints[] = {{"2.5", 3}, {"-1.7", -1}, {"-0.2", 0}, {"7", 7}, {"/Seven", 0}, {"true", 0},
+                            {"2147483647", INT_MAX}};
     for (const IntCase& c : ints)
         EXPECT_EQ(Parse(t, c.text).ToInt(), c.want) << c.text;
+    // Values beyond the int range saturate (a plain cast is undefined: 3e10 gave -64771072).
+    const struct { float real; int want; } reals[] = {
+        {3e10f, INT_MAX}, {-3e10f, INT_MIN}, {2147483000.0f, 2147483008}, {INFINITY, INT_MAX},
+        {-INFINITY, INT_MIN}, {std::nanf(""), 0}};
+    for (const auto& c : reals)
+        EXPECT_EQ(FzObject::NewReal(t.Get(), c.real).ToInt(), c.want) << c.real;
+    for (int64_t big : {int64_t{3000000000}, int64_t{-3000000000}}) {
+        FzObject wide(t.Get(), pdf_new_int(t.ctx(), big), false);
+        EXPECT_EQ(wide.ToInt(), big > 0 ? INT_MAX : INT_MIN) << big;
+    }
 
     PdfMatrix m = Parse(t, "[1 2 3]").ToMatrix();
     EXPECT_EQ(m.a, 1);
@@ -450,6 +466,79 @@ TEST(FzObject, CloneXObjectCopiesEachFormOnce)
     EXPECT_TRUE(bcopy.DictGet("Filter").IsEmpty());
     EXPECT_EQ(bcopy.DictGet("Length").ToInt(), 0);
     EXPECT_EQ(bcopy.DictGet("Resources").GetObject(), broken.DictGet("Resources").GetObject());
+}
+
+namespace {
+
+// A form XObject object of a file: its dictionary inside, then its content.
+std::string FormObject(const std::string& inside, const std::string& content)
+{
+    return "<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] " + inside + " /Length " +
+           std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream";
+}
+
+// A file whose object 3 is the top form; MakePdf numbers objects from 1.
+std::string FormFile(const std::vector<std::string>& forms)
+{
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"};
+    objects.insert(objects.end(), forms.begin(), forms.end());
+    return fzdoctest::MakePdf(objects);
+}
+
+} // namespace
+
+// A hostile file may chain forms without end or name thousands of them: the copy stays within
+// a bounded depth, copies each form once and shares what lies deeper.
+TEST(FzObject, CloneXObjectBoundsDepthAndCopiesWideTreesOnce)
+{
+    fzdoctest::TempDir dir;
+    const int depth = 10000;
+    std::vector<std::string> chain;
+    for (int i = 0; i < depth - 1; ++i)
+        chain.push_back(FormObject("/Resources << /XObject << /X " + std::to_string(i + 4) + " 0 R >> >>", "/X Do"));
+    chain.push_back(FormObject("", "0 0 1 1 re f"));
+    const std::string chainPath = dir.File("chain.pdf");
+    ASSERT_TRUE(fzdoctest::WriteFile(chainPath, FormFile(chain)));
+    {
+        TestLibDoc t(chainPath);
+        ASSERT_NE(t.doc(), nullptr);
+        FzObject copy = FzObject::CloneXObject(FzObject::NewIndirect(t.Get(), 3, 0));
+        ASSERT_TRUE(copy.IsIndirect());
+        int copied = 0;
+        FzObject at = copy;
+        while (at.GetObjectNumber() != 3 + copied && copied < depth - 1) {
+            EXPECT_EQ(BufferText(at.ReadStream()), "/X Do");
+            at = at.DictGet("Resources").DictGet("XObject").DictGet("X");
+            ++copied;
+        }
+        // The copies reach kMaxCloneDepth levels below the top; the rest is the source's chain.
+        EXPECT_EQ(copied, FzObject::kMaxCloneDepth + 1);
+        EXPECT_EQ(at.GetObjectNumber(), 3 + copied);
+    }
+
+    // One form naming 2,000 distinct forms, each of them twice: each is copied once.
+    const int width = 2000;
+    std::string names;
+    std::vector<std::string> forms = {""};
+    for (int i = 0; i < width; ++i) {
+        const std::string ref = " " + std::to_string(i + 4) + " 0 R";
+        names += "/A" + std::to_string(i) + ref + " /B" + std::to_string(i) + ref;
+        forms.push_back(FormObject("", "n"));
+    }
+    forms[0] = FormObject("/Resources << /XObject << " + names + " >> >>", "n");
+    const std::string widePath = dir.File("wide.pdf");
+    ASSERT_TRUE(fzdoctest::WriteFile(widePath, FormFile(forms)));
+    TestLibDoc t(widePath);
+    ASSERT_NE(t.doc(), nullptr);
+    const int before = pdf_xref_len(t.ctx(), t.doc());
+    FzObject wideCopy = FzObject::CloneXObject(FzObject::NewIndirect(t.Get(), 3, 0));
+    ASSERT_FALSE(wideCopy.IsEmpty());
+    EXPECT_EQ(pdf_xref_len(t.ctx(), t.doc()) - before, width + 1);
+    FzObject copiedNames = wideCopy.DictGet("Resources").DictGet("XObject");
+    for (int i = 0; i < width; i += 199) {
+        EXPECT_NE(copiedNames.DictGet(("A" + std::to_string(i)).c_str()).GetObjectNumber(), i + 4);
+        EXPECT_EQ(copiedNames.DictGet(("B" + std::to_string(i)).c_str()).GetObjectNumber(), i + 4);
+    }
 }
 
 TEST(FzObject, SavedDocumentWithClonedFormsPassesQpdf)

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "FzDocTestSupport.h"
 #include "TestLibDoc.h"
@@ -336,6 +337,60 @@ TEST(FzPageTest, ClonePageJoinsContentAndRelinksAnnotations)
     ASSERT_TRUE(doc->Save(out, nullptr));
     EXPECT_TRUE(fzdoctest::QpdfChecks(out));
     EXPECT_EQ((std::vector<int>{300, 300}), fzdoctest::PopplerPageWidths(out));
+}
+
+// What page cloning and splitting copy comes from the file: a chain of 10,000 forms and two
+// appearance dictionaries that name each other must neither exhaust the stack nor loop.
+TEST(FzPageTest, CloneOfHostilePageStaysBounded)
+{
+    fzdoctest::TempDir dir;
+    auto stream = [](const std::string& dict, const std::string& data) {
+        return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+    };
+    const std::string form = "/Type /XObject /Subtype /Form /BBox [0 0 100 100]";
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R /Annots [5 0 R]"
+        " /Resources << /XObject << /X0 9 0 R >> >> >>",
+        stream("", "/X0 Do"),
+        // Two appearance dictionaries that name each other.
+        "<< /Type /Annot /Subtype /Widget /Rect [0 0 10 10] /AS /On /AP << /N 6 0 R /D 7 0 R >> >>",
+        "<< /On 8 0 R /Back 7 0 R >>",
+        "<< /Off 8 0 R /Back 6 0 R >>",
+        stream(form, "0 0 10 10 re f"),
+    };
+    // Objects 9 to 10008: each form paints the next one.
+    const int depth = 10000;
+    for (int i = 0; i < depth - 1; ++i)
+        objects.push_back(stream(form + " /Resources << /XObject << /X " + std::to_string(10 + i) + " 0 R >> >>", "/X Do"));
+    objects.push_back(stream(form, "0 0 1 rg 0 0 50 50 re f"));
+    const std::string in = dir.File("hostile.pdf");
+    ASSERT_TRUE(fzdoctest::WriteFile(in, fzdoctest::MakePdf(objects)));
+
+    std::unique_ptr<FzDocument> doc(FzDocument::OpenFile(in));
+    ASSERT_NE(nullptr, doc);
+    doc->LoadPageList();
+    FzPage* source = doc->GetPage(0);
+    ASSERT_NE(nullptr, source);
+    FzObject clone = source->ClonePageObject();
+    ASSERT_TRUE(clone.IsIndirect());
+    FzObject cN = clone.DictGet("Annots").ArrayGet(0).DictGet("AP").DictGet("N");
+    ASSERT_TRUE(cN.IsDict());
+    // The states are copied; the loop back ends at the dictionary already met.
+    EXPECT_NE(8, cN.DictGet("On").GetObjectNumber());
+    EXPECT_TRUE(cN.DictGet("Back").DictGet("Off").IsStream());
+    EXPECT_EQ(6, cN.DictGet("Back").DictGet("Back").GetObjectNumber());
+    EXPECT_NE(9, clone.DictGet("Resources").DictGet("XObject").DictGet("X0").GetObjectNumber());
+
+    ASSERT_TRUE(doc->InsertPageObjectAfter(0, clone));
+    std::string out = dir.File("hostile-clone.pdf");
+    ASSERT_TRUE(doc->Save(out, nullptr));
+    // qpdf --check spends half a minute walking the chain; its page count reads the structure.
+    const fzdoctest::RunResult pages = fzdoctest::Run({"qpdf", "--show-npages", out});
+    EXPECT_EQ(0, pages.status) << pages.output;
+    EXPECT_EQ("2\n", pages.output);
+    EXPECT_EQ((std::vector<int>{100, 100}), fzdoctest::PopplerPageWidths(out));
 }
 
 TEST(FzPageTest, LibraryPageIsThisPage)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -357,9 +358,14 @@ TEST(PdfPageTest, DumpContentWritesTheStreamsOfAnArray)
         array.ArrayPush(FzObject::NewIndirect(file.Doc()->GetLibraryDocument(), n, 0));
     page->GetDictionary().DictPut("Contents", array);
 
+    // Into the dump folder of the user's cache, never beside the document.
+    const std::string cache = file.Dir().File("cache");
+    ASSERT_EQ(0, setenv("XDG_CACHE_HOME", cache.c_str(), 1));
     page->DumpContent();
-    const std::string dump = fzdoctest::ReadFile(file.Dir().File("page.pdf_page_3.txt"));
+    unsetenv("XDG_CACHE_HOME");
+    const std::string dump = fzdoctest::ReadFile(cache + "/folvane/dumps/page.pdf_page_3.txt");
     EXPECT_EQ("first\nsecond\n", dump);
+    EXPECT_LT(fzdoctest::FileSize(file.Dir().File("page.pdf_page_3.txt")), 0);
 }
 
 TEST(PdfPageTest, DumpContentWithoutFilePathWritesNothing)

@@ -386,11 +386,12 @@ bool FzPage::IsCommentAnnot(const FzObject& annot, const char* subtype, const ch
         return !intent || annot.DictGet("IT").ToName() == intent;
     }
     if (kind == "Text") {
-        // A reply is a Text annotation in reply to another (IRT) that is not a group member.
+        // A reply is a Text annotation in reply to another (IRT) with no RT or RT /R; any
+        // other relation (a group member, say) is a comment of its own.
         if (annot.DictGet("IRT").IsEmpty())
             return true;
         FzObject rt = annot.DictGet("RT");
-        return !rt.IsEmpty() && rt.ToName() == "Group";
+        return !rt.IsEmpty() && !rt.IsNull() && !(rt.IsName() && rt.ToName() == "R");
     }
     return IsCommentSubtype(kind);
 }

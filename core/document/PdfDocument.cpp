@@ -248,7 +248,13 @@ PdfPage* PdfDocument::LoadPage(int index)
     if (!page)
         return nullptr;
     m_pages[key] = page;
-    page->ReloadPageObjects(0);
+    if (!page->ReloadPageObjects(0)) {
+        // A page whose content did not parse holds no objects: loaded, a forced rewrite would
+        // replace its content by nothing. It stays as its bytes say.
+        m_pages.erase(key);
+        delete page;
+        return nullptr;
+    }
     page->BuildEditModel(m_granularity);
     page->RebuildAnnotElements();
     return page;

@@ -92,7 +92,8 @@ public:
     PdfFontCache* GetFontCache() const { return m_fontCache; }
 
     // Page map. A page is parsed once, when first loaded, and stays loaded under its page
-    // object number until unloaded, deleted by a page-list operation or closed.
+    // object number until unloaded, deleted by a page-list operation or closed. A page whose
+    // content cannot be read whole is not loaded (null), so that nothing rewrites it.
     PdfPage* LoadPage(int index);
     PdfPage* GetLoadedPage(int index) const;
     PdfPage* GetLoadedPageById(int objectNumber) const;

@@ -501,11 +501,11 @@ void PdfPage::ClearEditModel()
 bool PdfPage::ReloadPageObjects(int options)
 {
     ClearEditModel();
-    if (PdfContentReader(this).Parse(nullptr, static_cast<uint32_t>(options)))
-        return true;
+    m_contentUnreadable = !PdfContentReader(this).Parse(nullptr, static_cast<uint32_t>(options));
     // A half-parsed page must not be written back as if it were the whole content.
-    DeleteAllObjects();
-    return false;
+    if (m_contentUnreadable)
+        DeleteAllObjects();
+    return !m_contentUnreadable;
 }
 
 void PdfPage::BuildEditModel()
@@ -624,7 +624,8 @@ bool PdfPage::SetCropRect(const PdfRect& rect)
 
 bool PdfPage::CropToRect(const PdfRect& rect)
 {
-    if (!m_page)
+    // The rewrite is forced: it needs objects that stand for the whole content.
+    if (!m_page || m_contentUnreadable)
         return false;
     for (PdfTextBlock* block : m_textBlocks)
         block->CropToRect(rect);
@@ -745,7 +746,8 @@ bool PdfPage::FitContent(const PdfSize& oldSize, const PdfSize& newSize, float o
 
 bool PdfPage::RewriteWithMatrix(const PdfMatrix& matrix)
 {
-    if (!PdfContentWriter(this).WriteWrapped(true, matrix))
+    // Objects of a content that did not parse are not the content: keep its bytes.
+    if (m_contentUnreadable || !PdfContentWriter(this).WriteWrapped(true, matrix))
         return false;
     // The annotations move only with content that moved.
     m_annotManager->TransformAnnots(matrix);

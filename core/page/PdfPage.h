@@ -116,8 +116,10 @@ public:
     // and every page object; comment, link and field elements stay.
     void ClearEditModel();
     // ClearEditModel, then parses the content again with the parser options; the elements are
-    // not rebuilt. False when the content could not be parsed.
+    // not rebuilt. False when the content could not be parsed: the page then holds no objects,
+    // and refuses every rewrite of its content until a later parse succeeds.
     bool ReloadPageObjects(int options);
+    bool HasUnreadableContent() const { return m_contentUnreadable; }
     // Elements and text blocks at the document's granularity, or at the given one.
     void BuildEditModel();
     void BuildEditModel(int granularity);
@@ -210,6 +212,7 @@ private:
     std::vector<PdfPageField*> m_fields;
     bool m_textDirty = false;
     bool m_imageDirty = false;
+    bool m_contentUnreadable = false;
     PdfTextBlock* m_lastAddedTextBlock = nullptr;
     std::vector<PdfTextBlock*> m_textBlocks;
     PdfTextSegmenter* m_segmenter = nullptr;

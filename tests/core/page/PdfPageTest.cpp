@@ -698,3 +698,46 @@ TEST(PdfPageTest, BuildEditModelWalksNestedFormsDepthFirst)
     EXPECT_EQ(1u, page->GetShadeElements().size());
     EXPECT_TRUE(page->GetFormElements().empty());
 }
+
+TEST(PdfPageTest, PageWhoseContentDoesNotDecodeKeepsItsBytes)
+{
+    // The content says Flate but holds plain bytes: the library stops reading at once.
+    const std::string content = "0 0 100 100 re f 200 200 50 50 re f";
+    PageFile file(fzdoctest::MakePdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>",
+        "<< /Length " + std::to_string(content.size()) + " /Filter /FlateDecode >>\nstream\n" + content +
+            "\nendstream",
+    }));
+    PdfDocument* doc = file.Doc();
+    ASSERT_NE(nullptr, doc);
+    const FzObject stream = FzObject::LoadObject(doc->GetLibraryDocument(), 4, 0);
+    auto raw = [&stream] {
+        folvane::FzBuffer b = stream.ReadRawStream();
+        return std::string(reinterpret_cast<const char*>(b.GetData()), b.GetLength());
+    };
+    ASSERT_EQ(content, raw());
+
+    // Not loaded: a loaded page could be rewritten from the nothing it holds.
+    EXPECT_EQ(nullptr, doc->LoadPage(0));
+    EXPECT_EQ(0u, doc->GetLoadedPageCount());
+    EXPECT_FALSE(doc->SplitPage(0, false, {PdfPoint{0, 400}}, {}));
+    EXPECT_EQ(1, doc->GetPageCount());
+
+    // A page of its own refuses every forced rewrite.
+    std::unique_ptr<PdfPage> page(doc->CreatePage(0));
+    ASSERT_NE(nullptr, page);
+    EXPECT_FALSE(page->ReloadPageObjects(0));
+    EXPECT_TRUE(page->HasUnreadableContent());
+    PdfSize size{306, 792};
+    EXPECT_FALSE(page->SetPageSize(size, nullptr));
+    EXPECT_FALSE(page->CropToRect(PdfRect{0, 0, 300, 300}));
+    PdfPageSizeInfo given;
+    given.mediaBox = PdfRect{0, 0, 300, 400};
+    given.matrix = Scale(2);
+    EXPECT_FALSE(page->ApplyPageSizeInfo(&given));
+    EXPECT_EQ(content, raw());
+    EXPECT_EQ(4, page->GetContents().GetObjectNumber());
+    ExpectRect(PdfRect{0, 0, 612, 792}, BoxOf(page.get(), "MediaBox"), 0);
+}

@@ -7,6 +7,7 @@
 
 #include "fz/FzDocument.h"
 #include "fz/FzPage.h"
+#include "types/Geometry.h"
 #include "types/PdfString.h"
 #include "navigation/PdfAction.h"
 #include "navigation/PdfDestination.h"
@@ -71,6 +72,8 @@ PdfDocument* PdfDocument::OpenMemory(const void* data, size_t size)
 
 PdfDocument* PdfDocument::CreateNew(const PdfSize& size, int count)
 {
+    if (!IsUsablePageSize(size.width, size.height))
+        return nullptr;
     PdfRect box;
     box.x1 = size.width;
     box.y1 = size.height;
@@ -509,7 +512,7 @@ void PdfDocument::RescanAttachments(bool added, bool removed)
 
 bool PdfDocument::InsertPage(int index, float width, float height)
 {
-    if (!m_document)
+    if (!m_document || !IsUsablePageSize(width, height))
         return false;
     PdfRect box;
     box.x1 = width;
@@ -520,6 +523,8 @@ bool PdfDocument::InsertPage(int index, float width, float height)
 
 bool PdfDocument::AddPages(int count, int position, float width, float height)
 {
+    if (!IsUsablePageSize(width, height))
+        return false;
     if (count <= 0 || !m_document)
         return false;
     for (int i = 0; i < count; ++i)

@@ -61,6 +61,7 @@ public:
     static PdfDocument* OpenFile(const std::string& path);
     // The bytes are read on demand: they must outlive the document.
     static PdfDocument* OpenMemory(const void* data, size_t size);
+    // Null for a page size InsertPage refuses.
     static PdfDocument* CreateNew(const PdfSize& size, int count);
     void InitPageList();
     void Close();
@@ -106,7 +107,9 @@ public:
     size_t GetLoadedPageCount() const { return m_pages.size(); }
 
     // Page-list operations. None records an undo step. Operations that change pages act on
-    // every selected page once, however often the selection names it.
+    // every selected page once, however often the selection names it, and on the page object
+    // the list names (refusing when the tree no longer holds it there). Sizes must be finite,
+    // above 0 and at most kMaxPageExtent.
     // Sorted; an index named twice in the explicit list is listed twice.
     std::vector<int> GetPageIndexList(const PdfPageSelection& selection) const;
     // Before the page at index; appended when index has no page.

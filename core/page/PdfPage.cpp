@@ -24,6 +24,7 @@
 #include "undo/PdfUndoRedoManager.h"
 #include "text/PdfTextBlock.h"
 #include "text/PdfTextSegmenter.h"
+#include "types/Geometry.h"
 
 namespace folvane {
 
@@ -40,6 +41,22 @@ void DeleteAll(std::vector<T*>& list)
 bool IsDegenerate(const PdfRect& r)
 {
     return r.x0 == r.x1 || r.y0 == r.y1;
+}
+
+bool IsFiniteRect(const PdfRect& r)
+{
+    return std::isfinite(r.x0) && std::isfinite(r.y0) && std::isfinite(r.x1) && std::isfinite(r.y1);
+}
+
+bool IsInvertible(const PdfMatrix& m)
+{
+    for (float v : {m.a, m.b, m.c, m.d, m.e, m.f}) {
+        if (!std::isfinite(v))
+            return false;
+    }
+    // The library's own test: a determinant this close to 0 has no usable inverse.
+    const double det = static_cast<double>(m.a) * m.d - static_cast<double>(m.b) * m.c;
+    return std::fabs(det) >= 1.0 / (1 << 23) && std::isfinite(1.0 / det);
 }
 
 uint64_t PackId(int number, int generation)
@@ -669,7 +686,7 @@ PdfSize PdfPage::GetPageSize() const
 
 bool PdfPage::SetPageSize(PdfSize& size, PdfPageSizeInfo* info)
 {
-    if (!m_page || !(size.width > 0) || !(size.height > 0))
+    if (!m_page || !IsUsablePageSize(size.width, size.height) || m_contentUnreadable)
         return false;
     PdfSize current = GetPageSize();
     const int rotate = GetRotate();
@@ -767,7 +784,10 @@ bool PdfPage::ApplyPageSizeInfo(const PdfPageSizeInfo* info)
     if (info)
         document->SetPageSizeInfo(number, *info);
     const PdfPageSizeInfo record = document->GetPageSizeInfo(number);
-    if (IsDegenerate(record.mediaBox))
+    if (IsDegenerate(record.mediaBox) || !IsFiniteRect(record.mediaBox) || !IsFiniteRect(record.cropBox))
+        return false;
+    // The content goes back through the inverse: a matrix without one cannot undo anything.
+    if (!IsInvertible(record.matrix))
         return false;
     const SavedBoxes saved = SaveBoxes(*m_page);
     m_page->SetMediaBox(record.mediaBox);

@@ -155,13 +155,14 @@ public:
     int GetRotate() const;
     PdfSize GetPageSize() const;
     // Resizes the page to the size (swapped in place for Rotate 90/270) and fits the content
-    // into it; the page's resize record is kept by the document and copied into info.
+    // into it; the page's resize record is kept by the document and copied into info. A size
+    // that is not finite, not above 0 or larger than kMaxPageExtent is refused.
     bool SetPageSize(PdfSize& size, PdfPageSizeInfo* info);
     // Scales the content and annotations uniformly into the new size, centred; the identity
     // (and no change) when a scale is 0 or not finite.
     PdfMatrix FitContentToSize(const PdfSize& oldSize, const PdfSize& newSize, float offsetX, float offsetY);
     // Undoes this page's pending resize (the given record first becomes it); false when the
-    // page has none.
+    // page has none, or its matrix has no inverse or its boxes are not finite.
     bool ApplyPageSizeInfo(const PdfPageSizeInfo* info);
     // Holder space -> PDF space through the placements of the enclosing forms.
     PdfRect HolderRectToPage(const PdfPageObjectHolder* holder, const PdfRect& rect) const;

@@ -5,6 +5,9 @@
 #include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <functional>
+#include <limits>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -225,6 +228,19 @@ TEST(PdfDocumentPageList, InsertAndAddPages)
 
     EXPECT_FALSE(doc->AddPages(0, 1, 50, 60));
     EXPECT_FALSE(doc->AddPages(-2, 1, 50, 60));
+    EXPECT_EQ(3, doc->GetPageCount());
+
+    // Sizes that cannot stand in a MediaBox add nothing.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const folvane::PdfSize& bad : {folvane::PdfSize{inf, 60}, folvane::PdfSize{50, -inf}, folvane::PdfSize{nan, 60},
+                                        folvane::PdfSize{0, 60}, folvane::PdfSize{50, -1}, folvane::PdfSize{3.4e38f, 60}}) {
+        EXPECT_FALSE(doc->InsertPage(0, bad.width, bad.height)) << bad.width << " x " << bad.height;
+        EXPECT_FALSE(doc->AddPages(2, 0, bad.width, bad.height)) << bad.width << " x " << bad.height;
+        EXPECT_EQ(nullptr, std::unique_ptr<PdfDocument>(PdfDocument::CreateNew(bad, 1)));
+        FOLVANE_SIZE_s size{bad.width, bad.height};
+        EXPECT_EQ(nullptr, FOLVANE_NewDoc(&size, 1, nullptr));
+    }
     EXPECT_EQ(3, doc->GetPageCount());
 
     ASSERT_TRUE(doc->AddPages(3, 1, 50, 60));

@@ -549,7 +549,9 @@ TEST(PdfPageTest, SetPageSizeRefusesAnEmptySize)
     PageFile file(MakeFile({PageLayout()}));
     PdfPage* page = file.Doc()->LoadPage(0);
     const std::string before = ContentText(page);
-    for (PdfSize bad : {PdfSize{0, 792}, PdfSize{306, -1}, PdfSize{NAN, 10}}) {
+    // Also what cannot be written as a number other readers parse.
+    for (PdfSize bad : {PdfSize{0, 792}, PdfSize{306, -1}, PdfSize{NAN, 10}, PdfSize{INFINITY, 792},
+                        PdfSize{306, -INFINITY}, PdfSize{306, 3.4e38f}}) {
         PdfPageSizeInfo info;
         EXPECT_FALSE(page->SetPageSize(bad, &info));
         ExpectRect(PdfRect{0, 0, 612, 792}, BoxOf(page, "MediaBox"), 0);
@@ -668,6 +670,36 @@ TEST(PdfPageTest, ApplyPageSizeInfoStoresAGivenRecord)
     ExpectRect(PdfRect{0, 0, 300, 400}, BoxOf(page, "MediaBox"), 0);
     ExpectMatrix(Scale(0.5f), LeadingMatrix(ContentText(page)));
     EXPECT_FALSE(page->ApplyPageSizeInfo(nullptr));
+}
+
+TEST(PdfPageTest, ApplyPageSizeInfoRefusesAMatrixWithoutInverse)
+{
+    PageFile file(MakeFile({PageLayout()}));
+    PdfPage* page = file.Doc()->LoadPage(0);
+    ASSERT_NE(nullptr, page);
+    const std::string before = ContentText(page);
+    struct Case {
+        const char* name;
+        PdfMatrix matrix;
+        PdfRect media;
+    };
+    const Case cases[] = {
+        {"zero scale", Scale(0), PdfRect{0, 0, 300, 400}},
+        {"one axis flattened", PdfMatrix{1, 0, 0, 0, 0, 0}, PdfRect{0, 0, 300, 400}},
+        {"rows alike", PdfMatrix{2, 4, 1, 2, 0, 0}, PdfRect{0, 0, 300, 400}},
+        {"not a number", PdfMatrix{NAN, 0, 0, 1, 0, 0}, PdfRect{0, 0, 300, 400}},
+        {"infinite move", PdfMatrix{1, 0, 0, 1, INFINITY, 0}, PdfRect{0, 0, 300, 400}},
+        {"infinite box", Scale(2), PdfRect{0, 0, INFINITY, 400}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfPageSizeInfo given;
+        given.mediaBox = c.media;
+        given.matrix = c.matrix;
+        EXPECT_FALSE(page->ApplyPageSizeInfo(&given));
+        ExpectRect(PdfRect{0, 0, 612, 792}, BoxOf(page, "MediaBox"), 0);
+        EXPECT_EQ(before, ContentText(page));
+    }
 }
 
 TEST(PdfPageTest, BuildEditModelWalksNestedFormsDepthFirst)

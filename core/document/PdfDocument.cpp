@@ -540,24 +540,28 @@ bool PdfDocument::RemovePageAndUnload(int index)
         return false;
     const int key = KeyOf(index);
     // Records that leave the list are kept until the loaded pages over them are gone.
-    std::vector<std::unique_ptr<FzPage>> removed;
+    std::vector<std::shared_ptr<FzPage>> removed;
     if (!m_document->RemovePage(index, removed))
         return false;
+    // A page the tree names twice is still there after one of its entries went.
+    const bool stillListed = m_document->FindPageIndex(key) >= 0;
     for (auto it = m_pages.begin(); it != m_pages.end();) {
         FzPage* record = it->second->GetFzPage();
         const bool gone = std::any_of(removed.begin(), removed.end(),
-                                      [record](const std::unique_ptr<FzPage>& r) { return r.get() == record; });
-        if (it->first != key && !gone) {
+                                      [record](const std::shared_ptr<FzPage>& r) { return r.get() == record; });
+        const bool removedPage = it->first == key && !stillListed;
+        if (!removedPage && !gone) {
             ++it;
             continue;
         }
-        // A page that is still in the tree but no longer listed keeps its edits.
-        if (it->first != key)
+        // A page that is still in the tree but loses its record keeps its edits.
+        if (!removedPage)
             it->second->WriteBack(false);
         delete it->second;
         it = m_pages.erase(it);
     }
-    m_pageSizeInfo.erase(key);
+    if (!stillListed)
+        m_pageSizeInfo.erase(key);
     return true;
 }
 
@@ -746,14 +750,18 @@ bool PdfDocument::SplitPage(int index, bool keep, const std::vector<PdfPoint>& h
         if (copy.IsEmpty() || !m_document->InsertPageObjectAfter(at, copy))
             continue;
         ++at;
-        if (PdfPage* piece = LoadPage(at))
-            piece->CropToRect(part);
+        PdfPage* piece = LoadPage(at);
+        // A part that cannot be cut would stand as a whole copy of the page: take it out.
+        if (!piece || !piece->CropToRect(part)) {
+            RemovePageAndUnload(at);
+            --at;
+        }
     }
-    if (!keep) {
-        const int current = m_document->FindPageIndex(number);
-        if (current >= 0)
-            RemovePageAndUnload(current);
-    }
+    if (at == index)
+        return false;
+    // The parts went in after it: the split page is still at its index.
+    if (!keep && KeyOf(index) == number)
+        RemovePageAndUnload(index);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "annot/PdfPageAnnotManager.h"
 #include "document/PdfDocument.h"
 #include "fz/FzBuffer.h"
+#include "fz/FzDocument.h"
 #include "fz/FzGeometryMath.h"
 #include "fz/FzPage.h"
 #include "content/PdfContentReader.h"
@@ -146,7 +147,12 @@ FzObject PdfPage::GetContents() const
 
 int PdfPage::WriteContentStream(const char* bytes, size_t length)
 {
-    return m_page && m_page->WriteContents(bytes, length) ? 1 : 0;
+    if (!m_page)
+        return 0;
+    // A stream that other pages show too must not change under them.
+    const FzDocument* library = GetDocument() ? GetDocument()->GetFzDocument() : nullptr;
+    const bool shared = library && library->SharesContents(m_page);
+    return m_page->WriteContents(bytes, length, shared) ? 1 : 0;
 }
 
 FzObject PdfPage::GetResources() const

@@ -7,6 +7,7 @@
 
 #include "fz/FzDocument.h"
 #include "fz/FzPage.h"
+#include "types/Geometry.h"
 #include "types/PdfString.h"
 #include "navigation/PdfAction.h"
 #include "navigation/PdfDestination.h"
@@ -71,7 +72,7 @@ PdfDocument* PdfDocument::OpenMemory(const void* data, size_t size)
 
 PdfDocument* PdfDocument::CreateNew(const PdfSize& size, int count)
 {
-    if (count > kMaxPagesPerCall)
+    if (count > kMaxPagesPerCall || !IsUsablePageSize(size.width, size.height))
         return nullptr;
     PdfRect box;
     box.x1 = size.width;
@@ -248,7 +249,13 @@ PdfPage* PdfDocument::LoadPage(int index)
     if (!page)
         return nullptr;
     m_pages[key] = page;
-    page->ReloadPageObjects(0);
+    if (!page->ReloadPageObjects(0)) {
+        // A page whose content did not parse holds no objects: loaded, a forced rewrite would
+        // replace its content by nothing. It stays as its bytes say.
+        m_pages.erase(key);
+        delete page;
+        return nullptr;
+    }
     page->BuildEditModel(m_granularity);
     page->RebuildAnnotElements();
     return page;
@@ -504,7 +511,7 @@ void PdfDocument::RescanAttachments(bool added, bool removed)
 
 bool PdfDocument::InsertPage(int index, float width, float height)
 {
-    if (!m_document)
+    if (!m_document || !IsUsablePageSize(width, height))
         return false;
     PdfRect box;
     box.x1 = width;
@@ -515,6 +522,8 @@ bool PdfDocument::InsertPage(int index, float width, float height)
 
 bool PdfDocument::AddPages(int count, int position, float width, float height)
 {
+    if (!IsUsablePageSize(width, height))
+        return false;
     if (count <= 0 || count > kMaxPagesPerCall || !m_document)
         return false;
     // The object numbers of the pages added so far, to take them out again on a failure.
@@ -545,24 +554,28 @@ bool PdfDocument::RemovePageAndUnload(int index)
         return false;
     const int key = KeyOf(index);
     // Records that leave the list are kept until the loaded pages over them are gone.
-    std::vector<std::unique_ptr<FzPage>> removed;
+    std::vector<std::shared_ptr<FzPage>> removed;
     if (!m_document->RemovePage(index, removed))
         return false;
+    // A page the tree names twice is still there after one of its entries went.
+    const bool stillListed = m_document->FindPageIndex(key) >= 0;
     for (auto it = m_pages.begin(); it != m_pages.end();) {
         FzPage* record = it->second->GetFzPage();
         const bool gone = std::any_of(removed.begin(), removed.end(),
-                                      [record](const std::unique_ptr<FzPage>& r) { return r.get() == record; });
-        if (it->first != key && !gone) {
+                                      [record](const std::shared_ptr<FzPage>& r) { return r.get() == record; });
+        const bool removedPage = it->first == key && !stillListed;
+        if (!removedPage && !gone) {
             ++it;
             continue;
         }
-        // A page that is still in the tree but no longer listed keeps its edits.
-        if (it->first != key)
+        // A page that is still in the tree but loses its record keeps its edits.
+        if (!removedPage)
             it->second->WriteBack(false);
         delete it->second;
         it = m_pages.erase(it);
     }
-    m_pageSizeInfo.erase(key);
+    if (!stillListed)
+        m_pageSizeInfo.erase(key);
     return true;
 }
 
@@ -751,14 +764,18 @@ bool PdfDocument::SplitPage(int index, bool keep, const std::vector<PdfPoint>& h
         if (copy.IsEmpty() || !m_document->InsertPageObjectAfter(at, copy))
             continue;
         ++at;
-        if (PdfPage* piece = LoadPage(at))
-            piece->CropToRect(part);
+        PdfPage* piece = LoadPage(at);
+        // A part that cannot be cut would stand as a whole copy of the page: take it out.
+        if (!piece || !piece->CropToRect(part)) {
+            RemovePageAndUnload(at);
+            --at;
+        }
     }
-    if (!keep) {
-        const int current = m_document->FindPageIndex(number);
-        if (current >= 0)
-            RemovePageAndUnload(current);
-    }
+    if (at == index)
+        return false;
+    // The parts went in after it: the split page is still at its index.
+    if (!keep && KeyOf(index) == number)
+        RemovePageAndUnload(index);
     return true;
 }
 

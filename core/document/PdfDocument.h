@@ -65,8 +65,8 @@ public:
     static PdfDocument* OpenFile(const std::string& path);
     // The bytes are read on demand: they must outlive the document.
     static PdfDocument* OpenMemory(const void* data, size_t size);
-    // Null when count is above kMaxPagesPerCall or a page cannot be made; 0 or less gives a
-    // document without pages.
+    // Null when count is above kMaxPagesPerCall, for a page size InsertPage refuses, or when a
+    // page cannot be made; 0 or less gives a document without pages.
     static PdfDocument* CreateNew(const PdfSize& size, int count);
     void InitPageList();
     void Close();
@@ -101,7 +101,8 @@ public:
     PdfFontCache* GetFontCache() const { return m_fontCache; }
 
     // Page map. A page is parsed once, when first loaded, and stays loaded under its page
-    // object number until unloaded, deleted by a page-list operation or closed.
+    // object number until unloaded, deleted by a page-list operation or closed. A page whose
+    // content cannot be read whole is not loaded (null), so that nothing rewrites it.
     PdfPage* LoadPage(int index);
     PdfPage* GetLoadedPage(int index) const;
     PdfPage* GetLoadedPageById(int objectNumber) const;
@@ -114,7 +115,9 @@ public:
     size_t GetLoadedPageCount() const { return m_pages.size(); }
 
     // Page-list operations. None records an undo step. Operations that change pages act on
-    // every selected page once, however often the selection names it.
+    // every selected page once, however often the selection names it, and on the page object
+    // the list names (refusing when the tree no longer holds it there). Sizes must be finite,
+    // above 0 and at most kMaxPageExtent.
     // Sorted; an index named twice in the explicit list is listed twice.
     std::vector<int> GetPageIndexList(const PdfPageSelection& selection) const;
     // Before the page at index; appended when index has no page.

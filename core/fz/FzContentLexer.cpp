@@ -205,6 +205,10 @@ bool FzContentLexer::Run(const FzObject& contents, const FzObject& resources, Ha
         stm = pdf_open_contents_stream(ctx, doc, contents.GetObject());
         s.stm = stm;
         ok = RunStream(s) ? 1 : 0;
+        // The library ends a stream whose data cannot be decoded as if it had ended there:
+        // what was read is not the whole content.
+        if (stm->error)
+            ok = 0;
         handler.EndOfStream();
     }
     fz_always(ctx) {

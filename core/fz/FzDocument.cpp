@@ -353,7 +353,7 @@ FzDocument* FzDocument::NewDocument(int pageCount, const PdfRect& mediaBox)
         return nullptr;
     }
     std::unique_ptr<FzDocument> document(new FzDocument(FzLibDoc(ctx, doc), true, std::string()));
-    document->m_listInSync = true; // an empty tree and an empty list
+    document->RebuildPageList(); // an empty tree and an empty list
     // Every page or none: a document with fewer pages than asked for is a failure.
     for (int i = 0; i < pageCount; ++i) {
         FzObject page = document->CreatePageObject(mediaBox);
@@ -380,6 +380,8 @@ void FzDocument::Close()
     // Records hold library objects: they go before the document and its context.
     m_pages.clear();
     m_retired.clear();
+    m_nodes.clear();
+    m_slots.clear();
     if (m_owned && m_lib.doc) {
         fz_context* ctx = m_lib.ctx;
         pdf_document* doc = m_lib.doc;
@@ -391,9 +393,10 @@ void FzDocument::Close()
     m_lib = FzLibDoc();
     m_path.clear();
     m_pageCount = 0;
-    m_listInSync = false;
     m_readStamp = FileStamp();
     m_savedFiles.clear();
+    m_sharedKids = false;
+    m_walked = false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -509,105 +512,188 @@ int FzDocument::FindPageIndex(int objectNumber) const
     return -1;
 }
 
-void FzDocument::CollectPages(std::vector<FzObject>& out) const
+void FzDocument::WalkTree(TreeWalk& walk) const
 {
-    FzObject kids = GetCatalog().DictGet("Pages").DictGet("Kids");
-    if (!kids.IsArray())
+    FzObject root = GetCatalog().DictGet("Pages");
+    if (!root.IsDict())
         return;
+    walk.nodes.push_back(TreeNode{root, -1, 0});
+    // Object numbers of the nodes walked: a node is walked once, however often it is named,
+    // and a Kids entry back to the root or an ancestor ends there.
     std::unordered_set<int> visited;
+    if (root.IsIndirect())
+        visited.insert(root.GetObjectNumber());
+    std::unordered_set<const void*> kidsSeen;
     // Depth first without recursion: a hostile tree cannot exhaust the stack.
     struct Level {
+        int node;
         FzObject kids;
         int next;
         int length;
     };
     std::vector<Level> stack;
-    stack.push_back(Level{kids, 0, kids.ArrayLength()});
+    FzObject rootKids = root.DictGet("Kids");
+    if (rootKids.IsArray()) {
+        kidsSeen.insert(Identity(rootKids));
+        stack.push_back(Level{0, rootKids, 0, rootKids.ArrayLength()});
+    }
     while (!stack.empty()) {
         Level& level = stack.back();
         if (level.next >= level.length) {
             stack.pop_back();
             continue;
         }
-        FzObject entry = level.kids.ArrayGet(level.next++);
+        const int parent = level.node;
+        const int at = level.next++;
+        FzObject entry = level.kids.ArrayGet(at);
         if (entry.IsEmpty())
             continue;
+        const bool indirect = entry.IsIndirect();
         const int number = entry.GetObjectNumber();
-        if (visited.count(number))
-            continue;
-        const std::string type = entry.DictGet("Type").ToName();
-        FzObject childKids = entry.DictGet("Kids");
-        const bool node = type == "Pages" || (type != "Page" && childKids.IsArray());
-        if (!node) {
-            out.push_back(entry);
+        if (indirect && visited.count(number)) {
+            walk.skipped.push_back(PageSlot{parent, at});
             continue;
         }
-        visited.insert(number);
-        FzObject count = entry.DictGet("Count");
-        if (childKids.IsArray() && count.IsInt() && count.ToInt() > 0)
-            stack.push_back(Level{childKids, 0, childKids.ArrayLength()});
+        const std::string type = entry.DictGet("Type").ToName();
+        FzObject childKids = entry.DictGet("Kids");
+        // A node is a Pages dictionary, or anything but a Page that has Kids.
+        const bool node = type == "Pages" || (type != "Page" && childKids.IsArray());
+        if (!node) {
+            walk.pages.push_back(entry);
+            walk.slots.push_back(PageSlot{parent, at});
+            continue;
+        }
+        if (indirect)
+            visited.insert(number);
+        const int index = static_cast<int>(walk.nodes.size());
+        walk.nodes.push_back(TreeNode{entry, parent, 0});
+        // Whatever its Count says, a node's pages are listed.
+        if (childKids.IsArray()) {
+            if (!kidsSeen.insert(Identity(childKids)).second)
+                walk.sharedKids = true;
+            stack.push_back(Level{index, childKids, 0, childKids.ArrayLength()});
+        }
     }
 }
 
-void FzDocument::RebuildPageList(std::vector<std::unique_ptr<FzPage>>* removed)
+bool FzDocument::RepairTree(TreeWalk& walk)
 {
-    std::vector<FzObject> found;
-    CollectPages(found);
-
-    // Records of pages that are listed again are kept: loaded pages point to them.
-    std::vector<std::unique_ptr<FzPage>>& gone = removed ? *removed : m_retired;
-    std::unordered_map<int, std::unique_ptr<FzPage>> previous;
-    for (auto& record : m_pages) {
-        const int number = record ? record->GetObjectNumber() : 0;
-        if (number > 0 && !previous.count(number))
-            previous.emplace(number, std::move(record));
-        else if (record)
-            gone.push_back(std::move(record));
-    }
-    // A retired record whose page is listed again comes back, so its loaded page stays valid.
-    for (auto& record : m_retired) {
-        const int number = record ? record->GetObjectNumber() : 0;
-        if (number > 0 && !previous.count(number))
-            previous.emplace(number, std::move(record));
-    }
-    m_retired.erase(std::remove(m_retired.begin(), m_retired.end(), nullptr), m_retired.end());
-    m_pages.clear();
-    m_pages.reserve(found.size());
-    for (const FzObject& entry : found) {
-        const int number = entry.GetObjectNumber();
-        auto it = entry.IsIndirect() ? previous.find(number) : previous.end();
-        if (it != previous.end() && it->second) {
-            it->second->UpdateDeviceMatrix();
-            it->second->UpdateRotatedMatrix();
-            m_pages.push_back(std::move(it->second));
-        } else {
-            m_pages.push_back(std::make_unique<FzPage>(entry));
+    std::vector<TreeNode>& nodes = walk.nodes;
+    bool repaired = false;
+    // A node named again (a loop, or a node under two parents) was walked once: the entries
+    // that name it again go, so that no reader walks it twice. Last first, each Kids array.
+    std::sort(walk.skipped.begin(), walk.skipped.end(),
+              [](const PageSlot& a, const PageSlot& b) { return a.node != b.node ? a.node < b.node : a.at > b.at; });
+    for (const PageSlot& skipped : walk.skipped) {
+        FzObject kids = nodes[static_cast<size_t>(skipped.node)].node.DictGet("Kids");
+        const int length = kids.ArrayLength();
+        kids.ArrayDelete(skipped.at);
+        if (kids.ArrayLength() != length - 1)
+            continue;
+        repaired = true;
+        for (PageSlot& slot : walk.slots) {
+            if (slot.node == skipped.node && slot.at > skipped.at)
+                --slot.at;
         }
     }
-    for (auto& entry : previous) {
-        if (entry.second)
-            gone.push_back(std::move(entry.second));
+    // A page object stands in the tree once (it has one Parent): a second entry becomes a page
+    // of its own, a shallow copy showing the same content, as other readers make it too.
+    std::unordered_set<int> seen;
+    for (size_t i = 0; i < walk.pages.size(); ++i) {
+        FzObject& page = walk.pages[i];
+        if (!page.IsIndirect() || seen.insert(page.GetObjectNumber()).second)
+            continue;
+        const PageSlot& slot = walk.slots[i];
+        const FzObject& node = nodes[static_cast<size_t>(slot.node)].node;
+        FzObject parentRef = ReferenceOf(node);
+        FzObject copy = FzObject::AddObject(m_lib, FzObject::CopyDict(m_lib, page));
+        FzObject kids = node.DictGet("Kids");
+        if (parentRef.IsEmpty() || !copy.IsIndirect() || !kids.IsArray())
+            continue;
+        kids.ArrayPut(slot.at, copy);
+        if (kids.ArrayGet(slot.at).GetObjectNumber() != copy.GetObjectNumber())
+            continue;
+        copy.DictPut("Parent", parentRef);
+        page = copy;
+        repaired = true;
     }
 
-    int count = GetPageCount();
-    const size_t n = m_pages.size();
-    if (count == 0 && n > 0) {
-        // A root without a usable Count says nothing about its Kids: count the pages found
-        // and store the number, so that later edits adjust a true value.
-        FzObject root = GetCatalog().DictGet("Pages");
-        if (!root.IsEmpty())
-            root.DictPut("Count", FzObject::NewInt(m_lib, static_cast<int>(n)));
-        m_pageCount = static_cast<int>(n);
-        count = m_pageCount;
+    for (const PageSlot& slot : walk.slots)
+        ++nodes[static_cast<size_t>(slot.node)].count;
+    // A parent comes before its children in the walk.
+    for (size_t i = nodes.size(); i-- > 1;)
+        nodes[static_cast<size_t>(nodes[i].parent)].count += nodes[i].count;
+    for (const TreeNode& node : nodes) {
+        // Readers skip pages by Count and tell nodes by Type: both must say what the walk found.
+        FzObject count = node.node.DictGet("Count");
+        if (!count.IsInt() || count.ToInt() != node.count) {
+            node.node.DictPut("Count", FzObject::NewInt(m_lib, node.count));
+            repaired = true;
+        }
+        if (node.node.DictGet("Type").ToName() != "Pages") {
+            node.node.DictPut("Type", FzObject::NewName(m_lib, "Pages"));
+            repaired = true;
+        }
     }
-    m_listInSync = static_cast<size_t>(count) == n;
-    if (static_cast<unsigned>(count) > n)
-        m_pageCount = static_cast<int>(n);
-    else if (static_cast<size_t>(count) < n) {
-        for (size_t i = static_cast<size_t>(count); i < n; ++i)
-            gone.push_back(std::move(m_pages[i]));
-        m_pages.resize(static_cast<size_t>(count));
+    return repaired;
+}
+
+bool FzDocument::RebuildPageList(std::vector<std::shared_ptr<FzPage>>* removed)
+{
+    TreeWalk walk;
+    WalkTree(walk);
+    const bool repaired = RepairTree(walk);
+
+    // One record per page object, shared by every entry that names it; records of pages that
+    // are listed again are kept, since loaded pages point to them.
+    std::unordered_map<int, std::shared_ptr<FzPage>> previous;
+    for (const auto& record : m_pages) {
+        if (record && record->GetPageDict().IsIndirect())
+            previous.emplace(record->GetObjectNumber(), record);
     }
+    for (const auto& record : m_retired) {
+        if (record && record->GetPageDict().IsIndirect())
+            previous.emplace(record->GetObjectNumber(), record);
+    }
+    std::vector<std::shared_ptr<FzPage>> list;
+    list.reserve(walk.pages.size());
+    std::unordered_set<const FzPage*> listed;
+    for (const FzObject& entry : walk.pages) {
+        std::shared_ptr<FzPage> record;
+        if (entry.IsIndirect()) {
+            std::shared_ptr<FzPage>& kept = previous[entry.GetObjectNumber()];
+            if (!kept)
+                kept = std::make_shared<FzPage>(entry);
+            record = kept;
+        } else {
+            record = std::make_shared<FzPage>(entry);
+        }
+        if (listed.insert(record.get()).second) {
+            record->UpdateDeviceMatrix();
+            record->UpdateRotatedMatrix();
+        }
+        list.push_back(std::move(record));
+    }
+
+    // Records that leave the list may still be borrowed by loaded pages.
+    std::vector<std::shared_ptr<FzPage>> retired;
+    std::unordered_set<const FzPage*> gone;
+    for (const auto& record : m_pages) {
+        if (record && !listed.count(record.get()) && gone.insert(record.get()).second)
+            (removed ? *removed : retired).push_back(record);
+    }
+    for (const auto& record : m_retired) {
+        if (record && !listed.count(record.get()) && gone.insert(record.get()).second)
+            retired.push_back(record);
+    }
+    m_retired.swap(retired);
+    m_pages.swap(list);
+    m_nodes.swap(walk.nodes);
+    m_slots.swap(walk.slots);
+    m_sharedKids = walk.sharedKids;
+    m_walked = true;
+    m_pageCount = static_cast<int>(m_pages.size());
+    return repaired;
 }
 
 std::vector<PdfSize> FzDocument::LoadPageList()
@@ -615,7 +701,8 @@ std::vector<PdfSize> FzDocument::LoadPageList()
     std::vector<PdfSize> sizes;
     if (!m_lib.IsValid())
         return sizes;
-    RebuildPageList();
+    if (RebuildPageList())
+        AfterTreeEdit();
     sizes.reserve(m_pages.size());
     for (const auto& page : m_pages)
         sizes.push_back(page->GetPageSize());
@@ -637,39 +724,24 @@ FzObject FzDocument::CreatePageObject(const PdfRect& mediaBox)
 
 bool FzDocument::LocatePage(int index, PageLocation& where) const
 {
-    if (!m_lib.IsValid() || index < 0)
+    if (!m_lib.IsValid() || index < 0 || static_cast<size_t>(index) >= m_pages.size()
+        || m_slots.size() != m_pages.size())
         return false;
-    fz_context* ctx = m_lib.ctx;
-    pdf_document* doc = m_lib.doc;
-    struct Found {
-        pdf_obj* parent;
-        int index;
-        int number;
-    };
-    Found f = FzGuarded<Found>(ctx, Found{nullptr, -1, 0}, [&] {
-        pdf_obj* parent = nullptr;
-        int at = -1;
-        pdf_obj* hit = pdf_lookup_page_loc(ctx, doc, index, &parent, &at);
-        int number = pdf_to_num(ctx, hit);
-        if (number <= 0)
-            number = pdf_obj_parent_num(ctx, hit);
-        return Found{pdf_keep_obj(ctx, parent), at, number};
-    });
-    if (!f.parent || f.index < 0) {
-        if (f.parent)
-            pdf_drop_obj(ctx, f.parent);
+    const PageSlot& slot = m_slots[static_cast<size_t>(index)];
+    const FzObject& node = m_nodes[static_cast<size_t>(slot.node)].node;
+    FzObject kids = node.DictGet("Kids");
+    if (!kids.IsArray())
         return false;
-    }
-    where.parent = FzObject(m_lib, f.parent, false);
-    where.index = f.index;
-    where.pageNumber = f.number;
+    // The entry must still be the very page the list names there.
+    FzObject entry = kids.ArrayGet(slot.at);
+    const void* page = Identity(m_pages[static_cast<size_t>(index)]->GetPageDict());
+    if (entry.IsEmpty() || !page || Identity(entry) != page)
+        return false;
+    where.parent = node;
+    where.kids = std::move(kids);
+    where.node = slot.node;
+    where.index = slot.at;
     return true;
-}
-
-bool FzDocument::ListMatchesTree(int index, const PageLocation& where) const
-{
-    return m_listInSync && index >= 0 && static_cast<size_t>(index) < m_pages.size()
-        && m_pages[static_cast<size_t>(index)]->GetObjectNumber() == where.pageNumber;
 }
 
 FzObject FzDocument::FindPageParent(int index, int& indexInParent) const
@@ -679,6 +751,31 @@ FzObject FzDocument::FindPageParent(int index, int& indexInParent) const
         return FzObject::DocumentOnly(m_lib);
     indexInParent = where.index;
     return where.parent;
+}
+
+bool FzDocument::SharesContents(const FzPage* page) const
+{
+    if (!page)
+        return false;
+    // A Contents array is always replaced by a new stream: only a single stream is at risk.
+    FzObject contents = page->GetContents();
+    if (!contents.IsIndirect())
+        return false;
+    const int number = contents.GetObjectNumber();
+    auto names = [number](const FzObject& entry) { return entry.IsIndirect() && entry.GetObjectNumber() == number; };
+    for (const auto& record : m_pages) {
+        if (record.get() == page)
+            continue;
+        FzObject other = record->GetContents();
+        if (names(other))
+            return true;
+        const int n = other.IsArray() ? other.ArrayLength() : 0;
+        for (int i = 0; i < n; ++i) {
+            if (names(other.ArrayGet(i)))
+                return true;
+        }
+    }
+    return false;
 }
 
 void FzDocument::AdjustPageCounts(const FzObject& node, int delta)
@@ -695,10 +792,42 @@ void FzDocument::AdjustPageCounts(const FzObject& node, int delta)
     }
 }
 
-void FzDocument::RebuildAfterEdit(std::vector<std::unique_ptr<FzPage>>* removed)
+void FzDocument::AdjustNodeCounts(int node, int delta)
 {
-    // The tree's Count changed with the edit: read it again.
-    m_pageCount = 0;
+    // Up the nodes the walk came through, not the Parent entries, which a file may get wrong.
+    for (int n = node; n >= 0 && static_cast<size_t>(n) < m_nodes.size(); n = m_nodes[static_cast<size_t>(n)].parent) {
+        TreeNode& entry = m_nodes[static_cast<size_t>(n)];
+        entry.count += delta;
+        entry.node.DictPut("Count", FzObject::NewInt(m_lib, entry.count));
+    }
+}
+
+void FzDocument::ShiftSlots(int node, int from, int delta)
+{
+    for (PageSlot& slot : m_slots) {
+        if (slot.node == node && slot.at >= from)
+            slot.at += delta;
+    }
+}
+
+bool FzDocument::IsListed(const FzPage* record) const
+{
+    return std::any_of(m_pages.begin(), m_pages.end(),
+                       [record](const std::shared_ptr<FzPage>& p) { return p.get() == record; });
+}
+
+std::shared_ptr<FzPage> FzDocument::RecordFor(const FzObject& page) const
+{
+    const int number = page.GetObjectNumber();
+    for (const auto& record : m_pages) {
+        if (record->GetObjectNumber() == number && record->GetPageDict().IsIndirect())
+            return record;
+    }
+    return std::make_shared<FzPage>(page);
+}
+
+void FzDocument::RebuildAfterEdit(std::vector<std::shared_ptr<FzPage>>* removed)
+{
     RebuildPageList(removed);
 }
 
@@ -733,45 +862,48 @@ bool FzDocument::InsertPage(int index, const FzObject& page, bool after)
 {
     if (!m_lib.IsValid() || page.IsEmpty() || !page.IsIndirect())
         return false;
+    if (!m_walked)
+        RebuildPageList();
     PageLocation where;
-    // Past the last page of a list known to match the tree there is nothing to look up.
-    const bool pastEnd = m_listInSync && index >= 0 && static_cast<size_t>(index) >= m_pages.size();
-    if (!pastEnd && LocatePage(index, where)) {
-        FzObject kids = where.parent.DictGet("Kids");
-        FzObject parentRef = ReferenceOf(where.parent);
-        if (!kids.IsArray() || parentRef.IsEmpty())
+    int listAt;
+    if (index >= 0 && static_cast<size_t>(index) < m_pages.size()) {
+        // A listed page that the tree no longer holds where the list says: refuse.
+        if (!LocatePage(index, where))
             return false;
-        const bool patch = ListMatchesTree(index, where);
-        const int length = kids.ArrayLength();
-        kids.ArrayInsert(after ? where.index + 1 : where.index, page);
-        if (kids.ArrayLength() != length + 1)
-            return false;
-        page.DictPut("Parent", parentRef);
-        AdjustPageCounts(where.parent, +1);
-        if (patch) {
-            const size_t at = static_cast<size_t>(after ? index + 1 : index);
-            m_pages.insert(m_pages.begin() + static_cast<std::ptrdiff_t>(at), std::make_unique<FzPage>(page));
-        } else {
-            RebuildAfterEdit();
-        }
+        if (after)
+            ++where.index;
+        listAt = after ? index + 1 : index;
     } else {
         // Not a page index (the end, or an empty tree): the page goes to the end of the root.
-        FzObject root = GetCatalog().DictGet("Pages");
-        FzObject kids = root.DictGet("Kids");
-        FzObject rootRef = ReferenceOf(root);
-        if (!kids.IsArray() || rootRef.IsEmpty())
+        if (m_nodes.empty())
             return false;
-        const bool patch = m_listInSync && static_cast<size_t>(GetPageCount()) == m_pages.size();
-        const int length = kids.ArrayLength();
-        kids.ArrayPush(page);
-        if (kids.ArrayLength() != length + 1)
+        where.node = 0;
+        where.parent = m_nodes.front().node;
+        where.kids = where.parent.DictGet("Kids");
+        if (!where.kids.IsArray())
             return false;
-        page.DictPut("Parent", rootRef);
-        AdjustPageCounts(root, +1);
-        if (patch)
-            m_pages.push_back(std::make_unique<FzPage>(page));
-        else
-            RebuildAfterEdit();
+        where.index = where.kids.ArrayLength();
+        listAt = static_cast<int>(m_pages.size());
+    }
+    FzObject parentRef = ReferenceOf(where.parent);
+    if (parentRef.IsEmpty())
+        return false;
+    // A page that stood under another node keeps what it inherited there.
+    if (Identity(page.DictGet("Parent")) != Identity(where.parent))
+        FzPage::PinInheritedAttributes(page, where.parent);
+    const int length = where.kids.ArrayLength();
+    where.kids.ArrayInsert(where.index, page);
+    if (where.kids.ArrayLength() != length + 1)
+        return false;
+    page.DictPut("Parent", parentRef);
+    AdjustNodeCounts(where.node, +1);
+    if (m_sharedKids) {
+        RebuildAfterEdit();
+    } else {
+        ShiftSlots(where.node, where.index, +1);
+        const auto at = static_cast<std::ptrdiff_t>(listAt);
+        m_pages.insert(m_pages.begin() + at, RecordFor(page));
+        m_slots.insert(m_slots.begin() + at, PageSlot{where.node, where.index});
     }
     AfterTreeEdit();
     return true;
@@ -789,29 +921,30 @@ bool FzDocument::InsertPageObjectAfter(int index, const FzObject& page)
 
 bool FzDocument::RemovePage(int index)
 {
-    std::vector<std::unique_ptr<FzPage>> removed;
+    std::vector<std::shared_ptr<FzPage>> removed;
     return RemovePage(index, removed);
 }
 
-bool FzDocument::RemovePage(int index, std::vector<std::unique_ptr<FzPage>>& removed)
+bool FzDocument::RemovePage(int index, std::vector<std::shared_ptr<FzPage>>& removed)
 {
     PageLocation where;
     if (!LocatePage(index, where))
         return false;
-    FzObject kids = where.parent.DictGet("Kids");
-    if (!kids.IsArray())
+    const int length = where.kids.ArrayLength();
+    where.kids.ArrayDelete(where.index);
+    if (where.kids.ArrayLength() != length - 1)
         return false;
-    const bool patch = ListMatchesTree(index, where);
-    const int length = kids.ArrayLength();
-    kids.ArrayDelete(where.index);
-    if (kids.ArrayLength() != length - 1)
-        return false;
-    AdjustPageCounts(where.parent, -1);
-    if (patch) {
-        removed.push_back(std::move(m_pages[static_cast<size_t>(index)]));
-        m_pages.erase(m_pages.begin() + index);
-    } else {
+    AdjustNodeCounts(where.node, -1);
+    if (m_sharedKids) {
         RebuildAfterEdit(&removed);
+    } else {
+        std::shared_ptr<FzPage> record = m_pages[static_cast<size_t>(index)];
+        m_pages.erase(m_pages.begin() + index);
+        m_slots.erase(m_slots.begin() + index);
+        ShiftSlots(where.node, where.index + 1, -1);
+        // A page the tree names twice keeps its record while one entry is left.
+        if (!IsListed(record.get()))
+            removed.push_back(std::move(record));
     }
     AfterTreeEdit();
     return true;
@@ -824,72 +957,64 @@ bool FzDocument::MovePage(int from, int to)
     PageLocation source, target;
     if (!LocatePage(from, source) || !LocatePage(to, target))
         return false;
-    FzObject sourceKids = source.parent.DictGet("Kids");
-    FzObject targetKids = target.parent.DictGet("Kids");
-    if (!sourceKids.IsArray() || !targetKids.IsArray())
-        return false;
-    FzObject page = sourceKids.ArrayGet(source.index);
+    FzObject page = source.kids.ArrayGet(source.index);
     FzObject targetRef = ReferenceOf(target.parent);
     if (!page.IsIndirect() || targetRef.IsEmpty())
         return false;
-    const bool patch = ListMatchesTree(from, source) && ListMatchesTree(to, target);
 
-    const bool sameParent = Identity(source.parent) == Identity(target.parent);
+    const bool sameKids = Identity(source.kids) == Identity(target.kids);
     int at = target.index;
-    if (from < to && !sameParent)
+    if (from < to && !sameKids)
         ++at; // after the target page, which keeps its place in another Kids array
-    sourceKids.ArrayDelete(source.index);
-    targetKids.ArrayInsert(at, page);
-    page.DictPut("Parent", targetRef);
-    AdjustPageCounts(source.parent, -1);
-    AdjustPageCounts(target.parent, +1);
-
-    if (patch) {
-        std::unique_ptr<FzPage> record = std::move(m_pages[static_cast<size_t>(from)]);
-        m_pages.erase(m_pages.begin() + from);
-        m_pages.insert(m_pages.begin() + to, std::move(record));
-    } else {
-        RebuildAfterEdit();
+    if (Identity(page.DictGet("Parent")) != Identity(target.parent))
+        FzPage::PinInheritedAttributes(page, target.parent);
+    const int length = source.kids.ArrayLength();
+    source.kids.ArrayDelete(source.index);
+    if (source.kids.ArrayLength() != length - 1)
+        return false;
+    const int targetLength = target.kids.ArrayLength();
+    target.kids.ArrayInsert(at, page);
+    if (target.kids.ArrayLength() != targetLength + 1) {
+        source.kids.ArrayInsert(source.index, page);
+        return false;
     }
+    page.DictPut("Parent", targetRef);
+    AdjustNodeCounts(source.node, -1);
+    AdjustNodeCounts(target.node, +1);
+
+    std::shared_ptr<FzPage> record = m_pages[static_cast<size_t>(from)];
+    if (m_sharedKids) {
+        RebuildAfterEdit();
+    } else {
+        m_pages.erase(m_pages.begin() + from);
+        m_slots.erase(m_slots.begin() + from);
+        ShiftSlots(source.node, source.index + 1, -1);
+        ShiftSlots(target.node, at, +1);
+        m_pages.insert(m_pages.begin() + to, record);
+        m_slots.insert(m_slots.begin() + to, PageSlot{target.node, at});
+    }
+    // Its geometry now comes from the new place.
+    record->UpdateDeviceMatrix();
+    record->UpdateRotatedMatrix();
     AfterTreeEdit();
     return true;
-}
-
-void FzDocument::ReverseKids(const FzObject& kids, std::unordered_set<int>& visited)
-{
-    // Explicit stack: each Pages node is reversed once, however often it is reachable.
-    std::vector<FzObject> pending{kids};
-    while (!pending.empty()) {
-        FzObject current = std::move(pending.back());
-        pending.pop_back();
-        current.ArrayReverse();
-        const int n = current.ArrayLength();
-        for (int i = n - 1; i >= 0; --i) {
-            FzObject entry = current.ArrayGet(i);
-            const int number = entry.GetObjectNumber();
-            if (!visited.insert(number).second)
-                continue;
-            FzObject childKids = entry.DictGet("Kids");
-            FzObject count = entry.DictGet("Count");
-            if (entry.DictGet("Type").ToName() == "Pages" && childKids.IsArray() && count.ToInt() > 0)
-                pending.push_back(childKids);
-        }
-    }
 }
 
 bool FzDocument::ReversePages()
 {
     if (!m_lib.IsValid())
         return false;
-    FzObject kids = GetCatalog().DictGet("Pages").DictGet("Kids");
-    if (kids.IsArray()) {
-        std::unordered_set<int> visited;
-        ReverseKids(kids, visited);
+    if (!m_walked)
+        RebuildPageList();
+    // The Kids of every node the page walk goes through, each array once: the list read
+    // again afterwards is what any reader of the tree finds.
+    std::unordered_set<const void*> reversed;
+    for (const TreeNode& node : m_nodes) {
+        FzObject kids = node.node.DictGet("Kids");
+        if (kids.IsArray() && reversed.insert(Identity(kids)).second)
+            kids.ArrayReverse();
     }
-    if (m_listInSync)
-        std::reverse(m_pages.begin(), m_pages.end());
-    else
-        RebuildAfterEdit();
+    RebuildAfterEdit();
     AfterTreeEdit();
     return true;
 }

@@ -71,21 +71,31 @@ public:
     // Object number in the low 32 bits, generation in the high 32 bits; 0 when out of range.
     uint64_t GetPageRef(int index) const;
     int FindPageIndex(int objectNumber) const;
-    // Rebuilds the page list from the page tree and returns every page's size. Records of
-    // pages that are listed again are kept, so pointers to them stay valid.
+    // Rebuilds the page list from the page tree and returns every page's size. Every page the
+    // Kids walk finds is listed; a node's Count and Type are set to what the walk found, and a
+    // page object named a second time becomes a copy of its own there. Records of pages that
+    // are listed again are kept, so pointers to them stay valid.
     std::vector<PdfSize> LoadPageList();
     FzObject CreatePageObject(const PdfRect& mediaBox);
     // Inserts an indirect page object before / after the page at index; an index that is not
-    // a page appends to the root node.
+    // a page appends to the root node. A page that stood under another node gets the values it
+    // inherited there copied onto it first.
+    // The edits act on the Kids entry of the listed page at the index, and refuse when the
+    // tree no longer holds that page there.
     bool InsertPageObjectAt(int index, const FzObject& page);
     bool InsertPageObjectAfter(int index, const FzObject& page);
     bool RemovePage(int index);
     // The same; the records that leave the list are handed to `removed` instead of being
-    // deleted, so that loaded pages borrowing them can be released first.
-    bool RemovePage(int index, std::vector<std::unique_ptr<FzPage>>& removed);
+    // deleted, so that loaded pages borrowing them can be released first. A page listed twice
+    // keeps its record while one entry is left.
+    bool RemovePage(int index, std::vector<std::shared_ptr<FzPage>>& removed);
     bool MovePage(int from, int to);
+    // Reverses the Kids of every node the page walk goes through.
     bool ReversePages();
     FzObject FindPageParent(int index, int& indexInParent) const;
+    // True when the page's content stream is also the content (or part of it) of another
+    // listed page.
+    bool SharesContents(const FzPage* page) const;
     void AdjustPageCounts(const FzObject& node, int delta);
 
     // Name trees and destinations.
@@ -131,37 +141,71 @@ private:
     const SavedFile* FindSavedFile(const FileStamp& stamp) const;
     void RememberSavedFile(const FileStamp& stamp, const pdf_write_options& written);
 
+    // A Pages node the walk went through.
+    struct TreeNode {
+        FzObject node;
+        int parent = -1; // index of the node whose Kids holds it; -1 for the root
+        int count = 0; // pages below it, as listed
+    };
+    // Where a listed page stands: its node (index into m_nodes) and its position in the Kids.
+    struct PageSlot {
+        int node = -1;
+        int at = -1;
+    };
+    struct TreeWalk {
+        std::vector<FzObject> pages;
+        std::vector<PageSlot> slots;
+        std::vector<TreeNode> nodes;
+        // Kids entries that name a node already walked.
+        std::vector<PageSlot> skipped;
+        // Two nodes hold one Kids array: an edit of one is an edit of the other.
+        bool sharedKids = false;
+    };
     struct PageLocation {
         FzObject parent;
+        FzObject kids;
+        int node = -1;
         int index = -1;
-        int pageNumber = 0; // object number of the page found
     };
 
+    // The listed page at index, where the tree holds it; false when it is not there.
     bool LocatePage(int index, PageLocation& where) const;
-    // True when the list holds at index the page the tree has there.
-    bool ListMatchesTree(int index, const PageLocation& where) const;
-    void CollectPages(std::vector<FzObject>& out) const;
-    void ReverseKids(const FzObject& kids, std::unordered_set<int>& visited);
+    void WalkTree(TreeWalk& walk) const;
+    // Makes the tree say what the walk found: entries naming a node again go, a page object
+    // listed again becomes a copy of its own, and every node gets its count (also into the
+    // walk's nodes) and Type /Pages.
+    // True when the tree had to change.
+    bool RepairTree(TreeWalk& walk);
     // Rebuilds the list from the tree, keeping the records of pages listed again; records
-    // not listed again go to `removed` when given, else they are retired.
-    void RebuildPageList(std::vector<std::unique_ptr<FzPage>>* removed = nullptr);
-    void RebuildAfterEdit(std::vector<std::unique_ptr<FzPage>>* removed = nullptr);
+    // not listed again go to `removed` when given, else they are retired. True when the tree
+    // was repaired.
+    bool RebuildPageList(std::vector<std::shared_ptr<FzPage>>* removed = nullptr);
+    void RebuildAfterEdit(std::vector<std::shared_ptr<FzPage>>* removed = nullptr);
     // After a tree edit: our own count, and the library's page lookups and open pages.
     void AfterTreeEdit();
+    void AdjustNodeCounts(int node, int delta);
+    // Moves the Kids positions of the node's pages at or after `from`.
+    void ShiftSlots(int node, int from, int delta);
+    bool IsListed(const FzPage* record) const;
+    // The record of a page object already listed, or a new one.
+    std::shared_ptr<FzPage> RecordFor(const FzObject& page) const;
     bool InsertPage(int index, const FzObject& page, bool after);
     bool RemoveNameTreePairs(const char* tree, const FzObject& match, bool byKey);
 
     FzLibDoc m_lib;
-    std::vector<std::unique_ptr<FzPage>> m_pages;
-    // Records that left the list by a rebuild (a page beyond a short Count, say) may still be
-    // borrowed by a loaded page: they live until Close.
-    std::vector<std::unique_ptr<FzPage>> m_retired;
+    // One record per page object: a page the tree names twice is one record listed twice.
+    std::vector<std::shared_ptr<FzPage>> m_pages;
+    std::vector<PageSlot> m_slots; // parallel to m_pages
+    std::vector<TreeNode> m_nodes;
+    bool m_sharedKids = false;
+    bool m_walked = false;
+    // Records that left the list by a rebuild may still be borrowed by a loaded page: they
+    // live until Close.
+    std::vector<std::shared_ptr<FzPage>> m_retired;
     bool m_owned = false;
     std::string m_path;
     // Page count as kept by the engine; 0 until read.
     int m_pageCount = 0;
-    // The list is known to match the tree leaf for leaf.
-    bool m_listInSync = false;
     // The file the library document reads, when it reads one.
     FileStamp m_readStamp;
     // Files written in full by this document, newest last; a few are enough.

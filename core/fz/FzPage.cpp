@@ -176,6 +176,32 @@ PdfPoint FzPage::RotatedToPdfPoint(const PdfPoint& point) const
 // ---------------------------------------------------------------------------------------------
 // Boxes, rotation and size
 
+namespace {
+
+// The value of the key on the page dictionary or its nearest ancestor (kept), null when none
+// has it. Nodes are compared by identity, so that a looping Parent chain ends. Throws.
+pdf_obj* FindInherited(fz_context* ctx, pdf_obj* page, const char* key, bool ancestorsOnly)
+{
+    pdf_obj* seen[kMaxTreeDepth];
+    int count = 0;
+    pdf_obj* node = pdf_resolve_indirect(ctx, page);
+    while (node && pdf_is_dict(ctx, node) && count < kMaxTreeDepth) {
+        for (int i = 0; i < count; ++i) {
+            if (seen[i] == node)
+                return nullptr;
+        }
+        seen[count++] = node;
+        if (!ancestorsOnly || count > 1) {
+            if (pdf_obj* v = pdf_dict_gets(ctx, node, key))
+                return pdf_keep_obj(ctx, v);
+        }
+        node = pdf_resolve_indirect(ctx, pdf_dict_get(ctx, node, PDF_NAME(Parent)));
+    }
+    return nullptr;
+}
+
+} // namespace
+
 FzObject FzPage::GetInheritedAttribute(const char* key) const
 {
     if (m_pageDict.IsEmpty() || !key)
@@ -183,25 +209,55 @@ FzObject FzPage::GetInheritedAttribute(const char* key) const
     const FzLibDoc d = GetDocument();
     fz_context* ctx = d.ctx;
     pdf_obj* start = m_pageDict.GetObject();
-    pdf_obj* value = FzGuarded<pdf_obj*>(ctx, nullptr, [&]() -> pdf_obj* {
-        // Nodes are compared by identity, so that a looping Parent chain ends.
-        pdf_obj* seen[kMaxTreeDepth];
-        int count = 0;
-        pdf_obj* node = pdf_resolve_indirect(ctx, start);
-        while (node && pdf_is_dict(ctx, node) && count < kMaxTreeDepth) {
-            for (int i = 0; i < count; ++i) {
-                if (seen[i] == node)
-                    return nullptr;
-            }
-            seen[count++] = node;
-            pdf_obj* v = pdf_dict_gets(ctx, node, key);
-            if (v)
-                return pdf_keep_obj(ctx, v);
-            node = pdf_resolve_indirect(ctx, pdf_dict_get(ctx, node, PDF_NAME(Parent)));
-        }
-        return nullptr;
-    });
+    pdf_obj* value = FzGuarded<pdf_obj*>(ctx, nullptr, [&] { return FindInherited(ctx, start, key, false); });
     return value ? FzObject(d, value, false) : FzObject::DocumentOnly(d);
+}
+
+void FzPage::PinInheritedAttributes(const FzObject& pageDict, const FzObject& newParent)
+{
+    if (pageDict.IsEmpty() || !pageDict.IsDict())
+        return;
+    fz_context* ctx = pageDict.GetContext();
+    pdf_document* doc = pageDict.GetLibraryDocument();
+    pdf_obj* page = pageDict.GetObject();
+    pdf_obj* parent = newParent.IsEmpty() ? nullptr : newParent.GetObject();
+    FzGuardedDo(ctx, [&] {
+        // MediaBox first: a CropBox that nothing gave is the media box.
+        static const char* const keys[] = {"MediaBox", "CropBox", "Rotate", "Resources"};
+        for (const char* key : keys) {
+            if (pdf_dict_gets(ctx, page, key))
+                continue;
+            pdf_obj* value = FindInherited(ctx, page, key, true);
+            pdf_obj* own = nullptr;
+            fz_var(value);
+            fz_var(own);
+            fz_try(ctx) {
+                if (value) {
+                    // A shared object stays shared; a direct value gets a copy of its own, since
+                    // a direct object belongs to one container.
+                    own = pdf_is_indirect(ctx, value) ? pdf_keep_obj(ctx, value) : pdf_deep_copy_obj(ctx, value);
+                } else if (pdf_obj* given = parent ? FindInherited(ctx, parent, key, false) : nullptr) {
+                    // The new place would give what the old one left at its default: pin that.
+                    pdf_drop_obj(ctx, given);
+                    if (std::strcmp(key, "Rotate") == 0)
+                        own = pdf_new_int(ctx, 0);
+                    else if (std::strcmp(key, "Resources") == 0)
+                        own = pdf_new_dict(ctx, doc, 0);
+                    else if (pdf_obj* media = pdf_dict_get(ctx, page, PDF_NAME(MediaBox)))
+                        own = pdf_copy_array(ctx, media);
+                    else
+                        own = pdf_new_rect(ctx, doc, fz_make_rect(kLetter.x0, kLetter.y0, kLetter.x1, kLetter.y1));
+                }
+                if (own)
+                    pdf_dict_puts(ctx, page, key, own);
+            }
+            fz_always(ctx) {
+                pdf_drop_obj(ctx, own);
+                pdf_drop_obj(ctx, value);
+            }
+            fz_catch(ctx) { fz_rethrow(ctx); }
+        }
+    });
 }
 
 PdfRect FzPage::GetMediaBox() const
@@ -328,7 +384,7 @@ void FzPage::SetResources(const FzObject& resources)
     m_pageDict.DictPut("Resources", resources);
 }
 
-bool FzPage::WriteContents(const void* data, size_t size)
+bool FzPage::WriteContents(const void* data, size_t size, bool newStream)
 {
     if (m_pageDict.IsEmpty() || (!data && size > 0))
         return false;
@@ -352,10 +408,10 @@ bool FzPage::WriteContents(const void* data, size_t size)
     fz_try(ctx) {
         pdf_obj* contents = pdf_dict_get(ctx, page, PDF_NAME(Contents));
         pdf_obj* target = contents;
-        // An array of streams, or anything that is not a stream, gets a stream of its own.
-        // The new stream is complete before the page refers to it, so that a failure leaves
-        // the old content in force.
-        if (pdf_is_array(ctx, contents) || !pdf_is_stream(ctx, contents)) {
+        // An array of streams, anything that is not a stream, or a stream that others use too
+        // gets a stream of its own. The new stream is complete before the page refers to it,
+        // so that a failure leaves the old content in force.
+        if (newStream || pdf_is_array(ctx, contents) || !pdf_is_stream(ctx, contents)) {
             fresh = pdf_add_new_dict(ctx, doc, 1);
             target = fresh;
         }
@@ -387,11 +443,12 @@ bool FzPage::IsCommentAnnot(const FzObject& annot, const char* subtype, const ch
         return !intent || annot.DictGet("IT").ToName() == intent;
     }
     if (kind == "Text") {
-        // A reply is a Text annotation in reply to another (IRT) that is not a group member.
+        // A reply is a Text annotation in reply to another (IRT) with no RT or RT /R; any
+        // other relation (a group member, say) is a comment of its own.
         if (annot.DictGet("IRT").IsEmpty())
             return true;
         FzObject rt = annot.DictGet("RT");
-        return !rt.IsEmpty() && rt.ToName() == "Group";
+        return !rt.IsEmpty() && !rt.IsNull() && !(rt.IsName() && rt.ToName() == "R");
     }
     return IsCommentSubtype(kind);
 }

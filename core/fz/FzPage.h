@@ -52,6 +52,10 @@ public:
 
     // The value on the page or its nearest ancestor; empty when none has it.
     FzObject GetInheritedAttribute(const char* key) const;
+    // Before the page goes under newParent: copies what it inherits (MediaBox, CropBox, Rotate,
+    // Resources) onto the page itself, and pins the default of a value it had from nowhere
+    // that the new place would give it, so that the page looks the same there.
+    static void PinInheritedAttributes(const FzObject& pageDict, const FzObject& newParent);
     // Normalised; [0 0 612 792] when the inherited MediaBox has no area.
     PdfRect GetMediaBox() const;
     // Normalised; all zero when missing.
@@ -72,12 +76,14 @@ public:
 
     FzObject GetContents() const;
     void SetContents(const FzObject& contents);
-    // Replaces the page content by these content-stream bytes, stored Flate-compressed.
-    bool WriteContents(const void* data, size_t size);
+    // Replaces the page content by these content-stream bytes, stored Flate-compressed: into
+    // the page's own stream, or into a new one when asked (a stream other pages show too).
+    bool WriteContents(const void* data, size_t size, bool newStream = false);
     bool WriteContents(const std::string& bytes) { return WriteContents(bytes.data(), bytes.size()); }
     void SetResources(const FzObject& resources);
 
-    // A comment annotation (markup kinds, not replies); with a subtype, that Subtype (and IT).
+    // A comment annotation (markup kinds; a Text annotation unless it replies with no RT or
+    // RT /R); with a subtype, that Subtype (and IT).
     static bool IsCommentAnnot(const FzObject& annot, const char* subtype = nullptr,
                                const char* intent = nullptr);
     int CountComments(const char* subtype = nullptr, const char* intent = nullptr) const;

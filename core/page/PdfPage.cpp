@@ -9,6 +9,7 @@
 #include "annot/PdfPageAnnotManager.h"
 #include "document/PdfDocument.h"
 #include "fz/FzBuffer.h"
+#include "fz/FzDocument.h"
 #include "fz/FzGeometryMath.h"
 #include "fz/FzPage.h"
 #include "content/PdfContentReader.h"
@@ -25,6 +26,7 @@
 #include "undo/PdfUndoRedoManager.h"
 #include "text/PdfTextBlock.h"
 #include "text/PdfTextSegmenter.h"
+#include "types/Geometry.h"
 
 namespace folvane {
 
@@ -41,6 +43,22 @@ void DeleteAll(std::vector<T*>& list)
 bool IsDegenerate(const PdfRect& r)
 {
     return r.x0 == r.x1 || r.y0 == r.y1;
+}
+
+bool IsFiniteRect(const PdfRect& r)
+{
+    return std::isfinite(r.x0) && std::isfinite(r.y0) && std::isfinite(r.x1) && std::isfinite(r.y1);
+}
+
+bool IsInvertible(const PdfMatrix& m)
+{
+    for (float v : {m.a, m.b, m.c, m.d, m.e, m.f}) {
+        if (!std::isfinite(v))
+            return false;
+    }
+    // The library's own test: a determinant this close to 0 has no usable inverse.
+    const double det = static_cast<double>(m.a) * m.d - static_cast<double>(m.b) * m.c;
+    return std::fabs(det) >= 1.0 / (1 << 23) && std::isfinite(1.0 / det);
 }
 
 uint64_t PackId(int number, int generation)
@@ -130,7 +148,12 @@ FzObject PdfPage::GetContents() const
 
 int PdfPage::WriteContentStream(const char* bytes, size_t length)
 {
-    return m_page && m_page->WriteContents(bytes, length) ? 1 : 0;
+    if (!m_page)
+        return 0;
+    // A stream that other pages show too must not change under them.
+    const FzDocument* library = GetDocument() ? GetDocument()->GetFzDocument() : nullptr;
+    const bool shared = library && library->SharesContents(m_page);
+    return m_page->WriteContents(bytes, length, shared) ? 1 : 0;
 }
 
 FzObject PdfPage::GetResources() const
@@ -496,11 +519,11 @@ void PdfPage::ClearEditModel()
 bool PdfPage::ReloadPageObjects(int options)
 {
     ClearEditModel();
-    if (PdfContentReader(this).Parse(nullptr, static_cast<uint32_t>(options)))
-        return true;
+    m_contentUnreadable = !PdfContentReader(this).Parse(nullptr, static_cast<uint32_t>(options));
     // A half-parsed page must not be written back as if it were the whole content.
-    DeleteAllObjects();
-    return false;
+    if (m_contentUnreadable)
+        DeleteAllObjects();
+    return !m_contentUnreadable;
 }
 
 void PdfPage::BuildEditModel()
@@ -619,7 +642,8 @@ bool PdfPage::SetCropRect(const PdfRect& rect)
 
 bool PdfPage::CropToRect(const PdfRect& rect)
 {
-    if (!m_page)
+    // The rewrite is forced: it needs objects that stand for the whole content.
+    if (!m_page || m_contentUnreadable)
         return false;
     for (PdfTextBlock* block : m_textBlocks)
         block->CropToRect(rect);
@@ -663,7 +687,7 @@ PdfSize PdfPage::GetPageSize() const
 
 bool PdfPage::SetPageSize(PdfSize& size, PdfPageSizeInfo* info)
 {
-    if (!m_page || !(size.width > 0) || !(size.height > 0))
+    if (!m_page || !IsUsablePageSize(size.width, size.height) || m_contentUnreadable)
         return false;
     PdfSize current = GetPageSize();
     const int rotate = GetRotate();
@@ -740,7 +764,8 @@ bool PdfPage::FitContent(const PdfSize& oldSize, const PdfSize& newSize, float o
 
 bool PdfPage::RewriteWithMatrix(const PdfMatrix& matrix)
 {
-    if (!PdfContentWriter(this).WriteWrapped(true, matrix))
+    // Objects of a content that did not parse are not the content: keep its bytes.
+    if (m_contentUnreadable || !PdfContentWriter(this).WriteWrapped(true, matrix))
         return false;
     // The annotations move only with content that moved.
     m_annotManager->TransformAnnots(matrix);
@@ -760,7 +785,10 @@ bool PdfPage::ApplyPageSizeInfo(const PdfPageSizeInfo* info)
     if (info)
         document->SetPageSizeInfo(number, *info);
     const PdfPageSizeInfo record = document->GetPageSizeInfo(number);
-    if (IsDegenerate(record.mediaBox))
+    if (IsDegenerate(record.mediaBox) || !IsFiniteRect(record.mediaBox) || !IsFiniteRect(record.cropBox))
+        return false;
+    // The content goes back through the inverse: a matrix without one cannot undo anything.
+    if (!IsInvertible(record.matrix))
         return false;
     const SavedBoxes saved = SaveBoxes(*m_page);
     m_page->SetMediaBox(record.mediaBox);

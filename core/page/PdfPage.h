@@ -116,8 +116,10 @@ public:
     // and every page object; comment, link and field elements stay.
     void ClearEditModel();
     // ClearEditModel, then parses the content again with the parser options; the elements are
-    // not rebuilt. False when the content could not be parsed.
+    // not rebuilt. False when the content could not be parsed: the page then holds no objects,
+    // and refuses every rewrite of its content until a later parse succeeds.
     bool ReloadPageObjects(int options);
+    bool HasUnreadableContent() const { return m_contentUnreadable; }
     // Elements and text blocks at the document's granularity, or at the given one.
     void BuildEditModel();
     void BuildEditModel(int granularity);
@@ -153,13 +155,14 @@ public:
     int GetRotate() const;
     PdfSize GetPageSize() const;
     // Resizes the page to the size (swapped in place for Rotate 90/270) and fits the content
-    // into it; the page's resize record is kept by the document and copied into info.
+    // into it; the page's resize record is kept by the document and copied into info. A size
+    // that is not finite, not above 0 or larger than kMaxPageExtent is refused.
     bool SetPageSize(PdfSize& size, PdfPageSizeInfo* info);
     // Scales the content and annotations uniformly into the new size, centred; the identity
     // (and no change) when a scale is 0 or not finite.
     PdfMatrix FitContentToSize(const PdfSize& oldSize, const PdfSize& newSize, float offsetX, float offsetY);
     // Undoes this page's pending resize (the given record first becomes it); false when the
-    // page has none.
+    // page has none, or its matrix has no inverse or its boxes are not finite.
     bool ApplyPageSizeInfo(const PdfPageSizeInfo* info);
     // Holder space -> PDF space through the placements of the enclosing forms.
     PdfRect HolderRectToPage(const PdfPageObjectHolder* holder, const PdfRect& rect) const;
@@ -210,6 +213,7 @@ private:
     std::vector<PdfPageField*> m_fields;
     bool m_textDirty = false;
     bool m_imageDirty = false;
+    bool m_contentUnreadable = false;
     PdfTextBlock* m_lastAddedTextBlock = nullptr;
     std::vector<PdfTextBlock*> m_textBlocks;
     PdfTextSegmenter* m_segmenter = nullptr;

@@ -23,6 +23,12 @@ float MatrixRotation(const PdfMatrix& m) { return std::atan2(m.b, m.a); }
 float MatrixTranslateX(const PdfMatrix& m) { return m.e; }
 float MatrixTranslateY(const PdfMatrix& m) { return m.f; }
 
+bool IsUsablePageSize(float width, float height)
+{
+    // Written this way round so that NaN fails every test.
+    return width > 0 && height > 0 && width <= kMaxPageExtent && height <= kMaxPageExtent;
+}
+
 int NormalizeAngle(int degrees)
 {
     int r = degrees % 360;

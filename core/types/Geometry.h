@@ -19,6 +19,12 @@ float MatrixRotation(const PdfMatrix& m);
 float MatrixTranslateX(const PdfMatrix& m);
 float MatrixTranslateY(const PdfMatrix& m);
 
+// The largest page side: 15 million inches, the most a PDF reader accepts. Bigger numbers
+// are written in a form other readers cannot parse.
+constexpr float kMaxPageExtent = 1.08e9f;
+// A width and height a page can have: finite, above 0 and at most kMaxPageExtent.
+bool IsUsablePageSize(float width, float height);
+
 // Whole degrees into 0..359.
 int NormalizeAngle(int degrees);
 // Nearest multiple of 90 in 0..360; 315..359 give 360, which callers treat as no rotation.

@@ -5,6 +5,9 @@
 #include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <functional>
+#include <limits>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -225,6 +228,19 @@ TEST(PdfDocumentPageList, InsertAndAddPages)
 
     EXPECT_FALSE(doc->AddPages(0, 1, 50, 60));
     EXPECT_FALSE(doc->AddPages(-2, 1, 50, 60));
+    EXPECT_EQ(3, doc->GetPageCount());
+
+    // Sizes that cannot stand in a MediaBox add nothing.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const folvane::PdfSize& bad : {folvane::PdfSize{inf, 60}, folvane::PdfSize{50, -inf}, folvane::PdfSize{nan, 60},
+                                        folvane::PdfSize{0, 60}, folvane::PdfSize{50, -1}, folvane::PdfSize{3.4e38f, 60}}) {
+        EXPECT_FALSE(doc->InsertPage(0, bad.width, bad.height)) << bad.width << " x " << bad.height;
+        EXPECT_FALSE(doc->AddPages(2, 0, bad.width, bad.height)) << bad.width << " x " << bad.height;
+        EXPECT_EQ(nullptr, std::unique_ptr<PdfDocument>(PdfDocument::CreateNew(bad, 1)));
+        FOLVANE_SIZE_s size{bad.width, bad.height};
+        EXPECT_EQ(nullptr, FOLVANE_NewDoc(&size, 1, nullptr));
+    }
     EXPECT_EQ(3, doc->GetPageCount());
 
     ASSERT_TRUE(doc->AddPages(3, 1, 50, 60));
@@ -602,9 +618,9 @@ TEST(PdfDocumentPageList, UpdateAndResetPageSizeThroughTheInterface)
     FOLVANE_CloseDoc(doc);
 }
 
-TEST(PdfDocumentPageList, LoadedPageOutsideAShortCountStaysValid)
+TEST(PdfDocumentPageList, LoadedPageThatLeavesTheListStaysValid)
 {
-    // Count 2 over 3 pages lists two; reversing all brings the third in and the first out.
+    // Count 2 over 3 pages: the Count is set from the Kids, all three are listed.
     const std::string pdf = fzdoctest::MakePdf({
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Count 2 /Kids [3 0 R 4 0 R 5 0 R] >>",
@@ -615,20 +631,24 @@ TEST(PdfDocumentPageList, LoadedPageOutsideAShortCountStaysValid)
     std::unique_ptr<PdfDocument> doc(PdfDocument::OpenMemory(pdf.data(), pdf.size()));
     ASSERT_TRUE(doc);
     doc->InitPageList();
-    ASSERT_EQ((std::vector<int>{100, 110}), Widths(*doc));
+    ASSERT_EQ((std::vector<int>{100, 110, 120}), Widths(*doc));
+    EXPECT_EQ(3, doc->GetCatalog().DictGet("Pages").DictGet("Count").ToInt());
     folvane::PdfPage* first = doc->LoadPage(0);
     ASSERT_NE(nullptr, first);
 
-    PdfPageSelection all;
-    all.all = true;
-    ASSERT_TRUE(doc->ReversePages(all));
-    EXPECT_EQ((std::vector<int>{120, 110}), Widths(*doc));
-    // The page is no longer listed, but its record is still there for it.
+    // Taken out of the tree behind the list's back, the page leaves the next list.
+    folvane::FzObject kids = doc->GetCatalog().DictGet("Pages").DictGet("Kids");
+    const folvane::FzObject entry = kids.ArrayGet(0);
+    kids.ArrayDelete(0);
+    doc->InitPageList();
+    EXPECT_EQ((std::vector<int>{110, 120}), Widths(*doc));
+    // Its record is still there for the loaded page.
     EXPECT_EQ(first, doc->GetLoadedPageById(3));
     EXPECT_EQ(100, static_cast<int>(first->GetFzPage()->GetMediaBox().x1));
     // Back in the list, it is the same loaded page again.
-    ASSERT_TRUE(doc->ReversePages(all));
-    EXPECT_EQ((std::vector<int>{100, 110}), Widths(*doc));
+    kids.ArrayInsert(0, entry);
+    doc->InitPageList();
+    EXPECT_EQ((std::vector<int>{100, 110, 120}), Widths(*doc));
     EXPECT_EQ(first, doc->LoadPage(0));
     EXPECT_EQ(first->GetFzPage(), doc->GetFzDocument()->GetPage(0));
 }
@@ -703,5 +723,250 @@ TEST(PdfDocumentPageList, RealDocumentKeepsEveryPageThroughASeriesOfOperations)
     for (size_t j = 0; j < model.size(); ++j) {
         EXPECT_EQ(texts[model[j]], PageText(out, static_cast<int>(j) + 1)) << "page " << j << " should be " << model[j];
         EXPECT_EQ(j == 0 || j == 2 ? 90 : 0, saved->GetPageRotate(static_cast<int>(j)) % 360) << j;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// A page tree as files out in the world have it: nested nodes whose pages inherit their boxes,
+// rotation and resources, a node without Type, Counts out of step with the Kids (too small,
+// negative, missing), a page listed twice and pages sharing a content stream.
+
+namespace {
+
+std::string Stream(const std::string& data)
+{
+    return "<< /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
+std::string Words(const char* word, int x, int y)
+{
+    return "BT /F1 24 Tf " + std::to_string(x) + " " + std::to_string(y) + " Td (" + word + ") Tj ET";
+}
+
+// Root [N1 N2 N3 G]; N1 (300 x 400, Rotate 90) [A B]; N2 without Type (400 x 300, CropBox,
+// its own direct Resources) [C D C]; N3 [E F]. E and F show one stream, which G shows too,
+// followed by a stream of its own. Counts: root 4, N1 1, N2 -3, N3 none (the pages: 8).
+std::string TreeFixture()
+{
+    return fzdoctest::MakePdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R 12 0 R] /Count 4 /MediaBox [0 0 500 500] /Resources 14 0 R >>",
+        "<< /Type /Pages /Parent 2 0 R /Kids [6 0 R 7 0 R] /Count 1 /MediaBox [0 0 300 400] /Rotate 90 >>",
+        "<< /Parent 2 0 R /Kids [8 0 R 9 0 R 8 0 R] /Count -3 /MediaBox [0 0 400 300] /CropBox [20 20 380 280] "
+        "/Resources << /Font << /F1 13 0 R >> >> >>",
+        "<< /Type /Pages /Parent 2 0 R /Kids [10 0 R 11 0 R] >>",
+        "<< /Type /Page /Parent 3 0 R /Contents 15 0 R >>",
+        "<< /Type /Page /Parent 3 0 R /Contents 16 0 R >>",
+        "<< /Type /Page /Parent 4 0 R /Contents 17 0 R >>",
+        "<< /Type /Page /Parent 4 0 R /Contents 18 0 R >>",
+        "<< /Type /Page /Parent 5 0 R /MediaBox [0 0 200 300] /Contents 19 0 R >>",
+        "<< /Type /Page /Parent 5 0 R /MediaBox [0 0 250 300] /Contents 19 0 R >>",
+        "<< /Type /Page /Parent 2 0 R /Contents [19 0 R 20 0 R] >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        "<< /Font << /F1 13 0 R >> >>",
+        Stream(Words("Alpha", 40, 200)),
+        // Drawn at PDF x 40..100: in the upper half of the turned page.
+        Stream(Words("Bravo", 40, 60)),
+        Stream(Words("Charlie", 60, 100)),
+        Stream(Words("Delta", 60, 200)),
+        Stream(Words("Echo", 20, 100)),
+        Stream(Words("Golf", 20, 200)),
+    });
+}
+
+// What poppler must find on a page.
+struct PageShown {
+    std::string text;
+    std::vector<int> media;
+    std::vector<int> crop;
+    int rotate;
+    // Left edge of the first word, checked when not negative.
+    double wordX;
+};
+
+const std::map<std::string, PageShown>& TreePages()
+{
+    static const std::map<std::string, PageShown> pages = {
+        {"A", {"Alpha", {0, 0, 300, 400}, {0, 0, 300, 400}, 90, -1}},
+        {"B", {"Bravo", {0, 0, 300, 400}, {0, 0, 300, 400}, 90, -1}},
+        {"C", {"Charlie", {0, 0, 400, 300}, {20, 20, 380, 280}, 0, -1}},
+        {"D", {"Delta", {0, 0, 400, 300}, {20, 20, 380, 280}, 0, -1}},
+        {"E", {"Echo", {0, 0, 200, 300}, {0, 0, 200, 300}, 0, 20}},
+        {"F", {"Echo", {0, 0, 250, 300}, {0, 0, 250, 300}, 0, 20}},
+        {"G", {"GolfEcho", {0, 0, 500, 500}, {0, 0, 500, 500}, 0, 20}},
+        // B cut at the middle of its turned height: the upper half holds the word.
+        {"B/1", {"Bravo", {0, 0, 300, 400}, {0, 0, 150, 400}, 90, -1}},
+        {"B/2", {"", {0, 0, 300, 400}, {150, 0, 300, 400}, 90, -1}},
+        // Resized to 100 x 150: E by 0.5; F by 0.4 and centred upwards by 15.
+        {"E/small", {"Echo", {0, 0, 100, 150}, {0, 0, 100, 150}, 0, 10}},
+        {"F/small", {"Echo", {0, 0, 100, 150}, {0, 0, 100, 150}, 0, 8}},
+    };
+    return pages;
+}
+
+struct PopplerPage {
+    std::vector<int> media;
+    std::vector<int> crop;
+    int rotate = -1;
+};
+
+std::vector<PopplerPage> PopplerPages(const std::string& path, int count)
+{
+    std::vector<PopplerPage> pages(static_cast<size_t>(count));
+    fzdoctest::RunResult r = fzdoctest::Run({"pdfinfo", "-box", "-f", "1", "-l", std::to_string(count), path});
+    std::istringstream in(r.output);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string page, key;
+        int number = 0;
+        if (!(words >> page >> number >> key) || page != "Page" || number < 1 || number > count)
+            continue;
+        PopplerPage& p = pages[static_cast<size_t>(number - 1)];
+        if (key == "rot:") {
+            words >> p.rotate;
+            continue;
+        }
+        std::vector<int>* box = key == "MediaBox:" ? &p.media : key == "CropBox:" ? &p.crop : nullptr;
+        double v;
+        while (box && words >> v)
+            box->push_back(static_cast<int>(v < 0 ? v - 0.5 : v + 0.5));
+    }
+    return pages;
+}
+
+// The words of every page that lie inside its crop box, joined, and the left edge of the first
+// (-1 without words). Only the word-box output leaves out what the crop box hides.
+struct PopplerText {
+    std::string text;
+    double firstX = -1;
+};
+
+std::vector<PopplerText> PopplerTexts(const std::string& path)
+{
+    fzdoctest::RunResult r = fzdoctest::Run({"pdftotext", "-q", "-cropbox", "-bbox", path, "-"});
+    std::vector<PopplerText> pages;
+    std::istringstream in(r.output);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.find("<page ") != std::string::npos) {
+            pages.emplace_back();
+            continue;
+        }
+        const size_t x = line.find("<word xMin=\"");
+        const size_t open = line.find('>', x);
+        const size_t close = line.find("</word>", open);
+        if (pages.empty() || x == std::string::npos || open == std::string::npos || close == std::string::npos)
+            continue;
+        if (pages.back().text.empty())
+            pages.back().firstX = std::atof(line.c_str() + x + 12);
+        pages.back().text += line.substr(open + 1, close - open - 1);
+    }
+    return pages;
+}
+
+std::vector<int> ObjectOrder(const PdfDocument& doc)
+{
+    std::vector<int> order;
+    for (int i = 0; i < doc.GetPageCount(); ++i)
+        order.push_back(NumberOf(doc, i));
+    return order;
+}
+
+// The engine's list, the saved file as qpdf and poppler read it, and the file read back by the
+// engine all show the pages named, in this order.
+void ExpectTree(PdfDocument& doc, const fzdoctest::TempDir& dir, const std::string& name,
+                const std::vector<std::string>& pages)
+{
+    const int n = static_cast<int>(pages.size());
+    ASSERT_EQ(n, doc.GetPageCount());
+    for (int i = 0; i < n; ++i) {
+        const PageShown& shown = TreePages().at(pages[static_cast<size_t>(i)]);
+        const int w = shown.crop[2] - shown.crop[0];
+        const int h = shown.crop[3] - shown.crop[1];
+        const folvane::PdfSize size = doc.GetPageSize(i);
+        EXPECT_EQ(shown.rotate == 90 ? h : w, static_cast<int>(size.width + 0.5f)) << "page " << i;
+        EXPECT_EQ(shown.rotate == 90 ? w : h, static_cast<int>(size.height + 0.5f)) << "page " << i;
+        // The library's own page lookup finds the very page the list names.
+        EXPECT_NE(nullptr, doc.GetFzDocument()->GetPage(i)->GetLibraryPage()) << "page " << i;
+    }
+
+    const std::string path = SaveChecked(doc, dir, name + ".pdf");
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(ObjectOrder(doc), fzdoctest::QpdfPageObjects(path));
+    const std::vector<PopplerPage> boxes = PopplerPages(path, n);
+    const std::vector<PopplerText> texts = PopplerTexts(path);
+    ASSERT_EQ(pages.size(), texts.size());
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE("page " + std::to_string(i + 1) + " should be " + pages[static_cast<size_t>(i)]);
+        const PageShown& shown = TreePages().at(pages[static_cast<size_t>(i)]);
+        EXPECT_EQ(shown.text, texts[static_cast<size_t>(i)].text);
+        EXPECT_EQ(shown.media, boxes[static_cast<size_t>(i)].media);
+        EXPECT_EQ(shown.crop, boxes[static_cast<size_t>(i)].crop);
+        EXPECT_EQ(shown.rotate, boxes[static_cast<size_t>(i)].rotate);
+        if (shown.wordX >= 0) {
+            EXPECT_NEAR(shown.wordX, texts[static_cast<size_t>(i)].firstX, 0.5);
+        }
+    }
+
+    std::unique_ptr<PdfDocument> saved(PdfDocument::OpenFile(path));
+    ASSERT_TRUE(saved);
+    saved->InitPageList();
+    EXPECT_EQ(ObjectOrder(doc), ObjectOrder(*saved));
+}
+
+} // namespace
+
+TEST(PdfDocumentPageList, MalformedTreeThroughEveryOperation)
+{
+    fzdoctest::TempDir dir;
+    const std::string source = dir.File("tree.pdf");
+    ASSERT_TRUE(fzdoctest::WriteFile(source, TreeFixture()));
+    PdfPageSelection all;
+    all.all = true;
+
+    struct Operation {
+        const char* name;
+        std::function<bool(PdfDocument&)> run;
+        std::vector<std::string> pages;
+    };
+    const Operation operations[] = {
+        {"open", [](PdfDocument&) { return true; }, {"A", "B", "C", "D", "C", "E", "F", "G"}},
+        // Behind a root Count of 4 and a node Count of 1, index 1 is still B.
+        {"delete-b", [](PdfDocument& d) { return d.DeletePage(1); }, {"A", "C", "D", "C", "E", "F", "G"}},
+        {"delete-one-c", [](PdfDocument& d) { return d.DeletePage(2); }, {"A", "B", "D", "C", "E", "F", "G"}},
+        {"move-a-across-nodes", [](PdfDocument& d) { return d.MovePages(Indices({0}), 7); },
+         {"B", "C", "D", "C", "E", "F", "A", "G"}},
+        {"clone-b-to-root", [](PdfDocument& d) { return d.ClonePages(Indices({1}), -1); },
+         {"A", "B", "C", "D", "C", "E", "F", "G", "B"}},
+        {"swap-a-and-g", [](PdfDocument& d) { return d.ReversePages(Indices({0, 7})); },
+         {"G", "B", "C", "D", "C", "E", "F", "A"}},
+        {"reverse-all", [all](PdfDocument& d) { return d.ReversePages(all); },
+         {"G", "F", "E", "C", "D", "C", "B", "A"}},
+        // Rotated space of B is 400 x 300: the cut at y 150 halves its PDF width.
+        {"split-turned-b", [](PdfDocument& d) { return d.SplitPage(1, false, {PdfPoint{0, 150}}, {}); },
+         {"A", "B/1", "B/2", "C", "D", "C", "E", "F", "G"}},
+        {"resize-e", [](PdfDocument& d) { return d.SetPageSizeInRange(Indices({5}), folvane::PdfSize{100, 150}); },
+         {"A", "B", "C", "D", "C", "E/small", "F", "G"}},
+        {"resize-e-and-f",
+         [](PdfDocument& d) { return d.SetPageSizeInRange(Indices({5, 6}), folvane::PdfSize{100, 150}); },
+         {"A", "B", "C", "D", "C", "E/small", "F/small", "G"}},
+    };
+    for (const Operation& op : operations) {
+        SCOPED_TRACE(op.name);
+        std::unique_ptr<PdfDocument> doc(PdfDocument::OpenFile(source));
+        ASSERT_TRUE(doc);
+        doc->InitPageList();
+        // Every page loaded: loaded pages must follow, or go with, the pages they stand for.
+        for (int i = 0; i < doc->GetPageCount(); ++i)
+            ASSERT_NE(nullptr, doc->LoadPage(i)) << i;
+        ASSERT_TRUE(op.run(*doc));
+        ExpectTree(*doc, dir, op.name, op.pages);
+        // Still loaded pages are the ones listed, under their own numbers.
+        for (int i = 0; i < doc->GetPageCount(); ++i) {
+            if (folvane::PdfPage* page = doc->GetLoadedPage(i)) {
+                EXPECT_EQ(doc->GetFzDocument()->GetPage(i), page->GetFzPage()) << i;
+            }
+        }
     }
 }

@@ -217,10 +217,15 @@ TEST(FzDocumentTest, PageListRulesForBrokenTrees)
           Page(2, 100), Page(2, 200), Page(2, 300)},
          {100, 200, 300},
          3},
-        // Count smaller: the list is cut to it.
+        // Count smaller, or negative: every page found is listed all the same.
         {"count-low",
          {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 2 >>",
           Page(2, 100), Page(2, 200), Page(2, 300)},
+         {100, 200, 300},
+         3},
+        {"count-negative",
+         {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count -1 >>",
+          Page(2, 100), Page(2, 200)},
          {100, 200},
          2},
         // A Kids entry pointing to a node already walked is walked once.
@@ -229,6 +234,12 @@ TEST(FzDocumentTest, PageListRulesForBrokenTrees)
           "<< /Type /Pages /Parent 2 0 R /Kids [4 0 R 5 0 R] /Count 2 >>", Page(3, 100), Page(3, 200)},
          {100, 200},
          2},
+        // A Kids entry back to the root is not walked again.
+        {"root-again",
+         {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 2 0 R] /Count 1 >>",
+          Page(2, 100)},
+         {100},
+         1},
         // A page in two Kids arrays is listed twice.
         {"page-twice",
          {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 4 >>",
@@ -237,13 +248,15 @@ TEST(FzDocumentTest, PageListRulesForBrokenTrees)
           Page(4, 300)},
          {100, 200, 200, 300},
          4},
-        // A node without Type but with Kids is a node; one with Count 0 is not entered.
+        // A node without Type but with Kids is a node (a MediaBox of its own does not make it a
+        // page); one with Count 0 or none is entered all the same.
         {"untyped-node",
-         {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>",
-          "<< /Kids [4 0 R] /Count 1 /Parent 2 0 R >>", Page(3, 100),
-          "<< /Type /Pages /Kids [6 0 R] /Count 0 /Parent 2 0 R >>", Page(5, 200)},
-         {100},
-         1},
+         {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 5 0 R 7 0 R] /Count 2 >>",
+          "<< /Kids [4 0 R] /Count 1 /Parent 2 0 R /MediaBox [0 0 50 50] >>", Page(3, 100),
+          "<< /Type /Pages /Kids [6 0 R] /Count 0 /Parent 2 0 R >>", Page(5, 200),
+          "<< /Type /Pages /Kids [8 0 R] /Parent 2 0 R >>", Page(7, 300)},
+         {100, 200, 300},
+         3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -251,7 +264,37 @@ TEST(FzDocumentTest, PageListRulesForBrokenTrees)
         ASSERT_NE(nullptr, doc);
         EXPECT_EQ(c.widths, ListWidths(*doc));
         EXPECT_EQ(c.count, doc->GetPageCount());
+        // The tree is repaired to what the walk found, so that every reader agrees with the
+        // list: the library's own page lookup, and the saved file.
+        EXPECT_EQ(c.count, CountOf(doc->GetCatalog().DictGet("Pages")));
+        const std::vector<int> objects = ListObjects(*doc);
+        ExpectSavedOrder(*doc, dir, std::string(c.name) + "-saved.pdf", objects, c.widths);
     }
+}
+
+TEST(FzDocumentTest, RepairedNodesCountTheirOwnPages)
+{
+    TempDir dir;
+    // Root 2 [node 3 [A, node 4 [B C]], D]: every Count wrong, node 4 without Type.
+    auto doc = OpenWritten(dir, "counts.pdf",
+                           {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 8 0 R] /Count 9 >>",
+                            "<< /Type /Pages /Parent 2 0 R /Kids [5 0 R 4 0 R] >>",
+                            "<< /Parent 3 0 R /Kids [6 0 R 7 0 R] /Count -2 >>", Page(3, 100), Page(4, 200),
+                            Page(4, 300), Page(2, 400)});
+    ASSERT_NE(nullptr, doc);
+    const FzLibDoc d = doc->GetLibDoc();
+    EXPECT_EQ(4, CountOf(doc->GetCatalog().DictGet("Pages")));
+    EXPECT_EQ(3, CountOf(FzObject::LoadObject(d, 3, 0)));
+    EXPECT_EQ(2, CountOf(FzObject::LoadObject(d, 4, 0)));
+    EXPECT_EQ("Pages", FzObject::LoadObject(d, 4, 0).DictGet("Type").ToName());
+    // Edits keep them true.
+    ASSERT_TRUE(doc->RemovePage(1));
+    // D goes before A, into A's node.
+    ASSERT_TRUE(doc->MovePage(2, 0));
+    EXPECT_EQ(1, CountOf(FzObject::LoadObject(d, 4, 0)));
+    EXPECT_EQ(3, CountOf(FzObject::LoadObject(d, 3, 0)));
+    EXPECT_EQ(3, CountOf(doc->GetCatalog().DictGet("Pages")));
+    ExpectSavedOrder(*doc, dir, "counts-edited.pdf", {8, 5, 7}, {400, 100, 300});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -386,22 +429,21 @@ TEST(FzDocumentTest, ReversePagesOfNestedTree)
     EXPECT_EQ(4, CountOf(doc->GetCatalog().DictGet("Pages")));
 }
 
-TEST(FzDocumentTest, EditsOnTreesTheListDoesNotMatch)
+TEST(FzDocumentTest, EditsOnTreesWhoseCountWasWrong)
 {
     TempDir dir;
-    // Count 2 over 3 pages: the list is cut to two, and stays the tree's first pages.
+    // Count 2 over 3 pages: all three are listed, and the edits act on the pages the list names.
     {
         auto doc = OpenWritten(dir, "count-low.pdf",
                                {"<< /Type /Catalog /Pages 2 0 R >>",
                                 "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 2 >>", Page(2, 100),
                                 Page(2, 200), Page(2, 300)});
         ASSERT_NE(nullptr, doc);
-        ASSERT_EQ((std::vector<int>{100, 200}), ListWidths(*doc));
+        ASSERT_EQ((std::vector<int>{100, 200, 300}), ListWidths(*doc));
         ASSERT_TRUE(doc->MovePage(0, 1));
-        EXPECT_EQ((std::vector<int>{200, 100}), ListWidths(*doc));
+        EXPECT_EQ((std::vector<int>{200, 100, 300}), ListWidths(*doc));
         ASSERT_TRUE(doc->InsertPageObjectAt(0, doc->CreatePageObject(PdfRect{0, 0, 400, 100})));
-        EXPECT_EQ((std::vector<int>{400, 200, 100}), ListWidths(*doc));
-        EXPECT_EQ(3, doc->GetPageCount());
+        ExpectSavedOrder(*doc, dir, "count-low-edited.pdf", {6, 4, 3, 5}, {400, 200, 100, 300});
     }
     // Count 5 over 3 pages: an insertion at the end is listed, and the count is the list's.
     {
@@ -417,6 +459,36 @@ TEST(FzDocumentTest, EditsOnTreesTheListDoesNotMatch)
         ASSERT_TRUE(doc->RemovePage(0));
         EXPECT_EQ((std::vector<int>{200, 300, 400}), ListWidths(*doc));
     }
+    // Kids [node(Count 1) [A B], C, D] under a root Count of 4 (5 pages): index 1 is B, for
+    // every edit.
+    {
+        const std::vector<std::string> tree = {
+            "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 6 0 R 7 0 R] /Count 4 >>",
+            "<< /Type /Pages /Parent 2 0 R /Kids [4 0 R 5 0 R] /Count 1 >>", Page(3, 100), Page(3, 200),
+            Page(2, 300), Page(2, 400)};
+        auto removed = OpenWritten(dir, "short-node.pdf", tree);
+        ASSERT_NE(nullptr, removed);
+        ASSERT_TRUE(removed->RemovePage(1));
+        ExpectSavedOrder(*removed, dir, "short-node-removed.pdf", {4, 6, 7}, {100, 300, 400});
+        auto moved = OpenWritten(dir, "short-node.pdf", tree);
+        ASSERT_TRUE(moved->MovePage(1, 3));
+        ExpectSavedOrder(*moved, dir, "short-node-moved.pdf", {4, 6, 7, 5}, {100, 300, 400, 200});
+    }
+}
+
+TEST(FzDocumentTest, EditsRefuseAPageTheTreeNoLongerHoldsThere)
+{
+    TempDir dir;
+    auto doc = OpenWritten(dir, "flat.pdf", FlatTree());
+    ASSERT_NE(nullptr, doc);
+    // Someone else takes the first page out of the Kids: the list still names it at 0.
+    doc->GetCatalog().DictGet("Pages").DictGet("Kids").ArrayDelete(0);
+    EXPECT_FALSE(doc->RemovePage(0));
+    EXPECT_FALSE(doc->MovePage(0, 2));
+    EXPECT_FALSE(doc->InsertPageObjectAt(0, doc->CreatePageObject(PdfRect{0, 0, 500, 100})));
+    EXPECT_EQ(3, doc->GetCatalog().DictGet("Pages").DictGet("Kids").ArrayLength());
+    doc->LoadPageList();
+    EXPECT_EQ((std::vector<int>{200, 300, 400}), ListWidths(*doc));
 }
 
 TEST(FzDocumentTest, EditsOnLinearizedFileWithObjectStreams)

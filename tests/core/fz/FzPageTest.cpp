@@ -182,7 +182,10 @@ TEST(FzPageTest, CommentAnnotationTests)
         {"<< /Subtype /Text >>", true},
         {"<< /Subtype /Text /IRT 1 0 R >>", false},
         {"<< /Subtype /Text /IRT 1 0 R /RT /R >>", false},
+        {"<< /Subtype /Text /IRT 1 0 R /RT null >>", false},
         {"<< /Subtype /Text /IRT 1 0 R /RT /Group >>", true},
+        // Any relation but a reply stands as a comment of its own.
+        {"<< /Subtype /Text /IRT 1 0 R /RT /Other >>", true},
         {"<< /Subtype /Link >>", false},
         {"<< /Subtype /Widget >>", false},
         {"<< /Subtype /Popup >>", false},

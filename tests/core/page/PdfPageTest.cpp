@@ -555,7 +555,9 @@ TEST(PdfPageTest, SetPageSizeRefusesAnEmptySize)
     PageFile file(MakeFile({PageLayout()}));
     PdfPage* page = file.Doc()->LoadPage(0);
     const std::string before = ContentText(page);
-    for (PdfSize bad : {PdfSize{0, 792}, PdfSize{306, -1}, PdfSize{NAN, 10}}) {
+    // Also what cannot be written as a number other readers parse.
+    for (PdfSize bad : {PdfSize{0, 792}, PdfSize{306, -1}, PdfSize{NAN, 10}, PdfSize{INFINITY, 792},
+                        PdfSize{306, -INFINITY}, PdfSize{306, 3.4e38f}}) {
         PdfPageSizeInfo info;
         EXPECT_FALSE(page->SetPageSize(bad, &info));
         ExpectRect(PdfRect{0, 0, 612, 792}, BoxOf(page, "MediaBox"), 0);
@@ -676,6 +678,36 @@ TEST(PdfPageTest, ApplyPageSizeInfoStoresAGivenRecord)
     EXPECT_FALSE(page->ApplyPageSizeInfo(nullptr));
 }
 
+TEST(PdfPageTest, ApplyPageSizeInfoRefusesAMatrixWithoutInverse)
+{
+    PageFile file(MakeFile({PageLayout()}));
+    PdfPage* page = file.Doc()->LoadPage(0);
+    ASSERT_NE(nullptr, page);
+    const std::string before = ContentText(page);
+    struct Case {
+        const char* name;
+        PdfMatrix matrix;
+        PdfRect media;
+    };
+    const Case cases[] = {
+        {"zero scale", Scale(0), PdfRect{0, 0, 300, 400}},
+        {"one axis flattened", PdfMatrix{1, 0, 0, 0, 0, 0}, PdfRect{0, 0, 300, 400}},
+        {"rows alike", PdfMatrix{2, 4, 1, 2, 0, 0}, PdfRect{0, 0, 300, 400}},
+        {"not a number", PdfMatrix{NAN, 0, 0, 1, 0, 0}, PdfRect{0, 0, 300, 400}},
+        {"infinite move", PdfMatrix{1, 0, 0, 1, INFINITY, 0}, PdfRect{0, 0, 300, 400}},
+        {"infinite box", Scale(2), PdfRect{0, 0, INFINITY, 400}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfPageSizeInfo given;
+        given.mediaBox = c.media;
+        given.matrix = c.matrix;
+        EXPECT_FALSE(page->ApplyPageSizeInfo(&given));
+        ExpectRect(PdfRect{0, 0, 612, 792}, BoxOf(page, "MediaBox"), 0);
+        EXPECT_EQ(before, ContentText(page));
+    }
+}
+
 TEST(PdfPageTest, BuildEditModelWalksNestedFormsDepthFirst)
 {
     // Page: a path, then form X0 that paints image Im0 twice, then a shading.
@@ -703,4 +735,47 @@ TEST(PdfPageTest, BuildEditModelWalksNestedFormsDepthFirst)
     EXPECT_EQ(1u, page->GetPathElements().size());
     EXPECT_EQ(1u, page->GetShadeElements().size());
     EXPECT_TRUE(page->GetFormElements().empty());
+}
+
+TEST(PdfPageTest, PageWhoseContentDoesNotDecodeKeepsItsBytes)
+{
+    // The content says Flate but holds plain bytes: the library stops reading at once.
+    const std::string content = "0 0 100 100 re f 200 200 50 50 re f";
+    PageFile file(fzdoctest::MakePdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>",
+        "<< /Length " + std::to_string(content.size()) + " /Filter /FlateDecode >>\nstream\n" + content +
+            "\nendstream",
+    }));
+    PdfDocument* doc = file.Doc();
+    ASSERT_NE(nullptr, doc);
+    const FzObject stream = FzObject::LoadObject(doc->GetLibraryDocument(), 4, 0);
+    auto raw = [&stream] {
+        folvane::FzBuffer b = stream.ReadRawStream();
+        return std::string(reinterpret_cast<const char*>(b.GetData()), b.GetLength());
+    };
+    ASSERT_EQ(content, raw());
+
+    // Not loaded: a loaded page could be rewritten from the nothing it holds.
+    EXPECT_EQ(nullptr, doc->LoadPage(0));
+    EXPECT_EQ(0u, doc->GetLoadedPageCount());
+    EXPECT_FALSE(doc->SplitPage(0, false, {PdfPoint{0, 400}}, {}));
+    EXPECT_EQ(1, doc->GetPageCount());
+
+    // A page of its own refuses every forced rewrite.
+    std::unique_ptr<PdfPage> page(doc->CreatePage(0));
+    ASSERT_NE(nullptr, page);
+    EXPECT_FALSE(page->ReloadPageObjects(0));
+    EXPECT_TRUE(page->HasUnreadableContent());
+    PdfSize size{306, 792};
+    EXPECT_FALSE(page->SetPageSize(size, nullptr));
+    EXPECT_FALSE(page->CropToRect(PdfRect{0, 0, 300, 300}));
+    PdfPageSizeInfo given;
+    given.mediaBox = PdfRect{0, 0, 300, 400};
+    given.matrix = Scale(2);
+    EXPECT_FALSE(page->ApplyPageSizeInfo(&given));
+    EXPECT_EQ(content, raw());
+    EXPECT_EQ(4, page->GetContents().GetObjectNumber());
+    ExpectRect(PdfRect{0, 0, 612, 792}, BoxOf(page.get(), "MediaBox"), 0);
 }

@@ -689,7 +689,7 @@ void PdfStreamContentParser::AddFormObject(const std::string& name, const FzObje
     formState.GetTextState() = m_state->GetTextState();
     formState.GetStrokeState() = m_state->GetStrokeState();
 
-    if (!Spend(m_budget->objectsLeft, 1, "too many objects"))
+    if (!Spend(m_budget->objectsLeft, PdfParseBudget::kFormObjectCost, "too many objects"))
         return;
     PdfForm* nested = PdfForm::CreateFromObject(m_holder, form);
     if (!nested)

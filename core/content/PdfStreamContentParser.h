@@ -39,6 +39,9 @@ struct PdfParseBudget {
     static constexpr int kMaxFormDepth = 64;
     // Page objects made, those of nested forms included (a form painted twice parses twice).
     static constexpr int64_t kMaxObjects = 1000000;
+    // What a form object counts against kMaxObjects: with the holder it opens, it takes about
+    // the memory of three path objects.
+    static constexpr int64_t kFormObjectCost = 3;
     // Clip paths and text clips recorded, with the copies that each new clip makes of those
     // already in force.
     static constexpr int64_t kMaxClipEntries = 1000000;

@@ -1,7 +1,9 @@
 #include "content/PdfContentFormat.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <ios>
 #include <locale>
 
@@ -26,10 +28,24 @@ bool NeedsEscape(unsigned char c)
 
 void PdfContentFormat::WriteReal(std::ostream& out, double value)
 {
-    if (!std::isfinite(value))
-        value = 0.0;
-    char buffer[512];
-    std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+    // Readers hold content numbers as floats, and so does the engine: the text must read back
+    // as the float the value is.
+    double v = value;
+    if (std::isnan(v))
+        v = 0.0;
+    else if (v > FLT_MAX)
+        v = FLT_MAX;
+    else if (v < -FLT_MAX)
+        v = -FLT_MAX;
+    const float f = static_cast<float>(v);
+    char buffer[400];
+    std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 6);
+    float back = 0.0f;
+    const std::from_chars_result parsed = std::from_chars(buffer, r.ptr, back, std::chars_format::fixed);
+    // Six decimals where they read back as the same float; otherwise as many digits as that takes
+    // (a float never needs an exponent to be written exactly enough in fixed notation).
+    if (r.ec != std::errc() || parsed.ec != std::errc() || std::memcmp(&back, &f, sizeof f) != 0)
+        r = std::to_chars(buffer, buffer + sizeof buffer, f, std::chars_format::fixed);
     if (r.ec != std::errc()) {
         out.write("0.000000", 8);
         return;

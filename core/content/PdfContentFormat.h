@@ -9,8 +9,10 @@ namespace folvane {
 // the stream or the process: a decimal comma would corrupt every page.
 class PdfContentFormat {
 public:
-    // Fixed notation with six decimals: 1.000000, -0.000000. A value that is not finite is
-    // written as 0.000000, which every reader can parse.
+    // The value as a float, in fixed notation: with six decimals (1.000000, -0.000000) where
+    // they read back as the same float, else with as many digits as that needs (0.0000787,
+    // 1.0000001). Infinities saturate to the largest float, NaN is written as 0.000000: every
+    // reader parses the result.
     static void WriteReal(std::ostream& out, double value);
     static void WriteInt(std::ostream& out, long long value);
     // The bytes of a name after its slash, with every byte that PDF does not allow in a

@@ -6,11 +6,11 @@
 
 namespace folvane {
 
-bool PdfContentReader::Parse(const PdfAllStates* initial, uint32_t flags)
+bool PdfContentReader::Parse(const PdfAllStates* initial, uint32_t flags, PdfParseBudget* budget)
 {
     if (!m_holder)
         return false;
-    PdfStreamContentParser parser(m_holder, flags);
+    PdfStreamContentParser parser(m_holder, flags, budget);
     // Forms inherit the colours in force at the Do through `initial` instead.
     if (m_holder->IsPage())
         parser.GetCurrentState().GetColorState().SetDefaultColors();

@@ -14,8 +14,11 @@ int PdfContentWriter::Write(bool force)
         return 1;
     std::ostringstream out;
     PdfContentFormat::PrepareStream(out);
-    m_holder->WriteObjects(out);
-    return Store(out);
+    // The holder's own text is whole even when a nested form failed to store: it is stored,
+    // and the failure is reported.
+    const bool nested = m_holder->WriteObjects(out);
+    const int stored = Store(out);
+    return nested ? stored : 0;
 }
 
 int PdfContentWriter::WriteWrapped(bool force, const PdfMatrix& matrix)
@@ -27,9 +30,10 @@ int PdfContentWriter::WriteWrapped(bool force, const PdfMatrix& matrix)
     out << "q ";
     PdfPageObject::WriteMatrixNumbers(out, matrix);
     out << " cm ";
-    m_holder->WriteObjects(out);
+    const bool nested = m_holder->WriteObjects(out);
     out << " Q";
-    return Store(out);
+    const int stored = Store(out);
+    return nested ? stored : 0;
 }
 
 int PdfContentWriter::Store(const std::ostringstream& out)

@@ -14,7 +14,8 @@ public:
     explicit PdfContentWriter(PdfPageObjectHolder* holder) : m_holder(holder) {}
 
     // Nothing (1) when the holder is not modified and force is false. Otherwise 1 when the new
-    // content was stored, 0 when writing or storing failed; the old content then stays.
+    // content was stored, 0 when writing or storing failed (the old content then stays) or
+    // when a modified nested form could not store its own.
     int Write(bool force);
     // The objects wrapped in "q <matrix> cm ... Q"; results as for Write.
     int WriteWrapped(bool force, const PdfMatrix& matrix);

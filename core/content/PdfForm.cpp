@@ -104,12 +104,12 @@ int PdfForm::WriteBack(bool force)
     return PdfPageObjectHolder::WriteBack(force);
 }
 
-bool PdfForm::ParseContent(const PdfAllStates* initial, uint32_t flags)
+bool PdfForm::ParseContent(const PdfAllStates* initial, uint32_t flags, PdfParseBudget* budget)
 {
     DeleteAllObjects();
     m_contentSkipped = false;
     PdfContentReader reader(this);
-    return reader.Parse(initial, flags);
+    return reader.Parse(initial, flags, budget);
 }
 
 PdfRect PdfForm::UpdateBBox(bool grow)

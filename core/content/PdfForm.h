@@ -12,6 +12,7 @@ namespace folvane {
 class PdfAllStates;
 class PdfAnnot;
 class PdfFormObject;
+struct PdfParseBudget;
 
 // A form XObject as a holder of page objects: its stream is its content, and it owns the
 // objects parsed from it. Painted and owned by a form object, or standing alone.
@@ -51,10 +52,12 @@ public:
     void SetOwnerAnnot(PdfAnnot* annot) { m_ownerAnnot = annot; }
 
     // Replaces the form's objects by those parsed from its content, starting from `initial`
-    // (may be null); `flags` are PdfParseFlags. The reader's result.
-    bool ParseContent(const PdfAllStates* initial, uint32_t flags);
+    // (may be null); `flags` are PdfParseFlags, `budget` (may be null) that of the parse that
+    // paints the form. The reader's result: false when the content was not read whole.
+    bool ParseContent(const PdfAllStates* initial, uint32_t flags, PdfParseBudget* budget = nullptr);
     // Set when the parser made the form without reading its content (a form that paints
-    // itself, or a parse without form content); cleared by ParseContent.
+    // itself, a parse without form content, or content that could not be read whole);
+    // cleared by ParseContent. Such a form keeps its stream.
     bool IsContentSkipped() const { return m_contentSkipped; }
     void SetContentSkipped(bool skipped) { m_contentSkipped = skipped; }
 

@@ -1,5 +1,7 @@
 #include "content/PdfPageObject.h"
 
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 
 #include "fz/FzGeometryMath.h"
@@ -18,6 +20,27 @@ namespace {
 bool SameMatrix(const PdfMatrix& x, const PdfMatrix& y)
 {
     return x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d && x.e == y.e && x.f == y.f;
+}
+
+// a × b⁻¹, so that the result followed by b gives a. Computed in double precision: the
+// library's single-precision inverse takes a matrix whose determinant is below FLT_EPSILON
+// (a scale of 0.0002 already) for its own inverse. A singular b leaves a as it is.
+PdfMatrix RelativeTo(const PdfMatrix& a, const PdfMatrix& b)
+{
+    const double det = static_cast<double>(b.a) * b.d - static_cast<double>(b.b) * b.c;
+    if (det == 0.0 || !std::isfinite(det))
+        return a;
+    const double ia = b.d / det;
+    const double ib = -b.b / det;
+    const double ic = -b.c / det;
+    const double id = b.a / det;
+    const double ie = -(b.e * ia + b.f * ic);
+    const double jf = -(b.e * ib + b.f * id);
+    auto f = [](double v) {
+        return v > FLT_MAX ? FLT_MAX : v < -FLT_MAX ? -FLT_MAX : static_cast<float>(v);
+    };
+    return PdfMatrix{f(a.a * ia + a.b * ic), f(a.a * ib + a.b * id), f(a.c * ia + a.d * ic),
+                     f(a.c * ib + a.d * id), f(a.e * ia + a.f * ic + ie), f(a.e * ib + a.f * id + jf)};
 }
 
 void Put(std::ostream& out, const char* text)
@@ -239,7 +262,7 @@ PdfMatrix PdfPageObject::WriteExtGStates(std::ostream& out, PdfMatrix* accumulat
             const PdfExtGStateRef& ref = (*refs)[i];
             if (i > 0 && ref.name == (*refs)[i - 1].name && SameMatrix(ref.matrix, (*refs)[i - 1].matrix))
                 continue;
-            const PdfMatrix d = i == 0 ? ref.matrix : FzGeometryMath::Concat(ref.matrix, FzGeometryMath::Invert(m));
+            const PdfMatrix d = i == 0 ? ref.matrix : RelativeTo(ref.matrix, m);
             if (!d.IsIdentity()) {
                 m = FzGeometryMath::Concat(d, m);
                 WriteMatrixNumbers(out, d);
@@ -257,8 +280,7 @@ PdfMatrix PdfPageObject::WriteExtGStates(std::ostream& out, PdfMatrix* accumulat
 
 void PdfPageObject::WriteObjectTransform(std::ostream& out, const PdfMatrix& accumulated) const
 {
-    const PdfMatrix r = accumulated.IsIdentity() ? m_matrix
-                                                 : FzGeometryMath::Concat(m_matrix, FzGeometryMath::Invert(accumulated));
+    const PdfMatrix r = accumulated.IsIdentity() ? m_matrix : RelativeTo(m_matrix, accumulated);
     if (r.IsIdentity())
         return;
     WriteMatrixNumbers(out, r);

@@ -330,8 +330,9 @@ PdfFont PdfPageObjectHolder::FindFontByKey(int32_t number, const std::string& na
 // ---------------------------------------------------------------------------------------------
 // Writing
 
-void PdfPageObjectHolder::WriteObjects(std::ostream& out) const
+bool PdfPageObjectHolder::WriteObjects(std::ostream& out) const
 {
+    bool stored = true;
     for (PdfPageObject* object : m_objects) {
         if (!object)
             continue;
@@ -340,23 +341,26 @@ void PdfPageObjectHolder::WriteObjects(std::ostream& out) const
             PdfForm* form = formObject->GetForm();
             if (form && form->IsModified()) {
                 form->UpdateBBox(true);
-                PdfContentWriter(form).Write(false);
+                if (!PdfContentWriter(form).Write(false))
+                    stored = false;
             }
         }
     }
+    return stored;
 }
 
 int PdfPageObjectHolder::WriteBack(bool force)
 {
     if (!m_modified && !force)
         return 1;
-    const int written = PdfContentWriter(this).Write(force);
+    int written = PdfContentWriter(this).Write(force);
     for (PdfPageObject* object : m_objects) {
         if (!object)
             continue;
         if (PdfFormObject* formObject = object->AsForm()) {
-            if (PdfForm* form = formObject->GetForm())
-                form->WriteBack(force);
+            PdfForm* form = formObject->GetForm();
+            if (form && !form->WriteBack(force))
+                written = 0;
         }
     }
     return written;

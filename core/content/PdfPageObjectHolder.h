@@ -55,7 +55,7 @@ public:
     // Debug dump of the decoded content into the dump folder of PdfDumpFile.
     virtual void DumpContent() = 0;
     // Regenerates the content when modified or forced, then visits the form objects; 1, or 0
-    // when the holder's own content could not be stored.
+    // when the holder's own content or that of a nested form could not be stored.
     virtual int WriteBack(bool force);
     virtual bool IsPage() const = 0;
     virtual PdfPage* AsPage() = 0;
@@ -140,8 +140,9 @@ public:
     // holder's, else the font list's entry with that source number and name.
     PdfFont FindFontByKey(int32_t number, const std::string& name) const;
 
-    // Writes every object in order, regenerating modified nested forms on the way.
-    void WriteObjects(std::ostream& out) const;
+    // Writes every object in order, regenerating modified nested forms on the way; false when
+    // a nested form's content could not be stored (the text written here is complete).
+    bool WriteObjects(std::ostream& out) const;
 
     // Page placement. Appends to the matrix the placements (form Matrix, then the placing
     // object's matrix) from the holder up to the page, the innermost first.

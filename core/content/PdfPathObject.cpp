@@ -222,6 +222,26 @@ bool PdfPathObject::IsRectangleCommands(const FzPath::Commands& c, PdfRect* loca
     return true;
 }
 
+bool PdfPathObject::WritesAsRe(const FzPath::Commands& c, PdfRect* re) const
+{
+    if (!IsRectangleCommands(c, re))
+        return false;
+    const float* v = c.coords.data();
+    // Five points are that rectangle only when the last one returns to the first; even then
+    // a stroked open outline written as re would gain a closing side and corner joins.
+    if (c.commands[4] != 'Z' && (m_stroke || v[8] != v[0] || v[9] != v[1]))
+        return false;
+    const std::vector<float>* dash = m_stroke ? GetStrokeState().GetDashArray() : nullptr;
+    if (!dash || dash->empty())
+        return true;
+    // A dash pattern runs from the start point in the path's direction, and re starts at
+    // (x, y) along the x axis: only an outline that does the same keeps its dashes.
+    if (v[3] != v[1])
+        return false;
+    *re = PdfRect{v[0], v[1], v[2], v[5]};
+    return true;
+}
+
 bool PdfPathObject::IsRectangle(PdfRect* rect) const
 {
     if (!m_path)
@@ -252,9 +272,8 @@ void PdfPathObject::WriteContent(std::ostream& out) const
     WriteStrokeState(out);
     WriteObjectTransform(out, accumulated);
 
-    // An open stroked outline written as re would gain a closing side and corner joins.
     PdfRect r;
-    if (IsRectangleCommands(c, &r) && (c.commands[4] == 'Z' || !m_stroke)) {
+    if (WritesAsRe(c, &r)) {
         PutReal(out, r.x0);
         out << ' ';
         PutReal(out, r.y0);

@@ -66,6 +66,9 @@ public:
 private:
     // The rectangle test on decoded commands; the bound in object space.
     static bool IsRectangleCommands(const FzPath::Commands& commands, PdfRect* local);
+    // True when the path is written as "x y w h re": the commands are exactly that rectangle,
+    // drawn as re would draw it. `re` receives x, y, x + w, y + h (w or h may be negative).
+    bool WritesAsRe(const FzPath::Commands& commands, PdfRect* re) const;
     void ReplacePath(fz_path* path);
 
     fz_path* m_path = nullptr;

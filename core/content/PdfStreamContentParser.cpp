@@ -36,6 +36,17 @@ int32_t TruncInt(float v)
     return static_cast<int32_t>(v);
 }
 
+// Entries of a clip record: what a copy of it costs.
+int64_t ClipEntries(const PdfClipPath& clip)
+{
+    int64_t n = 0;
+    if (const auto* paths = clip.GetPaths())
+        n += static_cast<int64_t>(paths->size());
+    if (const auto* texts = clip.GetTextClips())
+        n += static_cast<int64_t>(texts->size());
+    return n;
+}
+
 PdfMatrix MatrixOf(const Ops& o)
 {
     return PdfMatrix{o.Number(0), o.Number(1), o.Number(2), o.Number(3), o.Number(4), o.Number(5)};
@@ -181,8 +192,9 @@ FzObject ObjectOf(const Parser& p, const Ops& o)
 }
 } // namespace
 
-PdfStreamContentParser::PdfStreamContentParser(PdfPageObjectHolder* holder, uint32_t flags)
-    : m_holder(holder), m_flags(flags), m_state(new PdfAllStates(holder ? holder->GetLibraryContext() : nullptr))
+PdfStreamContentParser::PdfStreamContentParser(PdfPageObjectHolder* holder, uint32_t flags, PdfParseBudget* budget)
+    : m_holder(holder), m_flags(flags), m_state(new PdfAllStates(holder ? holder->GetLibraryContext() : nullptr)),
+      m_budget(budget ? budget : &m_ownBudget)
 {
     NewCurrentPath();
 }
@@ -219,7 +231,8 @@ bool PdfStreamContentParser::Run(const PdfAllStates* initial)
     if (initial)
         *m_state = *initial;
     m_resources = m_holder->GetResources();
-    return FzContentLexer::Run(m_holder->GetContents(), m_resources, *this);
+    const bool read = FzContentLexer::Run(m_holder->GetContents(), m_resources, *this, &m_budget->contentBytesLeft);
+    return read && !m_stopped;
 }
 
 FzContentLexer::Result PdfStreamContentParser::Operator(const char* keyword, const FzContentLexer::Operands& ops)
@@ -228,7 +241,27 @@ FzContentLexer::Result PdfStreamContentParser::Operator(const char* keyword, con
     if (!op)
         return FzContentLexer::Result::Unknown;
     op->run(*this, ops, m_resources);
-    return FzContentLexer::Result::Done;
+    return m_stopped ? FzContentLexer::Result::Stop : FzContentLexer::Result::Done;
+}
+
+void PdfStreamContentParser::StopAtLimit(const char* what)
+{
+    if (!m_stopped)
+        FzError::Raise(Context(), "content too large to parse: %s", what);
+    m_stopped = true;
+}
+
+bool PdfStreamContentParser::Spend(int64_t& left, int64_t amount, const char* what)
+{
+    if (m_stopped)
+        return false;
+    if (amount > left) {
+        left = 0;
+        StopAtLimit(what);
+        return false;
+    }
+    left -= amount;
+    return true;
 }
 
 void PdfStreamContentParser::CopyStatesTo(PdfPageObject* object, bool withColor, bool withText, bool withStroke) const
@@ -252,6 +285,10 @@ void PdfStreamContentParser::CopyStatesTo(PdfPageObject* object, bool withColor,
 
 void PdfStreamContentParser::SaveState()
 {
+    if (m_stack.size() >= PdfParseBudget::kMaxStateDepth) {
+        StopAtLimit("saved states nested too deeply");
+        return;
+    }
     m_stack.push_back(new PdfAllStates(*m_state));
 }
 
@@ -334,6 +371,10 @@ void PdfStreamContentParser::SetExtGState(const std::string& name)
 void PdfStreamContentParser::BeginMarkedContent(const std::string& tag, const std::string& propertyName,
                                                 const FzObject& properties)
 {
+    if (m_marks.size() >= PdfParseBudget::kMaxMarkDepth) {
+        StopAtLimit("marked content nested too deeply");
+        return;
+    }
     PdfContentMarks entry = m_marks.empty() ? PdfContentMarks() : m_marks.back();
     entry.AddMark(tag, propertyName, properties);
     m_marks.push_back(std::move(entry));
@@ -414,6 +455,9 @@ void PdfStreamContentParser::PaintPath(bool stroke, bool fill, bool evenOdd)
         FzPath::LineTo(ctx, path, 0, 0);
         FzPath::LineTo(ctx, path, 0, 0);
         FzPath::ClosePath(ctx, path);
+    } else if ((stroke || fill) && !Spend(m_budget->objectsLeft, 1, "too many objects")) {
+        FzPath::Drop(ctx, path);
+        return;
     } else if (stroke || fill) {
         auto* object = new PdfPathObject(m_holder);
         CopyStatesTo(object, true, false, true);
@@ -425,7 +469,7 @@ void PdfStreamContentParser::PaintPath(bool stroke, bool fill, bool evenOdd)
         owned = true;
         m_holder->AppendObject(object);
     }
-    if (clip && path) {
+    if (clip && path && Spend(m_budget->clipEntriesLeft, ClipEntries(m_state->GetClipPath()) + 1, "too many clips")) {
         fz_path* clone = FzPath::Clone(ctx, path);
         if (clone && !m_state->ctm.IsIdentity())
             FzPath::Transform(ctx, clone, m_state->ctm);
@@ -541,6 +585,8 @@ void PdfStreamContentParser::ShowText(const unsigned char* bytes, size_t length,
     if (leading != 0.0f)
         MoveByAdjustment(leading);
 
+    if (!Spend(m_budget->objectsLeft, 1, "too many objects"))
+        return;
     auto* text = new PdfTextObject(m_holder);
     CopyStatesTo(text, true, true, true);
     text->SetMatrix(m_state->ctm);
@@ -554,7 +600,7 @@ void PdfStreamContentParser::ShowText(const unsigned char* bytes, size_t length,
     m_state->currentPoint.x += advance.x;
     m_state->currentPoint.y += advance.y;
 
-    if (text->GetTextState().AddsToClip()) {
+    if (text->GetTextState().AddsToClip() && Spend(m_budget->objectsLeft, 1, "too many objects")) {
         if (PdfTextObject* clip = PdfTextObject::Clone(*text))
             m_textClips.push_back(clip);
     }
@@ -569,7 +615,9 @@ void PdfStreamContentParser::EndText()
 {
     if (m_textClips.empty())
         return;
-    if (m_state->GetTextState().AddsToClip())
+    if (m_state->GetTextState().AddsToClip() &&
+        Spend(m_budget->clipEntriesLeft, ClipEntries(m_state->GetClipPath()) + static_cast<int64_t>(m_textClips.size()),
+              "too many clips"))
         m_state->GetClipPath().AddTextClips(&m_textClips);
     for (PdfTextObject* text : m_textClips)
         delete text;
@@ -641,16 +689,30 @@ void PdfStreamContentParser::AddFormObject(const std::string& name, const FzObje
     formState.GetTextState() = m_state->GetTextState();
     formState.GetStrokeState() = m_state->GetStrokeState();
 
+    if (!Spend(m_budget->objectsLeft, PdfParseBudget::kFormObjectCost, "too many objects"))
+        return;
     PdfForm* nested = PdfForm::CreateFromObject(m_holder, form);
     if (!nested)
         return;
     auto* object = new PdfFormObject(m_holder, nested);
     // A form that paints itself, directly or through others, gets its object but is not
-    // parsed again inside itself.
-    if (!(m_flags & NoFormContent) && !IsFormOnParseChain(form))
-        nested->ParseContent(&formState, m_flags);
-    else
+    // parsed again inside itself. A form that cannot be read whole keeps its stream and is
+    // not offered as read; the parse around it fails with it.
+    if ((m_flags & NoFormContent) || IsFormOnParseChain(form)) {
         nested->SetContentSkipped(true);
+    } else if (m_budget->formDepth >= PdfParseBudget::kMaxFormDepth) {
+        nested->SetContentSkipped(true);
+        StopAtLimit("forms nested too deeply");
+    } else {
+        ++m_budget->formDepth;
+        const bool read = nested->ParseContent(&formState, m_flags, m_budget);
+        --m_budget->formDepth;
+        if (!read) {
+            nested->DeleteAllObjects();
+            nested->SetContentSkipped(true);
+            m_stopped = true;
+        }
+    }
     CopyStatesTo(object, true, true, true);
     object->SetXObjectName(name);
     object->SetMatrix(m_state->ctm);
@@ -661,6 +723,8 @@ void PdfStreamContentParser::AddFormObject(const std::string& name, const FzObje
 void PdfStreamContentParser::AddImageObject(const std::string& name, fz_image* image, const FzObject& dict)
 {
     if (!image && (dict.IsEmpty() || dict.IsNull()))
+        return;
+    if (!Spend(m_budget->objectsLeft, 1, "too many objects"))
         return;
     auto* object = new PdfImageObject(m_holder);
     object->SetXObjectName(name);
@@ -697,6 +761,8 @@ void PdfStreamContentParser::ShowShading(const std::string& name, const FzObject
 void PdfStreamContentParser::AddShadeObject(const std::string& name, fz_shade* shade)
 {
     if (!shade)
+        return;
+    if (!Spend(m_budget->objectsLeft, 1, "too many objects"))
         return;
     auto* object = new PdfShadeObject(m_holder);
     CopyStatesTo(object, false, false, false);

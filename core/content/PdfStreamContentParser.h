@@ -26,17 +26,48 @@ enum PdfParseFlags : uint32_t {
     NoFormContent = 64,
 };
 
+// What one parse of a page, or of a form on its own, may build and read, shared with every
+// form it parses inside it. Hostile content must not exhaust memory or time: past a limit the
+// parse stops and fails, so that nothing is written back from what was read.
+struct PdfParseBudget {
+    // Saved states (q without Q) open at once in one content stream.
+    static constexpr size_t kMaxStateDepth = 2048;
+    // Marked-content sequences open at once in one content stream; each copies the chain of
+    // the sequences around it.
+    static constexpr size_t kMaxMarkDepth = 256;
+    // Forms parsed inside forms.
+    static constexpr int kMaxFormDepth = 64;
+    // Page objects made, those of nested forms included (a form painted twice parses twice).
+    static constexpr int64_t kMaxObjects = 1000000;
+    // What a form object counts against kMaxObjects: with the holder it opens, it takes about
+    // the memory of three path objects.
+    static constexpr int64_t kFormObjectCost = 3;
+    // Clip paths and text clips recorded, with the copies that each new clip makes of those
+    // already in force.
+    static constexpr int64_t kMaxClipEntries = 1000000;
+    // Decoded content read, a form's each time it is painted.
+    static constexpr int64_t kMaxContentBytes = int64_t(256) << 20;
+
+    int64_t objectsLeft = kMaxObjects;
+    int64_t clipEntriesLeft = kMaxClipEntries;
+    int64_t contentBytesLeft = kMaxContentBytes;
+    int formDepth = 0;
+};
+
 // Turns the content of one holder into page objects appended in painting order, keeping the
 // graphic state the operators build and giving each new object shares of it. One run per
 // parser; the objects belong to the holder as soon as they are appended.
 class PdfStreamContentParser : public FzContentLexer::Handler {
 public:
-    PdfStreamContentParser(PdfPageObjectHolder* holder, uint32_t flags);
+    // `budget` (may be null: the parser keeps its own) is shared with the parse around this one.
+    PdfStreamContentParser(PdfPageObjectHolder* holder, uint32_t flags, PdfParseBudget* budget = nullptr);
     PdfStreamContentParser(const PdfStreamContentParser&) = delete;
     PdfStreamContentParser& operator=(const PdfStreamContentParser&) = delete;
     ~PdfStreamContentParser() override;
 
-    // False when a library error ended the processing; the objects made before it stay.
+    // True only when the whole content was read: false when a library error, too many syntax
+    // errors, a number beyond the float range, a limit of the budget or a nested form that
+    // failed cut it short. The objects made before stay in the holder.
     bool Run(const PdfAllStates* initial);
 
     uint32_t GetFlags() const { return m_flags; }
@@ -107,6 +138,9 @@ private:
     void MoveByAdjustment(float adjustment);
     // True when the form XObject is already being parsed by a holder further up.
     bool IsFormOnParseChain(const FzObject& form) const;
+    // Takes `amount` from a limit of the budget; past it the parse stops.
+    bool Spend(int64_t& left, int64_t amount, const char* what);
+    void StopAtLimit(const char* what);
 
     PdfPageObjectHolder* m_holder;
     uint32_t m_flags;
@@ -118,6 +152,9 @@ private:
     int32_t m_clipRule = 0;
     std::vector<PdfTextObject*> m_textClips;
     FzObject m_resources;
+    PdfParseBudget m_ownBudget;
+    PdfParseBudget* m_budget;
+    bool m_stopped = false;
 };
 
 } // namespace folvane

@@ -1,5 +1,7 @@
 #include "fz/FzContentLexer.h"
 
+#include <cfloat>
+#include <charconv>
 #include <cstring>
 
 namespace folvane {
@@ -14,11 +16,14 @@ struct LoopState {
     pdf_lexbuf* buf = nullptr;
     FzContentLexer::Handler* handler = nullptr;
     FzContentLexer::Operands* ops = nullptr;
+    int64_t* byteBudget = nullptr;
+    int64_t charged = 0; // stream position already taken from the budget
     int xbalance = 0;
     int syntaxErrors = 0;
     bool warnedErrors = false;
     bool stop = false;
-    bool failed = false;
+    // Set when the content was not read whole or not as written.
+    bool incomplete = false;
 };
 
 void ClearOperands(fz_context* ctx, FzContentLexer::Operands& ops)
@@ -32,6 +37,39 @@ void ClearOperands(fz_context* ctx, FzContentLexer::Operands& ops)
     ops.image = nullptr;
     pdf_drop_obj(ctx, ops.imageDict);
     ops.imageDict = nullptr;
+}
+
+// The number as its text reads. The library's lexer wraps integers to 32 bits and reads long
+// integer parts of reals the same way, while other readers take the written value; that value
+// is what a page written back must carry. False when it lies beyond the float range: the
+// operand then saturates.
+bool ReadNumber(const char* text, bool integer, float lexed, float* out)
+{
+    const char* p = text;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    const char* end = p + std::strlen(p);
+    float v = 0.0f;
+    const std::from_chars_result r = std::from_chars(p, end, v, std::chars_format::fixed);
+    if (r.ec == std::errc() && r.ptr == end) {
+        // An integer has no negative zero.
+        *out = negative && !(integer && v == 0.0f) ? -v : v;
+        return true;
+    }
+    if (r.ec == std::errc::result_out_of_range) {
+        double d = 0.0;
+        const std::from_chars_result rd = std::from_chars(p, end, d, std::chars_format::fixed);
+        if (rd.ec == std::errc() && d < 1.0) {
+            // Too small for a float: as good as zero to every reader.
+            *out = negative ? -0.0f : 0.0f;
+            return true;
+        }
+        *out = negative ? -FLT_MAX : FLT_MAX;
+        return false;
+    }
+    *out = lexed;
+    return true;
 }
 
 void SetObject(LoopState& s, pdf_obj* obj)
@@ -51,12 +89,22 @@ void ReadInlineImage(LoopState& s)
     if (ch == '\r' && fz_peek_byte(ctx, stm) == '\n')
         fz_read_byte(ctx, stm);
     s.ops->image = pdf_load_inline_image(ctx, s.doc, s.resources, s.ops->imageDict, stm);
+    // EI ends the image only where a token can end: before white space, a delimiter or the
+    // end of the stream.
     ch = fz_read_byte(ctx, stm);
-    while (ch != 'E' && ch != EOF)
+    while (ch != EOF) {
+        if (ch != 'E') {
+            ch = fz_read_byte(ctx, stm);
+            continue;
+        }
         ch = fz_read_byte(ctx, stm);
-    ch = fz_read_byte(ctx, stm);
-    if (ch != 'I')
-        fz_throw(ctx, FZ_ERROR_SYNTAX, "syntax error after inline image");
+        if (ch != 'I')
+            continue;
+        ch = fz_peek_byte(ctx, stm);
+        if (ch == EOF || ch <= ' ' || std::strchr("()<>[]{}/%", ch))
+            return;
+    }
+    fz_throw(ctx, FZ_ERROR_SYNTAX, "syntax error after inline image");
 }
 
 // True when the stream must end here.
@@ -78,9 +126,11 @@ bool RunKeyword(LoopState& s, const char* word)
             s.warnedErrors = true;
         }
     } else if (result == FzContentLexer::Result::Unknown && s.xbalance == 0) {
+        // The library's interpreter skips an unknown keyword of any length and draws on.
         fz_warn(s.ctx, "unknown keyword: '%s'", word);
-        if (std::strlen(word) > 8)
-            return true;
+    } else if (result == FzContentLexer::Result::Stop) {
+        s.incomplete = true;
+        return true;
     }
     return false;
 }
@@ -92,6 +142,17 @@ void Lex(LoopState& s)
     FzContentLexer::Operands& ops = *s.ops;
     for (;;) {
         const pdf_token tok = pdf_lex(ctx, s.stm, buf);
+        if (s.byteBudget) {
+            const int64_t at = fz_tell(ctx, s.stm);
+            *s.byteBudget -= at - s.charged;
+            s.charged = at;
+            if (*s.byteBudget < 0) {
+                fz_warn(ctx, "content too long to read; ignoring rest of page");
+                s.incomplete = true;
+                s.stop = true;
+                return;
+            }
+        }
         switch (tok) {
         case PDF_TOK_ENDSTREAM:
         case PDF_TOK_EOF:
@@ -110,11 +171,17 @@ void Lex(LoopState& s)
                 fz_strlcpy(ops.name, buf->scratch, sizeof(ops.name));
             break;
         case PDF_TOK_INT:
-        case PDF_TOK_REAL:
+        case PDF_TOK_REAL: {
             if (ops.count >= FzContentLexer::kMaxNumbers)
                 fz_throw(ctx, FZ_ERROR_SYNTAX, "stack overflow");
-            ops.numbers[ops.count++] = tok == PDF_TOK_INT ? static_cast<float>(buf->i) : buf->f;
+            float& number = ops.numbers[ops.count++];
+            // Up to nine digits the library's integer is exact.
+            if (tok == PDF_TOK_INT && std::strlen(buf->scratch) <= 9)
+                number = static_cast<float>(buf->i);
+            else if (!ReadNumber(buf->scratch, tok == PDF_TOK_INT, tok == PDF_TOK_INT ? 0.0f : buf->f, &number))
+                s.incomplete = true;
             break;
+        }
         case PDF_TOK_STRING:
             if (buf->len <= sizeof(ops.string)) {
                 std::memcpy(ops.string, buf->scratch, buf->len);
@@ -147,6 +214,9 @@ void Lex(LoopState& s)
     }
 }
 
+// A syntax error skips the broken token and the operands before it, as the library's own
+// interpreter does; any other library error ends the stream. Either way the content is
+// incomplete once something after the error is no longer read.
 bool RunStream(LoopState& s)
 {
     fz_context* ctx = s.ctx;
@@ -154,31 +224,29 @@ bool RunStream(LoopState& s)
         fz_try(ctx) { Lex(s); }
         fz_always(ctx) { ClearOperands(ctx, *s.ops); }
         fz_catch(ctx) {
-            const int caught = fz_caught(ctx);
-            if (caught == FZ_ERROR_ABORT || caught == FZ_ERROR_TRYLATER) {
-                fz_warn(ctx, "Content stream parsing error - rendering truncated");
-                s.failed = true;
-                s.stop = true;
-            } else if (caught == FZ_ERROR_SYNTAX) {
+            if (fz_caught(ctx) == FZ_ERROR_SYNTAX) {
                 fz_warn(ctx, "syntax error in content stream");
-                if (++s.syntaxErrors > 10) {
-                    fz_warn(ctx, "Content stream parsing error - rendering truncated");
+                if (++s.syntaxErrors >= FzContentLexer::kMaxSyntaxErrors) {
+                    fz_warn(ctx, "too many syntax errors; ignoring rest of page");
+                    s.incomplete = true;
                     s.stop = true;
                 }
-            } else if (!s.warnedErrors) {
-                fz_warn(ctx, "Ignoring errors during rendering");
-                s.warnedErrors = true;
+            } else {
+                fz_warn(ctx, "Content stream parsing error - rendering truncated");
+                s.incomplete = true;
+                s.stop = true;
             }
         }
     }
-    return !s.failed;
+    return !s.incomplete;
 }
 
 } // namespace
 
 FzContentLexer::Handler::~Handler() = default;
 
-bool FzContentLexer::Run(const FzObject& contents, const FzObject& resources, Handler& handler)
+bool FzContentLexer::Run(const FzObject& contents, const FzObject& resources, Handler& handler,
+                         int64_t* byteBudget)
 {
     // A holder without content has nothing to parse, which is not an error.
     if (contents.IsEmpty() || contents.IsNull()) {
@@ -188,19 +256,23 @@ bool FzContentLexer::Run(const FzObject& contents, const FzObject& resources, Ha
     fz_context* ctx = contents.GetContext();
     pdf_document* doc = contents.GetLibraryDocument();
     Operands operands;
+    // Initialised with the size it really has: the library grows it on the heap for longer
+    // tokens. Nested forms each run a lexer of their own, so a large inline buffer would
+    // cost the stack 64 KB per level.
     pdf_lexbuf buf;
     LoopState s;
     s.ctx = ctx;
     s.doc = doc;
     s.resources = resources.IsEmpty() ? nullptr : resources.GetObject();
     s.buf = &buf;
+    s.byteBudget = byteBudget;
     s.handler = &handler;
     s.ops = &operands;
     int ok = 0;
     fz_stream* stm = nullptr;
     fz_var(ok);
     fz_var(stm);
-    pdf_lexbuf_init(ctx, &buf, PDF_LEXBUF_LARGE);
+    pdf_lexbuf_init(ctx, &buf, PDF_LEXBUF_SMALL);
     fz_try(ctx) {
         stm = pdf_open_contents_stream(ctx, doc, contents.GetObject());
         s.stm = stm;

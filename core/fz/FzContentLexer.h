@@ -3,6 +3,7 @@
 #include <mupdf/pdf.h>
 
 #include <cstddef>
+#include <cstdint>
 
 #include "fz/FzObject.h"
 
@@ -15,6 +16,9 @@ public:
     static constexpr int kMaxNumbers = 32;
     static constexpr size_t kMaxName = 255;
     static constexpr size_t kMaxString = 256;
+    // The library's own interpreter gives up on a stream at its hundredth syntax error and
+    // draws what came before; below that it skips the broken tokens and draws on.
+    static constexpr int kMaxSyntaxErrors = 100;
 
     // Operands of one operator; valid during the handler call only.
     struct Operands {
@@ -33,20 +37,28 @@ public:
         float Number(int index) const { return index >= 0 && index < count ? numbers[index] : 0.0f; }
     };
 
-    enum class Result { Done, Failed, Unknown };
+    // Done: the operator ran. Failed: it failed and ends this operator only. Unknown: the
+    // keyword is no content operator. Stop: the handler cannot go on (a limit was reached);
+    // the stream ends there and the run counts as incomplete.
+    enum class Result { Done, Failed, Unknown, Stop };
 
     class Handler {
     public:
         virtual ~Handler();
-        // One operator. Failed ends this operator only; Unknown marks a keyword that is no
-        // content operator. The handler must not let a library error escape.
+        // One operator. The handler must not let a library error escape.
         virtual Result Operator(const char* keyword, const Operands& operands) = 0;
         virtual void EndOfStream() {}
     };
 
     // Runs the content object (a stream or an array of streams) with the resources; no content
-    // at all counts as empty. False when a library error ended the processing.
-    static bool Run(const FzObject& contents, const FzObject& resources, Handler& handler);
+    // at all counts as empty. True only when the whole content was read as written: false when
+    // the stream could not be opened, a library error, the syntax-error limit or the byte
+    // budget cut it short, the handler stopped it, or a number lay beyond what a float holds
+    // (its operand then saturates, but the content can no longer be written back as it was).
+    // `byteBudget` (may be null) is what may still be read, in decoded bytes; the run takes
+    // what it reads from it and stops, incomplete, when it runs out.
+    static bool Run(const FzObject& contents, const FzObject& resources, Handler& handler,
+                    int64_t* byteBudget = nullptr);
 };
 
 } // namespace folvane

@@ -672,7 +672,26 @@ void FzImage::WriteInlineImage(std::ostream& out) const
     const FzBuffer data = GetCompressedData();
     if (data.IsEmpty())
         return;
+    const unsigned char* bytes = data.GetData();
+    const size_t length = data.GetLength();
+    // Readers that find the end of the data by scanning for EI stop at white space and EI
+    // inside it; such data is written in ASCIIHex, which can hold neither.
+    auto white = [](unsigned char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == 0; };
+    bool hex = false;
+    for (size_t i = 0; i + 1 < length && !hex; ++i)
+        hex = bytes[i] == 'E' && bytes[i + 1] == 'I' && (i == 0 || white(bytes[i - 1])); // ID ends with a newline
+    // The hex decoding goes first, before the filters the data already has.
+    auto printPrefixed = [&out](const char* first, const FzObject& value) {
+        out << '[' << first;
+        const int count = value.IsArray() ? value.ArrayLength() : 1;
+        for (int k = 0; k < count; ++k) {
+            out << ' ';
+            (value.IsArray() ? value.ArrayGet(k) : value).Print(out);
+        }
+        out << ']';
+    };
     out << "\nBI\n";
+    bool filtered = false;
     const int n = m_xobject.DictLength();
     for (int i = 0; i < n; ++i) {
         const FzObject key = m_xobject.GetDictKey(i);
@@ -681,11 +700,35 @@ void FzImage::WriteInlineImage(std::ostream& out) const
             continue;
         key.Print(out);
         out << ' ';
-        value.Print(out);
+        const std::string name = hex ? key.ToName() : std::string();
+        if (name == "F" || name == "Filter") {
+            printPrefixed("/AHx", value);
+            filtered = true;
+        } else if (name == "DP" || name == "DecodeParms") {
+            printPrefixed("null", value);
+        } else {
+            value.Print(out);
+        }
         out << '\n';
     }
+    if (hex && !filtered)
+        out << "/F /AHx\n";
     out << "ID\n";
-    out.write(reinterpret_cast<const char*>(data.GetData()), static_cast<std::streamsize>(data.GetLength()));
+    if (hex) {
+        static const char digits[] = "0123456789ABCDEF";
+        std::string text;
+        text.reserve(length * 2 + length / 64 + 2);
+        for (size_t i = 0; i < length; ++i) {
+            text += digits[bytes[i] >> 4];
+            text += digits[bytes[i] & 15];
+            if (i % 64 == 63)
+                text += '\n';
+        }
+        text += '>';
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    } else {
+        out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(length));
+    }
     out << "\nEI\n";
 }
 

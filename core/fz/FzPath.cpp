@@ -121,7 +121,8 @@ PdfRect FzPath::Bound(fz_context* ctx, const fz_path* path, const StrokeParams* 
         if (stroke) {
             state = fz_new_stroke_state(ctx);
             state->start_cap = state->dash_cap = state->end_cap = FZ_LINECAP_BUTT;
-            state->linejoin = static_cast<fz_linejoin>(stroke->lineJoin);
+            // Only 0, 1 and 2 are joins; content may say anything (the library clamps too).
+            state->linejoin = static_cast<fz_linejoin>(fz_clampi(stroke->lineJoin, FZ_LINEJOIN_MITER, FZ_LINEJOIN_BEVEL));
             state->linewidth = stroke->lineWidth;
             state->miterlimit = stroke->miterLimit;
         }

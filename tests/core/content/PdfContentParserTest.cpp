@@ -179,11 +179,11 @@ TEST(PdfContentParserTest, ExtGStateOperatorAndStateStack)
 TEST(PdfContentParserTest, BrokenContentKeepsObjectsBefore)
 {
     TestLibDoc t;
-    // An unknown keyword longer than eight characters outside BX ends the stream.
+    // An unknown keyword of any length is skipped, as the library's interpreter skips it.
     FzObject pageObj = AddPage(t, "0 0 10 10 re f verylongkeyword 0 0 5 5 re f");
     ParsedPage p(pageObj);
     EXPECT_TRUE(p.ok);
-    EXPECT_EQ(p.page.GetObjectCount(), 1);
+    EXPECT_EQ(p.page.GetObjectCount(), 2);
 
     // An inline image becomes an object and what follows still parses.
     FzObject inlinePage = AddPage(t, "BI /W 1 /H 1 /BPC 8 /CS /G ID \xff EI 0 0 5 5 re f");

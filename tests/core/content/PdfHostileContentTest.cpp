@@ -1,0 +1,324 @@
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "FzDocTestSupport.h"
+#include "PdfContentParserTestSupport.h"
+#include "PdfPageTestSupport.h"
+#include "content/PdfContentWriter.h"
+#include "content/PdfForm.h"
+#include "content/PdfFormObject.h"
+#include "content/PdfPathObject.h"
+#include "fz/FzPath.h"
+
+using namespace folvane;
+
+namespace {
+
+std::string Repeat(const std::string& s, int n)
+{
+    std::string out;
+    out.reserve(s.size() * static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
+std::string StreamObject(const std::string& dict, const std::string& data)
+{
+    return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
+// A one-page document: the page draws `content` with a Helvetica font F1, an ExtGState G0 the
+// parser leaves to the reader, and form XObjects X1 .. Xn given by `forms` (object 5 on); form
+// k names the next one X<k+1>.
+std::string Document(const std::string& content, const std::vector<std::string>& forms = {})
+{
+    const std::string common = "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> "
+                               "/ExtGState << /G0 << /Type /ExtGState /CA 1 >> >>";
+    auto xobject = [](size_t k) { return "/X" + std::to_string(k + 1) + " " + std::to_string(k + 5) + " 0 R"; };
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Resources << " + common +
+            (forms.empty() ? "" : " /XObject << " + xobject(0) + " >>") + " >> >>",
+        StreamObject("", content),
+    };
+    for (size_t k = 0; k < forms.size(); ++k) {
+        const std::string next = k + 1 < forms.size() ? "/XObject << " + xobject(k + 1) + " >>" : "";
+        objects.push_back(StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 200 200] /Resources << " + next + " >>",
+                                       forms[k]));
+    }
+    return fzdoctest::MakePdf(objects);
+}
+
+std::vector<std::string> FormChain(int depth, const std::string& leaf)
+{
+    std::vector<std::string> forms;
+    for (int k = 1; k < depth; ++k)
+        forms.push_back("/X" + std::to_string(k + 1) + " Do");
+    forms.push_back(leaf);
+    return forms;
+}
+
+// Forms whose each draws the next one twice: 2^depth leaves from a few hundred bytes.
+std::vector<std::string> FanOut(int depth)
+{
+    std::vector<std::string> forms;
+    for (int k = 1; k < depth; ++k) {
+        const std::string next = "/X" + std::to_string(k + 1) + " Do ";
+        forms.push_back(next + next);
+    }
+    forms.push_back("0 0 100 100 re f");
+    return forms;
+}
+
+std::vector<unsigned char> Render(const std::string& pdf, const std::string& stem)
+{
+    const fzdoctest::RunResult r = fzdoctest::Run({"pdftoppm", "-q", "-r", "36", "-gray", "-singlefile", pdf, stem});
+    if (r.status != 0)
+        return {};
+    std::ifstream in(stem + ".pgm", std::ios::binary);
+    std::string magic;
+    int w = 0, h = 0, maxval = 0;
+    in >> magic >> w >> h >> maxval;
+    in.get();
+    std::vector<unsigned char> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+    in.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+    return in ? pixels : std::vector<unsigned char>();
+}
+
+bool SaveDocument(const TestLibDoc& t, const std::string& path)
+{
+    pdf_write_options opts = pdf_default_write_options;
+    int ok = 1;
+    fz_try(t.ctx()) { pdf_save_document(t.ctx(), t.doc(), path.c_str(), &opts); }
+    fz_catch(t.ctx()) { ok = 0; }
+    return ok != 0;
+}
+
+FzObject FirstPage(const TestLibDoc& t)
+{
+    pdf_obj* page = nullptr;
+    fz_var(page);
+    fz_try(t.ctx()) { page = pdf_lookup_page_obj(t.ctx(), t.doc(), 0); }
+    fz_catch(t.ctx()) { page = nullptr; }
+    return page ? FzObject(t.Get(), page, true) : FzObject();
+}
+
+int CountObjects(const PdfPageObjectHolder& holder)
+{
+    int n = holder.GetObjectCount();
+    for (int i = 0; i < holder.GetObjectCount(); ++i) {
+        const PdfFormObject* form = holder.GetObject(i)->AsForm();
+        if (form && form->GetForm())
+            n += CountObjects(*form->GetForm());
+    }
+    return n;
+}
+
+} // namespace
+
+// Hostile content parses within the limits and fast. What the parser reads whole is written
+// back and draws as the original; what it cannot read whole it reports, so that it is not
+// written back, and the page keeps its bytes.
+TEST(PdfHostileContentTest, ParsesWithinLimitsAndNeverWritesBackLessDrawing)
+{
+    const std::string square = " 0 0 100 100 re f";
+    const std::string long300(300, 'a');
+    const std::string hex300 = Repeat("41", 300);
+    const std::string upper300(300, 'A');
+    struct Case {
+        const char* name;
+        std::string content;
+        std::vector<std::string> forms;
+        bool whole;            // the parse reads the content whole
+        const char* written;   // a piece the written-back content holds, or null
+        int64_t objects = 0;   // a smaller object limit than the parser's own, or 0
+    };
+    const std::vector<Case> cases = {
+        {"stray braces", Repeat("} ", 20) + square, {}, true, " re "},
+        {"a hundred stray braces", Repeat("} ", 100) + square, {}, false, nullptr},
+        {"long unknown keyword", std::string(300, 'k') + square, {}, true, " re "},
+        {"a million q", Repeat("q ", 1000000) + square, {}, false, nullptr},
+        {"unbalanced marked content", Repeat("/Tag BMC ", 100000) + square, {}, false, nullptr},
+        // The parser's own object limit takes seconds to reach under the sanitizers.
+        {"doubling form fan-out", "/X1 Do", FanOut(24), false, nullptr, 30000},
+        {"200-deep form chain", "/X1 Do", FormChain(200, square), false, nullptr},
+        {"60-deep form chain", "/X1 Do", FormChain(60, square), true, "/X1 Do"},
+        {"integer beyond 32 bits", "q 1 0 0 1 3000000000 0 cm 1 0 0 1 -3000000000 0 cm" + square +
+                                       " Q 3000000000 0 m 3000000001 10 l S",
+         {}, true, "3000000000.000000 0.000000 m "},
+        {"real beyond float range", std::string(40, '9') + ".5 0 m 10 10 l S" + square, {}, false, nullptr},
+        {"small coordinates", "q 1270648 0 0 1270648 0 0 cm 0 0 0.0000787 0.0000787 re f Q", {}, true, "0.0000787"},
+        {"tiny coordinates", "q 250000000 0 0 250000000 0 0 cm 0 0 0.0000004 0.0000004 re f Q", {}, true,
+         "0.0000004"},
+        {"ExtGState under a tiny scale", "0.0002 0 0 0.0002 0 0 cm /G0 gs 5000 0 0 5000 0 0 cm 0 0 10 10 re f", {},
+         true, " /G0 gs "},
+        {"five points, last sharing an axis", "0 0 m 0 100 l 100 100 l 100 0 l 0 50 l f", {}, true, " 0.000000 50.000000 l "},
+        {"dashed outline from its top", "[20 10] 0 d 5 w 20 180 m 20 20 l 180 20 l 180 180 l h S", {}, true, " h "},
+        {"line join out of range", "5 j 10 w 20 20 m 100 180 l 180 20 l S", {}, true, " 5 j "},
+        {"300-byte string", "BT /F1 12 Tf 10 100 Td (" + long300 + ") Tj ET" + square, {}, true, long300.c_str()},
+        {"300-byte hex string", "BT /F1 12 Tf 10 100 Td <" + hex300 + "> Tj ET" + square, {}, true, upper300.c_str()},
+        {"300-byte name", "/" + long300 + " BMC" + square + " EMC", {}, true, " BMC "},
+        {"300-byte TJ", "BT /F1 12 Tf 10 100 Td [(" + long300 + ") -250 (b)] TJ ET" + square, {}, true, " TJ "},
+        {"300-byte BDC dictionary", "/Span << /ActualText (" + long300 + ") >> BDC" + square + " EMC", {}, true,
+         "ActualText"},
+        {"300-byte inline image dictionary",
+         "q 100 0 0 100 0 0 cm BI /W 1 /H 1 /BPC 8 /CS /G /Foo (" + long300 + ") ID \x40\nEI Q" + square, {}, true,
+         "ID\n"},
+        {"inline image data holding EI", "q 100 0 0 100 0 0 cm BI /W 4 /H 1 /BPC 8 /CS /G /F /AHx ID 20454920> EI Q",
+         {}, true, "/AHx"},
+    };
+
+    fzdoctest::TempDir dir;
+    ASSERT_FALSE(dir.Path().empty());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const std::string original = dir.File("case" + std::to_string(i) + ".pdf");
+        const std::string saved = dir.File("case" + std::to_string(i) + ".out.pdf");
+        ASSERT_TRUE(fzdoctest::WriteFile(original, Document(c.content, c.forms)));
+        std::string before, after;
+        {
+            TestLibDoc t(original);
+            ASSERT_NE(t.doc(), nullptr);
+            const FzObject pageObj = FirstPage(t);
+            ASSERT_FALSE(pageObj.IsEmpty());
+            FzPage fz(pageObj);
+            before = fzdoctest::StreamText(fz.GetContents());
+            PdfPage page(nullptr, &fz);
+            const auto start = std::chrono::steady_clock::now();
+            PdfParseBudget budget;
+            if (c.objects)
+                budget.objectsLeft = c.objects;
+            const bool whole = PdfStreamContentParser(&page, 0, &budget).Run(nullptr);
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            EXPECT_EQ(whole, c.whole);
+            EXPECT_LE(CountObjects(page), PdfParseBudget::kMaxObjects);
+            EXPECT_LT(seconds, 20.0);
+            if (!whole) {
+                // Not offered for write-back: the page keeps its bytes.
+                ASSERT_TRUE(SaveDocument(t, saved));
+                TestLibDoc back(saved);
+                EXPECT_EQ(fzdoctest::StreamText(FirstPage(back).DictGet("Contents")), before);
+                continue;
+            }
+            ASSERT_EQ(page.WriteBack(true), 1);
+            after = fzdoctest::StreamText(fz.GetContents());
+            ASSERT_TRUE(SaveDocument(t, saved));
+        }
+        if (c.written) {
+            EXPECT_NE(after.find(c.written), std::string::npos) << after.substr(0, 2000);
+        }
+        EXPECT_TRUE(fzdoctest::QpdfChecks(saved));
+        const auto ref = Render(original, dir.File("ref" + std::to_string(i)));
+        const auto out = Render(saved, dir.File("out" + std::to_string(i)));
+        ASSERT_FALSE(ref.empty());
+        ASSERT_EQ(ref.size(), out.size());
+        size_t differing = 0, inked = 0;
+        for (size_t k = 0; k < ref.size(); ++k) {
+            if (std::abs(int(ref[k]) - int(out[k])) > 48)
+                ++differing;
+            if (ref[k] < 128)
+                ++inked;
+        }
+        EXPECT_GT(inked, 0u);
+        EXPECT_EQ(differing, 0u);
+    }
+}
+
+// A cut form keeps its stream and is marked as not read; the parse around it fails with it.
+TEST(PdfHostileContentTest, FormCutAtTheDepthLimitKeepsItsStreamAndFailsTheParse)
+{
+    TestLibDoc t;
+    const int depth = PdfParseBudget::kMaxFormDepth + 1;
+    // Forms X1 .. X(depth), each drawing the next; the last draws a square.
+    std::vector<FzObject> forms(static_cast<size_t>(depth));
+    for (int k = depth - 1; k >= 0; --k) {
+        const bool last = k == depth - 1;
+        const std::string content = last ? "0 0 10 10 re f" : "/N Do";
+        const std::string res = last ? "<< >>" : "<< /XObject << /N " + std::to_string(forms[k + 1].GetObjectNumber()) + " 0 R >> >>";
+        forms[static_cast<size_t>(k)] =
+            fzdoctest::AddStream(t.Get(), "<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources " + res + " >>",
+                                 content);
+    }
+    const std::string pageRes = "<< /XObject << /N " + std::to_string(forms[0].GetObjectNumber()) + " 0 R >> >>";
+    parsertest::ParsedPage p(parsertest::AddPage(t, "/N Do 0 0 5 5 re f", pageRes.c_str()));
+    EXPECT_FALSE(p.ok);
+    ASSERT_GE(p.page.GetObjectCount(), 1);
+    const PdfFormObject* outer = p.page.GetObject(0)->AsForm();
+    ASSERT_NE(outer, nullptr);
+    EXPECT_TRUE(outer->GetForm()->IsContentSkipped());
+    EXPECT_EQ(outer->GetForm()->GetObjectCount(), 0);
+    // Forced write-back leaves a form that was not read as it is in the file.
+    EXPECT_EQ(outer->GetForm()->WriteBack(true), 1);
+    EXPECT_EQ(fzdoctest::StreamText(forms[0]), "/N Do");
+
+    // One level less parses whole.
+    parsertest::ParsedPage q(parsertest::AddPage(
+        t, "/N Do", ("<< /XObject << /N " + std::to_string(forms[1].GetObjectNumber()) + " 0 R >> >>").c_str()));
+    EXPECT_TRUE(q.ok);
+    EXPECT_EQ(CountObjects(q.page), depth);
+}
+
+// A modified nested form that cannot store its content fails the write of the holder around it.
+TEST(PdfHostileContentTest, NestedFormThatFailsToStoreFailsTheWrite)
+{
+    TestLibDoc t;
+    parsertest::ParsedPage p(parsertest::AddPage(t, "0 0 1 1 re f"));
+    // A direct form dictionary cannot take stream data.
+    auto* form = new PdfForm(nullptr, pagetest::Parse(t, "<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] >>"));
+    auto* object = new PdfFormObject(&p.page, form);
+    object->SetXObjectName("Fx");
+    p.page.AppendObject(object);
+    form->SetModified(true);
+    p.page.SetModified(true);
+    EXPECT_EQ(PdfContentWriter(&p.page).Write(false), 0);
+    EXPECT_EQ(p.page.WriteBack(false), 0);
+    // The page's own content is whole and stored.
+    EXPECT_NE(pagetest::Decoded(p.page.GetContents()).find("/Fx Do"), std::string::npos);
+}
+
+// Operand numbers are what their text says: the library's lexer wraps integers to 32 bits and
+// the integer parts of long reals too.
+TEST(PdfHostileContentTest, OperandNumbersAsWritten)
+{
+    struct Case {
+        const char* text;
+        float value;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"3000000000", 3000000000.0f, true},
+        {"-3000000000", -3000000000.0f, true},
+        {"4294967297", 4294967297.0f, true},
+        {"12345678901.5", 12345678901.5f, true},
+        {"+5", 5.0f, true},
+        {"-0", 0.0f, true},
+        {"0.0000787", 0.0000787f, true},
+        {"0.00000000000000000000000000000000000000000000000001", 0.0f, true},
+        {"999999999999999999999999999999999999999999", FLT_MAX, false},
+        {"-999999999999999999999999999999999999999999.5", -FLT_MAX, false},
+    };
+    TestLibDoc t;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        parsertest::ParsedPage p(parsertest::AddPage(t, std::string(c.text) + " 0 m 0 1 l S"));
+        EXPECT_EQ(p.ok, c.whole);
+        ASSERT_EQ(p.page.GetObjectCount(), 1);
+        const PdfPathObject* path = p.page.GetObject(0)->AsPath();
+        ASSERT_NE(path, nullptr);
+        FzPath::Commands commands;
+        FzPath::Decode(path->GetContext(), path->GetPath(), commands);
+        ASSERT_FALSE(commands.coords.empty());
+        EXPECT_EQ(commands.coords[0], c.value);
+        EXPECT_FALSE(std::signbit(commands.coords[0]) && c.value == 0.0f);
+    }
+}

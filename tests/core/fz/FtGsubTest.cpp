@@ -11,9 +11,9 @@ namespace {
 
 std::string DataFont(const char* name)
 {
-    std::string dir = __FILE__;
-    dir.erase(dir.find_last_of('/') + 1);
-    return dir + "../data/" + name;
+    // From the corpus folder, which the build names absolutely: __FILE__ is relative when the
+    // compiler cache rewrites paths.
+    return std::string(TAVRIN_CORPUS_DIR) + "/../../core/data/" + name;
 }
 
 // A context that records its warnings and one font loaded from the fixture folder.

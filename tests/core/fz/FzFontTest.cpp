@@ -564,9 +564,8 @@ TEST(FzFontTest, SubstituteFontHookSeesTheDictionaryBeingLoaded)
 // A vertical font's glyphs go through the face's vertical forms; a horizontal one's do not.
 TEST(FzFontTest, VerticalFontUsesVerticalGlyphForms)
 {
-    std::string dir = __FILE__;
-    dir.erase(dir.find_last_of('/') + 1);
-    const std::string face = fzdoctest::ReadFile(dir + "../data/gsub_vrt2.ttf");
+    // From the corpus folder: __FILE__ is relative when the compiler cache rewrites paths.
+    const std::string face = fzdoctest::ReadFile(std::string(TAVRIN_CORPUS_DIR) + "/../../core/data/gsub_vrt2.ttf");
     ASSERT_FALSE(face.empty());
     TestLibDoc t;
     FzObject file = AddStream(t.Get(), "<<>>", face);

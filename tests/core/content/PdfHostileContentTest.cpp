@@ -147,6 +147,7 @@ TEST(PdfHostileContentTest, ParsesWithinLimitsAndNeverWritesBackLessDrawing)
         {"a hundred stray braces", Repeat("} ", 100) + square, {}, false, nullptr},
         {"long unknown keyword", std::string(300, 'k') + square, {}, true, " re "},
         {"a million q", Repeat("q ", 1000000) + square, {}, false, nullptr},
+        {"clips set again and again", Repeat("0 0 200 200 re W n 0 0 100 100 re f ", 1500), {}, false, nullptr},
         {"unbalanced marked content", Repeat("/Tag BMC ", 100000) + square, {}, false, nullptr},
         // The parser's own object limit takes seconds to reach under the sanitizers.
         {"doubling form fan-out", "/X1 Do", FanOut(24), false, nullptr, 30000},

@@ -3,7 +3,7 @@
 # header: the rest of the engine reaches MuPDF only through the Fz* classes.
 top="${1:-$(dirname "$0")/..}"
 cd "$top" || exit 1
-leaks=$(find core base controls tools app platform tests \
+leaks=$(find core base controls tools app platform tests fuzz \
           \( -path core/fz -o -path tests/core/fz \) -prune -o \
           -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.c' -o -name '*.cpp' \) -print 2>/dev/null \
         | xargs -r grep -lE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]mupdf/' 2>/dev/null)

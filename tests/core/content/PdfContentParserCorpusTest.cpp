@@ -133,32 +133,6 @@ int RunCommand(const std::string& command)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-bool Save(const TestLibDoc& t, const std::string& path)
-{
-    pdf_write_options opts = pdf_default_write_options;
-    int ok = 1;
-    fz_try(t.ctx()) { pdf_save_document(t.ctx(), t.doc(), path.c_str(), &opts); }
-    fz_catch(t.ctx()) { ok = 0; }
-    return ok != 0;
-}
-
-// Grey pixels of one page at low resolution.
-std::vector<unsigned char> Render(const std::string& pdf, int pageNumber, const std::string& stem, int* w, int* h)
-{
-    const std::string cmd = "pdftoppm -q -r 40 -gray -f " + std::to_string(pageNumber) + " -l " +
-                            std::to_string(pageNumber) + " -singlefile '" + pdf + "' '" + stem + "'";
-    if (RunCommand(cmd) != 0)
-        return {};
-    std::ifstream in(stem + ".pgm", std::ios::binary);
-    std::string magic;
-    int maxval = 0;
-    in >> magic >> *w >> *h >> maxval;
-    in.get();
-    std::vector<unsigned char> pixels(static_cast<size_t>(*w) * static_cast<size_t>(*h));
-    in.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
-    return in ? pixels : std::vector<unsigned char>();
-}
-
 // Characters of the text objects and number of image objects, forms included.
 void CountObjects(const PdfPageObjectHolder& holder, int* chars, int* images, int* forms)
 {
@@ -231,27 +205,6 @@ int ListedImages(const std::string& pdf, int pageNumber)
     return n;
 }
 
-// Fraction (per mille) of grey pixels that differ by more than a small tolerance; -1 when
-// either page cannot be rendered or the sizes differ.
-long DifferingPerMille(const std::string& refPdf, int refPage, const std::string& outPdf, int outPage,
-                       const std::string& stem, size_t* inked)
-{
-    int w0 = 0, h0 = 0, w1 = 0, h1 = 0;
-    const auto ref = Render(refPdf, refPage, stem + ".ref", &w0, &h0);
-    const auto out = Render(outPdf, outPage, stem + ".out", &w1, &h1);
-    if (ref.empty() || out.empty() || w0 != w1 || h0 != h1)
-        return -1;
-    size_t differing = 0;
-    *inked = 0;
-    for (size_t i = 0; i < ref.size(); ++i) {
-        if (std::abs(int(ref[i]) - int(out[i])) > 48)
-            ++differing;
-        if (ref[i] < 200)
-            ++*inked;
-    }
-    return static_cast<long>(differing * 1000 / ref.size());
-}
-
 } // namespace
 
 // Whole real pages (text, forms, images, inline images, shadings) parse, write back, pass
@@ -307,7 +260,7 @@ TEST(PdfContentParserCorpusTest, WholePagesSurviveParseAndWriteBack)
             EXPECT_EQ(chars2, chars);
             EXPECT_EQ(images2, images);
             EXPECT_EQ(forms2, forms);
-            ASSERT_TRUE(Save(t, outPdf));
+            ASSERT_TRUE(parsertest::SaveDocument(t, outPdf));
         }
         EXPECT_EQ(chars, TracedGlyphs(source, c.page + 1));
         EXPECT_EQ(images, ListedImages(source, c.page + 1));
@@ -317,7 +270,7 @@ TEST(PdfContentParserCorpusTest, WholePagesSurviveParseAndWriteBack)
         const int check = RunCommand("qpdf --check '" + outPdf + "' > /dev/null 2>&1");
         EXPECT_TRUE(check == 0 || check == 3) << "qpdf --check " << check;
         size_t inked = 0;
-        const long perMille = DifferingPerMille(source, c.page + 1, outPdf, c.page + 1, stem, &inked);
+        const long perMille = parsertest::DifferingPerMille(source, c.page + 1, outPdf, c.page + 1, stem, &inked);
         EXPECT_GE(perMille, 0);
         EXPECT_LE(perMille, 2);
         EXPECT_GT(inked, 0u);
@@ -352,7 +305,7 @@ TEST(PdfContentParserCorpusTest, PagesSurviveParseAndWriteBack)
             const std::string stripped = StripUnparsed(ReadContent(t, pageObj));
             ASSERT_FALSE(stripped.empty());
             ASSERT_TRUE(fz.WriteContents(stripped.data(), stripped.size()));
-            ASSERT_TRUE(Save(t, refPdf));
+            ASSERT_TRUE(parsertest::SaveDocument(t, refPdf));
 
             std::string first;
             {
@@ -367,27 +320,16 @@ TEST(PdfContentParserCorpusTest, PagesSurviveParseAndWriteBack)
             PdfStreamContentParser parser(&again, 0);
             ASSERT_TRUE(parser.Run(nullptr));
             EXPECT_EQ(parsertest::Signature(again), first);
-            ASSERT_TRUE(Save(t, outPdf));
+            ASSERT_TRUE(parsertest::SaveDocument(t, outPdf));
         }
         EXPECT_GT(objects, 5);
         const int check = RunCommand("qpdf --check '" + outPdf + "' > /dev/null 2>&1");
         EXPECT_TRUE(check == 0 || check == 3) << "qpdf --check " << check;
 
-        int w0 = 0, h0 = 0, w1 = 0, h1 = 0;
-        const auto ref = Render(refPdf, c.page + 1, stem + ".ref", &w0, &h0);
-        const auto out = Render(outPdf, c.page + 1, stem + ".out", &w1, &h1);
-        ASSERT_FALSE(ref.empty());
-        ASSERT_EQ(w0, w1);
-        ASSERT_EQ(h0, h1);
-        size_t differing = 0;
         size_t inked = 0;
-        for (size_t i = 0; i < ref.size(); ++i) {
-            if (std::abs(int(ref[i]) - int(out[i])) > 48)
-                ++differing;
-            if (ref[i] < 200)
-                ++inked;
-        }
+        const long perMille = parsertest::DifferingPerMille(refPdf, c.page + 1, outPdf, c.page + 1, stem, &inked);
+        EXPECT_GE(perMille, 0);
+        EXPECT_LE(perMille, 2);
         EXPECT_GT(inked, 0u);
-        EXPECT_LE(differing, ref.size() / 500) << differing << " of " << ref.size();
     }
 }

@@ -79,30 +79,6 @@ std::vector<std::string> FanOut(int depth)
     return forms;
 }
 
-std::vector<unsigned char> Render(const std::string& pdf, const std::string& stem)
-{
-    const fzdoctest::RunResult r = fzdoctest::Run({"pdftoppm", "-q", "-r", "36", "-gray", "-singlefile", pdf, stem});
-    if (r.status != 0)
-        return {};
-    std::ifstream in(stem + ".pgm", std::ios::binary);
-    std::string magic;
-    int w = 0, h = 0, maxval = 0;
-    in >> magic >> w >> h >> maxval;
-    in.get();
-    std::vector<unsigned char> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
-    in.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
-    return in ? pixels : std::vector<unsigned char>();
-}
-
-bool SaveDocument(const TestLibDoc& t, const std::string& path)
-{
-    pdf_write_options opts = pdf_default_write_options;
-    int ok = 1;
-    fz_try(t.ctx()) { pdf_save_document(t.ctx(), t.doc(), path.c_str(), &opts); }
-    fz_catch(t.ctx()) { ok = 0; }
-    return ok != 0;
-}
-
 FzObject FirstPage(const TestLibDoc& t)
 {
     pdf_obj* page = nullptr;
@@ -147,6 +123,7 @@ TEST(PdfHostileContentTest, ParsesWithinLimitsAndNeverWritesBackLessDrawing)
         {"a hundred stray braces", Repeat("} ", 100) + square, {}, false, nullptr},
         {"long unknown keyword", std::string(300, 'k') + square, {}, true, " re "},
         {"a million q", Repeat("q ", 1000000) + square, {}, false, nullptr},
+        {"clips set again and again", Repeat("0 0 200 200 re W n 0 0 100 100 re f ", 1500), {}, false, nullptr},
         {"unbalanced marked content", Repeat("/Tag BMC ", 100000) + square, {}, false, nullptr},
         // The parser's own object limit takes seconds to reach under the sanitizers.
         {"doubling form fan-out", "/X1 Do", FanOut(24), false, nullptr, 30000},
@@ -205,32 +182,25 @@ TEST(PdfHostileContentTest, ParsesWithinLimitsAndNeverWritesBackLessDrawing)
             EXPECT_LT(seconds, 20.0);
             if (!whole) {
                 // Not offered for write-back: the page keeps its bytes.
-                ASSERT_TRUE(SaveDocument(t, saved));
+                ASSERT_TRUE(parsertest::SaveDocument(t, saved));
                 TestLibDoc back(saved);
                 EXPECT_EQ(fzdoctest::StreamText(FirstPage(back).DictGet("Contents")), before);
                 continue;
             }
             ASSERT_EQ(page.WriteBack(true), 1);
             after = fzdoctest::StreamText(fz.GetContents());
-            ASSERT_TRUE(SaveDocument(t, saved));
+            ASSERT_TRUE(parsertest::SaveDocument(t, saved));
         }
         if (c.written) {
             EXPECT_NE(after.find(c.written), std::string::npos) << after.substr(0, 2000);
         }
         EXPECT_TRUE(fzdoctest::QpdfChecks(saved));
-        const auto ref = Render(original, dir.File("ref" + std::to_string(i)));
-        const auto out = Render(saved, dir.File("out" + std::to_string(i)));
-        ASSERT_FALSE(ref.empty());
-        ASSERT_EQ(ref.size(), out.size());
-        size_t differing = 0, inked = 0;
-        for (size_t k = 0; k < ref.size(); ++k) {
-            if (std::abs(int(ref[k]) - int(out[k])) > 48)
-                ++differing;
-            if (ref[k] < 128)
-                ++inked;
-        }
-        EXPECT_GT(inked, 0u);
+        size_t inked = 0, differing = 1;
+        EXPECT_EQ(parsertest::DifferingPerMille(original, 1, saved, 1, dir.File("render" + std::to_string(i)), &inked,
+                                                &differing),
+                  0);
         EXPECT_EQ(differing, 0u);
+        EXPECT_GT(inked, 0u);
     }
 }
 

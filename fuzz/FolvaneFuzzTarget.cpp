@@ -1,0 +1,74 @@
+// One fuzz input through the engine's document path: open from memory, page count and sizes,
+// the first pages loaded (content parsed, edit model built), the first page written back,
+// document information, a full save and close. Built as a libFuzzer target and, with a small
+// main that feeds it files, as an ordinary test over the corpus and the regressions.
+
+#include <stdint.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+
+#include "FolvaneDocumentApi.h"
+#include "FolvanePageApi.h"
+#include "document/PdfDocument.h"
+#include "page/PdfPage.h"
+
+namespace {
+
+constexpr int kPagesLoaded = 3;
+constexpr int kPageSizesAsked = 1000;
+constexpr int32_t kInfoTypes = 10;
+constexpr uint32_t kInfoBuffer = 4096;
+
+std::string TempPdfPath()
+{
+    const char* dir = getenv("TMPDIR");
+    std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/folvane-fuzz-XXXXXX";
+    const int fd = mkstemp(&pattern[0]);
+    if (fd < 0)
+        return std::string();
+    close(fd);
+    return pattern;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > static_cast<size_t>(INT32_MAX))
+        return 0;
+    int32_t status = -1;
+    folvane_document doc = FOLVANE_LoadMem(data, static_cast<int32_t>(size), "", &status);
+    if (!doc)
+        return 0;
+    const int32_t pages = FOLVANE_GetPageCount(doc);
+    for (int32_t i = 0; i < pages && i < kPageSizesAsked; ++i) {
+        FOLVANE_SIZE_s pageSize;
+        FOLVANE_GetPageSize(doc, i, &pageSize);
+    }
+    // Pages are not loaded through the interface yet: the engine document behind the handle.
+    folvane::PdfDocument* engine = reinterpret_cast<folvane::PdfDocument*>(doc);
+    for (int32_t i = 0; i < pages && i < kPagesLoaded; ++i) {
+        folvane::PdfPage* page = engine->LoadPage(i);
+        // A page read whole is written back as an edit would write it; one that was not is
+        // never written back.
+        if (page && i == 0 && page->ReloadPageObjects(0)) {
+            page->BuildEditModel();
+            page->WriteBack(true);
+        }
+    }
+    char buffer[kInfoBuffer];
+    for (int32_t type = 0; type < kInfoTypes; ++type) {
+        FOLVANE_DATE_TIME_s date;
+        FOLVANE_GetDocInformation(doc, type, buffer, sizeof buffer, &date);
+    }
+    const std::string path = TempPdfPath();
+    if (!path.empty()) {
+        FOLVANE_SaveDoc(doc, path.c_str());
+        unlink(path.c_str());
+    }
+    FOLVANE_CloseDoc(doc);
+    return 0;
+}

@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "types/Geometry.h"
 #include "fz/FzGeometryMath.h"
 #include "fz/FzImage.h"
 #include "content/PdfContentFormat.h"
@@ -29,18 +30,6 @@ int32_t NumberOf(uint64_t id)
 int32_t GenerationOf(uint64_t id)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(id >> 32));
-}
-
-// Truncation toward zero that stays defined for NaN and values beyond the int range.
-int32_t TruncToInt(float v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= 2147483647.0f)
-        return std::numeric_limits<int32_t>::max();
-    if (v <= -2147483648.0f)
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(v);
 }
 
 bool SameBytes(const FzBuffer& a, const FzBuffer& b)
@@ -147,10 +136,10 @@ PdfIntRect PdfImageObject::MapPageRectToPixel(const PdfRect& rect) const
     const PdfMatrix g = FzGeometryMath::Concat(GetPixelMatrix(), GetPageMatrix());
     const PdfRect r = FzGeometryMath::TransformRect(rect, FzGeometryMath::Invert(g));
     PdfIntRect out;
-    out.x0 = TruncToInt(r.x0);
-    out.y0 = TruncToInt(r.y0);
-    out.x1 = TruncToInt(r.x1);
-    out.y1 = TruncToInt(r.y1);
+    out.x0 = TruncateToInt32(r.x0);
+    out.y0 = TruncateToInt32(r.y0);
+    out.x1 = TruncateToInt32(r.x1);
+    out.y1 = TruncateToInt32(r.y1);
     return out;
 }
 
@@ -164,7 +153,7 @@ PdfIntPoint PdfImageObject::MapPagePointToPixel(const PdfPoint& point) const
 {
     const PdfMatrix g = FzGeometryMath::Concat(GetPixelMatrix(), GetPageMatrix());
     const PdfPoint p = FzGeometryMath::TransformPoint(point, FzGeometryMath::Invert(g));
-    return PdfIntPoint{TruncToInt(p.x), TruncToInt(p.y)};
+    return PdfIntPoint{TruncateToInt32(p.x), TruncateToInt32(p.y)};
 }
 
 bool PdfImageObject::IsSameImage(const PdfImageObject& other) const

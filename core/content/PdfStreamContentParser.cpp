@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "types/Geometry.h"
 #include "fz/FzError.h"
 #include "fz/FzGeometryMath.h"
 #include "fz/FzImage.h"
@@ -23,18 +24,6 @@ namespace {
 
 using Ops = FzContentLexer::Operands;
 using Parser = PdfStreamContentParser;
-
-// Truncation toward zero that stays defined for any float.
-int32_t TruncInt(float v)
-{
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483647.0f)
-        return INT32_MAX;
-    if (v <= -2147483648.0f)
-        return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
 
 // Entries of a clip record: what a copy of it costs.
 int64_t ClipEntries(const PdfClipPath& clip)
@@ -97,7 +86,7 @@ const OpEntry kOps[] = {
     {"EX", [](Parser&, const Ops&, const FzObject&) {}},
     {"F", [](Parser& p, const Ops&, const FzObject&) { p.PaintPath(false, true, false); }},
     {"G", [](Parser& p, const Ops& o, const FzObject&) { p.SetColor("DeviceGray", o.numbers, o.count, true); }},
-    {"J", [](Parser& p, const Ops& o, const FzObject&) { p.SetLineCap(TruncInt(o.Number(0))); }},
+    {"J", [](Parser& p, const Ops& o, const FzObject&) { p.SetLineCap(TruncateToInt32(o.Number(0))); }},
     {"K", [](Parser& p, const Ops& o, const FzObject&) { p.SetColor("DeviceCMYK", o.numbers, o.count, true); }},
     {"M", [](Parser& p, const Ops& o, const FzObject&) { p.SetMiterLimit(o.Number(0)); }},
     {"MP", [](Parser&, const Ops&, const FzObject&) {}},
@@ -118,7 +107,7 @@ const OpEntry kOps[] = {
     {"Tf", [](Parser& p, const Ops& o, const FzObject& r) { p.SetFont(o.name, r, o.Number(0)); }},
     {"Tj", [](Parser& p, const Ops& o, const FzObject&) { p.ShowText(o.string, o.stringLength, ObjectOf(p, o)); }},
     {"Tm", [](Parser& p, const Ops& o, const FzObject&) { p.SetTextMatrix(MatrixOf(o)); }},
-    {"Tr", [](Parser& p, const Ops& o, const FzObject&) { p.SetRenderMode(TruncInt(o.Number(0))); }},
+    {"Tr", [](Parser& p, const Ops& o, const FzObject&) { p.SetRenderMode(TruncateToInt32(o.Number(0))); }},
     {"Ts", [](Parser& p, const Ops& o, const FzObject&) { p.SetRise(o.Number(0)); }},
     {"Tw", [](Parser& p, const Ops& o, const FzObject&) { p.SetWordSpacing(o.Number(0)); }},
     {"Tz", [](Parser& p, const Ops& o, const FzObject&) { p.SetHorizontalScale(o.Number(0) / 100.0f); }},
@@ -146,7 +135,7 @@ const OpEntry kOps[] = {
     {"gs", [](Parser& p, const Ops& o, const FzObject&) { p.SetExtGState(o.name); }},
     {"h", [](Parser& p, const Ops&, const FzObject&) { p.ClosePath(); }},
     {"i", [](Parser& p, const Ops& o, const FzObject&) { p.SetFlatness(o.Number(0)); }},
-    {"j", [](Parser& p, const Ops& o, const FzObject&) { p.SetLineJoin(TruncInt(o.Number(0))); }},
+    {"j", [](Parser& p, const Ops& o, const FzObject&) { p.SetLineJoin(TruncateToInt32(o.Number(0))); }},
     {"k", [](Parser& p, const Ops& o, const FzObject&) { p.SetColor("DeviceCMYK", o.numbers, o.count, false); }},
     {"l", [](Parser& p, const Ops& o, const FzObject&) { p.LineTo(o.Number(0), o.Number(1)); }},
     {"m", [](Parser& p, const Ops& o, const FzObject&) { p.MoveTo(o.Number(0), o.Number(1)); }},

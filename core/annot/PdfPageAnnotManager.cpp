@@ -80,14 +80,42 @@ void PdfPageAnnotManager::LoadAnnots()
     const FzObject annots = m_page->GetDictionary().DictGet("Annots");
     if (!annots.IsArray())
         return;
+    std::set<int> seen;
     for (int i = 0, n = annots.ArrayLength(); i < n; ++i) {
         const FzObject dict = annots.ArrayGet(i);
         const int number = dict.GetObjectNumber();
         // Direct dictionaries have no number to be found by; the same reference twice is one.
-        if (!dict.IsDict() || number <= 0 || m_annots.count(number))
+        if (!dict.IsDict() || number <= 0 || !seen.insert(number).second)
             continue;
-        m_annots[number] = new PdfAnnot(m_page, dict);
+        PdfAnnot* annot = new PdfAnnot(m_page, dict);
+        if (annot->GetType() != PdfAnnot::kUnknown) {
+            m_annots[number] = annot;
+            continue;
+        }
+        // Unknown kinds are only drawn: they need an area and an appearance.
+        const PdfRect rect = annot->GetRect();
+        if (rect.x0 != rect.x1 && rect.y0 != rect.y1 && dict.DictGet("AP").IsDict())
+            m_untypedAnnots.push_back(annot);
+        else
+            delete annot;
     }
+}
+
+std::vector<PdfAnnot*> PdfPageAnnotManager::GetAnnotsInDrawOrder() const
+{
+    std::vector<PdfAnnot*> result;
+    std::vector<PdfAnnot*> redactions;
+    for (const auto& entry : m_annots) {
+        PdfAnnot* annot = entry.second;
+        const PdfRect rect = annot->GetRect();
+        if (rect.x0 == rect.x1 || rect.y0 == rect.y1)
+            continue;
+        // Redactions cover what lies under them, so they come last.
+        (annot->GetType() == PdfAnnot::kRedact ? redactions : result).push_back(annot);
+    }
+    result.insert(result.end(), redactions.begin(), redactions.end());
+    result.insert(result.end(), m_untypedAnnots.begin(), m_untypedAnnots.end());
+    return result;
 }
 
 PdfAnnot* PdfPageAnnotManager::FindAnnot(int objectNumber) const

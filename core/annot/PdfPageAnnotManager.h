@@ -36,6 +36,9 @@ public:
     // Reads the page's Annots again (one entry per annotation dictionary).
     void LoadAnnots();
     PdfAnnot* FindAnnot(int objectNumber) const;
+    // Ascending object number (annotations without area left out), Redact annotations after
+    // the others, then the drawable annotations of unknown kinds in load order.
+    std::vector<PdfAnnot*> GetAnnotsInDrawOrder() const;
     int GetAnnotCount() const { return static_cast<int>(m_annots.size()); }
 
     // New elements, owned by the caller.

@@ -788,3 +788,47 @@ FzObject FzPage::CloneAppearance(const FzObject& obj)
 }
 
 } // namespace folvane
+
+namespace folvane {
+
+fz_image* FzPage::RenderStoredContent(float width, float height, const PdfMatrix& matrix)
+{
+    pdf_page* page = GetLibraryPage();
+    if (!page)
+        return nullptr;
+    fz_context* ctx = m_pageDict.GetContext();
+    const fz_irect box = fz_round_rect(fz_transform_rect(fz_make_rect(0, 0, width, height), ToFz(matrix)));
+    const int64_t w = static_cast<int64_t>(box.x1) - box.x0;
+    const int64_t h = static_cast<int64_t>(box.y1) - box.y0;
+    // A thumbnail is small; anything near the pixmap limits is a caller's mistake.
+    if (w <= 0 || h <= 0 || w * h > (int64_t(1) << 26))
+        return nullptr;
+    fz_pixmap* pixmap = nullptr;
+    fz_device* device = nullptr;
+    fz_image* image = nullptr;
+    fz_var(pixmap);
+    fz_var(device);
+    fz_var(image);
+    fz_try(ctx)
+    {
+        pixmap = fz_new_pixmap_with_bbox(ctx, fz_device_rgb(ctx), box, nullptr, 0);
+        fz_clear_pixmap_with_value(ctx, pixmap, 255);
+        device = fz_new_draw_device(ctx, fz_identity, pixmap);
+        pdf_run_page(ctx, page, device, ToFz(matrix), nullptr);
+        fz_close_device(ctx, device);
+        image = fz_new_image_from_pixmap(ctx, pixmap, nullptr);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_device(ctx, device);
+        fz_drop_pixmap(ctx, pixmap);
+    }
+    fz_catch(ctx)
+    {
+        fz_drop_image(ctx, image);
+        image = nullptr;
+    }
+    return image;
+}
+
+} // namespace folvane

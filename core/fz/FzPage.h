@@ -30,6 +30,10 @@ public:
     // The library's page, loaded on first use and kept; null when it cannot be loaded.
     pdf_page* GetLibraryPage();
     void DropLibraryPage();
+    // The page's stored content drawn by the library's own interpreter into a white RGB
+    // pixmap over the box (0, 0, width, height) through `matrix` (rounded outwards), as an
+    // image; one reference for the caller, null when the page cannot be loaded or drawn.
+    fz_image* RenderStoredContent(float width, float height, const PdfMatrix& matrix);
 
     const PdfMatrix& GetDeviceMatrix() const { return m_deviceMatrix; }
     const PdfMatrix& GetRotatedMatrix() const { return m_rotatedMatrix; }

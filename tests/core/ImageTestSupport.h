@@ -4,6 +4,7 @@
 // reader loads them, a saved one-page document that paints an image XObject, and pixels of
 // what poppler renders of it.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -231,17 +232,43 @@ inline Raster ReadPpm(const std::string& path)
     return r;
 }
 
-inline Raster PopplerRender(const std::string& pdf, const std::string& outPrefix)
+inline Raster PopplerRender(const std::string& pdf, const std::string& outPrefix, int page = 1, int dpi = 72)
 {
-    fzdoctest::RunResult run = fzdoctest::Run({"pdftoppm", "-r", "72", "-singlefile", pdf, outPrefix});
+    const std::string p = std::to_string(page), r = std::to_string(dpi);
+    fzdoctest::RunResult run =
+        fzdoctest::Run({"pdftoppm", "-r", r, "-f", p, "-l", p, "-singlefile", pdf, outPrefix});
     return run.status == 0 ? ReadPpm(outPrefix + ".ppm") : Raster();
 }
 
 // The same page through MuPDF's own command-line renderer.
-inline Raster MutoolRender(const std::string& pdf, const std::string& ppm)
+inline Raster MutoolRender(const std::string& pdf, const std::string& ppm, int page = 1, int dpi = 72)
 {
-    fzdoctest::RunResult run = fzdoctest::Run({"mutool", "draw", "-q", "-r", "72", "-o", ppm, pdf, "1"});
+    fzdoctest::RunResult run = fzdoctest::Run(
+        {"mutool", "draw", "-q", "-r", std::to_string(dpi), "-o", ppm, pdf, std::to_string(page)});
     return run.status == 0 ? ReadPpm(ppm) : Raster();
+}
+
+// The share (0..1) of pixels, over the area both rasters cover, where some channel differs by
+// more than `tolerance`; 1 when either raster is empty.
+inline double DifferingShare(const Raster& a, const Raster& b, int tolerance)
+{
+    const int w = std::min(a.width, b.width), h = std::min(a.height, b.height);
+    if (w <= 0 || h <= 0)
+        return 1.0;
+    long long differing = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const unsigned char* p = a.At(x, y);
+            const unsigned char* q = b.At(x, y);
+            for (int c = 0; c < 3; ++c) {
+                if (std::abs(static_cast<int>(p[c]) - q[c]) > tolerance) {
+                    ++differing;
+                    break;
+                }
+            }
+        }
+    }
+    return static_cast<double>(differing) / (static_cast<double>(w) * h);
 }
 
 // Absolute differences of each channel at most `tolerance`.

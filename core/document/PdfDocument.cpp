@@ -11,6 +11,7 @@
 #include "types/PdfString.h"
 #include "navigation/PdfAction.h"
 #include "navigation/PdfDestination.h"
+#include "navigation/PdfOptionalContent.h"
 #include "resources/PdfFontCache.h"
 #include "resources/PdfFontService.h"
 #include "page/PdfPage.h"
@@ -91,6 +92,8 @@ void PdfDocument::Close()
 {
     delete m_undo;
     m_undo = nullptr;
+    delete m_optionalContent;
+    m_optionalContent = nullptr;
     for (auto& entry : m_pages)
         delete entry.second;
     m_pages.clear();
@@ -103,6 +106,13 @@ void PdfDocument::Close()
         delete m_document;
         m_document = nullptr;
     }
+}
+
+PdfOptionalContent* PdfDocument::GetOptionalContent()
+{
+    if (!m_optionalContent)
+        m_optionalContent = new PdfOptionalContent(this);
+    return m_optionalContent;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -91,7 +91,8 @@ public:
     PdfOutlineTree* GetOutlineTree() { return nullptr; }
     PdfAnnotAppearanceBuilder* GetAnnotAppearanceBuilder() { return nullptr; }
     PdfEmbeddedFileManager* GetEmbeddedFileManager() { return m_embeddedFiles; }
-    PdfOptionalContent* GetOptionalContent() { return nullptr; }
+    // Made on first request; owned by the document.
+    PdfOptionalContent* GetOptionalContent();
     PdfHeaderFooterManager* GetHeaderFooterManager() { return nullptr; }
     PdfWatermarkManager* GetWatermarkManager() { return nullptr; }
     PdfBackgroundManager* GetBackgroundManager() { return nullptr; }
@@ -216,6 +217,7 @@ private:
     PdfUndoRedoManager* m_undo = nullptr;
     // Made on first use by the attachment feature; absent until then.
     PdfEmbeddedFileManager* m_embeddedFiles = nullptr;
+    PdfOptionalContent* m_optionalContent = nullptr;
     std::map<int, PdfPageSizeInfo> m_pageSizeInfo;
     void* m_signer = nullptr;
 

@@ -67,4 +67,70 @@ bool FzColorSpace::ToRgb(fz_context* ctx, const std::string& name, const FzObjec
     return true;
 }
 
+fz_colorspace* FzColorSpace::DeviceGray(fz_context* ctx)
+{
+    return ctx ? fz_keep_colorspace(ctx, fz_device_gray(ctx)) : nullptr;
+}
+
+fz_colorspace* FzColorSpace::DeviceRgb(fz_context* ctx)
+{
+    return ctx ? fz_keep_colorspace(ctx, fz_device_rgb(ctx)) : nullptr;
+}
+
+fz_colorspace* FzColorSpace::DeviceCmyk(fz_context* ctx)
+{
+    return ctx ? fz_keep_colorspace(ctx, fz_device_cmyk(ctx)) : nullptr;
+}
+
+fz_colorspace* FzColorSpace::Load(FzLibDoc document, const FzObject& colorSpace)
+{
+    if (!document.IsValid() || colorSpace.IsEmpty())
+        return nullptr;
+    fz_context* ctx = document.ctx;
+    pdf_obj* obj = colorSpace.GetObject();
+    return FzGuarded<fz_colorspace*>(ctx, nullptr, [&] { return pdf_load_colorspace(ctx, obj); });
+}
+
+fz_colorspace* FzColorSpace::Keep(fz_context* ctx, fz_colorspace* cs)
+{
+    return ctx && cs ? fz_keep_colorspace(ctx, cs) : nullptr;
+}
+
+void FzColorSpace::Drop(fz_context* ctx, fz_colorspace* cs)
+{
+    if (ctx && cs)
+        fz_drop_colorspace(ctx, cs);
+}
+
+int FzColorSpace::ComponentCount(fz_context* ctx, fz_colorspace* cs)
+{
+    return ctx && cs ? fz_colorspace_n(ctx, cs) : 0;
+}
+
+bool FzColorSpace::IsIndexed(fz_context* ctx, fz_colorspace* cs)
+{
+    return ctx && cs && fz_colorspace_is_indexed(ctx, cs);
+}
+
+bool FzColorSpace::IsLab(fz_context* ctx, fz_colorspace* cs)
+{
+    return ctx && cs && fz_colorspace_is_lab(ctx, cs);
+}
+
+bool FzColorSpace::HasTintTransform(fz_context* ctx, fz_colorspace* cs)
+{
+    if (!ctx || !cs)
+        return false;
+    const enum fz_colorspace_type type = fz_colorspace_type(ctx, cs);
+    return type == FZ_COLORSPACE_SEPARATION;
+}
+
+std::string FzColorSpace::Name(fz_context* ctx, fz_colorspace* cs)
+{
+    if (!ctx || !cs)
+        return std::string();
+    const char* name = fz_colorspace_name(ctx, cs);
+    return name ? std::string(name) : std::string();
+}
+
 } // namespace folvane

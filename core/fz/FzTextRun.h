@@ -27,8 +27,8 @@ public:
 private:
     fz_context* m_ctx = nullptr;
     fz_text* m_text = nullptr;
-    fz_font* m_font = nullptr; // borrowed from the font descriptor
-    fz_matrix m_trm;
+    fz_font* m_font = nullptr; // one reference, so that the run outlives the font handle
+    fz_matrix m_trm = fz_identity;
     int m_wmode = 0;
     int m_count = 0;
 };

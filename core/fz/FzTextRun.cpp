@@ -1,0 +1,52 @@
+#include "fz/FzTextRun.h"
+
+#include "fz/FzGeometry.h"
+#include "fz/FzGuard.h"
+
+namespace folvane {
+
+FzTextRun::FzTextRun(const FzFont& font, const PdfMatrix& fontMatrix, int writingMode)
+{
+    if (!font.HasLibraryFont() || !font.GetLibraryFont()->font)
+        return;
+    fz_context* ctx = font.GetLibDoc().ctx;
+    fz_font* libFont = font.GetLibraryFont()->font;
+    m_trm = ToFz(fontMatrix);
+    m_trm.e = 0;
+    m_trm.f = 0;
+    m_wmode = writingMode ? 1 : 0;
+    m_text = FzGuarded<fz_text*>(ctx, nullptr, [&] { return fz_new_text(ctx); });
+    if (!m_text)
+        return;
+    m_ctx = ctx;
+    m_font = fz_keep_font(ctx, libFont);
+}
+
+FzTextRun::~FzTextRun()
+{
+    if (!m_ctx)
+        return;
+    fz_drop_text(m_ctx, m_text);
+    fz_drop_font(m_ctx, m_font);
+}
+
+bool FzTextRun::Add(int glyph, float x, float y)
+{
+    if (!m_text)
+        return false;
+    fz_context* ctx = m_ctx;
+    fz_text* text = m_text;
+    fz_font* font = m_font;
+    fz_matrix trm = m_trm;
+    trm.e = x;
+    trm.f = y;
+    const int wmode = m_wmode;
+    const bool ok = FzGuardedDo(ctx, [&] {
+        fz_show_glyph(ctx, text, font, trm, glyph, 0, wmode, 0, FZ_BIDI_NEUTRAL, FZ_LANG_UNSET);
+    });
+    if (ok)
+        ++m_count;
+    return ok;
+}
+
+} // namespace folvane

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "fz/FzObject.h"
+#include "types/PdfMatrix.h"
+
+namespace folvane {
+
+class PdfPageObject;
+
+// The transparency frame of one page object, from its ExtGState applications: opacities, blend
+// mode, soft mask, transfer function and, for a form object, its form's group flags.
+struct PdfRenderState {
+    float fillAlpha = 1.0f;
+    float strokeAlpha = 1.0f;
+    // The library's numbering: 0 Normal .. 15 Luminosity.
+    int32_t blendMode = 0;
+    FzObject softMask;
+    // The matrix in force when the last ExtGState was applied: the soft mask's space.
+    PdfMatrix softMaskMatrix;
+    FzObject transfer;
+    bool isGroup = false;
+    bool isolated = false;
+    bool knockout = false;
+};
+
+// Blend mode number of a PDF blend mode name; -1 for any other name.
+int32_t BlendModeFromName(const std::string& name);
+
+// The object's state: the parent's opacities and blend mode (when there is a parent), then the
+// object's ExtGState resources applied in order.
+PdfRenderState ResolveRenderState(const PdfPageObject& object, const PdfRenderState* parent);
+
+} // namespace folvane

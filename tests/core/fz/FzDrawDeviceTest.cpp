@@ -40,6 +40,7 @@ PdfRect Rect(float x0, float y0, float x1, float y1)
 fz_path* RectPath(fz_context* ctx, float x0, float y0, float x1, float y1)
 {
     fz_path* path = nullptr;
+    fz_var(path);
     fz_try(ctx) {
         path = fz_new_path(ctx);
         fz_rectto(ctx, path, x0, y0, x1, y1);
@@ -137,6 +138,7 @@ void DropNothing(fz_context*, fz_image*) {}
 fz_image* BrokenImage(fz_context* ctx, bool imageMask = false)
 {
     fz_image* image = nullptr;
+    fz_var(image);
     fz_try(ctx) {
         image = fz_new_image_of_size(ctx, 4, 4, imageMask ? 1 : 8, imageMask ? nullptr : fz_device_gray(ctx), 72, 72,
                                      0, imageMask ? 1 : 0, nullptr, nullptr, nullptr, sizeof(fz_image), FailToDecode,
@@ -169,8 +171,9 @@ TEST(FzDrawDeviceTest, CreateTakesTheDrawableFormatsOnlyAndStartsWhite)
         SCOPED_TRACE(c.format);
         TestLibDoc t;
         PdfBitmap bitmap;
-        if (c.format <= 7)
+        if (c.format <= 7) {
             ASSERT_TRUE(bitmap.Allocate(3, 2, c.format));
+        }
         FzDrawDevice dev;
         EXPECT_EQ(c.drawable, dev.Create(t.ctx(), &bitmap, 0, 0));
         EXPECT_EQ(c.drawable, dev.IsValid());
@@ -695,7 +698,9 @@ TEST(FzDrawDeviceTest, LuminosityMaskOfWhiteContentWithAnInvertingFunctionMasksE
     Canvas k(4, 4, 7);
     ASSERT_TRUE(k.ok());
     const float white[3] = {1, 1, 1};
-    k.dev().BeginMask(Rect(-1000, -1000, 1000, 1000), true, k.rgb(), nullptr, true);
+    // Over the library's infinite rectangle, as the renderer begins luminosity masks.
+    const fz_rect infinite = fz_infinite_rect;
+    k.dev().BeginMask(PdfRect{infinite.x0, infinite.y0, infinite.x1, infinite.y1}, true, k.rgb(), nullptr, true);
     k.Fill(0, 0, 4, 4, white);
     k.dev().ApplyTransfer(kInvert, true);
     k.dev().EndMask();

@@ -28,7 +28,7 @@ public:
     ~FzDrawDevice();
 
     // Formats 3 (gray and alpha), 4 and 5 (RGB), 6 and 7 (BGR) only; the bitmap's pixels are
-    // set to 255 (white, opaque) and drawn into in place. (x, y) is the device point that lands
+    // set to 255 (white, opaque) and drawn into in place, rows by the bitmap's own stride. (x, y) is the device point that lands
     // on the bitmap's first pixel. False, no device, for any other format, a bitmap without
     // valid pixels or a library failure.
     bool Create(fz_context* ctx, PdfBitmap* bitmap, int x, int y);
@@ -45,7 +45,9 @@ public:
     int GetDepth() const;
     // Closes entries from the top until the depth is `depth`: a clip or a mask by pop clip
     // (a mask still being drawn is ended first), a group by end group, a tile by end tile.
-    // Nothing for a negative depth or without a device.
+    // Nothing for a negative depth or without a device. Every clip, mask, group or tile call
+    // opens exactly one entry, also when the library fails it; a closing call that does not
+    // match the innermost entry (PopClip on a group, say) is ignored.
     void PopTo(int depth);
 
     void FillPath(const fz_path* path, bool evenOdd, const PdfMatrix& ctm, fz_colorspace* cs,
@@ -87,13 +89,17 @@ public:
                    bool forTransfer = false);
     // After it the mask stays open as a clip entry until PopClip.
     void EndMask();
-    // The device repeats the cell drawn between BeginTile and EndTile over `area`.
+    // The device repeats the cell drawn between BeginTile and EndTile over `area`. Zero or
+    // non-finite steps, non-finite geometry, a singular matrix or more than about four million
+    // cells draw nothing (the entry still opens).
     void BeginTile(const PdfRect& area, const PdfRect& view, float xStep, float yStep, const PdfMatrix& ctm);
     void EndTile();
     // Maps the pixels of the innermost offscreen layer (a group or mask begun for transfer):
     // for a group, colour channel k through table k (a gray layer through table 3), on
     // un-premultiplied values; for a mask the tables are kept and table 3 maps the computed
-    // mask values at EndMask. Nothing when the innermost entry is no such layer.
+    // mask values at EndMask. Nothing when the innermost entry is no such layer, or a layer of
+    // the other kind than `forMask` says. A layer that cannot be made (no memory, nothing of
+    // it on the bitmap) leaves a plain group or mask, which the tables do not change.
     void ApplyTransfer(const PdfTransferTables& tables, bool forMask);
 
     // The forwarding device itself, for callers that run the library's own interpreter on it.

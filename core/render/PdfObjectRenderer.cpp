@@ -18,6 +18,7 @@
 #include "fz/FzFunction.h"
 #include "fz/FzGeometryMath.h"
 #include "fz/FzImage.h"
+#include "fz/FzPath.h"
 #include "fz/FzRaster.h"
 #include "fz/FzRect.h"
 #include "fz/FzShade.h"
@@ -373,6 +374,25 @@ void PdfObjectRenderer::ApplyClip(const PdfPageObject& object, const PdfMatrix& 
     }
     if (!built.empty())
         m_device.ClipText(built.data(), matrices.data(), static_cast<int>(built.size()));
+}
+
+void PdfObjectRenderer::ClipToBox(const PdfRect& box, const PdfMatrix& matrix, const PdfRect& bounds)
+{
+    // Turned or skewed, the box is no device rectangle: its bound would show what lies
+    // beyond its corners.
+    if ((matrix.b == 0 && matrix.c == 0) || (matrix.a == 0 && matrix.d == 0)) {
+        m_device.ClipRect(bounds);
+        return;
+    }
+    fz_context* ctx = Context();
+    fz_path* path = FzPath::New(ctx);
+    if (path && FzPath::MoveTo(ctx, path, box.x0, box.y0) && FzPath::LineTo(ctx, path, box.x1, box.y0) &&
+        FzPath::LineTo(ctx, path, box.x1, box.y1) && FzPath::LineTo(ctx, path, box.x0, box.y1) &&
+        FzPath::ClosePath(ctx, path))
+        m_device.ClipPath(path, bounds, false, matrix);
+    else
+        m_device.ClipRect(bounds);
+    FzPath::Drop(ctx, path);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -806,8 +826,10 @@ void PdfObjectRenderer::DrawFormObject(PdfFormObject* object, const PdfMatrix& C
     ApplyClip(*object, C);
     const int depth = GetClipDepth();
     const PdfMatrix M = Concat(object->GetMatrix(), C);
-    const PdfRect bounds = FzGeometryMath::TransformRect(form->GetBBox(), Concat(form->GetMatrix(), M));
-    m_device.ClipRect(bounds);
+    const PdfMatrix formToDevice = Concat(form->GetMatrix(), M);
+    const PdfRect bbox = form->GetBBox();
+    const PdfRect bounds = FzGeometryMath::TransformRect(bbox, formToDevice);
+    ClipToBox(bbox, formToDevice, bounds);
     PdfRenderState state = ResolveRenderState(*object, parent);
     Transparency t;
     BeginTransparency(state, bounds, C, t);

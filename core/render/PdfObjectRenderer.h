@@ -80,6 +80,8 @@ public:
 
     // Objects that share one clip record share the clip on the device.
     void ApplyClip(const PdfPageObject& object, const PdfMatrix& C);
+    // The box under the matrix as one clip entry; `bounds` is its device bound.
+    void ClipToBox(const PdfRect& box, const PdfMatrix& matrix, const PdfRect& bounds);
     int GetClipDepth() const { return m_device.GetDepth(); }
     void PushClipDepth() { m_depthStack.push_back(GetClipDepth()); }
     void PopClipsTo(int depth) { m_device.PopTo(depth); }

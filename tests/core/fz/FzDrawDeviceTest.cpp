@@ -40,6 +40,7 @@ PdfRect Rect(float x0, float y0, float x1, float y1)
 fz_path* RectPath(fz_context* ctx, float x0, float y0, float x1, float y1)
 {
     fz_path* path = nullptr;
+    fz_var(path);
     fz_try(ctx) {
         path = fz_new_path(ctx);
         fz_rectto(ctx, path, x0, y0, x1, y1);
@@ -137,6 +138,7 @@ void DropNothing(fz_context*, fz_image*) {}
 fz_image* BrokenImage(fz_context* ctx, bool imageMask = false)
 {
     fz_image* image = nullptr;
+    fz_var(image);
     fz_try(ctx) {
         image = fz_new_image_of_size(ctx, 4, 4, imageMask ? 1 : 8, imageMask ? nullptr : fz_device_gray(ctx), 72, 72,
                                      0, imageMask ? 1 : 0, nullptr, nullptr, nullptr, sizeof(fz_image), FailToDecode,
@@ -169,8 +171,9 @@ TEST(FzDrawDeviceTest, CreateTakesTheDrawableFormatsOnlyAndStartsWhite)
         SCOPED_TRACE(c.format);
         TestLibDoc t;
         PdfBitmap bitmap;
-        if (c.format <= 7)
+        if (c.format <= 7) {
             ASSERT_TRUE(bitmap.Allocate(3, 2, c.format));
+        }
         FzDrawDevice dev;
         EXPECT_EQ(c.drawable, dev.Create(t.ctx(), &bitmap, 0, 0));
         EXPECT_EQ(c.drawable, dev.IsValid());
@@ -494,4 +497,299 @@ TEST(FzDrawDeviceTest, ReleaseClosesWhatIsStillOpen)
     ASSERT_TRUE(k.dev().Create(k.ctx(), &k.bitmap(), 0, 0));
     k.Fill(0, 0, 1, 1, kBlue);
     EXPECT_EQ(Rgba(0, 0, 255), k.At(0, 0));
+}
+
+namespace {
+
+PdfTransferTables Tables(int (*f)(int, int))
+{
+    PdfTransferTables t;
+    for (int k = 0; k < 4; ++k)
+        for (int j = 0; j < 256; ++j)
+            t.table[k][j] = static_cast<uint8_t>(f(k, j));
+    return t;
+}
+
+const PdfTransferTables kInvert = Tables([](int, int j) { return 255 - j; });
+const PdfTransferTables kIdentity = Tables([](int, int j) { return j; });
+
+// Paints the same group content twice: once in a group for transfer with the given tables,
+// once in a plain isolated group; both onto the same backdrop.
+void PaintGroup(Canvas& k, bool forTransfer, int blendMode, float alpha)
+{
+    k.Fill(0, 0, 8, 8, kBlue, 0.6f);
+    k.dev().BeginGroup(Rect(0, 0, 6, 8), true, false, blendMode, alpha, forTransfer);
+    k.Fill(0, 0, 4, 4, kRed, 0.5f);
+    k.Fill(2, 2, 8, 8, kGreen, 0.75f);
+    if (forTransfer)
+        k.dev().ApplyTransfer(kIdentity, false);
+    k.dev().EndGroup();
+}
+
+} // namespace
+
+TEST(FzDrawDeviceTest, TransferGroupMapsItsPixelsOnlyInsideTheGroup)
+{
+    struct Case {
+        uint32_t format;
+        std::vector<int> inside;
+        std::vector<int> outside;
+    };
+    // Red inverted is cyan (BGR: blue first); the gray of red, 77, becomes 178.
+    const Case cases[] = {
+        {5, {0, 255, 255, 255}, {0, 255, 0, 255}},
+        {7, {255, 255, 0, 255}, {0, 255, 0, 255}},
+        {3, {178, 255}, {150, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        Canvas k(8, 4, c.format);
+        ASSERT_TRUE(k.ok());
+        k.Fill(4, 0, 8, 4, kGreen);
+        k.dev().BeginGroup(Rect(0, 0, 4, 4), true, false, 0, 1, true);
+        EXPECT_EQ(1, k.dev().GetDepth());
+        k.Fill(0, 0, 8, 4, kRed);
+        k.dev().ApplyTransfer(kInvert, false);
+        k.dev().EndGroup();
+        EXPECT_EQ(0, k.dev().GetDepth());
+        EXPECT_TRUE(Near(c.inside, k.At(1, 1), 1));
+        EXPECT_TRUE(Near(c.outside, k.At(6, 1), 1));
+    }
+}
+
+TEST(FzDrawDeviceTest, TransferGroupWithIdentityTablesLooksLikeAPlainGroup)
+{
+    struct Case {
+        int blendMode;
+        float alpha;
+    };
+    const Case cases[] = {{FZ_BLEND_NORMAL, 1}, {FZ_BLEND_NORMAL, 0.5f}, {FZ_BLEND_MULTIPLY, 1},
+                          {FZ_BLEND_DIFFERENCE, 0.7f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.blendMode);
+        SCOPED_TRACE(c.alpha);
+        Canvas transfer(8, 8, 5);
+        Canvas plain(8, 8, 5);
+        ASSERT_TRUE(transfer.ok() && plain.ok());
+        PaintGroup(transfer, true, c.blendMode, c.alpha);
+        PaintGroup(plain, false, c.blendMode, c.alpha);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                EXPECT_TRUE(Near(plain.At(x, y), transfer.At(x, y), 1))
+                    << x << "," << y << ": " << plain.At(x, y)[0] << " " << transfer.At(x, y)[0];
+    }
+}
+
+TEST(FzDrawDeviceTest, TransferTablesFollowTheColourComponents)
+{
+    // Table 0 (red) sends everything to 0, table 3 to 100; the others keep their values.
+    const PdfTransferTables tables = Tables([](int k, int j) { return k == 0 ? 0 : (k == 3 ? 100 : j); });
+    struct Case {
+        uint32_t format;
+        std::vector<int> white;
+    };
+    const Case cases[] = {
+        {5, {0, 255, 255, 255}},
+        {7, {255, 255, 0, 255}},
+        {3, {100, 255}},
+    };
+    const float white[3] = {1, 1, 1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        Canvas k(2, 2, c.format);
+        ASSERT_TRUE(k.ok());
+        k.dev().BeginGroup(Rect(0, 0, 2, 2), true, false, 0, 1, true);
+        k.Fill(0, 0, 2, 2, white);
+        k.dev().ApplyTransfer(tables, false);
+        k.dev().EndGroup();
+        EXPECT_EQ(c.white, k.At(0, 0));
+    }
+}
+
+TEST(FzDrawDeviceTest, EntriesNestInsideATransferGroup)
+{
+    Canvas k(8, 8, 5);
+    ASSERT_TRUE(k.ok());
+    k.dev().BeginGroup(Rect(0, 0, 8, 8), true, true, 0, 1, true);
+    k.dev().ClipRect(Rect(0, 0, 4, 8));
+    k.dev().BeginGroup(Rect(0, 0, 8, 8), true, false, 0, 1, true);
+    EXPECT_EQ(3, k.dev().GetDepth());
+    k.Fill(0, 0, 8, 4, kRed);
+    // Tables apply to the innermost layer only.
+    k.dev().ApplyTransfer(kInvert, false);
+    k.dev().EndGroup();
+    k.dev().PopClip();
+    k.Fill(0, 4, 8, 8, kBlue);
+    k.dev().ApplyTransfer(kIdentity, false);
+    k.dev().EndGroup();
+    EXPECT_EQ(0, k.dev().GetDepth());
+    EXPECT_EQ(Rgba(0, 255, 255), k.At(1, 1));
+    EXPECT_EQ(Rgba(255, 255, 255), k.At(6, 1));
+    EXPECT_EQ(Rgba(0, 0, 255), k.At(6, 6));
+}
+
+TEST(FzDrawDeviceTest, TransferWithoutItsLayerChangesNothing)
+{
+    Canvas k(4, 4, 5);
+    ASSERT_TRUE(k.ok());
+    // A plain group is no layer; nor is a mask layer a group layer.
+    k.dev().BeginGroup(Rect(0, 0, 4, 4), true, false, 0, 1);
+    k.Fill(0, 0, 4, 4, kRed);
+    k.dev().ApplyTransfer(kInvert, false);
+    k.dev().ApplyTransfer(kInvert, true);
+    k.dev().EndGroup();
+    EXPECT_EQ(Rgba(255, 0, 0), k.At(1, 1));
+    k.dev().BeginGroup(Rect(0, 0, 4, 4), true, false, 0, 1, true);
+    k.Fill(0, 0, 4, 4, kGreen);
+    k.dev().ApplyTransfer(kInvert, true);
+    k.dev().EndGroup();
+    EXPECT_EQ(Rgba(0, 255, 0), k.At(1, 1));
+    k.dev().ApplyTransfer(kInvert, false);
+    EXPECT_EQ(Rgba(0, 255, 0), k.At(1, 1));
+    // A group for transfer that lies outside the bitmap still counts as one entry.
+    k.dev().BeginGroup(Rect(10, 10, 20, 20), true, false, 0, 1, true);
+    EXPECT_EQ(1, k.dev().GetDepth());
+    k.Fill(0, 0, 20, 20, kBlue);
+    k.dev().ApplyTransfer(kInvert, false);
+    k.dev().EndGroup();
+    EXPECT_EQ(0, k.dev().GetDepth());
+    EXPECT_EQ(Rgba(0, 255, 0), k.At(1, 1));
+}
+
+TEST(FzDrawDeviceTest, MaskTransferMapsTheMaskValues)
+{
+    struct Case {
+        const char* name;
+        bool luminosity;
+        const PdfTransferTables* tables;
+        // Mask content: the left half, white and opaque.
+        bool redLeft, redRight;
+    };
+    const Case cases[] = {
+        {"luminosity, no tables", true, nullptr, true, false},
+        {"luminosity, identity", true, &kIdentity, true, false},
+        {"luminosity, inverted", true, &kInvert, false, true},
+        {"alpha, identity", false, &kIdentity, true, false},
+        {"alpha, inverted", false, &kInvert, false, true},
+    };
+    const float white[3] = {1, 1, 1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas k(8, 4, 5);
+        ASSERT_TRUE(k.ok());
+        // A black backdrop: outside the content the luminosity is 0.
+        const float black[1] = {0};
+        k.dev().BeginMask(Rect(-1000, -1000, 1000, 1000), c.luminosity, fz_device_gray(k.ctx()), black, true);
+        k.Fill(0, 0, 4, 4, white);
+        if (c.tables)
+            k.dev().ApplyTransfer(*c.tables, true);
+        k.dev().EndMask();
+        EXPECT_EQ(1, k.dev().GetDepth());
+        k.Fill(0, 0, 8, 4, kRed);
+        k.dev().PopClip();
+        EXPECT_EQ(0, k.dev().GetDepth());
+        EXPECT_EQ(c.redLeft ? Rgba(255, 0, 0) : Rgba(255, 255, 255), k.At(1, 1));
+        EXPECT_EQ(c.redRight ? Rgba(255, 0, 0) : Rgba(255, 255, 255), k.At(6, 1));
+    }
+}
+
+TEST(FzDrawDeviceTest, LuminosityMaskOfWhiteContentWithAnInvertingFunctionMasksEverythingOut)
+{
+    Canvas k(4, 4, 7);
+    ASSERT_TRUE(k.ok());
+    const float white[3] = {1, 1, 1};
+    // Over the library's infinite rectangle, as the renderer begins luminosity masks.
+    const fz_rect infinite = fz_infinite_rect;
+    k.dev().BeginMask(PdfRect{infinite.x0, infinite.y0, infinite.x1, infinite.y1}, true, k.rgb(), nullptr, true);
+    k.Fill(0, 0, 4, 4, white);
+    k.dev().ApplyTransfer(kInvert, true);
+    k.dev().EndMask();
+    k.Fill(0, 0, 4, 4, kRed);
+    k.dev().PopClip();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(Rgba(255, 255, 255), k.At(x, y)) << x << "," << y;
+    // Mid gray through a non-linear table: the table maps the mask value itself.
+    const PdfTransferTables square = Tables([](int, int j) { return j * j / 255; });
+    const float gray[3] = {0.5f, 0.5f, 0.5f};
+    k.dev().BeginMask(Rect(-1000, -1000, 1000, 1000), true, k.rgb(), nullptr, true);
+    k.Fill(0, 0, 4, 4, gray);
+    k.dev().ApplyTransfer(square, true);
+    k.dev().EndMask();
+    const float black[3] = {0, 0, 0};
+    k.Fill(0, 0, 4, 4, black);
+    k.dev().PopClip();
+    // 128 -> 64: a quarter of the black comes through.
+    EXPECT_TRUE(Near(Rgba(191, 191, 191), k.At(2, 2), 2)) << k.At(2, 2)[0];
+}
+
+TEST(FzDrawDeviceTest, ClipTextOfSeveralRunsIsOneEntryShowingEveryRun)
+{
+    Canvas k(40, 20, 5);
+    ASSERT_TRUE(k.ok());
+    FzFont font(AddParsed(k.doc().Get(), "<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>"), FzObject(), "F1");
+    ASSERT_TRUE(font.HasLibraryFont());
+    const int glyph = font.CidToGlyph(font.CharCodeToCid('H'));
+    PdfMatrix size;
+    size.a = 20;
+    size.d = -20;
+    FzTextRun first(font, size, 0);
+    FzTextRun second(font, size, 0);
+    ASSERT_TRUE(first.IsValid() && second.IsValid());
+    ASSERT_TRUE(first.Add(glyph, 2, 18));
+    ASSERT_TRUE(second.Add(glyph, 2, 18));
+    EXPECT_EQ(1, first.GetGlyphCount());
+    PdfMatrix shifted;
+    shifted.e = 20;
+    const FzTextRun* runs[] = {&first, &second};
+    const PdfMatrix ctms[] = {Identity(), shifted};
+    std::vector<std::string> trace;
+    k.dev().SetTrace(&trace);
+    k.dev().ClipText(runs, ctms, 2);
+    k.dev().ClipText(runs, ctms, 0);
+    EXPECT_EQ(1, k.dev().GetDepth());
+    EXPECT_EQ(std::vector<std::string>{"clip_text n=2"}, trace);
+    k.Fill(0, 0, 40, 20, kRed);
+    k.dev().PopClip();
+    auto red = [&](int x, int y) { return k.At(x, y)[1] < 128 && k.At(x, y)[0] == 255; };
+    // The left stem of each H shows red; between the stems above the bar it stays white.
+    EXPECT_TRUE(red(4, 12));
+    EXPECT_TRUE(red(24, 12));
+    EXPECT_FALSE(red(8, 6));
+    EXPECT_FALSE(red(28, 6));
+    EXPECT_FALSE(red(16, 12));
+
+    // One run alone clips to its own glyphs only.
+    Canvas one(40, 20, 5);
+    ASSERT_TRUE(one.ok());
+    one.dev().ClipText(second, shifted);
+    one.Fill(0, 0, 40, 20, kRed);
+    one.dev().PopClip();
+    EXPECT_EQ(Rgba(255, 255, 255), one.At(4, 12));
+    EXPECT_EQ(255, one.At(24, 12)[0]);
+    EXPECT_LT(one.At(24, 12)[1], 128);
+}
+
+TEST(FzDrawDeviceTest, TextRunNeedsALoadedFont)
+{
+    TestLibDoc t;
+    FzTextRun none(FzFont(), Identity(), 0);
+    EXPECT_FALSE(none.IsValid());
+    EXPECT_FALSE(none.Add(1, 0, 0));
+    EXPECT_EQ(0, none.GetGlyphCount());
+    // The run keeps the library font when the handle it came from is gone.
+    std::unique_ptr<FzTextRun> run;
+    {
+        FzFont font(AddParsed(t.Get(), "<</Type/Font/Subtype/Type1/BaseFont/Courier>>"), FzObject(), "F1");
+        run.reset(new FzTextRun(font, Identity(), 1));
+    }
+    ASSERT_TRUE(run->IsValid());
+    EXPECT_TRUE(run->Add(5, 1, 2));
+    EXPECT_EQ(1, run->GetGlyphCount());
+    const fz_text_span* span = run->Get()->head;
+    ASSERT_NE(nullptr, span);
+    EXPECT_EQ(1u, span->wmode);
+    EXPECT_EQ(0, span->items[0].ucs);
+    EXPECT_FLOAT_EQ(1, span->items[0].x);
+    EXPECT_FLOAT_EQ(2, span->items[0].y);
 }

@@ -156,6 +156,45 @@ TEST(PdfObjectRendererTest, ShadingPatternsPaintInsideTheShapesClip)
     EXPECT_EQ(t.Names(), (std::vector<std::string>{"clip_path", "fill_shade", "pop_clip"}));
 }
 
+TEST(PdfObjectRendererTest, ImagesPaintWithTheirMaskOrTheFillColour)
+{
+    const std::string masked = rendertest::Stream(
+        "/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 /SMask 6 0 R",
+        "\x80");
+    const std::string mask =
+        rendertest::Stream("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8",
+                           "\xff");
+    const std::string stencil =
+        rendertest::Stream("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ImageMask true /BitsPerComponent 1", "\x00");
+    struct Case {
+        std::string content;
+        std::string image;
+        std::vector<std::string> names;
+        std::string paint; // the painting call
+    } const cases[] = {
+        {"/Im0 Do", masked, {"clip_image_mask", "fill_image", "pop_clip"}, "fill_image a=1"},
+        {"/G0 gs /Im0 Do", masked, {"clip_image_mask", "fill_image", "pop_clip"}, "fill_image a=0.5"},
+        // A blend mode groups the masked image, not isolated, at full opacity.
+        {"/G1 gs /Im0 Do", masked, {"begin_group", "clip_image_mask", "fill_image", "pop_clip", "end_group"},
+         "fill_image a=1"},
+        {"0 0 1 rg /Im0 Do", stencil, {"fill_image_mask"}, "fill_image_mask cs=DeviceRGB c=0,0,1 a=1"},
+    };
+    for (const Case& c : cases) {
+        RenderDoc doc("q 50 0 0 50 10 10 cm " + c.content + " Q",
+                      "<< /XObject << /Im0 5 0 R >> /ExtGState << /G0 << /ca 0.5 >> /G1 << /BM /Multiply >> >> >>",
+                      {c.image, mask});
+        ASSERT_NE(doc.Page(), nullptr) << c.content;
+        const Trace t(doc.Render());
+        EXPECT_EQ(t.Names(), c.names) << c.content << "\n" << t.Text();
+        const std::string paint = c.paint.substr(0, c.paint.find(' '));
+        ASSERT_EQ(t.Count(paint), 1) << c.content;
+        EXPECT_EQ(t.Calls(paint)[0], c.paint);
+        if (t.Count("begin_group") == 1) {
+            EXPECT_TRUE(rendertest::IsGroup(t.Calls("begin_group")[0], false, false, 1, 1));
+        }
+    }
+}
+
 TEST(PdfObjectRendererTest, CancellationStopsBeforeTheFirstObject)
 {
     RenderDoc doc("10 10 50 50 re f 60 60 20 20 re f");

@@ -31,6 +31,7 @@ struct PageSpec {
     std::string resources = "<< >>";
     std::vector<std::string> extra;
     std::string catalogExtra;
+    std::string pageExtra; // further entries of the page dictionary
 };
 
 inline std::string MakePagePdf(const PageSpec& spec)
@@ -39,7 +40,7 @@ inline std::string MakePagePdf(const PageSpec& spec)
     objects.push_back("<< /Type /Catalog /Pages 2 0 R " + spec.catalogExtra + " >>");
     objects.push_back("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
     objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Resources " +
-                      spec.resources + " >>");
+                      spec.resources + " " + spec.pageExtra + " >>");
     objects.push_back("<< /Length " + std::to_string(spec.content.size()) + " >>\nstream\n" + spec.content +
                       "\nendstream");
     for (const std::string& e : spec.extra)
@@ -66,11 +67,12 @@ public:
     }
     explicit RenderDoc(const std::string& content, const std::string& resources = "<< >>",
                        const std::vector<std::string>& extra = {})
-        : RenderDoc(PageSpec{content, resources, extra, ""})
+        : RenderDoc(PageSpec{content, resources, extra, "", ""})
     {
     }
 
     folvane::PdfDocument* Doc() const { return m_doc.get(); }
+    const std::string& Bytes() const { return m_bytes; }
     folvane::PdfPage* Page() const { return m_page; }
 
     // The device calls of a page rendering at 72 dpi onto a 200 x 200 RGBA bitmap.
@@ -87,6 +89,8 @@ public:
             *result = r;
         return trace;
     }
+
+    const folvane::PdfBitmap& Bitmap() const { return m_bitmap; }
 
     // The pixel's R, G, B of the latest rendering.
     std::vector<int> Pixel(int x, int y) const

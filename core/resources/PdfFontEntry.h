@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fz/FzObject.h"
+#include "resources/PdfGlyphBlock.h"
+
+namespace folvane {
+
+// A font chosen, or created in a document, for new text.
+struct PdfFontEntry {
+    bool cid = false;
+    std::string fontName;
+    // "WinAnsiEncoding" for simple fonts, the CMap name for CID-keyed fonts.
+    std::string encoding;
+    // Re-mapping of codes 128-255 of a simple font, or null.
+    const PdfGlyphBlock* glyphBlock = nullptr;
+    std::string registry;
+    std::string ordering;
+    int32_t supplement = 0;
+    // CIDs whose widths are measured (first, last).
+    std::vector<std::pair<int32_t, int32_t>> cidRanges;
+    bool syntheticBold = false;
+    std::string writtenFontName;
+    std::string libraryFontName;
+    FzObject dictionary;
+};
+
+} // namespace folvane

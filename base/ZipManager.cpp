@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QVector>
 #include <QtDebug>
@@ -72,10 +71,27 @@ bool makeFoldersInside(const QString& root, const QString& relative)
     return true;
 }
 
+const QFile::Permissions kFilePermissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                           QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther;
+
+// Puts a complete temporary file in the place of target. The rename replaces whatever is
+// there rather than writing through it, and needs no sync of its own per file.
+bool moveIntoPlace(QTemporaryFile& temp, const QString& target, QFile::Permissions permissions)
+{
+    if (!temp.setPermissions(permissions))
+        return false;
+    temp.close();
+    if (temp.error() != QFileDevice::NoError ||
+        std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+        return false;
+    temp.setAutoRemove(false);
+    return true;
+}
+
 // Extracts the current entry of an open archive below root (canonical). The file is written
 // to a temporary name and renamed when it is complete and its checksum matched.
 EntryResult extractCurrentEntry(QuaZip& zip, const QuaZipFileInfo64& info, const QString& root, bool overwrite,
-                                const ZipManager::Limits& limits, qint64& budget, QString* targetOut = nullptr)
+                                QFile::Permissions permissions, const ZipManager::Limits& limits, qint64& budget)
 {
     QString relative;
     if (!relativeEntryPath(info.name, &relative) || isSymlinkEntry(info)) {
@@ -83,8 +99,6 @@ EntryResult extractCurrentEntry(QuaZip& zip, const QuaZipFileInfo64& info, const
         return EntryResult::Failed;
     }
     const QString target = relative.isEmpty() ? root : root + QLatin1Char('/') + relative;
-    if (targetOut)
-        *targetOut = target;
 
     if (info.name.endsWith(QLatin1Char('/'))) {
         if (!makeFoldersInside(root, relative)) {
@@ -121,8 +135,8 @@ EntryResult extractCurrentEntry(QuaZip& zip, const QuaZipFileInfo64& info, const
         qWarning() << "打开 ZIP 内文件失败：" << entry.getZipError();
         return EntryResult::Failed;
     }
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
+    QTemporaryFile out(targetInfo.absolutePath() + QStringLiteral("/.unzip-XXXXXX"));
+    if (!out.open()) {
         qWarning() << "创建目标文件失败：" << out.errorString();
         return EntryResult::Failed;
     }
@@ -147,7 +161,7 @@ EntryResult extractCurrentEntry(QuaZip& zip, const QuaZipFileInfo64& info, const
     out.flush();
     if (info.dateTime.isValid())
         out.setFileTime(info.dateTime, QFileDevice::FileModificationTime);
-    if (!out.commit()) {
+    if (!moveIntoPlace(out, target, permissions)) {
         qWarning() << "创建目标文件失败：" << out.errorString();
         return EntryResult::Failed;
     }
@@ -240,7 +254,8 @@ bool ZipManager::QuaUnzipFile(const QString& zipPath, QString destDir, bool over
                 ok = false;
                 continue;
             }
-            if (extractCurrentEntry(zip, info, root, overwrite, limits, budget) == EntryResult::Failed)
+            if (extractCurrentEntry(zip, info, root, overwrite, kFilePermissions, limits, budget) ==
+                EntryResult::Failed)
                 ok = false;
         }
         // The walk ends on the end of the list; anything else means a damaged directory.
@@ -321,11 +336,9 @@ bool zipReader(const QString& zipPath, QString destDir, const ZipManager::Limits
     int index = 0;
     for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile(), ++index) {
         QuaZipFileInfo64 info;
-        QString target;
         if (index >= kinds.size() || !zip.getCurrentFileInfo(&info) ||
-            extractCurrentEntry(zip, info, root, true, limits, budget, &target) != EntryResult::Done)
-            return false;
-        if (kinds.at(index).isFile && !QFile::setPermissions(target, safePermissions(kinds.at(index).permissions)))
+            extractCurrentEntry(zip, info, root, true, safePermissions(kinds.at(index).permissions), limits, budget) !=
+                EntryResult::Done)
             return false;
     }
     return zip.getZipError() == UNZ_OK && index == kinds.size();
@@ -368,16 +381,7 @@ bool zipWriter(const QString& dirPath, const QStringList& nameFilters)
         writer.close();
         ok = ok && writer.status() == QZipWriter::NoError;
     }
-    ok = ok && temp.error() == QFileDevice::NoError;
-    if (!ok)
-        return false;
-    temp.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |
-                        QFile::ReadGroup | QFile::ReadOther);
-    const QString archivePath = folder + archiveName;
-    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(archivePath).constData()) != 0)
-        return false;
-    temp.setAutoRemove(false);
-    return true;
+    return ok && moveIntoPlace(temp, folder + archiveName, kFilePermissions);
 }
 
 } // namespace TRBase

@@ -1,0 +1,279 @@
+#include "ZipManager.h"
+
+#include "TestSandbox.h"
+#include "ZipFixture.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <quazip.h>
+#include <quazipfile.h>
+
+#include <functional>
+#include <unistd.h>
+
+using TRBase::ZipManager;
+using trbase_test::makeZip;
+using trbase_test::readFile;
+using trbase_test::writeFile;
+using trbase_test::ZipFixtureEntry;
+
+namespace {
+
+struct ExtractPath
+{
+    const char* name;
+    std::function<bool(const QString&, const QString&, const ZipManager::Limits&)> run;
+    // Entry by entry writes the sound entries of a partly hostile archive; whole refuses it.
+    bool writesSoundEntries;
+};
+
+const ExtractPath kPaths[] = {
+    {"EntryByEntry",
+     [](const QString& zip, const QString& dest, const ZipManager::Limits& limits) {
+         return ZipManager::QuaUnzipFile(zip, dest, true, limits);
+     },
+     true},
+    {"Whole",
+     [](const QString& zip, const QString& dest, const ZipManager::Limits& limits) {
+         return ZipManager::UnzipFile(zip, dest, limits);
+     },
+     false},
+};
+
+// Every file and link below a folder, relative, sorted.
+QStringList treeOf(const QString& root)
+{
+    QStringList names;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        names << QDir(root).relativeFilePath(it.next());
+    names.sort();
+    return names;
+}
+
+class ZipExtractTest : public ::testing::TestWithParam<int>
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(mTemp.isValid()); }
+    const ExtractPath& path() const { return kPaths[GetParam()]; }
+    QString at(const QString& name) const { return mTemp.path() + QLatin1Char('/') + name; }
+    QString archive(const QVector<ZipFixtureEntry>& entries, const QString& name = QStringLiteral("in.zip"))
+    {
+        writeFile(at(name), makeZip(entries));
+        return at(name);
+    }
+    bool extract(const QString& zip, const QString& dest, const ZipManager::Limits& limits = ZipManager::Limits())
+    {
+        return path().run(zip, dest, limits);
+    }
+
+    QTemporaryDir mTemp;
+};
+
+TEST_P(ZipExtractTest, HostileNamesAndSymlinkEntriesWriteNothingOutside)
+{
+    QDir().mkpath(at("outside"));
+    const QByteArray absolute = QFile::encodeName(at("abs.txt"));
+    const QString zip = archive({
+        {"../x.txt", "up"},
+        {absolute, "absolute"},
+        {"a/../../y.txt", "up again"},
+        {"link", QFile::encodeName(at("outside")), 0120777},
+        {"link/through.txt", "through the link"},
+        {"ok.txt", "fine"},
+    });
+
+    EXPECT_FALSE(extract(zip, at("dest")));
+
+    EXPECT_FALSE(QFileInfo::exists(at("x.txt")));
+    EXPECT_FALSE(QFileInfo::exists(at("abs.txt")));
+    EXPECT_FALSE(QFileInfo::exists(at("y.txt")));
+    EXPECT_TRUE(treeOf(at("outside")).isEmpty());
+    EXPECT_FALSE(QFileInfo(at("dest/link")).isSymLink());
+    if (path().writesSoundEntries) {
+        EXPECT_EQ(readFile(at("dest/ok.txt")), "fine");
+        EXPECT_EQ(readFile(at("dest/link/through.txt")), "through the link");
+    } else {
+        EXPECT_TRUE(treeOf(at("dest")).isEmpty()) << treeOf(at("dest")).join(' ').toStdString();
+    }
+}
+
+TEST_P(ZipExtractTest, LinksAlreadyInTheDestinationAreNotWrittenThrough)
+{
+    QDir().mkpath(at("outside"));
+    writeFile(at("victim.txt"), "keep");
+    QDir().mkpath(at("dest"));
+    ASSERT_TRUE(QFile::link(at("outside"), at("dest/sub")));
+    ASSERT_TRUE(QFile::link(at("victim.txt"), at("dest/f.txt")));
+    const QString zip = archive({{"sub/in.txt", "into the link"}, {"sub/deeper/in.txt", "deeper"}, {"f.txt", "over"}});
+
+    EXPECT_FALSE(extract(zip, at("dest")));
+
+    EXPECT_TRUE(treeOf(at("outside")).isEmpty());
+    EXPECT_EQ(readFile(at("victim.txt")), "keep");
+    EXPECT_TRUE(QFileInfo(at("dest/f.txt")).isSymLink());
+}
+
+TEST_P(ZipExtractTest, UnlistedFoldersAreMadeAndTheDefaultIsBesideTheArchive)
+{
+    const QString zip = archive(
+        {
+            {"deep/er/file.txt", "nested"},
+            {"empty/", QByteArray(), 040755},
+            {"packed.txt", QByteArray(5000, 'p'), 0100644, true},
+            {"bin/run", "#!/bin/sh\n", 0100755},
+        },
+        QStringLiteral("pack.v1.zip"));
+
+    ASSERT_TRUE(extract(zip, QString()));
+
+    EXPECT_EQ(readFile(at("pack/deep/er/file.txt")), "nested");
+    EXPECT_TRUE(QFileInfo(at("pack/empty")).isDir());
+    EXPECT_EQ(readFile(at("pack/packed.txt")), QByteArray(5000, 'p'));
+    EXPECT_EQ(QFileInfo(at("pack/deep/er/file.txt")).lastModified(),
+              QDateTime(QDate(2021, 6, 15), QTime(10, 20, 30)));
+    if (!path().writesSoundEntries) {
+        EXPECT_TRUE(QFileInfo(at("pack/bin/run")).permissions() & QFile::ExeOwner);
+    }
+    // Nothing but the entries: no temporary names left behind.
+    EXPECT_EQ(treeOf(at("pack")), QStringList({"bin", "bin/run", "deep", "deep/er", "deep/er/file.txt", "empty",
+                                               "packed.txt"}));
+}
+
+TEST_P(ZipExtractTest, OversizedLyingAndDamagedEntriesFail)
+{
+    ZipManager::Limits limits;
+    limits.maxEntryBytes = 64 * 1024;
+    limits.maxTotalBytes = 100 * 1024;
+    struct Case
+    {
+        const char* what;
+        QVector<ZipFixtureEntry> entries;
+        const char* refused;
+    };
+    const Case cases[] = {
+        {"entry over the cap", {{"big.bin", QByteArray(65 * 1024, 'b')}}, "big.bin"},
+        {"deflated entry larger than it says",
+         {{"bomb.bin", QByteArray(1024 * 1024, '\0'), 0100644, true, 1000}},
+         "bomb.bin"},
+        {"total over the cap",
+         {{"one.bin", QByteArray(60 * 1024, '1')}, {"two.bin", QByteArray(60 * 1024, '2')}},
+         "two.bin"},
+        {"checksum mismatch", {{"crc.bin", "checked", 0100644, false, -1, true}}, "crc.bin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString dest = at(QStringLiteral("dest-%1").arg(QString::fromLatin1(c.refused)));
+        EXPECT_FALSE(extract(archive(c.entries), dest, limits));
+        EXPECT_FALSE(QFileInfo::exists(dest + QLatin1Char('/') + QLatin1String(c.refused)));
+        for (const QString& name : treeOf(dest))
+            EXPECT_TRUE(name == QLatin1String("one.bin")) << name.toStdString();
+    }
+}
+
+TEST_P(ZipExtractTest, EmptyAndMissingArchives)
+{
+    EXPECT_TRUE(extract(archive({}), at("dest")));
+    EXPECT_TRUE(QFileInfo(at("dest")).isDir());
+    EXPECT_TRUE(treeOf(at("dest")).isEmpty());
+
+    EXPECT_FALSE(extract(QString(), at("none")));
+    EXPECT_FALSE(extract(at("missing.zip"), at("none")));
+    writeFile(at("junk.zip"), "not an archive at all");
+    EXPECT_FALSE(extract(at("junk.zip"), at("junk")));
+    EXPECT_FALSE(QFileInfo::exists(at("none")));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, ZipExtractTest, ::testing::Range(0, 2),
+                         [](const ::testing::TestParamInfo<int>& info) { return kPaths[info.param].name; });
+
+TEST(ZipManagerTest, OverwriteDecidesWhetherExistingFilesAreReplaced)
+{
+    QTemporaryDir temp;
+    const QString dest = temp.path() + QStringLiteral("/dest");
+    const QString zip = temp.path() + QStringLiteral("/in.zip");
+    writeFile(zip, makeZip({{"a.txt", "new"}, {"b.txt", "added"}}));
+    writeFile(dest + QStringLiteral("/a.txt"), "old");
+
+    EXPECT_TRUE(ZipManager::QuaUnzipFile(zip, dest, false));
+    EXPECT_EQ(readFile(dest + QStringLiteral("/a.txt")), "old");
+    EXPECT_EQ(readFile(dest + QStringLiteral("/b.txt")), "added");
+
+    EXPECT_TRUE(ZipManager::QuaUnzipFile(zip, dest, true));
+    EXPECT_EQ(readFile(dest + QStringLiteral("/a.txt")), "new");
+
+    writeFile(dest + QStringLiteral("/a.txt"), "old");
+    EXPECT_TRUE(ZipManager::UnzipFile(zip, dest));
+    EXPECT_EQ(readFile(dest + QStringLiteral("/a.txt")), "new");
+}
+
+QStringList archiveNames(const QString& path)
+{
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdUnzip))
+        return {QStringLiteral("<unreadable>")};
+    return zip.getFileNameList();
+}
+
+TEST(ZipManagerTest, ZipDirPacksVisibleFilesByBareNameButNeverItself)
+{
+    QTemporaryDir temp;
+    const QString folder = temp.path() + QStringLiteral("/pack");
+    writeFile(folder + QStringLiteral("/b.log"), "log text");
+    writeFile(folder + QStringLiteral("/a.txt"), QByteArray(20000, 'a'));
+    writeFile(folder + QStringLiteral("/.hidden"), "hidden");
+    writeFile(folder + QStringLiteral("/sub/c.txt"), "in a sub-folder");
+    const QString archivePath = folder + QStringLiteral("/pack.zip");
+
+    // The second run finds the archive of the first in the folder.
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_TRUE(ZipManager::ZipDir(folder, {}));
+        EXPECT_EQ(archiveNames(archivePath), QStringList({"a.txt", "b.log"}));
+    }
+    QuaZip zip(archivePath);
+    ASSERT_TRUE(zip.open(QuaZip::mdUnzip));
+    ASSERT_TRUE(zip.setCurrentFile(QStringLiteral("a.txt")));
+    QuaZipFile entry(&zip);
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    EXPECT_EQ(entry.readAll(), QByteArray(20000, 'a'));
+    entry.close();
+    zip.close();
+
+    ASSERT_TRUE(ZipManager::ZipDir(folder + QLatin1Char('/'), {QStringLiteral("*.txt")}));
+    EXPECT_EQ(archiveNames(archivePath), QStringList({"a.txt"}));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              QStringList({".hidden", "a.txt", "b.log", "pack.zip", "sub"}));
+
+    EXPECT_TRUE(ZipManager::QuaZipDir(folder, {}));
+}
+
+TEST(ZipManagerTest, ZipDirFailsOnMissingFoldersAndUnreadableFiles)
+{
+    QTemporaryDir temp;
+    EXPECT_FALSE(ZipManager::ZipDir(temp.path() + QStringLiteral("/missing"), {}));
+    EXPECT_FALSE(QFileInfo::exists(temp.path() + QStringLiteral("/missing/missing.zip")));
+
+    const QString folder = temp.path() + QStringLiteral("/pack");
+    writeFile(folder + QStringLiteral("/a.txt"), "a");
+    ASSERT_TRUE(ZipManager::ZipDir(folder, {}));
+    const QByteArray earlier = readFile(folder + QStringLiteral("/pack.zip"));
+
+    // The kernel refuses to read this file whoever asks; a mode of 000 stops only non-root users.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), folder + QStringLiteral("/mem")));
+    if (geteuid() != 0) {
+        writeFile(folder + QStringLiteral("/locked.txt"), "locked");
+        QFile::setPermissions(folder + QStringLiteral("/locked.txt"), QFileDevice::Permissions());
+    }
+    EXPECT_FALSE(ZipManager::ZipDir(folder, {}));
+    EXPECT_EQ(readFile(folder + QStringLiteral("/pack.zip")), earlier);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Hidden | QDir::Files, QDir::Name).filter(QStringLiteral("zipdir")),
+              QStringList());
+}
+
+} // namespace

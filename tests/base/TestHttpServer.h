@@ -22,6 +22,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace trbase_test {

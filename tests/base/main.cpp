@@ -1,5 +1,7 @@
 // The tests never touch the real home: HOME and every XDG folder point into a temporary
 // tree for the whole run, and desktop hints from the calling session are cleared.
+#include "CRequestWorker.h"
+
 #include <QDir>
 #include <QFile>
 #include <QCoreApplication>
@@ -42,5 +44,8 @@ int main(int argc, char** argv)
     // No GUI application: nothing here needs a platform plugin, and the offscreen one
     // keeps its screen until exit.
     QCoreApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Request threads still winding down must not outlive the application object.
+    TRBase::CRequestWorker::WaitForIdle(20000);
+    return result;
 }

@@ -19,6 +19,7 @@
 #include "page/PdfPage.h"
 #include "render/PdfObjectRenderer.h"
 #include "types/PdfBitmap.h"
+#include "types/PdfIntRect.h"
 #include "types/PdfMatrix.h"
 
 using namespace folvane;
@@ -94,18 +95,17 @@ int main(int argc, char** argv)
                 const PdfSize size = page->GetPageSize();
                 const int w = static_cast<int>(std::ceil(size.width * zoom));
                 const int h = static_cast<int>(std::ceil(size.height * zoom));
-                PdfBitmap* bitmap = new PdfBitmap();
-                if (w > 0 && h > 0 && bitmap->Allocate(w, h, 5)) {
+                PdfBitmap bitmap;
+                if (w > 0 && h > 0 && bitmap.Allocate(w, h, 5)) {
                     PdfMatrix view;
                     view.a = zoom;
                     view.d = zoom;
                     PdfObjectRenderer renderer;
-                    renderer.RenderPage(page, bitmap, 0, 0, w, h, true, view, false, nullptr, nullptr);
+                    renderer.RenderPage(page, &bitmap, folvane::PdfIntRect{0, 0, w, h}, true, view, false, nullptr, nullptr);
                     if (!outPrefix.empty() && round == rounds - 1)
-                        WritePpm(outPrefix + std::to_string(fi) + "-" + std::to_string(p + 1) + ".ppm", *bitmap);
+                        WritePpm(outPrefix + std::to_string(fi) + "-" + std::to_string(p + 1) + ".ppm", bitmap);
                 }
-                bitmap->Release();
-                draw += Seconds(t1, Clock::now());
+                            draw += Seconds(t1, Clock::now());
                 doc->UnloadPage(p, false);
             }
             std::printf("%s: %d pages, load %.3f s, draw %.3f s\n", files[fi].c_str(), count, load, draw);

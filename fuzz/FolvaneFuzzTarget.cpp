@@ -1,6 +1,6 @@
 // One fuzz input through the engine's document path: open from memory, page count and sizes,
 // the first pages loaded (content parsed, edit model built), the first page written back,
-// document information, a full save and close. Built as a libFuzzer target and, with a small
+// each drawn small by the renderer, document information, a full save and close. Built as a libFuzzer target and, with a small
 // main that feeds it files, as an ordinary test over the corpus and the regressions.
 
 #include <stdint.h>
@@ -14,6 +14,8 @@
 #include "FolvanePageApi.h"
 #include "document/PdfDocument.h"
 #include "page/PdfPage.h"
+#include "render/PdfObjectRenderer.h"
+#include "types/PdfBitmap.h"
 
 namespace {
 
@@ -21,6 +23,9 @@ constexpr int kPagesLoaded = 3;
 constexpr int kPageSizesAsked = 1000;
 constexpr int32_t kInfoTypes = 10;
 constexpr uint32_t kInfoBuffer = 4096;
+// Small pixels keep a run fast; hostile content is as hostile at any size.
+constexpr float kRenderZoom = 0.25f;
+constexpr int kMaxRenderPixels = 1 << 20;
 
 std::string TempPdfPath()
 {
@@ -31,6 +36,23 @@ std::string TempPdfPath()
         return std::string();
     close(fd);
     return pattern;
+}
+
+void RenderSmall(folvane::PdfPage* page)
+{
+    const folvane::PdfSize size = page->GetPageSize();
+    const float w = size.width * kRenderZoom, h = size.height * kRenderZoom;
+    if (!(w >= 1 && h >= 1) || w * h > kMaxRenderPixels)
+        return;
+    folvane::PdfBitmap bitmap;
+    if (!bitmap.Allocate(static_cast<int32_t>(w), static_cast<int32_t>(h), 5))
+        return;
+    folvane::PdfMatrix view;
+    view.a = kRenderZoom;
+    view.d = kRenderZoom;
+    folvane::PdfObjectRenderer renderer;
+    renderer.RenderPage(page, &bitmap, folvane::PdfIntRect{0, 0, bitmap.GetWidth(), bitmap.GetHeight()}, true,
+                        view, false, nullptr, nullptr);
 }
 
 } // namespace
@@ -52,6 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     folvane::PdfDocument* engine = reinterpret_cast<folvane::PdfDocument*>(doc);
     for (int32_t i = 0; i < pages && i < kPagesLoaded; ++i) {
         folvane::PdfPage* page = engine->LoadPage(i);
+        if (page)
+            RenderSmall(page);
         // A page read whole is written back as an edit would write it; one that was not is
         // never written back.
         if (page && i == 0 && page->ReloadPageObjects(0)) {

@@ -54,4 +54,9 @@ PdfRect FzGeometryMath::UnionRect(const PdfRect& a, const PdfRect& b)
     return PdfRect{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
+PdfMatrix FzGeometryMath::Rotation(float degrees)
+{
+    return FromFz(fz_rotate(degrees));
+}
+
 } // namespace folvane

@@ -21,6 +21,8 @@ public:
     // Union where an empty rectangle (x0 == x1 or y0 == y1) adds nothing and an infinite one
     // (x0 > x1 or y0 > y1) absorbs the other.
     static PdfRect UnionRect(const PdfRect& a, const PdfRect& b);
+    // A rotation by the angle in degrees, exact for multiples of 90.
+    static PdfMatrix Rotation(float degrees);
 };
 
 } // namespace folvane

@@ -15,8 +15,9 @@ FzStrokeState::FzStrokeState(fz_context* ctx, int lineCap, int lineJoin, float l
         return;
     const int count = static_cast<int>(dashes.size());
     const float* dash = dashes.data();
-    const fz_linecap cap = static_cast<fz_linecap>(lineCap);
-    const fz_linejoin join = static_cast<fz_linejoin>(lineJoin);
+    // PDF knows caps and joins 0 to 2; content may hold any number, which draws as the default.
+    const fz_linecap cap = lineCap >= 0 && lineCap <= 2 ? static_cast<fz_linecap>(lineCap) : FZ_LINECAP_BUTT;
+    const fz_linejoin join = lineJoin >= 0 && lineJoin <= 2 ? static_cast<fz_linejoin>(lineJoin) : FZ_LINEJOIN_MITER;
     // The "with dash length" form holds any number of entries; the plain state stops at 32.
     m_state = FzGuarded<fz_stroke_state*>(ctx, nullptr, [&] {
         fz_stroke_state* s = fz_new_stroke_state_with_dash_len(ctx, count);

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <memory>
 #include <optional>
 
+#include "annot/PdfAnnot.h"
+#include "annot/PdfPageAnnotManager.h"
 #include "content/PdfAllStates.h"
 #include "content/PdfForm.h"
 #include "content/PdfFormObject.h"
@@ -18,6 +21,7 @@
 #include "fz/FzFunction.h"
 #include "fz/FzGeometryMath.h"
 #include "fz/FzImage.h"
+#include "fz/FzPage.h"
 #include "fz/FzPath.h"
 #include "fz/FzRaster.h"
 #include "fz/FzRect.h"
@@ -31,6 +35,7 @@
 #include "render/PdfRenderClient.h"
 #include "render/PdfRenderColor.h"
 #include "render/PdfRenderState.h"
+#include "resources/PdfImage.h"
 #include "types/PdfTransferTables.h"
 
 namespace folvane {
@@ -232,6 +237,9 @@ int PdfObjectRenderer::RenderPage(PdfPage* page, PdfBitmap* bitmap, const PdfInt
             WalkObjects(page, M, nullptr, &visible);
         }
     }
+    // A stop ends the object walk only: the annotations are drawn whole in any case.
+    m_cancel = nullptr;
+    m_client = nullptr;
     DrawAnnotations(page, M, drawComments, printing);
     return 1;
 }
@@ -247,7 +255,81 @@ int PdfObjectRenderer::RenderObject(PdfPage* page, PdfPageObject* object, PdfBit
     return 1;
 }
 
-void PdfObjectRenderer::DrawAnnotations(PdfPage*, const PdfMatrix&, bool, bool) {}
+namespace {
+
+// Kinds that the comments flag hides. A Text annotation that replies to another is a comment
+// only as a group reply; plain and state replies are drawn (they are usually Hidden or NoView).
+bool IsCommentKind(const PdfAnnot& annot)
+{
+    switch (annot.GetType()) {
+    case PdfAnnot::kCaret:
+    case PdfAnnot::kCircle:
+    case PdfAnnot::kFileAttachment:
+    case PdfAnnot::kFreeText:
+    case PdfAnnot::kHighlight:
+    case PdfAnnot::kInk:
+    case PdfAnnot::kLine:
+    case PdfAnnot::kPolygon:
+    case PdfAnnot::kPolyLine:
+    case PdfAnnot::kProjection:
+    case PdfAnnot::kRedact:
+    case PdfAnnot::kSound:
+    case PdfAnnot::kSquare:
+    case PdfAnnot::kSquiggly:
+    case PdfAnnot::kStamp:
+    case PdfAnnot::kStrikeOut:
+    case PdfAnnot::kUnderline:
+        return true;
+    case PdfAnnot::kText:
+        return static_cast<uint32_t>(annot.GetInReplyTo()) == 0 || annot.GetReplyType() != 0;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void PdfObjectRenderer::DrawAnnotations(PdfPage* page, const PdfMatrix& M, bool drawComments, bool printing)
+{
+    PdfPageAnnotManager* manager = page ? page->GetAnnotManager() : nullptr;
+    if (!manager || !m_device.IsValid())
+        return;
+    for (PdfAnnot* annot : manager->GetAnnotsInDrawOrder()) {
+        if (!drawComments && IsCommentKind(*annot))
+            continue;
+        if (annot->IsHidden() || (printing ? !annot->IsPrintable() : !annot->IsViewable()))
+            continue;
+        const FzObject oc = annot->GetDictionary().DictGet("OC");
+        if (oc.IsDict() && !IsContentVisible(oc))
+            continue;
+        std::unique_ptr<PdfForm> form(annot->LoadAppearanceForm());
+        if (!form)
+            continue;
+        const int depth = GetClipDepth();
+        const PdfMatrix m = Concat(annot->GetAppearanceMatrix(*form), M);
+        const PdfMatrix formToDevice = Concat(form->GetMatrix(), m);
+        const PdfRect bbox = form->GetBBox();
+        ClipToBox(bbox, formToDevice, FzGeometryMath::TransformRect(bbox, formToDevice));
+        // The form's Matrix is applied once more inside, as PDF defines for appearances.
+        DrawObjects(form.get(), m, nullptr, true);
+        PopClipsTo(depth);
+    }
+}
+
+PdfImage* PdfObjectRenderer::RenderPageThumbnail(PdfPage* page, float width, float height, float rotation)
+{
+    FzPage* fzPage = page ? page->GetFzPage() : nullptr;
+    if (!fzPage)
+        return nullptr;
+    const PdfSize size = page->GetPageSize();
+    if (!(size.width > 0 && size.height > 0 && width > 0 && height > 0) || !std::isfinite(rotation))
+        return nullptr;
+    const float s = std::min(width / size.width, height / size.height);
+    const PdfMatrix m = Concat(PdfMatrix{s, 0, 0, s, 0, 0}, FzGeometryMath::Rotation(rotation));
+    fz_image* image = fzPage->RenderStoredContent(size.width, size.height, m);
+    fzPage->DropLibraryPage();
+    return image ? new PdfImage(page->GetLibDoc(), image, false, 0) : nullptr;
+}
 
 bool PdfObjectRenderer::IsCancelled() const
 {

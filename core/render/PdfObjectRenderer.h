@@ -21,6 +21,7 @@ class FzTextRun;
 class PdfBitmap;
 class PdfDocument;
 class PdfFormObject;
+class PdfImage;
 class PdfImageObject;
 class PdfOCContext;
 class PdfPage;
@@ -61,6 +62,11 @@ public:
     // One object with its clip, whatever its box and visibility. 1, or 0 as RenderPage.
     int RenderObject(PdfPage* page, PdfPageObject* object, PdfBitmap* bitmap, const PdfIntRect& rect,
                      const PdfMatrix& view);
+
+    // A small RGB image of the page's stored content (not its edited objects) drawn by the
+    // library's own interpreter, scaled to fit (width, height) and turned by `rotation` degrees;
+    // null when the page cannot be loaded or drawn. The caller owns the image.
+    PdfImage* RenderPageThumbnail(PdfPage* page, float width, float height, float rotation);
 
     // Tests: every device the renderer creates records its calls here.
     void SetTrace(std::vector<std::string>* trace) { m_trace = trace; }

@@ -57,3 +57,14 @@ TEST(FzStrokeStateTest, BoundPathWidensByTheStroke)
     EXPECT_EQ(0, none.x1 - none.x0);
     fz_drop_path(ctx, path);
 }
+
+TEST(FzStrokeStateTest, CapsAndJoinsOutsidePdfsRangeDrawAsTheDefault)
+{
+    TestLibDoc t;
+    for (int value : {-1, 3, 5, 1000}) {
+        FzStrokeState stroke(t.ctx(), value, value, 1, 10, 0, {});
+        ASSERT_TRUE(stroke.IsValid());
+        EXPECT_EQ(FZ_LINECAP_BUTT, stroke.Get()->start_cap) << value;
+        EXPECT_EQ(FZ_LINEJOIN_MITER, stroke.Get()->linejoin) << value;
+    }
+}

@@ -1,0 +1,240 @@
+// The renderer against MuPDF's own renderer (mutool draw) and poppler (pdftoppm) on real pages
+// and on made pages with transparency, soft masks and patterns: the share of pixels that differ
+// by more than a small tolerance. The same library draws for mutool, so that share stays near
+// zero; poppler rasterises on its own, so ours may differ from it no more than mutool does.
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "FzDocTestSupport.h"
+#include "ImageTestSupport.h"
+#include "document/PdfDocument.h"
+#include "page/PdfPage.h"
+#include "render/PdfObjectRenderer.h"
+#include "types/PdfBitmap.h"
+
+namespace {
+
+using folvane::PdfBitmap;
+using folvane::PdfDocument;
+using folvane::PdfMatrix;
+using folvane::PdfObjectRenderer;
+using folvane::PdfPage;
+using imagetest::Raster;
+
+constexpr int kDpi = 72;
+// A channel may differ this much before the pixel counts as different: anti-aliasing of the
+// two readers differs by a few levels along every edge.
+constexpr int kTolerance = 48;
+
+// The page drawn by the engine, as RGB rows, the size mutool gives the same page.
+Raster RenderOurs(PdfDocument* doc, int index, int dpi)
+{
+    Raster r;
+    PdfPage* page = doc->LoadPage(index);
+    if (!page)
+        return r;
+    const float zoom = static_cast<float>(dpi) / 72.0f;
+    const folvane::PdfSize size = page->GetPageSize();
+    const int w = static_cast<int>(std::ceil(size.width * zoom - 0.001f));
+    const int h = static_cast<int>(std::ceil(size.height * zoom - 0.001f));
+    PdfBitmap bitmap;
+    if (w > 0 && h > 0 && bitmap.Allocate(w, h, 5)) {
+        PdfMatrix view;
+        view.a = zoom;
+        view.d = zoom;
+        PdfObjectRenderer renderer;
+        renderer.RenderPage(page, &bitmap, folvane::PdfIntRect{0, 0, w, h}, true, view, false, nullptr, nullptr);
+        r.width = w;
+        r.height = h;
+        r.rgb.resize(static_cast<size_t>(w) * h * 3);
+        for (int y = 0; y < h; ++y) {
+            const unsigned char* row = bitmap.GetRow(y);
+            for (int x = 0; x < w; ++x) {
+                // Premultiplied RGBA over white is what a viewer shows.
+                const unsigned char* px = row + static_cast<size_t>(x) * 4;
+                unsigned char* out = &r.rgb[(static_cast<size_t>(y) * w + x) * 3];
+                for (int c = 0; c < 3; ++c)
+                    out[c] = static_cast<unsigned char>(px[c] + (255 - px[3]));
+            }
+        }
+    }
+    doc->UnloadPage(index, false);
+    return r;
+}
+
+struct ComparedPage {
+    double vsMutool = 1.0;
+    double vsPoppler = 1.0;
+    double mutoolVsPoppler = 0.0;
+};
+
+// Ours may differ from poppler by this much more than mutool's rendering does.
+constexpr double kPopplerMargin = 0.005;
+constexpr double kMaxVsMutool = 0.005;
+
+void Report(const std::string& what, const ComparedPage& r)
+{
+    std::printf("%s: %.3f%% of pixels differ from mutool, %.3f%% from poppler (mutool from poppler %.3f%%)\n",
+                what.c_str(), r.vsMutool * 100, r.vsPoppler * 100, r.mutoolVsPoppler * 100);
+    EXPECT_LE(r.vsMutool, kMaxVsMutool) << what;
+    EXPECT_LE(r.vsPoppler, r.mutoolVsPoppler + kPopplerMargin) << what;
+}
+
+ComparedPage Compare(const std::string& pdf, PdfDocument* doc, int page, fzdoctest::TempDir& dir)
+{
+    ComparedPage c;
+    const Raster ours = RenderOurs(doc, page - 1, kDpi);
+    const std::string tag = "p" + std::to_string(page);
+    const Raster mutool = imagetest::MutoolRender(pdf, dir.File(tag + "-mutool.ppm"), page, kDpi);
+    const Raster poppler = imagetest::PopplerRender(pdf, dir.File(tag + "-poppler"), page, kDpi);
+    c.vsMutool = imagetest::DifferingShare(ours, mutool, kTolerance);
+    c.vsPoppler = imagetest::DifferingShare(ours, poppler, kTolerance);
+    c.mutoolVsPoppler = imagetest::DifferingShare(mutool, poppler, kTolerance);
+    return c;
+}
+
+struct CorpusCase {
+    const char* file;
+    std::vector<int> pages; // 1-based
+};
+
+TEST(PdfRenderCompare, RealPagesMatchMutoolAndPoppler)
+{
+    const std::vector<CorpusCase> cases = {
+        // Text with Type 1, TrueType/CID and Type 3 fonts.
+        {"makeindex.pdf", {1, 2}},
+        {"dvipdfmx.pdf", {1, 30, 32}},
+        {"etex_man.pdf", {1}},
+        {"luaharfbuzz.pdf", {1}},
+        // Vector art.
+        {"texdraw.pdf", {10, 20}},
+        {"byrne-latex.pdf", {2}},
+        {"circuitikz-context.pdf", {1}},
+        {"pgfplotsexample-context.pdf", {1}},
+        // Images.
+        {"pic.pdf", {1}},
+        {"tug2003-slides.pdf", {1, 5}},
+        // Annotation appearances.
+        {"annotated.pdf", {1, 2}},
+    };
+    fzdoctest::TempDir dir;
+    for (const CorpusCase& c : cases) {
+        const std::string pdf = fzdoctest::CorpusFile(c.file);
+        std::unique_ptr<PdfDocument> doc(PdfDocument::OpenFile(pdf));
+        ASSERT_TRUE(doc) << c.file;
+        doc->InitPageList();
+        for (int page : c.pages) {
+            Report(std::string(c.file) + " page " + std::to_string(page), Compare(pdf, doc.get(), page, dir));
+        }
+    }
+}
+
+// One page per feature, each on a white 300 x 300 page.
+struct MadeCase {
+    const char* name;
+    std::string content;
+    std::string resources; // inside the Resources dictionary
+    std::vector<std::string> extraObjects; // numbered from 5 on
+};
+
+std::string MadePdf(const MadeCase& c)
+{
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 4 0 R /Resources << " +
+            c.resources + " >> >>",
+        "<< /Length " + std::to_string(c.content.size()) + " >>\nstream\n" + c.content + "\nendstream",
+    };
+    objects.insert(objects.end(), c.extraObjects.begin(), c.extraObjects.end());
+    return fzdoctest::MakePdf(objects);
+}
+
+std::string Stream(const std::string& dict, const std::string& data)
+{
+    return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
+TEST(PdfRenderCompare, TransparencyMasksAndPatternsMatchMutool)
+{
+    const std::string backdrop = "1 0 0 rg 20 20 160 160 re f ";
+    const std::vector<MadeCase> cases = {
+        {"constant alpha",
+         backdrop + "/G0 gs 0 0 1 rg 100 100 160 160 re f",
+         "/ExtGState << /G0 << /ca 0.5 >> >>", {}},
+        {"blend mode",
+         backdrop + "/G0 gs 0 1 0 rg 100 100 160 160 re f",
+         "/ExtGState << /G0 << /BM /Multiply /ca 0.7 >> >>", {}},
+        {"luminosity soft mask",
+         backdrop + "/G0 gs 0 0 1 rg 60 60 200 200 re f",
+         "/ExtGState << /G0 << /SMask << /Type /Mask /S /Luminosity /G 5 0 R >> >> >>",
+         {Stream("/Type /XObject /Subtype /Form /BBox [0 0 300 300] /Group << /S /Transparency /CS "
+                 "/DeviceGray >> /Resources << /Shading << /Sh0 << /ShadingType 2 /ColorSpace /DeviceGray "
+                 "/Coords [0 0 300 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> "
+                 ">> >> >>",
+                 "/Sh0 sh")}},
+        {"alpha soft mask",
+         backdrop + "/G0 gs 0 0 1 rg 60 60 200 200 re f",
+         "/ExtGState << /G0 << /SMask << /Type /Mask /S /Alpha /G 5 0 R >> >> >>",
+         {Stream("/Type /XObject /Subtype /Form /BBox [50 50 250 250] /Group << /S /Transparency >> "
+                 "/Resources << /ExtGState << /H << /ca 0.4 >> >> >>",
+                 "0 g 80 80 80 80 re f /H gs 160 160 80 80 re f")}},
+        {"isolated knockout group",
+         backdrop + "/F0 Do",
+         "/XObject << /F0 5 0 R >>",
+         {Stream("/Type /XObject /Subtype /Form /BBox [0 0 300 300] /Group << /S /Transparency /I true "
+                 "/K true >> /Resources << /ExtGState << /H << /ca 0.5 >> >> >>",
+                 "/H gs 0 0 1 rg 60 60 120 120 re f 0 1 0 rg 120 120 120 120 re f")}},
+        {"form with opacity",
+         backdrop + "/G0 gs /F0 Do",
+         "/ExtGState << /G0 << /ca 0.5 >> >> /XObject << /F0 5 0 R >>",
+         {Stream("/Type /XObject /Subtype /Form /BBox [0 0 300 300] /Group << /S /Transparency >>",
+                 "0 0 1 rg 60 60 120 120 re f 0 1 0 rg 120 120 120 120 re f")}},
+        {"coloured tiling pattern, many cells",
+         "/Pattern cs /P0 scn 20 20 260 260 re f",
+         "/Pattern << /P0 5 0 R >>",
+         {Stream("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 20 20] /XStep 20 /YStep 20 "
+                 "/Resources << >>",
+                 "1 0.5 0 rg 0 0 10 10 re f 0 0 1 rg 10 10 10 10 re f")}},
+        {"coloured tiling pattern, one cell",
+         "/Pattern cs /P0 scn 40 40 100 100 re f",
+         "/Pattern << /P0 5 0 R >>",
+         {Stream("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 200 200] /XStep 200 /YStep 200 "
+                 "/Matrix [1 0 0 1 10 10] /Resources << >>",
+                 "0 0 1 rg 0 0 100 100 re f 0 1 0 rg 100 100 100 100 re f")}},
+        {"uncoloured pattern",
+         "/CS0 cs 0.2 0.6 0.9 /P0 scn 20 20 260 260 re f",
+         "/ColorSpace << /CS0 [/Pattern /DeviceRGB] >> /Pattern << /P0 5 0 R >>",
+         {Stream("/PatternType 1 /PaintType 2 /TilingType 1 /BBox [0 0 30 30] /XStep 30 /YStep 30 "
+                 "/Resources << >>",
+                 "0 0 15 15 re f 15 15 15 15 re f")}},
+        {"shading pattern fill and stroke",
+         "/Pattern cs /P0 scn 20 20 260 120 re f /Pattern CS /P0 SCN 12 w 40 180 220 80 re S",
+         "/Pattern << /P0 5 0 R >>",
+         {"<< /PatternType 2 /Shading << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 300 300] "
+          "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >> >>"}},
+        {"stroke alpha and dashes",
+         backdrop + "/G0 gs 0 0 1 RG 10 w [20 10 5 10] 3 d 30 250 m 270 60 l S",
+         "/ExtGState << /G0 << /CA 0.6 >> >>", {}},
+        {"clip shared by objects",
+         "40 40 150 150 re W n 1 0 0 rg 0 0 300 120 re f 0 0 1 rg 0 120 300 180 re f",
+         "", {}},
+    };
+    fzdoctest::TempDir dir;
+    for (const MadeCase& c : cases) {
+        const std::string pdf = dir.File(std::string("made-") + std::to_string(&c - &cases[0]) + ".pdf");
+        ASSERT_TRUE(fzdoctest::WriteFile(pdf, MadePdf(c)));
+        std::unique_ptr<PdfDocument> doc(PdfDocument::OpenFile(pdf));
+        ASSERT_TRUE(doc) << c.name;
+        doc->InitPageList();
+        Report(c.name, Compare(pdf, doc.get(), 1, dir));
+    }
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "fz/FzGeometryMath.h"
 #include "fz/FzPath.h"
+#include "fz/FzPage.h"
 #include "fz/FzShade.h"
 #include "content/PdfContentFormat.h"
 #include "content/PdfForm.h"
@@ -13,7 +14,8 @@ namespace folvane {
 namespace {
 
 // How far the painting of an object reaches by its clip alone: the intersection of its clip
-// paths and of its text clips, else the BBox of the form it is in; empty when nothing bounds it.
+// paths and of its text clips, else the BBox of the form or the media box of the page it is in;
+// empty when nothing bounds it.
 PdfRect ClipBounds(const PdfPageObject& object)
 {
     PdfRect clip;
@@ -40,8 +42,12 @@ PdfRect ClipBounds(const PdfPageObject& object)
             narrow(text);
     }
     if (!clipped) {
-        if (PdfForm* form = object.GetHolder() ? object.GetHolder()->AsForm() : nullptr)
+        PdfPageObjectHolder* holder = object.GetHolder();
+        if (PdfForm* form = holder ? holder->AsForm() : nullptr)
             narrow(form->GetBBox());
+        else if (holder && holder->IsPage())
+            // Unclipped on the page itself it fills the page.
+            narrow(FzPage(holder->GetDictionary()).GetMediaBox());
     }
     return clipped && clip.IsBounded() ? clip : PdfRect();
 }

@@ -357,10 +357,11 @@ TEST(PdfFormTest, ShadingWithoutBBoxIsBoundedByItsClip)
     pdf_save_document(t.ctx(), t.doc(), before.c_str(), &opts);
 
     {
-        // Nothing bounds a shading painted straight on a page: it has no box at all.
+        // A shading painted straight on a page fills the page: it gets the media box, so that
+        // it is drawn (an empty box would hide it).
         ReadPage unclipped(loose);
         ASSERT_EQ(unclipped.page.GetObjectCount(), 1);
-        ExpectRect(unclipped.page.GetObject(0)->GetBBox(), 0, 0, 0, 0);
+        ExpectRect(unclipped.page.GetObject(0)->GetBBox(), 0, 0, 200, 200);
     }
     ReadPage p(pageObj);
     ASSERT_TRUE(p.ok);

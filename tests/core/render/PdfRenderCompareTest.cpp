@@ -222,6 +222,10 @@ TEST(PdfRenderCompare, TransparencyMasksAndPatternsMatchMutool)
         {"stroke alpha and dashes",
          backdrop + "/G0 gs 0 0 1 RG 10 w [20 10 5 10] 3 d 30 250 m 270 60 l S",
          "/ExtGState << /G0 << /CA 0.6 >> >>", {}},
+        {"page-level shading without clip",
+         "/Sh0 sh",
+         "/Shading << /Sh0 << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 300 0] /Extend [true true] "
+         "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >> >>", {}},
         {"clip shared by objects",
          "40 40 150 150 re W n 1 0 0 rg 0 0 300 120 re f 0 0 1 rg 0 120 300 180 re f",
          "", {}},

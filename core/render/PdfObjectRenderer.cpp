@@ -183,6 +183,7 @@ PdfObjectRenderer::~PdfObjectRenderer()
 
 void PdfObjectRenderer::Reset()
 {
+    m_parsedContent.clear();
     m_device.Release();
     m_cancel = nullptr;
     m_client = nullptr;
@@ -348,6 +349,26 @@ bool PdfObjectRenderer::IsObjectVisible(const PdfPageObject* object) const
 bool PdfObjectRenderer::IsContentVisible(const FzObject& optionalContent) const
 {
     return !m_ocContext || m_ocContext->IsVisible(optionalContent);
+}
+
+PdfForm* PdfObjectRenderer::ParsedContent(const FzObject& dict, const PdfAllStates* initial,
+                                          const std::string& variant, std::unique_ptr<PdfForm>& scratch)
+{
+    const int number = dict.GetObjectNumber();
+    std::string key;
+    if (number > 0) {
+        key = std::to_string(number) + " " + std::to_string(dict.GetGeneration()) + " " + variant;
+        const auto found = m_parsedContent.find(key);
+        if (found != m_parsedContent.end())
+            return found->second.get();
+    }
+    std::unique_ptr<PdfForm> form(new PdfForm(m_document, dict));
+    form->ParseContent(initial, 0, &m_parseBudget);
+    if (number <= 0) {
+        scratch = std::move(form);
+        return scratch.get();
+    }
+    return (m_parsedContent[key] = std::move(form)).get();
 }
 
 bool PdfObjectRenderer::RefusesNestedContent(const FzObject& content) const
@@ -610,8 +631,8 @@ bool PdfObjectRenderer::BeginSoftMask(PdfRenderState& state, const PdfMatrix& C)
         return false;
     }
     ActiveContent active(m_activeContent, g.GetObjectNumber());
-    PdfForm form(m_document, g);
-    form.ParseContent(nullptr, 0, &m_parseBudget);
+    std::unique_ptr<PdfForm> scratch;
+    PdfForm& form = *ParsedContent(g, nullptr, std::string(), scratch);
 
     fz_context* ctx = Context();
     const FzObject space = g.DictGet("Group").DictGet("CS");
@@ -710,14 +731,19 @@ void PdfObjectRenderer::DrawTilingPattern(const PdfRenderColor& paint, const Pdf
     fz_context* ctx = Context();
     PdfAllStates initial(ctx);
     initial.GetColorState().SetDefaultColors();
+    std::string variant;
     if (pattern.DictGet("PaintType").ToInt() == 2) {
         const std::string space = FzColorSpace::Name(ctx, paint.GetColorSpace());
         initial.GetColorState().SetColor(space, paint.GetComponents(), paint.GetComponentCount(), false);
         initial.GetColorState().SetColor(space, paint.GetComponents(), paint.GetComponentCount(), true);
+        // An uncoloured cell is parsed with the colour it is painted in.
+        variant = space;
+        for (int i = 0; i < paint.GetComponentCount(); ++i)
+            variant += " " + std::to_string(paint.GetComponents()[i]);
     }
     ActiveContent active(m_activeContent, pattern.GetObjectNumber());
-    PdfForm form(m_document, pattern);
-    form.ParseContent(&initial, 0, &m_parseBudget);
+    std::unique_ptr<PdfForm> scratch;
+    PdfForm& form = *ParsedContent(pattern, &initial, variant, scratch);
 
     if (x1 - x0 > 1.0 || y1 - y0 > 1.0) {
         const int depth = GetClipDepth();

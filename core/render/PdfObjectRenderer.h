@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,8 @@ class PdfPage;
 class PdfPageObject;
 class PdfPageObjectHolder;
 class PdfPathObject;
+class PdfAllStates;
+class PdfForm;
 class PdfRenderClient;
 class PdfRenderColor;
 class PdfShadeObject;
@@ -131,6 +135,11 @@ private:
     // walks are nested as deep as they may be: its content must not be drawn (again).
     bool RefusesNestedContent(const FzObject& content) const;
 
+    // The content of a pattern or soft-mask group, parsed once per rendering for each key (an
+    // uncoloured pattern also by its colour); a direct object is parsed anew into `scratch`.
+    PdfForm* ParsedContent(const FzObject& dict, const PdfAllStates* initial, const std::string& variant,
+                           std::unique_ptr<PdfForm>& scratch);
+
     fz_context* Context() const { return m_libDoc.ctx; }
 
     const int32_t* m_cancel = nullptr;
@@ -144,9 +153,10 @@ private:
     std::vector<int> m_depthStack;
     // Object numbers of the patterns and soft masks being drawn, outermost first.
     std::vector<int> m_activeContent;
-    // Patterns and soft masks are parsed while drawing, each time they are drawn: one budget
-    // for the whole rendering bounds them together.
+    // Patterns and soft masks are parsed while drawing: one budget for the whole rendering
+    // bounds them together, and each is parsed once however often it is painted.
     PdfParseBudget m_parseBudget;
+    std::map<std::string, std::unique_ptr<PdfForm>> m_parsedContent;
     std::vector<std::string>* m_trace = nullptr;
 };
 

@@ -7,6 +7,16 @@
 typedef struct folvane_document_s* folvane_document;
 typedef struct folvane_action_s* folvane_action;
 typedef struct folvane_undo_info_s* folvane_undo_info;
+typedef struct folvane_bitmap_s* folvane_bitmap;
+
+// Pixel layouts of bitmaps crossing the interface. The fourth byte of 2 and 3 is not alpha.
+typedef enum FOLVANE_BITMAP_FORMAT {
+    FOLVANE_BITMAP_GRAY_ALPHA = 1,
+    FOLVANE_BITMAP_RGBX = 2,
+    FOLVANE_BITMAP_BGRX = 3,
+    FOLVANE_BITMAP_RGBA = 4,
+    FOLVANE_BITMAP_BGRA = 5
+} FOLVANE_BITMAP_FORMAT;
 
 typedef struct FOLVANE_OBJECT_ID_s {
     int32_t objNum;

@@ -30,11 +30,24 @@ void JpegErrorExit(j_common_ptr cinfo)
 
 void JpegQuiet(j_common_ptr) {}
 
-// The library pads a file that ends early with gray and goes on; such an image is not whole.
+// The library fills data that ends early with gray and goes on; such an image is not whole.
 void JpegNoteWarning(j_common_ptr cinfo, int level)
 {
-    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF)
+    const int code = cinfo->err->msg_code;
+    if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER))
         reinterpret_cast<JpegError*>(cinfo->err)->truncated = true;
+}
+
+// A progressive file of thousands of tiny scans makes decoding take minutes.
+constexpr int kMaxJpegScans = 500;
+
+void JpegLimitScans(j_common_ptr cinfo)
+{
+    if (cinfo->is_decompressor) {
+        auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+        if (d->input_scan_number > kMaxJpegScans)
+            cinfo->err->error_exit(cinfo);
+    }
 }
 
 // An Adobe CMYK file stores 255 - ink; a plain one stores the ink.
@@ -51,6 +64,7 @@ inline unsigned char CmykToChannel(unsigned c, unsigned k, bool inverted)
 struct JpegReadState {
     jpeg_decompress_struct cinfo;
     JpegError err;
+    jpeg_progress_mgr progress;
     FILE* file = nullptr;
     PdfBitmap* bitmap = nullptr;
     unsigned char* row = nullptr;
@@ -64,6 +78,8 @@ void SetUp(JpegReadState& s)
     s.err.mgr.emit_message = JpegNoteWarning;
     s.err.truncated = false;
     jpeg_create_decompress(&s.cinfo);
+    s.progress.progress_monitor = JpegLimitScans;
+    s.cinfo.progress = &s.progress;
     jpeg_stdio_src(&s.cinfo, s.file);
 }
 

@@ -27,7 +27,8 @@ using folvane::FzObject;
 
 // A JPEG of one flat colour. components 1, 3 or 4; for CMYK `adobe` says whether the Adobe marker
 // is written, and `samples` are the bytes as stored (Adobe writers store 255 - ink).
-inline std::string MakeJpeg(int width, int height, int components, bool adobe, const std::vector<unsigned char>& samples)
+inline std::string MakeJpeg(int width, int height, int components, bool adobe, const std::vector<unsigned char>& samples,
+                            bool progressive = false)
 {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr jerr;
@@ -45,6 +46,8 @@ inline std::string MakeJpeg(int width, int height, int components, bool adobe, c
         jpeg_set_colorspace(&cinfo, JCS_CMYK);
         cinfo.write_Adobe_marker = adobe ? TRUE : FALSE;
     }
+    if (progressive)
+        jpeg_simple_progression(&cinfo);
     jpeg_set_quality(&cinfo, 95, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<unsigned char> row(static_cast<size_t>(width) * components);

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "FzDocTestSupport.h"
+#include "ImageFileTestSupport.h"
 #include "resources/PdfBmpImageHandler.h"
 #include "resources/PdfImageService.h"
 #include "types/PdfBitmap.h"
@@ -17,12 +19,11 @@ using folvane::PdfBitmap;
 using folvane::PdfBitmapRef;
 using folvane::PdfBmpImageHandler;
 
-namespace {
+using imagefiletest::Fixture;
+using imagefiletest::kSource;
+using imagefiletest::Pixel;
 
-std::string Fixture(const std::string& name)
-{
-    return std::string(TAVRIN_TEST_IMAGES) + "/" + name;
-}
+namespace {
 
 PdfBitmapRef Decode(const std::string& bytes)
 {
@@ -33,12 +34,6 @@ PdfBitmapRef Decode(const std::string& bytes)
 PdfBitmapRef LoadFile(const std::string& path)
 {
     return PdfBitmapRef::Adopt(folvane::PdfImageService::Instance().LoadBitmapFromFile(path.c_str()));
-}
-
-std::vector<unsigned char> Pixel(const PdfBitmap& b, int x, int y)
-{
-    const unsigned char* p = b.GetRow(y) + x * 4;
-    return {p[0], p[1], p[2], p[3]};
 }
 
 void Le16(std::string& s, uint32_t v)
@@ -99,10 +94,6 @@ std::string MakeBmp(const BmpSpec& s)
     return file + info + extra + s.palette + s.pixels;
 }
 
-// The 4 x 3 picture the colour fixtures were made from, RGB, top row first.
-const unsigned char kSource[12][3] = {{255, 0, 0}, {0, 255, 0},     {0, 0, 255},   {255, 255, 255},
-                                      {0, 0, 0},   {128, 128, 128}, {255, 255, 0}, {0, 255, 255},
-                                      {255, 0, 255}, {10, 20, 30},  {200, 100, 50}, {1, 2, 3}};
 
 TEST(PdfBmpImageHandlerTest, ImageMagickFilesOfEveryKind)
 {
@@ -269,112 +260,58 @@ TEST(PdfBmpImageHandlerTest, HostileHeadersAndDataAreRefused)
     ASSERT_TRUE(Decode(MakeBmp(ok)));
 
     const std::string palette256(256 * 4, '\x10');
+    const std::string onePalette(4, '\0');
+    // Each case changes the good file in one way.
+    const std::vector<std::pair<const char*, std::function<void(BmpSpec&)>>> changes = {
+        {"12-byte header", [](BmpSpec& s) { s.headerSize = 12; }},
+        {"56-byte header", [](BmpSpec& s) { s.headerSize = 56; }},
+        {"two planes", [](BmpSpec& s) { s.planes = 2; }},
+        {"zero width", [](BmpSpec& s) { s.width = 0; }},
+        {"negative width", [](BmpSpec& s) { s.width = -2; }},
+        {"zero height", [](BmpSpec& s) { s.height = 0; }},
+        {"height -2^31", [](BmpSpec& s) { s.height = INT32_MIN; }},
+        {"huge", [](BmpSpec& s) { s.width = s.height = 0x7fffffff; }},
+        {"over the pixel cap", [](BmpSpec& s) { s.width = s.height = 100000; }},
+        {"7 bits", [](BmpSpec& s) { s.bits = 7; }},
+        {"0 bits", [](BmpSpec& s) { s.bits = 0; }},
+        {"RLE8 at 24 bits", [](BmpSpec& s) { s.compression = 1; }},
+        {"RLE8 at 4 bits", [](BmpSpec& s) { s.bits = 4, s.compression = 1; }},
+        {"JPEG inside", [](BmpSpec& s) { s.bits = 8, s.compression = 4; }},
+        {"257 colours", [&](BmpSpec& s) { s.bits = 8, s.colorsUsed = 257, s.palette = palette256 + onePalette; }},
+        {"colour count overflow", [](BmpSpec& s) { s.bits = 8, s.colorsUsed = 0xffffffff; }},
+        {"palette beyond the file",
+         [](BmpSpec& s) { s.bits = 8, s.colorsUsed = 200, s.palette = std::string(10, '\0'), s.pixels.clear(); }},
+        {"all-ones mask", [](BmpSpec& s) { s.bits = 32, s.compression = 3, s.masks = {0xffffffff, 0xff00, 0xff}; }},
+        {"mask with a hole", [](BmpSpec& s) { s.bits = 32, s.compression = 3, s.masks = {0x0f0f, 0xf000, 0xf0000}; }},
+        {"masks beyond the file", [](BmpSpec& s) { s.bits = 32, s.compression = 3, s.masks = {0xff}, s.pixels.clear(); }},
+        {"last row cut", [](BmpSpec& s) { s.pixels.pop_back(); }},
+        {"pixel offset beyond the file", [](BmpSpec& s) { s.offsetAdjust = 1000; }},
+    };
     std::vector<std::pair<const char*, std::string>> cases;
-    auto add = [&](const char* name, BmpSpec s) { cases.emplace_back(name, MakeBmp(s)); };
-    BmpSpec s = ok;
-    s.headerSize = 12;
-    add("12-byte header", s);
-    s = ok;
-    s.headerSize = 56;
-    add("56-byte header", s);
-    s = ok;
-    s.planes = 2;
-    add("two planes", s);
-    s = ok;
-    s.width = 0;
-    add("zero width", s);
-    s = ok;
-    s.width = -2;
-    add("negative width", s);
-    s = ok;
-    s.height = 0;
-    add("zero height", s);
-    s = ok;
-    s.height = INT32_MIN;
-    add("height -2^31", s);
-    s = ok;
-    s.width = 0x7fffffff;
-    s.height = 0x7fffffff;
-    add("huge", s);
-    s = ok;
-    s.width = 100000;
-    s.height = 100000;
-    add("over the pixel cap", s);
-    s = ok;
-    s.bits = 7;
-    add("7 bits", s);
-    s = ok;
-    s.bits = 0;
-    add("0 bits", s);
-    s = ok;
-    s.bits = 24;
-    s.compression = 1;
-    add("RLE8 at 24 bits", s);
-    s = ok;
-    s.bits = 4;
-    s.compression = 1;
-    add("RLE8 at 4 bits", s);
-    s = ok;
-    s.bits = 8;
-    s.compression = 4;
-    add("JPEG inside", s);
-    s = ok;
-    s.bits = 8;
-    s.colorsUsed = 257;
-    s.palette = palette256 + std::string(4, '\0');
-    add("257 colours", s);
-    s = ok;
-    s.bits = 8;
-    s.colorsUsed = 0xffffffff;
-    add("colour count overflow", s);
-    s = ok;
-    s.bits = 8;
-    s.colorsUsed = 200;
-    s.palette = std::string(10, '\0');
-    s.pixels.clear();
-    add("palette beyond the file", s);
-    s = ok;
-    s.bits = 32;
-    s.compression = 3;
-    s.masks = {0xffffffff, 0xff00, 0xff};
-    add("all-ones mask", s);
-    s = ok;
-    s.bits = 32;
-    s.compression = 3;
-    s.masks = {0x0f0f, 0xf000, 0xf0000};
-    add("mask with a hole", s);
-    s = ok;
-    s.bits = 32;
-    s.compression = 3;
-    s.masks = {0xff};
-    s.pixels.clear();
-    add("masks beyond the file", s);
-    s = ok;
-    s.pixels = std::string(15, '\x40');
-    add("last row cut", s);
-    s = ok;
-    s.offsetAdjust = 1000;
-    add("pixel offset beyond the file", s);
-    s = ok;
-    s.bits = 8;
-    s.compression = 1;
-    s.height = -2;
-    s.colorsUsed = 1;
-    s.palette = std::string(4, '\0');
-    add("top-down run lengths", s);
-    s = ok;
-    s.bits = 8;
-    s.compression = 1;
-    s.colorsUsed = 1;
-    s.palette = std::string(4, '\0');
-    s.pixels = std::string("\x05\x00", 2); // a run wider than the row
-    add("run past the row", s);
-    s.pixels = std::string("\x02\x00\x00\x02\x00\x09", 6); // a delta below the image
-    add("delta past the image", s);
-    s.pixels = std::string("\x02\x00\x00\x00", 4); // no end-of-bitmap mark
-    add("runs without an end", s);
-    s.pixels = std::string("\x00\x05\x00\x00", 4); // a literal longer than what is left
-    add("literal past the file", s);
+    for (const auto& change : changes) {
+        BmpSpec s = ok;
+        change.second(s);
+        cases.emplace_back(change.first, MakeBmp(s));
+    }
+    // Run-length data, 8 bits with one palette entry.
+    const std::pair<const char*, std::string> runs[] = {
+        {"run past the row", std::string("\x05\x00", 2)},
+        {"delta past the image", std::string("\x02\x00\x00\x02\x00\x09", 6)},
+        {"runs without an end", std::string("\x02\x00\x00\x00", 4)},
+        {"literal past the file", std::string("\x00\x05\x00\x00", 4)},
+        {"top-down run lengths", std::string("\x00\x01", 2)},
+    };
+    for (const auto& run : runs) {
+        BmpSpec s = ok;
+        s.bits = 8;
+        s.compression = 1;
+        s.colorsUsed = 1;
+        s.palette = onePalette;
+        s.pixels = run.second;
+        if (std::string(run.first) == "top-down run lengths")
+            s.height = -2;
+        cases.emplace_back(run.first, MakeBmp(s));
+    }
 
     for (const auto& c : cases)
         EXPECT_FALSE(Decode(c.second)) << c.first;

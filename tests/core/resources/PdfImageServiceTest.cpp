@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include "FzDocTestSupport.h"
+#include "ImageFileTestSupport.h"
 #include "ImageTestSupport.h"
 #include "resources/PdfImageService.h"
 #include "resources/PdfJp2ImageHandler.h"
@@ -21,12 +22,11 @@ using folvane::PdfBitmapRef;
 using folvane::PdfImageInfo;
 using folvane::PdfImageService;
 
-namespace {
+using imagefiletest::Fixture;
+using imagefiletest::kSource;
+using imagefiletest::Pixel;
 
-std::string Fixture(const std::string& name)
-{
-    return std::string(TAVRIN_TEST_IMAGES) + "/" + name;
-}
+namespace {
 
 PdfImageService& Service()
 {
@@ -38,16 +38,6 @@ PdfBitmapRef Load(const std::string& path)
     return PdfBitmapRef::Adopt(Service().LoadBitmapFromFile(path.c_str()));
 }
 
-std::vector<unsigned char> Pixel(const PdfBitmap& b, int x, int y)
-{
-    const unsigned char* p = b.GetRow(y) + x * 4;
-    return {p[0], p[1], p[2], p[3]};
-}
-
-// The 4 x 3 picture the colour fixtures were made from, RGB, top row first.
-const unsigned char kSource[12][3] = {{255, 0, 0}, {0, 255, 0},     {0, 0, 255},   {255, 255, 255},
-                                      {0, 0, 0},   {128, 128, 128}, {255, 255, 0}, {0, 255, 255},
-                                      {255, 0, 255}, {10, 20, 30},  {200, 100, 50}, {1, 2, 3}};
 const unsigned char kGray[12] = {0, 50, 100, 150, 200, 250, 255, 1, 10, 20, 30, 40};
 const unsigned char kGrayAlpha[12] = {255, 0, 128, 64, 255, 255, 0, 10, 20, 30, 40, 50};
 
@@ -220,6 +210,30 @@ TEST(PdfImageServiceTest, BrokenJpegsGiveNothingAndLeaveTheProcessRunning)
     PdfImageInfo info;
     EXPECT_FALSE(Service().ReadImageInfo(dir.File("two-bytes").c_str(), info));
     EXPECT_TRUE(Service().ReadImageInfo(dir.File("cut").c_str(), info));
+}
+
+// A progressive JPEG whose last scan is repeated `extra` more times before its end marker.
+std::string ProgressiveJpegWithRepeatedScan(int extra)
+{
+    const std::string bytes = imagetest::MakeJpeg(16, 16, 3, false, {120, 120, 120}, true);
+    const size_t lastScan = bytes.rfind("\xff\xda");
+    const size_t end = bytes.size() - 2; // the EOI marker
+    const std::string scan = bytes.substr(lastScan, end - lastScan);
+    std::string repeated;
+    for (int i = 0; i < extra; ++i)
+        repeated += scan;
+    return bytes.substr(0, end) + repeated + bytes.substr(end);
+}
+
+TEST(PdfImageServiceTest, JpegOfThousandsOfScansIsRefused)
+{
+    fzdoctest::TempDir dir;
+    const std::string few = dir.File("few.jpg");
+    const std::string many = dir.File("many.jpg");
+    ASSERT_TRUE(fzdoctest::WriteFile(few, ProgressiveJpegWithRepeatedScan(20)));
+    ASSERT_TRUE(fzdoctest::WriteFile(many, ProgressiveJpegWithRepeatedScan(3000)));
+    EXPECT_TRUE(Load(few));
+    EXPECT_FALSE(Load(many));
 }
 
 TEST(PdfImageServiceTest, PngDecodingExpandsToEightBitRgb)

@@ -92,7 +92,8 @@ FOLVANE_EXPORT int32_t FOLVANE_UpdatePageSize(folvane_document doc, int32_t page
 // Undoes the page's latest resize; 0 when it has none pending.
 FOLVANE_EXPORT int32_t FOLVANE_ResetPageSize(folvane_document doc, int32_t page);
 
-// Rotation codes: degrees = code x 90. A /Rotate that is no multiple of 90 reads as 0.
+// Rotation codes: degrees = code x 90, codes outside 0..3 taken modulo 4. A page reports the
+// turn it is shown with: its /Rotate snapped to the nearest quarter turn.
 FOLVANE_EXPORT FOLVANE_PAGE_ROTATE FOLVANE_GetPageRotate(folvane_document doc, int32_t index);
 FOLVANE_EXPORT int32_t FOLVANE_SetPageRotate(folvane_document doc, int32_t index, FOLVANE_PAGE_ROTATE rotate);
 FOLVANE_EXPORT int32_t FOLVANE_SetPageRotateInRange(folvane_document doc, const FOLVANE_PAGE_RANGE_s* range,

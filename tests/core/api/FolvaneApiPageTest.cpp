@@ -454,6 +454,14 @@ TEST(FolvaneApiPage, StructureChangesClearTheHistory)
          }},
         {"delete", [&] { return FOLVANE_DeletePage(doc.Get(), 5); }, 5, {}},
         {"delete range", [&] { return FOLVANE_DeletePages(doc.Get(), &first); }, 4, {}},
+        // Cut by a vertical line, the page kept: two parts after it.
+        {"split range", [&] {
+             const FOLVANE_POINT_s column{50, 0};
+             return FOLVANE_SplitPages(doc.Get(), &first, 1, nullptr, 0, &column, 1);
+         }, 6, [&] {
+             FOLVANE_SIZE_s s{};
+             return FOLVANE_GetPageSize(doc.Get(), 1, &s) == 1 && s.width == 50;
+         }},
     };
     for (const Step& s : steps) {
         doc.Undo()->Push(new CountingCmd());
@@ -470,12 +478,12 @@ TEST(FolvaneApiPage, StructureChangesClearTheHistory)
     EXPECT_EQ(0, FOLVANE_ImportPages(doc.Get()));
     EXPECT_EQ(0, FOLVANE_ExportPages(doc.Get()));
     EXPECT_EQ(1u, doc.Undo()->GetUndoCount());
-    EXPECT_EQ(4, FOLVANE_GetPageCount(doc.Get()));
+    EXPECT_EQ(6, FOLVANE_GetPageCount(doc.Get()));
 
     const std::string saved = doc.Save("restructured.pdf");
     ASSERT_FALSE(saved.empty());
     EXPECT_TRUE(fzdoctest::QpdfChecks(saved));
-    EXPECT_EQ(4u, fzdoctest::PopplerPageWidths(saved).size());
+    EXPECT_EQ(6u, fzdoctest::PopplerPageWidths(saved).size());
 }
 
 TEST(FolvaneApiPage, RotationCodes)

@@ -28,6 +28,83 @@ typedef struct FOLVANE_SIZE_s {
     float height;
 } FOLVANE_SIZE_s;
 
+// Page coordinates in points (device space unless a function says otherwise).
+typedef struct FOLVANE_POINT_s {
+    float x;
+    float y;
+} FOLVANE_POINT_s;
+
+// View pixels.
+typedef struct FOLVANE_DEVICE_POINT_s {
+    int32_t x;
+    int32_t y;
+} FOLVANE_DEVICE_POINT_s;
+
+typedef struct FOLVANE_DEVICE_SIZE_s {
+    int32_t width;
+    int32_t height;
+} FOLVANE_DEVICE_SIZE_s;
+
+typedef struct FOLVANE_DEVICE_RECT_F_s {
+    float x0;
+    float y0;
+    float x1;
+    float y1;
+} FOLVANE_DEVICE_RECT_F_s;
+
+// View pixels.
+typedef struct FOLVANE_DEVICE_RECT_s {
+    int32_t x0;
+    int32_t y0;
+    int32_t x1;
+    int32_t y1;
+} FOLVANE_DEVICE_RECT_s;
+
+// Components 0.0 to 1.0.
+typedef struct FOLVANE_RGB_s {
+    float r;
+    float g;
+    float b;
+} FOLVANE_RGB_s;
+
+// A selection of pages. Flags count only when they equal 1; indices are 0-based and the
+// explicit list is taken only when pages is not null and pageCount > 0.
+typedef struct FOLVANE_PAGE_RANGE_s {
+    int32_t all;
+    int32_t odd;  // 1-based odd numbers: indices 0, 2, 4 ...
+    int32_t even;
+    int32_t from; // inclusive index range
+    int32_t to;
+    const int32_t* pages;
+    int32_t pageCount;
+} FOLVANE_PAGE_RANGE_s;
+
+// What a page resize changed: the boxes before it (PDF user space) and the transform it applied
+// to the content (a, b, c, d, e, f).
+typedef struct FOLVANE_PAGE_SIZE_INFO_s {
+    float mediaBox[4];
+    float cropBox[4];
+    float matrix[6];
+} FOLVANE_PAGE_SIZE_INFO_s;
+
+// Supplied by the caller of page rendering, who may append its own data after needToStop:
+// the function gets the record's own address; a nonzero result stops the drawing.
+typedef struct FOLVANE_RENDER_CLIENT_s {
+    int32_t (*needToStop)(struct FOLVANE_RENDER_CLIENT_s* client);
+} FOLVANE_RENDER_CLIENT_s;
+
+// Clockwise, as the page /Rotate.
+typedef enum FOLVANE_PAGE_ROTATE {
+    FOLVANE_PAGE_ROTATE_NONE = 0,
+    FOLVANE_PAGE_ROTATE_90 = 1,
+    FOLVANE_PAGE_ROTATE_180 = 2,
+    FOLVANE_PAGE_ROTATE_270 = 3,
+    // Not codes: they make every 32-bit value one of the type, since functions take any code
+    // modulo 4.
+    FOLVANE_PAGE_ROTATE_LOWEST = -2147483647 - 1,
+    FOLVANE_PAGE_ROTATE_HIGHEST = 2147483647
+} FOLVANE_PAGE_ROTATE;
+
 typedef struct FOLVANE_DATE_TIME_s {
     int32_t year;
     int32_t month;

@@ -394,31 +394,29 @@ BitmapHolder FolvaneEngine::RenderPageBitmap(int page, FOLVANE_BITMAP_FORMAT for
     return BitmapHolder(FOLVANE_RenderPageBitmap(m_document, page, format, scale, rotation, clip, flags, client));
 }
 
-bool FolvaneEngine::SetPageCropRect(int page, const FOLVANE_DEVICE_RECT_F_s* rect)
+template <typename Edit>
+bool FolvaneEngine::PageSizeEdit(int page, Edit&& edit)
 {
     auto lock = Lock();
-    if (FOLVANE_SetPageCropRect(m_document, page, rect) != 1)
+    if (edit() != 1)
         return false;
     ReloadOnePageSize(page);
     return true;
+}
+
+bool FolvaneEngine::SetPageCropRect(int page, const FOLVANE_DEVICE_RECT_F_s* rect)
+{
+    return PageSizeEdit(page, [&] { return FOLVANE_SetPageCropRect(m_document, page, rect); });
 }
 
 bool FolvaneEngine::SetPageSize(int page, const FOLVANE_SIZE_s* size, FOLVANE_PAGE_SIZE_INFO_s* info)
 {
-    auto lock = Lock();
-    if (FOLVANE_SetPageSize(m_document, page, size, info) != 1)
-        return false;
-    ReloadOnePageSize(page);
-    return true;
+    return PageSizeEdit(page, [&] { return FOLVANE_SetPageSize(m_document, page, size, info); });
 }
 
 bool FolvaneEngine::SetPageSizeInfo(int page, const FOLVANE_PAGE_SIZE_INFO_s* info)
 {
-    auto lock = Lock();
-    if (FOLVANE_SetPageSizeInfo(m_document, page, info) != 1)
-        return false;
-    ReloadOnePageSize(page);
-    return true;
+    return PageSizeEdit(page, [&] { return FOLVANE_SetPageSizeInfo(m_document, page, info); });
 }
 
 template <typename Edit>

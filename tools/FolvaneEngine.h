@@ -136,6 +136,10 @@ private:
     void ClearCaches();
     FolvaneDocInformation ReadDocInformation() const;
     std::string ReadDocInformationString(int key) const;
+    // An edit of one page's size, then that page's cached size read again.
+    template <typename Edit>
+    bool PageSizeEdit(int page, Edit&& edit);
+    // A page-list edit, then the whole page-size cache refilled.
     template <typename Edit>
     bool StructureEdit(Edit&& edit);
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -93,9 +94,10 @@ std::string Utf8(const std::u32string& text)
 struct ListedFont {
     std::string type;
     std::string encoding;
+    int object = 0;
 };
 
-// pdffonts' table by font name: its type and encoding columns.
+// pdffonts' table by font name: its type, encoding and object number columns.
 std::map<std::string, ListedFont> PdfFonts(const std::string& path)
 {
     std::map<std::string, ListedFont> fonts;
@@ -111,7 +113,8 @@ std::map<std::string, ListedFont> PdfFonts(const std::string& path)
             s.erase(s.find_last_not_of(' ') + 1);
             return s;
         };
-        fonts[trim(line.substr(0, 36))] = ListedFont{trim(line.substr(37, 17)), trim(line.substr(55, 16))};
+        fonts[trim(line.substr(0, 36))] =
+            ListedFont{trim(line.substr(37, 17)), trim(line.substr(55, 16)), std::atoi(line.c_str() + 84)};
     }
     return fonts;
 }
@@ -195,6 +198,14 @@ TEST_F(PdfHolderFontTest, TypedTextOfSeveralScriptsReadsBack)
         EXPECT_EQ(found->second.type, font.second->type);
         EXPECT_EQ(found->second.encoding, font.second->encoding);
     }
+
+    // The saved punctuation font measures the Euro sign, curly quotes and dashes.
+    TestLibDoc saved(path);
+    const FzObject punctuation = FzObject::LoadObject(saved.Get(), listed.at("LiberationSans").object, 0);
+    ASSERT_TRUE(punctuation.IsDict());
+    const int firstChar = punctuation.DictGet("FirstChar").ToInt();
+    for (int code : {0x80, 0x91, 0x92, 0x93, 0x94, 0x96, 0x97})
+        EXPECT_GT(punctuation.DictGet("Widths").ArrayGet(code - firstChar).ToInt(), 0) << code;
 
     fzdoctest::RunResult text = fzdoctest::Run({"pdftotext", "-enc", "UTF-8", "-layout", path, "-"});
     ASSERT_EQ(text.status, 0) << text.output;

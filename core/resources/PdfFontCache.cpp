@@ -20,6 +20,16 @@ FzObject Name(FzLibDoc doc, const std::string& name)
     return FzObject::NewName(doc, name);
 }
 
+// A new direct font dictionary {Type /Font, Subtype, BaseFont}.
+FzObject FontDict(FzLibDoc doc, const char* subtype, const std::string& baseFont)
+{
+    FzObject dict = FzObject::NewDict(doc, 6);
+    dict.DictPut("Type", Name(doc, "Font"));
+    dict.DictPut("Subtype", Name(doc, subtype));
+    dict.DictPut("BaseFont", Name(doc, baseFont));
+    return dict;
+}
+
 // Widths of the codes [first, limit] of a loaded simple font: the range begins at the first
 // code of the face's character map. A code measures the glyph of the Unicode value its
 // encoding gives it; only where that shows nothing does the character map give the width. The
@@ -176,10 +186,7 @@ bool PdfFontCache::CreateStandardFont(PdfFontEntry& entry)
 {
     if (Lookup(m_standard, nullptr, entry))
         return true;
-    FzObject dict = FzObject::NewDict(m_document, 4);
-    dict.DictPut("Type", Name(m_document, "Font"));
-    dict.DictPut("Subtype", Name(m_document, "Type1"));
-    dict.DictPut("BaseFont", Name(m_document, entry.fontName));
+    FzObject dict = FontDict(m_document, "Type1", entry.fontName);
     if (entry.fontName != "Symbol" && entry.fontName != "ZapfDingbats")
         dict.DictPut("Encoding", Name(m_document, "WinAnsiEncoding"));
     FzObject ref = FzObject::AddObject(m_document, dict);
@@ -196,10 +203,7 @@ bool PdfFontCache::CreateSimpleFont(const std::string* requested, uint32_t codeP
 {
     if (Lookup(m_simple, requested, entry))
         return true;
-    FzObject dict = FzObject::NewDict(m_document, 8);
-    dict.DictPut("Type", Name(m_document, "Font"));
-    dict.DictPut("Subtype", Name(m_document, "Type1"));
-    dict.DictPut("BaseFont", Name(m_document, entry.fontName));
+    FzObject dict = FontDict(m_document, "Type1", entry.fontName);
     if (entry.glyphBlock) {
         FzObject encoding = FzObject::NewDict(m_document, 2);
         encoding.DictPut("BaseEncoding", Name(m_document, entry.encoding));
@@ -246,17 +250,11 @@ bool PdfFontCache::CreateType0Font(const std::string* requested, uint32_t codePo
                                                  static_cast<int>(entry.ordering.size())));
     info.DictPut("Supplement", FzObject::NewInt(m_document, entry.supplement));
 
-    FzObject descendant = FzObject::NewDict(m_document, 5);
-    descendant.DictPut("Type", Name(m_document, "Font"));
-    descendant.DictPut("Subtype", Name(m_document, "CIDFontType2"));
-    descendant.DictPut("BaseFont", Name(m_document, entry.fontName));
+    FzObject descendant = FontDict(m_document, "CIDFontType2", entry.fontName);
     descendant.DictPut("CIDSystemInfo", info);
     descendant.DictPut("FontDescriptor", NewFontDescriptor(entry.fontName));
 
-    FzObject dict = FzObject::NewDict(m_document, 5);
-    dict.DictPut("Type", Name(m_document, "Font"));
-    dict.DictPut("Subtype", Name(m_document, "Type0"));
-    dict.DictPut("BaseFont", Name(m_document, entry.fontName));
+    FzObject dict = FontDict(m_document, "Type0", entry.fontName);
     dict.DictPut("Encoding", Name(m_document, entry.encoding));
     FzObject descendants = FzObject::NewArray(m_document, 1);
     descendants.ArrayPush(descendant);

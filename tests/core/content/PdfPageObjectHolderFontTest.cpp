@@ -18,6 +18,7 @@
 #include "document/PdfSaveOptions.h"
 #include "page/PdfPage.h"
 #include "resources/PdfFontService.h"
+#include "types/PdfString.h"
 
 using namespace folvane;
 
@@ -71,23 +72,9 @@ void AddLine(PdfPage* page, const PdfFont& font, const std::u32string& text, flo
 std::string Utf8(const std::u32string& text)
 {
     std::string out;
-    for (char32_t u : text) {
-        if (u < 0x80) {
-            out += static_cast<char>(u);
-        } else if (u < 0x800) {
-            out += static_cast<char>(0xC0 | (u >> 6));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        } else if (u < 0x10000) {
-            out += static_cast<char>(0xE0 | (u >> 12));
-            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (u >> 18));
-            out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        }
-    }
+    char bytes[4];
+    for (char32_t u : text)
+        out.append(bytes, static_cast<size_t>(EncodeUtf8CodePoint(bytes, static_cast<uint32_t>(u))));
     return out;
 }
 

@@ -12,6 +12,8 @@
 #include "content/PdfImageObject.h"
 #include "content/PdfPageObject.h"
 #include "content/PdfTextState.h"
+#include "document/PdfDocument.h"
+#include "resources/PdfFontCache.h"
 
 namespace folvane {
 
@@ -287,6 +289,37 @@ PdfFont PdfPageObjectHolder::RegisterFontDictionary(const FzObject& fontDict)
         AddFontResource(name.c_str(), fontDict);
     }
     font.SetFontResourceName(name);
+    return font;
+}
+
+PdfFont PdfPageObjectHolder::GetFont(const std::string& fontName, uint32_t codePoint)
+{
+    PdfFontCache* cache = m_document ? m_document->GetFontCache() : nullptr;
+    if (!cache)
+        return PdfFont();
+    return FontForDictionary(cache->GetFontEntry(fontName, codePoint).dictionary);
+}
+
+PdfFont PdfPageObjectHolder::GetDefaultFont(uint32_t codePoint)
+{
+    PdfFontCache* cache = m_document ? m_document->GetFontCache() : nullptr;
+    if (!cache)
+        return PdfFont();
+    return FontForDictionary(cache->GetDefaultFontEntry(codePoint).dictionary);
+}
+
+PdfFont PdfPageObjectHolder::FontForDictionary(const FzObject& fontDict)
+{
+    if (fontDict.IsEmpty())
+        return PdfFont();
+    const int number = fontDict.GetObjectNumber();
+    for (const PdfFont& font : m_fonts) {
+        if (font.GetFontDict().GetObjectNumber() == number)
+            return font;
+    }
+    PdfFont font = RegisterFontDictionary(fontDict);
+    if (font.IsLoaded())
+        m_fonts.push_back(font);
     return font;
 }
 

@@ -136,6 +136,11 @@ public:
     PdfFont RegisterFontDictionary(const FzObject& fontDict);
     // The font another holder uses under that name, made usable here.
     PdfFont ImportFont(uint64_t sourceId, const std::string& name);
+    // A font for new text from the document's font cache, of that name (GetFont) or the default
+    // one, able to show the code point and registered in this holder's resources; an empty font
+    // when the document has none that can.
+    PdfFont GetFont(const std::string& fontName, uint32_t codePoint);
+    PdfFont GetDefaultFont(uint32_t codePoint);
     // By the key a font was imported under: the own Font resource when the number is this
     // holder's, else the font list's entry with that source number and name.
     PdfFont FindFontByKey(int32_t number, const std::string& name) const;
@@ -155,6 +160,8 @@ public:
     void ReadGroupAttributes();
 
 private:
+    PdfFont FontForDictionary(const FzObject& fontDict);
+
     PdfDocument* m_document = nullptr;
     FzLibDoc m_libDoc;
     int32_t m_nextObjectId = 1;

@@ -610,7 +610,19 @@ int FzFont::GetUnicodeCharWidth(int32_t unicode) const
     if (!face || unicode < 0)
         return 0;
     FzLock(m_doc.ctx, FZ_LOCK_FREETYPE);
+    // The library selects a face's built-in (non-Unicode) map for Type 1 fonts: the code point is
+    // looked up in the Unicode map, and the library's selection is put back.
+    FT_CharMap selected = face->charmap;
+    FT_CharMap unicodeMap = nullptr;
+    for (FT_Int i = 0; i < face->num_charmaps && !unicodeMap; ++i) {
+        if (face->charmaps[i]->encoding == FT_ENCODING_UNICODE)
+            unicodeMap = face->charmaps[i];
+    }
+    if (unicodeMap && unicodeMap != selected)
+        FT_Set_Charmap(face, unicodeMap);
     const FT_UInt glyph = FT_Get_Char_Index(face, static_cast<FT_ULong>(unicode));
+    if (unicodeMap && unicodeMap != selected && selected)
+        FT_Set_Charmap(face, selected);
     FzUnlock(m_doc.ctx, FZ_LOCK_FREETYPE);
     return glyph == 0 ? 0 : GetGlyphWidth(static_cast<int>(glyph));
 }

@@ -79,6 +79,8 @@ public:
     bool GetNextChar(uint32_t code, uint32_t* next, int* glyph) const;
     // Advances of the outline face in thousandths of the em; 0 when the face has none.
     int GetGlyphWidth(int glyph) const;
+    // The advance of the glyph that the face's Unicode map gives the code point, whichever map
+    // the library selected.
     int GetUnicodeCharWidth(int32_t unicode) const;
 
     // Fills FontName, Flags, FontBBox, ItalicAngle, Ascent, Descent, CapHeight and StemV of a

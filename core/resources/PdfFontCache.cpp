@@ -1,6 +1,126 @@
 #include "resources/PdfFontCache.h"
 
+#include <iterator>
+
+#include "resources/PdfFontService.h"
+
 namespace folvane {
+
+namespace {
+
+// Codes of a simple font.
+constexpr uint32_t kLastSimpleCode = 255;
+constexpr uint32_t kFirstUpperCode = 128;
+constexpr int kUpperHalfCodes = 128;
+// A range of more CIDs than a CID font can have is not walked.
+constexpr int32_t kMaxCid = 65535;
+
+FzObject Name(FzLibDoc doc, const std::string& name)
+{
+    return FzObject::NewName(doc, name);
+}
+
+// A new direct font dictionary {Type /Font, Subtype, BaseFont}.
+FzObject FontDict(FzLibDoc doc, const char* subtype, const std::string& baseFont)
+{
+    FzObject dict = FzObject::NewDict(doc, 6);
+    dict.DictPut("Type", Name(doc, "Font"));
+    dict.DictPut("Subtype", Name(doc, subtype));
+    dict.DictPut("BaseFont", Name(doc, baseFont));
+    return dict;
+}
+
+// Widths of the codes [first, limit] of a loaded simple font: the range begins at the first
+// code of the face's character map. A code measures the glyph of the Unicode value its
+// encoding gives it; only where that shows nothing does the character map give the width. The
+// WinAnsi codes 128..159 (Euro sign, quotes, dashes) are not at those values in a Unicode
+// character map, so only their Unicode values find their glyphs.
+struct CodeWidths {
+    uint32_t first = 0;
+    uint32_t last = 0;
+    std::vector<int> widths;
+};
+
+int EncodedWidth(const FzFont& font, uint32_t code)
+{
+    const std::vector<int32_t> unicode = font.CharCodeToUnicode(code);
+    return unicode.empty() ? 0 : font.GetUnicodeCharWidth(unicode.front());
+}
+
+bool MeasureCodes(const FzFont& font, uint32_t limit, CodeWidths* out)
+{
+    uint32_t code = 0;
+    int glyph = 0;
+    if (!font.GetFirstChar(&code, &glyph) || code > limit)
+        return false;
+    std::vector<int> mapWidths(limit + 1, 0);
+    uint32_t last = code;
+    mapWidths[code] = font.GetGlyphWidth(glyph);
+    uint32_t next = 0;
+    while (font.GetNextChar(last, &next, &glyph) && next <= limit && next > last) {
+        mapWidths[next] = font.GetGlyphWidth(glyph);
+        last = next;
+    }
+    out->first = code;
+    out->widths.clear();
+    for (uint32_t c = code; c <= limit; ++c) {
+        const int encoded = EncodedWidth(font, c);
+        const int width = encoded != 0 ? encoded : mapWidths[c];
+        if (c > last && width != 0)
+            last = c;
+        out->widths.push_back(width);
+    }
+    out->last = last;
+    out->widths.resize(last - code + 1);
+    return true;
+}
+
+FzObject IntArray(FzLibDoc doc, const std::vector<int>& values)
+{
+    FzObject array = FzObject::NewArray(doc, static_cast<int>(values.size()));
+    for (int v : values)
+        array.ArrayPush(FzObject::NewInt(doc, v));
+    return array;
+}
+
+void PutWidths(const FzObject& dict, uint32_t first, uint32_t last, const std::vector<int>& widths)
+{
+    const FzLibDoc doc = dict.GetDocument();
+    dict.DictPut("FirstChar", FzObject::NewInt(doc, static_cast<int>(first)));
+    dict.DictPut("LastChar", FzObject::NewInt(doc, static_cast<int>(last)));
+    dict.DictPut("Widths", IntArray(doc, widths));
+}
+
+// Widths of a simple font over the code range its face covers below 256.
+void WriteSimpleWidths(const FzObject& dict, const FzFont& font)
+{
+    CodeWidths measured;
+    if (MeasureCodes(font, kLastSimpleCode, &measured))
+        PutWidths(dict, measured.first, measured.last, measured.widths);
+}
+
+// Widths of a simple font whose codes 128..255 show a Unicode block: the face's lower half,
+// then all 128 codes of the upper half.
+void WriteBlockWidths(const FzObject& dict, const FzFont& font, const PdfGlyphBlock& block)
+{
+    uint32_t code = 0;
+    int glyph = 0;
+    if (!font.GetFirstChar(&code, &glyph))
+        return;
+    std::vector<int> widths;
+    uint32_t first = kFirstUpperCode;
+    CodeWidths lower;
+    if (code < kFirstUpperCode && MeasureCodes(font, kFirstUpperCode - 1, &lower)) {
+        first = lower.first;
+        widths = lower.widths;
+        widths.resize(kFirstUpperCode - first, 0);
+    }
+    for (int k = 0; k < kUpperHalfCodes; ++k)
+        widths.push_back(font.GetUnicodeCharWidth(block.first + k));
+    PutWidths(dict, first, kLastSimpleCode, widths);
+}
+
+} // namespace
 
 PdfFontCache::~PdfFontCache()
 {
@@ -9,6 +129,244 @@ PdfFontCache::~PdfFontCache()
 
 void PdfFontCache::Clear()
 {
+    m_standard.clear();
+    m_simple.clear();
+    m_type0.clear();
+}
+
+PdfFontEntry PdfFontCache::GetFontEntry(const std::string& fontName, uint32_t codePoint)
+{
+    return GetEntry(fontName.empty() ? nullptr : &fontName, codePoint);
+}
+
+PdfFontEntry PdfFontCache::GetDefaultFontEntry(uint32_t codePoint)
+{
+    return GetEntry(nullptr, codePoint);
+}
+
+PdfFontEntry PdfFontCache::GetEntry(const std::string* fontName, uint32_t codePoint)
+{
+    PdfFontEntry entry;
+    if (!m_document.IsValid())
+        return entry;
+    PdfFontService::ChooseFontForCodePoint(codePoint, &entry);
+    if (fontName)
+        entry.fontName = *fontName;
+    if (entry.cid)
+        CreateType0Font(fontName, codePoint, entry);
+    else if (entry.glyphBlock || PdfFontEntry::FindStandard14Name(entry) == PdfFontEntry::kStandard14Count)
+        CreateSimpleFont(fontName, codePoint, entry);
+    else
+        CreateStandardFont(entry);
+    return entry;
+}
+
+bool PdfFontCache::Lookup(const std::vector<PdfFontEntry>& list, const std::string* requested, PdfFontEntry& entry)
+{
+    for (const PdfFontEntry& cached : list) {
+        const bool match = requested ? PdfFontEntry::MatchesName(*requested, entry, cached)
+                                     : PdfFontEntry::Equals(entry, cached);
+        if (match) {
+            entry = cached;
+            return true;
+        }
+    }
+    return false;
+}
+
+FzObject PdfFontCache::NewFontDescriptor(const std::string& fontName) const
+{
+    FzObject descriptor = FzObject::NewDict(m_document, 2);
+    descriptor.DictPut("Type", Name(m_document, "FontDescriptor"));
+    descriptor.DictPut("FontName", Name(m_document, fontName));
+    return FzObject::AddObject(m_document, descriptor);
+}
+
+bool PdfFontCache::CreateStandardFont(PdfFontEntry& entry)
+{
+    if (Lookup(m_standard, nullptr, entry))
+        return true;
+    FzObject dict = FontDict(m_document, "Type1", entry.fontName);
+    if (entry.fontName != "Symbol" && entry.fontName != "ZapfDingbats")
+        dict.DictPut("Encoding", Name(m_document, "WinAnsiEncoding"));
+    FzObject ref = FzObject::AddObject(m_document, dict);
+    if (!ref.IsIndirect())
+        return false;
+    entry.writtenFontName = entry.fontName;
+    entry.libraryFontName = entry.fontName;
+    entry.dictionary = ref;
+    m_standard.push_back(entry);
+    return true;
+}
+
+bool PdfFontCache::CreateSimpleFont(const std::string* requested, uint32_t codePoint, PdfFontEntry& entry)
+{
+    if (Lookup(m_simple, requested, entry))
+        return true;
+    FzObject dict = FontDict(m_document, "Type1", entry.fontName);
+    if (entry.glyphBlock) {
+        FzObject encoding = FzObject::NewDict(m_document, 2);
+        encoding.DictPut("BaseEncoding", Name(m_document, entry.encoding));
+        FzObject differences = FzObject::NewArray(m_document, kUpperHalfCodes + 1);
+        differences.ArrayPush(FzObject::NewInt(m_document, static_cast<int>(kFirstUpperCode)));
+        for (int k = 0; k < kUpperHalfCodes; ++k)
+            differences.ArrayPush(Name(m_document, entry.glyphBlock->GlyphName(k)));
+        encoding.DictPut("Differences", differences);
+        dict.DictPut("Encoding", encoding);
+    } else {
+        dict.DictPut("Encoding", Name(m_document, entry.encoding));
+    }
+    dict.DictPut("FontDescriptor", NewFontDescriptor(entry.fontName));
+    entry.dictionary = FzObject::AddObject(m_document, dict);
+    if (!entry.dictionary.IsIndirect() || !FillSimpleFont(entry))
+        return false;
+    return ValidateAndCache(m_simple, requested, codePoint, entry);
+}
+
+bool PdfFontCache::FillSimpleFont(PdfFontEntry& entry)
+{
+    const FzObject& dict = entry.dictionary;
+    FzFont font(dict, FzObject(), std::string());
+    if (!font.HasLibraryFont())
+        return false;
+    entry.syntheticBold = font.IsSyntheticBold();
+    dict.DictPut("Subtype", Name(m_document, font.GetLibraryFontKind() == 1 ? "Type1" : "TrueType"));
+    if (entry.glyphBlock)
+        WriteBlockWidths(dict, font, *entry.glyphBlock);
+    else
+        WriteSimpleWidths(dict, font);
+    FinishFill(entry, font, dict.DictGet("FontDescriptor"), {dict});
+    return true;
+}
+
+bool PdfFontCache::CreateType0Font(const std::string* requested, uint32_t codePoint, PdfFontEntry& entry)
+{
+    if (Lookup(m_type0, requested, entry))
+        return true;
+    FzObject info = FzObject::NewDict(m_document, 3);
+    info.DictPut("Registry", FzObject::NewString(m_document, entry.registry.data(),
+                                                 static_cast<int>(entry.registry.size())));
+    info.DictPut("Ordering", FzObject::NewString(m_document, entry.ordering.data(),
+                                                 static_cast<int>(entry.ordering.size())));
+    info.DictPut("Supplement", FzObject::NewInt(m_document, entry.supplement));
+
+    FzObject descendant = FontDict(m_document, "CIDFontType2", entry.fontName);
+    descendant.DictPut("CIDSystemInfo", info);
+    descendant.DictPut("FontDescriptor", NewFontDescriptor(entry.fontName));
+
+    FzObject dict = FontDict(m_document, "Type0", entry.fontName);
+    dict.DictPut("Encoding", Name(m_document, entry.encoding));
+    FzObject descendants = FzObject::NewArray(m_document, 1);
+    descendants.ArrayPush(descendant);
+    dict.DictPut("DescendantFonts", descendants);
+    entry.dictionary = FzObject::AddObject(m_document, dict);
+    if (!entry.dictionary.IsIndirect() || !FillType0Font(entry))
+        return false;
+    return ValidateAndCache(m_type0, requested, codePoint, entry);
+}
+
+bool PdfFontCache::FillType0Font(PdfFontEntry& entry)
+{
+    const FzObject& dict = entry.dictionary;
+    FzFont font(dict, FzObject(), std::string());
+    if (!font.HasLibraryFont())
+        return false;
+    entry.syntheticBold = font.IsSyntheticBold();
+    const FzObject descendant = dict.DictGet("DescendantFonts").ArrayGet(0);
+    descendant.DictPut("Subtype", Name(m_document, font.GetLibraryFontKind() == 1 ? "CIDFontType0" : "CIDFontType2"));
+    if (font.GetFirstChar(nullptr, nullptr)) {
+        FzObject widths = BuildCidWidths(entry, font);
+        if (widths.ArrayLength() > 0)
+            descendant.DictPut("W", widths);
+        FinishFill(entry, font, descendant.DictGet("FontDescriptor"), {dict, descendant});
+    } else {
+        font.EvictFromStore();
+    }
+    return true;
+}
+
+void PdfFontCache::FinishFill(PdfFontEntry& entry, const FzFont& font, const FzObject& descriptor,
+                              const std::vector<FzObject>& baseFontHolders)
+{
+    font.WriteFontDescriptor(descriptor);
+    const std::string written = descriptor.DictGet("FontName").ToName();
+    if (!written.empty()) {
+        for (const FzObject& holder : baseFontHolders)
+            holder.DictPut("BaseFont", FzObject::NewName(holder.GetDocument(), written));
+        entry.writtenFontName = written;
+    } else {
+        entry.writtenFontName = entry.fontName;
+    }
+    entry.libraryFontName = font.GetName();
+    font.EvictFromStore();
+}
+
+bool PdfFontCache::ValidateAndCache(std::vector<PdfFontEntry>& list, const std::string* requested,
+                                    uint32_t codePoint, PdfFontEntry& entry)
+{
+    if (requested && codePoint > 0) {
+        FzFont check(entry.dictionary, FzObject(), std::string());
+        const bool shows = check.HasLibraryFont() && check.CanShowUnicode(static_cast<int32_t>(codePoint)) == 1;
+        if (!shows || entry.syntheticBold) {
+            check.EvictFromStore();
+            FzObject::DeleteObject(m_document, entry.dictionary.GetObjectNumber());
+            entry.dictionary = FzObject();
+            return false;
+        }
+    }
+    list.push_back(entry);
+    return true;
+}
+
+FzObject PdfFontCache::BuildCidWidths(const PdfFontEntry& entry, const FzFont& font)
+{
+    std::map<int32_t, int32_t> widths;
+    for (const auto& range : entry.cidRanges) {
+        const int32_t first = range.first < 0 ? 0 : range.first;
+        const int32_t last = range.second > kMaxCid ? kMaxCid : range.second;
+        for (int32_t cid = first; cid <= last; ++cid) {
+            const std::vector<int32_t> unicode = font.LookupToUnicode(static_cast<uint32_t>(cid));
+            if (unicode.empty())
+                continue;
+            const int w = font.GetUnicodeCharWidth(unicode.front());
+            if (w != 0)
+                widths[cid] = w;
+        }
+    }
+    return CidWidthsArray(font.GetLibDoc(), widths);
+}
+
+FzObject PdfFontCache::CidWidthsArray(FzLibDoc doc, const std::map<int32_t, int32_t>& widths)
+{
+    FzObject out = FzObject::NewArray(doc, 0);
+    auto it = widths.begin();
+    while (it != widths.end()) {
+        const int32_t cid = it->first;
+        const int32_t width = it->second;
+        auto next = std::next(it);
+        out.ArrayPush(FzObject::NewInt(doc, cid));
+        if (next != widths.end() && next->first == cid + 1 && next->second == width) {
+            int32_t lastCid = cid;
+            while (next != widths.end() && next->first == lastCid + 1 && next->second == width) {
+                lastCid = next->first;
+                ++next;
+            }
+            out.ArrayPush(FzObject::NewInt(doc, lastCid));
+            out.ArrayPush(FzObject::NewInt(doc, width));
+        } else {
+            FzObject run = FzObject::NewArray(doc, 1);
+            run.ArrayPush(FzObject::NewInt(doc, width));
+            int32_t lastCid = cid;
+            while (next != widths.end() && next->first == lastCid + 1) {
+                run.ArrayPush(FzObject::NewInt(doc, next->second));
+                lastCid = next->first;
+                ++next;
+            }
+            out.ArrayPush(run);
+        }
+        it = next;
+    }
+    return out;
 }
 
 } // namespace folvane

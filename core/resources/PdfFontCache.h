@@ -1,11 +1,19 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fz/FzFont.h"
 #include "fz/FzLibDoc.h"
+#include "resources/PdfFontEntry.h"
 
 namespace folvane {
 
-// A document's cache of the font dictionaries made for edited text. Text editing fills it;
-// here it only lives and dies with the document.
+// A document's font dictionaries made for new text. Each font is created once per document and
+// found again by later requests, whichever page asks. No font program is embedded: the
+// dictionaries name a font that every reader finds on its own machine.
 class PdfFontCache {
 public:
     explicit PdfFontCache(FzLibDoc document) : m_document(document) {}
@@ -13,12 +21,48 @@ public:
     PdfFontCache& operator=(const PdfFontCache&) = delete;
     ~PdfFontCache();
 
-    // Destroys every entry; the cache stays usable.
+    // Destroys every entry; the cache stays usable. The dictionaries stay in the document.
     void Clear();
     FzLibDoc GetDocument() const { return m_document; }
 
+    // A font of that name showing the code point, found or created. The dictionary is empty
+    // when a font of that name cannot show it.
+    PdfFontEntry GetFontEntry(const std::string& fontName, uint32_t codePoint);
+    // The font new text of the code point uses by default, found or created.
+    PdfFontEntry GetDefaultFontEntry(uint32_t codePoint);
+
+    // The W array of a CID font: the measured widths of the entry's CID ranges.
+    static FzObject BuildCidWidths(const PdfFontEntry& entry, const FzFont& font);
+    // The W array of widths by CID: runs of one width as "first last w", other consecutive CIDs
+    // as "first [w1 w2 ...]".
+    static FzObject CidWidthsArray(FzLibDoc document, const std::map<int32_t, int32_t>& widths);
+
+    size_t GetEntryCount() const { return m_standard.size() + m_simple.size() + m_type0.size(); }
+
 private:
+    PdfFontEntry GetEntry(const std::string* fontName, uint32_t codePoint);
+    // The creators fill the entry in place; false when nothing was cached.
+    bool CreateStandardFont(PdfFontEntry& entry);
+    bool CreateSimpleFont(const std::string* requested, uint32_t codePoint, PdfFontEntry& entry);
+    bool CreateType0Font(const std::string* requested, uint32_t codePoint, PdfFontEntry& entry);
+    bool FillSimpleFont(PdfFontEntry& entry);
+    bool FillType0Font(PdfFontEntry& entry);
+    // A cached entry of the list answering the request, copied into `entry`.
+    static bool Lookup(const std::vector<PdfFontEntry>& list, const std::string* requested, PdfFontEntry& entry);
+    // Keeps a requested font only when it shows the code point without synthetic emboldening;
+    // otherwise its dictionary is deleted again.
+    bool ValidateAndCache(std::vector<PdfFontEntry>& list, const std::string* requested, uint32_t codePoint,
+                          PdfFontEntry& entry);
+    // After filling: the written and library names, and the library reloads the dictionary.
+    static void FinishFill(PdfFontEntry& entry, const FzFont& font, const FzObject& descriptor,
+                           const std::vector<FzObject>& baseFontHolders);
+
+    FzObject NewFontDescriptor(const std::string& fontName) const;
+
     FzLibDoc m_document;
+    std::vector<PdfFontEntry> m_standard;
+    std::vector<PdfFontEntry> m_simple;
+    std::vector<PdfFontEntry> m_type0;
 };
 
 } // namespace folvane

@@ -27,6 +27,18 @@ struct PdfFontEntry {
     std::string writtenFontName;
     std::string libraryFontName;
     FzObject dictionary;
+
+    // The 14 standard Type 1 font names, in lookup order.
+    static const char* const kStandard14Names[];
+    static const int kStandard14Count;
+
+    // Same kind, name, encoding, glyph block and character collection.
+    static bool Equals(const PdfFontEntry& a, const PdfFontEntry& b);
+    // Same kind, encoding, glyph block and character collection, and the requested name is the
+    // cached entry's font name, written font name or library font name.
+    static bool MatchesName(const std::string& requested, const PdfFontEntry& entry, const PdfFontEntry& cached);
+    // Position of the entry's font name among kStandard14Names; kStandard14Count when absent.
+    static int FindStandard14Name(const PdfFontEntry& entry);
 };
 
 } // namespace folvane

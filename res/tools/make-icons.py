@@ -318,6 +318,9 @@ def main():
         svg = line_icon(glyph, colour, 20)
         render(svg, "toolbox/home/%s.png" % name)
         render(svg, "toolbox/home/%s@2x.png" % name, 40, 40)
+        # The tool pages' large picture.
+        render(svg, "toolbox/home/%s_big.png" % name, 40, 40)
+        render(svg, "toolbox/home/%s_big@2x.png" % name, 80, 80)
     # Window icon of the edition.
     os.makedirs("info/kl_overseas", exist_ok=True)
     pngs = []

@@ -134,8 +134,11 @@ QString TRApplication::GetAppValue(const QString &key)
         return QString();
     if (key == QLatin1String("ProductDomain"))
         return app->m_edition;
-    if (key == QLatin1String("SysVersion"))
-        return TRBase::CSystemUtils::GetSystemVersion();
+    if (key == QLatin1String("SysVersion")) {
+        if (app->m_sysVersion.isEmpty())
+            app->m_sysVersion = TRBase::CSystemUtils::GetSystemVersion();
+        return app->m_sysVersion;
+    }
     if (key == QLatin1String("Arch"))
         return TRBase::CSystemUtils::GetHardwareCpuArchitecture();
     if (key == QLatin1String("PCID")) {
@@ -254,8 +257,8 @@ void TRApplication::LoadTranslations(const QString &language)
     const LanguageInfo *info = findLanguage(language);
     if (!info)
         return;
+    // The user's locale stays the default: only the texts change.
     const QLocale locale(QLatin1String(info->locale));
-    QLocale::setDefault(locale);
 
     QStringList files;
     QDirIterator it(kQmRoot, QDir::Dirs | QDir::NoDotAndDotDot);

@@ -96,5 +96,6 @@ private:
     QString m_skin = QStringLiteral("Auto");
     QString m_skinFolder;
     QString m_pcid;
+    QString m_sysVersion;
     QList<QTranslator *> m_translators;
 };

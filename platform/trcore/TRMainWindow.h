@@ -1,0 +1,68 @@
+#pragma once
+
+#include "TRCoreGlobal.h"
+
+#include "QWKMainWindow.h"
+
+#include <QVariantMap>
+
+class QPushButton;
+class QStackedWidget;
+
+// Frameless main window with a stack of pages (page 0 is the start page) and the
+// title-bar buttons "feedback_button", "message_button" and "menu_button".
+class TRCORE_EXPORT TRMainWindow : public QWKMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TRMainWindow(QWidget *parent = nullptr);
+    ~TRMainWindow() override;
+
+    // Appends a page; a page that is already there stays where it is.
+    void AddPage(QWidget *page);
+    // Takes the page out of the stack without deleting it.
+    void RemovePage(QWidget *page);
+    // Invalid indexes and pages that are not in the stack are ignored.
+    void SetCurrentPage(int index);
+    void SetCurrentPage(QWidget *page);
+    QWidget *PageWidgetOfIndex(int index) const;
+    int PageCount() const;
+    int CurrentPageIndex() const;
+    QWidget *CurrentPage() const;
+
+    // Centres the window on the screen it is on (or the primary screen).
+    void MoveToCenter();
+    void SetFeebackVisible(bool visible);
+    // Asks once per user for a review of the product; later calls do nothing.
+    void ShowReview(const QString &from);
+
+signals:
+    void SignalWindowActivate();
+
+public slots:
+    virtual void SlotClickedMenu();
+    // Runs the preferences (PopupSettingsBox) and applies the chosen language
+    // and skin.
+    virtual void SlotSettings(int page = 0);
+    virtual void SlotApplicationActivate();
+    virtual void SlotApplicationQuit();
+    virtual void SlotFirstOpenApp();
+    virtual void UpdateText();
+    virtual void UpdateStyle();
+    // Shows the preferences; answers "language" and "skin" when accepted, an
+    // empty map otherwise. The base has no preferences dialog.
+    virtual QVariantMap PopupSettingsBox(const QVariantMap &current, QVariantMap &languages, int page);
+
+protected:
+    bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void customEvent(QEvent *event) override;
+
+private:
+    QPushButton *AddTitleButton(const QString &name);
+
+    QStackedWidget *m_pages = nullptr;
+    QPushButton *m_feedback = nullptr;
+    QPushButton *m_message = nullptr;
+    QPushButton *m_menu = nullptr;
+};

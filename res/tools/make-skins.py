@@ -1,0 +1,317 @@
+#!/usr/bin/env python3
+"""Writes the style sheets of the light and the dark skin from one set of rules.
+
+The rules are the same for both skins; only the colours and the picture folder
+differ. Run from res/: python3 tools/make-skins.py
+"""
+import os
+from string import Template
+
+COLOURS = {
+    "light": dict(bg="#FFFFFF", panel="#F5F5F5", panel2="#FAFAFA", line="#DEDFE0", deep="#222328",
+                  text="#3D3F45", grey="#8A8D96", dis="#B8BAC0", accent="#3E6BF4", accent_hover="#3360E8",
+                  accent_pressed="#244BC4", hover="#EEF0F3", pressed="#E3E6EB", title="#F5F5F5",
+                  title_off="#FAFAFA", mask="rgba(0, 0, 0, 90)", shadow="rgba(0, 0, 0, 60)",
+                  shadow_off="rgba(0, 0, 0, 28)", edit="#FFFFFF", select="#DCE5FD", danger="#E5484D",
+                  ok="#20A464", tip="#222328", tip_text="#FFFFFF"),
+    "dark": dict(bg="#1E1F24", panel="#28292E", panel2="#232429", line="#3A3B41", deep="#F2F3F5",
+                 text="#D8DADF", grey="#8F929B", dis="#5A5C63", accent="#6E8FFF", accent_hover="#7F9CFF",
+                 accent_pressed="#5A7BEB", hover="#33353B", pressed="#3D3F46", title="#1E1F24",
+                 title_off="#242529", mask="rgba(0, 0, 0, 140)", shadow="rgba(0, 0, 0, 140)",
+                 shadow_off="rgba(0, 0, 0, 70)", edit="#18191D", select="#34406A", danger="#F0666A",
+                 ok="#3CC480", tip="#F2F3F5", tip_text="#1E1F24"),
+}
+
+# Widget library and the application core's own windows and prompts.
+CONTROLS = r"""
+/* Widget library: frames, title bars, dialogs, edits, labels, busy indicators. */
+QMainWindow, QDialog { background: $bg; }
+QWidget { color: $text; }
+QToolTip { color: $tip_text; background: $tip; border: none; border-radius: 4px; padding: 4px 8px; }
+
+QMenu { background: $bg; border: 1px solid $line; border-radius: 6px; padding: 4px 0px; }
+QMenu::item { color: $text; padding: 6px 24px 6px 12px; background: transparent; }
+QMenu::item:selected { background: $hover; }
+QMenu::item:disabled { color: $dis; }
+QMenu::separator { height: 1px; background: $line; margin: 4px 8px; }
+QMenu::indicator:checked { image: url($res/common/menu_check.png); }
+QMenu::right-arrow { image: url($res/common/arrow_right.png); }
+
+QScrollBar:vertical { background: transparent; width: 8px; margin: 0px; }
+QScrollBar:horizontal { background: transparent; height: 8px; margin: 0px; }
+QScrollBar::handle:vertical { background: $line; border-radius: 4px; min-height: 24px; }
+QScrollBar::handle:horizontal { background: $line; border-radius: 4px; min-width: 24px; }
+QScrollBar::handle:hover { background: $grey; }
+QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; }
+QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
+
+QPushButton { color: $text; background: $panel; border: 1px solid $line; border-radius: 6px; padding: 4px 12px; }
+QPushButton:hover { background: $hover; }
+QPushButton:pressed { background: $pressed; }
+QPushButton:disabled { color: $dis; }
+
+QCheckBox { spacing: 6px; color: $text; }
+QCheckBox::indicator { width: 16px; height: 16px; image: url($res/common/check_normal.png); }
+QCheckBox::indicator:hover { image: url($res/common/check_hover.png); }
+QCheckBox::indicator:checked { image: url($res/common/check_checked.png); }
+QCheckBox::indicator:disabled { image: url($res/common/check_disabled.png); }
+QRadioButton { spacing: 6px; color: $text; }
+QRadioButton::indicator { width: 16px; height: 16px; image: url($res/common/radio_normal.png); }
+QRadioButton::indicator:checked { image: url($res/common/radio_checked.png); }
+
+QLineEdit, QSpinBox, QDoubleSpinBox, QComboBox {
+    color: $text; background: $edit; border: 1px solid $line; border-radius: 4px; padding: 2px 6px;
+    selection-background-color: $select; selection-color: $deep;
+}
+QLineEdit:focus, QSpinBox:focus, QDoubleSpinBox:focus, QComboBox:focus { border-color: $accent; }
+QLineEdit:disabled, QSpinBox:disabled, QComboBox:disabled { color: $dis; }
+QComboBox::drop-down { border: none; width: 20px; }
+QComboBox::down-arrow { image: url($res/common/arrow_down.png); width: 16px; height: 16px; }
+QComboBox::down-arrow:disabled { image: url($res/common/arrow_down_dis.png); }
+QComboBox QAbstractItemView { background: $bg; border: 1px solid $line; selection-background-color: $hover; selection-color: $deep; outline: 0px; }
+QSpinBox::up-button, QDoubleSpinBox::up-button { border: none; width: 16px; }
+QSpinBox::down-button, QDoubleSpinBox::down-button { border: none; width: 16px; }
+QSpinBox::up-arrow, QDoubleSpinBox::up-arrow { image: url($res/common/arrow_up.png); width: 12px; height: 12px; }
+QSpinBox::down-arrow, QDoubleSpinBox::down-arrow { image: url($res/common/arrow_down.png); width: 12px; height: 12px; }
+
+/* Main-window title bar. */
+CWindowTitleBar#title_bar { background: $title; border: none; border-bottom: 1px solid $line; }
+CWindowTitleBar#title_bar[active="true"] { background: $title; }
+CWindowTitleBar#title_bar[active="false"] { background: $title_off; }
+CWindowTitleBar QPushButton, QWKDialogBar QPushButton, CStyleTitleBar QPushButton, CDialogTitleBar QPushButton {
+    border: none; border-radius: 4px; background: transparent; padding: 0px;
+}
+CWindowTitleBar QPushButton:hover, QWKDialogBar QPushButton:hover, CStyleTitleBar QPushButton:hover, CDialogTitleBar QPushButton:hover { background: $hover; }
+CWindowTitleBar QPushButton:pressed, QWKDialogBar QPushButton:pressed, CStyleTitleBar QPushButton:pressed, CDialogTitleBar QPushButton:pressed { background: $pressed; }
+QPushButton#min_button { image: url($res/title/min.png); }
+QPushButton#max_button { image: url($res/title/max.png); }
+QPushButton#max_button:checked { image: url($res/title/restore.png); }
+QPushButton#max_button[MaxState="true"] { image: url($res/title/restore.png); }
+QPushButton#close_button { image: url($res/title/close.png); }
+QPushButton#close_button:hover { background: $danger; image: url($res/title/close_hover.png); }
+QPushButton#menu_button { image: url($res/title/menu.png); }
+QPushButton#feedback_button { image: url($res/title/feedback.png); }
+QPushButton#message_button { image: url($res/title/message.png); }
+QLabel#label_separator { background: $line; }
+
+/* Dialog frames and their title bars. */
+QWKDialog { background: transparent; qproperty-shadowActiveColor: $shadow; qproperty-shadowDeactiveColor: $shadow_off; }
+QWKDialogBar#title_bar, CStyleTitleBar, CDialogTitleBar { background: transparent; border: none; }
+QLabel#bar_title, QLabel#label_title_ { color: $deep; font-size: 14px; font-weight: bold; }
+QLabel#label_logo { border-image: url($res/main/logo_kl.png); }
+QWidget#widget_content { background: $bg; border: 1px solid $line; border-radius: 10px; }
+QWidget#widget_content[active="false"] { border-color: $panel; }
+QWidget#widget_body { background: transparent; }
+QWidget#widget_bk { background: $bg; border-radius: 10px; }
+QWidget#widget_shadow { background: $bg; border-radius: 10px; }
+QWidget#main_widget { background: transparent; }
+QWidget#widget_container_no { background: $bg; }
+QWidget#widget_container_shadow { background: $bg; border: 1px solid $line; border-radius: 10px; }
+QWidget#widget_container_shadow[MaxState="true"] { border: none; border-radius: 0px; }
+QLabel#label_mask { background: $mask; border-radius: 10px; }
+QLabel#label_mask_no { background: $mask; }
+QWidget#titleBar { background: $title; }
+QLabel#testLabel { background: $panel; }
+
+/* Prompts of the application core. */
+TRPromptDialog QLabel#label_title { color: $deep; font-size: 15px; font-weight: bold; }
+TRPromptDialog QLabel#label_text { color: $text; font-size: 13px; }
+TRPromptDialog QPushButton#button_cancel { min-width: 72px; }
+TRPromptDialog QPushButton#button_ok, QPushButton#button_ok { color: #FFFFFF; background: $accent; border: 1px solid $accent; min-width: 72px; }
+QPushButton#button_ok:hover { background: $accent_hover; border-color: $accent_hover; }
+QPushButton#button_ok:pressed { background: $accent_pressed; border-color: $accent_pressed; }
+QPushButton#button_ok:disabled { color: $bg; background: $dis; border-color: $dis; }
+QPushButton#button_cancel { color: $text; background: $bg; border: 1px solid $line; }
+QPushButton#button_cancel:hover { background: $hover; }
+QCheckBox#chk_box { color: $grey; }
+
+/* Bubbles and popups. */
+BubbleWidget { qproperty-bubbleColor: $bg; qproperty-shadowColor: $shadow; }
+CShadowWidget { qproperty-shadowColor: $shadow; }
+QWidget#popup_content { background: $bg; border: 1px solid $line; border-radius: 8px; }
+BubbleTip QLabel#label_text { color: $text; padding: 4px 8px; }
+
+/* Busy indicators: numbered frames in a folder. */
+CGifLabel { qproperty-gifPath: ":/res/skin/$skin/resoures/common/loading/"; qproperty-gifStep: 12; }
+CGifButton { qproperty-gifPath: ":/res/skin/$skin/resoures/common/loading_white/"; qproperty-gifStep: 12; }
+LoadBox { background: $bg; border: 1px solid $line; border-radius: 8px; }
+LoadBox#mask_margin { background: $mask; border: none; border-radius: 10px; }
+
+/* Edits with buttons. */
+QPushButton#button_clear { border: none; background: transparent; image: url($res/common/edit_clear.png); }
+QPushButton#button_browse { border: none; background: transparent; image: url($res/common/edit_browse.png); }
+QPushButton#edit_button { border: none; background: transparent; image: url($res/common/edit_browse.png); }
+QPushButton#edit_switch { border: none; background: transparent; image: url($res/main/tab/tab_close.png); }
+QLabel#label_line { background: $line; }
+CElidedLabel, ElidedLabel { color: $text; }
+
+/* Labels, error line, colour button, selection frame, scroll box. */
+QLabel#label_red_dot { border-image: url($res/common/red_dot.png); }
+QLabel#label_red_dot_mini { border-image: url($res/common/red_dot.png); }
+CErrorWidget QLabel#label_icon { image: url($res/toolbox/icon_failed.png); }
+CErrorWidget QLabel#label_message, QLabel#label_message { color: $danger; }
+QLabel#label_menudown { image: url($res/common/arrow_down.png); }
+QLabel#label_a { border: none; }
+QLabel#label_move { background: transparent; border: 1px dashed $accent; }
+QLabel#label_point { border-image: url($res/common/point.png); }
+QLabel#label_point_ex { border-image: url($res/common/point.png); }
+QPushButton#button_left { border: none; background: transparent; image: url($res/common/arrow_left.png); }
+QPushButton#button_left:disabled { image: url($res/common/arrow_left_dis.png); }
+QPushButton#button_right { border: none; background: transparent; image: url($res/common/arrow_right.png); }
+QPushButton#button_right:disabled { image: url($res/common/arrow_right_dis.png); }
+QLabel#icon_button_icon { background: transparent; }
+QLabel#icon_button_text { color: $text; background: transparent; }
+CImageButton { qproperty-iconSize: 16px 16px; qproperty-leftMargin: 12; }
+CImageButton QLabel#label_icon { background: transparent; }
+"""
+
+# Application shell and start page.
+MAIN = r"""
+/* Main window: home button, tab bar, tab list. */
+QPushButton#button_home, QPushButton#button_home_kl, QPushButton#button_home_tr, QPushButton#button_home_pl {
+    border: none; border-radius: 6px; background: transparent; image: url($res/main/logo_kl.png); padding: 4px;
+}
+QPushButton#button_home:hover, QPushButton#button_home_kl:hover, QPushButton#button_home_tr:hover, QPushButton#button_home_pl:hover { background: $hover; }
+QPushButton#button_home:checked, QPushButton#button_home_kl:checked, QPushButton#button_home_tr:checked, QPushButton#button_home_pl:checked { background: $pressed; }
+QPushButton#tab_add { border: none; border-radius: 6px; background: transparent; image: url($res/main/tab/tab_add.png); }
+QPushButton#tab_add:hover { background: $hover; }
+QPushButton#tab_num { color: $text; background: $panel; border: 1px solid $line; border-radius: 6px; padding: 0px 6px; font-size: 12px; }
+QPushButton#tab_num:hover { background: $hover; }
+QPushButton#tab_close { border: none; border-radius: 4px; background: transparent; image: url($res/main/tab/tab_close.png); }
+QPushButton#tab_close:hover { background: $pressed; image: url($res/main/tab/tab_close_hover.png); }
+QMenu#menu_normal { background: $bg; }
+QListWidget#list_widget, QListView#list_view { background: $bg; border: 1px solid $line; border-radius: 6px; outline: 0px; }
+QListWidget#list_widget::item, QListView#list_view::item { height: 32px; color: $text; padding-left: 8px; }
+QListWidget#list_widget::item:hover, QListView#list_view::item:hover { background: $hover; }
+QListWidget#list_widget::item:selected, QListView#list_view::item:selected { background: $pressed; color: $deep; }
+QLabel#label_normal { color: $text; font-size: 13px; }
+QLabel#label_gray { color: $grey; font-size: 12px; }
+QLabel#label_title { color: $deep; font-size: 16px; font-weight: bold; }
+QLabel#label_text { color: $grey; font-size: 12px; }
+QComboBox#combo_box { min-height: 24px; }
+QLineEdit#line_edit { min-height: 24px; }
+QSpinBox#spin_box { min-height: 24px; }
+QRadioButton#radio_button { color: $text; }
+QWidget#widget_back { background: $panel; border-radius: 6px; }
+QPushButton#button_portrait, QPushButton#button_landscape { border: none; border-radius: 4px; background: transparent; padding: 4px 12px; }
+QPushButton#button_portrait:checked, QPushButton#button_landscape:checked { background: $bg; color: $accent; }
+QPushButton#button_option { border: 1px solid $line; border-radius: 6px; background: $bg; }
+QPushButton#button_option:checked { border: 2px solid $accent; }
+QLabel#label_auto, QLabel#label_light, QLabel#label_dark { background: transparent; }
+QPushButton#button_sort, QPushButton#button_menu, QPushButton#button_keep { border: none; border-radius: 6px; background: transparent; padding: 6px; }
+QPushButton#button_sort:hover, QPushButton#button_menu:hover, QPushButton#button_keep:hover { background: $hover; }
+
+/* Start page. */
+HomePage { background: $bg; }
+QWidget#widget_panel { background: $panel; border: none; border-right: 1px solid $line; }
+QLabel#panel_title { color: $deep; font-size: 20px; font-weight: bold; }
+QPushButton#button_tool { background: $hover; border: 1px solid transparent; border-radius: 10px; }
+QPushButton#button_tool:hover, QPushButton#button_tool:pressed { background: transparent; border: 1px solid $accent; }
+QLabel#tool_edit { border-image: url($res/main/home/tool_edit.png); }
+QLabel#tool_batch { border-image: url($res/main/home/tool_batch.png); }
+QLabel#tool_comp { border-image: url($res/main/home/tool_compress.png); }
+QLabel#tool_create { border-image: url($res/main/home/tool_create.png); }
+QLabel#tool_print { border-image: url($res/main/home/tool_print.png); }
+QLabel#tool_organize { border-image: url($res/main/home/tool_organize.png); }
+QLabel#tool_encrypt { border-image: url($res/main/home/tool_encrypt.png); }
+QLabel#label_new { border-image: url($res/main/home/label_new.png); color: transparent; }
+QLabel#list_private { border-image: url($res/main/home/list_private.png); }
+QLabel#list_empty { border-image: url($res/main/home/list_empty.png); }
+QPushButton#button_list, QPushButton#button_icon, QPushButton#clear_button, QPushButton#button_private {
+    border: none; border-radius: 6px; padding: 6px; background: transparent;
+}
+QPushButton#button_list:hover, QPushButton#button_icon:hover, QPushButton#clear_button:hover, QPushButton#button_private:hover { background: $hover; }
+QPushButton#button_list:pressed, QPushButton#button_icon:pressed, QPushButton#clear_button:pressed, QPushButton#button_private:pressed,
+QPushButton#button_list:checked, QPushButton#button_icon:checked { background: $pressed; }
+QPushButton#button_list { image: url($res/main/home/button_list.png); }
+QPushButton#button_list:disabled { image: url($res/main/home/button_list_dis.png); }
+QPushButton#button_icon { image: url($res/main/home/button_icon.png); }
+QPushButton#button_icon:disabled { image: url($res/main/home/button_icon_dis.png); }
+QPushButton#clear_button { image: url($res/main/home/clear_normal.png); }
+QPushButton#clear_button:disabled { image: url($res/main/home/clear_disable.png); }
+QPushButton#button_private { image: url($res/main/home/button_private.png); }
+CVTabWidget { background: transparent; }
+QLabel#label_rect { background: $pressed; border-radius: 6px; }
+
+/* Default-viewer guide. */
+AssocGuidBox { background: $panel; }
+AssocGuidBox QLabel#label_title { color: $deep; font-size: 16px; font-weight: bold; }
+QLabel#img_step1 { border: none; border-image: url($res/main/assoc/img_step1.png); }
+QLabel#img_to { border: none; border-image: url($res/main/assoc/img_to.png); }
+QLabel#img_step2 { border: none; border-image: url($res/main/assoc/img_step2.png); }
+QWidget#widget_button { background: $bg; border-bottom-left-radius: 10px; border-bottom-right-radius: 10px; }
+"""
+
+# PDF tools window.
+TOOLS = r"""
+/* PDF tools window. */
+QMainWindow#box_border { background: $bg; }
+QLabel#title_logo, QLabel#title_logo_kl, QLabel#title_logo_tr, QLabel#title_logo_pl { border-image: url($res/toolbox/logo_kl.png); }
+QCheckBox#chk_fold { color: $grey; font-size: 12px; spacing: 4px; }
+QCheckBox#chk_fold::indicator { width: 16px; height: 16px; image: url($res/common/arrow_right.png); }
+QCheckBox#chk_fold::indicator:checked { image: url($res/common/arrow_down.png); }
+CImageButton#tool_home, CImageButton#tool_2word, CImageButton#tool_2excel, CImageButton#tool_2ppt,
+CImageButton#tool_2image, CImageButton#tool_office2, CImageButton#tool_image2, CImageButton#tool_compress,
+CImageButton#tool_merge, CImageButton#tool_split {
+    color: $text; background: transparent; border: none; border-radius: 6px; text-align: left;
+    qproperty-iconSize: 20px 20px; qproperty-leftMargin: 24;
+}
+CImageButton#tool_home { font-size: 14px; }
+CImageButton#tool_home:hover, CImageButton#tool_2word:hover, CImageButton#tool_2excel:hover, CImageButton#tool_2ppt:hover,
+CImageButton#tool_2image:hover, CImageButton#tool_office2:hover, CImageButton#tool_image2:hover, CImageButton#tool_compress:hover,
+CImageButton#tool_merge:hover, CImageButton#tool_split:hover { background: $hover; }
+CImageButton#tool_home:checked, CImageButton#tool_2word:checked, CImageButton#tool_2excel:checked, CImageButton#tool_2ppt:checked,
+CImageButton#tool_2image:checked, CImageButton#tool_office2:checked, CImageButton#tool_image2:checked, CImageButton#tool_compress:checked,
+CImageButton#tool_merge:checked, CImageButton#tool_split:checked { background: $pressed; color: $deep; }
+CImageButton#tool_home { qproperty-iconNormal: ":/toolbox/home/tool_home.png"; qproperty-iconDisable: ":/toolbox/home/tool_home.png"; }
+CImageButton#tool_2word { qproperty-iconNormal: ":/toolbox/home/tool_2word.png"; qproperty-iconDisable: ":/toolbox/home/tool_2word.png"; }
+CImageButton#tool_2excel { qproperty-iconNormal: ":/toolbox/home/tool_2excel.png"; qproperty-iconDisable: ":/toolbox/home/tool_2excel.png"; }
+CImageButton#tool_2ppt { qproperty-iconNormal: ":/toolbox/home/tool_2ppt.png"; qproperty-iconDisable: ":/toolbox/home/tool_2ppt.png"; }
+CImageButton#tool_2image { qproperty-iconNormal: ":/toolbox/home/tool_2image.png"; qproperty-iconDisable: ":/toolbox/home/tool_2image.png"; }
+CImageButton#tool_office2 { qproperty-iconNormal: ":/toolbox/home/tool_office2.png"; qproperty-iconDisable: ":/toolbox/home/tool_office2.png"; }
+CImageButton#tool_image2 { qproperty-iconNormal: ":/toolbox/home/tool_image2.png"; qproperty-iconDisable: ":/toolbox/home/tool_image2.png"; }
+CImageButton#tool_compress { qproperty-iconNormal: ":/toolbox/home/tool_compress.png"; qproperty-iconDisable: ":/toolbox/home/tool_compress.png"; }
+CImageButton#tool_merge { qproperty-iconNormal: ":/toolbox/home/tool_merge.png"; qproperty-iconDisable: ":/toolbox/home/tool_merge.png"; }
+CImageButton#tool_split { qproperty-iconNormal: ":/toolbox/home/tool_split.png"; qproperty-iconDisable: ":/toolbox/home/tool_split.png"; }
+QLabel#label_2word, QLabel#label_2excel, QLabel#label_2ppt, QLabel#label_2image, QLabel#label_office2,
+QLabel#label_image2, QLabel#label_compress, QLabel#label_merge, QLabel#label_split { background: transparent; }
+QLabel#label_2word { border-image: url(:/toolbox/home/tool_2word_big.png); }
+QLabel#label_2excel { border-image: url(:/toolbox/home/tool_2excel_big.png); }
+QLabel#label_2ppt { border-image: url(:/toolbox/home/tool_2ppt_big.png); }
+QLabel#label_2image { border-image: url(:/toolbox/home/tool_2image_big.png); }
+QLabel#label_office2 { border-image: url(:/toolbox/home/tool_office2_big.png); }
+QLabel#label_image2 { border-image: url(:/toolbox/home/tool_image2_big.png); }
+QLabel#label_compress { border-image: url(:/toolbox/home/tool_compress_big.png); }
+QLabel#label_merge { border-image: url(:/toolbox/home/tool_merge_big.png); }
+QLabel#label_split { border-image: url(:/toolbox/home/tool_split_big.png); }
+QLabel#label_plugin, QLabel#label_plugin_kl { border-image: url($res/toolbox/label_plugin.png); }
+QLabel#label_success { color: $ok; }
+QLabel#label_failed { color: $danger; }
+QLabel#label_add { color: $grey; }
+CHScrollBox#tool_child { background: transparent; }
+QPushButton#btn_add, QPushButton#button_add { color: #FFFFFF; background: $accent; border: 1px solid $accent; border-radius: 6px; padding: 4px 12px; }
+QPushButton#btn_add:hover, QPushButton#button_add:hover { background: $accent_hover; }
+QPushButton#btn_clear, QPushButton#button_delete, QPushButton#button_folder, QPushButton#button_file { border: none; border-radius: 6px; background: transparent; padding: 4px; }
+QPushButton#btn_clear:hover, QPushButton#button_delete:hover, QPushButton#button_folder:hover, QPushButton#button_file:hover { background: $hover; }
+QPushButton#btn_clear { image: url($res/toolbox/button_clear.png); }
+QPushButton#button_delete { image: url($res/toolbox/button_clear.png); }
+QPushButton#button_folder { image: url($res/toolbox/button_folder.png); }
+QPushButton#button_file { image: url($res/toolbox/icon_file.png); }
+QWidget#widget_head { background: $panel; border-bottom: 1px solid $line; }
+QWidget#widget_mask { background: $mask; }
+"""
+
+
+def main():
+    for skin, colours in COLOURS.items():
+        values = dict(colours, skin=skin, res=":/res/skin/%s/resoures" % skin)
+        folder = "skin/%s/qss" % skin
+        os.makedirs(folder, exist_ok=True)
+        for name, rules in (("controls", CONTROLS), ("main", MAIN), ("tools", TOOLS)):
+            text = Template(rules).substitute(values).lstrip("\n")
+            with open(os.path.join(folder, name + ".qss"), "w", encoding="utf-8") as f:
+                f.write(text)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,87 @@
+#!/usr/bin/env python3
+"""Writes the .ts sources of the program's translations (context "QObject").
+
+The English file carries the source texts only; each other language gives its
+texts in the tables below. Run from res/: python3 tools/make-translations.py
+"""
+from xml.sax.saxutils import escape
+import os
+
+MAIN = {
+    "OK": "OK", "Yes": "Ja", "No": "Nein", "Cancel": "Abbrechen", "Close": "Schließen",
+    "Save": "Speichern", "Save All": "Alle speichern", "Open": "Öffnen", "Yes to All": "Ja, alle",
+    "No to All": "Nein, keine", "Abort": "Abbrechen", "Retry": "Wiederholen", "Ignore": "Ignorieren",
+    "Discard": "Verwerfen", "Help": "Hilfe", "Apply": "Anwenden", "Reset": "Zurücksetzen",
+    "Restore Defaults": "Standard wiederherstellen",
+    "Feedback": "Feedback", "Messages": "Nachrichten", "Menu": "Menü", "Later": "Später",
+    "Give Feedback": "Feedback geben", "Do you enjoy %1?": "Gefällt Ihnen %1?",
+    "Tell us what you think, it helps us make it better.":
+        "Sagen Sie uns Ihre Meinung, sie hilft uns, das Programm zu verbessern.",
+    "Failed to Open": "Öffnen fehlgeschlagen",
+    "The file might have been moved, damaged, or deleted.":
+        "Die Datei wurde möglicherweise verschoben, beschädigt oder gelöscht.",
+    "Do you want to close all tabs or the current tab?":
+        "Möchten Sie alle Tabs oder nur den aktuellen Tab schließen?",
+    "Always close all tabs": "Immer alle Tabs schließen",
+    "Close Current Tab": "Aktuellen Tab schließen", "Close All Tabs": "Alle Tabs schließen",
+    "Do you want to set %1 as your default PDF viewer?":
+        "Möchten Sie %1 als Standard-PDF-Betrachter festlegen?",
+    "Don't show again": "Nicht mehr anzeigen",
+    "Two Steps to Set %1 as the Default PDF Viewer": "Zwei Schritte, um %1 als Standard-PDF-Betrachter festzulegen",
+    "Startup Page": "Startseite", "Open PDF": "PDF öffnen", "Open Tabs": "Geöffnete Tabs", "Home": "Start",
+    "Are you sure to clear all the records?": "Möchten Sie wirklich alle Einträge löschen?", "Clear": "Leeren",
+    "Preferences": "Einstellungen", "Appearance": "Erscheinungsbild", "About": "Über",
+    "User Guide": "Benutzerhandbuch", "FAQ": "FAQ", "Support Center": "Support-Center",
+    "Check for Updates": "Nach Updates suchen", "Create Desktop Shortcut": "Desktop-Verknüpfung erstellen",
+    "Set as Default": "Als Standard festlegen", "Light": "Hell", "Dark": "Dunkel", "Follow System": "Systemeinstellung",
+    "Open Recents": "Zuletzt geöffnet", "Create PDF": "PDF erstellen", "Save As": "Speichern unter",
+    "Export to": "Exportieren nach", "Image": "Bild", "Open File Location": "Dateispeicherort öffnen",
+    "Document Properties": "Dokumenteigenschaften", "Print": "Drucken", "Share": "Teilen",
+    "Close Tab": "Tab schließen", "Close Other Tabs": "Andere Tabs schließen", "Rename": "Umbenennen",
+    "Open in New Window": "In neuem Fenster öffnen", "Pin": "Anheften", "Unpin": "Lösen",
+    "Remove from List": "Aus Liste entfernen", "Recents": "Zuletzt verwendet", "Popular Tools": "Beliebte Werkzeuge",
+    "Password": "Kennwort", "Language": "Sprache", "General": "Allgemein", "Display": "Anzeige",
+}
+
+TOOLS = {
+    "Home": "Start", "Convert from PDF": "Aus PDF konvertieren", "Convert to PDF": "In PDF konvertieren",
+    "PDF Tools": "PDF-Werkzeuge", "To Word": "In Word", "To Excel": "In Excel", "To PowerPoint": "In PowerPoint",
+    "To Image": "In Bild", "Office to PDF": "Office in PDF", "Image to PDF": "Bild in PDF",
+    "Compress PDF": "PDF komprimieren", "Merge PDF": "PDF zusammenführen", "Split PDF": "PDF teilen",
+    "Task in Progress": "Aufgabe läuft",
+    "Your tasks are still in progress. Please wait for them to complete or cancel them before closing the window.":
+        "Ihre Aufgaben laufen noch. Warten Sie, bis sie fertig sind, oder brechen Sie sie ab, bevor Sie das Fenster schließen.",
+    "Download Not Finished": "Download nicht abgeschlossen",
+    "The plugin isn't fully downloaded yet. Are you sure to cancel it?":
+        "Das Plugin ist noch nicht vollständig heruntergeladen. Möchten Sie wirklich abbrechen?",
+    "Cancel and Close": "Abbrechen und schließen", "Continue Download": "Download fortsetzen",
+    "%1 Converter Plugin": "%1 Konverter-Plugin", "Welcome to %1 Converter": "Willkommen beim %1 Konverter",
+    "Please select at least a file.": "Bitte wählen Sie mindestens eine Datei.",
+    "Please select at least 2 files to continue.": "Bitte wählen Sie mindestens 2 Dateien.",
+    "Are you sure to clear the selected files?": "Möchten Sie die ausgewählten Dateien wirklich entfernen?",
+    "Are you sure to clear all images?": "Möchten Sie wirklich alle Bilder entfernen?",
+    "Cancel Process": "Vorgang abbrechen", "Continue": "Fortsetzen", "Completed": "Abgeschlossen", "Failed": "Fehlgeschlagen",
+}
+
+
+def write(path, language, table, translated):
+    lines = ['<?xml version="1.0" encoding="utf-8"?>', '<!DOCTYPE TS>',
+             '<TS version="2.1" language="%s" sourcelanguage="en">' % language,
+             '<context>', '    <name>QObject</name>']
+    for source in sorted(table):
+        lines.append('    <message>')
+        lines.append('        <source>%s</source>' % escape(source))
+        if translated:
+            lines.append('        <translation>%s</translation>' % escape(table[source]))
+        else:
+            lines.append('        <translation type="unfinished"></translation>')
+        lines.append('    </message>')
+    lines += ['</context>', '</TS>', '']
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines))
+
+
+for module, table in (("main", MAIN), ("tools", TOOLS)):
+    write("translations/%s/English.ts" % module, "en_US", table, False)
+    write("translations/%s/German.ts" % module, "de_DE", table, True)

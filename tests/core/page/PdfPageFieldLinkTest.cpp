@@ -170,6 +170,28 @@ TEST(PdfPageFieldTest, LoopingFieldTree)
     EXPECT_EQ("b", d.name);
 }
 
+// Forty levels whose Kids name the next level twice would be walked 2^40 times if every path
+// were followed; each node is read once.
+TEST(PdfPageFieldTest, SharedBranchesAreReadOnce)
+{
+    constexpr int kLevels = 40;
+    std::vector<std::string> levels;
+    for (int i = 0; i < kLevels; ++i) {
+        const int next = i + 1 < kLevels ? 6 + i : 4;
+        levels.push_back("<< /Kids [" + std::to_string(next) + " 0 R " + std::to_string(next) + " 0 R] >>");
+    }
+    fzdoctest::TempDir dir;
+    std::unique_ptr<PdfDocument> doc = OpenDocument(
+        dir, "/AcroForm << /Fields [5 0 R] >>",
+        {"<< /Type /Annot /Subtype /Widget /FT /Tx /T (deep) /Rect [0 0 10 10] >>"}, levels);
+    ASSERT_TRUE(doc);
+    PdfPage* page = doc->LoadPage(0);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(doc->GetFieldManager());
+    ASSERT_EQ(1u, doc->GetFieldManager()->GetAllFields().size());
+    EXPECT_EQ(PdfPageField::kTextField, FieldRecord(*page, 4).kind);
+}
+
 TEST(PdfPageLinkTest, TargetOrderAndRecord)
 {
     struct Case {

@@ -1,7 +1,11 @@
 #include "annot/PdfAnnot.h"
 
-#include "fz/FzGeometryMath.h"
+#include "annot/PdfAnnotNameTables.h"
 #include "content/PdfForm.h"
+#include "fz/FzGeometryMath.h"
+#include "navigation/PdfAction.h"
+#include "navigation/PdfDestination.h"
+#include "navigation/PdfFileSpec.h"
 #include "page/PdfPage.h"
 
 namespace folvane {
@@ -30,6 +34,44 @@ const char* ModeKey(PdfAnnot::APMode mode)
     }
 }
 
+// Pairs of numbers of an array as points; a trailing odd number is ignored.
+std::vector<PdfPoint> PointsOf(const FzObject& array)
+{
+    std::vector<PdfPoint> points;
+    if (!array.IsArray())
+        return points;
+    const int n = array.ArrayLength();
+    points.reserve(static_cast<size_t>(n / 2));
+    for (int i = 0; i + 1 < n; i += 2)
+        points.push_back(PdfPoint{array.ArrayGet(i).ToReal(), array.ArrayGet(i + 1).ToReal()});
+    return points;
+}
+
+std::vector<float> RealsOf(const FzObject& array)
+{
+    std::vector<float> values;
+    if (!array.IsArray())
+        return values;
+    const int n = array.ArrayLength();
+    values.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        values.push_back(array.ArrayGet(i).ToReal());
+    return values;
+}
+
+uint64_t ReferenceId(const FzObject& value)
+{
+    if (!value.IsIndirect())
+        return 0;
+    return static_cast<uint32_t>(value.GetObjectNumber()) |
+           (static_cast<uint64_t>(static_cast<uint32_t>(value.GetGeneration())) << 32);
+}
+
+std::string NameOf(const FzObject& value)
+{
+    return value.IsName() ? value.ToName() : std::string();
+}
+
 } // namespace
 
 PdfAnnot::Type AnnotTypeFromName(const std::string& name)
@@ -55,6 +97,225 @@ PdfAnnot::PdfAnnot(PdfPage* page, const FzObject& dict) : m_dict(dict), m_page(p
 }
 
 PdfAnnot::~PdfAnnot() = default;
+
+PdfRect PdfAnnot::GetInnerRect() const
+{
+    PdfRect r = GetRect();
+    const std::vector<float> d = GetRectDifferences();
+    if (d.size() == 4) {
+        r.x0 += d[0];
+        r.y0 += d[1];
+        r.x1 -= d[2];
+        r.y1 -= d[3];
+    }
+    return r;
+}
+
+std::vector<float> PdfAnnot::GetRectDifferences() const
+{
+    return RealsOf(m_dict.DictGet("RD"));
+}
+
+PdfBorderStyle PdfAnnot::GetBorderStyle() const
+{
+    PdfBorderStyle style;
+    const FzObject bs = m_dict.DictGet("BS");
+    if (bs.IsDict()) {
+        const FzObject w = bs.DictGet("W");
+        style.width = w.IsNumber() ? w.ToReal() : 1.0f;
+        style.style = BorderStyleFromName(NameOf(bs.DictGet("S")).c_str());
+        if (style.style == 2)
+            style.dash = RealsOf(bs.DictGet("D"));
+    } else {
+        const FzObject border = m_dict.DictGet("Border");
+        const int n = border.IsArray() ? border.ArrayLength() : 0;
+        if (n > 2) {
+            style.horizontalRadius = border.ArrayGet(0).ToReal();
+            style.verticalRadius = border.ArrayGet(1).ToReal();
+            const FzObject w = border.ArrayGet(2);
+            style.width = w.IsNumber() ? w.ToReal() : 1.0f;
+            if (n == 4 && border.ArrayGet(3).IsArray())
+                style.dash = RealsOf(border.ArrayGet(3));
+        } else {
+            style.width = 0.0f;
+            const std::vector<float> rd = GetRectDifferences();
+            if (m_type == kFreeText && rd.size() == 4)
+                style.width = rd[0];
+        }
+    }
+    const FzObject be = m_dict.DictGet("BE");
+    if (be.IsDict()) {
+        style.effect = NameOf(be.DictGet("S")) == "C" ? 1 : 0;
+        const FzObject i = be.DictGet("I");
+        style.intensity = i.IsNumber() ? i.ToReal() : 0.0f;
+    }
+    return style;
+}
+
+PdfColor PdfAnnot::GetColor() const
+{
+    return PdfColor::FromPdfArray(m_dict.DictGet("C"));
+}
+
+PdfColor PdfAnnot::GetInteriorColor() const
+{
+    return PdfColor::FromPdfArray(m_dict.DictGet("IC"));
+}
+
+float PdfAnnot::GetOpacity() const
+{
+    const FzObject ca = m_dict.DictGet("CA");
+    if (ca.IsEmpty() || ca.IsNull())
+        return 1.0f;
+    return ca.IsNumber() ? ca.ToReal() : 0.0f;
+}
+
+std::vector<int32_t> PdfAnnot::GetLineEndings() const
+{
+    std::vector<int32_t> endings;
+    const FzObject le = m_dict.DictGet("LE");
+    if (le.IsName()) {
+        endings.push_back(LineEndingFromName(le.ToName().c_str()));
+    } else if (le.IsArray()) {
+        for (int i = 0, n = le.ArrayLength(); i < n; ++i)
+            endings.push_back(LineEndingFromName(NameOf(le.ArrayGet(i)).c_str()));
+    }
+    return endings;
+}
+
+int32_t PdfAnnot::GetLineEndingStart() const
+{
+    const std::vector<int32_t> endings = GetLineEndings();
+    return endings.empty() ? 0 : endings[0];
+}
+
+int32_t PdfAnnot::GetLineEndingEnd() const
+{
+    const std::vector<int32_t> endings = GetLineEndings();
+    return endings.size() == 2 ? endings[1] : 0;
+}
+
+PdfDate PdfAnnot::GetCreationDate() const
+{
+    return PdfDate(PdfString(m_dict.DictGet("CreationDate")).ToUtf8());
+}
+
+PdfDate PdfAnnot::GetModDate() const
+{
+    return PdfDate(PdfString(m_dict.DictGet("M")).ToUtf8());
+}
+
+PdfString PdfAnnot::GetContents() const { return PdfString(m_dict.DictGet("Contents")); }
+PdfString PdfAnnot::GetSubject() const { return PdfString(m_dict.DictGet("Subj")); }
+PdfString PdfAnnot::GetTitle() const { return PdfString(m_dict.DictGet("T")); }
+PdfString PdfAnnot::GetUniqueName() const { return PdfString(m_dict.DictGet("NM")); }
+PdfString PdfAnnot::GetDefaultStyle() const { return PdfString(m_dict.DictGet("DS")); }
+PdfString PdfAnnot::GetRichContents() const { return PdfString(m_dict.DictGet("RC")); }
+
+uint64_t PdfAnnot::GetPopup() const
+{
+    return ReferenceId(m_dict.DictGet("Popup"));
+}
+
+std::string PdfAnnot::GetIconName() const { return NameOf(m_dict.DictGet("Name")); }
+std::string PdfAnnot::GetIntent() const { return NameOf(m_dict.DictGet("IT")); }
+float PdfAnnot::GetLeaderLineLength() const { return m_dict.DictGet("LL").ToReal(); }
+float PdfAnnot::GetLeaderLineExtension() const { return m_dict.DictGet("LLE").ToReal(); }
+bool PdfAnnot::GetCaption() const { return m_dict.DictGet("Cap").ToBool(); }
+
+int32_t PdfAnnot::GetCaptionPosition() const
+{
+    return CaptionPositionFromName(NameOf(m_dict.DictGet("CP")).c_str());
+}
+
+void PdfAnnot::GetCaptionOffset(float* x, float* y) const
+{
+    const FzObject co = m_dict.DictGet("CO");
+    const bool pair = co.IsArray() && co.ArrayLength() == 2;
+    if (x)
+        *x = pair ? co.ArrayGet(0).ToReal() : 0.0f;
+    if (y)
+        *y = pair ? co.ArrayGet(1).ToReal() : 0.0f;
+}
+
+PdfMeasureInfo PdfAnnot::GetMeasure() const
+{
+    return ReadMeasureDict(m_dict.DictGet("Measure"));
+}
+
+std::vector<PdfPoint> PdfAnnot::GetQuadPoints() const { return PointsOf(m_dict.DictGet("QuadPoints")); }
+std::vector<PdfPoint> PdfAnnot::GetLinePoints() const { return PointsOf(m_dict.DictGet("L")); }
+std::vector<PdfPoint> PdfAnnot::GetVertices() const { return PointsOf(m_dict.DictGet("Vertices")); }
+std::vector<PdfPoint> PdfAnnot::GetCalloutLine() const { return PointsOf(m_dict.DictGet("CL")); }
+
+std::vector<std::vector<PdfPoint>> PdfAnnot::GetInkList() const
+{
+    std::vector<std::vector<PdfPoint>> strokes;
+    const FzObject ink = m_dict.DictGet("InkList");
+    if (!ink.IsArray())
+        return strokes;
+    for (int i = 0, n = ink.ArrayLength(); i < n; ++i) {
+        const FzObject stroke = ink.ArrayGet(i);
+        if (!stroke.IsArray())
+            break;
+        strokes.push_back(PointsOf(stroke));
+    }
+    return strokes;
+}
+
+FzObject PdfAnnot::GetAdditionalActions() const
+{
+    return m_dict.DictGet("AA");
+}
+
+PdfRect PdfAnnot::GetAppearanceBBox() const
+{
+    const FzObject ap = m_dict.DictGet("AP");
+    if (!ap.IsDict())
+        return PdfRect();
+    const FzObject n = ap.DictGet("N");
+    if (!n.IsIndirect())
+        return PdfRect();
+    const FzObject bbox = n.DictGet("BBox");
+    return bbox.IsArray() ? bbox.ToRect() : PdfRect();
+}
+
+uint64_t PdfAnnot::GetImageXObjectId() const
+{
+    const FzObject ap = m_dict.DictGet("AP");
+    if (!ap.IsDict())
+        return 0;
+    const FzObject n = ap.DictGet("N");
+    if (!n.IsIndirect())
+        return 0;
+    const FzObject resources = n.DictGet("Resources");
+    const FzObject xobjects = resources.IsDict() ? resources.DictGet("XObject") : FzObject();
+    return xobjects.IsDict() ? ReferenceId(xobjects.DictGet("VYIMG")) : 0;
+}
+
+void PdfAnnot::SetFontName(std::string name)
+{
+    if (name.empty())
+        return;
+    if (name[0] == '/')
+        name.erase(0, 1);
+    m_fontName = std::move(name);
+}
+
+void PdfAnnot::SetAction(PdfAction* action)
+{
+    m_action.reset(action);
+}
+
+void PdfAnnot::SetDestination(PdfDestination* destination)
+{
+    m_destination.reset(destination);
+}
+
+void PdfAnnot::SetFileSpec(PdfFileSpec* fileSpec)
+{
+    m_fileSpec.reset(fileSpec);
+}
 
 PdfRect PdfAnnot::GetRect() const
 {

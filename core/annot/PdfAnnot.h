@@ -3,13 +3,24 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "annot/PdfBorderStyle.h"
+#include "annot/PdfCommentImage.h"
+#include "annot/PdfMeasureInfo.h"
 #include "fz/FzObject.h"
+#include "navigation/PdfDate.h"
+#include "types/PdfColor.h"
 #include "types/PdfMatrix.h"
+#include "types/PdfPoint.h"
 #include "types/PdfRect.h"
+#include "types/PdfString.h"
 
 namespace folvane {
 
+class PdfAction;
+class PdfDestination;
+class PdfFileSpec;
 class PdfForm;
 class PdfPage;
 
@@ -65,14 +76,89 @@ public:
     // RT: 1 for "Group", else 0.
     int GetReplyType() const;
 
+    // Typed reads of the dictionary; an absent or mistyped entry gives the neutral value.
+    // Rect less the four RD differences; Rect without exactly four.
+    PdfRect GetInnerRect() const;
+    std::vector<float> GetRectDifferences() const;
+    // BS, else Border; BE.
+    PdfBorderStyle GetBorderStyle() const;
+    PdfColor GetColor() const;
+    PdfColor GetInteriorColor() const;
+    // CA; 1.0 when absent.
+    float GetOpacity() const;
+    std::vector<int32_t> GetLineEndings() const;
+    int32_t GetLineEndingStart() const;
+    // The second LE entry when there are exactly two.
+    int32_t GetLineEndingEnd() const;
+    PdfDate GetCreationDate() const;
+    PdfDate GetModDate() const;
+    PdfString GetContents() const;
+    PdfString GetSubject() const;
+    PdfString GetTitle() const;
+    PdfString GetUniqueName() const;
+    PdfString GetDefaultStyle() const;
+    PdfString GetRichContents() const;
+    // Popup as an object id, 0 when it is no reference.
+    uint64_t GetPopup() const;
+    std::string GetIconName() const;
+    std::string GetIntent() const;
+    float GetLeaderLineLength() const;
+    float GetLeaderLineExtension() const;
+    bool GetCaption() const;
+    // 1 for "Top", else 0.
+    int32_t GetCaptionPosition() const;
+    // Taken only from an array of exactly two numbers.
+    void GetCaptionOffset(float* x, float* y) const;
+    PdfMeasureInfo GetMeasure() const;
+    std::vector<PdfPoint> GetQuadPoints() const;
+    std::vector<PdfPoint> GetLinePoints() const;
+    std::vector<PdfPoint> GetVertices() const;
+    std::vector<PdfPoint> GetCalloutLine() const;
+    // Strokes until the first element that is not an array.
+    std::vector<std::vector<PdfPoint>> GetInkList() const;
+    FzObject GetAdditionalActions() const;
+    // BBox of AP N when N is an indirect stream; all zero otherwise.
+    PdfRect GetAppearanceBBox() const;
+    // Object id of the "VYIMG" XObject of AP N's resources; 0 when none.
+    uint64_t GetImageXObjectId() const;
+
+    // Default appearance, parsed from DA by the annotation manager.
+    const std::string& GetFontName() const { return m_fontName; }
+    // Drops one leading "/"; an empty name changes nothing.
+    void SetFontName(std::string name);
+    float GetFontSize() const { return m_fontSize; }
+    void SetFontSize(float size) { m_fontSize = size; }
+    const PdfColor& GetTextColor() const { return m_textColor; }
+    void SetTextColor(const PdfColor& color) { m_textColor = color; }
+
+    // Records held for the annotation; each setter takes ownership and deletes the old one.
+    PdfAction* GetAction() const { return m_action.get(); }
+    void SetAction(PdfAction* action);
+    PdfDestination* GetDestination() const { return m_destination.get(); }
+    void SetDestination(PdfDestination* destination);
+    PdfFileSpec* GetFileSpec() const { return m_fileSpec.get(); }
+    void SetFileSpec(PdfFileSpec* fileSpec);
+    // Box of the measurement label, as the line appearance last placed it (PDF space).
+    const PdfRect& GetCaptionRect() const { return m_captionRect; }
+    void SetCaptionRect(const PdfRect& rect) { m_captionRect = rect; }
+
     // Mode whose appearance is used.
     APMode currentMode = kNormal;
+    // The image of an image stamp, set from the comment record.
+    PdfCommentImage commentImage;
 
 private:
     FzObject m_dict;
     PdfPage* m_page = nullptr;
     Type m_type = kUnknown;
     std::unique_ptr<PdfForm> m_appearance;
+    std::string m_fontName;
+    float m_fontSize = 1.0f;
+    PdfColor m_textColor;
+    std::unique_ptr<PdfAction> m_action;
+    std::unique_ptr<PdfDestination> m_destination;
+    std::unique_ptr<PdfFileSpec> m_fileSpec;
+    PdfRect m_captionRect;
 };
 
 PdfAnnot::Type AnnotTypeFromName(const std::string& name);

@@ -2,8 +2,20 @@
 
 #include <set>
 
+#include <cstdlib>
+#include <locale>
+#include <sstream>
+
 #include "annot/PdfAnnot.h"
+#include "annot/PdfAnnotNameTables.h"
+#include "annot/PdfField.h"
+#include "annot/PdfFieldManager.h"
+#include "document/PdfDocument.h"
 #include "fz/FzGeometryMath.h"
+#include "navigation/PdfAction.h"
+#include "navigation/PdfDestination.h"
+#include "navigation/PdfFileSpec.h"
+#include "types/PdfString.h"
 #include "fz/FzObject.h"
 #include "fz/FzPage.h"
 #include "page/PdfPage.h"
@@ -50,7 +62,130 @@ void TransformAnnotDict(const FzObject& dict, const PdfMatrix& m)
     TransformPointArray(dict.DictGet("Vertices"), m);
 }
 
+// DA split at every space; an empty token after the last space is dropped.
+std::vector<std::string> DATokens(const FzObject& da)
+{
+    const std::string text = PdfString(da).ToUtf8();
+    std::vector<std::string> tokens;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == ' ') {
+            tokens.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    if (start < text.size())
+        tokens.push_back(text.substr(start));
+    return tokens;
+}
+
+// Position of the first token equal to op at `from` or later; -1 when none.
+int FindOperator(const std::vector<std::string>& tokens, const char* op, int from)
+{
+    for (size_t i = static_cast<size_t>(from); i < tokens.size(); ++i) {
+        if (tokens[i] == op)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// The digits and points of a token read as a number (the sign is not kept); 0 when none.
+float DANumber(const std::string& token)
+{
+    std::string kept;
+    for (char c : token) {
+        if ((c >= '0' && c <= '9') || c == '.')
+            kept += c;
+    }
+    std::istringstream in(kept.empty() ? std::string("0") : kept);
+    in.imbue(std::locale::classic());
+    float value = 0.0f;
+    if (!(in >> value))
+        return 0.0f;
+    return value;
+}
+
+// Comment type of an annotation of the map; 0 when it gets no comment element.
+int32_t CommentSubtypeOf(const PdfAnnot& annot)
+{
+    const std::string intent = annot.GetIntent();
+    const int32_t named = CommentSubtypeFromIntent(intent.c_str());
+    // Kinds whose intent chooses the comment type; an intent that names none makes none.
+    auto byIntent = [&](int32_t plain) { return intent.empty() ? plain : named; };
+    switch (annot.GetType()) {
+    case PdfAnnot::kCaret: return 2;
+    case PdfAnnot::kCircle: return 3;
+    case PdfAnnot::kFileAttachment: return 4;
+    case PdfAnnot::kFreeText: return byIntent(5);
+    case PdfAnnot::kHighlight: return named != 0 ? named : 8;
+    case PdfAnnot::kInk: return 9;
+    case PdfAnnot::kLine: return byIntent(10);
+    case PdfAnnot::kPolygon: return byIntent(13);
+    case PdfAnnot::kPolyLine: return byIntent(16);
+    case PdfAnnot::kRedact: return 18;
+    case PdfAnnot::kSquare: return 20;
+    case PdfAnnot::kSquiggly: return 21;
+    case PdfAnnot::kStamp: return 22;
+    case PdfAnnot::kStrikeOut: return 23;
+    // Replies (IRT, not a group) are no comments of their own.
+    case PdfAnnot::kText: return annot.GetInReplyTo() != 0 && annot.GetReplyType() != 1 ? 0 : 24;
+    case PdfAnnot::kUnderline: return 25;
+    default: return 0;
+    }
+}
+
 } // namespace
+
+std::string PdfPageAnnotManager::ParseDAFontName(const FzObject& da)
+{
+    const std::vector<std::string> tokens = DATokens(da);
+    const int tf = FindOperator(tokens, "Tf", 2);
+    return tf < 0 ? std::string("SimSun") : tokens[static_cast<size_t>(tf - 2)];
+}
+
+float PdfPageAnnotManager::ParseDAFontSize(const FzObject& da)
+{
+    const std::vector<std::string> tokens = DATokens(da);
+    const int tf = FindOperator(tokens, "Tf", 2);
+    return tf < 0 ? 10.0f : DANumber(tokens[static_cast<size_t>(tf - 1)]);
+}
+
+PdfColor PdfPageAnnotManager::ParseDAColor(const FzObject& da)
+{
+    const std::vector<std::string> tokens = DATokens(da);
+    const int rg = FindOperator(tokens, "rg", 3);
+    if (rg < 0)
+        return PdfColor();
+    const size_t at = static_cast<size_t>(rg);
+    return PdfColor(DANumber(tokens[at - 3]), DANumber(tokens[at - 2]), DANumber(tokens[at - 1]));
+}
+
+void PdfPageAnnotManager::LoadActionAndAppearance(PdfAnnot& annot) const
+{
+    const FzObject& dict = annot.GetDictionary();
+    PdfDocument* document = m_page ? m_page->GetDocument() : nullptr;
+    annot.SetAction(PdfAction::ReadFromObject(document, dict.DictGet("A")));
+    const FzObject da = dict.DictGet("DA");
+    if (da.IsEmpty() || da.IsNull())
+        return;
+    annot.SetFontName(ParseDAFontName(da));
+    annot.SetFontSize(ParseDAFontSize(da));
+    annot.SetTextColor(ParseDAColor(da));
+}
+
+void PdfPageAnnotManager::LoadSubtypeData(PdfAnnot& annot) const
+{
+    const FzObject& dict = annot.GetDictionary();
+    if (annot.GetType() == PdfAnnot::kLink) {
+        PdfDocument* document = m_page ? m_page->GetDocument() : nullptr;
+        const FzObject dest = dict.DictGet("Dest");
+        annot.SetDestination(dest.IsEmpty() || dest.IsNull()
+                                 ? nullptr
+                                 : PdfDestination::ReadFromObject(true, document, dest));
+    } else if (annot.GetType() == PdfAnnot::kFileAttachment) {
+        annot.SetFileSpec(PdfFileSpec::ReadFromObject(dict.DictGet("FS")));
+    }
+}
 
 PdfPageAnnotManager::PdfPageAnnotManager(PdfPage* page) : m_page(page) {}
 
@@ -89,6 +224,8 @@ void PdfPageAnnotManager::LoadAnnots()
             continue;
         PdfAnnot* annot = new PdfAnnot(m_page, dict);
         if (annot->GetType() != PdfAnnot::kUnknown) {
+            LoadActionAndAppearance(*annot);
+            LoadSubtypeData(*annot);
             m_annots[number] = annot;
             continue;
         }
@@ -126,17 +263,46 @@ PdfAnnot* PdfPageAnnotManager::FindAnnot(int objectNumber) const
 
 std::vector<PdfPageComment*> PdfPageAnnotManager::CreateCommentElements()
 {
-    return {};
+    std::vector<PdfPageComment*> elements;
+    for (const auto& entry : m_annots) {
+        const int32_t subtype = CommentSubtypeOf(*entry.second);
+        if (subtype != 0)
+            elements.push_back(NewPdfPageComment(m_page, entry.second, subtype));
+    }
+    return elements;
 }
 
 std::vector<PdfPageLink*> PdfPageAnnotManager::CreateLinkElements()
 {
-    return {};
+    std::vector<PdfPageLink*> elements;
+    for (const auto& entry : m_annots) {
+        if (entry.second->GetType() != PdfAnnot::kLink)
+            continue;
+        auto* link = new PdfPageLink(m_page, entry.second);
+        // A link that leads nowhere is no element.
+        if (link->GetData().action.kind != 0)
+            elements.push_back(link);
+        else
+            delete link;
+    }
+    return elements;
 }
 
 std::vector<PdfPageField*> PdfPageAnnotManager::CreateFieldElements()
 {
-    return {};
+    std::vector<PdfPageField*> elements;
+    PdfDocument* document = m_page ? m_page->GetDocument() : nullptr;
+    PdfFieldManager* fields = document ? document->GetFieldManager() : nullptr;
+    if (!fields)
+        return elements;
+    for (const auto& entry : m_annots) {
+        if (entry.second->GetType() != PdfAnnot::kWidget)
+            continue;
+        PdfField* field = fields->FindField(entry.first);
+        if (field && field->GetFieldType() == PdfField::kSignature)
+            elements.push_back(new PdfPageField(m_page, entry.second, field));
+    }
+    return elements;
 }
 
 void PdfPageAnnotManager::TransformAnnots(const PdfMatrix& matrix)
@@ -160,7 +326,17 @@ void PdfPageAnnotManager::TransformAnnots(const PdfMatrix& matrix)
     }
 }
 
-PdfRect PdfPageAnnotManager::GetPopupRect(int) const { return PdfRect(); }
+PdfRect PdfPageAnnotManager::GetPopupRect(int objectNumber) const
+{
+    const PdfAnnot* comment = FindAnnot(objectNumber);
+    if (!comment || !m_page)
+        return PdfRect();
+    const int popupNumber = static_cast<int>(comment->GetPopup() & 0xffffffffu);
+    const PdfAnnot* popup = popupNumber > 0 ? FindAnnot(popupNumber) : nullptr;
+    if (!popup || popup->GetType() != PdfAnnot::kPopup)
+        return PdfRect();
+    return m_page->PdfToRotatedRect(popup->GetRect());
+}
 bool PdfPageAnnotManager::SetPopupRect(int, const PdfRect&) { return false; }
 uint32_t PdfPageAnnotManager::DeleteAllComments() { return 0; }
 bool PdfPageAnnotManager::UpdateCommentMode(const PdfPageComment::Data&) { return false; }

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
+#include "types/PdfColor.h"
 #include "types/PdfMatrix.h"
 #include "types/PdfPoint.h"
 #include "types/PdfRect.h"
@@ -75,7 +77,19 @@ public:
     bool DeleteField(int objectNumber);
     uint32_t DeleteAllFields();
 
+    // The default-appearance values of a DA string: the operand before the first Tf (at
+    // position 2 or later) and the one two before it, the three before the first rg (at
+    // position 3 or later).
+    static std::string ParseDAFontName(const FzObject& da);
+    static float ParseDAFontSize(const FzObject& da);
+    static PdfColor ParseDAColor(const FzObject& da);
+
 private:
+    // The held action, default appearance, destination and file specification of a new
+    // annotation of a known kind.
+    void LoadActionAndAppearance(PdfAnnot& annot) const;
+    void LoadSubtypeData(PdfAnnot& annot) const;
+
     PdfPage* m_page = nullptr;
     std::map<int32_t, PdfAnnot*> m_annots;
     std::map<int32_t, PdfAnnot*> m_deletedAnnots;

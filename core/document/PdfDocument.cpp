@@ -5,6 +5,7 @@
 #include <memory>
 #include <string.h>
 
+#include "annot/PdfFieldManager.h"
 #include "fz/FzDocument.h"
 #include "fz/FzPage.h"
 #include "types/Geometry.h"
@@ -97,6 +98,9 @@ void PdfDocument::Close()
     for (auto& entry : m_pages)
         delete entry.second;
     m_pages.clear();
+    // After the pages: their field elements point into it.
+    delete m_fieldManager;
+    m_fieldManager = nullptr;
     if (m_fontCache)
         m_fontCache->Clear();
     delete m_fontCache;
@@ -106,6 +110,15 @@ void PdfDocument::Close()
         delete m_document;
         m_document = nullptr;
     }
+}
+
+PdfFieldManager* PdfDocument::GetFieldManager()
+{
+    if (!m_fieldManager && m_document) {
+        m_fieldManager = new PdfFieldManager(this);
+        m_fieldManager->LoadFields();
+    }
+    return m_fieldManager;
 }
 
 PdfOptionalContent* PdfDocument::GetOptionalContent()

@@ -96,7 +96,8 @@ public:
     PdfHeaderFooterManager* GetHeaderFooterManager() { return nullptr; }
     PdfWatermarkManager* GetWatermarkManager() { return nullptr; }
     PdfBackgroundManager* GetBackgroundManager() { return nullptr; }
-    PdfFieldManager* GetFieldManager() { return nullptr; }
+    // Made on first request with the fields loaded; owned by the document.
+    PdfFieldManager* GetFieldManager();
     PdfXObjectClassifier* GetXObjectClassifier() { return nullptr; }
     PdfUndoRedoManager* GetUndoRedoManager() const { return m_undo; }
     PdfFontCache* GetFontCache() const { return m_fontCache; }
@@ -215,6 +216,7 @@ private:
     std::map<int, PdfPage*> m_pages;
     PdfFontCache* m_fontCache = nullptr;
     PdfUndoRedoManager* m_undo = nullptr;
+    PdfFieldManager* m_fieldManager = nullptr;
     // Made on first use by the attachment feature; absent until then.
     PdfEmbeddedFileManager* m_embeddedFiles = nullptr;
     PdfOptionalContent* m_optionalContent = nullptr;

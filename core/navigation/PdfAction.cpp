@@ -2,6 +2,7 @@
 
 #include "navigation/PdfActionInfo.h"
 #include "navigation/PdfDestination.h"
+#include "navigation/PdfFileSpec.h"
 
 namespace folvane {
 
@@ -13,6 +14,7 @@ const char* const kActionKindNames[] = {
 
 constexpr uint32_t kGoTo = 1;
 constexpr uint32_t kGoToR = 3;
+constexpr uint32_t kGoToE = 4;
 constexpr uint32_t kLaunch = 8;
 constexpr uint32_t kNamed = 10;
 constexpr uint32_t kUri = 18;
@@ -37,9 +39,48 @@ PdfAction::PdfAction(uint32_t actionKind) : kind(actionKind) {}
 
 PdfAction::~PdfAction()
 {
+    delete file;
     delete destination;
     for (PdfAction* next : nextActions)
         delete next;
+}
+
+PdfAction* PdfAction::ReadFromObject(PdfDocument* document, const FzObject& object)
+{
+    if (!object.IsDict())
+        return nullptr;
+    const FzObject s = object.DictGet("S");
+    const uint32_t actionKind = s.IsName() ? ActionKindFromName(s.ToName()) : 0;
+    if (actionKind == 0)
+        return nullptr;
+    auto* action = new PdfAction(actionKind);
+    switch (actionKind) {
+    case kGoTo:
+        action->destination = PdfDestination::ReadFromObject(true, document, object.DictGet("D"));
+        break;
+    case kGoToR:
+    case kGoToE:
+        action->destination = PdfDestination::ReadFromObject(false, document, object.DictGet("D"));
+        [[fallthrough]];
+    case kLaunch:
+        action->file = PdfFileSpec::ReadFromObject(object.DictGet("F"));
+        action->newWindow = object.DictGet("NewWindow").ToBool();
+        break;
+    case kNamed: {
+        const FzObject n = object.DictGet("N");
+        action->namedAction = n.IsName() ? n.ToName() : std::string();
+        break;
+    }
+    case kUri: {
+        const FzObject uri = object.DictGet("URI");
+        if (uri.IsString())
+            action->uri = PdfString(uri);
+        break;
+    }
+    default:
+        break;
+    }
+    return action;
 }
 
 void PdfAction::SetFromActionInfo(const PdfActionInfo& info)

@@ -4,12 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "fz/FzObject.h"
 #include "types/PdfString.h"
 
 namespace folvane {
 
 class PdfActionInfo;
 class PdfDestination;
+class PdfDocument;
+class PdfFileSpec;
 
 // Action kind codes by their S names (exact, case-sensitive); 0 for anything else.
 uint32_t ActionKindFromName(const std::string& name);
@@ -24,12 +27,18 @@ public:
     PdfAction& operator=(const PdfAction&) = delete;
     ~PdfAction();
 
+    // An action dictionary read by its S; null for an unknown kind or no dictionary. Next is
+    // not followed.
+    static PdfAction* ReadFromObject(PdfDocument* document, const FzObject& object);
+
     // Refills the action in place; the action's own kind decides what is taken.
     void SetFromActionInfo(const PdfActionInfo& info);
 
     uint32_t kind;
     std::vector<PdfAction*> nextActions;
     PdfDestination* destination = nullptr;
+    // F of GoToR, GoToE and Launch.
+    PdfFileSpec* file = nullptr;
     bool newWindow = true;
     std::string namedAction;
     bool isMap = false;

@@ -4,6 +4,7 @@
 
 #include "navigation/PdfAction.h"
 #include "navigation/PdfDestination.h"
+#include "navigation/PdfFileSpec.h"
 
 namespace folvane {
 
@@ -32,6 +33,8 @@ PdfActionInfo::PdfActionInfo(const PdfAction& action) : PdfActionInfo()
         destName = dest->name;
     }
     uri = action.uri.ToUtf8();
+    if (action.file)
+        filePath = action.file->GetFilePath();
     namedAction = action.namedAction;
 }
 

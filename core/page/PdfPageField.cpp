@@ -1,14 +1,48 @@
 #include "page/PdfPageField.h"
 
 #include "annot/PdfAnnot.h"
+#include "annot/PdfField.h"
+#include "annot/PdfFieldManager.h"
 #include "page/PdfPage.h"
 
 namespace folvane {
 
+namespace {
+
+constexpr int kFlagReadOnly = 1;
+constexpr int kFlagRequired = 2;
+constexpr int kFlagNoExport = 4;
+constexpr int kFlagRadio = 0x8000;
+constexpr int kFlagPushButton = 0x10000;
+constexpr int kFlagCombo = 0x20000;
+
+int32_t KindOf(PdfField::Type type, int flags)
+{
+    switch (type) {
+    case PdfField::kButton:
+        if (flags & kFlagPushButton)
+            return PdfPageField::kPushButton;
+        return (flags & kFlagRadio) ? PdfPageField::kRadioButton : PdfPageField::kCheckBox;
+    case PdfField::kChoice:
+        return (flags & kFlagCombo) ? PdfPageField::kComboBox : PdfPageField::kListBox;
+    case PdfField::kSignature:
+        return PdfPageField::kSignature;
+    case PdfField::kText:
+        return PdfPageField::kTextField;
+    default:
+        return PdfPageField::kNone;
+    }
+}
+
+} // namespace
+
 PdfPageField::PdfPageField(PdfPage* page, PdfAnnot* widget, PdfField* field)
     : PdfPageElement(page, widget), m_field(field)
 {
-    if (widget) {
+    if (field) {
+        m_widgetId = field->GetWidgetObjectId();
+        m_fieldId = field->GetFieldObjectId();
+    } else if (widget) {
         const FzObject& dict = widget->GetDictionary();
         m_widgetId = static_cast<uint32_t>(dict.GetObjectNumber()) |
                      (static_cast<uint64_t>(static_cast<uint32_t>(dict.GetGeneration())) << 32);
@@ -16,14 +50,24 @@ PdfPageField::PdfPageField(PdfPage* page, PdfAnnot* widget, PdfField* field)
     }
 }
 
-PdfPageField::Data PdfPageField::GetData() const
+PdfPageField::Data::Data(const PdfPageField& element)
 {
-    Data data;
-    data.fieldId = m_fieldId;
-    data.widgetId = m_widgetId;
-    data.pageId = GetPage() ? GetPage()->GetObjectId() : 0;
-    data.rect = GetBBox();
-    return data;
+    widgetId = element.GetWidgetId();
+    fieldId = element.GetFieldId();
+    PdfPage* page = element.GetPage();
+    pageId = page ? page->GetObjectId() : 0;
+    rect = element.GetBBox();
+    const PdfField* field = element.GetField();
+    if (!field)
+        return;
+    name = field->GetPartialName().ToUtf8();
+    const int flags = field->GetFlags();
+    readOnly = (flags & kFlagReadOnly) != 0;
+    required = (flags & kFlagRequired) != 0;
+    noExport = (flags & kFlagNoExport) != 0;
+    kind = KindOf(field->GetFieldType(), flags);
+    if (kind == kSignature && field->GetManager())
+        signature = field->GetManager()->GetSignatureInfo(static_cast<int>(fieldId & 0xffffffffu));
 }
 
 } // namespace folvane

@@ -1,0 +1,49 @@
+#include "navigation/PdfFileSpec.h"
+
+namespace folvane {
+
+PdfFileSpec::PdfFileSpec(const std::string& fileName) : f(fileName), uf(fileName) {}
+
+PdfFileSpec::~PdfFileSpec() = default;
+
+PdfFileSpec* PdfFileSpec::ReadFromObject(const FzObject& object)
+{
+    if (object.IsString()) {
+        const std::string text = PdfString(object).ToUtf8();
+        return text.empty() ? nullptr : new PdfFileSpec(text);
+    }
+    if (!object.IsDict())
+        return nullptr;
+    auto* spec = new PdfFileSpec();
+    spec->f = PdfString(object.DictGet("F"));
+    spec->uf = PdfString(object.DictGet("UF"));
+    spec->desc = PdfString(object.DictGet("Desc"));
+    if (object.DictGet("EF").IsDict())
+        spec->object = object;
+    return spec;
+}
+
+std::string PdfFileSpec::GetFilePath() const
+{
+    std::string path = uf.ToUtf8();
+    return path.empty() ? f.ToUtf8() : path;
+}
+
+FzObject PdfFileSpec::GetEmbeddedFileStream() const
+{
+    if (object.IsEmpty())
+        return FzObject();
+    const FzObject ef = object.DictGet("EF");
+    const FzObject stream = ef.DictGet("F");
+    return stream.IsEmpty() || stream.IsNull() ? ef.DictGet("UF") : stream;
+}
+
+uint64_t PdfFileSpec::GetObjectId() const
+{
+    if (!object.IsIndirect())
+        return 0;
+    return static_cast<uint32_t>(object.GetObjectNumber()) |
+           (static_cast<uint64_t>(static_cast<uint32_t>(object.GetGeneration())) << 32);
+}
+
+} // namespace folvane

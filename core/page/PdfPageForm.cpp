@@ -114,7 +114,7 @@ bool PdfPageForm::CreateWhiteOut(Data& data)
 
 bool PdfPageForm::CreateCipherText(const PdfPageComment::Data& comment)
 {
-    return CreateCipherText(comment.rect, PdfColor());
+    return CreateCipherText(comment.rect, comment.interiorColor);
 }
 
 bool PdfPageForm::CreateCipherText(const PdfRect& rect, const PdfColor& interior)

@@ -40,12 +40,6 @@ PdfPoint Centre(const PdfRect& r)
     return PdfPoint{std::fabs(r.x1 - r.x0) * 0.5f + r.x0, std::fabs(r.y1 - r.y0) * 0.5f + r.y0};
 }
 
-uint64_t PackId(int32_t number, int32_t generation)
-{
-    return static_cast<uint64_t>(static_cast<uint32_t>(number)) |
-           (static_cast<uint64_t>(static_cast<uint32_t>(generation)) << 32);
-}
-
 // The opacity an ExtGState dictionary sets for filling, else for stroking; 1 without either.
 float ReadOpacity(const FzObject& state)
 {

@@ -276,8 +276,9 @@ TEST(PdfPageImageTest, OpacityTable)
             EXPECT_FLOAT_EQ(c.after, state.DictGet("ca").ToReal());
             EXPECT_FLOAT_EQ(c.after, state.DictGet("CA").ToReal());
             // The copied state keeps what the old one set besides opacity.
-            if (std::string(c.resources).find("/G0 << /BM") != std::string::npos)
+            if (std::string(c.resources).find("/G0 << /BM") != std::string::npos) {
                 EXPECT_EQ("Multiply", doc.Page()->GetExtGState(c.newState).DictGet("BM").ToName());
+            }
         } else {
             EXPECT_EQ(oldName, image->GetImageObject()->GetExtGStateName());
             EXPECT_TRUE(doc.Page()->GetResources().DictGet("ExtGState").IsEmpty() ||

@@ -362,3 +362,50 @@ TEST(PdfPageEditModelTest, EraseKeepsTheGranularityAndLeavesNothingBehind)
         EXPECT_LT(xMin, 135);
     }
 }
+
+TEST(PdfPageEditModelTest, ErasingInsideARunKeepsTheCharactersAfterInPlace)
+{
+    EditPage doc(kText, 3);
+    PdfPage* page = doc.Page();
+    ASSERT_NE(nullptr, page);
+    const folvane::PdfPageText* alpha = page->GetTextBlocks()[0]->GetParagraph(0)->GetLine(0)->GetRun(0);
+    const PdfRect lastBefore = alpha->GetCharBox(4);
+    const PdfRect firstBefore = alpha->GetCharBox(0);
+    // "lph": the centres of characters 1 to 3.
+    const float from = (alpha->GetCharBox(1).x0 + alpha->GetCharBox(1).x1) * 0.5f - 1;
+    const float to = (alpha->GetCharBox(3).x0 + alpha->GetCharBox(3).x1) * 0.5f + 1;
+    page->EraseTextInRect(page->PdfToRotatedRect(PdfRect{from, 690, to, 730}));
+    ASSERT_EQ(3u, page->GetTextBlocks().size());
+    EXPECT_EQ("Aa", BlockText(*page->GetTextBlocks()[0]));
+    const folvane::PdfPageText* rest = page->GetTextBlocks()[0]->GetParagraph(0)->GetLine(0)->GetRun(0);
+    // Heights follow the glyphs left in the run (the descender of "p" went); places stay.
+    EXPECT_NEAR(firstBefore.x0, rest->GetCharBox(0).x0, 0.01f);
+    EXPECT_NEAR(lastBefore.x0, rest->GetCharBox(1).x0, 0.01f);
+    EXPECT_NEAR(lastBefore.x1, rest->GetCharBox(1).x1, 0.01f);
+
+    folvane::PdfSaveOptions options;
+    const std::string saved = doc.File("middle.pdf");
+    ASSERT_TRUE(doc.Doc()->Save(saved, options));
+    const fzdoctest::RunResult boxes = fzdoctest::Run({"pdftotext", "-bbox", saved, "-"});
+    EXPECT_EQ(std::string::npos, boxes.output.find("lph")) << boxes.output;
+    // The lone "a" is its own word now, where it stood before.
+    const size_t at = boxes.output.find(">a<");
+    ASSERT_NE(std::string::npos, at) << boxes.output;
+    const size_t x = boxes.output.rfind("xMin=\"", at);
+    ASSERT_NE(std::string::npos, x);
+    EXPECT_NEAR(lastBefore.x0, std::stof(boxes.output.substr(x + 6)), 1.0f);
+}
+
+TEST(PdfPageEditModelTest, ReloadingDropsTheSourceBlocksWithTheirObjects)
+{
+    EditPage doc(kText, 4);
+    PdfPage* page = doc.Page();
+    ASSERT_NE(nullptr, page);
+    ASSERT_EQ(1u, page->GetSourceTextBlocks().size());
+    page->ReloadPageObjects(0);
+    // Their runs stood over the objects just deleted: a clip must not reach them.
+    EXPECT_TRUE(page->GetSourceTextBlocks().empty());
+    EXPECT_EQ(0, page->ClipTextBlock(PdfRect{0, 0, 612, 792}));
+    page->BuildEditModel();
+    EXPECT_EQ(1, page->ClipTextBlock(PdfRect{0, 0, 612, 792}));
+}

@@ -1,7 +1,5 @@
 #include "annot/PdfFieldManager.h"
 
-#include <algorithm>
-
 #include "annot/PdfField.h"
 #include "document/PdfDocument.h"
 #include "fz/FzObject.h"
@@ -42,25 +40,23 @@ void PdfFieldManager::LoadFields()
     const FzObject fields = form.DictGet("Fields");
     if (!fields.IsArray())
         return;
-    std::vector<int> path;
+    std::unordered_set<int> visited;
     for (int i = 0; i < fields.ArrayLength(); ++i)
-        LoadNode(fields.ArrayGet(i), 0, path);
+        LoadNode(fields.ArrayGet(i), 0, visited);
 }
 
-void PdfFieldManager::LoadNode(const FzObject& node, int depth, std::vector<int>& path)
+void PdfFieldManager::LoadNode(const FzObject& node, int depth, std::unordered_set<int>& visited)
 {
     if (!node.IsDict() || depth > kMaxTreeDepth)
         return;
-    // A Kids entry that leads back to a node on the way down is a cycle.
+    // A node met again adds nothing new: its widgets are registered already.
     const int number = node.GetObjectNumber();
-    if (node.IsIndirect() && std::find(path.begin(), path.end(), number) != path.end())
+    if (node.IsIndirect() && !visited.insert(number).second)
         return;
     const FzObject kids = node.DictGet("Kids");
     if (kids.IsArray()) {
-        path.push_back(node.IsIndirect() ? number : -1);
         for (int i = 0; i < kids.ArrayLength(); ++i)
-            LoadNode(kids.ArrayGet(i), depth + 1, path);
-        path.pop_back();
+            LoadNode(kids.ArrayGet(i), depth + 1, visited);
         return;
     }
     PdfField*& slot = m_widgets[number];

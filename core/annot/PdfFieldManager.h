@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "annot/PdfFieldInfo.h"
@@ -24,7 +25,8 @@ public:
     virtual ~PdfFieldManager();
 
     PdfDocument* GetDocument() const { return m_document; }
-    // Rebuilds the widget map from AcroForm Fields; bounded in depth, cycles skipped.
+    // Rebuilds the widget map from AcroForm Fields. Each node is read once, so that loops and
+    // shared branches of a broken tree end; the depth is bounded.
     void LoadFields();
     PdfField* FindField(int widgetNumber) const;
     // Ascending widget number.
@@ -35,7 +37,7 @@ public:
     PdfFieldInfo GetSignatureInfo(int fieldNumber);
 
 private:
-    void LoadNode(const FzObject& node, int depth, std::vector<int>& path);
+    void LoadNode(const FzObject& node, int depth, std::unordered_set<int>& visited);
     PdfFieldInfo ReadSignatureInfo(const PdfField& field) const;
 
     PdfDocument* m_document = nullptr;

@@ -1,9 +1,6 @@
 #include "annot/PdfMeasureInfo.h"
 
-#include <cstdlib>
-#include <locale>
-#include <sstream>
-
+#include "annot/PdfAnnotText.h"
 #include "fz/FzObject.h"
 #include "types/PdfString.h"
 
@@ -42,33 +39,6 @@ std::string TextOf(const FzObject& dict, const char* key)
     return PdfString(dict.DictGet(key)).ToUtf8();
 }
 
-// The longest leading decimal number of the text, in the C locale; 0 when there is none.
-float LeadingFloat(const std::string& text)
-{
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
-    float value = 0.0f;
-    if (!(in >> value))
-        return 0.0f;
-    return value;
-}
-
-// Splits at every blank; an empty word after the last blank is dropped.
-std::vector<std::string> Words(const std::string& text)
-{
-    std::vector<std::string> words;
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == ' ') {
-            words.push_back(text.substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    if (start < text.size())
-        words.push_back(text.substr(start));
-    return words;
-}
-
 // "10ft" -> number part "10", unit part "ft".
 void SplitNumberAndUnit(const std::string& word, std::string& number, std::string& unit)
 {
@@ -82,22 +52,22 @@ void SplitNumberAndUnit(const std::string& word, std::string& number, std::strin
 
 void ParseScaleRatio(PdfMeasureInfo& info)
 {
-    const std::vector<std::string> words = Words(info.scaleRatio);
+    const std::vector<std::string> words = SplitAtChar(info.scaleRatio, ' ');
     if (words.size() == 3) {
         std::string number;
         std::string unit;
         SplitNumberAndUnit(words[0], number, unit);
-        info.documentValue = LeadingFloat(number);
+        info.documentValue = ReadDecimal(number);
         info.documentUnit = MeasureUnitFromName(unit);
         number.clear();
         unit.clear();
         SplitNumberAndUnit(words[2], number, unit);
-        info.realValue = LeadingFloat(number);
+        info.realValue = ReadDecimal(number);
         info.realUnit = MeasureUnitFromName(unit);
     } else if (words.size() >= 4) {
-        info.documentValue = LeadingFloat(words[0]);
+        info.documentValue = ReadDecimal(words[0]);
         info.documentUnit = MeasureUnitFromName(words[1]);
-        info.realValue = LeadingFloat(words[3]);
+        info.realValue = ReadDecimal(words[3]);
         info.realUnit = words.size() == 5 ? MeasureUnitFromName(words[4]) : 0;
     }
     if (info.documentUnit == 0)

@@ -2,12 +2,9 @@
 
 #include <set>
 
-#include <cstdlib>
-#include <locale>
-#include <sstream>
-
 #include "annot/PdfAnnot.h"
 #include "annot/PdfAnnotNameTables.h"
+#include "annot/PdfAnnotText.h"
 #include "annot/PdfField.h"
 #include "annot/PdfFieldManager.h"
 #include "document/PdfDocument.h"
@@ -62,21 +59,10 @@ void TransformAnnotDict(const FzObject& dict, const PdfMatrix& m)
     TransformPointArray(dict.DictGet("Vertices"), m);
 }
 
-// DA split at every space; an empty token after the last space is dropped.
+// DA split at every space.
 std::vector<std::string> DATokens(const FzObject& da)
 {
-    const std::string text = PdfString(da).ToUtf8();
-    std::vector<std::string> tokens;
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == ' ') {
-            tokens.push_back(text.substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    if (start < text.size())
-        tokens.push_back(text.substr(start));
-    return tokens;
+    return SplitAtChar(PdfString(da).ToUtf8(), ' ');
 }
 
 // Position of the first token equal to op at `from` or later; -1 when none.
@@ -89,20 +75,9 @@ int FindOperator(const std::vector<std::string>& tokens, const char* op, int fro
     return -1;
 }
 
-// The digits and points of a token read as a number (the sign is not kept); 0 when none.
 float DANumber(const std::string& token)
 {
-    std::string kept;
-    for (char c : token) {
-        if ((c >= '0' && c <= '9') || c == '.')
-            kept += c;
-    }
-    std::istringstream in(kept.empty() ? std::string("0") : kept);
-    in.imbue(std::locale::classic());
-    float value = 0.0f;
-    if (!(in >> value))
-        return 0.0f;
-    return value;
+    return ReadDecimal(KeepNumberChars(token, false));
 }
 
 // Comment type of an annotation of the map; 0 when it gets no comment element.

@@ -204,11 +204,16 @@ void PdfPagePath::SetFillRule(int32_t rule)
         path->SetFillRule(rule);
 }
 
-void PdfPagePath::GetFillColorRGB(float* r, float* g, float* b) const
+void PdfPagePath::GetColorRGB(bool stroke, float* r, float* g, float* b) const
 {
     float c[3] = {0.0f, 0.0f, 0.0f};
-    if (const PdfPathObject* path = GetPathObject())
-        path->GetColorState().GetFillColorRGB(path->GetHolder(), &c[0], &c[1], &c[2]);
+    if (const PdfPathObject* path = GetPathObject()) {
+        const PdfColorState& state = path->GetColorState();
+        if (stroke)
+            state.GetStrokeColorRGB(path->GetHolder(), &c[0], &c[1], &c[2]);
+        else
+            state.GetFillColorRGB(path->GetHolder(), &c[0], &c[1], &c[2]);
+    }
     if (r)
         *r = c[0];
     if (g)
@@ -217,17 +222,14 @@ void PdfPagePath::GetFillColorRGB(float* r, float* g, float* b) const
         *b = c[2];
 }
 
+void PdfPagePath::GetFillColorRGB(float* r, float* g, float* b) const
+{
+    GetColorRGB(false, r, g, b);
+}
+
 void PdfPagePath::GetStrokeColorRGB(float* r, float* g, float* b) const
 {
-    float c[3] = {0.0f, 0.0f, 0.0f};
-    if (const PdfPathObject* path = GetPathObject())
-        path->GetColorState().GetStrokeColorRGB(path->GetHolder(), &c[0], &c[1], &c[2]);
-    if (r)
-        *r = c[0];
-    if (g)
-        *g = c[1];
-    if (b)
-        *b = c[2];
+    GetColorRGB(true, r, g, b);
 }
 
 void PdfPagePath::SetFillColorRGB(float r, float g, float b)

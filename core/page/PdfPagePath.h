@@ -110,6 +110,7 @@ private:
     // A detached element owning the object.
     PdfPagePath(PdfPage* page, int32_t id, PdfPathObject* object, bool owned);
     bool GetSegment(bool horizontal, PdfPoint* start, PdfPoint* end) const;
+    void GetColorRGB(bool stroke, float* r, float* g, float* b) const;
     bool IsThinRect(bool horizontal) const;
 
     int32_t m_id = 0;

@@ -1,0 +1,235 @@
+// Field and link elements: field kinds from type and flags (inherited too), the signature block,
+// a field tree that loops, and the order in which a link's targets are chosen.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AnnotDocTestSupport.h"
+#include "FzDocTestSupport.h"
+#include "PdfPageTestSupport.h"
+#include "annot/PdfField.h"
+#include "annot/PdfFieldManager.h"
+#include "annot/PdfPageAnnotManager.h"
+#include "document/PdfDocument.h"
+#include "page/PdfPage.h"
+#include "page/PdfPageField.h"
+#include "page/PdfPageLink.h"
+
+using folvane::PdfDocument;
+using folvane::PdfPage;
+using folvane::PdfPageField;
+using folvane::PdfPageLink;
+using folvane::PdfRect;
+using pagetest::ExpectRect;
+
+namespace {
+
+std::unique_ptr<PdfDocument> OpenDocument(fzdoctest::TempDir& dir, const std::string& catalogEntries,
+                                          const std::vector<std::string>& annots,
+                                          const std::vector<std::string>& extra = {})
+{
+    return annottest::OpenWithAnnots(dir, catalogEntries, "/MediaBox [0 0 612 792] /CropBox [10 20 600 780]",
+                                     annots, extra);
+}
+
+// The record of the widget with that object number, read through a field element over it.
+PdfPageField::Data FieldRecord(PdfPage& page, int widget)
+{
+    folvane::PdfFieldManager* fields = page.GetDocument()->GetFieldManager();
+    folvane::PdfAnnot* annot = page.GetAnnotManager()->FindAnnot(widget);
+    folvane::PdfField* field = fields ? fields->FindField(widget) : nullptr;
+    EXPECT_TRUE(annot && field) << widget;
+    return PdfPageField(&page, annot, field).GetData();
+}
+
+} // namespace
+
+TEST(PdfPageFieldTest, KindsFlagsAndInheritance)
+{
+    struct Case {
+        std::string dict;
+        int32_t kind;
+        bool readOnly, required, noExport;
+    };
+    const std::vector<Case> cases = {
+        {"/FT /Btn /Ff 32768", PdfPageField::kRadioButton, false, false, false},
+        {"/FT /Btn /Ff 65536", PdfPageField::kPushButton, false, false, false},
+        // Both bits: a push button.
+        {"/FT /Btn /Ff 98304", PdfPageField::kPushButton, false, false, false},
+        {"/FT /Btn", PdfPageField::kCheckBox, false, false, false},
+        {"/FT /Ch /Ff 131072", PdfPageField::kComboBox, false, false, false},
+        {"/FT /Ch /Ff 7", PdfPageField::kListBox, true, true, true},
+        {"/FT /Tx /Ff 2", PdfPageField::kTextField, false, true, false},
+        {"/FT /btn", PdfPageField::kNone, false, false, false},
+        {"", PdfPageField::kNone, false, false, false},
+    };
+    std::vector<std::string> annots;
+    std::string fieldRefs;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        annots.push_back("<< /Type /Annot /Subtype /Widget /Rect [20 30 120 50] /T (f" + std::to_string(i) + ") " +
+                         cases[i].dict + " >>");
+        fieldRefs += std::to_string(4 + i) + " 0 R ";
+    }
+    // A widget under a parent that holds the type, flags and name.
+    const int kid = static_cast<int>(4 + cases.size());
+    const int parent = kid + 1;
+    annots.push_back("<< /Type /Annot /Subtype /Widget /Rect [20 30 120 50] /Parent " + std::to_string(parent) +
+                     " 0 R >>");
+    fieldRefs += std::to_string(parent) + " 0 R";
+    fzdoctest::TempDir dir;
+    std::unique_ptr<PdfDocument> doc = OpenDocument(
+        dir, "/AcroForm << /Fields [" + fieldRefs + "] >>", annots,
+        {"<< /FT /Ch /Ff 131073 /T (Parent \\050name\\051) /Kids [" + std::to_string(kid) + " 0 R] >>"});
+    ASSERT_TRUE(doc);
+    PdfPage* page = doc->LoadPage(0);
+    ASSERT_TRUE(page);
+
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const PdfPageField::Data d = FieldRecord(*page, static_cast<int>(4 + i));
+        EXPECT_EQ(cases[i].kind, d.kind) << cases[i].dict;
+        EXPECT_EQ(cases[i].readOnly, d.readOnly) << cases[i].dict;
+        EXPECT_EQ(cases[i].required, d.required) << cases[i].dict;
+        EXPECT_EQ(cases[i].noExport, d.noExport) << cases[i].dict;
+        EXPECT_EQ("f" + std::to_string(i), d.name);
+        EXPECT_EQ(4 + i, d.widgetId);
+        EXPECT_EQ(4 + i, d.fieldId);
+        EXPECT_EQ(3u, d.pageId);
+        ExpectRect(PdfRect{10, 10, 110, 30}, d.rect);
+        // Not a signature: the block keeps its defaults.
+        EXPECT_TRUE(d.signature.visible);
+        EXPECT_FALSE(d.signature.isSigned);
+        EXPECT_EQ(0, d.signature.fieldObjectNumber);
+    }
+    const PdfPageField::Data inherited = FieldRecord(*page, kid);
+    EXPECT_EQ(PdfPageField::kComboBox, inherited.kind);
+    EXPECT_TRUE(inherited.readOnly);
+    EXPECT_EQ("Parent (name)", inherited.name);
+    EXPECT_EQ(static_cast<uint64_t>(kid), inherited.widgetId);
+    EXPECT_EQ(static_cast<uint64_t>(parent), inherited.fieldId);
+
+    // Only signature widgets become field elements of the page.
+    EXPECT_TRUE(page->GetFieldElements().empty());
+}
+
+TEST(PdfPageFieldTest, SignatureBlock)
+{
+    fzdoctest::TempDir dir;
+    std::unique_ptr<PdfDocument> doc = OpenDocument(
+        dir, "/AcroForm << /Fields [4 0 R 5 0 R] /SigFlags 3 >>",
+        {
+            "<< /Type /Annot /Subtype /Widget /FT /Sig /T (Signed) /Rect [20 30 120 50] /V 6 0 R >>",
+            "<< /Type /Annot /Subtype /Widget /FT /Sig /T (Empty) /Rect [0 0 0 0] >>",
+        },
+        {"<< /Type /Sig /Filter /Adobe.PPKLite /Name (Someone) /Reason (Approval) /Location (Here) "
+         "/ContactInfo (mail) /M (D:20240101000000Z) /ByteRange [0 0 0 0] /Contents <00> >>"});
+    ASSERT_TRUE(doc);
+    PdfPage* page = doc->LoadPage(0);
+    ASSERT_TRUE(page);
+    ASSERT_EQ(2u, page->GetFieldElements().size());
+
+    const PdfPageField::Data s = page->GetFieldRecordById(4);
+    EXPECT_EQ(PdfPageField::kSignature, s.kind);
+    EXPECT_EQ("Signed", s.name);
+    EXPECT_EQ(4, s.signature.fieldObjectNumber);
+    EXPECT_TRUE(s.signature.isSigned);
+    EXPECT_TRUE(s.signature.visible);
+    EXPECT_EQ("Someone", s.signature.name);
+    EXPECT_EQ("Approval", s.signature.reason);
+    EXPECT_EQ("Here", s.signature.location);
+    EXPECT_EQ("mail", s.signature.contactInfo);
+    EXPECT_EQ("D:20240101000000Z", s.signature.date);
+
+    const PdfPageField::Data e = page->GetFieldRecordById(5);
+    EXPECT_EQ(PdfPageField::kSignature, e.kind);
+    EXPECT_EQ(5, e.signature.fieldObjectNumber);
+    EXPECT_FALSE(e.signature.isSigned);
+    EXPECT_TRUE(e.signature.visible);
+    EXPECT_TRUE(e.signature.name.empty());
+}
+
+// Kids that lead back up the tree and a Parent chain that loops end the walks.
+TEST(PdfPageFieldTest, LoopingFieldTree)
+{
+    fzdoctest::TempDir dir;
+    std::unique_ptr<PdfDocument> doc = OpenDocument(
+        dir, "/AcroForm << /Fields [5 0 R] >>",
+        {"<< /Type /Annot /Subtype /Widget /Rect [0 0 10 10] /Parent 6 0 R >>"},
+        {"<< /T (a) /Kids [6 0 R 4 0 R] >>", "<< /T (b) /Parent 6 0 R /Kids [5 0 R] >>"});
+    ASSERT_TRUE(doc);
+    PdfPage* page = doc->LoadPage(0);
+    ASSERT_TRUE(page);
+    folvane::PdfFieldManager* fields = doc->GetFieldManager();
+    ASSERT_TRUE(fields);
+    ASSERT_EQ(1u, fields->GetAllFields().size());
+    const PdfPageField::Data d = FieldRecord(*page, 4);
+    EXPECT_EQ(PdfPageField::kNone, d.kind);
+    EXPECT_EQ("b", d.name);
+}
+
+TEST(PdfPageLinkTest, TargetOrderAndRecord)
+{
+    struct Case {
+        std::string dict;
+        uint32_t kind;
+        std::string uri;
+        std::string named;
+    };
+    const std::vector<Case> cases = {
+        // The destination wins over the action.
+        {"/Dest [3 0 R /XYZ 30 40 0] /A << /S /URI /URI (http://a) >>", 1, "", ""},
+        {"/A << /S /URI /URI (http://a) >> /AA << /U << /S /URI /URI (http://u) >> >>", 18, "http://a", ""},
+        {"/AA << /D << /S /Named /N /NextPage >> /U << /S /URI /URI (http://u) >> >>", 18, "http://u", ""},
+        {"/AA << /D << /S /Named /N /NextPage >> >>", 10, "", "NextPage"},
+        // An entry that is no action makes none; AA without U or D neither.
+        {"/AA << /U << /S /Unknown >> /D << /S /Named /N /NextPage >> >>", 0, "", ""},
+        {"/AA << /E << /S /Named /N /NextPage >> >>", 0, "", ""},
+        {"/A << /S /GoToR /F (other.pdf) /D [0 /Fit] >>", 3, "", ""},
+    };
+    std::vector<std::string> annots;
+    for (const Case& c : cases)
+        annots.push_back("<< /Type /Annot /Subtype /Link /Rect [20 30 120 50] /C [0 0 1] "
+                         "/Border [0 0 2] /QuadPoints [20 50 120 50 20 30 120 30] " + c.dict + " >>");
+    fzdoctest::TempDir dir;
+    std::unique_ptr<PdfDocument> doc = OpenDocument(dir, "", annots);
+    ASSERT_TRUE(doc);
+    PdfPage* page = doc->LoadPage(0);
+    ASSERT_TRUE(page);
+
+    size_t withAction = 0;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        folvane::PdfAnnot* annot = page->GetAnnotManager()->FindAnnot(static_cast<int>(4 + i));
+        ASSERT_TRUE(annot);
+        const PdfPageLink::Data d = PdfPageLink(page, annot).GetData();
+        EXPECT_EQ(cases[i].kind, d.action.kind) << cases[i].dict;
+        EXPECT_EQ(cases[i].uri, d.action.uri) << cases[i].dict;
+        EXPECT_EQ(cases[i].named, d.action.namedAction) << cases[i].dict;
+        EXPECT_EQ(4 + i, d.id);
+        ExpectRect(PdfRect{10, 10, 110, 30}, d.rect);
+        EXPECT_FLOAT_EQ(2.0f, d.border.width);
+        EXPECT_EQ((folvane::PdfColor{0, 0, 1}), d.color);
+        EXPECT_EQ(4u, d.quadPoints.size());
+        withAction += d.action.kind != 0 ? 1 : 0;
+    }
+    // Links that lead nowhere are no elements.
+    EXPECT_EQ(withAction, page->GetLinkElements().size());
+
+    const PdfPageLink::Data dest = page->GetLinkRecordById(4);
+    EXPECT_EQ(1u, dest.action.destKind);
+    EXPECT_EQ(0, dest.action.pageIndex);
+    EXPECT_FLOAT_EQ(30.0f, dest.action.left);
+    EXPECT_FLOAT_EQ(40.0f, dest.action.top);
+    EXPECT_TRUE(std::isnan(dest.action.zoom));
+    const PdfPageLink::Data remote = page->GetLinkRecordById(10);
+    EXPECT_EQ("other.pdf", remote.action.filePath);
+    EXPECT_EQ(2u, remote.action.destKind);
+
+    const PdfPageLink::Data none;
+    EXPECT_EQ(0u, none.action.kind);
+    EXPECT_EQ(-1, none.action.pageIndex);
+    EXPECT_TRUE(std::isnan(none.action.left));
+    EXPECT_FLOAT_EQ(1.0f, none.border.width);
+}

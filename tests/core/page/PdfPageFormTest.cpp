@@ -187,7 +187,18 @@ TEST(PdfPageFormTest, RectanglesNamesAndStacking)
     EXPECT_EQ("VYX0", lower.GetPageObject()->AsForm()->GetXObjectName());
 
     PdfPageForm upper(page);
-    ASSERT_TRUE(upper.CreateCipherText(PdfRect{0, 0, 50, 50}, PdfColor(0, 0, 0)));
+    folvane::PdfPageComment::Data redaction;
+    redaction.rect = PdfRect{0, 0, 50, 50};
+    redaction.color = PdfColor(0, 1, 0);
+    redaction.interiorColor = PdfColor(std::vector<float>{0, 0, 0, 1});
+    ASSERT_TRUE(upper.CreateCipherText(redaction));
+    // The interior colour, turned into RGB, fills; the border colour plays no part.
+    const PdfPathObject* cipher = CoverPath(upper);
+    ASSERT_NE(nullptr, cipher);
+    EXPECT_TRUE(cipher->IsFill());
+    EXPECT_FALSE(cipher->IsStroke());
+    ASSERT_EQ(3u, cipher->GetColorState().GetFillColor()->size());
+    EXPECT_NEAR(0, (*cipher->GetColorState().GetFillColor())[1], 0.05f);
     EXPECT_EQ(2, upper.GetKind());
     EXPECT_EQ("VYX1", upper.GetPageObject()->AsForm()->GetXObjectName());
     ExpectRect(PdfRect{0, 0, 50, 50}, upper.GetBBox());

@@ -26,6 +26,8 @@
 #include "undo/PdfUndoRedoCmd.h"
 #include "undo/PdfUndoRedoManager.h"
 #include "text/PdfTextBlock.h"
+#include "text/PdfTextLine.h"
+#include "text/PdfTextParagraph.h"
 #include "text/PdfTextSegmenter.h"
 #include "types/Geometry.h"
 
@@ -510,6 +512,8 @@ void PdfPage::ClearEditModel()
     m_textCursor.Reset();
     m_lastAddedTextBlock = nullptr;
     DeleteAll(m_textBlocks);
+    // Their runs stand over the objects deleted below.
+    DeleteAll(m_sourceTextBlocks);
     DeleteAll(m_images);
     DeleteAll(m_paths);
     DeleteAll(m_shades);
@@ -566,10 +570,135 @@ void PdfPage::BuildTextBlocks(int granularity)
     DeleteAll(m_textBlocks);
     if (!m_segmenter)
         return;
-    if (granularity == 4 || granularity == 5)
-        m_sourceTextBlocks = m_segmenter->Segment(4);
-    else
+    if (granularity != 4 && granularity != 5) {
         m_textBlocks = m_segmenter->Segment(granularity);
+        return;
+    }
+    m_sourceTextBlocks = m_segmenter->Segment(4);
+    if (granularity == 5) {
+        PdfRect pageRect = GetMediaRect();
+        const PdfRect crop = GetCropRect();
+        if (crop.x0 != crop.x1 && crop.y0 != crop.y1)
+            pageRect.Intersect(crop);
+        ClipFromSourceBlocks(pageRect);
+    }
+}
+
+int PdfPage::ClipTextBlock(const PdfRect& rect)
+{
+    const int granularity = GetDocument() ? GetDocument()->GetTextBlockGranularity() : 0;
+    if (granularity != 4 && granularity != 5)
+        return 0;
+    return ClipFromSourceBlocks(rect);
+}
+
+int PdfPage::ClipFromSourceBlocks(const PdfRect& rect)
+{
+    m_textCursor.Reset();
+    m_lastAddedTextBlock = nullptr;
+    for (PdfTextBlock* source : m_sourceTextBlocks) {
+        std::unique_ptr<PdfTextBlock> block(PdfTextBlock::ClipToNewBlock(*source, rect));
+        if (!block)
+            continue;
+        m_textBlocks.push_back(block.get());
+        block.release();
+        source->UpdateBBox();
+        return 1;
+    }
+    return 0;
+}
+
+int PdfPage::AppendTextBlocks(std::vector<PdfTextBlock*>& blocks)
+{
+    if (blocks.empty())
+        return -1;
+    const int first = static_cast<int>(m_textBlocks.size());
+    m_textBlocks.insert(m_textBlocks.end(), blocks.begin(), blocks.end());
+    blocks.clear();
+    return first;
+}
+
+std::vector<PdfTextBlock*> PdfPage::ExtractTextBlocks(std::vector<PdfTextBlock*>& blocks, int start, int count)
+{
+    std::vector<PdfTextBlock*> result;
+    // In 64 bits: start + count must not wrap around.
+    if (start < 0 || count <= 0 || static_cast<int64_t>(start) + count > static_cast<int64_t>(blocks.size()))
+        return result;
+    result.assign(blocks.begin() + start, blocks.begin() + start + count);
+    blocks.erase(blocks.begin() + start, blocks.begin() + start + count);
+    return result;
+}
+
+int PdfPage::AddTextBlockAtPos(PdfTextStyle& style, const PdfPoint& point)
+{
+    if (style.fontName.empty())
+        style.fontName = "Courier";
+    if (!(style.fontSize > 0))
+        style.fontSize = 12;
+    const PdfRect rect{point.x, point.y - style.fontSize, point.x + 1, point.y};
+    PdfTextBlock* block = m_lastAddedTextBlock;
+    if (block && block->IsEmpty() && !m_textBlocks.empty() && m_textBlocks.back() == block) {
+        block->ClearFixedRect();
+        block->SetFixedRect(m_textCursor, rect);
+    } else {
+        std::unique_ptr<PdfTextBlock> made(new PdfTextBlock(this));
+        made->SetFixedRect(m_textCursor, rect);
+        m_textBlocks.push_back(made.get());
+        block = made.release();
+        m_lastAddedTextBlock = block;
+    }
+    m_textCursor.Reset();
+    m_textCursor.blockIndex = static_cast<int32_t>(m_textBlocks.size()) - 1;
+    m_textCursor.style = style;
+    block->SetFocusAtPos(m_textCursor, PdfPoint{0, 0});
+    return m_textCursor.blockIndex;
+}
+
+bool PdfPage::ReplaceTextInTextBlock(const std::vector<uint32_t>& text)
+{
+    PdfTextCursor& cursor = m_textCursor;
+    if (cursor.blockIndex < 0 || cursor.blockIndex >= static_cast<int32_t>(m_textBlocks.size()))
+        return false;
+    if (!cursor.selectionStart.IsSet() || !cursor.selectionEnd.IsSet() || !cursor.findMatch)
+        return false;
+    PdfTextBlock* block = m_textBlocks[static_cast<size_t>(cursor.blockIndex)];
+    const PdfTextParagraph* paragraph = block->GetParagraph(cursor.selectionStart.paragraph);
+    const PdfTextLine* line = paragraph ? paragraph->GetLine(cursor.selectionStart.line) : nullptr;
+    if (!line)
+        return false;
+    PdfTextPosition position = cursor.selectionStart;
+    line->MoveCaretLeft(position);
+    if (!block->AddTextLines(cursor, {text}))
+        return false;
+    line = block->GetParagraph(position.paragraph) ? block->GetParagraph(position.paragraph)->GetLine(position.line)
+                                                   : nullptr;
+    if (line)
+        line->MoveCaretRight(position);
+    cursor.selectionStart = position;
+    cursor.selectionEnd = cursor.caret;
+    cursor.caret = position;
+    block->UpdateSelectionRects(cursor);
+    return true;
+}
+
+void PdfPage::EraseTextInRect(const PdfRect& rect)
+{
+    const PdfRect pdfRect = RotatedToPdfRect(rect);
+    // The source blocks too: under granularity 4 and 5 most text has not been clipped out yet,
+    // and text a redaction leaves behind would survive the save.
+    for (PdfTextBlock* block : m_textBlocks)
+        block->RemoveTextInRect(pdfRect);
+    for (PdfTextBlock* block : m_sourceTextBlocks)
+        block->RemoveTextInRect(pdfRect);
+    m_textCursor.Reset();
+    m_lastAddedTextBlock = nullptr;
+    BuildTextBlocks(GetDocument() ? GetDocument()->GetTextBlockGranularity() : 0);
+}
+
+void PdfPage::SetTextCursor(const PdfTextCursor& cursor)
+{
+    m_textCursor = cursor;
+    m_annotManager->SetTextCursor(&m_textCursor);
 }
 
 void PdfPage::SetTextBlockGranularity(int granularity)

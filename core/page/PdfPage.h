@@ -127,6 +127,24 @@ public:
     void BuildElements(PdfPageObjectHolder* holder);
     void BuildTextBlocks(int granularity);
     void SetTextBlockGranularity(int granularity);
+
+    // Text-block operations; rectangles and points in rotated page space.
+    // Under granularity 4 or 5, the first part of a source block inside the rectangle becomes
+    // a new text block: 1; otherwise 0.
+    int ClipTextBlock(const PdfRect& rect);
+    // Moves the blocks to the end of the text blocks; the index of the first, -1 for none.
+    int AppendTextBlocks(std::vector<PdfTextBlock*>& blocks);
+    // Moves blocks [start, start + count) out of the list; nothing when the range does not fit.
+    static std::vector<PdfTextBlock*> ExtractTextBlocks(std::vector<PdfTextBlock*>& blocks, int start, int count);
+    // Focuses a new (or the last added, still empty) block whose first line's top left is the
+    // point; an empty font name becomes "Courier" and a size <= 0 becomes 12, in the caller's
+    // style too. The block's index.
+    int AddTextBlockAtPos(PdfTextStyle& style, const PdfPoint& point);
+    // Replaces the current find match by the text and leaves the new text selected.
+    bool ReplaceTextInTextBlock(const std::vector<uint32_t>& text);
+    // Erases the text of every block inside the rectangle and rebuilds the blocks.
+    void EraseTextInRect(const PdfRect& rect);
+    void SetTextCursor(const PdfTextCursor& cursor);
     // Reloads the annotations and replaces the comment, link and field elements.
     void RebuildAnnotElements();
 
@@ -199,6 +217,8 @@ public:
     PdfTextCursor& GetTextCursor() { return m_textCursor; }
 
 private:
+    // ClipTextBlock without the granularity check.
+    int ClipFromSourceBlocks(const PdfRect& rect);
     // FitContentToSize that also tells whether the rewrite (when one was needed) succeeded.
     bool FitContent(const PdfSize& oldSize, const PdfSize& newSize, float offsetX, float offsetY,
                     PdfMatrix& matrix);

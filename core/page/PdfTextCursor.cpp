@@ -7,6 +7,7 @@ void PdfTextCursor::Reset()
     blockIndex = -1;
     caret = PdfTextPosition();
     caretRect = PdfRect();
+    style = PdfTextStyle();
     selectionStart = PdfTextPosition();
     selectionEnd = PdfTextPosition();
     selectionRects.clear();

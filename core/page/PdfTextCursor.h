@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "text/PdfTextStyle.h"
 #include "types/PdfRect.h"
 
 namespace folvane {
@@ -28,6 +29,7 @@ public:
     int32_t blockIndex = -1;
     PdfTextPosition caret;
     PdfRect caretRect;
+    PdfTextStyle style;
     PdfTextPosition selectionStart;
     PdfTextPosition selectionEnd;
     std::vector<PdfRect> selectionRects;

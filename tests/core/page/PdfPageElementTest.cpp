@@ -249,7 +249,7 @@ TEST(PdfPageElementTest, ImageDetachAndAttachKeepThePosition)
     EXPECT_EQ(2, page->GetObjectCount());
 }
 
-TEST(PdfPageElementTest, PathAttachesBeforeItsAnchorAndFormOnTop)
+TEST(PdfPageElementTest, PathAttachesBeforeItsAnchorAndFormWhereItWas)
 {
     OnePage doc("/MediaBox [0 0 612 792]");
     PdfPage* page = doc.Page();
@@ -277,8 +277,9 @@ TEST(PdfPageElementTest, PathAttachesBeforeItsAnchorAndFormOnTop)
     folvane::PdfPageForm cover(page, c, 1);
     cover.Detach();
     EXPECT_EQ(-1, page->IndexOfObject(c));
+    // Back below the objects drawn after it, not on top of them.
     cover.Attach();
-    EXPECT_EQ(2, page->IndexOfObject(c));
+    EXPECT_EQ(0, page->IndexOfObject(c));
     EXPECT_EQ(0u, cover.GetFormObjectId());
 }
 

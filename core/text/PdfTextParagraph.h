@@ -1,0 +1,35 @@
+#pragma once
+
+#include <vector>
+
+#include "types/PdfRect.h"
+
+namespace folvane {
+
+class PdfTextLine;
+
+// One paragraph of a text block: its lines top to bottom; a new one holds one empty line.
+class PdfTextParagraph {
+public:
+    PdfTextParagraph();
+    PdfTextParagraph(const PdfTextParagraph&) = delete;
+    PdfTextParagraph& operator=(const PdfTextParagraph&) = delete;
+    ~PdfTextParagraph();
+
+    int GetLineCount() const { return static_cast<int>(m_lines.size()); }
+    PdfTextLine* GetLine(int index) const;
+    // Takes the line; a paragraph that held only its empty line drops that one first.
+    void AppendLine(PdfTextLine* line);
+    // Deletes the lines without runs, keeping one line.
+    void RemoveEmptyLines();
+    // One line without runs.
+    bool IsEmpty() const;
+    const PdfRect& GetBBox() const { return m_bbox; }
+    void UpdateBBox();
+
+private:
+    std::vector<PdfTextLine*> m_lines;
+    PdfRect m_bbox;
+};
+
+} // namespace folvane

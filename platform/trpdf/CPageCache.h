@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TRPDFGlobal.h"
+
 #include <QHash>
 #include <QImage>
 
@@ -7,7 +9,7 @@
 
 // Rendered pages by (page, scale key), least recently used first out, bounded by the
 // bytes of its images. GUI thread only.
-class CPageCache
+class TRPDF_EXPORT CPageCache
 {
 public:
     explicit CPageCache(qint64 budgetBytes = 160ll * 1024 * 1024);

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "TRPDFGlobal.h"
+
 #include <QRect>
 #include <QSizeF>
 #include <QVector>
 
 // Places the pages of a document for continuous vertical scrolling, one or two per
 // row, from their sizes in points alone: nothing is loaded to lay out a document.
-class CPageLayout
+class TRPDF_EXPORT CPageLayout
 {
 public:
     static constexpr int kGap = 10;

@@ -150,6 +150,7 @@ void CPageRenderThread::run()
         }
         if (image.isNull())
             continue;
+        ++m_rendered;
         emit SignalPageRendered(request.page, request.scaleKey, image);
         if (thumbFromPage)
             emit SignalThumbnailDone(WriteThumbnail(image));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TRPDFGlobal.h"
+
 #include <QImage>
 #include <QMutex>
 #include <QThread>
@@ -15,7 +17,7 @@ class FolvaneEngine;
 // only for edits and saves. The queue holds what the view wants now, best first; a new
 // list replaces it, and a page being drawn that the new list no longer wants is
 // stopped and dropped, so a fast scroll never waits for pages it left behind.
-class CPageRenderThread : public QThread
+class TRPDF_EXPORT CPageRenderThread : public QThread
 {
     Q_OBJECT
 public:
@@ -38,6 +40,8 @@ public:
     // Stops the page being drawn, for a GUI-thread call that needs the facade soon.
     void AbortCurrent();
     void Stop();
+    // Pages drawn to the end since the start, stopped ones not counted.
+    int RenderedCount() const { return m_rendered.load(); }
 
     // One page as an image, or a null image when it fails or abort turns true.
     static QImage RenderPage(FolvaneEngine *engine, int page, double scale, const std::atomic<bool> *abort);
@@ -62,4 +66,5 @@ private:
     int m_thumbSide = 0;
     bool m_thumbPending = false;
     std::atomic<bool> m_abort{false};
+    std::atomic<int> m_rendered{0};
 };

@@ -382,18 +382,25 @@ void CPdfView::paintEvent(QPaintEvent *event)
         painter.setPen(kPageFrame);
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(rect.adjusted(-1, -1, 0, 0));
-        QImage image = m_cache.Find(page, key);
-        if (image.isNull()) {
-            // Another zoom of the page stands in, scaled roughly, until this one comes.
-            image = m_cache.FindNearest(page, key);
+        const QImage image = m_cache.Find(page, key);
+        if (!image.isNull()) {
+            // Pixel for pixel: the page rectangle and the bitmap may differ by a rounding.
             painter.fillRect(rect, Qt::white);
-            if (image.isNull()) {
-                painter.setPen(kPlaceholderText);
-                painter.drawText(rect, Qt::AlignCenter, QString::number(page + 1));
-                continue;
-            }
+            painter.save();
+            painter.setClipRect(rect);
+            painter.drawImage(rect.topLeft(), image);
+            painter.restore();
+            continue;
         }
-        painter.drawImage(rect, image);
+        painter.fillRect(rect, Qt::white);
+        // Another zoom of the page stands in, scaled roughly, until this one comes.
+        const QImage other = m_cache.FindNearest(page, key);
+        if (!other.isNull()) {
+            painter.drawImage(rect, other);
+        } else {
+            painter.setPen(kPlaceholderText);
+            painter.drawText(rect, Qt::AlignCenter, QString::number(page + 1));
+        }
     }
 }
 

@@ -252,9 +252,10 @@ MainBox *MainBox::CreateBlankPdfBox(QWidget *parent, const QVariantMap &options,
     return box;
 }
 
-void MainBox::SlotThumbnailDone(bool)
+void MainBox::SlotThumbnailDone(bool written)
 {
-    if (!m_temp)
+    // A protected document reports without a picture: the list shows its lock instead.
+    if (!m_temp && (written || m_hasPassword))
         emit SignalFirstThumbRendered(m_path, m_hasPassword);
 }
 

@@ -129,7 +129,7 @@ void CPdfView::SetZoom(double zoom)
     const int code = int(std::lround(zoom));
     if (zoom < 0.0 && (code == ZoomFitPage || code == ZoomFitWidth || code == ZoomFitHeight)) {
         m_mode = ZoomMode(code);
-        ApplyZoom(FitPercent(m_mode), QPoint(0, 0));
+        RelayoutKeepingPage(FitPercent(m_mode));
         return;
     }
     m_mode = ZoomFixed;
@@ -408,10 +408,37 @@ void CPdfView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
     if (m_mode != ZoomFixed)
-        ApplyZoom(FitPercent(m_mode), QPoint(0, 0));
+        RelayoutKeepingPage(FitPercent(m_mode));
     else
         UpdateScrollBars();
     ScheduleRequests();
+}
+
+void CPdfView::RelayoutKeepingPage(double percent)
+{
+    // The current page keeps the share of it that was above the viewport's top edge.
+    const int page = m_currentPage;
+    const QRect before = m_layout.PageRect(page);
+    const int top = verticalScrollBar()->value();
+    const int slot = before.height() + CPageLayout::kGap;
+    const double share = std::clamp(double(top - (before.top() - CPageLayout::kGap)) / slot, 0.0, 1.0);
+    const bool changed = std::abs(percent - m_percent) > 1e-9;
+    m_percent = percent;
+    m_layout.SetScale(m_percent / 100.0 * kPixelsPerPointAt100);
+    UpdateScrollBars();
+    if (page >= 0) {
+        const QRect after = m_layout.PageRect(page);
+        const int afterSlot = after.height() + CPageLayout::kGap;
+        verticalScrollBar()->setValue(after.top() - CPageLayout::kGap + int(std::lround(share * afterSlot)));
+        if (m_currentPage != page) {
+            m_currentPage = page;
+            emit SignalCurrentPageChanged(m_currentPage, PageCount());
+        }
+    }
+    viewport()->update();
+    ScheduleRequests();
+    if (changed)
+        emit SignalZoomChanged(m_percent);
 }
 
 void CPdfView::scrollContentsBy(int, int)

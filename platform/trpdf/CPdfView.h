@@ -95,6 +95,7 @@ private slots:
 
 private:
     void ApplyZoom(double percent, const QPoint &anchor);
+    void RelayoutKeepingPage(double percent);
     double FitPercent(ZoomMode mode) const;
     void UpdateScrollBars();
     void UpdateCurrentPage();

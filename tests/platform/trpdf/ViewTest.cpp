@@ -107,11 +107,19 @@ TEST(CPdfViewTest, ViewStateRoundTripsThroughTheOptions)
     EXPECT_EQ(state.value("rightSideIndex").toInt(), 2);
     EXPECT_FALSE(state.value("hasPassword").toBool());
 
+    // A page restored under a fit code is still the page shown once the window has its size.
+    QWidget second;
+    std::unique_ptr<MainBox> fitted = ShowDocument(second, path, {{"pageIndex", 12}, {"zoom", -2.0f}});
+    ASSERT_TRUE(fitted);
+    EXPECT_EQ(fitted->GetDisplayOption().value("pageIndex").toInt(), 12);
+    EXPECT_FLOAT_EQ(fitted->GetDisplayOption().value("zoom").toFloat(), -2.0f);
+    EXPECT_NEAR(fitted->View()->PageViewportRect(12).top(), CPageLayout::kGap, 2);
+
     // Fit codes stay codes, and follow the window's size.
     box->OnMainMenuTrigger(QStringLiteral("fit_page"));
     EXPECT_FLOAT_EQ(box->GetDisplayOption().value("zoom").toFloat(), -1.0f);
-    const QRect fitted = box->View()->PageViewportRect(box->View()->CurrentPage());
-    EXPECT_LE(fitted.height(), box->View()->viewport()->height());
+    const QRect fitPage = box->View()->PageViewportRect(box->View()->CurrentPage());
+    EXPECT_LE(fitPage.height(), box->View()->viewport()->height());
     box->OnMainMenuTrigger(QStringLiteral("fit_width"));
     const double before = box->View()->ZoomPercent();
     window.resize(600, 1000);

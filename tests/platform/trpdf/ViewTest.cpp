@@ -65,6 +65,9 @@ TEST(CPdfViewTest, ScreenMatchesTheEngineBitmapAtTwoZooms)
         ASSERT_TRUE(WaitFor([&] { return view->IsPageRendered(1); })) << zoom;
         QTest::qWait(50);
         const QImage screen = view->viewport()->grab().toImage();
+        // Kept for a person to look at.
+        QDir().mkpath(QStringLiteral(TAVRIN_TEST_OUTPUT));
+        box->grab().save(QStringLiteral(TAVRIN_TEST_OUTPUT "/view-%1.png").arg(int(zoom)));
         const QRect page = view->PageViewportRect(1).intersected(screen.rect());
         ASSERT_GT(page.height(), 100);
 

@@ -458,6 +458,7 @@ void MainBox::OnMainMenuTrigger(const QVariant &id)
 
 void MainBox::closeEvent(QCloseEvent *event)
 {
+    m_view->AbortRendering();
     if (IsDirty()) {
         CSavePromptBox box(QFileInfo(m_path).fileName(), window());
         box.ShowMask(window(), false);

@@ -98,7 +98,11 @@ typedef enum FOLVANE_PAGE_ROTATE {
     FOLVANE_PAGE_ROTATE_NONE = 0,
     FOLVANE_PAGE_ROTATE_90 = 1,
     FOLVANE_PAGE_ROTATE_180 = 2,
-    FOLVANE_PAGE_ROTATE_270 = 3
+    FOLVANE_PAGE_ROTATE_270 = 3,
+    // Not codes: they make every 32-bit value one of the type, since functions take any code
+    // modulo 4.
+    FOLVANE_PAGE_ROTATE_LOWEST = -2147483647 - 1,
+    FOLVANE_PAGE_ROTATE_HIGHEST = 2147483647
 } FOLVANE_PAGE_ROTATE;
 
 typedef struct FOLVANE_DATE_TIME_s {

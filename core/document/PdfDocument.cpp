@@ -12,6 +12,7 @@
 #include "navigation/PdfAction.h"
 #include "navigation/PdfDestination.h"
 #include "navigation/PdfOptionalContent.h"
+#include "navigation/PdfPageLabels.h"
 #include "resources/PdfFontCache.h"
 #include "resources/PdfFontService.h"
 #include "page/PdfPage.h"
@@ -94,6 +95,8 @@ void PdfDocument::Close()
     m_undo = nullptr;
     delete m_optionalContent;
     m_optionalContent = nullptr;
+    delete m_pageLabels;
+    m_pageLabels = nullptr;
     for (auto& entry : m_pages)
         delete entry.second;
     m_pages.clear();
@@ -106,6 +109,19 @@ void PdfDocument::Close()
         delete m_document;
         m_document = nullptr;
     }
+}
+
+PdfPageLabels* PdfDocument::GetPageLabels()
+{
+    if (!m_pageLabels && GetCatalog().DictGet("PageLabels").IsDict())
+        m_pageLabels = new PdfPageLabels(this);
+    return m_pageLabels;
+}
+
+std::string PdfDocument::GetPageLabel(int index)
+{
+    PdfPageLabels* labels = GetPageLabels();
+    return labels ? labels->GetPageLabel(index) : std::string();
 }
 
 PdfOptionalContent* PdfDocument::GetOptionalContent()
@@ -291,8 +307,17 @@ void PdfDocument::UnloadPage(int index, bool writeBack)
         return;
     if (writeBack)
         found->second->WriteBack(false);
-    delete found->second;
+    DeletePageObject(found->second);
     m_pages.erase(found);
+}
+
+void PdfDocument::DeletePageObject(PdfPage* page)
+{
+    // Steps that still point at the page go first: an undo after the page is gone would touch
+    // freed memory.
+    if (m_undo)
+        m_undo->DropCommandsHolding(page);
+    delete page;
 }
 
 PdfPage* PdfDocument::CreatePage(int index) const
@@ -440,6 +465,37 @@ PdfActionInfo PdfDocument::GetNamedDestination(const std::string& name) const
     return PdfActionInfo(action);
 }
 
+namespace {
+
+// Parser options of the temporary pages of the page tests: no paths, no shadings (and no text).
+constexpr int kScanTestOptions = 12;
+constexpr int kImageTestOptions = 28;
+constexpr int kScanTestGranularity = 3;
+
+} // namespace
+
+bool PdfDocument::IsScannedPage(int index, float fraction) const
+{
+    if (PdfPage* loaded = GetLoadedPage(index))
+        return loaded->IsScannedPage(fraction);
+    std::unique_ptr<PdfPage> page(CreatePage(index));
+    if (!page || !page->ReloadPageObjects(kScanTestOptions))
+        return false;
+    page->BuildEditModel(kScanTestGranularity);
+    return page->IsScannedPage(fraction);
+}
+
+bool PdfDocument::PageHasImage(int index) const
+{
+    if (PdfPage* loaded = GetLoadedPage(index))
+        return !loaded->GetImageElements().empty();
+    std::unique_ptr<PdfPage> page(CreatePage(index));
+    if (!page || !page->ReloadPageObjects(kImageTestOptions))
+        return false;
+    page->BuildEditModel(kScanTestGranularity);
+    return !page->GetImageElements().empty();
+}
+
 PdfPageSizeInfo PdfDocument::GetPageSizeInfo(int objectNumber) const
 {
     auto it = m_pageSizeInfo.find(objectNumber);
@@ -581,7 +637,7 @@ bool PdfDocument::RemovePageAndUnload(int index)
         // A page that is still in the tree but loses its record keeps its edits.
         if (!removedPage)
             it->second->WriteBack(false);
-        delete it->second;
+        DeletePageObject(it->second);
         it = m_pages.erase(it);
     }
     if (!stillListed)

@@ -87,7 +87,11 @@ public:
     void PrepareSave();
 
     // Lazily made members. The managers of features not built yet stay absent (null).
-    PdfPageLabels* GetPageLabels() { return nullptr; }
+    // Made on the first call that finds a PageLabels dictionary in the catalog; owned.
+    PdfPageLabels* GetPageLabels();
+    bool HasPageLabels() { return GetPageLabels() != nullptr; }
+    // Empty without page labels.
+    std::string GetPageLabel(int index);
     PdfOutlineTree* GetOutlineTree() { return nullptr; }
     PdfAnnotAppearanceBuilder* GetAnnotAppearanceBuilder() { return nullptr; }
     PdfEmbeddedFileManager* GetEmbeddedFileManager() { return m_embeddedFiles; }
@@ -175,6 +179,10 @@ public:
     // A loaded page with edited text or images.
     bool HasDirtyEditPage() const;
     PdfActionInfo GetNamedDestination(const std::string& name) const;
+    // On the loaded page, or on a temporary parse of the page that leaves the page map as it
+    // was; false when the index has no page.
+    bool IsScannedPage(int index, float fraction) const;
+    bool PageHasImage(int index) const;
 
     bool IsDirty() const { return m_dirty; }
     void SetDirty(bool dirty) { m_dirty = dirty; }
@@ -205,6 +213,9 @@ private:
     // Removes the page from the tree; a loaded page is deleted, but only once the removal
     // succeeded, and before the library record it borrows goes away.
     bool RemovePageAndUnload(int index);
+    // Deletes a loaded page (already out of the page map or about to leave it) after the undo
+    // steps that hold it.
+    void DeletePageObject(PdfPage* page);
     // Writes a loaded page's pending edits into its dictionary, so that copies carry them.
     void WriteBackIfLoaded(int index);
 
@@ -218,6 +229,7 @@ private:
     // Made on first use by the attachment feature; absent until then.
     PdfEmbeddedFileManager* m_embeddedFiles = nullptr;
     PdfOptionalContent* m_optionalContent = nullptr;
+    PdfPageLabels* m_pageLabels = nullptr;
     std::map<int, PdfPageSizeInfo> m_pageSizeInfo;
     void* m_signer = nullptr;
 

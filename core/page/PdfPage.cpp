@@ -1,5 +1,6 @@
 #include "page/PdfPage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -815,6 +816,51 @@ PdfPoint PdfPage::HolderPointToPage(const PdfPageObjectHolder* holder, const Pdf
     PdfMatrix m;
     PdfPageObjectHolder::ConcatPageMatrix(holder, m);
     return FzGeometryMath::TransformPoint(point, m);
+}
+
+namespace {
+
+float Area(PdfRect r)
+{
+    return std::fabs(r.x1 - r.x0) * std::fabs(r.y1 - r.y0);
+}
+
+} // namespace
+
+bool PdfPage::IsScannedPage(float fraction) const
+{
+    if (GetObjectCount() == 0 || !m_textBlocks.empty() || !m_page)
+        return false;
+    const PdfRect media = m_page->GetMediaBox();
+    const float pageArea = (media.x1 - media.x0) * (media.y1 - media.y0);
+    if (!(pageArea > 0))
+        return false;
+    for (const PdfPageImage* image : m_images) {
+        if (image && fraction <= Area(image->GetBBox()) / pageArea)
+            return true;
+    }
+    return false;
+}
+
+bool PdfPage::HasImageCoveredPage(float fraction) const
+{
+    PdfRect page = GetMediaRect();
+    page.Normalize();
+    const float pageArea = Area(page);
+    for (const PdfPageImage* image : m_images) {
+        if (!image)
+            continue;
+        PdfRect box = image->GetBBox();
+        box.Normalize();
+        PdfRect cut{std::max(box.x0, page.x0), std::max(box.y0, page.y0), std::min(box.x1, page.x1),
+                    std::min(box.y1, page.y1)};
+        if (cut.x1 < cut.x0 || cut.y1 < cut.y0)
+            cut = PdfRect();
+        // A page of no area counts as covered by nothing.
+        if (pageArea > 0 && fraction <= Area(cut) / pageArea)
+            return true;
+    }
+    return false;
 }
 
 } // namespace folvane

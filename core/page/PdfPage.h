@@ -164,6 +164,11 @@ public:
     // Undoes this page's pending resize (the given record first becomes it); false when the
     // page has none, or its matrix has no inverse or its boxes are not finite.
     bool ApplyPageSizeInfo(const PdfPageSizeInfo* info);
+    // Whether one image covers at least `fraction` of the page area: IsScannedPage only on a
+    // page with objects and without text blocks, with image boxes as they are; HasImageCoveredPage
+    // on any page, with each box cut to the page.
+    bool IsScannedPage(float fraction) const;
+    bool HasImageCoveredPage(float fraction) const;
     // Holder space -> PDF space through the placements of the enclosing forms.
     PdfRect HolderRectToPage(const PdfPageObjectHolder* holder, const PdfRect& rect) const;
     PdfPoint HolderPointToPage(const PdfPageObjectHolder* holder, const PdfPoint& point) const;

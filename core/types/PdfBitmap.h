@@ -39,10 +39,25 @@ public:
     // size, a stride that holds a row and data that hold every row.
     bool HasValidLayout() const;
 
+    // Swaps the first and third byte of every pixel of a 32-bit bitmap in place and turns
+    // RGB formats into BGR ones and back (4 <-> 6, 5 <-> 7).
+    bool InvertRgb();
+    // Marks the fourth byte of a 32-bit bitmap as alpha or not (4 <-> 5, 6 <-> 7).
+    bool SetHasAlpha(bool on);
+
+    // The new bitmaps below start unreferenced: the caller takes the first reference.
     // A format-2 bitmap of the alpha bytes of a format 3, 5 or 7 bitmap; null otherwise.
     PdfBitmap* CreateAlphaMask() const;
+    // A bitmap of `target` format (4 to 7) from a gray one (2 or 3): each colour byte takes the
+    // gray value, the fourth the alpha (255 without).
+    PdfBitmap* ConvertGrayToRgb(uint32_t target) const;
+    // A copy of the part from (x, y), cut to the bitmap; null when (x, y) lies outside it, the
+    // part is empty or the format is below 2.
+    PdfBitmap* Crop(int32_t x, int32_t y, int32_t w, int32_t h) const;
 
 private:
+    void Clear();
+
     uint32_t m_format = 0;
     int32_t m_width = 0;
     int32_t m_height = 0;

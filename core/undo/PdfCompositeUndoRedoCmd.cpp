@@ -37,6 +37,15 @@ int PdfCompositeUndoRedoCmd::Redo()
     return Run(false);
 }
 
+bool PdfCompositeUndoRedoCmd::HoldsPage(const PdfPage* page) const
+{
+    for (const PdfUndoRedoCmd* command : m_commands) {
+        if (command->HoldsPage(page))
+            return true;
+    }
+    return false;
+}
+
 int PdfCompositeUndoRedoCmd::Run(bool undo)
 {
     if (m_commands.empty())

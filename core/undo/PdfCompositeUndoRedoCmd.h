@@ -25,6 +25,7 @@ public:
     // Every child runs even when one throws; the first error is passed on at the end.
     int Undo() override;
     int Redo() override;
+    bool HoldsPage(const PdfPage* page) const override;
 
 private:
     int Run(bool undo);

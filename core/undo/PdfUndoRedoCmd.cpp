@@ -4,4 +4,9 @@ namespace folvane {
 
 PdfUndoRedoCmd::~PdfUndoRedoCmd() = default;
 
+bool PdfUndoRedoCmd::HoldsPage(const PdfPage*) const
+{
+    return false;
+}
+
 } // namespace folvane

@@ -2,6 +2,8 @@
 
 namespace folvane {
 
+class PdfPage;
+
 // Base of every undoable command. A command is normally made after its edit was done, so the
 // first call it receives is Undo.
 class PdfUndoRedoCmd {
@@ -14,6 +16,10 @@ public:
     // 1 when the change was reverted / applied again, 0 when nothing was done.
     virtual int Undo() = 0;
     virtual int Redo() = 0;
+
+    // True when the command keeps a pointer to the loaded page (rather than finding it again by
+    // object number): the page must not be deleted while the command is in the history.
+    virtual bool HoldsPage(const PdfPage* page) const;
 };
 
 } // namespace folvane

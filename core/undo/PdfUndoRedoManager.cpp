@@ -70,6 +70,31 @@ int PdfUndoRedoManager::Redo()
     return Move(m_redo, m_undo, false);
 }
 
+size_t PdfUndoRedoManager::DropThroughLastHolding(std::deque<PdfUndoRedoCmd*>& stack, const PdfPage* page)
+{
+    // The front of either stack runs last: everything from the front up to the topmost step
+    // that holds the page goes.
+    size_t end = 0;
+    for (size_t i = 0; i < stack.size(); ++i) {
+        if (stack[i]->HoldsPage(page))
+            end = i + 1;
+    }
+    for (size_t i = 0; i < end; ++i) {
+        PdfUndoRedoCmd* command = stack.front();
+        stack.pop_front();
+        delete command;
+    }
+    return end;
+}
+
+size_t PdfUndoRedoManager::DropCommandsHolding(const PdfPage* page)
+{
+    if (!page)
+        return 0;
+    const size_t dropped = DropThroughLastHolding(m_undo, page);
+    return dropped + DropThroughLastHolding(m_redo, page);
+}
+
 void PdfUndoRedoManager::Clear()
 {
     DeleteAll(m_undo);

@@ -5,6 +5,7 @@
 
 namespace folvane {
 
+class PdfPage;
 class PdfUndoRedoCmd;
 
 // A document's history: an undo stack and a redo stack of owned commands (the back is the
@@ -25,6 +26,10 @@ public:
     int Undo();
     int Redo();
     void Clear();
+    // Before the page is deleted: drops every step that holds it, and on each stack the steps
+    // that can only run after such a step (older undo steps, later redo steps), so that no
+    // remaining step meets a state it was not made for. The number of steps dropped.
+    size_t DropCommandsHolding(const PdfPage* page);
 
     bool CanUndo() const { return !m_undo.empty(); }
     bool CanRedo() const { return !m_redo.empty(); }
@@ -36,6 +41,7 @@ public:
 
 private:
     static void DeleteAll(std::deque<PdfUndoRedoCmd*>& stack);
+    static size_t DropThroughLastHolding(std::deque<PdfUndoRedoCmd*>& stack, const PdfPage* page);
     static int Move(std::deque<PdfUndoRedoCmd*>& from, std::deque<PdfUndoRedoCmd*>& to, bool undo);
 
     std::deque<PdfUndoRedoCmd*> m_undo;

@@ -40,17 +40,17 @@ void CPageRenderThread::SetRequests(const QVector<Request> &requests)
     QMutexLocker lock(&m_mutex);
     m_queue = requests;
     if (m_current.page >= 0) {
-        bool wanted = false;
-        for (const Request &r : requests)
-            wanted = wanted || (r.page == m_current.page && r.scaleKey == m_current.scaleKey);
-        if (!wanted)
+        int index = -1;
+        for (int i = 0; i < m_queue.size() && index < 0; ++i)
+            if (m_queue[i].page == m_current.page && m_queue[i].scaleKey == m_current.scaleKey)
+                index = i;
+        if (index >= 0) {
+            // Being drawn already: not twice.
+            m_queue.remove(index);
+        } else {
             m_abort = true;
-        else // it is being drawn: do not draw it twice
-            for (int i = 0; i < m_queue.size(); ++i)
-                if (m_queue[i].page == m_current.page && m_queue[i].scaleKey == m_current.scaleKey) {
-                    m_queue.remove(i);
-                    break;
-                }
+            m_requeue = false;
+        }
     }
     m_wake.wakeOne();
 }
@@ -66,6 +66,9 @@ void CPageRenderThread::RequestThumbnail(const QString &path, int maxSide)
 
 void CPageRenderThread::AbortCurrent()
 {
+    QMutexLocker lock(&m_mutex);
+    // The page is still wanted: it is drawn again once the caller has had the engine.
+    m_requeue = m_current.page >= 0;
     m_abort = true;
 }
 
@@ -125,6 +128,7 @@ void CPageRenderThread::run()
             }
             m_current = request;
             m_abort = false;
+            m_requeue = false;
         }
 
         if (thumbOnly) {
@@ -143,10 +147,21 @@ void CPageRenderThread::run()
 
         const QImage image = RenderPage(m_engine, request.page, request.scale, &m_abort);
         bool thumbFromPage = false;
+        bool yield = false;
         {
             QMutexLocker lock(&m_mutex);
             m_current = Request();
             thumbFromPage = m_thumbPending && request.page == 0 && !image.isNull();
+            if (image.isNull() && m_requeue) {
+                m_queue.prepend(request);
+                yield = true;
+            }
+            m_requeue = false;
+        }
+        if (yield) {
+            // Leave the engine's lock to the GUI thread's call that asked for it.
+            msleep(20);
+            continue;
         }
         if (image.isNull())
             continue;

@@ -65,6 +65,7 @@ private:
     QString m_thumbPath;
     int m_thumbSide = 0;
     bool m_thumbPending = false;
+    bool m_requeue = false;
     std::atomic<bool> m_abort{false};
     std::atomic<int> m_rendered{0};
 };

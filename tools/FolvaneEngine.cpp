@@ -4,7 +4,6 @@
 
 #include "FolvaneUndoApi.h"
 
-// Page functions answer failure until the engine exports them.
 namespace {
 
 // Rotation code of an angle in degrees: only multiples of 90 turn the page.
@@ -236,11 +235,14 @@ int FolvaneEngine::GetPermissions()
 
 void FolvaneEngine::ShowComments(bool visible)
 {
+    auto lock = Lock();
+    FOLVANE_ShowComments(m_document, visible ? 1 : 0);
 }
 
 bool FolvaneEngine::IsCommentsVisible()
 {
-    return false;
+    auto lock = Lock();
+    return FOLVANE_IsCommentsVisible(m_document) == 1;
 }
 
 bool FolvaneEngine::CanUndo()
@@ -325,73 +327,99 @@ FOLVANE_DATE_TIME_s FolvaneEngine::GetDocDate(int key) const
 
 bool FolvaneEngine::IsPageLoaded(int page)
 {
-    return false;
+    auto lock = Lock();
+    return FOLVANE_IsPageLoaded(m_document, page) == 1;
 }
 
 bool FolvaneEngine::IsPageDirty(int page)
 {
-    return false;
+    auto lock = Lock();
+    return FOLVANE_IsPageDirty(m_document, page) == 1;
 }
 
 void FolvaneEngine::ClosePage(int page, bool save)
 {
+    auto lock = Lock();
+    FOLVANE_ClosePage(m_document, page, save ? 1 : 0);
 }
 
 bool FolvaneEngine::GetPageId(int page, FOLVANE_OBJECT_ID_s* id)
 {
-    return false;
+    auto lock = Lock();
+    return FOLVANE_GetPageId(m_document, page, id) == 1;
 }
 
 int FolvaneEngine::GetPageIndex(const FOLVANE_OBJECT_ID_s* id)
 {
-    return -1;
+    auto lock = Lock();
+    return FOLVANE_GetPageIndex(m_document, id);
 }
 
 bool FolvaneEngine::IsScannedPage(int page, float coverage)
 {
-    return false;
+    auto lock = Lock();
+    return FOLVANE_IsScannedPage(m_document, page, coverage) == 1;
 }
 
 bool FolvaneEngine::GetPageContentRect(int page, FOLVANE_DEVICE_RECT_F_s* rect)
 {
-    return false;
+    auto lock = Lock();
+    return FOLVANE_GetPageContentRect(m_document, page, rect) == 1;
 }
 
 bool FolvaneEngine::GetPageDestRect(const FOLVANE_DESTINATION_s* destination, FOLVANE_DEVICE_RECT_F_s* rect)
 {
-    return false;
+    auto lock = Lock();
+    return FOLVANE_GetPageDestRect(m_document, destination, rect) == 1;
 }
 
 bool FolvaneEngine::SetPageDestRect(const FOLVANE_DEVICE_RECT_F_s* rect, FOLVANE_DESTINATION_s* destination)
 {
-    return false;
+    auto lock = Lock();
+    return FOLVANE_SetPageDestRect(m_document, rect, destination) == 1;
 }
 
 int FolvaneEngine::GetPageRotate(int page)
 {
-    return 0;
+    auto lock = Lock();
+    return static_cast<int>(FOLVANE_GetPageRotate(m_document, page));
 }
 
 BitmapHolder FolvaneEngine::RenderPageBitmap(int page, FOLVANE_BITMAP_FORMAT format, float scale, int degrees,
                                              const FOLVANE_DEVICE_RECT_F_s* clip, int flags,
                                              FOLVANE_RENDER_CLIENT_s* client)
 {
-    return {};
+    // An empty holder until the engine exports page rendering.
+    (void)page, (void)format, (void)scale, (void)clip, (void)flags, (void)client;
+    (void)RotationCode(degrees);
+    return BitmapHolder();
 }
 
 bool FolvaneEngine::SetPageCropRect(int page, const FOLVANE_DEVICE_RECT_F_s* rect)
 {
-    return false;
+    auto lock = Lock();
+    if (FOLVANE_SetPageCropRect(m_document, page, rect) != 1)
+        return false;
+    ReloadOnePageSize(page);
+    return true;
 }
 
 bool FolvaneEngine::SetPageSize(int page, const FOLVANE_SIZE_s* size, FOLVANE_PAGE_SIZE_INFO_s* info)
 {
-    return false;
+    auto lock = Lock();
+    if (FOLVANE_SetPageSize(m_document, page, size, info) != 1)
+        return false;
+    ReloadOnePageSize(page);
+    return true;
 }
 
 bool FolvaneEngine::SetPageSizeInfo(int page, const FOLVANE_PAGE_SIZE_INFO_s* info)
 {
-    return false;
+    auto lock = Lock();
+    if (FOLVANE_SetPageSizeInfo(m_document, page, info) != 1)
+        return false;
+    ReloadOnePageSize(page);
+    return true;
 }
 
 template <typename Edit>
@@ -406,51 +434,53 @@ bool FolvaneEngine::StructureEdit(Edit&& edit)
 
 bool FolvaneEngine::SetPageCropRectInRange(const FOLVANE_PAGE_RANGE_s* range, const FOLVANE_DEVICE_RECT_F_s* rect)
 {
-    return false;
+    return StructureEdit([&] { return FOLVANE_SetPageCropRectInRange(m_document, range, rect); });
 }
 
 bool FolvaneEngine::SetPageSizeInRange(const FOLVANE_PAGE_RANGE_s* range, const FOLVANE_SIZE_s* size)
 {
-    return false;
+    return StructureEdit([&] { return FOLVANE_SetPageSizeInRange(m_document, range, size); });
 }
 
 bool FolvaneEngine::SetPageRotateInRange(const FOLVANE_PAGE_RANGE_s* range, FOLVANE_PAGE_ROTATE rotation)
 {
-    return false;
+    return StructureEdit([&] { return FOLVANE_SetPageRotateInRange(m_document, range, rotation); });
 }
 
 bool FolvaneEngine::IncreasePageRotateInRange(const FOLVANE_PAGE_RANGE_s* range, FOLVANE_PAGE_ROTATE rotation)
 {
-    return false;
+    return StructureEdit([&] { return FOLVANE_IncreasePageRotateInRange(m_document, range, rotation); });
 }
 
 bool FolvaneEngine::SplitPages(const FOLVANE_PAGE_RANGE_s* range, int flag, const FOLVANE_POINT_s* points, int count,
                                const FOLVANE_POINT_s* secondPoints, int secondCount)
 {
-    return false;
+    return StructureEdit([&] {
+        return FOLVANE_SplitPages(m_document, range, flag != 0 ? 1 : 0, points, count, secondPoints, secondCount);
+    });
 }
 
 bool FolvaneEngine::AddPages(const FOLVANE_SIZE_s* size, int count, int position)
 {
-    return false;
+    return StructureEdit([&] { return FOLVANE_AddPages(m_document, size, count, position); });
 }
 
 bool FolvaneEngine::DeletePages(const FOLVANE_PAGE_RANGE_s* range)
 {
-    return false;
+    return StructureEdit([&] { return FOLVANE_DeletePages(m_document, range); });
 }
 
 bool FolvaneEngine::MovePages(const FOLVANE_PAGE_RANGE_s* range, int target)
 {
-    return false;
+    return StructureEdit([&] { return FOLVANE_MovePages(m_document, range, target); });
 }
 
 bool FolvaneEngine::ClonePages(const FOLVANE_PAGE_RANGE_s* range, int target)
 {
-    return false;
+    return StructureEdit([&] { return FOLVANE_ClonePages(m_document, range, target); });
 }
 
 bool FolvaneEngine::ReversePages(const FOLVANE_PAGE_RANGE_s* range)
 {
-    return false;
+    return StructureEdit([&] { return FOLVANE_ReversePages(m_document, range); });
 }

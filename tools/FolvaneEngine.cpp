@@ -389,10 +389,9 @@ BitmapHolder FolvaneEngine::RenderPageBitmap(int page, FOLVANE_BITMAP_FORMAT for
                                              const FOLVANE_DEVICE_RECT_F_s* clip, int flags,
                                              FOLVANE_RENDER_CLIENT_s* client)
 {
-    // An empty holder until the engine exports page rendering.
-    (void)page, (void)format, (void)scale, (void)clip, (void)flags, (void)client;
-    (void)RotationCode(degrees);
-    return BitmapHolder();
+    const FOLVANE_PAGE_ROTATE rotation = RotationCode(degrees);
+    auto lock = Lock();
+    return BitmapHolder(FOLVANE_RenderPageBitmap(m_document, page, format, scale, rotation, clip, flags, client));
 }
 
 bool FolvaneEngine::SetPageCropRect(int page, const FOLVANE_DEVICE_RECT_F_s* rect)

@@ -133,6 +133,14 @@ TEST_F(FolvaneEnginePagesTest, PageStateForwarding)
     EXPECT_EQ(engine.GetPageIndex(&none), -1);
     EXPECT_FALSE(engine.GetPageId(5, &id));
 
+    EXPECT_FALSE(engine.IsPageLoaded(0));
+    BitmapHolder bitmap = engine.RenderPageBitmap(0, FOLVANE_BITMAP_RGBA, 0.5f, 0, nullptr, 0, nullptr);
+    ASSERT_TRUE(bitmap);
+    EXPECT_TRUE(engine.IsPageLoaded(0));
+    EXPECT_FALSE(engine.IsPageDirty(0));
+    engine.ClosePage(0, true);
+    EXPECT_FALSE(engine.IsPageLoaded(0));
+
     FOLVANE_DEVICE_RECT_F_s content{};
     EXPECT_TRUE(engine.GetPageContentRect(0, &content));
     // The blue rectangle of the first page, in device space (y down).

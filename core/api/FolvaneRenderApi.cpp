@@ -1,0 +1,83 @@
+// Page rendering into a new bitmap (declared with the page functions).
+
+#include "FolvanePageApi.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+#include "FolvaneGuard.h"
+#include "api/PdfViewMatrix.h"
+#include "api/SdkRenderClient.h"
+#include "document/PdfDocument.h"
+#include "page/PdfPage.h"
+#include "render/PdfObjectRenderer.h"
+#include "types/PdfBitmap.h"
+#include "types/PdfBitmapRef.h"
+#include "types/PdfIntRect.h"
+#include "types/PdfRect.h"
+#include "types/PdfSize.h"
+
+using folvane::PdfDocument;
+using folvane::PdfMatrix;
+using folvane::PdfRect;
+using folvane::PdfViewMatrix;
+
+namespace {
+
+// A bitmap no bigger than this many pixels is allocated for one rendering (a gigabyte of RGBA):
+// a huge zoom or page must not take the machine's memory.
+constexpr int64_t kMaxRenderPixels = int64_t(1) << 28;
+constexpr float kPixelLimit = 16777216.0f;
+
+int32_t PixelEdge(float value, bool low)
+{
+    float v = low ? std::floor(value + 0.001f) : std::ceil(value - 0.001f);
+    if (std::isnan(v))
+        v = 0;
+    return static_cast<int32_t>(std::max(-kPixelLimit, std::min(kPixelLimit, v)));
+}
+
+
+} // namespace
+
+folvane_bitmap FOLVANE_RenderPageBitmap(folvane_document doc, int32_t index, FOLVANE_BITMAP_FORMAT format, float zoom,
+                                        FOLVANE_PAGE_ROTATE rotate, const FOLVANE_DEVICE_RECT_F_s* clip, int32_t flags,
+                                        FOLVANE_RENDER_CLIENT_s* client)
+{
+    if (!doc || !(zoom > 0))
+        return nullptr;
+    return folvane::FolvaneGuarded<folvane_bitmap>(nullptr, [&]() -> folvane_bitmap {
+        PdfDocument* document = reinterpret_cast<PdfDocument*>(doc);
+        folvane::PdfPage* page = document->LoadPage(index);
+        if (!page)
+            return nullptr;
+        const folvane::PdfSize size = page->GetPageSize();
+        const PdfRect area = clip ? PdfRect{clip->x0, clip->y0, clip->x1, clip->y1}
+                                  : PdfRect{0, 0, size.width, size.height};
+        const PdfMatrix view = PdfViewMatrix::MakePageViewMatrix(rotate, size.width, size.height, zoom, zoom);
+        const PdfRect bound = PdfViewMatrix::Bound(area, view);
+        const folvane::PdfIntRect box{PixelEdge(bound.x0, true), PixelEdge(bound.y0, true),
+                                      PixelEdge(bound.x1, false), PixelEdge(bound.y1, false)};
+        const int64_t width = int64_t(box.x1) - box.x0;
+        const int64_t height = int64_t(box.y1) - box.y0;
+        if (width <= 0 || height <= 0 || width * height > kMaxRenderPixels)
+            return nullptr;
+
+        folvane::PdfBitmapRef bitmap(new folvane::PdfBitmap());
+        const uint32_t internal = format == FOLVANE_BITMAP_GRAY_ALPHA ? 3 : 5;
+        if (!bitmap->Allocate(static_cast<int32_t>(width), static_cast<int32_t>(height), internal))
+            return nullptr;
+
+        std::unique_ptr<folvane::SdkRenderClient> stop(client ? new folvane::SdkRenderClient(client) : nullptr);
+        const bool comments = document->IsCommentsVisible() && (flags & FOLVANE_RENDER_NO_COMMENTS) == 0;
+        const bool printing = (flags & FOLVANE_RENDER_PRINTING) != 0;
+        // Whatever the renderer reports, the bitmap holds what could be drawn.
+        folvane::PdfObjectRenderer renderer;
+        renderer.RenderPage(page, bitmap.Get(), box, comments, view, printing, nullptr, stop.get());
+        if (format == FOLVANE_BITMAP_BGRX || format == FOLVANE_BITMAP_BGRA)
+            bitmap->InvertRgb();
+        return reinterpret_cast<folvane_bitmap>(bitmap.Detach());
+    });
+}

@@ -1,0 +1,311 @@
+// Page rendering through the engine interface: the pixel box of zoom, view rotation and clip,
+// the pixel formats handed out, whether comments are drawn, the stop callback, and the pixels
+// against MuPDF's own command-line renderer on real pages.
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "FzDocTestSupport.h"
+#include "ImageTestSupport.h"
+#include "api/FolvaneBitmapApi.h"
+#include "api/FolvaneDocumentApi.h"
+#include "api/FolvanePageApi.h"
+#include "types/PdfBitmap.h"
+
+namespace {
+
+struct DocCloser {
+    void operator()(folvane_document_s* doc) const { FOLVANE_CloseDoc(doc); }
+};
+using DocPtr = std::unique_ptr<folvane_document_s, DocCloser>;
+
+folvane::PdfBitmap* Engine(folvane_bitmap b)
+{
+    return reinterpret_cast<folvane::PdfBitmap*>(b);
+}
+
+struct BitmapCloser {
+    void operator()(folvane_bitmap_s* b) const { FOLVANE_DestroyBitmap(b); }
+};
+using BitmapPtr = std::unique_ptr<folvane_bitmap_s, BitmapCloser>;
+
+// A file of one 200 x 200 page with the content (and further objects from 5 on) in `dir`.
+std::string OnePagePdf(const fzdoctest::TempDir& dir, const std::string& content, const std::string& pageExtra = "",
+                       const std::vector<std::string>& extra = {})
+{
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R " + pageExtra + " >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+    };
+    objects.insert(objects.end(), extra.begin(), extra.end());
+    const std::string path = dir.File("page.pdf");
+    fzdoctest::WriteFile(path, fzdoctest::MakePdf(objects));
+    return path;
+}
+
+DocPtr Open(const std::string& path)
+{
+    return DocPtr(FOLVANE_LoadFile(path.c_str(), nullptr, nullptr));
+}
+
+BitmapPtr Render(folvane_document doc, int index, FOLVANE_BITMAP_FORMAT format, float zoom,
+                 FOLVANE_PAGE_ROTATE rotate = FOLVANE_PAGE_ROTATE_NONE, const FOLVANE_DEVICE_RECT_F_s* clip = nullptr,
+                 int flags = 0, FOLVANE_RENDER_CLIENT_s* client = nullptr)
+{
+    return BitmapPtr(FOLVANE_RenderPageBitmap(doc, index, format, zoom, rotate, clip, flags, client));
+}
+
+const unsigned char* PixelAt(folvane_bitmap b, int x, int y)
+{
+    const folvane::PdfBitmap* bitmap = Engine(b);
+    return bitmap->GetRow(y) + x * (bitmap->GetFormat() == 3 ? 2 : 4);
+}
+
+bool SamePixels(folvane_bitmap a, folvane_bitmap b)
+{
+    const folvane::PdfBitmap* x = Engine(a);
+    const folvane::PdfBitmap* y = Engine(b);
+    return x->GetDataSize() == y->GetDataSize() && std::memcmp(x->GetData(), y->GetData(), x->GetDataSize()) == 0;
+}
+
+// RGB over white of an RGBA rendering, as a viewer shows it.
+imagetest::Raster ToRaster(folvane_bitmap b)
+{
+    const folvane::PdfBitmap* bitmap = Engine(b);
+    imagetest::Raster r;
+    r.width = bitmap->GetWidth();
+    r.height = bitmap->GetHeight();
+    r.rgb.resize(static_cast<size_t>(r.width) * r.height * 3);
+    for (int y = 0; y < r.height; ++y) {
+        const unsigned char* row = bitmap->GetRow(y);
+        for (int x = 0; x < r.width; ++x) {
+            const unsigned char* px = row + static_cast<size_t>(x) * 4;
+            unsigned char* out = &r.rgb[(static_cast<size_t>(y) * r.width + x) * 3];
+            for (int c = 0; c < 3; ++c)
+                out[c] = static_cast<unsigned char>(px[c] + (255 - px[3]));
+        }
+    }
+    return r;
+}
+
+// A client that asks to stop from its nth question on (0: at once).
+struct StopClient {
+    FOLVANE_RENDER_CLIENT_s base;
+    int stopAt = 0;
+    int asked = 0;
+};
+
+int32_t AskStop(FOLVANE_RENDER_CLIENT_s* client)
+{
+    StopClient* self = reinterpret_cast<StopClient*>(client);
+    return self->asked++ >= self->stopAt ? 1 : 0;
+}
+
+const char* kRedSquare = "1 0 0 rg 50 50 50 50 re f";
+
+} // namespace
+
+TEST(FolvaneApiRender, PixelBoxOfZoomRotationAndClip)
+{
+    DocPtr doc = Open(fzdoctest::CorpusFile("annotated.pdf"));
+    ASSERT_TRUE(doc);
+    struct Case {
+        const char* what;
+        float zoom;
+        FOLVANE_PAGE_ROTATE rotate;
+        bool clip;
+        FOLVANE_DEVICE_RECT_F_s rect;
+        int width, height; // 0: null
+    };
+    const Case cases[] = {
+        {"letter", 1, FOLVANE_PAGE_ROTATE_NONE, false, {}, 612, 792},
+        {"letter turned", 1, FOLVANE_PAGE_ROTATE_90, false, {}, 792, 612},
+        {"half", 0.5f, FOLVANE_PAGE_ROTATE_270, false, {}, 396, 306},
+        {"zoom 0", 0, FOLVANE_PAGE_ROTATE_NONE, false, {}, 0, 0},
+        {"zoom -1", -1, FOLVANE_PAGE_ROTATE_NONE, false, {}, 0, 0},
+        {"zoom NaN", std::nanf(""), FOLVANE_PAGE_ROTATE_NONE, false, {}, 0, 0},
+        {"clip", 2, FOLVANE_PAGE_ROTATE_NONE, true, {50, 50, 150, 100}, 200, 100},
+        {"clip turned", 2, FOLVANE_PAGE_ROTATE_90, true, {50, 50, 150, 100}, 100, 200},
+        {"clip rounded outward", 1, FOLVANE_PAGE_ROTATE_NONE, true, {10.2f, 0, 10.9f, 5}, 1, 5},
+        {"zero-width clip", 1, FOLVANE_PAGE_ROTATE_NONE, true, {100, 0, 100, 50}, 0, 0},
+        {"huge zoom", 100000, FOLVANE_PAGE_ROTATE_NONE, false, {}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        BitmapPtr b = Render(doc.get(), 0, FOLVANE_BITMAP_RGBA, c.zoom, c.rotate, c.clip ? &c.rect : nullptr,
+                             FOLVANE_RENDER_NO_COMMENTS);
+        if (c.width == 0) {
+            EXPECT_FALSE(b) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(b) << c.what;
+        EXPECT_EQ(c.width, FOLVANE_GetBitmapWidth(b.get())) << c.what;
+        EXPECT_EQ(c.height, FOLVANE_GetBitmapHeight(b.get())) << c.what;
+    }
+    EXPECT_FALSE(Render(nullptr, 0, FOLVANE_BITMAP_RGBA, 1));
+    EXPECT_FALSE(Render(doc.get(), 2, FOLVANE_BITMAP_RGBA, 1));
+    EXPECT_FALSE(Render(doc.get(), -1, FOLVANE_BITMAP_RGBA, 1));
+}
+
+TEST(FolvaneApiRender, FormatsAndTheClipOrigin)
+{
+    fzdoctest::TempDir dir;
+    DocPtr doc = Open(OnePagePdf(dir, kRedSquare));
+    ASSERT_TRUE(doc);
+    struct Case {
+        FOLVANE_BITMAP_FORMAT asked;
+        int32_t reported;
+        std::vector<int> red; // the square's pixel
+    };
+    // Rendering gives gray with alpha, RGBA or BGRA.
+    const Case cases[] = {
+        {FOLVANE_BITMAP_GRAY_ALPHA, 1, {76, 255}},
+        {FOLVANE_BITMAP_RGBX, 4, {255, 0, 0, 255}},
+        {FOLVANE_BITMAP_BGRX, 5, {0, 0, 255, 255}},
+        {FOLVANE_BITMAP_RGBA, 4, {255, 0, 0, 255}},
+        {FOLVANE_BITMAP_BGRA, 5, {0, 0, 255, 255}},
+        {static_cast<FOLVANE_BITMAP_FORMAT>(7), 4, {255, 0, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        BitmapPtr b = Render(doc.get(), 0, c.asked, 1);
+        ASSERT_TRUE(b);
+        EXPECT_EQ(c.reported, FOLVANE_GetBitmapFormat(b.get()));
+        // Device (75, 125) is inside the square; (10, 10) is the white page.
+        EXPECT_TRUE(imagetest::NearColour(PixelAt(b.get(), 75, 125), c.red, 2));
+        std::vector<int> white(c.red.size(), 255);
+        EXPECT_TRUE(imagetest::NearColour(PixelAt(b.get(), 10, 10), white, 0));
+    }
+
+    // The clip's corner is the bitmap's first pixel.
+    const FOLVANE_DEVICE_RECT_F_s clip{50, 100, 150, 150};
+    BitmapPtr b = Render(doc.get(), 0, FOLVANE_BITMAP_RGBA, 1, FOLVANE_PAGE_ROTATE_NONE, &clip);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(100, Engine(b.get())->GetWidth());
+    EXPECT_EQ(50, Engine(b.get())->GetHeight());
+    EXPECT_TRUE(imagetest::NearColour(PixelAt(b.get(), 10, 10), {255, 0, 0, 255}, 2));
+    EXPECT_TRUE(imagetest::NearColour(PixelAt(b.get(), 70, 10), {255, 255, 255, 255}, 0));
+    // Turned by 180 degrees the square lands at the opposite corner.
+    BitmapPtr turned = Render(doc.get(), 0, FOLVANE_BITMAP_RGBA, 1, FOLVANE_PAGE_ROTATE_180);
+    ASSERT_TRUE(turned);
+    EXPECT_TRUE(imagetest::NearColour(PixelAt(turned.get(), 125, 75), {255, 0, 0, 255}, 2));
+    EXPECT_TRUE(imagetest::NearColour(PixelAt(turned.get(), 75, 125), {255, 255, 255, 255}, 0));
+}
+
+TEST(FolvaneApiRender, CommentsOnlyWhenVisibleAndNotRefused)
+{
+    DocPtr doc = Open(fzdoctest::CorpusFile("annotated.pdf"));
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(1, FOLVANE_IsCommentsVisible(doc.get()));
+    BitmapPtr with = Render(doc.get(), 0, FOLVANE_BITMAP_RGBA, 0.5f);
+    BitmapPtr refused = Render(doc.get(), 0, FOLVANE_BITMAP_RGBA, 0.5f, FOLVANE_PAGE_ROTATE_NONE, nullptr,
+                               FOLVANE_RENDER_NO_COMMENTS);
+    FOLVANE_ShowComments(doc.get(), 0);
+    EXPECT_EQ(0, FOLVANE_IsCommentsVisible(doc.get()));
+    BitmapPtr hidden = Render(doc.get(), 0, FOLVANE_BITMAP_RGBA, 0.5f);
+    // Only 1 means visible.
+    FOLVANE_ShowComments(doc.get(), 2);
+    EXPECT_EQ(0, FOLVANE_IsCommentsVisible(doc.get()));
+    FOLVANE_ShowComments(doc.get(), 1);
+    BitmapPtr again = Render(doc.get(), 0, FOLVANE_BITMAP_RGBA, 0.5f);
+    ASSERT_TRUE(with && refused && hidden && again);
+    EXPECT_FALSE(SamePixels(with.get(), refused.get()));
+    EXPECT_TRUE(SamePixels(refused.get(), hidden.get()));
+    EXPECT_TRUE(SamePixels(with.get(), again.get()));
+}
+
+TEST(FolvaneApiRender, PrintModeFollowsThePrintFlag)
+{
+    fzdoctest::TempDir dir;
+    // A square comment hidden on screen (NoView) but printed (Print): /F 36.
+    const std::string ap = "0 0 1 rg 0 0 40 40 re f";
+    DocPtr doc = Open(OnePagePdf(
+        dir, "", "/Annots [5 0 R]",
+        {"<< /Type /Annot /Subtype /Square /Rect [100 100 140 140] /F 36 /AP << /N 6 0 R >> >>",
+         "<< /Type /XObject /Subtype /Form /BBox [0 0 40 40] /Length " + std::to_string(ap.size()) +
+             " >>\nstream\n" + ap + "\nendstream"}));
+    ASSERT_TRUE(doc);
+    BitmapPtr screen = Render(doc.get(), 0, FOLVANE_BITMAP_RGBA, 1);
+    BitmapPtr print = Render(doc.get(), 0, FOLVANE_BITMAP_RGBA, 1, FOLVANE_PAGE_ROTATE_NONE, nullptr,
+                             FOLVANE_RENDER_PRINTING);
+    ASSERT_TRUE(screen && print);
+    // Device (120, 80) is inside the comment.
+    EXPECT_TRUE(imagetest::NearColour(PixelAt(screen.get(), 120, 80), {255, 255, 255, 255}, 0));
+    EXPECT_TRUE(imagetest::NearColour(PixelAt(print.get(), 120, 80), {0, 0, 255, 255}, 2));
+}
+
+TEST(FolvaneApiRender, AClientThatStopsGetsABitmapWithoutObjects)
+{
+    fzdoctest::TempDir dir;
+    DocPtr doc = Open(OnePagePdf(dir, std::string(kRedSquare) + "\n0 0 1 rg 120 120 20 20 re f"));
+    ASSERT_TRUE(doc);
+    StopClient atOnce;
+    atOnce.base.needToStop = &AskStop;
+    BitmapPtr stopped = Render(doc.get(), 0, FOLVANE_BITMAP_RGBA, 1, FOLVANE_PAGE_ROTATE_NONE, nullptr, 0, &atOnce.base);
+    ASSERT_TRUE(stopped);
+    EXPECT_GE(atOnce.asked, 1);
+    EXPECT_TRUE(imagetest::NearColour(PixelAt(stopped.get(), 75, 125), {255, 255, 255, 255}, 0));
+
+    // Stopping at the second question: the first object is there, the second is not.
+    StopClient later;
+    later.base.needToStop = &AskStop;
+    later.stopAt = 1;
+    BitmapPtr half = Render(doc.get(), 0, FOLVANE_BITMAP_RGBA, 1, FOLVANE_PAGE_ROTATE_NONE, nullptr, 0, &later.base);
+    ASSERT_TRUE(half);
+    EXPECT_TRUE(imagetest::NearColour(PixelAt(half.get(), 75, 125), {255, 0, 0, 255}, 2));
+    EXPECT_TRUE(imagetest::NearColour(PixelAt(half.get(), 130, 70), {255, 255, 255, 255}, 0));
+
+    // A record without a function never stops.
+    StopClient none;
+    none.base.needToStop = nullptr;
+    BitmapPtr whole = Render(doc.get(), 0, FOLVANE_BITMAP_RGBA, 1, FOLVANE_PAGE_ROTATE_NONE, nullptr, 0, &none.base);
+    ASSERT_TRUE(whole);
+    EXPECT_TRUE(imagetest::NearColour(PixelAt(whole.get(), 130, 70), {0, 0, 255, 255}, 2));
+}
+
+TEST(FolvaneApiRender, PixelsMatchMutoolAtZoomsAndRotations)
+{
+    struct Case {
+        const char* file;
+        int page; // 1-based
+        float zoom;
+        int rotate;
+    };
+    const Case cases[] = {
+        {"makeindex.pdf", 1, 0.5f, 0}, {"makeindex.pdf", 1, 0.5f, 1}, {"makeindex.pdf", 1, 0.5f, 2},
+        {"makeindex.pdf", 1, 0.5f, 3}, {"texdraw.pdf", 10, 1, 1},     {"pic.pdf", 1, 1, 3},
+        {"byrne-latex.pdf", 2, 2, 2},
+    };
+    // Anti-aliasing along edges differs by a few levels; the share of pixels beyond that stays
+    // near zero when the page, its turn and its scale agree.
+    constexpr int kTolerance = 48;
+    constexpr double kMaxShare = 0.005;
+    fzdoctest::TempDir dir;
+    for (const Case& c : cases) {
+        const std::string what =
+            std::string(c.file) + " page " + std::to_string(c.page) + " zoom " + std::to_string(c.zoom) + " rotate " +
+            std::to_string(c.rotate);
+        const std::string pdf = fzdoctest::CorpusFile(c.file);
+        DocPtr doc = Open(pdf);
+        ASSERT_TRUE(doc) << what;
+        BitmapPtr ours = Render(doc.get(), c.page - 1, FOLVANE_BITMAP_RGBA, c.zoom,
+                                static_cast<FOLVANE_PAGE_ROTATE>(c.rotate));
+        ASSERT_TRUE(ours) << what;
+        const std::string ppm = dir.File("mutool.ppm");
+        fzdoctest::RunResult run =
+            fzdoctest::Run({"mutool", "draw", "-q", "-r", std::to_string(static_cast<int>(72 * c.zoom)), "-R",
+                            std::to_string(90 * c.rotate), "-o", ppm, pdf, std::to_string(c.page)});
+        ASSERT_EQ(0, run.status) << what << run.output;
+        const imagetest::Raster mutool = imagetest::ReadPpm(ppm);
+        const imagetest::Raster mine = ToRaster(ours.get());
+        EXPECT_EQ(mutool.width, mine.width) << what;
+        EXPECT_EQ(mutool.height, mine.height) << what;
+        EXPECT_LE(imagetest::DifferingShare(mine, mutool, kTolerance), kMaxShare) << what;
+    }
+}

@@ -145,13 +145,16 @@ void CPageRenderThread::run()
             continue;
         }
 
-        const QImage image = RenderPage(m_engine, request.page, request.scale, &m_abort);
+        QImage image = RenderPage(m_engine, request.page, request.scale, &m_abort);
+        image.setDevicePixelRatio(request.pixelRatio);
         bool thumbFromPage = false;
         bool yield = false;
         {
             QMutexLocker lock(&m_mutex);
             m_current = Request();
-            thumbFromPage = m_thumbPending && request.page == 0 && !image.isNull();
+            // A first page drawn smaller than the thumbnail waits for one of its own.
+            thumbFromPage = m_thumbPending && request.page == 0 && !image.isNull()
+                            && std::max(image.width(), image.height()) >= m_thumbSide;
             if (image.isNull() && m_requeue) {
                 m_queue.prepend(request);
                 yield = true;

@@ -26,6 +26,7 @@ public:
         int page = -1;
         int scaleKey = 0; // the cache key of the scale
         double scale = 1.0; // bitmap pixels per point
+        double pixelRatio = 1.0; // of the screen the image is shown on
     };
 
     // More pixels than this per page render at a lower scale.

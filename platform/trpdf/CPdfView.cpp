@@ -337,7 +337,7 @@ void CPdfView::SlotUpdateRequests()
 
     for (int page : pages) {
         if (!m_cache.Contains(page, key))
-            requests.append({page, key, scale});
+            requests.append({page, key, scale, devicePixelRatioF()});
     }
     m_thread->SetRequests(requests);
 }
@@ -347,9 +347,8 @@ void CPdfView::SlotPageRendered(int page, int scaleKey, const QImage &image)
     // A page of a zoom the view has left is of no more use.
     if (page < 0 || page >= PageCount() || scaleKey != ScaleKey())
         return;
-    QImage shown = image;
-    shown.setDevicePixelRatio(devicePixelRatioF());
-    m_cache.Insert(page, scaleKey, shown);
+    // The worker gave it its pixel ratio: nothing here copies the pixels.
+    m_cache.Insert(page, scaleKey, image);
     viewport()->update(PageViewportRect(page).adjusted(-1, -1, 1, 1));
 }
 

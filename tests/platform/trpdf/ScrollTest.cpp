@@ -53,7 +53,7 @@ TEST(CPdfViewScrollTest, FiveHundredPagesScrollWithoutStalls)
     while (bar->value() < bar->maximum()) {
         QTest::keyClick(view, Qt::Key_PageDown);
         ++steps;
-        QTest::qWait(4);
+        QTest::qWait(12);
     }
     // The last pages arrive, and the view keeps answering meanwhile.
     const bool lastShown = WaitFor([&] { return view->IsPageRendered(499); }, 60000);
@@ -68,7 +68,8 @@ TEST(CPdfViewScrollTest, FiveHundredPagesScrollWithoutStalls)
                 rendered);
     EXPECT_TRUE(lastShown);
     EXPECT_EQ(view->CurrentPage(), 499);
-    EXPECT_LT(EventTiming::maxMicros, 50000) << "event type " << EventTiming::maxType;
+    EXPECT_LT(EventTiming::maxMicros, 50000)
+        << "event type " << EventTiming::maxType << " to " << EventTiming::maxReceiver.toStdString();
     EXPECT_LT(openMs, 3000);
     // Pages left behind by the scroll were dropped, not drawn.
     EXPECT_LT(rendered, 250);

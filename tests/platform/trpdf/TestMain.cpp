@@ -32,6 +32,8 @@ public:
         if (us > EventTiming::maxMicros) {
             EventTiming::maxMicros = us;
             EventTiming::maxType = int(event->type());
+            EventTiming::maxReceiver = QString::fromLatin1(receiver->metaObject()->className()) + QLatin1Char(' ')
+                                       + receiver->objectName();
         }
         return result;
     }
@@ -44,12 +46,14 @@ private:
 bool EventTiming::active = false;
 qint64 EventTiming::maxMicros = 0;
 int EventTiming::maxType = 0;
+QString EventTiming::maxReceiver;
 qint64 EventTiming::count = 0;
 
 void EventTiming::Start()
 {
     maxMicros = 0;
     maxType = 0;
+    maxReceiver.clear();
     count = 0;
     active = true;
 }

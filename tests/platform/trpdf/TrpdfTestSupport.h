@@ -22,6 +22,7 @@ struct EventTiming
     static bool active;
     static qint64 maxMicros;
     static int maxType;
+    static QString maxReceiver;
     static qint64 count;
     static void Start();
     static void Stop() { active = false; }

@@ -1,0 +1,537 @@
+#include "CPdfView.h"
+
+#include "CPageRenderThread.h"
+
+#include <FolvaneEngine.h>
+
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+const QColor kBackground(0xE8, 0xE9, 0xEB);
+const QColor kPageFrame(0xC4, 0xC6, 0xCA);
+const QColor kPlaceholderText(0xB0, 0xB3, 0xB8);
+constexpr int kWheelStep = 120;
+const double kZoomSteps[] = {10, 25, 33, 50, 66, 75, 100, 125, 150, 200, 250, 300, 400};
+} // namespace
+
+CPdfView::CPdfView(QWidget *parent)
+    : QAbstractScrollArea(parent)
+{
+    setObjectName(QStringLiteral("pdf_view"));
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
+    // Always there, so that fitting a page never makes it come and go.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    verticalScrollBar()->setSingleStep(40);
+    horizontalScrollBar()->setSingleStep(40);
+    m_requestTimer.setSingleShot(true);
+    m_requestTimer.setInterval(0);
+    connect(&m_requestTimer, &QTimer::timeout, this, &CPdfView::SlotUpdateRequests);
+}
+
+CPdfView::~CPdfView()
+{
+    SetEngine(nullptr);
+}
+
+void CPdfView::SetEngine(FolvaneEngine *engine)
+{
+    if (m_thread) {
+        m_thread->Stop();
+        delete m_thread;
+        m_thread = nullptr;
+    }
+    m_engine = engine;
+    m_cache.Clear();
+    if (m_engine) {
+        m_thread = new CPageRenderThread(m_engine, this);
+        connect(m_thread, &CPageRenderThread::SignalPageRendered, this, &CPdfView::SlotPageRendered,
+                Qt::QueuedConnection);
+        connect(m_thread, &CPageRenderThread::SignalThumbnailDone, this, &CPdfView::SignalThumbnailDone,
+                Qt::QueuedConnection);
+        m_thread->start();
+    }
+    ReloadPages();
+}
+
+void CPdfView::ReloadPages()
+{
+    QVector<QSizeF> sizes;
+    if (m_engine) {
+        const int count = std::max(0, m_engine->GetPageCount());
+        sizes.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            const FOLVANE_SIZE_s size = m_engine->GetPageSize(i);
+            sizes.append(QSizeF(size.width, size.height));
+        }
+    }
+    m_cache.Clear();
+    m_layout.SetPageSizes(sizes);
+    const int page = std::max(0, m_currentPage);
+    if (m_mode != ZoomFixed)
+        m_percent = FitPercent(m_mode);
+    m_layout.SetScale(m_percent / 100.0 * kPixelsPerPointAt100);
+    UpdateScrollBars();
+    m_currentPage = -1;
+    if (PageCount() > 0)
+        GoToPage(std::min(page, PageCount() - 1));
+    viewport()->update();
+    ScheduleRequests();
+}
+
+double CPdfView::RenderScale() const
+{
+    return m_percent / 100.0 * kPixelsPerPointAt100 * devicePixelRatioF();
+}
+
+int CPdfView::ScaleKey() const
+{
+    return int(std::lround(RenderScale() * 10000.0));
+}
+
+double CPdfView::ZoomValue() const
+{
+    return m_mode == ZoomFixed ? m_percent : double(m_mode);
+}
+
+double CPdfView::FitPercent(ZoomMode mode) const
+{
+    double scale = 0.0;
+    const QSize area = viewport()->size();
+    switch (mode) {
+    case ZoomFitWidth:
+        scale = m_layout.FitWidthScale(area.width());
+        break;
+    case ZoomFitHeight:
+        scale = m_layout.FitHeightScale(area.height());
+        break;
+    case ZoomFitPage:
+        scale = m_layout.FitPageScale(area);
+        break;
+    case ZoomFixed:
+        return m_percent;
+    }
+    if (!(scale > 0.0))
+        return m_percent;
+    return std::clamp(scale / kPixelsPerPointAt100 * 100.0, kMinZoom, kMaxZoom);
+}
+
+void CPdfView::SetZoom(double zoom)
+{
+    const int code = int(std::lround(zoom));
+    if (zoom < 0.0 && (code == ZoomFitPage || code == ZoomFitWidth || code == ZoomFitHeight)) {
+        m_mode = ZoomMode(code);
+        RelayoutKeepingPage(FitPercent(m_mode));
+        return;
+    }
+    m_mode = ZoomFixed;
+    // Anything that is not a usable percentage shows the page at its size.
+    const double percent = std::isfinite(zoom) && zoom > 0.0 ? std::clamp(zoom, kMinZoom, kMaxZoom) : 100.0;
+    ApplyZoom(percent, QPoint(viewport()->width() / 2, viewport()->height() / 2));
+}
+
+double CPdfView::NextZoomStep(double percent, bool up)
+{
+    if (up) {
+        for (double step : kZoomSteps)
+            if (step > percent + 0.5)
+                return step;
+        return kMaxZoom;
+    }
+    for (auto it = std::rbegin(kZoomSteps); it != std::rend(kZoomSteps); ++it)
+        if (*it < percent - 0.5)
+            return *it;
+    return kMinZoom;
+}
+
+void CPdfView::ZoomIn()
+{
+    m_mode = ZoomFixed;
+    ApplyZoom(NextZoomStep(m_percent, true), QPoint(viewport()->width() / 2, viewport()->height() / 2));
+}
+
+void CPdfView::ZoomOut()
+{
+    m_mode = ZoomFixed;
+    ApplyZoom(NextZoomStep(m_percent, false), QPoint(viewport()->width() / 2, viewport()->height() / 2));
+}
+
+void CPdfView::ApplyZoom(double percent, const QPoint &anchor)
+{
+    // Keep the point of the page under the anchor where it is.
+    const QPoint before = anchor - ContentOffset();
+    const int page = m_layout.PageAt(before.y());
+    const QRect oldRect = m_layout.PageRect(page);
+    const double oldScale = m_layout.Scale();
+    const QPointF inPage = page >= 0 && oldScale > 0.0 ? QPointF(before - oldRect.topLeft()) / oldScale : QPointF();
+
+    const bool changed = std::abs(percent - m_percent) > 1e-9;
+    m_percent = percent;
+    m_layout.SetScale(m_percent / 100.0 * kPixelsPerPointAt100);
+    UpdateScrollBars();
+    if (page >= 0) {
+        const QRect newRect = m_layout.PageRect(page);
+        const QPointF target = QPointF(newRect.topLeft()) + inPage * m_layout.Scale();
+        horizontalScrollBar()->setValue(int(std::lround(target.x())) - anchor.x());
+        verticalScrollBar()->setValue(int(std::lround(target.y())) - anchor.y());
+    }
+    viewport()->update();
+    UpdateCurrentPage();
+    ScheduleRequests();
+    if (changed)
+        emit SignalZoomChanged(m_percent);
+}
+
+void CPdfView::SetDisplayMode(int mode)
+{
+    m_displayMode = mode >= 0 && mode <= 3 ? mode : 1;
+    const int page = std::max(0, m_currentPage);
+    m_layout.SetColumns(m_displayMode >= 2 ? 2 : 1);
+    if (m_mode != ZoomFixed)
+        m_percent = FitPercent(m_mode);
+    m_layout.SetScale(m_percent / 100.0 * kPixelsPerPointAt100);
+    UpdateScrollBars();
+    if (PageCount() > 0)
+        GoToPage(page);
+    viewport()->update();
+    ScheduleRequests();
+}
+
+void CPdfView::UpdateScrollBars()
+{
+    const QSize content = m_layout.ContentSize();
+    const QSize area = viewport()->size();
+    horizontalScrollBar()->setRange(0, std::max(0, content.width() - area.width()));
+    horizontalScrollBar()->setPageStep(area.width());
+    verticalScrollBar()->setRange(0, std::max(0, content.height() - area.height()));
+    verticalScrollBar()->setPageStep(std::max(1, area.height() - 2 * CPageLayout::kGap));
+}
+
+QPoint CPdfView::ContentOffset() const
+{
+    const QSize content = m_layout.ContentSize();
+    const QSize area = viewport()->size();
+    const int x = content.width() < area.width() ? (area.width() - content.width()) / 2
+                                                 : -horizontalScrollBar()->value();
+    const int y = content.height() < area.height() ? (area.height() - content.height()) / 2
+                                                   : -verticalScrollBar()->value();
+    return QPoint(x, y);
+}
+
+QRect CPdfView::VisibleContent() const
+{
+    return QRect(-ContentOffset(), viewport()->size());
+}
+
+QRect CPdfView::PageViewportRect(int page) const
+{
+    const QRect rect = m_layout.PageRect(page);
+    return rect.isNull() ? rect : rect.translated(ContentOffset());
+}
+
+bool CPdfView::IsPageRendered(int page) const
+{
+    return m_cache.Contains(page, ScaleKey());
+}
+
+void CPdfView::GoToPage(int page)
+{
+    if (PageCount() <= 0)
+        return;
+    page = std::clamp(page, 0, PageCount() - 1);
+    const QRect rect = m_layout.PageRect(page);
+    verticalScrollBar()->setValue(rect.top() - CPageLayout::kGap);
+    if (rect.left() < horizontalScrollBar()->value() || rect.right() > horizontalScrollBar()->value() + viewport()->width())
+        horizontalScrollBar()->setValue(rect.left() - CPageLayout::kGap);
+    // The last pages may not reach the top; the page asked for is still the current one.
+    if (m_currentPage != page) {
+        m_currentPage = page;
+        emit SignalCurrentPageChanged(m_currentPage, PageCount());
+    }
+    ScheduleRequests();
+}
+
+void CPdfView::NextPage()
+{
+    const int step = m_layout.Columns();
+    if (m_currentPage + step < PageCount())
+        GoToPage(m_currentPage - m_currentPage % step + step);
+}
+
+void CPdfView::PreviousPage()
+{
+    const int step = m_layout.Columns();
+    GoToPage(std::max(0, m_currentPage - m_currentPage % step - step));
+}
+
+void CPdfView::UpdateCurrentPage()
+{
+    int page = -1;
+    if (PageCount() > 0) {
+        const QRect visible = VisibleContent();
+        QScrollBar *bar = verticalScrollBar();
+        if (bar->maximum() > 0 && bar->value() >= bar->maximum())
+            page = m_layout.PagesIn(visible.top(), visible.bottom() + 1).second;
+        else
+            page = m_layout.PageAt(visible.top() + visible.height() / 3);
+        if (page < 0)
+            page = 0;
+    }
+    if (page != m_currentPage) {
+        m_currentPage = page;
+        emit SignalCurrentPageChanged(m_currentPage, PageCount());
+    }
+}
+
+void CPdfView::ScheduleRequests()
+{
+    if (!m_requestTimer.isActive())
+        m_requestTimer.start();
+}
+
+void CPdfView::SlotUpdateRequests()
+{
+    if (!m_thread)
+        return;
+    const QRect visible = VisibleContent();
+    const QPair<int, int> range = m_layout.PagesIn(visible.top(), visible.bottom() + 1);
+    QVector<CPageRenderThread::Request> requests;
+    if (range.first < 0) {
+        m_thread->SetRequests(requests);
+        return;
+    }
+    const double scale = RenderScale();
+    const int key = ScaleKey();
+
+    // Visible pages nearest the middle first, then the neighbours, those below first.
+    QVector<int> pages;
+    for (int i = range.first; i <= range.second; ++i)
+        pages.append(i);
+    const int middle = visible.center().y();
+    std::stable_sort(pages.begin(), pages.end(), [&](int a, int b) {
+        return std::abs(m_layout.PageRect(a).center().y() - middle) < std::abs(m_layout.PageRect(b).center().y() - middle);
+    });
+    const int near = kPrefetchPages * m_layout.Columns();
+    for (int i = 1; i <= near; ++i) {
+        if (range.second + i < PageCount())
+            pages.append(range.second + i);
+        if (range.first - i >= 0)
+            pages.append(range.first - i);
+    }
+
+    // Room for everything wanted now, so that the cache never evicts what it shows.
+    qint64 wantedBytes = 0;
+    for (int page : pages) {
+        const QSizeF size = m_layout.PageSizePt(page);
+        wantedBytes += qint64(std::min(double(CPageRenderThread::kMaxPagePixels), size.width() * size.height() * scale * scale)) * 4;
+    }
+    m_cache.SetBudget(std::max<qint64>(160ll * 1024 * 1024, wantedBytes * 3 / 2));
+
+    for (int page : pages) {
+        if (!m_cache.Contains(page, key))
+            requests.append({page, key, scale, devicePixelRatioF()});
+    }
+    m_thread->SetRequests(requests);
+}
+
+void CPdfView::SlotPageRendered(int page, int scaleKey, const QImage &image)
+{
+    // A page of a zoom the view has left is of no more use.
+    if (page < 0 || page >= PageCount() || scaleKey != ScaleKey())
+        return;
+    // The worker gave it its pixel ratio: nothing here copies the pixels.
+    m_cache.Insert(page, scaleKey, image);
+    viewport()->update(PageViewportRect(page).adjusted(-1, -1, 1, 1));
+}
+
+void CPdfView::RequestThumbnail(const QString &path, int maxSide)
+{
+    if (m_thread)
+        m_thread->RequestThumbnail(path, maxSide);
+}
+
+void CPdfView::AbortRendering()
+{
+    if (m_thread)
+        m_thread->AbortCurrent();
+}
+
+void CPdfView::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(viewport());
+    painter.fillRect(event->rect(), kBackground);
+    const QRect visible = VisibleContent();
+    const QPair<int, int> range = m_layout.PagesIn(visible.top(), visible.bottom() + 1);
+    if (range.first < 0)
+        return;
+    const QPoint offset = ContentOffset();
+    const int key = ScaleKey();
+    for (int page = range.first; page <= range.second; ++page) {
+        const QRect rect = m_layout.PageRect(page).translated(offset);
+        if (!rect.adjusted(-1, -1, 1, 1).intersects(event->rect()))
+            continue;
+        painter.setPen(kPageFrame);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect.adjusted(-1, -1, 0, 0));
+        const QImage image = m_cache.Find(page, key);
+        if (!image.isNull()) {
+            // Pixel for pixel: the page rectangle and the bitmap may differ by a rounding.
+            painter.fillRect(rect, Qt::white);
+            painter.save();
+            painter.setClipRect(rect);
+            painter.drawImage(rect.topLeft(), image);
+            painter.restore();
+            continue;
+        }
+        painter.fillRect(rect, Qt::white);
+        // Another zoom of the page stands in, scaled roughly, until this one comes.
+        const QImage other = m_cache.FindNearest(page, key);
+        if (!other.isNull()) {
+            painter.drawImage(rect, other);
+        } else {
+            painter.setPen(kPlaceholderText);
+            painter.drawText(rect, Qt::AlignCenter, QString::number(page + 1));
+        }
+    }
+}
+
+void CPdfView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    if (m_mode != ZoomFixed)
+        RelayoutKeepingPage(FitPercent(m_mode));
+    else
+        UpdateScrollBars();
+    ScheduleRequests();
+}
+
+void CPdfView::RelayoutKeepingPage(double percent)
+{
+    // The current page keeps the share of it that was above the viewport's top edge.
+    const int page = m_currentPage;
+    const QRect before = m_layout.PageRect(page);
+    const int top = verticalScrollBar()->value();
+    const int slot = before.height() + CPageLayout::kGap;
+    const double share = std::clamp(double(top - (before.top() - CPageLayout::kGap)) / slot, 0.0, 1.0);
+    const bool changed = std::abs(percent - m_percent) > 1e-9;
+    m_percent = percent;
+    m_layout.SetScale(m_percent / 100.0 * kPixelsPerPointAt100);
+    UpdateScrollBars();
+    if (page >= 0) {
+        const QRect after = m_layout.PageRect(page);
+        const int afterSlot = after.height() + CPageLayout::kGap;
+        verticalScrollBar()->setValue(after.top() - CPageLayout::kGap + int(std::lround(share * afterSlot)));
+        if (m_currentPage != page) {
+            m_currentPage = page;
+            emit SignalCurrentPageChanged(m_currentPage, PageCount());
+        }
+    }
+    viewport()->update();
+    ScheduleRequests();
+    if (changed)
+        emit SignalZoomChanged(m_percent);
+}
+
+void CPdfView::scrollContentsBy(int, int)
+{
+    viewport()->update();
+    UpdateCurrentPage();
+    ScheduleRequests();
+}
+
+void CPdfView::keyPressEvent(QKeyEvent *event)
+{
+    QScrollBar *v = verticalScrollBar();
+    QScrollBar *h = horizontalScrollBar();
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    switch (event->key()) {
+    case Qt::Key_PageDown:
+    case Qt::Key_Space:
+        v->setValue(v->value() + v->pageStep());
+        break;
+    case Qt::Key_PageUp:
+        v->setValue(v->value() - v->pageStep());
+        break;
+    case Qt::Key_Home:
+        v->setValue(0);
+        break;
+    case Qt::Key_End:
+        v->setValue(v->maximum());
+        break;
+    case Qt::Key_Down:
+        v->setValue(v->value() + v->singleStep());
+        break;
+    case Qt::Key_Up:
+        v->setValue(v->value() - v->singleStep());
+        break;
+    case Qt::Key_Right:
+        if (h->maximum() > 0 && !ctrl)
+            h->setValue(h->value() + h->singleStep());
+        else
+            NextPage();
+        break;
+    case Qt::Key_Left:
+        if (h->maximum() > 0 && !ctrl)
+            h->setValue(h->value() - h->singleStep());
+        else
+            PreviousPage();
+        break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        if (!ctrl)
+            return QAbstractScrollArea::keyPressEvent(event);
+        ZoomIn();
+        break;
+    case Qt::Key_Minus:
+        if (!ctrl)
+            return QAbstractScrollArea::keyPressEvent(event);
+        ZoomOut();
+        break;
+    case Qt::Key_0:
+        if (!ctrl)
+            return QAbstractScrollArea::keyPressEvent(event);
+        SetZoom(100.0);
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void CPdfView::wheelEvent(QWheelEvent *event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    // Touchpads send small steps: a zoom step per whole notch.
+    m_wheelPending += event->angleDelta().y();
+    const QPoint anchor = event->position().toPoint();
+    while (std::abs(m_wheelPending) >= kWheelStep) {
+        const bool up = m_wheelPending > 0;
+        m_wheelPending += up ? -kWheelStep : kWheelStep;
+        m_mode = ZoomFixed;
+        ApplyZoom(NextZoomStep(m_percent, up), anchor);
+    }
+    event->accept();
+}
+
+void CPdfView::changeEvent(QEvent *event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::ScreenChangeInternal) {
+        // Another pixel ratio: the images of this one no longer match.
+        m_cache.Clear();
+        viewport()->update();
+        ScheduleRequests();
+    }
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "TRPDFGlobal.h"
+
+#include "CPageCache.h"
+#include "CPageLayout.h"
+
+#include <QAbstractScrollArea>
+#include <QTimer>
+
+class CPageRenderThread;
+class FolvaneEngine;
+
+// The pages of one document, continuously scrolled, rendered off the GUI thread.
+// Layout comes from the facade's cached page sizes, so opening costs nothing per page;
+// only pages in or near the viewport are asked for, and a page not rendered yet shows
+// a placeholder (or a rendering of another zoom, scaled) until its image arrives.
+class TRPDF_EXPORT CPdfView : public QAbstractScrollArea
+{
+    Q_OBJECT
+public:
+    // Zoom codes, as the recent entries store them; a positive zoom is a percentage.
+    enum ZoomMode
+    {
+        ZoomFixed = 0,
+        ZoomFitPage = -1,
+        ZoomFitWidth = -2,
+        ZoomFitHeight = -3,
+    };
+    static constexpr double kMinZoom = 10.0;
+    static constexpr double kMaxZoom = 400.0;
+    // 100 % shows a page at its size on a 96 dpi screen.
+    static constexpr double kPixelsPerPointAt100 = 96.0 / 72.0;
+    // Pages rendered beyond the viewport on each side.
+    static constexpr int kPrefetchPages = 2;
+
+    explicit CPdfView(QWidget *parent = nullptr);
+    ~CPdfView() override;
+
+    // The engine must outlive the view, or SetEngine(nullptr) must come first.
+    void SetEngine(FolvaneEngine *engine);
+    FolvaneEngine *Engine() const { return m_engine; }
+    // Sizes changed in the engine (page edits): lay out again and render anew.
+    void ReloadPages();
+
+    int PageCount() const { return m_layout.PageCount(); }
+    int CurrentPage() const { return m_currentPage; }
+    void GoToPage(int page);
+    void NextPage();
+    void PreviousPage();
+
+    // A percentage, or a ZoomMode fit code.
+    void SetZoom(double zoom);
+    void ZoomIn();
+    void ZoomOut();
+    // The zoom as stored: the fit code while fitting, else the percentage.
+    double ZoomValue() const;
+    double ZoomPercent() const { return m_percent; }
+    // Bitmap pixels per point at the current zoom (device pixels).
+    double RenderScale() const;
+
+    // 0 and 1 one page per row, 2 and 3 two pages per row.
+    void SetDisplayMode(int mode);
+    int DisplayMode() const { return m_displayMode; }
+
+    // The viewport rectangle of a page, in viewport coordinates.
+    QRect PageViewportRect(int page) const;
+    bool IsPageRendered(int page) const;
+    CPageRenderThread *RenderThread() const { return m_thread; }
+    const CPageCache &Cache() const { return m_cache; }
+
+    // Writes the first page's thumbnail in the background; SignalThumbnailDone follows.
+    void RequestThumbnail(const QString &path, int maxSide);
+    // Stops a rendering in progress so that a GUI-thread engine call gets the lock soon.
+    void AbortRendering();
+
+    static double NextZoomStep(double percent, bool up);
+
+signals:
+    void SignalCurrentPageChanged(int page, int count);
+    void SignalZoomChanged(double percent);
+    void SignalThumbnailDone(bool written);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private slots:
+    void SlotPageRendered(int page, int scaleKey, const QImage &image);
+    void SlotUpdateRequests();
+
+private:
+    void ApplyZoom(double percent, const QPoint &anchor);
+    void RelayoutKeepingPage(double percent);
+    double FitPercent(ZoomMode mode) const;
+    void UpdateScrollBars();
+    void UpdateCurrentPage();
+    void ScheduleRequests();
+    QPoint ContentOffset() const;
+    int ScaleKey() const;
+    QRect VisibleContent() const;
+
+    FolvaneEngine *m_engine = nullptr;
+    CPageRenderThread *m_thread = nullptr;
+    CPageLayout m_layout;
+    CPageCache m_cache;
+    QTimer m_requestTimer;
+    ZoomMode m_mode = ZoomFitWidth;
+    double m_percent = 100.0;
+    int m_displayMode = 1;
+    int m_currentPage = -1;
+    int m_wheelPending = 0;
+};

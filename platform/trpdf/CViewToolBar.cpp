@@ -1,0 +1,115 @@
+#include "CViewToolBar.h"
+
+#include "CPdfView.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+CViewToolBar::CViewToolBar(QWidget *parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("view_tool_bar"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 2, 8, 2);
+    layout->setSpacing(4);
+    layout->addStretch(1);
+
+    QPushButton *previous = AddButton(QStringLiteral("button_pre_page"), QStringLiteral("<"), tr("Previous Page"));
+    m_page = new QLineEdit(this);
+    m_page->setObjectName(QStringLiteral("edit_page"));
+    m_page->setFixedWidth(48);
+    m_page->setAlignment(Qt::AlignCenter);
+    m_page->setValidator(new QIntValidator(1, 1, m_page));
+    layout->addWidget(m_page);
+    m_count = new QLabel(QStringLiteral("/ 0"), this);
+    m_count->setObjectName(QStringLiteral("label_page_count"));
+    layout->addWidget(m_count);
+    QPushButton *next = AddButton(QStringLiteral("button_next_page"), QStringLiteral(">"), tr("Next Page"));
+    layout->addSpacing(16);
+
+    QPushButton *zoomOut = AddButton(QStringLiteral("button_zoom_out"), QStringLiteral("-"), tr("Zoom Out"));
+    m_zoom = new QComboBox(this);
+    m_zoom->setObjectName(QStringLiteral("combo_zoom"));
+    m_zoom->setEditable(true);
+    m_zoom->setInsertPolicy(QComboBox::NoInsert);
+    m_zoom->setFixedWidth(110);
+    m_zoom->addItem(tr("Fit Width"), double(CPdfView::ZoomFitWidth));
+    m_zoom->addItem(tr("Fit Page"), double(CPdfView::ZoomFitPage));
+    m_zoom->addItem(tr("Fit Height"), double(CPdfView::ZoomFitHeight));
+    for (int percent : {25, 50, 75, 100, 125, 150, 200, 300, 400})
+        m_zoom->addItem(QStringLiteral("%1%").arg(percent), double(percent));
+    layout->addWidget(m_zoom);
+    QPushButton *zoomIn = AddButton(QStringLiteral("button_zoom_in"), QStringLiteral("+"), tr("Zoom In"));
+    QPushButton *fitWidth = AddButton(QStringLiteral("button_fit_width"), tr("Width"), tr("Fit Width"));
+    QPushButton *fitPage = AddButton(QStringLiteral("button_fit_page"), tr("Page"), tr("Fit Page"));
+    layout->addStretch(1);
+
+    connect(previous, &QPushButton::clicked, this, &CViewToolBar::SignalPreviousPage);
+    connect(next, &QPushButton::clicked, this, &CViewToolBar::SignalNextPage);
+    connect(zoomOut, &QPushButton::clicked, this, &CViewToolBar::SignalZoomOut);
+    connect(zoomIn, &QPushButton::clicked, this, &CViewToolBar::SignalZoomIn);
+    connect(fitWidth, &QPushButton::clicked, this, [this] { emit SignalZoom(CPdfView::ZoomFitWidth); });
+    connect(fitPage, &QPushButton::clicked, this, [this] { emit SignalZoom(CPdfView::ZoomFitPage); });
+    connect(m_zoom, QOverload<int>::of(&QComboBox::activated), this, &CViewToolBar::SlotZoomChosen);
+    connect(m_zoom->lineEdit(), &QLineEdit::editingFinished, this, &CViewToolBar::SlotZoomEdited);
+    connect(m_page, &QLineEdit::editingFinished, this, &CViewToolBar::SlotPageEdited);
+}
+
+QPushButton *CViewToolBar::AddButton(const QString &name, const QString &text, const QString &tip)
+{
+    auto *button = new QPushButton(text, this);
+    button->setObjectName(name);
+    button->setToolTip(tip);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setMinimumWidth(28);
+    layout()->addWidget(button);
+    return button;
+}
+
+void CViewToolBar::SetPage(int page, int count)
+{
+    m_pageCount = count;
+    if (auto *validator = qobject_cast<QIntValidator *>(const_cast<QValidator *>(m_page->validator())))
+        validator->setRange(1, std::max(1, count));
+    m_page->setText(page >= 0 ? QString::number(page + 1) : QString());
+    m_count->setText(QStringLiteral("/ %1").arg(count));
+}
+
+void CViewToolBar::SetZoom(double percent)
+{
+    m_zoom->setEditText(QStringLiteral("%1%").arg(qRound(percent)));
+}
+
+void CViewToolBar::FocusPageEdit()
+{
+    m_page->setFocus();
+    m_page->selectAll();
+}
+
+void CViewToolBar::SlotZoomChosen(int index)
+{
+    if (index >= 0)
+        emit SignalZoom(m_zoom->itemData(index).toDouble());
+}
+
+void CViewToolBar::SlotZoomEdited()
+{
+    QString text = m_zoom->currentText().trimmed();
+    text.remove(QLatin1Char('%'));
+    bool ok = false;
+    const double percent = text.toDouble(&ok);
+    if (ok && percent > 0.0)
+        emit SignalZoom(percent);
+}
+
+void CViewToolBar::SlotPageEdited()
+{
+    bool ok = false;
+    const int page = m_page->text().toInt(&ok);
+    if (ok && page >= 1 && page <= m_pageCount)
+        emit SignalGoToPage(page - 1);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QFrame>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The strip under the pages: zoom steps and fits, the page number with its count, and
+// the previous and next page buttons. It only reports what the user asks for.
+class CViewToolBar : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit CViewToolBar(QWidget *parent = nullptr);
+
+    void SetPage(int page, int count);
+    void SetZoom(double percent);
+    void FocusPageEdit();
+
+signals:
+    void SignalZoomIn();
+    void SignalZoomOut();
+    // A percentage or a fit code of CPdfView.
+    void SignalZoom(double zoom);
+    void SignalGoToPage(int page);
+    void SignalPreviousPage();
+    void SignalNextPage();
+
+private slots:
+    void SlotZoomChosen(int index);
+    void SlotZoomEdited();
+    void SlotPageEdited();
+
+private:
+    QPushButton *AddButton(const QString &name, const QString &text, const QString &tip);
+
+    QComboBox *m_zoom = nullptr;
+    QLineEdit *m_page = nullptr;
+    QLabel *m_count = nullptr;
+    int m_pageCount = 0;
+};

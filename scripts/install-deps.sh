@@ -9,12 +9,11 @@ build_pkgs=(
   libjpeg-dev libturbojpeg0-dev zlib1g-dev libgumbo-dev libmujs-dev
   libpng-dev libleptonica-dev libtinyxml2-dev libquazip1-qt5-dev libqrencode-dev
   libgtest-dev libgmock-dev libxcb1-dev
-  librsvg2-bin  # rsvg-convert: res/tools/make-icons.py renders the skin pictures
 )
 test_pkgs=(
   qpdf poppler-utils mupdf-tools xvfb xauth locales xdg-utils zbar-tools openssl
   openbox xdotool fonts-dejavu-core fonts-liberation fonts-noto-cjk fonts-urw-base35
-  pngcheck imagemagick libjpeg-turbo-progs
+  pngcheck libjpeg-turbo-progs
 )
 
 missing=()

@@ -9,6 +9,7 @@
 
 #include "FzDocTestSupport.h"
 #include "ImageTestSupport.h"
+#include "OnePageDocument.h"
 #include "PdfPageTestSupport.h"
 #include "content/PdfForm.h"
 #include "content/PdfFormObject.h"
@@ -31,37 +32,12 @@ using pagetest::ExpectRect;
 
 namespace {
 
-class CoverPage {
+class CoverPage : public pagetest::OnePageDocument {
 public:
     CoverPage(const std::string& boxes, const std::string& content, const std::string& resources = "<< >>")
+        : OnePageDocument("cover.pdf", boxes, content, resources)
     {
-        const std::string bytes = fzdoctest::MakePdf({
-            "<< /Type /Catalog /Pages 2 0 R >>",
-            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-            "<< /Type /Page /Parent 2 0 R " + boxes + " /Contents 4 0 R /Resources " + resources + " >>",
-            "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
-        });
-        const std::string path = m_dir.File("cover.pdf");
-        fzdoctest::WriteFile(path, bytes);
-        m_doc.reset(PdfDocument::OpenFile(path));
-        if (m_doc) {
-            m_doc->InitPageList();
-            m_page = m_doc->LoadPage(0);
-        }
     }
-
-    PdfPage* Page() const { return m_page; }
-    std::string File(const std::string& name) const { return m_dir.File(name); }
-    bool Save(const std::string& path) const
-    {
-        folvane::PdfSaveOptions options;
-        return m_doc->Save(path, options);
-    }
-
-private:
-    fzdoctest::TempDir m_dir;
-    std::unique_ptr<PdfDocument> m_doc;
-    PdfPage* m_page = nullptr;
 };
 
 PdfPathObject* CoverPath(const PdfPageForm& element)

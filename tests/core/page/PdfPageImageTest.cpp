@@ -11,6 +11,7 @@
 
 #include "FzDocTestSupport.h"
 #include "ImageTestSupport.h"
+#include "OnePageDocument.h"
 #include "PdfPageTestSupport.h"
 #include "content/PdfForm.h"
 #include "content/PdfFormObject.h"
@@ -45,46 +46,26 @@ std::string ImageObject()
 
 // A one-page document whose page (object 3) has the boxes, the content (object 4) and the
 // resources; object 5 is the image, 6 and on are the extra objects.
-class ImagePage {
+class ImagePage : public pagetest::OnePageDocument {
 public:
     ImagePage(const std::string& boxes, const std::string& content, const std::string& resources,
               const std::vector<std::string>& extra = {})
+        : OnePageDocument("image.pdf", boxes, content, resources, WithImage(extra))
     {
-        std::vector<std::string> objects = {
-            "<< /Type /Catalog /Pages 2 0 R >>",
-            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-            "<< /Type /Page /Parent 2 0 R " + boxes + " /Contents 4 0 R /Resources " + resources + " >>",
-            "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
-            ImageObject(),
-        };
-        objects.insert(objects.end(), extra.begin(), extra.end());
-        m_path = m_dir.File("image.pdf");
-        fzdoctest::WriteFile(m_path, fzdoctest::MakePdf(objects));
-        m_doc.reset(PdfDocument::OpenFile(m_path));
-        if (m_doc) {
-            m_doc->InitPageList();
-            m_page = m_doc->LoadPage(0);
-        }
     }
 
-    PdfDocument* Doc() const { return m_doc.get(); }
-    PdfPage* Page() const { return m_page; }
     PdfPageImage* Image(size_t i) const
     {
-        return m_page && i < m_page->GetImageElements().size() ? m_page->GetImageElements()[i] : nullptr;
-    }
-    std::string File(const std::string& name) const { return m_dir.File(name); }
-    bool Save(const std::string& path) const
-    {
-        folvane::PdfSaveOptions options;
-        return m_doc->Save(path, options);
+        return Page() && i < Page()->GetImageElements().size() ? Page()->GetImageElements()[i] : nullptr;
     }
 
 private:
-    fzdoctest::TempDir m_dir;
-    std::string m_path;
-    std::unique_ptr<PdfDocument> m_doc;
-    PdfPage* m_page = nullptr;
+    static std::vector<std::string> WithImage(const std::vector<std::string>& extra)
+    {
+        std::vector<std::string> objects = {ImageObject()};
+        objects.insert(objects.end(), extra.begin(), extra.end());
+        return objects;
+    }
 };
 
 const char* const kPages[] = {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FzDocTestSupport.h"
+#include "OnePageDocument.h"
 #include "PdfPageTestSupport.h"
 #include "content/PdfPathObject.h"
 #include "document/PdfDocument.h"
@@ -24,35 +25,17 @@ using pagetest::ExpectRect;
 namespace {
 
 // A one-page document with the content and boxes given, loaded with its edit model.
-class ContentPage {
+class ContentPage : public pagetest::OnePageDocument {
 public:
     ContentPage(const std::string& content, const std::string& boxes = "/MediaBox [0 0 612 792]")
+        : OnePageDocument("paths.pdf", boxes, content)
     {
-        const std::string bytes = fzdoctest::MakePdf({
-            "<< /Type /Catalog /Pages 2 0 R >>",
-            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-            "<< /Type /Page /Parent 2 0 R " + boxes + " /Contents 4 0 R /Resources << >> >>",
-            "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
-        });
-        const std::string path = m_dir.File("paths.pdf");
-        fzdoctest::WriteFile(path, bytes);
-        m_doc.reset(PdfDocument::OpenFile(path));
-        if (m_doc) {
-            m_doc->InitPageList();
-            m_page = m_doc->LoadPage(0);
-        }
     }
 
-    PdfPage* Page() const { return m_page; }
     PdfPagePath* Path(size_t i) const
     {
-        return m_page && i < m_page->GetPathElements().size() ? m_page->GetPathElements()[i] : nullptr;
+        return Page() && i < Page()->GetPathElements().size() ? Page()->GetPathElements()[i] : nullptr;
     }
-
-private:
-    fzdoctest::TempDir m_dir;
-    std::unique_ptr<PdfDocument> m_doc;
-    PdfPage* m_page = nullptr;
 };
 
 void ExpectPoint(const PdfPoint& expected, const PdfPoint& actual)

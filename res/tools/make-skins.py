@@ -13,13 +13,19 @@ COLOURS = {
                   accent_pressed="#244BC4", hover="#EEF0F3", pressed="#E3E6EB", title="#F5F5F5",
                   title_off="#FAFAFA", mask="rgba(0, 0, 0, 90)", shadow="rgba(0, 0, 0, 60)",
                   shadow_off="rgba(0, 0, 0, 28)", edit="#FFFFFF", select="#DCE5FD", danger="#E5484D",
-                  ok="#20A464", tip="#222328", tip_text="#FFFFFF"),
+                  ok="#20A464", tip="#222328", tip_text="#FFFFFF",
+                  tab_hover="#D9DBE0", tab_pressed="#FFFFFF", tab_text="#4E515C", tab_text_hover="#1A1B1F",
+                  tab_sep="rgba(0,0,0,30)", tab_btn_hover="rgba(0,0,0,15)", tab_btn_pressed="rgba(0,0,0,25)",
+                  tab_pic="border-image"),
     "dark": dict(bg="#1E1F24", panel="#28292E", panel2="#232429", line="#3A3B41", deep="#F2F3F5",
                  text="#D8DADF", grey="#8F929B", dis="#5A5C63", accent="#6E8FFF", accent_hover="#7F9CFF",
                  accent_pressed="#5A7BEB", hover="#33353B", pressed="#3D3F46", title="#1E1F24",
                  title_off="#242529", mask="rgba(0, 0, 0, 140)", shadow="rgba(0, 0, 0, 140)",
                  shadow_off="rgba(0, 0, 0, 70)", edit="#18191D", select="#34406A", danger="#F0666A",
-                 ok="#3CC480", tip="#F2F3F5", tip_text="#1E1F24"),
+                 ok="#3CC480", tip="#F2F3F5", tip_text="#1E1F24",
+                 tab_hover="rgba(255,255,255,25)", tab_pressed="#28292E", tab_text="rgba(255,255,255,197)",
+                 tab_text_hover="rgba(255,255,255,245)", tab_sep="rgba(255,255,255,25)",
+                 tab_btn_hover="rgba(255,255,255,25)", tab_btn_pressed="rgba(255,255,255,40)", tab_pic="image"),
 }
 
 # Widget library and the application core's own windows and prompts.
@@ -179,6 +185,15 @@ QPushButton#tab_num { color: $text; background: $panel; border: 1px solid $line;
 QPushButton#tab_num:hover { background: $hover; }
 QPushButton#tab_close { border: none; border-radius: 4px; background: transparent; image: url($res/main/tab/tab_close.png); }
 QPushButton#tab_close:hover { background: $pressed; image: url($res/main/tab/tab_close_hover.png); }
+CTabBar {
+    font-size: 12px;
+    qproperty-hoverColor: $tab_hover; qproperty-pressedColor: $tab_pressed;
+    qproperty-normalTextColor: $tab_text; qproperty-hoverTextColor: $tab_text_hover;
+    qproperty-separatorColor: $tab_sep; qproperty-closeIcon: "url($res/main/tab/tab_close.png)";
+}
+CTabBar QPushButton#tab_close { border: none; border-radius: 8px; background: transparent; image: none; $tab_pic: url($res/main/tab/tab_close.png); }
+CTabBar QPushButton#tab_close:hover { background: $tab_btn_hover; $tab_pic: url($res/main/tab/tab_close_hover.png); }
+CTabBar QPushButton#tab_close:pressed { background: $tab_btn_pressed; $tab_pic: url($res/main/tab/tab_close_hover.png); }
 QMenu#menu_normal { background: $bg; }
 QListWidget#list_widget, QListView#list_view { background: $bg; border: 1px solid $line; border-radius: 6px; outline: 0px; }
 QListWidget#list_widget::item, QListView#list_view::item { height: 32px; color: $text; padding-left: 8px; }

@@ -14,6 +14,10 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QContextMenuEvent>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QTimer>
 #include <QMimeData>
 
 #include <cstring>
@@ -600,4 +604,115 @@ TEST(TabDragData, RefusesIncompleteOrForeignData)
     ASSERT_TRUE(CTabDragData::Read(&withNul, &data));
     EXPECT_EQ(data.text, "name");
     EXPECT_FALSE(data.dirty);
+}
+
+// --- drops ---------------------------------------------------------------------------
+
+namespace {
+
+struct DropResult
+{
+    bool entered = false;
+    bool taken = false;
+    Qt::DropAction action = Qt::IgnoreAction;
+};
+
+DropResult sendDrop(CTabBar *bar, const QMimeData *mime)
+{
+    DropResult result;
+    const QPoint at = bar->rect().center();
+    QDragEnterEvent enter(at, Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &enter);
+    result.entered = enter.isAccepted();
+    QDropEvent drop(QPointF(at), Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &drop);
+    result.taken = drop.isAccepted();
+    result.action = drop.dropAction();
+    return result;
+}
+
+std::unique_ptr<QMimeData> tabData(QWidget *widget, const QString &text = QStringLiteral("Moved.pdf"),
+                                   bool dirty = true)
+{
+    return std::unique_ptr<QMimeData>(CTabDragData(text, dirty, widget).CreateMimeData());
+}
+
+} // namespace
+
+// The page travels as a raw address: a drop may hand it on only when it names a live page
+// of this process that no bar holds at that moment.
+TEST(TabBarDrop, TakesOnlyLoosePagesOfThisProcess)
+{
+    QWidget window;
+    window.resize(1000, 100);
+    auto *bar = new CTabBar(&window);
+    bar->setGeometry(0, 0, 1000, 40);
+    auto *other = new CTabBar(&window);
+    other->setGeometry(0, 50, 1000, 40);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    QWidget loose, held, stranger;
+    bar->AddTab(QStringLiteral("Loose.pdf"), true, &loose, true);
+    bar->RemoveTab(0); // as the dragging window does before the drag starts
+    other->AddTab(QStringLiteral("Held.pdf"), false, &held, true);
+    quintptr goneAddress = 0;
+    {
+        QWidget gone;
+        other->AddTab(QStringLiteral("Gone.pdf"), false, &gone, false);
+        other->RemoveTab(1);
+        goneAddress = reinterpret_cast<quintptr>(&gone);
+    }
+    EXPECT_TRUE(CTabBar::IsLiveTabPage(&loose));
+    EXPECT_FALSE(CTabBar::IsLiveTabPage(&stranger));
+
+    QSignalSpy dragIn(bar, &CTabBar::SignalItemDragIn);
+
+    // From another process: Qt reports no source, so nothing is taken even with good data.
+    const auto good = tabData(&loose);
+    const DropResult foreign = sendDrop(bar, good.get());
+    EXPECT_FALSE(foreign.entered);
+    EXPECT_FALSE(foreign.taken);
+    EXPECT_EQ(dragIn.count(), 0);
+
+    struct Case
+    {
+        const char *what;
+        std::unique_ptr<QMimeData> mime;
+        bool entered;
+        bool taken;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"loose page", tabData(&loose), true, true});
+    cases.push_back({"page still in a bar", tabData(&held), true, false});
+    cases.push_back({"widget never a tab", tabData(&stranger), true, false});
+    cases.push_back({"destroyed page", tabData(reinterpret_cast<QWidget *>(goneAddress)), true, false});
+    auto unbranded = tabData(&loose);
+    unbranded->removeFormat(QStringLiteral("com_tavrin_tab_drag"));
+    cases.push_back({"no brand", std::move(unbranded), false, false});
+
+    std::vector<DropResult> results;
+    QDrag drag(&window);
+    drag.setMimeData(new QMimeData);
+    QTimer::singleShot(0, &window, [&]() {
+        for (const Case &c : cases)
+            results.push_back(sendDrop(bar, c.mime.get()));
+        QDrag::cancel();
+    });
+    QTimer::singleShot(5000, &window, [] { QDrag::cancel(); }); // never hang on a stuck drag
+    drag.exec(Qt::MoveAction);
+
+    ASSERT_EQ(results.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(results[i].entered, cases[i].entered);
+        EXPECT_EQ(results[i].taken, cases[i].taken);
+        if (cases[i].taken)
+            EXPECT_EQ(results[i].action, Qt::MoveAction);
+    }
+    ASSERT_EQ(dragIn.count(), 1);
+    EXPECT_EQ(dragIn.at(0).at(0).toString(), "Moved.pdf");
+    EXPECT_TRUE(dragIn.at(0).at(1).toBool());
+    EXPECT_EQ(dragIn.at(0).at(2).value<QWidget *>(), &loose);
+    EXPECT_EQ(bar->count(), 0); // the main window adds the page
 }

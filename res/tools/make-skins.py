@@ -13,17 +13,21 @@ COLOURS = {
                   accent_pressed="#244BC4", hover="#EEF0F3", pressed="#E3E6EB", title="#F5F5F5",
                   title_off="#FAFAFA", mask="rgba(0, 0, 0, 90)", shadow="rgba(0, 0, 0, 60)",
                   shadow_off="rgba(0, 0, 0, 28)", edit="#FFFFFF", select="#DCE5FD", danger="#E5484D",
-                  ok="#20A464", tip="#222328", tip_text="#FFFFFF",
-                  tab_hover="#D9DBE0", tab_pressed="#FFFFFF", tab_text="#4E515C", tab_text_hover="#1A1B1F",
-                  tab_sep="rgba(0,0,0,30)", tab_btn_hover="rgba(0,0,0,15)", tab_btn_pressed="rgba(0,0,0,25)",
-                  tab_pic="border-image"),
+                  ok="#20A464", tip="#222328", tip_text="#FFFFFF"),
     "dark": dict(bg="#1E1F24", panel="#28292E", panel2="#232429", line="#3A3B41", deep="#F2F3F5",
                  text="#D8DADF", grey="#8F929B", dis="#5A5C63", accent="#6E8FFF", accent_hover="#7F9CFF",
                  accent_pressed="#5A7BEB", hover="#33353B", pressed="#3D3F46", title="#1E1F24",
                  title_off="#242529", mask="rgba(0, 0, 0, 140)", shadow="rgba(0, 0, 0, 140)",
                  shadow_off="rgba(0, 0, 0, 70)", edit="#18191D", select="#34406A", danger="#F0666A",
-                 ok="#3CC480", tip="#F2F3F5", tip_text="#1E1F24",
-                 tab_hover="rgba(255,255,255,25)", tab_pressed="#28292E", tab_text="rgba(255,255,255,197)",
+                 ok="#3CC480", tip="#F2F3F5", tip_text="#1E1F24"),
+}
+
+# The document tab bar: its fills, label and separator colours and its close button.
+TAB_BAR_COLOURS = {
+    "light": dict(tab_hover="#D9DBE0", tab_pressed="#FFFFFF", tab_text="#4E515C", tab_text_hover="#1A1B1F",
+                  tab_sep="rgba(0,0,0,30)", tab_btn_hover="rgba(0,0,0,15)", tab_btn_pressed="rgba(0,0,0,25)",
+                  tab_pic="border-image"),
+    "dark": dict(tab_hover="rgba(255,255,255,25)", tab_pressed="#28292E", tab_text="rgba(255,255,255,197)",
                  tab_text_hover="rgba(255,255,255,245)", tab_sep="rgba(255,255,255,25)",
                  tab_btn_hover="rgba(255,255,255,25)", tab_btn_pressed="rgba(255,255,255,40)", tab_pic="image"),
 }
@@ -319,7 +323,7 @@ QWidget#widget_mask { background: $mask; }
 
 def main():
     for skin, colours in COLOURS.items():
-        values = dict(colours, skin=skin, res=":/res/skin/%s/resoures" % skin)
+        values = dict(colours, **TAB_BAR_COLOURS[skin], skin=skin, res=":/res/skin/%s/resoures" % skin)
         folder = "skin/%s/qss" % skin
         os.makedirs(folder, exist_ok=True)
         for name, rules in (("controls", CONTROLS), ("main", MAIN), ("tools", TOOLS)):

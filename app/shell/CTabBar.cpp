@@ -4,11 +4,8 @@
 #include "CTabDragData.h"
 #include "CWidgetUtils.h"
 
-#if __has_include("CTabListWidget.h")
+#ifdef TAVRIN_HAS_TAB_LIST
 #include "CTabListWidget.h"
-#define TAVRIN_TAB_LIST 1
-#else
-#define TAVRIN_TAB_LIST 0
 #endif
 
 #include <QApplication>
@@ -115,7 +112,7 @@ void CTabBar::InitButton()
 
 void CTabBar::InitListWidget()
 {
-#if TAVRIN_TAB_LIST
+#ifdef TAVRIN_HAS_TAB_LIST
     if (m_tabList)
         return;
     m_tabList = new CTabListWidget(this);
@@ -139,7 +136,7 @@ void CTabBar::AddTab(const QString &text, bool dirty, QWidget *widget, bool sele
     if (select)
         SetCurrentIndex(m_tabs.size() - 1);
     emit SignalItemCountChanged();
-#if TAVRIN_TAB_LIST
+#ifdef TAVRIN_HAS_TAB_LIST
     m_tabList->AddTabItem(text);
 #endif
 }
@@ -168,7 +165,7 @@ void CTabBar::RemoveTab(int index)
             SetCurrentIndex(index > 0 ? index - 1 : 0);
     }
     emit SignalItemCountChanged();
-#if TAVRIN_TAB_LIST
+#ifdef TAVRIN_HAS_TAB_LIST
     m_tabList->DeleteTabItem(index);
 #endif
     update();
@@ -205,7 +202,7 @@ void CTabBar::SetCurrentIndexText(int index, const QString &text)
         return;
     m_tabs[index].text = text;
     update();
-#if TAVRIN_TAB_LIST
+#ifdef TAVRIN_HAS_TAB_LIST
     m_tabList->UpdateTabItem(index, text);
 #endif
 }
@@ -483,7 +480,7 @@ void CTabBar::SlotClickedClose()
 
 void CTabBar::SlotClickedNum()
 {
-#if TAVRIN_TAB_LIST
+#ifdef TAVRIN_HAS_TAB_LIST
     auto *button = qobject_cast<QWidget *>(sender());
     if (!m_tabList || !button)
         return;
@@ -543,7 +540,7 @@ void CTabBar::mouseReleaseEvent(QMouseEvent *event)
         if (m_pressed && m_dropIndex >= 0 && validIndex(m_currentIndex)) {
             const int from = m_currentIndex;
             const int to = std::min(m_dropIndex, m_tabs.size() - 1);
-#if TAVRIN_TAB_LIST
+#ifdef TAVRIN_HAS_TAB_LIST
             m_tabList->MoveTabItem(from, to);
 #endif
             STab tab = m_tabs.takeAt(from);

@@ -716,3 +716,98 @@ TEST(TabBarDrop, TakesOnlyLoosePagesOfThisProcess)
     EXPECT_EQ(dragIn.at(0).at(2).value<QWidget *>(), &loose);
     EXPECT_EQ(bar->count(), 0); // the main window adds the page
 }
+
+// --- the tab list the bar owns -------------------------------------------------------
+
+#ifdef TAVRIN_HAS_TAB_LIST
+#include "CTabListWidget.h"
+
+#include <QListView>
+#include <QScreen>
+
+namespace {
+
+QStringList listLabels(CTabBar &bar)
+{
+    QStringList out;
+    auto *view = bar.findChild<QListView *>(QStringLiteral("list_view"));
+    if (!view || !view->model())
+        return {QStringLiteral("<no list>")};
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+        out << view->model()->index(row, 0).data(Qt::UserRole + 1).toString();
+    return out;
+}
+
+} // namespace
+
+TEST(TabBarList, KeepsInStepWithTheTabs)
+{
+    Bar b(4);
+    b.bar.SetCurrentIndex(0);
+    EXPECT_EQ(listLabels(b.bar), b.labels());
+    b.bar.SetCurrentIndexText(1, QStringLiteral("renamed"));
+    EXPECT_EQ(listLabels(b.bar), b.labels());
+
+    press(&b.bar, b.centre(0));
+    dragTo(&b.bar, b.centre(0) + QPoint(QApplication::startDragDistance(), 0));
+    dragTo(&b.bar, {16 + 2 * 207 + 100, 20});
+    release(&b.bar, {16 + 2 * 207 + 100, 20});
+    ASSERT_EQ(b.labels(), QStringList({"renamed", "t2", "t0", "t3"}));
+    EXPECT_EQ(listLabels(b.bar), b.labels());
+
+    b.bar.RemoveTab(1);
+    EXPECT_EQ(listLabels(b.bar), b.labels());
+}
+
+TEST(TabBarList, RowChoicesReachTheBarQueued)
+{
+    Bar b(3);
+    auto *list = b.bar.findChild<CTabListWidget *>();
+    ASSERT_NE(list, nullptr);
+    QSignalSpy select(&b.bar, &CTabBar::SignalSelectChanged);
+    QSignalSpy closeTab(&b.bar, &CTabBar::SignalCloseTab);
+    emit list->SignalCurrentChanged(2);
+    emit list->SignalCloseCurrent(1);
+    EXPECT_EQ(select.count() + closeTab.count(), 0); // after the list's own handling
+    QApplication::processEvents();
+    EXPECT_EQ(b.bar.currentIndex(), 2);
+    ASSERT_EQ(closeTab.count(), 1);
+    EXPECT_EQ(closeTab.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(b.bar.count(), 3); // the main window closes the tab
+}
+
+TEST(TabBarList, OpensUnderTheCountButtonInsideTheScreens)
+{
+    QWidget window;
+    window.setGeometry(100, 100, 1000, 200);
+    auto *bar = new CTabBar(&window);
+    bar->setGeometry(0, 0, 900, 40);
+    auto *button = new QPushButton(QStringLiteral("3"), &window);
+    button->setObjectName(QStringLiteral("tab_num"));
+    button->setGeometry(920, 8, 40, 24);
+    QObject::connect(button, &QPushButton::clicked, bar, &CTabBar::SlotClickedNum);
+    QWidget pages[3];
+    for (QWidget &page : pages)
+        bar->AddTab(QStringLiteral("t"), false, &page, false);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto *list = bar->findChild<CTabListWidget *>();
+    ASSERT_NE(list, nullptr);
+
+    button->click();
+    ASSERT_TRUE(list->isVisible());
+    const QRect screens = QGuiApplication::primaryScreen()->virtualGeometry();
+    QPoint expected = button->mapToGlobal(QPoint(0, 26));
+    expected.setX(std::min(expected.x(), screens.right() - list->width()));
+    EXPECT_EQ(list->pos(), expected);
+    list->hide();
+
+    window.move(screens.right() - 980, screens.bottom() - 60); // the list would run off the screen
+    QApplication::processEvents();
+    button->click();
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_LE(list->geometry().right(), screens.right());
+    EXPECT_LE(list->geometry().bottom(), screens.bottom());
+    list->hide();
+}
+#endif

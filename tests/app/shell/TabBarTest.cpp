@@ -1,5 +1,6 @@
 #include "BubbleTipWidget.h"
 #include "CTabBar.h"
+#include "CScrollWidget.h"
 #include "CTabDragData.h"
 
 #include "TRApplication.h"
@@ -14,6 +15,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QContextMenuEvent>
+#include <QCursor>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -515,6 +519,62 @@ TEST(TabBar, Screenshots)
     }
 }
 
+// The pointer really moves here, so Qt's own enter and leave events decide.
+TEST(TabBar, TheCloseButtonIsPartOfTheBar)
+{
+    QWidget window;
+    window.setGeometry(50, 50, 1000, 120);
+    auto *bar = new CTabBar(&window);
+    bar->setGeometry(0, 0, 1000, 40);
+    QWidget page0, page1;
+    bar->AddTab(QStringLiteral("a"), false, &page0, true);
+    bar->AddTab(QStringLiteral("b"), false, &page1, false);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto *close = bar->findChild<QPushButton *>(QStringLiteral("tab_close"));
+    QSignalSpy closeTab(bar, &CTabBar::SignalCloseTab);
+
+    QCursor::setPos(bar->mapToGlobal(bar->tabRect(1).center()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return close->isVisible(); }, 2000));
+    QCursor::setPos(close->mapToGlobal(close->rect().center()));
+    QTest::qWait(100);
+    EXPECT_TRUE(close->isVisible());
+    QTest::mouseClick(close, Qt::LeftButton);
+    ASSERT_EQ(closeTab.count(), 1);
+    EXPECT_EQ(closeTab.at(0).at(0).toInt(), 1);
+
+    QCursor::setPos(bar->mapToGlobal(bar->tabRect(0).center()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return close->isVisible(); }, 2000));
+    QCursor::setPos(window.mapToGlobal(QPoint(500, 100))); // below the bar, inside the window
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !close->isVisible(); }, 2000));
+}
+
+// The bubble is a child of the window while the bar sits deeper in it (inside the title bar,
+// right of the home button): its tip must land under the tab in window coordinates.
+TEST(TabBar, BubblePointsAtTheTabFromInsideATitleBar)
+{
+    QWidget window;
+    window.resize(1100, 200);
+    auto *title = new QWidget(&window);
+    title->setGeometry(0, 30, 1100, 40);
+    auto *bar = new CTabBar(title);
+    bar->setGeometry(60, 0, 1000, 40);
+    QWidget page;
+    bar->AddTab(QStringLiteral("name"), false, &page, false);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    hover(bar, bar->tabRect(0).center());
+    auto *bubble = window.findChild<BubbleTipWidget *>();
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_EQ(bubble->parentWidget(), &window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bubble->isVisible(); }, 2500));
+    const QRect tab = bar->tabRect(0);
+    const QPoint tip = bar->mapTo(&window, QPoint((tab.left() + tab.right()) / 2, 45));
+    // Pointer up, 90 px along the top edge, triangle 16 x 8, content offset (12, 20).
+    EXPECT_EQ(bubble->pos(), QPoint(tip.x() - 90 - 8 - 12, tip.y() + 8 - 20));
+    EXPECT_EQ(bar->IndexOfScreen(), 0);
+}
+
 // --- drag data -------------------------------------------------------------------------
 
 TEST(TabDragData, WritesTheFourFormatsByteExact)
@@ -811,3 +871,24 @@ TEST(TabBarList, OpensUnderTheCountButtonInsideTheScreens)
     list->hide();
 }
 #endif
+
+TEST(ScrollWidget, ArrowsOnlyWhenTheStripIsTooWide)
+{
+    CScrollWidget strip;
+    strip.resize(2000, 60);
+    strip.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
+    const auto buttons = strip.findChildren<QPushButton *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_FALSE(buttons[0]->isVisible() || buttons[1]->isVisible());
+
+    strip.resize(300, 60);
+    QApplication::processEvents();
+    EXPECT_TRUE(buttons[0]->isVisible() && buttons[1]->isVisible());
+    QScrollBar *scroll = strip.findChild<QScrollArea *>()->horizontalScrollBar();
+    buttons[1]->click();
+    EXPECT_EQ(scroll->value(), 20);
+    buttons[0]->click();
+    buttons[0]->click();
+    EXPECT_EQ(scroll->value(), 0);
+}

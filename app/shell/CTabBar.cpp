@@ -342,6 +342,8 @@ void CTabBar::ShowBubbleTip(int index)
     if (!m_bubble) {
         m_bubble = new BubbleTipWidget(window());
         m_bubble->hide();
+    } else if (m_bubble->parentWidget() != window()) {
+        m_bubble->setParent(window()); // the bar was put into a window after the first call
     }
     m_bubbleTimer->stop();
     m_bubble->hide();
@@ -561,10 +563,18 @@ void CTabBar::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint pos = event->pos();
     if (!(event->buttons() & Qt::LeftButton)) {
-        if (!m_pressed) {
-            const int tab = tabAt(pos);
-            setHoverIndex(validIndex(tab) ? tab : -1);
+        if (m_pressed) {
+            // The release went elsewhere (a dialog took the mouse): drop the press and put
+            // the tabs back in their slots, or hovering would stay dead until the next click.
+            m_pressed = false;
+            m_pressPos = QPoint();
+            m_dropIndex = -1;
+            tabMoveEnd();
+            calculateLayout();
+            update();
         }
+        const int tab = tabAt(pos);
+        setHoverIndex(validIndex(tab) ? tab : -1);
     } else if (m_pressed && validIndex(m_currentIndex) &&
                (m_moving || (pos - m_pressPos).manhattanLength() >= QApplication::startDragDistance())) {
         if (contentsRect().contains(pos)) {

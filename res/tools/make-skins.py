@@ -139,7 +139,7 @@ QCheckBox#chk_box { color: $grey; }
 BubbleWidget { qproperty-bubbleColor: $bg; qproperty-shadowColor: $shadow; }
 CShadowWidget { qproperty-shadowColor: $shadow; }
 QWidget#popup_content { background: $bg; border: 1px solid $line; border-radius: 8px; }
-BubbleTip QLabel#label_text { color: $text; padding: 4px 8px; }
+BubbleTip QLabel#label_text, BubbleTipWidget QLabel#label_text { color: $text; padding: 4px 8px; }
 
 /* Busy indicators: numbered frames in a folder. */
 CGifLabel { qproperty-gifPath: ":/res/skin/$skin/resoures/common/loading/"; qproperty-gifStep: 12; }

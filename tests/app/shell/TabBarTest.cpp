@@ -318,6 +318,21 @@ TEST(TabBar, AMovedTabStaysInsideTheBar)
     release(bar, {1, 20});
 }
 
+TEST(TabBar, APressWhoseReleaseWentElsewhereEndsAtTheNextPlainMove)
+{
+    Bar b(3);
+    b.bar.show();
+    b.bar.SetCurrentIndex(0);
+    press(&b.bar, b.centre(0));
+    dragTo(&b.bar, {500, 20}); // moving: the others close up around slot 2
+    ASSERT_NE(b.bar.tabRect(2), QRect(424, 6, 200, 34));
+    hover(&b.bar, {500, 20}); // the button is up, yet no release came
+    EXPECT_EQ(b.labels(), QStringList({"t0", "t1", "t2"}));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(b.bar.tabRect(i), QRect(208 * i + 8, 6, 200, 34)) << i;
+    EXPECT_TRUE(b.bar.findChild<QPushButton *>(QStringLiteral("tab_close"))->isVisible()); // hovering again
+}
+
 TEST(TabBar, DraggingOutReportsTheLastPlaceInsideOnce)
 {
     Bar b(3);
@@ -573,6 +588,7 @@ TEST(TabBar, BubblePointsAtTheTabFromInsideATitleBar)
     // Pointer up, 90 px along the top edge, triangle 16 x 8, content offset (12, 20).
     EXPECT_EQ(bubble->pos(), QPoint(tip.x() - 90 - 8 - 12, tip.y() + 8 - 20));
     EXPECT_EQ(bar->IndexOfScreen(), 0);
+    EXPECT_TRUE(window.grab().save(outputDir() + QStringLiteral("/tab-bubble.png")));
 }
 
 // --- drag data -------------------------------------------------------------------------

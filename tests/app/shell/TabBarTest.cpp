@@ -427,16 +427,35 @@ TEST(TabBar, ContextMenuSelectsTheTabAndReportsTheGlobalPoint)
     EXPECT_EQ(menu.at(0).at(0).toPoint(), QPoint(1234, 567));
 }
 
-TEST(TabBar, SkinStylesTheBar)
+TEST(TabBar, BothSkinsStyleTheBar)
 {
-    CTabBar bar;
-    bar.ensurePolished();
-    const bool dark = TRApplication::CurrentSkinFolder().contains(QLatin1String("dark"), Qt::CaseInsensitive);
-    EXPECT_EQ(bar.hoverColor(), dark ? QColor(255, 255, 255, 25) : QColor("#D9DBE0"));
-    EXPECT_EQ(bar.pressedColor(), QColor(dark ? "#28292E" : "#FFFFFF"));
-    EXPECT_EQ(bar.separatorColor(), dark ? QColor(255, 255, 255, 25) : QColor(0, 0, 0, 30));
-    EXPECT_TRUE(bar.closeIcon().contains(QLatin1String("tab_close.png")));
-    EXPECT_EQ(bar.font().pixelSize(), 12);
+    struct Case
+    {
+        const char *skin;
+        QColor hover, pressed, normalText, hoverText, separator;
+    };
+    const Case cases[] = {
+        {"Light", QColor("#D9DBE0"), QColor("#FFFFFF"), QColor("#4E515C"), QColor("#1A1B1F"), QColor(0, 0, 0, 30)},
+        {"Dark", QColor(255, 255, 255, 25), QColor("#28292E"), QColor(255, 255, 255, 197), QColor(255, 255, 255, 245),
+         QColor(255, 255, 255, 25)},
+    };
+    const QString before = TRApplication::CurrentSkin();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.skin);
+        TRApplication::SetCurrentSkin(QString::fromLatin1(c.skin));
+        CTabBar bar;
+        bar.ensurePolished();
+        EXPECT_EQ(bar.hoverColor(), c.hover);
+        EXPECT_EQ(bar.pressedColor(), c.pressed);
+        EXPECT_EQ(bar.normalTextColor(), c.normalText);
+        EXPECT_EQ(bar.hoverTextColor(), c.hoverText);
+        EXPECT_EQ(bar.separatorColor(), c.separator);
+        EXPECT_EQ(bar.font().pixelSize(), 12);
+        QString icon = bar.closeIcon();
+        ASSERT_TRUE(icon.startsWith("url(") && icon.endsWith(")")) << icon.toStdString();
+        EXPECT_FALSE(QPixmap(icon.mid(4, icon.size() - 5)).isNull()) << icon.toStdString();
+    }
+    TRApplication::SetCurrentSkin(before);
 }
 
 namespace {

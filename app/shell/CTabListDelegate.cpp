@@ -2,7 +2,7 @@
 
 #include "CTabListModel.h"
 
-#include <QAbstractItemView>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
 

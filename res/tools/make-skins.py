@@ -27,6 +27,16 @@ COLOURS = {
                  list_inactive="rgba(255,255,255,40)"),
 }
 
+# The document tab bar: its fills, label and separator colours and its close button.
+TAB_BAR_COLOURS = {
+    "light": dict(tab_hover="#D9DBE0", tab_pressed="#FFFFFF", tab_text="#4E515C", tab_text_hover="#1A1B1F",
+                  tab_sep="rgba(0,0,0,30)", tab_btn_hover="rgba(0,0,0,15)", tab_btn_pressed="rgba(0,0,0,25)",
+                  tab_pic="border-image"),
+    "dark": dict(tab_hover="rgba(255,255,255,25)", tab_pressed="#28292E", tab_text="rgba(255,255,255,197)",
+                 tab_text_hover="rgba(255,255,255,245)", tab_sep="rgba(255,255,255,25)",
+                 tab_btn_hover="rgba(255,255,255,25)", tab_btn_pressed="rgba(255,255,255,40)", tab_pic="image"),
+}
+
 # Widget library and the application core's own windows and prompts.
 CONTROLS = r"""
 /* Widget library: frames, title bars, dialogs, edits, labels, busy indicators. */
@@ -184,6 +194,15 @@ QPushButton#tab_num { color: $text; background: $panel; border: 1px solid $line;
 QPushButton#tab_num:hover { background: $hover; }
 QPushButton#tab_close { border: none; border-radius: 4px; background: transparent; image: url($res/main/tab/tab_close.png); }
 QPushButton#tab_close:hover { background: $pressed; image: url($res/main/tab/tab_close_hover.png); }
+CTabBar {
+    font-size: 12px;
+    qproperty-hoverColor: $tab_hover; qproperty-pressedColor: $tab_pressed;
+    qproperty-normalTextColor: $tab_text; qproperty-hoverTextColor: $tab_text_hover;
+    qproperty-separatorColor: $tab_sep; qproperty-closeIcon: "url($res/main/tab/tab_close.png)";
+}
+CTabBar QPushButton#tab_close { border: none; border-radius: 8px; background: transparent; image: none; $tab_pic: url($res/main/tab/tab_close.png); }
+CTabBar QPushButton#tab_close:hover { background: $tab_btn_hover; $tab_pic: url($res/main/tab/tab_close_hover.png); }
+CTabBar QPushButton#tab_close:pressed { background: $tab_btn_pressed; $tab_pic: url($res/main/tab/tab_close_hover.png); }
 QMenu#menu_normal { background: $bg; }
 QListWidget#list_widget, QListView#list_view { background: $bg; border: 1px solid $line; border-radius: 6px; outline: 0px; }
 QListWidget#list_widget::item, QListView#list_view::item { height: 32px; color: $text; padding-left: 8px; }
@@ -321,7 +340,7 @@ QWidget#widget_mask { background: $mask; }
 
 def main():
     for skin, colours in COLOURS.items():
-        values = dict(colours, skin=skin, res=":/res/skin/%s/resoures" % skin)
+        values = dict(colours, **TAB_BAR_COLOURS[skin], skin=skin, res=":/res/skin/%s/resoures" % skin)
         folder = "skin/%s/qss" % skin
         os.makedirs(folder, exist_ok=True)
         for name, rules in (("controls", CONTROLS), ("main", MAIN), ("tools", TOOLS)):

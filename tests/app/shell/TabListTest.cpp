@@ -1,3 +1,4 @@
+#include "CTabBar.h"
 #include "CTabListDelegate.h"
 #include "CTabListModel.h"
 #include "CTabListView.h"
@@ -7,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -272,6 +275,7 @@ TEST(TabList, TheSkinGivesColoursAndGlyphs)
 {
     CTabListWidget list;
     fill(list, 3);
+    list.AddTabItem(QStringLiteral("a rather long name of a document that does not fit the list.pdf"));
     open(list, 1);
     CTabListView *view = list.listView();
     const bool dark = TRApplication::CurrentSkinFolder() == QLatin1String("dark");
@@ -283,6 +287,8 @@ TEST(TabList, TheSkinGivesColoursAndGlyphs)
 
     // The selected row carries the checked glyph; the others show nothing there.
     const QImage shot = view->viewport()->grab().toImage();
+    QDir().mkpath(QStringLiteral(TAVRIN_TEST_OUTPUT));
+    list.grab().save(QStringLiteral(TAVRIN_TEST_OUTPUT "/tab_list.png"));
     const auto glyphInk = [&](int row) {
         const QRect r = view->visualRect(view->model()->index(row, 0));
         const QRect glyph(r.left() + 8, r.top() + 6, 16, 16);
@@ -306,4 +312,53 @@ TEST(TabList, PropertiesWithoutADelegateAreNeutral)
     view.setCheckedIcon(QStringLiteral(":/nothing.png"));
     EXPECT_FALSE(view.textColor().isValid());
     EXPECT_TRUE(view.checkedIcon().isEmpty());
+}
+
+// The list as the window uses it: opened from the count button of a tab bar.
+TEST(TabList, ChoosingAndClosingRowsActOnTheBarsTabs)
+{
+    QWidget window;
+    window.setGeometry(100, 100, 1000, 200);
+    auto *bar = new CTabBar(&window);
+    bar->setGeometry(0, 0, 900, 40);
+    auto *button = new QPushButton(QStringLiteral("3"), &window);
+    button->setObjectName(QStringLiteral("tab_num"));
+    button->setGeometry(920, 8, 40, 24);
+    QObject::connect(button, &QPushButton::clicked, bar, &CTabBar::SlotClickedNum);
+    QWidget pages[3];
+    for (QWidget &page : pages)
+        bar->AddTab(QStringLiteral("t"), false, &page, true);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto *list = bar->findChild<CTabListWidget *>();
+    ASSERT_NE(list, nullptr);
+    CTabListView *view = list->listView();
+    QSignalSpy closeTab(bar, &CTabBar::SignalCloseTab);
+
+    bar->SetCurrentIndex(0);
+    button->click();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowCentre(view, 2));
+    settle();
+    EXPECT_EQ(bar->currentIndex(), 2);
+    EXPECT_FALSE(list->isVisible());
+
+    // Back on tab 0 through the bar; row 2 is still the view's current row.
+    bar->SetCurrentIndex(0);
+    button->click();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowCentre(view, 2));
+    settle();
+    EXPECT_EQ(bar->currentIndex(), 2);
+    EXPECT_FALSE(list->isVisible());
+
+    button->click();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    moveTo(view->viewport(), buttonCentre(view, 1));
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, buttonCentre(view, 1));
+    settle();
+    ASSERT_EQ(closeTab.count(), 1);
+    EXPECT_EQ(closeTab.at(0).at(0).toInt(), 1);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(bar->currentIndex(), 2);
 }

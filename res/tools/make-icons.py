@@ -230,6 +230,7 @@ def skin_pictures(s):
     add("main/tab/tab_add.png", line_icon("plus_doc", c, 16))
     add("main/tab/tab_close.png", line_icon("x_small", m, 16))
     add("main/tab/tab_close_hover.png", line_icon("x_small", c, 16))
+    add("main/tab/tab_checked.png", line_icon("check", a, 16))
 
     # Tools window.
     for name, glyph, colour in [("btn_delete", "trash", "#FFFFFF"), ("btn_view", "view", "#FFFFFF"),

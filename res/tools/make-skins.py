@@ -13,13 +13,18 @@ COLOURS = {
                   accent_pressed="#244BC4", hover="#EEF0F3", pressed="#E3E6EB", title="#F5F5F5",
                   title_off="#FAFAFA", mask="rgba(0, 0, 0, 90)", shadow="rgba(0, 0, 0, 60)",
                   shadow_off="rgba(0, 0, 0, 28)", edit="#FFFFFF", select="#DCE5FD", danger="#E5484D",
-                  ok="#20A464", tip="#222328", tip_text="#FFFFFF"),
+                  ok="#20A464", tip="#222328", tip_text="#FFFFFF",
+                  list_bg="#FFFFFF", list_border="none", list_text="#1A1B1F", list_hover="rgba(0,0,0,15)",
+                  list_pressed="rgba(0,0,0,25)", list_inactive="rgba(0,0,0,15)"),
     "dark": dict(bg="#1E1F24", panel="#28292E", panel2="#232429", line="#3A3B41", deep="#F2F3F5",
                  text="#D8DADF", grey="#8F929B", dis="#5A5C63", accent="#6E8FFF", accent_hover="#7F9CFF",
                  accent_pressed="#5A7BEB", hover="#33353B", pressed="#3D3F46", title="#1E1F24",
                  title_off="#242529", mask="rgba(0, 0, 0, 140)", shadow="rgba(0, 0, 0, 140)",
                  shadow_off="rgba(0, 0, 0, 70)", edit="#18191D", select="#34406A", danger="#F0666A",
-                 ok="#3CC480", tip="#F2F3F5", tip_text="#1E1F24"),
+                 ok="#3CC480", tip="#F2F3F5", tip_text="#1E1F24",
+                 list_bg="#28292E", list_border="1px solid #35363E", list_text="rgba(255,255,255,245)",
+                 list_hover="rgba(255,255,255,25)", list_pressed="rgba(255,255,255,40)",
+                 list_inactive="rgba(255,255,255,40)"),
 }
 
 # The document tab bar: its fills, label and separator colours and its close button.
@@ -203,6 +208,18 @@ QListWidget#list_widget, QListView#list_view { background: $bg; border: 1px soli
 QListWidget#list_widget::item, QListView#list_view::item { height: 32px; color: $text; padding-left: 8px; }
 QListWidget#list_widget::item:hover, QListView#list_view::item:hover { background: $hover; }
 QListWidget#list_widget::item:selected, QListView#list_view::item:selected { background: $pressed; color: $deep; }
+CTabListWidget { background: transparent; }
+CTabListWidget QListView#list_view { background: $list_bg; border: $list_border; border-radius: 10px; padding: 4px; }
+CTabListView#list_view::item { background: transparent; border-radius: 6px; }
+CTabListView#list_view::item:hover { background: $list_hover; }
+CTabListView#list_view::item:selected { background: $list_pressed; }
+CTabListView#list_view::item:selected:!active { background: $list_inactive; }
+CTabListView {
+    qproperty-textColor: $list_text; qproperty-hoverColor: $list_hover; qproperty-pressedColor: $list_pressed;
+    qproperty-closeNormalIcon: url($res/main/tab/tab_close.png);
+    qproperty-closeHoverIcon: url($res/main/tab/tab_close_hover.png);
+    qproperty-checkedIcon: url($res/main/tab/tab_checked.png);
+}
 QLabel#label_normal { color: $text; font-size: 13px; }
 QLabel#label_gray { color: $grey; font-size: 12px; }
 QLabel#label_title { color: $deep; font-size: 16px; font-weight: bold; }

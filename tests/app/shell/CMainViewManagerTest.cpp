@@ -68,10 +68,17 @@ void FlushDeletes()
     QCoreApplication::processEvents();
 }
 
-// Waits past the delayed open.
-void WaitForOpen()
+// Waits past the delayed open, for opens that are not to come.
+void WaitPastOpen()
 {
     QTest::qWait(CMainViewManager::kOpenDelayMs + 100);
+}
+
+// Waits for a window to have been asked to open count files (a loaded machine may take a
+// while past the delay).
+bool WaitForOpens(const RecordingView *view, int count)
+{
+    return view && QTest::qWaitFor([&] { return view->opened.size() >= count; }, 5000);
 }
 
 class MainViewManagerTest : public ::testing::Test
@@ -141,7 +148,7 @@ TEST_F(MainViewManagerTest, CommandLineOpensInTheCurrentWindow)
         RecordingView *view = manager->Current();
         ASSERT_NE(view, nullptr);
         EXPECT_TRUE(view->opened.isEmpty()) << "opened before the delay";
-        WaitForOpen();
+        EXPECT_TRUE(WaitForOpens(view, 1));
         const QVariantMap options = OnlyOpen(view);
         EXPECT_EQ(options.value(QStringLiteral("path")).toString(), c.path);
         EXPECT_EQ(options.contains(QStringLiteral("toolID")), c.edit);
@@ -157,7 +164,7 @@ TEST_F(MainViewManagerTest, NewWindowIgnoresThePath)
 {
     manager->OperateCommandLine({kProgram, QStringLiteral("--new-window"), QStringLiteral("a.pdf")});
     manager->OperateCommandLine({kProgram, QStringLiteral("a.pdf"), QStringLiteral("--new-window")});
-    WaitForOpen();
+    WaitPastOpen();
     ASSERT_EQ(manager->WindowsCount(), 2);
     EXPECT_EQ(manager->Current(), manager->View(1));
     EXPECT_TRUE(manager->View(0)->opened.isEmpty());
@@ -209,8 +216,7 @@ TEST_F(MainViewManagerTest, FailedOpenLeavesTheRecentFiles)
         manager->CloseAllWindows();
         FlushDeletes();
         manager->OperateCommandLine({kProgram, QStringLiteral("gone.pdf")});
-        WaitForOpen();
-        ASSERT_NE(manager->Current(), nullptr);
+        ASSERT_TRUE(WaitForOpens(manager->Current(), 1));
         EXPECT_EQ(manager->Current()->removed,
                   c.removed ? QStringList{QStringLiteral("gone.pdf")} : QStringList());
     }
@@ -224,7 +230,7 @@ TEST_F(MainViewManagerTest, DelayedOpenSkipsAWindowClosedMeanwhile)
     first->close();
     FlushDeletes();
     ASSERT_TRUE(first.isNull());
-    WaitForOpen();
+    WaitPastOpen();
     EXPECT_EQ(manager->WindowsCount(), 0);
 }
 
@@ -303,15 +309,16 @@ TEST_F(MainViewManagerTest, EssentialCommandLineDispatchesAlike)
         EXPECT_LE(essential.size(), args.size());
         manager->OperateCommandLine(args);
         manager->OperateCommandLine(essential);
-        WaitForOpen();
         if (args.contains(QStringLiteral("--new-window")) && !args.contains(QStringLiteral("--"))) {
             // A new, empty window both times.
+            WaitPastOpen();
             ASSERT_EQ(manager->WindowsCount(), 2);
             EXPECT_TRUE(manager->View(0)->opened.isEmpty());
             EXPECT_TRUE(manager->View(1)->opened.isEmpty());
         } else {
             ASSERT_EQ(manager->WindowsCount(), 1);
             RecordingView *view = manager->View(0);
+            ASSERT_TRUE(WaitForOpens(view, 2));
             ASSERT_EQ(view->opened.size(), 2);
             EXPECT_EQ(view->opened.at(0), view->opened.at(1));
         }

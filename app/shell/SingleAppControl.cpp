@@ -195,6 +195,11 @@ bool SingleAppControl::TakeAppArg(const QString &key, QStringList *list)
 
 void SingleAppControl::MonitorLoop(const QString &key, const std::function<void(const QStringList &)> &deliver)
 {
+    // A start that handed over before this thread ran may have left its block, and its
+    // wake-up may be gone with it.
+    QStringList early;
+    if (TakeAppArg(key, &early))
+        deliver(early);
     for (;;) {
         QSystemSemaphore semaphore(SemaphoreKey(key), 0, QSystemSemaphore::Open);
         while (semaphore.acquire()) {

@@ -22,7 +22,7 @@ public:
     static constexpr int kSegmentSize = 64 * 1024;
     // How long a second start waits for the block to become free, and for the first
     // instance to take it.
-    static constexpr int kHandOverWaitMs = 3000;
+    static constexpr int kHandOverWaitMs = 5000;
 
     // key: the whole instance key (see InstanceKey).
     explicit SingleAppControl(const QString &key);
@@ -49,7 +49,8 @@ public:
     // The reader's side, one wake-up: reads and clears the block. False when the block
     // is empty or not a well-formed list.
     static bool TakeAppArg(const QString &key, QStringList *list);
-    // Waits on the semaphore and reads hand-overs for the life of the process.
+    // Reads a block left before it started, then waits on the semaphore and reads
+    // hand-overs for the life of the process.
     static void MonitorLoop(const QString &key, const std::function<void(const QStringList &)> &deliver);
 
     // The block's codec, bounded by the segment size.

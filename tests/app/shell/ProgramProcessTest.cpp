@@ -21,7 +21,8 @@
 // folders and cache), so that its single-instance key is its own too.
 namespace {
 
-constexpr int kWaitMs = 8000;
+// Generous: a sanitizer build on a loaded machine starts slowly; a working run takes far less.
+constexpr int kWaitMs = 20000;
 
 bool WaitUntil(const std::function<bool()> &done, int timeoutMs = kWaitMs)
 {
@@ -249,6 +250,32 @@ TEST(ProgramProcess, NonAsciiPathCrossesUnchanged)
             .startsWith(name + QLatin1Char(' '));
     })) << RunTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), first.Window()}).toStdString();
     EXPECT_EQ(first.Quit(), 0);
+}
+
+// Two starts at once: whichever comes second hands over, and the document ends up open in
+// the one that stays, even when the hand-over came before that one was listening.
+TEST(ProgramProcess, StartsAtOnceEndWithOneInstanceShowingTheFile)
+{
+    Sandbox sandbox;
+    const QString path = sandbox.Path(QStringLiteral("form.pdf"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRIN_TEST_DATA "/corpus/form.pdf"), path));
+    std::unique_ptr<QProcess> a = sandbox.Start();
+    std::unique_ptr<QProcess> b = sandbox.Start({path});
+    ASSERT_TRUE(WaitUntil([&] { return a->state() == QProcess::NotRunning || b->state() == QProcess::NotRunning; }));
+    QProcess *gone = a->state() == QProcess::NotRunning ? a.get() : b.get();
+    QProcess *stays = gone == a.get() ? b.get() : a.get();
+    EXPECT_EQ(gone->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(gone->exitCode(), 0);
+    EXPECT_TRUE(WaitUntil([&] {
+        const QString window = VisibleWindowOf(stays->processId());
+        return !window.isEmpty() &&
+               RunTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window})
+                   .startsWith(QStringLiteral("form "));
+    }));
+    EXPECT_EQ(CountStarts(sandbox.LogLines()), 1);
+    stays->terminate();
+    ASSERT_TRUE(stays->waitForFinished(kWaitMs));
+    EXPECT_EQ(stays->exitCode(), 0);
 }
 
 TEST(ProgramProcess, KilledFirstInstanceDoesNotBlockTheNextStart)

@@ -93,4 +93,6 @@ private:
 
     Folders m_folders;
     QString m_newDocDir;
+    // The edition's defaults by group, as loaded; saving keeps their value types.
+    QMap<QString, QVariant> m_defaults;
 };

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program and starts it.
+# Installs what is missing, builds the program and starts it with the given arguments
+# (a PDF to open, for example).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -7,9 +8,4 @@ cd "$(dirname "$0")/.."
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRIN_BUILD_TESTS=OFF
 cmake --build build -j "$(nproc)"
-
-if [ ! -x build/bin/TavrinPDF ]; then
-  echo "The program TavrinPDF is not built yet: only its libraries exist so far (build/bin/lib)."
-  exit 0
-fi
 exec build/bin/TavrinPDF "$@"

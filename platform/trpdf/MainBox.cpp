@@ -10,6 +10,7 @@
 #include <FolvaneGlobal.h>
 
 #include <QCloseEvent>
+#include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -259,17 +260,32 @@ void MainBox::SlotThumbnailDone(bool written)
         emit SignalFirstThumbRendered(m_path, m_hasPassword);
 }
 
+// The readable part alone lets "/a/b_c.pdf" and "/a_b/c.pdf" share one picture, so a hash
+// of the whole path goes with it. The name stays within 200 bytes of UTF-8 (a file name may
+// hold 255), keeping the end of the readable part, where the file's own name is.
 QString MainBox::ThumbnailFileName(const QString &pdfPath)
 {
     QString name = pdfPath;
     name.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
     name.remove(QLatin1Char(':'));
+    QString suffix;
     if (name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
         name.replace(QLatin1String(".pdf"), QLatin1String(".png"), Qt::CaseInsensitive);
-        if (name.size() >= 200)
-            name = name.right(200);
+        name.chop(4);
+        suffix = QStringLiteral(".png");
     }
-    return name;
+    const QByteArray hash = QCryptographicHash::hash(pdfPath.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
+    suffix.prepend(QLatin1Char('-') + QString::fromLatin1(hash));
+    constexpr int kMaxNameBytes = 200;
+    int bytes = name.toUtf8().size();
+    int cut = 0;
+    while (bytes + suffix.size() > kMaxNameBytes && cut < name.size()) {
+        // A surrogate pair goes as a whole.
+        const int width = name.at(cut).isHighSurrogate() && cut + 1 < name.size() ? 2 : 1;
+        bytes -= name.mid(cut, width).toUtf8().size();
+        cut += width;
+    }
+    return name.mid(cut) + suffix;
 }
 
 QString MainBox::ThumbnailPath(const QString &pdfPath)

@@ -5,6 +5,7 @@
 #include <PswBox.h>
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 using namespace trpdftest;
 
@@ -78,13 +79,12 @@ TEST(CRenameBoxTest, RenamesOnlyToAFreeValidName)
 
 TEST(MainBoxTest, ThumbnailNamesFollowTheRecentStore)
 {
-    EXPECT_EQ(MainBox::ThumbnailFileName(QStringLiteral("/home/user/Docs/Report.PDF")),
-              QStringLiteral("_home_user_Docs_Report.png"));
-    EXPECT_EQ(MainBox::ThumbnailFileName(QStringLiteral("C:\\Files\\A.Pdf")), QStringLiteral("C_Files_A.png"));
-    EXPECT_EQ(MainBox::ThumbnailFileName(QStringLiteral("/x/a.pdf.bak")), QStringLiteral("_x_a.pdf.bak"));
+    // A readable form of the path, then a short hash of the whole path.
+    const QRegularExpression form(QStringLiteral("^_home_user_Docs_Report-[0-9a-f]{12}\\.png$"));
+    EXPECT_TRUE(form.match(MainBox::ThumbnailFileName(QStringLiteral("/home/user/Docs/Report.PDF"))).hasMatch());
+    EXPECT_TRUE(MainBox::ThumbnailFileName(QStringLiteral("C:\\Files\\A.Pdf")).startsWith(QLatin1String("C_Files_A-")));
+    EXPECT_NE(MainBox::ThumbnailFileName(QStringLiteral("/a/b_c.pdf")), MainBox::ThumbnailFileName(QStringLiteral("/a_b/c.pdf")));
     const QString longPath = QStringLiteral("/") + QString(245, QLatin1Char('d')) + QStringLiteral(".pdf");
     EXPECT_EQ(MainBox::ThumbnailFileName(longPath).size(), 200);
-    EXPECT_TRUE(MainBox::ThumbnailFileName(longPath).endsWith(QLatin1String("d.png")));
-    const QString shortPath = QStringLiteral("/") + QString(194, QLatin1Char('d')) + QStringLiteral(".pdf");
-    EXPECT_EQ(MainBox::ThumbnailFileName(shortPath).size(), 199);
+    EXPECT_TRUE(MainBox::ThumbnailFileName(longPath).startsWith(QLatin1String("ddd")));
 }

@@ -1,0 +1,213 @@
+#include "SingleAppControl.h"
+
+#include "CAppCommandLine.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QSystemSemaphore>
+#include <QThread>
+
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_5_15;
+constexpr int kPollMs = 20;
+
+// The count of a block; 0 marks a free block (a list always holds the program path).
+quint32 BlockCount(const void *data)
+{
+    const auto *p = static_cast<const uchar *>(data);
+    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+}
+
+} // namespace
+
+SingleAppControl::SingleAppControl(const QString &key) : m_strKey(key), m_sharedMemory(key)
+{
+    if (BecomeFirst())
+        return;
+    if (m_sharedMemory.error() != QSharedMemory::AlreadyExists)
+        return;
+    // A segment nobody is attached to was left by an instance that crashed: attaching and
+    // detaching once removes it (Qt drops a segment on the last detach), then it is ours.
+    {
+        QSharedMemory probe(key);
+        if (probe.attach())
+            probe.detach();
+    }
+    if (BecomeFirst())
+        return;
+    m_bRunning = m_sharedMemory.error() == QSharedMemory::AlreadyExists;
+}
+
+SingleAppControl::~SingleAppControl()
+{
+    DetachShared();
+}
+
+bool SingleAppControl::BecomeFirst()
+{
+    if (!m_sharedMemory.create(kSegmentSize, QSharedMemory::ReadWrite))
+        return false;
+    m_sharedMemory.lock();
+    std::memset(m_sharedMemory.data(), 0, size_t(m_sharedMemory.size()));
+    m_sharedMemory.unlock();
+    // Held by the first instance, so that a second start's semaphore is the one it waits on.
+    m_semaphore = std::make_unique<QSystemSemaphore>(SemaphoreKey(m_strKey), 0, QSystemSemaphore::Open);
+    return true;
+}
+
+QString SingleAppControl::InstanceKey(const QString &bundleId)
+{
+    QString key = bundleId + QLatin1Char('_') + QString::number(::getuid());
+    const QString cache = qEnvironmentVariable("TAVRIN_CACHE_DIR");
+    if (!cache.isEmpty()) {
+        const QByteArray folder = QDir::cleanPath(QDir(cache).absolutePath()).toUtf8();
+        key += QLatin1Char('_') +
+               QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(12));
+    }
+    return key;
+}
+
+QString SingleAppControl::SemaphoreKey(const QString &key)
+{
+    return key + QStringLiteral("_Semaphore");
+}
+
+QStringList SingleAppControl::ParseAppCommandLine(int argc, char **argv)
+{
+    QStringList list;
+    for (int i = 0; i < argc; ++i)
+        list << QString::fromLocal8Bit(argv[i]);
+    return list;
+}
+
+QByteArray SingleAppControl::EncodeList(const QStringList &list)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QDataStream out(&buffer);
+    out.setVersion(kStreamVersion);
+    out << list;
+    return bytes;
+}
+
+bool SingleAppControl::DecodeList(const QByteArray &block, QStringList *list)
+{
+    list->clear();
+    QDataStream in(block);
+    in.setVersion(kStreamVersion);
+    quint32 count = 0;
+    in >> count;
+    // Every string takes at least its 4-byte length, so a larger count is no list (and is
+    // never used to reserve memory).
+    if (in.status() != QDataStream::Ok || count == 0 || count > quint32(block.size() - 4) / 4)
+        return false;
+    QStringList read;
+    read.reserve(int(count));
+    for (quint32 i = 0; i < count; ++i) {
+        QString text;
+        in >> text;
+        if (in.status() != QDataStream::Ok)
+            return false;
+        read << text;
+    }
+    if (read.first().isEmpty())
+        return false;
+    *list = read;
+    return true;
+}
+
+bool SingleAppControl::SendAppArg(const QStringList &list)
+{
+    QSharedMemory memory(m_strKey);
+    if (!memory.attach(QSharedMemory::ReadWrite))
+        return false;
+    const int capacity = memory.size();
+    QByteArray bytes = EncodeList(list);
+    if (bytes.size() > capacity)
+        bytes = EncodeList(CAppCommandLine::Essential(list));
+    if (bytes.size() > capacity || list.isEmpty()) {
+        memory.detach();
+        return false;
+    }
+
+    // Wait while an earlier hand-over is still in the block; after the wait the later
+    // request wins.
+    QDeadlineTimer deadline(kHandOverWaitMs);
+    for (;;) {
+        memory.lock();
+        const bool free = BlockCount(memory.constData()) == 0;
+        if (free || deadline.hasExpired()) {
+            std::memcpy(memory.data(), bytes.constData(), size_t(bytes.size()));
+            memory.unlock();
+            break;
+        }
+        memory.unlock();
+        QThread::msleep(kPollMs);
+    }
+
+    QSystemSemaphore semaphore(SemaphoreKey(m_strKey), 0, QSystemSemaphore::Open);
+    semaphore.release();
+
+    // Stay until the block was taken: a semaphore release is undone when its process
+    // ends, so leaving early could lose a wake-up the reader has not yet received.
+    bool taken = false;
+    deadline.setRemainingTime(kHandOverWaitMs);
+    while (!taken) {
+        memory.lock();
+        taken = BlockCount(memory.constData()) == 0 ||
+                std::memcmp(memory.constData(), bytes.constData(), size_t(bytes.size())) != 0;
+        memory.unlock();
+        if (taken || deadline.hasExpired())
+            break;
+        QThread::msleep(kPollMs);
+    }
+    memory.detach();
+    return taken;
+}
+
+void SingleAppControl::DetachShared()
+{
+    if (m_sharedMemory.isAttached())
+        m_sharedMemory.detach();
+}
+
+bool SingleAppControl::TakeAppArg(const QString &key, QStringList *list)
+{
+    list->clear();
+    QSharedMemory memory(key);
+    if (!memory.attach(QSharedMemory::ReadWrite))
+        return false;
+    memory.lock();
+    const QByteArray block(static_cast<const char *>(memory.constData()), memory.size());
+    std::memset(memory.data(), 0, 4);
+    memory.unlock();
+    memory.detach();
+    return DecodeList(block, list);
+}
+
+void SingleAppControl::MonitorLoop(const QString &key, const std::function<void(const QStringList &)> &deliver)
+{
+    // A start that handed over before this thread ran may have left its block, and its
+    // wake-up may be gone with it.
+    QStringList early;
+    if (TakeAppArg(key, &early))
+        deliver(early);
+    for (;;) {
+        QSystemSemaphore semaphore(SemaphoreKey(key), 0, QSystemSemaphore::Open);
+        while (semaphore.acquire()) {
+            QStringList list;
+            if (TakeAppArg(key, &list))
+                deliver(list);
+        }
+        // The semaphore went away under us: open it again, without spinning.
+        QThread::msleep(200);
+    }
+}

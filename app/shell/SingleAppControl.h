@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSharedMemory>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QSystemSemaphore;
+
+// One running instance per user: the first start holds a shared segment; a later start
+// writes its argument list into it, wakes the first through a system semaphore and exits.
+//
+// The block is the argument list as a QDataStream (Qt 5.15) string list from the first
+// byte. The reader clears its count after reading, so a writer can tell a free block
+// from one that is still waiting, and waits its turn instead of overwriting it.
+class SingleAppControl
+{
+public:
+    static constexpr int kSegmentSize = 64 * 1024;
+    // How long a second start waits for the block to become free, and for the first
+    // instance to take it.
+    static constexpr int kHandOverWaitMs = 5000;
+
+    // key: the whole instance key (see InstanceKey).
+    explicit SingleAppControl(const QString &key);
+    ~SingleAppControl();
+
+    SingleAppControl(const SingleAppControl &) = delete;
+    SingleAppControl &operator=(const SingleAppControl &) = delete;
+
+    // The bundle id, the user and, when the cache folder is overridden, that folder: two
+    // users, or two sandboxed runs, never hand over to each other.
+    static QString InstanceKey(const QString &bundleId);
+    static QString SemaphoreKey(const QString &key);
+
+    // Every argument, argv[0] included, decoded with the local 8-bit encoding.
+    static QStringList ParseAppCommandLine(int argc, char **argv);
+
+    // True once the first instance has taken the list; false when no instance holds the
+    // segment, the list cannot be made to fit, or nobody took it in time.
+    bool SendAppArg(const QStringList &list);
+    void DetachShared();
+
+    QString Key() const { return m_strKey; }
+
+    // The reader's side, one wake-up: reads and clears the block. False when the block
+    // is empty or not a well-formed list.
+    static bool TakeAppArg(const QString &key, QStringList *list);
+    // Reads a block left before it started, then waits on the semaphore and reads
+    // hand-overs for the life of the process.
+    static void MonitorLoop(const QString &key, const std::function<void(const QStringList &)> &deliver);
+
+    // The block's codec, bounded by the segment size.
+    static QByteArray EncodeList(const QStringList &list);
+    static bool DecodeList(const QByteArray &block, QStringList *list);
+
+    bool m_bRunning = false;
+
+private:
+    bool BecomeFirst();
+
+    QString m_strKey;
+    QSharedMemory m_sharedMemory;
+    std::unique_ptr<QSystemSemaphore> m_semaphore;
+};

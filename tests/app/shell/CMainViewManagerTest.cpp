@@ -1,0 +1,331 @@
+#include "CAppCommandLine.h"
+#include "CMainViewManager.h"
+#include "CSettingManager.h"
+#include "MainView.h"
+#include "ToolBox.h"
+
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// A window that records what the manager asks of it, and can keep itself open.
+class RecordingView : public MainView
+{
+public:
+    explicit RecordingView(int status) : m_status(status) {}
+
+    void SlotOpenFile(int &nRet, const QVariantMap &mapInfo, bool) override
+    {
+        opened << mapInfo;
+        nRet = m_status;
+    }
+    void RemoveRecentRecord(const QString &path) override { removed << path; }
+
+    QList<QVariantMap> opened;
+    QStringList removed;
+    bool keepOpen = false;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (keepOpen) {
+            event->ignore();
+            emit SignalMainViewClosed(false);
+            return;
+        }
+        MainView::closeEvent(event);
+    }
+
+private:
+    int m_status;
+};
+
+class RecordingManager : public CMainViewManager
+{
+public:
+    RecordingManager() { SetLaunchAnalytics(nullptr); }
+
+    RecordingView *View(int index) const { return static_cast<RecordingView *>(m_listView.value(index)); }
+    RecordingView *Current() const { return static_cast<RecordingView *>(m_pCurrentView); }
+
+    int openStatus = 0;
+
+protected:
+    MainView *NewMainView() override { return new RecordingView(openStatus); }
+};
+
+void FlushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// Waits past the delayed open, for opens that are not to come.
+void WaitPastOpen()
+{
+    QTest::qWait(CMainViewManager::kOpenDelayMs + 100);
+}
+
+// Waits for a window to have been asked to open count files (a loaded machine may take a
+// while past the delay).
+bool WaitForOpens(const RecordingView *view, int count)
+{
+    return view && QTest::qWaitFor([&] { return view->opened.size() >= count; }, 5000);
+}
+
+class MainViewManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The store outlives every manager of the tests.
+        CSettingManager::getInstance(nullptr);
+        manager = std::make_unique<RecordingManager>();
+    }
+
+    void TearDown() override
+    {
+        if (ToolBox *tools = manager->CurrentToolBox())
+            tools->close();
+        for (QWidget *window : manager->ViewList())
+            delete window;
+        FlushDeletes();
+        manager.reset();
+    }
+
+    QVariantMap OnlyOpen(RecordingView *view)
+    {
+        if (!view || view->opened.size() != 1) {
+            ADD_FAILURE() << "expected one open, got " << (view ? view->opened.size() : -1);
+            return {};
+        }
+        return view->opened.first();
+    }
+
+    std::unique_ptr<RecordingManager> manager;
+};
+
+const QString kProgram = QStringLiteral("/opt/TavrinPDF/TavrinPDF");
+
+TEST_F(MainViewManagerTest, CommandLineOpensInTheCurrentWindow)
+{
+    struct Case
+    {
+        QStringList args;
+        QString path;
+        bool edit;
+    };
+    const Case cases[] = {
+        {{kProgram}, QString(), false},
+        {{kProgram, QStringLiteral("a.pdf"), QStringLiteral("b.pdf")}, QStringLiteral("a.pdf"), false},
+        {{kProgram, QStringLiteral("--operate"), QStringLiteral("edit"), QStringLiteral("-i"), QStringLiteral("a.pdf")},
+         QStringLiteral("a.pdf"), true},
+        // Not words of the tools window here: the document opens.
+        {{kProgram, QStringLiteral("--operate"), QStringLiteral("pdf2excel"), QStringLiteral("-i"),
+          QStringLiteral("a.pdf")},
+         QStringLiteral("a.pdf"), false},
+        {{kProgram, QStringLiteral("--operate"), QStringLiteral("Compress"), QStringLiteral("-i"),
+          QStringLiteral("a.pdf")},
+         QStringLiteral("a.pdf"), false},
+        // Without --operate, "-i" is the first argument and so the path.
+        {{kProgram, QStringLiteral("-i"), QStringLiteral("a.pdf")}, QStringLiteral("-i"), false},
+        // A second start's installation option is a path to the running instance.
+        {{kProgram, QStringLiteral("--install"), QStringLiteral("2")}, QStringLiteral("--install"), false},
+        {{kProgram, QStringLiteral("--unknown"), QStringLiteral("a.pdf")}, QStringLiteral("--unknown"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        manager->OperateCommandLine(c.args);
+        ASSERT_EQ(manager->WindowsCount(), 1);
+        RecordingView *view = manager->Current();
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(view->opened.isEmpty()) << "opened before the delay";
+        EXPECT_TRUE(WaitForOpens(view, 1));
+        const QVariantMap options = OnlyOpen(view);
+        EXPECT_EQ(options.value(QStringLiteral("path")).toString(), c.path);
+        EXPECT_EQ(options.contains(QStringLiteral("toolID")), c.edit);
+        if (c.edit) {
+            EXPECT_EQ(options.value(QStringLiteral("toolID")), QVariant(0));
+        }
+        EXPECT_EQ(manager->CurrentToolBox(), nullptr);
+        view->opened.clear();
+    }
+}
+
+TEST_F(MainViewManagerTest, NewWindowIgnoresThePath)
+{
+    manager->OperateCommandLine({kProgram, QStringLiteral("--new-window"), QStringLiteral("a.pdf")});
+    manager->OperateCommandLine({kProgram, QStringLiteral("a.pdf"), QStringLiteral("--new-window")});
+    WaitPastOpen();
+    ASSERT_EQ(manager->WindowsCount(), 2);
+    EXPECT_EQ(manager->Current(), manager->View(1));
+    EXPECT_TRUE(manager->View(0)->opened.isEmpty());
+    EXPECT_TRUE(manager->View(1)->opened.isEmpty());
+    EXPECT_TRUE(manager->View(1)->isVisible());
+}
+
+TEST_F(MainViewManagerTest, ToolWordsGoToOneToolsWindow)
+{
+    manager->OperateCommandLine(
+        {kProgram, QStringLiteral("--operate"), QStringLiteral("compress"), QStringLiteral("-i"), QStringLiteral("a.pdf")});
+    QPointer<ToolBox> tools = manager->CurrentToolBox();
+    ASSERT_TRUE(tools);
+    EXPECT_TRUE(tools->isVisible());
+    EXPECT_EQ(tools->CurrentTool(), QStringLiteral("compress"));
+    EXPECT_EQ(tools->ToolFiles(QStringLiteral("compress")), QStringList{QStringLiteral("a.pdf")});
+    EXPECT_EQ(manager->WindowsCount(), 0) << "a tools word opens no main window";
+
+    // Without -i the tool is shown with no file; a second file joins the same window once.
+    manager->OperateCommandLine({kProgram, QStringLiteral("--operate"), QStringLiteral("merge")});
+    manager->OpenToolBox(QStringLiteral("b.pdf"), QString(), QStringLiteral("compress"));
+    manager->OpenToolBox(QStringLiteral("b.pdf"), QString(), QStringLiteral("compress"));
+    EXPECT_EQ(manager->CurrentToolBox(), tools.data());
+    EXPECT_EQ(tools->ToolFiles(QStringLiteral("merge")), QStringList());
+    EXPECT_EQ(tools->ToolFiles(QStringLiteral("compress")),
+              (QStringList{QStringLiteral("a.pdf"), QStringLiteral("b.pdf")}));
+
+    // A closed tools window is forgotten; the next request makes a fresh one.
+    tools->close();
+    FlushDeletes();
+    EXPECT_TRUE(tools.isNull());
+    EXPECT_EQ(manager->CurrentToolBox(), nullptr);
+    manager->OpenToolBox(QStringLiteral("c.pdf"), QString(), QStringLiteral("split"));
+    ASSERT_NE(manager->CurrentToolBox(), nullptr);
+    EXPECT_EQ(manager->CurrentToolBox()->ToolFiles(QStringLiteral("compress")), QStringList());
+    EXPECT_EQ(manager->CurrentToolBox()->ToolFiles(QStringLiteral("split")), QStringList{QStringLiteral("c.pdf")});
+}
+
+TEST_F(MainViewManagerTest, FailedOpenLeavesTheRecentFiles)
+{
+    const struct
+    {
+        int status;
+        bool removed;
+    } cases[] = {{0, false}, {100, false}, {-1, true}, {3, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.status);
+        manager->openStatus = c.status;
+        manager->CloseAllWindows();
+        FlushDeletes();
+        manager->OperateCommandLine({kProgram, QStringLiteral("gone.pdf")});
+        ASSERT_TRUE(WaitForOpens(manager->Current(), 1));
+        EXPECT_EQ(manager->Current()->removed,
+                  c.removed ? QStringList{QStringLiteral("gone.pdf")} : QStringList());
+    }
+}
+
+TEST_F(MainViewManagerTest, DelayedOpenSkipsAWindowClosedMeanwhile)
+{
+    manager->OperateCommandLine({kProgram, QStringLiteral("a.pdf")});
+    QPointer<RecordingView> first = manager->Current();
+    ASSERT_TRUE(first);
+    first->close();
+    FlushDeletes();
+    ASSERT_TRUE(first.isNull());
+    WaitPastOpen();
+    EXPECT_EQ(manager->WindowsCount(), 0);
+}
+
+TEST_F(MainViewManagerTest, CloseAllStopsAtAWindowThatStays)
+{
+    for (int i = 0; i < 3; ++i)
+        manager->CreateMainView(nullptr)->show();
+    QPointer<RecordingView> second = manager->View(1);
+    QPointer<RecordingView> third = manager->View(2);
+    second->keepOpen = true;
+
+    manager->CloseAllWindows();
+    FlushDeletes();
+    EXPECT_EQ(manager->WindowsCount(), 2);
+    EXPECT_EQ(manager->View(0), second.data());
+    EXPECT_EQ(manager->View(1), third.data());
+    EXPECT_TRUE(third->isVisible());
+    EXPECT_FALSE(manager->IsCloseAll());
+}
+
+TEST_F(MainViewManagerTest, CompletedCloseAllDoesNotCloseLaterWindows)
+{
+    manager->CreateMainView(nullptr)->show();
+    manager->CreateMainView(nullptr)->show();
+    manager->CloseAllWindows();
+    FlushDeletes();
+    EXPECT_EQ(manager->WindowsCount(), 0);
+    EXPECT_FALSE(manager->IsCloseAll());
+
+    manager->CreateMainView(nullptr)->show();
+    QPointer<QWidget> other = manager->CreateMainView(nullptr);
+    other->show();
+    manager->View(0)->close();
+    FlushDeletes();
+    ASSERT_TRUE(other);
+    EXPECT_EQ(manager->WindowsCount(), 1);
+    EXPECT_TRUE(other->isVisible());
+}
+
+TEST_F(MainViewManagerTest, ReopenMakesAWindowOnlyWhenNoneIsCurrent)
+{
+    manager->SlotAppReopened(false);
+    ASSERT_EQ(manager->WindowsCount(), 1);
+    EXPECT_EQ(manager->Current(), manager->View(0));
+    EXPECT_TRUE(manager->View(0)->isVisible());
+    manager->SlotAppReopened(true);
+    EXPECT_EQ(manager->WindowsCount(), 1);
+}
+
+TEST_F(MainViewManagerTest, AnswersToTheToolsWindowWithoutDocuments)
+{
+    EXPECT_TRUE(manager->SlotGetOpenedFiles().isEmpty());
+    manager->CreateMainView(nullptr);
+    EXPECT_TRUE(manager->SlotGetOpenedFiles().isEmpty());
+    manager->OpenToolBox(QString(), QString(), QStringLiteral("pdf2word"));
+    ASSERT_NE(manager->CurrentToolBox(), nullptr);
+    EXPECT_TRUE(emit manager->CurrentToolBox()->SignalGetOpenedFiles().isEmpty());
+}
+
+// A list shortened to fit the hand-over block is dispatched as the whole list.
+TEST_F(MainViewManagerTest, EssentialCommandLineDispatchesAlike)
+{
+    const QString longPath = QStringLiteral("/tmp/") + QString(3000, QLatin1Char('x')) + QStringLiteral(".pdf");
+    const QStringList lists[] = {
+        {kProgram, longPath, QStringLiteral("b.pdf"), QStringLiteral("c.pdf")},
+        {kProgram, QStringLiteral("--operate"), QStringLiteral("edit"), QStringLiteral("-i"), longPath,
+         QStringLiteral("x.pdf")},
+        {kProgram, QStringLiteral("--operate"), QStringLiteral("-i"), longPath, QStringLiteral("x.pdf")},
+        {kProgram, QStringLiteral("-i"), longPath, QStringLiteral("--operate"), QStringLiteral("edit")},
+        {kProgram, QStringLiteral("--"), QStringLiteral("--new-window"), longPath},
+        {kProgram, longPath, QStringLiteral("--new-window"), QStringLiteral("x.pdf")},
+    };
+    for (const QStringList &args : lists) {
+        const QStringList essential = CAppCommandLine::Essential(args);
+        SCOPED_TRACE(essential.join(QLatin1Char(' ')).left(200).toStdString());
+        EXPECT_LE(essential.size(), args.size());
+        manager->OperateCommandLine(args);
+        manager->OperateCommandLine(essential);
+        if (args.contains(QStringLiteral("--new-window")) && !args.contains(QStringLiteral("--"))) {
+            // A new, empty window both times.
+            WaitPastOpen();
+            ASSERT_EQ(manager->WindowsCount(), 2);
+            EXPECT_TRUE(manager->View(0)->opened.isEmpty());
+            EXPECT_TRUE(manager->View(1)->opened.isEmpty());
+        } else {
+            ASSERT_EQ(manager->WindowsCount(), 1);
+            RecordingView *view = manager->View(0);
+            ASSERT_TRUE(WaitForOpens(view, 2));
+            ASSERT_EQ(view->opened.size(), 2);
+            EXPECT_EQ(view->opened.at(0), view->opened.at(1));
+        }
+        for (QWidget *window : manager->ViewList())
+            delete window;
+        FlushDeletes();
+    }
+}
+
+} // namespace

@@ -1,0 +1,318 @@
+#include "AppTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCodec>
+#include <QThread>
+#include <QWidget>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+
+// The real program under the test's X server, each run in a sandbox of its own (home, XDG
+// folders and cache), so that its single-instance key is its own too.
+namespace {
+
+// Generous: a sanitizer build on a loaded machine starts slowly; a working run takes far less.
+constexpr int kWaitMs = 20000;
+
+bool WaitUntil(const std::function<bool()> &done, int timeoutMs = kWaitMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+QString RunTool(const QString &program, const QStringList &args)
+{
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForFinished(kWaitMs))
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+class Sandbox
+{
+public:
+    Sandbox() : m_dir(apptest::SandboxPath() + QStringLiteral("/run-XXXXXX"))
+    {
+        for (const char *name : {"home", "config", "data", "cache-xdg", "cache"})
+            QDir().mkpath(Path(QString::fromLatin1(name)));
+        m_env = QProcessEnvironment::systemEnvironment();
+        m_env.insert(QStringLiteral("HOME"), Path(QStringLiteral("home")));
+        m_env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
+        m_env.insert(QStringLiteral("XDG_DATA_HOME"), Path(QStringLiteral("data")));
+        m_env.insert(QStringLiteral("XDG_CACHE_HOME"), Path(QStringLiteral("cache-xdg")));
+        m_env.insert(QStringLiteral("TAVRIN_CACHE_DIR"), Path(QStringLiteral("cache")));
+        m_env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    }
+
+    QString Path(const QString &name) const { return m_dir.path() + QLatin1Char('/') + name; }
+    QString LogPath() const { return Path(QStringLiteral("cache/log/PDF.log")); }
+
+    // The log's messages, without the time and level in front.
+    QStringList LogLines() const
+    {
+        QFile file(LogPath());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines;
+        for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const int at = line.indexOf(QStringLiteral(" - "));
+            lines << (at < 0 ? line : line.mid(at + 3));
+        }
+        return lines;
+    }
+
+    std::unique_ptr<QProcess> Start(const QStringList &args = {}) const
+    {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(m_env);
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(apptest::ProgramPath(), args);
+        return process;
+    }
+
+    // Runs a start that is to end by itself; its exit code, or -1 when it did not end.
+    int RunToEnd(const QStringList &args) const
+    {
+        std::unique_ptr<QProcess> process = Start(args);
+        if (!process->waitForFinished(kWaitMs)) {
+            process->kill();
+            process->waitForFinished();
+            return -1;
+        }
+        return process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QProcessEnvironment m_env;
+};
+
+QString VisibleWindowOf(qint64 pid)
+{
+    return RunTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                           QStringLiteral("--pid"), QString::number(pid)})
+        .section(QLatin1Char('\n'), 0, 0);
+}
+
+// Position of a top-level window in the stacking order as xwininfo lists it, top first;
+// -1 when not there.
+int StackIndex(const QString &windowId)
+{
+    bool ok = false;
+    const qulonglong id = windowId.toULongLong(&ok);
+    if (!ok)
+        return -1;
+    const QString needle = QStringLiteral("0x") + QString::number(id, 16) + QLatin1Char(' ');
+    const QStringList rows = RunTool(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")})
+                                 .split(QLatin1Char('\n'));
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).trimmed().startsWith(needle))
+            return i;
+    }
+    return -1;
+}
+
+// A first instance with its window up; quit with SIGTERM, which the program takes as the
+// application's quit.
+class FirstInstance
+{
+public:
+    explicit FirstInstance(const Sandbox &sandbox) : m_process(sandbox.Start())
+    {
+        m_started = m_process->waitForStarted(kWaitMs) &&
+                    WaitUntil([this] { return !VisibleWindowOf(m_process->processId()).isEmpty(); });
+    }
+    ~FirstInstance()
+    {
+        if (m_process->state() != QProcess::NotRunning) {
+            m_process->kill();
+            m_process->waitForFinished();
+        }
+    }
+
+    bool Started() const { return m_started; }
+    qint64 Pid() const { return m_process->processId(); }
+    QString Window() const { return VisibleWindowOf(Pid()); }
+
+    // The exit code of a clean quit, or -1.
+    int Quit()
+    {
+        m_process->terminate();
+        if (!m_process->waitForFinished(kWaitMs))
+            return -1;
+        return m_process->exitStatus() == QProcess::NormalExit ? m_process->exitCode() : -1;
+    }
+    void Kill()
+    {
+        m_process->kill();
+        m_process->waitForFinished();
+    }
+
+private:
+    std::unique_ptr<QProcess> m_process;
+    bool m_started = false;
+};
+
+int CountStarts(const QStringList &lines)
+{
+    return int(lines.filter(QRegularExpression(QStringLiteral("^AppVersion:"))).size());
+}
+
+TEST(ProgramProcess, LogsItsStartAndQuitsInOrder)
+{
+    Sandbox sandbox;
+    FirstInstance first(sandbox);
+    ASSERT_TRUE(first.Started());
+    EXPECT_EQ(first.Quit(), 0);
+
+    const QStringList lines = sandbox.LogLines();
+    ASSERT_GE(lines.size(), 7) << lines.join(QLatin1Char('\n')).toStdString();
+    const QRegularExpression fromMain(QStringLiteral("^(.*) ##main:(\\d+)##$"));
+    const QString programDir = QFileInfo(apptest::ProgramPath()).absolutePath();
+    const QStringList starts{QStringLiteral("AppVersion:2.2.0.1"), QStringLiteral("app path:") + programDir,
+                             QStringLiteral("sys version:"), QStringLiteral("sys arch:")};
+    for (int i = 0; i < starts.size(); ++i) {
+        const QRegularExpressionMatch match = fromMain.match(lines.at(i));
+        ASSERT_TRUE(match.hasMatch()) << lines.at(i).toStdString();
+        EXPECT_TRUE(match.captured(1).startsWith(starts.at(i))) << lines.at(i).toStdString();
+    }
+    // The teardown: the last three lines, from main, in source order.
+    const QStringList ends{QStringLiteral("App Exit"), QStringLiteral("Detach Shared"), QStringLiteral("Release Logger")};
+    int lastLine = 0;
+    for (int i = 0; i < ends.size(); ++i) {
+        const QRegularExpressionMatch match = fromMain.match(lines.at(lines.size() - 3 + i));
+        ASSERT_TRUE(match.hasMatch()) << lines.at(lines.size() - 3 + i).toStdString();
+        EXPECT_EQ(match.captured(1), ends.at(i));
+        EXPECT_GT(match.captured(2).toInt(), lastLine);
+        lastLine = match.captured(2).toInt();
+    }
+    EXPECT_TRUE(lines.at(lines.size() - 4).contains(QRegularExpression(QStringLiteral("^app will quit\\. ##SlotQuitApp:\\d+##$"))))
+        << lines.at(lines.size() - 4).toStdString();
+}
+
+TEST(ProgramProcess, SecondStartRaisesTheWindowAndLeavesNoLogLine)
+{
+    Sandbox sandbox;
+    FirstInstance first(sandbox);
+    ASSERT_TRUE(first.Started());
+
+    // Another window comes up over it.
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("other"));
+    other.setGeometry(0, 0, 1600, 1000);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    const QString otherId = QString::number(other.winId());
+    ASSERT_TRUE(WaitUntil([&] { return StackIndex(otherId) >= 0 && StackIndex(otherId) < StackIndex(first.Window()); }));
+
+    const int linesBefore = sandbox.LogLines().size();
+    EXPECT_EQ(sandbox.RunToEnd({}), 0);
+    EXPECT_TRUE(WaitUntil([&] { return StackIndex(first.Window()) >= 0 && StackIndex(first.Window()) < StackIndex(otherId); }))
+        << "the running window stayed below";
+    EXPECT_EQ(sandbox.LogLines().size(), linesBefore);
+    EXPECT_EQ(first.Quit(), 0);
+    EXPECT_EQ(CountStarts(sandbox.LogLines()), 1);
+}
+
+TEST(ProgramProcess, NonAsciiPathCrossesUnchanged)
+{
+    if (QTextCodec::codecForLocale()->mibEnum() != 106)
+        GTEST_SKIP() << "needs a UTF-8 locale to pass the name on the command line";
+    Sandbox sandbox;
+    const QString name = QStringLiteral("Übersicht – 文档 ½");
+    const QString path = sandbox.Path(name + QStringLiteral(".pdf"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRIN_TEST_DATA "/corpus/form.pdf"), path));
+
+    FirstInstance first(sandbox);
+    ASSERT_TRUE(first.Started());
+    EXPECT_EQ(sandbox.RunToEnd({path}), 0);
+    // The document's tab names the window.
+    EXPECT_TRUE(WaitUntil([&] {
+        // The window title is the tab's, followed by the application name.
+        return RunTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), first.Window()})
+            .startsWith(name + QLatin1Char(' '));
+    })) << RunTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), first.Window()}).toStdString();
+    EXPECT_EQ(first.Quit(), 0);
+}
+
+// Two starts at once: whichever comes second hands over, and the document ends up open in
+// the one that stays, even when the hand-over came before that one was listening.
+TEST(ProgramProcess, StartsAtOnceEndWithOneInstanceShowingTheFile)
+{
+    Sandbox sandbox;
+    const QString path = sandbox.Path(QStringLiteral("form.pdf"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRIN_TEST_DATA "/corpus/form.pdf"), path));
+    std::unique_ptr<QProcess> a = sandbox.Start();
+    std::unique_ptr<QProcess> b = sandbox.Start({path});
+    ASSERT_TRUE(WaitUntil([&] { return a->state() == QProcess::NotRunning || b->state() == QProcess::NotRunning; }));
+    QProcess *gone = a->state() == QProcess::NotRunning ? a.get() : b.get();
+    QProcess *stays = gone == a.get() ? b.get() : a.get();
+    EXPECT_EQ(gone->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(gone->exitCode(), 0);
+    EXPECT_TRUE(WaitUntil([&] {
+        const QString window = VisibleWindowOf(stays->processId());
+        return !window.isEmpty() &&
+               RunTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window})
+                   .startsWith(QStringLiteral("form "));
+    }));
+    EXPECT_EQ(CountStarts(sandbox.LogLines()), 1);
+    stays->terminate();
+    ASSERT_TRUE(stays->waitForFinished(kWaitMs));
+    EXPECT_EQ(stays->exitCode(), 0);
+}
+
+TEST(ProgramProcess, KilledFirstInstanceDoesNotBlockTheNextStart)
+{
+    Sandbox sandbox;
+    {
+        FirstInstance crashed(sandbox);
+        ASSERT_TRUE(crashed.Started());
+        crashed.Kill();
+    }
+    FirstInstance next(sandbox);
+    ASSERT_TRUE(next.Started()) << "the next start handed over to nobody";
+    EXPECT_EQ(CountStarts(sandbox.LogLines()), 2);
+    EXPECT_EQ(next.Quit(), 0);
+}
+
+TEST(ProgramProcess, InstallOptionsLogAndExit)
+{
+    const struct
+    {
+        QStringList args;
+        QString line;
+    } cases[] = {
+        {{QStringLiteral("--install"), QStringLiteral("abc")}, QStringLiteral("install option refused:abc")},
+        {{QStringLiteral("--install"), QStringLiteral("3")}, QStringLiteral("install option :3")},
+        // Only the installation is carried out when both are given.
+        {{QStringLiteral("--install"), QStringLiteral("3"), QStringLiteral("--uninstall")},
+         QStringLiteral("install option :3")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        Sandbox sandbox;
+        EXPECT_EQ(sandbox.RunToEnd(c.args), 0);
+        const QStringList lines = sandbox.LogLines();
+        ASSERT_EQ(lines.size(), 5) << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(lines.last().startsWith(c.line + QStringLiteral(" ##ParserCmd:"))) << lines.last().toStdString();
+    }
+}
+
+} // namespace

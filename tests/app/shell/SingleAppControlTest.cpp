@@ -1,0 +1,178 @@
+#include "AppTestSupport.h"
+#include "SingleAppControl.h"
+
+#include <gtest/gtest.h>
+
+#include <QDataStream>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QUuid>
+
+#include <thread>
+
+namespace {
+
+QString UniqueKey()
+{
+    return QStringLiteral("tavrin-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+QByteArray BlockOf(const std::function<void(QDataStream &)> &write, int size = 1024)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_5_15);
+    write(out);
+    bytes.resize(qMax(bytes.size(), size));
+    return bytes;
+}
+
+// Polls the block as the first instance's reader would after each wake-up.
+QList<QStringList> TakeLists(const QString &key, int count, int timeoutMs = 8000)
+{
+    QList<QStringList> lists;
+    QElapsedTimer clock;
+    clock.start();
+    while (lists.size() < count && clock.elapsed() < timeoutMs) {
+        QStringList list;
+        if (SingleAppControl::TakeAppArg(key, &list))
+            lists << list;
+        else
+            QThread::msleep(50);
+    }
+    return lists;
+}
+
+TEST(SingleAppControl, BlockRoundTripKeepsEveryCodeUnit)
+{
+    const QStringList list{QStringLiteral("/opt/TavrinPDF/TavrinPDF"),
+                           QStringLiteral("/home/u/Übersicht – 文档 \U0001F4C4.pdf"), QString(), QStringLiteral("")};
+    QStringList back;
+    ASSERT_TRUE(SingleAppControl::DecodeList(SingleAppControl::EncodeList(list), &back));
+    EXPECT_EQ(back, list);
+    EXPECT_TRUE(back.at(2).isNull());
+}
+
+TEST(SingleAppControl, MalformedBlocksAreRefused)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray block;
+    } cases[] = {
+        {"free block", QByteArray(1024, '\0')},
+        {"too short", QByteArray(3, '\1')},
+        // A count no block can hold must not reserve memory for it.
+        {"huge count", BlockOf([](QDataStream &out) { out << quint32(0xFFFFFFFF); })},
+        {"count past the strings", BlockOf([](QDataStream &out) { out << quint32(3) << QStringLiteral("/p"); }, 12)},
+        {"huge string", BlockOf([](QDataStream &out) { out << quint32(1) << quint32(0x7FFFFFFE); })},
+        {"odd string length", BlockOf([](QDataStream &out) { out << quint32(1) << quint32(3) << quint8(0); }, 12)},
+        {"no program path", BlockOf([](QDataStream &out) { out << QStringList{QString(), QStringLiteral("a.pdf")}; })},
+    };
+    for (const auto &c : cases) {
+        QStringList list{QStringLiteral("stale")};
+        EXPECT_FALSE(SingleAppControl::DecodeList(c.block, &list)) << c.name;
+        EXPECT_TRUE(list.isEmpty()) << c.name;
+    }
+}
+
+TEST(SingleAppControl, KeyIsPerUserAndPerCacheFolder)
+{
+    const QString plain = [] {
+        apptest::ScopedEnv env("TAVRIN_CACHE_DIR", QByteArray());
+        return SingleAppControl::InstanceKey(QStringLiteral("bin"));
+    }();
+    EXPECT_EQ(plain, QStringLiteral("bin_") + QString::number(::getuid()));
+    apptest::ScopedEnv one("TAVRIN_CACHE_DIR", "/tmp/one");
+    const QString first = SingleAppControl::InstanceKey(QStringLiteral("bin"));
+    apptest::ScopedEnv two("TAVRIN_CACHE_DIR", "/tmp/two/");
+    EXPECT_NE(SingleAppControl::InstanceKey(QStringLiteral("bin")), first);
+    apptest::ScopedEnv same("TAVRIN_CACHE_DIR", "/tmp/one/");
+    EXPECT_EQ(SingleAppControl::InstanceKey(QStringLiteral("bin")), first);
+}
+
+TEST(SingleAppControl, SecondGuardSeesTheFirstAndHandsOver)
+{
+    const QString key = UniqueKey();
+    SingleAppControl first(key);
+    ASSERT_FALSE(first.m_bRunning);
+    SingleAppControl second(key);
+    ASSERT_TRUE(second.m_bRunning);
+
+    const QStringList list{QStringLiteral("/opt/p"), QStringLiteral("/tmp/Übersicht.pdf")};
+    bool taken = false;
+    std::thread writer([&] { taken = second.SendAppArg(list); });
+    const QList<QStringList> lists = TakeLists(key, 1);
+    writer.join();
+    ASSERT_EQ(lists.size(), 1);
+    EXPECT_EQ(lists.first(), list);
+    EXPECT_TRUE(taken);
+    // The block was cleared: the next wake-up finds nothing.
+    QStringList again;
+    EXPECT_FALSE(SingleAppControl::TakeAppArg(key, &again));
+
+    // Once the first has let go, a new start is the first again.
+    first.DetachShared();
+    SingleAppControl third(key);
+    EXPECT_FALSE(third.m_bRunning);
+}
+
+TEST(SingleAppControl, QuickSecondStartsLoseNoRequest)
+{
+    const QString key = UniqueKey();
+    SingleAppControl first(key);
+    ASSERT_FALSE(first.m_bRunning);
+    const QStringList a{QStringLiteral("/opt/p"), QStringLiteral("a.pdf")};
+    const QStringList b{QStringLiteral("/opt/p"), QStringLiteral("b.pdf")};
+    std::thread writerA([&] { SingleAppControl(key).SendAppArg(a); });
+    std::thread writerB([&] { SingleAppControl(key).SendAppArg(b); });
+    // The reader comes late, as a busy first instance would.
+    QThread::msleep(300);
+    const QList<QStringList> lists = TakeLists(key, 2);
+    writerA.join();
+    writerB.join();
+    ASSERT_EQ(lists.size(), 2);
+    EXPECT_TRUE(lists.contains(a));
+    EXPECT_TRUE(lists.contains(b));
+}
+
+TEST(SingleAppControl, LongCommandLinesStillArrive)
+{
+    const QString key = UniqueKey();
+    SingleAppControl first(key);
+    ASSERT_FALSE(first.m_bRunning);
+    // Longer than a 1024-byte block, and far longer than the whole segment.
+    const QString longPath = QStringLiteral("/tmp/") + QString(900, QChar(0x6587)) + QStringLiteral(".pdf");
+    QStringList many{QStringLiteral("/opt/p"), longPath};
+    for (int i = 0; i < 100; ++i)
+        many << longPath;
+    const struct
+    {
+        QStringList sent;
+        QStringList received;
+    } cases[] = {
+        {{QStringLiteral("/opt/p"), longPath}, {QStringLiteral("/opt/p"), longPath}},
+        {many, {QStringLiteral("/opt/p"), longPath}},
+    };
+    for (const auto &c : cases) {
+        std::thread writer([&] { SingleAppControl(key).SendAppArg(c.sent); });
+        const QList<QStringList> lists = TakeLists(key, 1);
+        writer.join();
+        ASSERT_EQ(lists.size(), 1);
+        EXPECT_EQ(lists.first(), c.received);
+    }
+}
+
+TEST(SingleAppControl, NoFirstInstanceMeansNoHandOver)
+{
+    const QString key = UniqueKey();
+    SingleAppControl lone(key);
+    ASSERT_FALSE(lone.m_bRunning);
+    lone.DetachShared();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(lone.SendAppArg({QStringLiteral("/opt/p")}));
+    EXPECT_LT(clock.elapsed(), 1000) << "nothing to wait for";
+}
+
+} // namespace

@@ -61,7 +61,7 @@ void registerPage(QWidget *widget)
 bool heldByABar(QWidget *widget)
 {
     for (const CTabBar *bar : liveBars()) {
-        if (const_cast<CTabBar *>(bar)->indexOfTabWidget(widget) >= 0)
+        if (bar->indexOfTabWidget(widget) >= 0)
             return true;
     }
     return false;
@@ -280,7 +280,7 @@ bool CTabBar::validIndex(int index) const
     return index >= 0 && index < m_tabs.size();
 }
 
-int CTabBar::indexOfTabWidget(QWidget *widget)
+int CTabBar::indexOfTabWidget(QWidget *widget) const
 {
     for (int i = 0; i < m_tabs.size(); ++i) {
         if (m_tabs.at(i).widget == widget)

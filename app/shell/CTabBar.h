@@ -68,7 +68,7 @@ public:
     int tabAt(const QPoint &pos) const;
     int indexAtPos(const QPoint &pos) const;
     bool validIndex(int index) const;
-    int indexOfTabWidget(QWidget *widget);
+    int indexOfTabWidget(QWidget *widget) const;
     int IndexOfScreen();
     int tabWidth() const;
 

@@ -167,8 +167,9 @@ TEST(TabBar, RemovalKeepsOrMovesTheSelection)
             seen << args.at(0).toInt();
         EXPECT_EQ(seen, c.selectSignals);
         EXPECT_EQ(countChanged.count(), 1);
-        if (keptPage)
+        if (keptPage) {
             EXPECT_EQ(b.bar.tabinfoByIndex(b.bar.currentIndex()).widget, keptPage);
+        }
     }
 }
 
@@ -484,7 +485,7 @@ TEST(TabBar, SeparatorsAndShapes)
         bool leftSeparator;
         QList<bool> rightSeparators; // after tabs 0, 1, 2
     };
-    for (const Case c : {Case{-1, false, {true, true, true}}, Case{0, false, {false, true, true}},
+    for (const Case &c : {Case{-1, false, {true, true, true}}, Case{0, false, {false, true, true}},
                          Case{1, true, {false, false, true}}, Case{2, true, {true, false, false}}}) {
         SCOPED_TRACE(c.current);
         Bar b(3);
@@ -802,8 +803,9 @@ TEST(TabBarDrop, TakesOnlyLoosePagesOfThisProcess)
         SCOPED_TRACE(cases[i].what);
         EXPECT_EQ(results[i].entered, cases[i].entered);
         EXPECT_EQ(results[i].taken, cases[i].taken);
-        if (cases[i].taken)
+        if (cases[i].taken) {
             EXPECT_EQ(results[i].action, Qt::MoveAction);
+        }
     }
     ASSERT_EQ(dragIn.count(), 1);
     EXPECT_EQ(dragIn.at(0).at(0).toString(), "Moved.pdf");

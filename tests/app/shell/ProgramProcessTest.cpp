@@ -62,6 +62,7 @@ public:
     }
 
     QString Path(const QString &name) const { return m_dir.path() + QLatin1Char('/') + name; }
+    QProcessEnvironment Environment() const { return m_env; }
     QString LogPath() const { return Path(QStringLiteral("cache/log/PDF.log")); }
 
     // The log's messages, without the time and level in front.
@@ -313,6 +314,30 @@ TEST(ProgramProcess, InstallOptionsLogAndExit)
         ASSERT_EQ(lines.size(), 5) << lines.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(lines.last().startsWith(c.line + QStringLiteral(" ##ParserCmd:"))) << lines.last().toStdString();
     }
+}
+
+// The options reach the desktop: the entry is written for the program, "--install 0" makes
+// it the default PDF application of the (sandboxed) desktop, and "--uninstall" removes it.
+TEST(ProgramProcess, InstallOptionsReachTheDesktop)
+{
+    Sandbox sandbox;
+    const QString entry = sandbox.Path(QStringLiteral("data/applications/TavrinPDF.desktop"));
+    ASSERT_EQ(sandbox.RunToEnd({QStringLiteral("--install"), QStringLiteral("2")}), 0);
+    QFile written(entry);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << entry.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(written.readAll()).contains(apptest::ProgramPath()));
+    written.close();
+
+    ASSERT_EQ(sandbox.RunToEnd({QStringLiteral("--install"), QStringLiteral("0")}), 0);
+    QProcess query;
+    query.setProcessEnvironment(sandbox.Environment());
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("application/pdf")});
+    ASSERT_TRUE(query.waitForFinished(kWaitMs));
+    EXPECT_EQ(QString::fromUtf8(query.readAllStandardOutput()).trimmed(), QStringLiteral("TavrinPDF.desktop"));
+
+    ASSERT_EQ(sandbox.RunToEnd({QStringLiteral("--uninstall")}), 0);
+    EXPECT_FALSE(QFile::exists(entry));
+    EXPECT_EQ(sandbox.LogLines().filter(QRegularExpression(QStringLiteral("^uninstall option ##ParserCmd:\\d+##$"))).size(), 1);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "AppTestSupport.h"
 #include "CDesktopIntegration.h"
 #include "CSettingManager.h"
+#include "HomeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,22 +19,8 @@
 
 namespace {
 
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions = {})
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-    file.close();
-    if (permissions)
-        file.setPermissions(permissions);
-}
+using hometest::ReadAll;
+using hometest::WriteAll;
 
 // Each test gets its own user data folder.
 class DesktopEntryTest : public ::testing::Test

@@ -1,4 +1,5 @@
 #include "CRecentManager.h"
+#include "HomeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -35,15 +36,7 @@ protected:
 
     std::unique_ptr<CRecentManager> Store() const { return std::make_unique<CRecentManager>(RecentDir()); }
 
-    static void Write(const QString &path, const QByteArray &bytes)
-    {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-    }
-
-    void WriteList(const QJsonArray &items) const { Write(ListFile(), QJsonDocument(items).toJson()); }
+    void WriteList(const QJsonArray &items) const { hometest::WriteAll(ListFile(), QJsonDocument(items).toJson()); }
 
     QJsonArray ReadList() const
     {
@@ -68,8 +61,8 @@ protected:
 
 TEST_F(RecentStoreTest, AnAddedEntryIsInsertedFirstWithEveryKey)
 {
-    Write(Doc(QStringLiteral("a.pdf")), QByteArray(1536, 'x'));
-    Write(Doc(QStringLiteral("b.pdf")), "b");
+    hometest::WriteAll(Doc(QStringLiteral("a.pdf")), QByteArray(1536, 'x'));
+    hometest::WriteAll(Doc(QStringLiteral("b.pdf")), "b");
     const auto store = Store();
     QSignalSpy added(store.get(), &CRecentManager::SignalRecentItemAdded);
     int countSeen = -1;
@@ -109,7 +102,7 @@ TEST_F(RecentStoreTest, AnAddedEntryIsInsertedFirstWithEveryKey)
 
 TEST_F(RecentStoreTest, ReopeningThroughALinkRefreshesOnlyTheOpenTime)
 {
-    Write(Doc(QStringLiteral("a.pdf")), "a");
+    hometest::WriteAll(Doc(QStringLiteral("a.pdf")), "a");
     ASSERT_TRUE(QFile::link(Doc(QStringLiteral("a.pdf")), Doc(QStringLiteral("link.pdf"))));
     WriteList({QJsonObject {{QStringLiteral("path"), Doc(QStringLiteral("a.pdf"))},
                             {QStringLiteral("openTime"), 1000},
@@ -146,14 +139,14 @@ TEST_F(RecentStoreTest, AMissingFileMatchesNothingUntilItIsBack)
     store->FirstThumbRendered(gone, true);
     EXPECT_EQ(changed.count(), 0);
 
-    Write(gone, "back");
+    hometest::WriteAll(gone, "back");
     EXPECT_EQ(store->GetIndexByFilePath(gone), 0);
     EXPECT_FLOAT_EQ(store->GetRecentInfoByPath(gone).value(QStringLiteral("zoom")).toFloat(), 80.0f);
 }
 
 TEST_F(RecentStoreTest, EntriesReadBackWithTheViewDefaults)
 {
-    Write(Doc(QStringLiteral("a.b.pdf")), "x");
+    hometest::WriteAll(Doc(QStringLiteral("a.b.pdf")), "x");
     WriteList({QJsonObject {{QStringLiteral("path"), Doc(QStringLiteral("a.b.pdf"))}}, 42});
     const auto store = Store();
     ASSERT_EQ(store->GetRecentCount(), 2);
@@ -182,10 +175,10 @@ TEST_F(RecentStoreTest, UnreadableListsStartEmptyAndAreReplacedByAnArray)
 {
     const QByteArray lists[] = {"{\"path\": \"/x.pdf\"}", "[{\"path\": ", "", QByteArray("\x00\xff", 2)};
     for (const QByteArray &bytes : lists) {
-        Write(ListFile(), bytes);
+        hometest::WriteAll(ListFile(), bytes);
         const auto store = Store();
         EXPECT_EQ(store->GetRecentCount(), 0) << bytes.constData();
-        Write(Doc(QStringLiteral("a.pdf")), "a");
+        hometest::WriteAll(Doc(QStringLiteral("a.pdf")), "a");
         store->AddRecentItem(Doc(QStringLiteral("a.pdf")), {});
         EXPECT_EQ(ReadList().size(), 1);
     }
@@ -193,7 +186,7 @@ TEST_F(RecentStoreTest, UnreadableListsStartEmptyAndAreReplacedByAnArray)
 
 TEST_F(RecentStoreTest, UpdateChangesOnlyTheGivenViewKeys)
 {
-    Write(Doc(QStringLiteral("a.pdf")), "a");
+    hometest::WriteAll(Doc(QStringLiteral("a.pdf")), "a");
     const auto store = Store();
     store->AddRecentItem(Doc(QStringLiteral("a.pdf")), {{QStringLiteral("pageIndex"), 2}, {QStringLiteral("displayMode"), 3}});
     const int openTime = ReadList().at(0).toObject().value(QStringLiteral("openTime")).toInt();
@@ -210,7 +203,7 @@ TEST_F(RecentStoreTest, UpdateChangesOnlyTheGivenViewKeys)
 
 TEST_F(RecentStoreTest, TheFirstThumbnailFlagSurvivesARestart)
 {
-    Write(Doc(QStringLiteral("locked.pdf")), "a");
+    hometest::WriteAll(Doc(QStringLiteral("locked.pdf")), "a");
     {
         const auto store = Store();
         store->AddRecentItem(Doc(QStringLiteral("locked.pdf")), {});
@@ -243,7 +236,7 @@ TEST_F(RecentStoreTest, RenameCarriesTheThumbnailAndNeverOverwritesOne)
     const QString a = Doc(QStringLiteral("a.pdf"));
     const QString b = Doc(QStringLiteral("b.pdf"));
     const QString c = Doc(QStringLiteral("c.pdf"));
-    Write(a, "a");
+    hometest::WriteAll(a, "a");
     const auto store = Store();
     store->AddRecentItem(a, {});
     WriteThumb(a, Qt::red);
@@ -273,8 +266,8 @@ TEST_F(RecentStoreTest, RemovingAnEntryDeletesOnlyItsOwnThumbnail)
 {
     const QString first = Doc(QStringLiteral("a/b_c.pdf"));
     const QString second = Doc(QStringLiteral("a_b/c.pdf"));
-    Write(first, "1");
-    Write(second, "2");
+    hometest::WriteAll(first, "1");
+    hometest::WriteAll(second, "2");
     const auto store = Store();
     store->AddRecentItem(first, {});
     store->AddRecentItem(second, {});
@@ -297,11 +290,11 @@ TEST_F(RecentStoreTest, RemovingAnEntryDeletesOnlyItsOwnThumbnail)
 
 TEST_F(RecentStoreTest, RemoveAllLeavesAnEmptyArrayAndAnEmptyThumbnailFolder)
 {
-    Write(Doc(QStringLiteral("a.pdf")), "a");
+    hometest::WriteAll(Doc(QStringLiteral("a.pdf")), "a");
     const auto store = Store();
     store->AddRecentItem(Doc(QStringLiteral("a.pdf")), {});
     WriteThumb(Doc(QStringLiteral("a.pdf")), Qt::red);
-    Write(RecentDir() + QStringLiteral("/thumb/stray.png"), "x");
+    hometest::WriteAll(RecentDir() + QStringLiteral("/thumb/stray.png"), "x");
 
     QSignalSpy all(store.get(), &CRecentManager::SignalRecentRemoveAll);
     store->RemoveAllRecentItem();

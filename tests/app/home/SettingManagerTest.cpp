@@ -1,5 +1,6 @@
 #include "AppTestSupport.h"
 #include "CSettingManager.h"
+#include "HomeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,19 +17,8 @@ namespace {
 
 const QString kEditionDefaults = QStringLiteral(":/res/conf/kl_overseas/setting/setting.ini");
 
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
+using hometest::ReadAll;
+using hometest::WriteAll;
 
 class SettingStoreTest : public ::testing::Test
 {

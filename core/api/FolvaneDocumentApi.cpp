@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FolvaneGuard.h"
+#include "api/FolvaneConvert.h"
 #include "document/PdfDocument.h"
 #include "document/PdfSaveOptions.h"
 #include "document/PdfSecureString.h"
@@ -366,13 +367,7 @@ uint32_t FOLVANE_GetDocInformation(folvane_document doc, int32_t type, char* buf
         if (!text)
             return 0;
         if ((type == 6 || type == 7) && date) {
-            const folvane::PdfDate parsed(*text);
-            date->year = parsed.GetYear();
-            date->month = parsed.GetMonth();
-            date->day = parsed.GetDay();
-            date->hour = parsed.GetHour();
-            date->minute = parsed.GetMinute();
-            date->second = parsed.GetSecond();
+            *date = folvane::ConvertDateTimeToApi(folvane::PdfDate(*text));
         }
         return CopyOut(text->data(), text->size(), buffer, size);
     } catch (...) {

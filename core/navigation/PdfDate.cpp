@@ -1,5 +1,9 @@
 #include "navigation/PdfDate.h"
 
+#include <climits>
+#include <cstdio>
+#include <ctime>
+
 namespace folvane {
 
 namespace {
@@ -74,6 +78,55 @@ void PdfDate::Parse()
 void PdfDate::Clear()
 {
     *this = PdfDate();
+}
+
+namespace {
+
+// Seconds east of UTC of the local zone at that local time (daylight saving included); the
+// present offset when the fields name no representable time.
+long LocalOffsetAt(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second)
+{
+    struct tm fields = {};
+    const int64_t tmYear = static_cast<int64_t>(year) - 1900;
+    fields.tm_year = tmYear < -2000000000 ? -2000000000 : tmYear > 2000000000 ? 2000000000 : static_cast<int>(tmYear);
+    fields.tm_mon = month == INT32_MIN ? month : month - 1;
+    fields.tm_mday = day;
+    fields.tm_hour = hour;
+    fields.tm_min = minute;
+    fields.tm_sec = second;
+    fields.tm_isdst = -1;
+    time_t when = mktime(&fields);
+    if (when == static_cast<time_t>(-1))
+        when = time(nullptr);
+    struct tm local;
+    if (!localtime_r(&when, &local))
+        return 0;
+    return local.tm_gmtoff;
+}
+
+} // namespace
+
+PdfDate::PdfDate(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second)
+    : m_year(year), m_month(month), m_day(day), m_hour(hour), m_minute(minute), m_second(second)
+{
+    char stamp[96];
+    std::snprintf(stamp, sizeof stamp, "D:%04d%02d%02d%02d%02d%02d", static_cast<int>(year), static_cast<int>(month),
+                  static_cast<int>(day), static_cast<int>(hour), static_cast<int>(minute), static_cast<int>(second));
+    const long offset = LocalOffsetAt(year, month, day, hour, minute, second);
+    m_text = stamp + FormatZone(offset);
+    const long magnitude = offset < 0 ? -offset : offset;
+    m_zoneKind = offset < 0 ? kZoneMinus : kZonePlus;
+    m_zoneHours = static_cast<int32_t>(magnitude / 3600);
+    m_zoneMinutes = static_cast<int32_t>((magnitude % 3600) / 60);
+}
+
+std::string PdfDate::FormatZone(long offsetSeconds)
+{
+    const char sign = offsetSeconds < 0 ? '-' : '+';
+    const long magnitude = offsetSeconds < 0 ? -offsetSeconds : offsetSeconds;
+    char zone[48];
+    std::snprintf(zone, sizeof zone, "%c%02ld'%02ld'", sign, magnitude / 3600, (magnitude % 3600) / 60);
+    return zone;
 }
 
 } // namespace folvane

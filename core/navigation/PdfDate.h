@@ -41,6 +41,13 @@ private:
     int32_t m_zoneKind = kZoneNone;
     int32_t m_zoneHours = 0;
     int32_t m_zoneMinutes = 0;
+
+public:
+    // The calendar fields as given (not validated), with a date text carrying the local zone's
+    // real UTC offset at that time, as the file layer writes it ("+HH'mm'" or "-HH'mm'").
+    PdfDate(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second);
+    // "+HH'mm'" or "-HH'mm'" for an offset in seconds east of UTC.
+    static std::string FormatZone(long offsetSeconds);
 };
 
 } // namespace folvane

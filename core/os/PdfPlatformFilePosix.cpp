@@ -100,15 +100,9 @@ std::string PdfPlatformFilePosix::FormatPdfDate(int64_t time)
     char stamp[32];
     if (strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &local) == 0)
         return std::string();
-    long offset = local.tm_gmtoff; // seconds east of UTC, daylight saving included
-    char sign = offset < 0 ? '-' : '+';
-    if (offset < 0)
-        offset = -offset;
-    char zone[48];
-    std::snprintf(zone, sizeof zone, "%c%02ld'%02ld'", sign, offset / 3600, (offset % 3600) / 60);
     std::string text = "D:";
     text += stamp;
-    text += zone;
+    text += PdfDate::FormatZone(local.tm_gmtoff); // daylight saving included
     return text;
 }
 

@@ -992,4 +992,93 @@ bool PdfPage::HasImageCoveredPage(float fraction) const
     return false;
 }
 
+namespace {
+
+// Edges belong to the box, and inverted corners still enclose the points between them.
+bool BoxContains(const PdfRect& box, const PdfPoint& point)
+{
+    return std::min(box.x0, box.x1) <= point.x && point.x <= std::max(box.x0, box.x1)
+        && std::min(box.y0, box.y1) <= point.y && point.y <= std::max(box.y0, box.y1);
+}
+
+// The last element (drawn on top) whose box holds the point that passes the filter.
+template <typename Element, typename Filter>
+const Element* TopmostAt(const std::vector<Element*>& elements, const PdfPoint& point, Filter accept)
+{
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+        if (*it && accept(**it) && BoxContains((*it)->GetBBox(), point))
+            return *it;
+    }
+    return nullptr;
+}
+
+const PdfPageImage* FindImageElement(const std::vector<PdfPageImage*>& images, int32_t id)
+{
+    for (auto it = images.rbegin(); it != images.rend(); ++it) {
+        if (*it && (*it)->GetId() == id)
+            return *it;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+PdfPageImage::Data PdfPage::GetImageAtPos(const PdfPoint& point) const
+{
+    const PdfPageImage* image = TopmostAt(m_images, point, [](const PdfPageImage&) { return true; });
+    return image ? PdfPageImage::Data(*image) : PdfPageImage::Data();
+}
+
+PdfPageImage::Data PdfPage::GetImageById(int32_t id) const
+{
+    const PdfPageImage* image = FindImageElement(m_images, id);
+    return image ? PdfPageImage::Data(*image) : PdfPageImage::Data();
+}
+
+PdfPageImage::Data PdfPage::GetImageByIndex(int index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_images.size() || !m_images[index])
+        return PdfPageImage::Data();
+    return PdfPageImage::Data(*m_images[index]);
+}
+
+PdfImageObject* PdfPage::FindImageObject(int32_t id) const
+{
+    const PdfPageImage* image = FindImageElement(m_images, id);
+    return image ? image->GetImageObject() : nullptr;
+}
+
+PdfPagePath::Data PdfPage::GetPathAtPos(const PdfPoint& point) const
+{
+    const PdfPagePath* path = TopmostAt(m_paths, point, [](const PdfPagePath&) { return true; });
+    return path ? path->GetData() : PdfPagePath::Data();
+}
+
+PdfPagePath::Data PdfPage::GetPathById(int32_t id) const
+{
+    for (const PdfPagePath* path : m_paths) {
+        if (path && path->GetId() == id)
+            return path->GetData();
+    }
+    return PdfPagePath::Data();
+}
+
+PdfPagePath::Data PdfPage::GetPathByIndex(int index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_paths.size() || !m_paths[index])
+        return PdfPagePath::Data();
+    return m_paths[index]->GetData();
+}
+
+PdfPageForm::Data PdfPage::GetWhiteoutAtPos(const PdfPoint& point) const
+{
+    const PdfPageForm* form = TopmostAt(m_forms, point, [](const PdfPageForm& f) { return f.GetKind() == 1; });
+    return form ? PdfPageForm::Data(*form) : PdfPageForm::Data();
+}
+
+bool PdfPage::ContainsWhiteoutForm(const std::vector<PdfPageForm*>& forms)
+{
+    return std::any_of(forms.begin(), forms.end(), [](const PdfPageForm* f) { return f && f->GetKind() == 1; });
+}
+
 } // namespace folvane

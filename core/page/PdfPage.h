@@ -8,6 +8,9 @@
 #include "types/PdfRect.h"
 #include "types/PdfSize.h"
 #include "page/PdfAnnotPage.h"
+#include "page/PdfPageForm.h"
+#include "page/PdfPageImage.h"
+#include "page/PdfPagePath.h"
 #include "content/PdfPageObjectHolder.h"
 #include "page/PdfTextCursor.h"
 
@@ -244,6 +247,22 @@ private:
     PdfTextSegmenter* m_segmenter = nullptr;
     std::vector<PdfTextBlock*> m_sourceTextBlocks;
     PdfTextCursor m_textCursor;
+
+public:
+    // Lookups over the image, path and white-out elements; points in rotated page space. A box
+    // holds a point on its edges, also when stored with inverted corners; of overlapping
+    // elements the later in the list (drawn on top) wins. A miss gives the record's default.
+    PdfPageImage::Data GetImageAtPos(const PdfPoint& point) const;
+    PdfPageImage::Data GetImageById(int32_t id) const;
+    PdfPageImage::Data GetImageByIndex(int index) const;
+    // The image object of the element with that id; null when there is none.
+    PdfImageObject* FindImageObject(int32_t id) const;
+    PdfPagePath::Data GetPathAtPos(const PdfPoint& point) const;
+    PdfPagePath::Data GetPathById(int32_t id) const;
+    PdfPagePath::Data GetPathByIndex(int index) const;
+    // Only white-outs (form elements of kind 1) count.
+    PdfPageForm::Data GetWhiteoutAtPos(const PdfPoint& point) const;
+    static bool ContainsWhiteoutForm(const std::vector<PdfPageForm*>& forms);
 };
 
 } // namespace folvane

@@ -2,11 +2,8 @@
 
 #include "BubbleTipWidget.h"
 #include "CTabDragData.h"
-#include "CWidgetUtils.h"
-
-#ifdef TAVRIN_HAS_TAB_LIST
 #include "CTabListWidget.h"
-#endif
+#include "CWidgetUtils.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -112,7 +109,6 @@ void CTabBar::InitButton()
 
 void CTabBar::InitListWidget()
 {
-#ifdef TAVRIN_HAS_TAB_LIST
     if (m_tabList)
         return;
     m_tabList = new CTabListWidget(this);
@@ -121,7 +117,6 @@ void CTabBar::InitListWidget()
     connect(m_tabList, &CTabListWidget::SignalCurrentChanged, m_tabList, &QWidget::hide, Qt::QueuedConnection);
     connect(m_tabList, &CTabListWidget::SignalCloseCurrent, this, &CTabBar::SignalCloseTab, Qt::QueuedConnection);
     connect(m_tabList, &CTabListWidget::SignalCloseCurrent, m_tabList, &QWidget::hide, Qt::QueuedConnection);
-#endif
 }
 
 void CTabBar::AddTab(const QString &text, bool dirty, QWidget *widget, bool select)
@@ -136,9 +131,7 @@ void CTabBar::AddTab(const QString &text, bool dirty, QWidget *widget, bool sele
     if (select)
         SetCurrentIndex(m_tabs.size() - 1);
     emit SignalItemCountChanged();
-#ifdef TAVRIN_HAS_TAB_LIST
     m_tabList->AddTabItem(text);
-#endif
 }
 
 void CTabBar::RemoveTab(int index)
@@ -165,9 +158,7 @@ void CTabBar::RemoveTab(int index)
             SetCurrentIndex(index > 0 ? index - 1 : 0);
     }
     emit SignalItemCountChanged();
-#ifdef TAVRIN_HAS_TAB_LIST
     m_tabList->DeleteTabItem(index);
-#endif
     update();
 }
 
@@ -202,9 +193,7 @@ void CTabBar::SetCurrentIndexText(int index, const QString &text)
         return;
     m_tabs[index].text = text;
     update();
-#ifdef TAVRIN_HAS_TAB_LIST
     m_tabList->UpdateTabItem(index, text);
-#endif
 }
 
 void CTabBar::SetCurrentIndexDirty(int index, bool dirty)
@@ -482,7 +471,6 @@ void CTabBar::SlotClickedClose()
 
 void CTabBar::SlotClickedNum()
 {
-#ifdef TAVRIN_HAS_TAB_LIST
     auto *button = qobject_cast<QWidget *>(sender());
     if (!m_tabList || !button)
         return;
@@ -500,7 +488,6 @@ void CTabBar::SlotClickedNum()
         pos.setY(area.bottom() - size.height());
     m_tabList->move(pos);
     m_tabList->show();
-#endif
 }
 
 void CTabBar::SlotCurrentChanged(int nIndex)
@@ -542,9 +529,7 @@ void CTabBar::mouseReleaseEvent(QMouseEvent *event)
         if (m_pressed && m_dropIndex >= 0 && validIndex(m_currentIndex)) {
             const int from = m_currentIndex;
             const int to = std::min(m_dropIndex, m_tabs.size() - 1);
-#ifdef TAVRIN_HAS_TAB_LIST
             m_tabList->MoveTabItem(from, to);
-#endif
             STab tab = m_tabs.takeAt(from);
             tab.rect = slotRect(to);
             m_tabs.insert(to, tab);

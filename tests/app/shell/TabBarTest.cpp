@@ -816,7 +816,6 @@ TEST(TabBarDrop, TakesOnlyLoosePagesOfThisProcess)
 
 // --- the tab list the bar owns -------------------------------------------------------
 
-#ifdef TAVRIN_HAS_TAB_LIST
 #include "CTabListWidget.h"
 
 #include <QListView>
@@ -907,7 +906,6 @@ TEST(TabBarList, OpensUnderTheCountButtonInsideTheScreens)
     EXPECT_LE(list->geometry().bottom(), screens.bottom());
     list->hide();
 }
-#endif
 
 TEST(ScrollWidget, ArrowsOnlyWhenTheStripIsTooWide)
 {

@@ -13,6 +13,7 @@
 #include "OnePageDocument.h"
 #include "PdfPageTestSupport.h"
 #include "TextBlockTestSupport.h"
+#include "api/FolvaneUndoApi.h"
 #include "content/PdfTextObject.h"
 #include "document/PdfDocument.h"
 #include "page/PdfPage.h"
@@ -356,4 +357,29 @@ TEST_F(PdfTextBlockTypingTest, EnterInsideARunSplitsTheParagraphThere)
     EXPECT_NE(std::string::npos, doc.SavedText("joined.pdf").find("Alpha Beta"));
     ASSERT_EQ(1, doc.Undo().Redo());
     EXPECT_EQ("Al|pha Beta", BlockText(block));
+}
+
+// The engine's undo names what it touched: a text block, modified, on page object 3.
+TEST_F(PdfTextBlockTypingTest, UndoOfTypingReportsTheTextBlockAndItsPage)
+{
+    TypingDoc doc(3);
+    PdfPage* page = doc.Page();
+    ASSERT_NE(nullptr, page);
+    PdfTextCursor& cursor = page->GetTextCursor();
+    cursor.blockIndex = 0;
+    cursor.caret = PdfTextPosition{0, 0, 0, 4};
+    doc.Block(0).AddTextLines(cursor, {CodePoints("s")});
+    folvane_undo_info info = FOLVANE_Undo(reinterpret_cast<folvane_document>(doc.Doc()));
+    ASSERT_NE(nullptr, info);
+    int32_t target = 0, operation = 0;
+    EXPECT_EQ(1, FOLVANE_GetUndoOpTarget(info, &target));
+    EXPECT_EQ(1, FOLVANE_GetUndoOpType(info, &operation));
+    EXPECT_EQ(11, target);
+    EXPECT_EQ(2, operation);
+    FOLVANE_UNDO_PAGE_INFO_s pages[2] = {};
+    ASSERT_EQ(1u, FOLVANE_GetUndoPageInfoList(info, pages, 2));
+    EXPECT_EQ(3, pages[0].objNum);
+    EXPECT_EQ(0, pages[0].genNum);
+    FOLVANE_DestroyUndoInfo(info);
+    EXPECT_EQ("Alpha", BlockText(doc.Block(0)));
 }

@@ -22,8 +22,8 @@ public:
     int GetCharCount() const;
     // The character's box in rotated page space; empty out of range.
     PdfRect GetCharBox(int index) const;
-    // Removes the characters the rectangle covers (Covers; the holder's
-    // space); the characters after a removed range keep their place. True when any went.
+    // Removes the characters the rectangle (in the holder's space) covers, as Covers says; the
+    // characters after a removed range keep their place. True when any went.
     bool RemoveCharsInHolderRect(const PdfRect& rect);
 
     // A detached run owns its text object.

@@ -629,10 +629,15 @@ void PdfTextBlock::ApplyAdjustParagraphs(PdfTextCursor& cursor, const PdfTextCur
     for (size_t i = 0; i < m_paragraphs.size(); ++i) {
         PdfTextParagraph* paragraph = m_paragraphs[i];
         paragraph->UpdateBBox();
-        const float dy = (i == 0 ? top : top - paragraph->paragraphGap) - paragraph->GetBBox().y1;
+        // A paragraph with no place of its own (no text, no line rectangle) stays put.
+        const bool placed = HasArea(paragraph->GetBBox());
+        float dy = (i == 0 ? top : top - paragraph->paragraphGap) - paragraph->GetBBox().y1;
+        if (!placed || !std::isfinite(dy))
+            dy = 0;
         PdfTextBlockEdit::TranslateParagraph(*this, static_cast<int>(i), 0, dy);
         command->offsets.push_back(dy);
-        top = paragraph->GetBBox().y0;
+        if (placed)
+            top = paragraph->GetBBox().y0;
     }
     if (const PdfTextParagraph* paragraph = GetParagraph(cursor.caret.paragraph)) {
         cursor.style.alignment = paragraph->alignment;

@@ -418,7 +418,12 @@ bool PdfTextBlock::InsertNewRun(PdfTextCursor& cursor, int run, const PdfFont& f
     const PdfTextStyle& style = cursor.style;
     PdfTextState& state = text->GetTextState();
     state.SetFont(font);
-    state.SetFontSize(style.fontSize > 0 ? style.fontSize : 12.0f);
+    // Without a size in the style, the size of the text beside it.
+    float size = style.fontSize;
+    const PdfPageText* beside = line->GetRun(run > 0 ? run - 1 : 0);
+    if (!(size > 0) && beside && beside->GetTextObject())
+        size = beside->GetTextObject()->GetTextState().GetFontSize();
+    state.SetFontSize(size > 0 && std::isfinite(size) ? size : 12.0f);
     if (style.charScale > 0 && style.charScale != 1.0f)
         state.SetHorizontalScale(style.charScale);
     if (style.charSpacing != 0)

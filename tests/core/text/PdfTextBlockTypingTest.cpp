@@ -383,3 +383,45 @@ TEST_F(PdfTextBlockTypingTest, UndoOfTypingReportsTheTextBlockAndItsPage)
     FOLVANE_DestroyUndoInfo(info);
     EXPECT_EQ("Alpha", BlockText(doc.Block(0)));
 }
+
+// Text inside a form XObject: typed characters join the form's content (scaled by the form's
+// placement), and a character its font cannot show gets a font of the form's own.
+TEST_F(PdfTextBlockTypingTest, TypingIntoTextOfAFormStaysInTheForm)
+{
+    const std::string form = "BT /F1 10 Tf 0 0 Td (Inside) Tj ET";
+    pagetest::OnePageDocument doc(
+        "form.pdf", "/MediaBox [0 0 612 792]", "q 2 0 0 2 100 500 cm /Fx0 Do Q", "<< /XObject << /Fx0 5 0 R >> >>",
+        {"<< /Type /XObject /Subtype /Form /BBox [0 0 200 50] /Resources << /Font << /F1 6 0 R >> >> /Length " +
+             std::to_string(form.size()) + " >>\nstream\n" + form + "\nendstream",
+         kFont});
+    ASSERT_NE(nullptr, doc.Doc());
+    doc.Doc()->SetTextBlockGranularity(3);
+    PdfPage* page = doc.Page();
+    ASSERT_NE(nullptr, page);
+    ASSERT_EQ(1u, page->GetTextBlocks().size());
+    PdfTextBlock& block = *page->GetTextBlocks()[0];
+    ASSERT_EQ("Inside", BlockText(block));
+    ASSERT_TRUE(RunOf(block, 0, 0, 0)->IsInForm());
+    PdfTextCursor& cursor = page->GetTextCursor();
+    cursor.blockIndex = 0;
+    cursor.caret = PdfTextPosition{0, 0, 0, 5};
+    block.AddTextLines(cursor, {{'!', 0x4E2D}});
+    EXPECT_EQ("Inside! \xE4\xB8\xAD", BlockText(block));
+    const PdfPageText* added = RunOf(block, 0, 0, 1);
+    ASSERT_NE(nullptr, added);
+    EXPECT_TRUE(added->IsInForm());
+    // Where "Inside!" ends on the page, at the form's scale.
+    EXPECT_NEAR(RunOf(block, 0, 0, 0)->GetBBox().x1, added->GetOrigin().x, 0.05f);
+    EXPECT_NEAR(RunOf(block, 0, 0, 0)->GetOrigin().y, added->GetOrigin().y, 0.05f);
+    // With no size in the style, the size of the text beside it: 10 in the form, 20 on the page.
+    EXPECT_FLOAT_EQ(10, added->GetTextObject()->GetTextState().GetFontSize());
+    EXPECT_LT(added->GetBBox().y1 - added->GetBBox().y0, 30);
+    const std::string path = doc.File("form-typed.pdf");
+    ASSERT_TRUE(doc.Save(path));
+    EXPECT_TRUE(fzdoctest::QpdfChecks(path));
+    const std::string text = fzdoctest::Run({"pdftotext", "-enc", "UTF-8", "-raw", path, "-"}).output;
+    EXPECT_NE(std::string::npos, text.find("Inside!")) << text;
+    EXPECT_NE(std::string::npos, text.find("\xE4\xB8\xAD")) << text;
+    // The page's own content still only places the form.
+    EXPECT_EQ(0, page->GetResources().DictGet("Font").DictLength());
+}

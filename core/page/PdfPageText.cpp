@@ -153,7 +153,10 @@ void PdfPageText::MoveBy(float dx, float dy)
     if (!text || (dx == 0 && dy == 0))
         return;
     const PdfPoint origin = GetOrigin();
-    text->SetOrigin(PagePointToObject(PdfPoint{origin.x + dx, origin.y + dy}));
+    const PdfPoint moved = PagePointToObject(PdfPoint{origin.x + dx, origin.y + dy});
+    if (!std::isfinite(moved.x) || !std::isfinite(moved.y))
+        return;
+    text->SetOrigin(moved);
     MarkHoldersModified(true);
 }
 
@@ -168,6 +171,8 @@ PdfPageText* PdfPageText::SplitAfter(int character)
     if (!text || m_detached || !text->GetHolder() || character < 0 || character + 1 >= text->GetCharCount())
         return nullptr;
     const PdfPoint offset = AlongRun(*text, text->GetChars()[static_cast<size_t>(character + 1)].position);
+    if (!std::isfinite(offset.x) || !std::isfinite(offset.y))
+        return nullptr;
     std::unique_ptr<PdfTextObject> tail(PdfTextObject::Clone(*text));
     tail->TakeChars(0, character);
     const PdfPoint origin = text->GetOrigin();

@@ -446,6 +446,11 @@ bool PdfTextBlock::InsertNewRun(PdfTextCursor& cursor, int run, const PdfFont& f
     const PdfPoint o = element->PagePointToObject(origin);
     const PdfPoint ox = element->PagePointToObject(PdfPoint{origin.x + 1, origin.y});
     const PdfPoint oy = element->PagePointToObject(PdfPoint{origin.x, origin.y + 1});
+    // A holder whose placement cannot be inverted gives no place to write at.
+    for (float v : {o.x, o.y, ox.x, ox.y, oy.x, oy.y}) {
+        if (!std::isfinite(v))
+            return false;
+    }
     text->SetMatrix(PdfMatrix{ox.x - o.x, ox.y - o.y, oy.x - o.x, oy.y - o.y, 0, 0});
     text->SetOrigin(o);
 

@@ -5,6 +5,9 @@
 
 #include "PdfUndoInfo.h"
 #include "document/PdfDocument.h"
+#include "page/PdfPage.h"
+#include "text/PdfTextBlock.h"
+#include "text/PdfTextBlockUndoRedoCmd.h"
 #include "undo/PdfCompositeUndoRedoCmd.h"
 #include "undo/PdfUndoRedoManager.h"
 
@@ -17,6 +20,21 @@ PdfUndoInfo* BuildUndoInfoRecord(PdfUndoRedoCmd* command)
     // The feature commands report here as they come; until then only composites are known.
     if (auto* composite = dynamic_cast<PdfCompositeUndoRedoCmd*>(command))
         return composite->IsEmpty() ? nullptr : BuildUndoInfoRecord(composite->GetCommand(0));
+    if (auto* text = dynamic_cast<PdfTextBlockUndoRedoCmd*>(command)) {
+        // A text-block edit: the page of the block.
+        const PdfPage* page = text->GetBlock() ? text->GetBlock()->GetPage() : nullptr;
+        if (!page)
+            return nullptr;
+        std::unique_ptr<PdfUndoInfo> info(new PdfUndoInfo());
+        info->target = 11;
+        info->operation = 2;
+        const uint64_t id = page->GetObjectId();
+        FOLVANE_UNDO_PAGE_INFO_s item = {};
+        item.objNum = static_cast<int32_t>(id & 0xffffffffu);
+        item.genNum = static_cast<int32_t>(id >> 32);
+        info->pages.push_back(item);
+        return info.release();
+    }
     return nullptr;
 }
 

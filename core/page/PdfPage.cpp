@@ -97,6 +97,15 @@ void RestoreBoxes(FzPage& page, const SavedBoxes& saved)
     page.UpdateRotatedMatrix();
 }
 
+// Before the page destroys its text blocks: the undo steps that reach them go.
+void DropTextBlockHistory(PdfPage* page)
+{
+    if (page->GetTextBlocks().empty() && page->GetSourceTextBlocks().empty())
+        return;
+    if (PdfUndoRedoManager* undo = page->GetDocument() ? page->GetDocument()->GetUndoRedoManager() : nullptr)
+        undo->DropCommandsHolding(page);
+}
+
 } // namespace
 
 PdfPage::PdfPage(PdfDocument* document, FzPage* page)
@@ -509,6 +518,7 @@ int PdfPage::DeleteAllFields()
 
 void PdfPage::ClearEditModel()
 {
+    DropTextBlockHistory(this);
     m_textCursor.Reset();
     m_lastAddedTextBlock = nullptr;
     DeleteAll(m_textBlocks);
@@ -565,6 +575,7 @@ void PdfPage::BuildElements(PdfPageObjectHolder* holder)
 
 void PdfPage::BuildTextBlocks(int granularity)
 {
+    DropTextBlockHistory(this);
     m_lastAddedTextBlock = nullptr;
     DeleteAll(m_sourceTextBlocks);
     DeleteAll(m_textBlocks);

@@ -1,10 +1,14 @@
 #include "page/PdfPageText.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
+#include "content/PdfPageObjectHolder.h"
 #include "content/PdfTextChar.h"
 #include "content/PdfTextObject.h"
 #include "content/PdfTextState.h"
+#include "fz/FzGeometryMath.h"
 
 namespace folvane {
 
@@ -15,6 +19,25 @@ bool CentreInside(const PdfRect& box, const PdfRect& rect)
     const float cx = (box.x0 + box.x1) * 0.5f;
     const float cy = (box.y0 + box.y1) * 0.5f;
     return cx >= rect.x0 && cx <= rect.x1 && cy >= rect.y0 && cy <= rect.y1;
+}
+
+// Text space to holder space without the translation: the characters' layout matrix.
+PdfMatrix LinearLayout(const PdfTextObject& text)
+{
+    const PdfTextState& state = text.GetTextState();
+    PdfMatrix m = FzGeometryMath::Concat(
+        FzGeometryMath::Concat(PdfMatrix{state.GetHorizontalScale(), 0, 0, 1, 0, 0}, state.GetTextMatrix()),
+        text.GetMatrix());
+    m.e = 0;
+    m.f = 0;
+    return m;
+}
+
+// The holder-space offset of a position along the writing direction.
+PdfPoint AlongRun(const PdfTextObject& text, float position)
+{
+    const PdfPoint v = text.GetTextState().IsVertical() ? PdfPoint{0, position} : PdfPoint{position, 0};
+    return FzGeometryMath::TransformPoint(v, LinearLayout(text));
 }
 
 } // namespace
@@ -48,12 +71,12 @@ bool PdfPageText::RemoveCharsInHolderRect(const PdfRect& rect)
     // From the end, so that the indices of the ranges still to come stay valid.
     int i = text->GetCharCount() - 1;
     while (i >= 0) {
-        if (!CentreInside(text->GetChars()[static_cast<size_t>(i)].box, rect)) {
+        if (!Covers(rect, text->GetChars()[static_cast<size_t>(i)].box)) {
             --i;
             continue;
         }
         const int to = i;
-        while (i - 1 >= 0 && CentreInside(text->GetChars()[static_cast<size_t>(i - 1)].box, rect))
+        while (i - 1 >= 0 && Covers(rect, text->GetChars()[static_cast<size_t>(i - 1)].box))
             --i;
         const int from = i;
         const std::vector<PdfTextChar>& chars = text->GetChars();
@@ -84,6 +107,125 @@ bool PdfPageText::RemoveCharsInHolderRect(const PdfRect& rect)
         --i;
     }
     return removed;
+}
+
+} // namespace folvane
+
+namespace folvane {
+
+PdfPageText::~PdfPageText()
+{
+    delete m_detached;
+}
+
+void PdfPageText::Detach()
+{
+    PdfPageObject* object = GetPageObject();
+    if (m_detached || !object || !object->GetHolder())
+        return;
+    PdfPageObjectHolder* holder = object->GetHolder();
+    m_index = holder->IndexOfObject(object);
+    if (m_index < 0)
+        return;
+    m_detached = holder->RemoveObject(object);
+    if (m_detached)
+        MarkHoldersModified(true);
+}
+
+void PdfPageText::Attach()
+{
+    if (!m_detached || !m_detached->GetHolder())
+        return;
+    m_detached->GetHolder()->InsertObjectAt(m_index, m_detached);
+    m_detached = nullptr;
+    MarkHoldersModified(true);
+}
+
+PdfPoint PdfPageText::GetOrigin() const
+{
+    const PdfTextObject* text = GetTextObject();
+    return text ? ObjectPointToPage(text->GetOrigin()) : PdfPoint{0, 0};
+}
+
+void PdfPageText::MoveBy(float dx, float dy)
+{
+    PdfTextObject* text = GetTextObject();
+    if (!text || (dx == 0 && dy == 0))
+        return;
+    const PdfPoint origin = GetOrigin();
+    const PdfPoint moved = PagePointToObject(PdfPoint{origin.x + dx, origin.y + dy});
+    if (!std::isfinite(moved.x) || !std::isfinite(moved.y))
+        return;
+    text->SetOrigin(moved);
+    MarkHoldersModified(true);
+}
+
+float PdfPageText::GetRightEdge() const
+{
+    return GetCharCount() > 0 ? GetBBox().x1 : GetOrigin().x;
+}
+
+PdfPageText* PdfPageText::SplitAfter(int character)
+{
+    PdfTextObject* text = GetTextObject();
+    if (!text || m_detached || !text->GetHolder() || character < 0 || character + 1 >= text->GetCharCount())
+        return nullptr;
+    const PdfPoint offset = AlongRun(*text, text->GetChars()[static_cast<size_t>(character + 1)].position);
+    if (!std::isfinite(offset.x) || !std::isfinite(offset.y))
+        return nullptr;
+    std::unique_ptr<PdfTextObject> tail(PdfTextObject::Clone(*text));
+    tail->TakeChars(0, character);
+    const PdfPoint origin = text->GetOrigin();
+    tail->SetOrigin(PdfPoint{origin.x + offset.x, origin.y + offset.y});
+    std::unique_ptr<PdfPageText> run(new PdfPageText(GetPage(), tail.get()));
+    text->GetHolder()->InsertObjectAfter(text, tail.release());
+    text->TakeChars(character + 1, text->GetCharCount() - 1);
+    MarkHoldersModified(true);
+    return run.release();
+}
+
+bool PdfPageText::MergeNext(PdfPageText& next)
+{
+    PdfTextObject* text = GetTextObject();
+    PdfTextObject* other = next.GetTextObject();
+    if (!text || !other || text == other || m_detached || next.m_detached || text->GetHolder() != other->GetHolder() ||
+        !PdfFont::IsSameFont(text->GetTextState().GetFontRef(), other->GetTextState().GetFontRef()))
+        return false;
+    const int count = text->GetCharCount();
+    const std::vector<PdfTextChar> chars = other->GetChars();
+    // Where the next run's first character stands, along this run.
+    const PdfMatrix inverse = FzGeometryMath::Invert(LinearLayout(*text));
+    const PdfPoint delta = FzGeometryMath::TransformPoint(
+        PdfPoint{other->GetOrigin().x - text->GetOrigin().x, other->GetOrigin().y - text->GetOrigin().y}, inverse);
+    const float wanted = text->GetTextState().IsVertical() ? delta.y : delta.x;
+    text->AppendChars(chars);
+    const float fontSize = text->GetTextState().GetFontSize();
+    if (count > 0 && !chars.empty() && fontSize != 0) {
+        const float gap = wanted - text->GetChars()[static_cast<size_t>(count)].position;
+        std::vector<PdfTextChar> last = text->TakeChars(count - 1, count - 1);
+        if (!last.empty() && std::isfinite(gap)) {
+            last[0].adjustment -= gap * 1000.0f / fontSize;
+            text->InsertChars(count - 1, last[0]);
+        } else if (!last.empty()) {
+            text->InsertChars(count - 1, last[0]);
+        }
+    } else if (count == 0) {
+        text->SetOrigin(other->GetOrigin());
+    }
+    delete other->GetHolder()->RemoveObject(other);
+    MarkHoldersModified(true);
+    return true;
+}
+
+bool PdfPageText::Covers(const PdfRect& rect, const PdfRect& box)
+{
+    const float w = box.x1 - box.x0;
+    const float h = box.y1 - box.y0;
+    if (!(w > 0) || !(h > 0))
+        return CentreInside(box, rect);
+    const float ow = std::min(rect.x1, box.x1) - std::max(rect.x0, box.x0);
+    const float oh = std::min(rect.y1, box.y1) - std::max(rect.y0, box.y0);
+    return ow > w * 0.5f && oh > h * 0.5f;
 }
 
 } // namespace folvane

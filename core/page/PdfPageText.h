@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "page/PdfPageElement.h"
+#include "types/PdfPoint.h"
 
 namespace folvane {
 
@@ -21,9 +22,36 @@ public:
     int GetCharCount() const;
     // The character's box in rotated page space; empty out of range.
     PdfRect GetCharBox(int index) const;
-    // Removes the characters whose boxes have their centre inside the rectangle (the holder's
-    // space); the characters after a removed range keep their place. True when any went.
+    // Removes the characters the rectangle (in the holder's space) covers, as Covers says; the
+    // characters after a removed range keep their place. True when any went.
     bool RemoveCharsInHolderRect(const PdfRect& rect);
+
+    // A detached run owns its text object.
+    ~PdfPageText() override;
+    // Out of the holder, remembering its place / back at that place (appended when the holder
+    // has become shorter).
+    void Detach() override;
+    void Attach() override;
+    bool IsDetached() const { return m_detached != nullptr; }
+    // The start of the baseline in rotated page space.
+    PdfPoint GetOrigin() const;
+    // Moves the text by the offset in rotated page space.
+    void MoveBy(float dx, float dy);
+    // The right end of the text in rotated page space; the origin's x for a run without characters.
+    float GetRightEdge() const;
+    // Characters after `character` go into a new run over a new text object placed right after
+    // this one in the holder, where they stood; null when there is nothing to split off.
+    PdfPageText* SplitAfter(int character);
+    // Takes the characters of the next run, keeping them where they stand, and deletes that
+    // run's text object; the caller deletes `next`. False when the fonts differ.
+    bool MergeNext(PdfPageText& next);
+    // The rectangle covers more than half the width and more than half the height of the box
+    // (a box without width or height: its centre lies in the rectangle).
+    static bool Covers(const PdfRect& rect, const PdfRect& box);
+
+private:
+    PdfPageObject* m_detached = nullptr;
+    int m_index = -1;
 };
 
 } // namespace folvane

@@ -1,16 +1,29 @@
 #include "text/PdfTextBlock.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <tuple>
 
 #include "content/PdfTextChar.h"
 #include "content/PdfTextObject.h"
+#include "content/PdfTextState.h"
 #include "fz/FzGeometryMath.h"
 #include "page/PdfPage.h"
 #include "page/PdfPageText.h"
+#include "text/PdfTextAddDeleteCharsCmd.h"
+#include "text/PdfTextAddDeleteParagraphCmd.h"
+#include "text/PdfTextAddDeleteTextsCmd.h"
+#include "text/PdfTextAdjustParagraphsCmd.h"
+#include "text/PdfTextBlockEdit.h"
 #include "text/PdfTextLine.h"
+#include "text/PdfTextMoveParagraphTextsCmd.h"
 #include "text/PdfTextParagraph.h"
+#include "text/PdfTextSetBlockFixedRectCmd.h"
+#include "text/PdfTextSplitTextCmd.h"
+#include "text/PdfTextTranslateBlockCmd.h"
+#include "text/PdfTextTranslateLineTextsCmd.h"
+#include "undo/PdfCompositeUndoRedoCmd.h"
 
 namespace folvane {
 
@@ -24,13 +37,6 @@ bool HasArea(const PdfRect& r)
 bool Meets(const PdfRect& a, const PdfRect& b)
 {
     return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
-}
-
-bool CentreInside(const PdfRect& box, const PdfRect& rect)
-{
-    const float cx = (box.x0 + box.x1) * 0.5f;
-    const float cy = (box.y0 + box.y1) * 0.5f;
-    return cx >= rect.x0 && cx <= rect.x1 && cy >= rect.y0 && cy <= rect.y1;
 }
 
 // Vertical distance of y from the box; 0 inside.
@@ -74,10 +80,11 @@ PdfRect PdfTextBlock::GetRect() const
     return HasArea(m_fixedRect) ? m_fixedRect : m_bbox;
 }
 
-int PdfTextBlock::SetFixedRect(PdfTextCursor& /*cursor*/, const PdfRect& rect)
+int PdfTextBlock::SetFixedRect(PdfTextCursor& cursor, const PdfRect& rect)
 {
-    m_fixedRect = rect;
-    UpdateBBox();
+    std::unique_ptr<PdfCompositeUndoRedoCmd> composite(new PdfCompositeUndoRedoCmd());
+    ApplyFixedRect(cursor, composite.get(), rect);
+    Push(std::move(composite));
     return 1;
 }
 
@@ -95,6 +102,10 @@ void PdfTextBlock::AppendParagraph(PdfTextParagraph* paragraph)
         delete m_paragraphs.front();
         m_paragraphs.clear();
     }
+    // Stacking the paragraphs again keeps this distance.
+    owned->UpdateBBox();
+    if (!m_paragraphs.empty() && !owned->IsEmpty())
+        owned->paragraphGap = m_paragraphs.back()->GetBBox().y0 - owned->GetBBox().y1;
     m_paragraphs.push_back(owned.release());
 }
 
@@ -165,10 +176,12 @@ void PdfTextBlock::SetFocusAtPos(PdfTextCursor& cursor, const PdfPoint& point) c
     }
 }
 
-bool PdfTextBlock::AddTextLines(PdfTextCursor& /*cursor*/, const std::vector<std::vector<uint32_t>>& /*lines*/)
+int PdfTextBlock::AddTextLines(PdfTextCursor& cursor, const std::vector<std::vector<uint32_t>>& lines)
 {
-    // Typing needs glyphs from the run's font or a new one: not done by this block yet.
-    return false;
+    std::unique_ptr<PdfCompositeUndoRedoCmd> composite(new PdfCompositeUndoRedoCmd());
+    ApplyInsertTextLines(cursor, lines, *composite);
+    Push(std::move(composite));
+    return 1;
 }
 
 void PdfTextBlock::UpdateSelectionRects(PdfTextCursor& cursor) const
@@ -207,37 +220,14 @@ void PdfTextBlock::UpdateSelectionRects(PdfTextCursor& cursor) const
 
 PdfTextBlock* PdfTextBlock::ClipToNewBlock(PdfTextBlock& block, const PdfRect& rect)
 {
-    if (!Meets(block.GetRect(), rect))
+    const PdfRect own = block.GetRect();
+    const float x0 = std::max(own.x0, rect.x0), x1 = std::min(own.x1, rect.x1);
+    const float y0 = std::max(own.y0, rect.y0), y1 = std::min(own.y1, rect.y1);
+    if (!(x0 < x1) || !(y0 < y1))
         return nullptr;
     std::unique_ptr<PdfTextBlock> result(new PdfTextBlock(block.m_page));
-    bool moved = false;
-    for (PdfTextParagraph* paragraph : block.m_paragraphs) {
-        std::unique_ptr<PdfTextParagraph> taken;
-        for (int l = 0; l < paragraph->GetLineCount(); ++l) {
-            PdfTextLine* line = paragraph->GetLine(l);
-            std::unique_ptr<PdfTextLine> takenLine;
-            for (int r = 0; r < line->GetRunCount();) {
-                if (!CentreInside(line->GetRun(r)->GetBBox(), rect)) {
-                    ++r;
-                    continue;
-                }
-                if (!takenLine)
-                    takenLine.reset(new PdfTextLine());
-                takenLine->AppendRun(line->TakeRun(r));
-            }
-            if (!takenLine)
-                continue;
-            if (!taken)
-                taken.reset(new PdfTextParagraph());
-            taken->AppendLine(takenLine.release());
-        }
-        if (!taken)
-            continue;
-        paragraph->RemoveEmptyLines();
-        result->AppendParagraph(taken.release());
-        moved = true;
-    }
-    if (!moved)
+    block.MoveTextInRectTo(*result, rect);
+    if (result->IsEmpty())
         return nullptr;
     // Paragraphs left without text go, but the block keeps one.
     for (size_t i = block.m_paragraphs.size(); i-- > 0 && block.m_paragraphs.size() > 1;) {
@@ -246,7 +236,7 @@ PdfTextBlock* PdfTextBlock::ClipToNewBlock(PdfTextBlock& block, const PdfRect& r
             block.m_paragraphs.erase(block.m_paragraphs.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
-    result->UpdateBBox();
+    block.UpdateBBox();
     return result.release();
 }
 
@@ -279,6 +269,625 @@ void PdfTextBlock::CropToRect(const PdfRect& rect)
     if (HasArea(m_fixedRect))
         m_fixedRect.Intersect(rect);
     UpdateBBox();
+}
+
+int PdfTextBlock::AddChar(PdfTextCursor& cursor, uint32_t codePoint)
+{
+    std::unique_ptr<PdfCompositeUndoRedoCmd> composite(new PdfCompositeUndoRedoCmd());
+    ApplyInsertChar(cursor, codePoint, *composite);
+    Push(std::move(composite));
+    return 1;
+}
+
+int PdfTextBlock::AddLineBreak(PdfTextCursor& cursor)
+{
+    std::unique_ptr<PdfCompositeUndoRedoCmd> composite(new PdfCompositeUndoRedoCmd());
+    ApplyLineBreak(cursor, *composite);
+    Push(std::move(composite));
+    return 1;
+}
+
+void PdfTextBlock::Push(std::unique_ptr<PdfCompositeUndoRedoCmd> composite)
+{
+    if (m_page)
+        m_page->PushUndoCommand(composite.release());
+}
+
+bool PdfTextBlock::ApplyInsertTextLines(PdfTextCursor& cursor, const std::vector<std::vector<uint32_t>>& pieces,
+                                        PdfCompositeUndoRedoCmd& composite)
+{
+    const PdfTextCursor before = cursor;
+    bool changed = ApplyDeleteSelectedText(cursor, composite);
+    if (GetParagraph(cursor.caret.paragraph)) {
+        for (const std::vector<uint32_t>& piece : pieces)
+            changed |= InsertText(cursor, piece, composite);
+    }
+    if (changed)
+        ApplyAdjustParagraphs(cursor, before, composite);
+    return changed;
+}
+
+bool PdfTextBlock::ApplyInsertChar(PdfTextCursor& cursor, uint32_t codePoint, PdfCompositeUndoRedoCmd& composite)
+{
+    return ApplyInsertTextLines(cursor, {{codePoint}}, composite);
+}
+
+bool PdfTextBlock::InsertText(PdfTextCursor& cursor, const std::vector<uint32_t>& codePoints,
+                              PdfCompositeUndoRedoCmd& composite)
+{
+    PdfTextParagraph* paragraph = GetParagraph(cursor.caret.paragraph);
+    if (!paragraph || !paragraph->GetLine(cursor.caret.line) || codePoints.empty())
+        return false;
+    const int p = cursor.caret.paragraph;
+    const int l = cursor.caret.line;
+    bool changed = false;
+    size_t i = 0;
+    while (i < codePoints.size()) {
+        const PdfTextLine* line = paragraph->GetLine(l);
+        const PdfTextPosition& caret = cursor.caret;
+        const bool atStart = caret.run < 0 || caret.character == -2 || line->GetRunCount() == 0;
+        const int runIndex = atStart ? 0 : caret.run;
+        PdfPageText* run = line->GetRun(runIndex);
+        PdfTextObject* text = run ? run->GetTextObject() : nullptr;
+        // The caret's run takes what its font can show.
+        if (text && !run->IsDetached()) {
+            const PdfFont& font = text->GetTextState().GetFontRef();
+            std::vector<PdfTextChar> chars;
+            for (size_t j = i; j < codePoints.size() && font.IsLoaded(); ++j) {
+                PdfTextChar ch;
+                ch.codeLength = font.UnicodeToCharCode(static_cast<int32_t>(codePoints[j]), &ch.code);
+                if (ch.codeLength <= 0)
+                    break;
+                chars.push_back(ch);
+            }
+            const int at = atStart ? 0 : caret.character + 1;
+            if (!chars.empty() && at >= 0 && at <= run->GetCharCount()) {
+                const float right = run->GetRightEdge();
+                const PdfTextCursor prior = cursor;
+                const PdfTextPosition start{p, l, runIndex, at};
+                if (!PdfTextBlockEdit::InsertChars(*this, start, chars))
+                    return changed;
+                std::unique_ptr<PdfTextAddDeleteCharsCmd> command(new PdfTextAddDeleteCharsCmd(this, 1));
+                command->start = start;
+                command->end = PdfTextPosition{p, l, runIndex, at + static_cast<int32_t>(chars.size()) - 1};
+                cursor.caret = command->end;
+                cursor.caretRect = GetCaretRect(cursor.caret);
+                command->SetCursors(prior, cursor);
+                composite.Append(command.release());
+                ShiftRunsAfter(p, l, runIndex, run->GetRightEdge() - right, composite);
+                changed = true;
+                i += chars.size();
+                continue;
+            }
+        }
+        // A run of its own, after the caret's character: a caret inside a run splits it.
+        const int newIndex = atStart ? 0 : caret.run + 1;
+        if (!atStart && run && caret.character >= 0 && caret.character + 1 < run->GetCharCount()) {
+            const PdfTextPosition at = caret;
+            if (!PdfTextBlockEdit::SplitRun(*this, at))
+                return changed;
+            std::unique_ptr<PdfTextSplitTextCmd> split(new PdfTextSplitTextCmd(this));
+            split->position = at;
+            composite.Append(split.release());
+        }
+        PdfPageObject* anchor = nullptr;
+        PdfPageObject* next = nullptr;
+        PdfPageObjectHolder* holder = HolderFor(p, l, newIndex, anchor, next);
+        if (!holder)
+            return changed;
+        const int32_t first = static_cast<int32_t>(codePoints[i]);
+        PdfFont font = holder->GetFont(cursor.style.fontName, static_cast<uint32_t>(first));
+        if (!font.IsLoaded())
+            font = holder->GetDefaultFont(static_cast<uint32_t>(first));
+        if (!font.IsLoaded()) {
+            // No font shows it: the code point is left out.
+            ++i;
+            continue;
+        }
+        size_t end = i + 1;
+        uint32_t code = 0;
+        while (end < codePoints.size() && font.UnicodeToCharCode(static_cast<int32_t>(codePoints[end]), &code) > 0)
+            ++end;
+        if (!InsertNewRun(cursor, newIndex, font, codePoints, i, end, composite))
+            return changed;
+        changed = true;
+        i = end;
+    }
+    return changed;
+}
+
+bool PdfTextBlock::InsertNewRun(PdfTextCursor& cursor, int run, const PdfFont& font,
+                                const std::vector<uint32_t>& codePoints, size_t from, size_t to,
+                                PdfCompositeUndoRedoCmd& composite)
+{
+    const int p = cursor.caret.paragraph;
+    const int l = cursor.caret.line;
+    PdfTextLine* line = GetParagraph(p)->GetLine(l);
+    PdfPoint origin = line->GetStartPoint();
+    if (run > 0 && line->GetRun(run - 1)) {
+        const PdfPageText* previous = line->GetRun(run - 1);
+        origin = PdfPoint{previous->GetRightEdge(), previous->GetOrigin().y};
+    }
+    PdfPageObject* anchor = nullptr;
+    PdfPageObject* next = nullptr;
+    PdfPageObjectHolder* holder = HolderFor(p, l, run, anchor, next);
+    if (!holder || !m_page)
+        return false;
+
+    std::unique_ptr<PdfTextObject> text(new PdfTextObject(holder));
+    const PdfTextStyle& style = cursor.style;
+    PdfTextState& state = text->GetTextState();
+    state.SetFont(font);
+    // Without a size in the style, the size of the text beside it.
+    float size = style.fontSize;
+    const PdfPageText* beside = line->GetRun(run > 0 ? run - 1 : 0);
+    if (!(size > 0) && beside && beside->GetTextObject())
+        size = beside->GetTextObject()->GetTextState().GetFontSize();
+    state.SetFontSize(size > 0 && std::isfinite(size) ? size : 12.0f);
+    if (style.charScale > 0 && style.charScale != 1.0f)
+        state.SetHorizontalScale(style.charScale);
+    if (style.charSpacing != 0)
+        state.SetCharSpacing(style.charSpacing);
+    const float color[3] = {std::clamp(style.color[0], 0.0f, 1.0f), std::clamp(style.color[1], 0.0f, 1.0f),
+                            std::clamp(style.color[2], 0.0f, 1.0f)};
+    text->GetColorState().SetColor("DeviceRGB", color, 3, false);
+    std::vector<PdfTextChar> chars;
+    for (size_t i = from; i < to; ++i) {
+        PdfTextChar ch;
+        ch.codeLength = font.UnicodeToCharCode(static_cast<int32_t>(codePoints[i]), &ch.code);
+        if (ch.codeLength > 0)
+            chars.push_back(ch);
+    }
+    if (chars.empty())
+        return false;
+    text->AppendChars(chars);
+    std::unique_ptr<PdfPageText> element(new PdfPageText(m_page, text.get()));
+    // Upright in the rotated page: the object's matrix maps rotated directions into the holder.
+    const PdfPoint o = element->PagePointToObject(origin);
+    const PdfPoint ox = element->PagePointToObject(PdfPoint{origin.x + 1, origin.y});
+    const PdfPoint oy = element->PagePointToObject(PdfPoint{origin.x, origin.y + 1});
+    // A holder whose placement cannot be inverted gives no place to write at.
+    for (float v : {o.x, o.y, ox.x, ox.y, oy.x, oy.y}) {
+        if (!std::isfinite(v))
+            return false;
+    }
+    text->SetMatrix(PdfMatrix{ox.x - o.x, ox.y - o.y, oy.x - o.x, oy.y - o.y, 0, 0});
+    text->SetOrigin(o);
+
+    const PdfTextCursor prior = cursor;
+    if (anchor)
+        holder->InsertObjectAfter(anchor, text.release());
+    else if (next)
+        holder->InsertObjectBefore(next, text.release());
+    else
+        holder->AppendObject(text.release());
+    element->MarkHoldersModified(true);
+    PdfPageText* added = element.get();
+    line->InsertRun(run, element.release());
+    UpdateBBox();
+
+    std::unique_ptr<PdfTextAddDeleteTextsCmd> command(new PdfTextAddDeleteTextsCmd(this, 1));
+    command->origin = origin;
+    command->start = PdfTextPosition{p, l, run, 0};
+    command->end = PdfTextPosition{p, l, run, static_cast<int32_t>(chars.size()) - 1};
+    cursor.caret = command->end;
+    cursor.caretRect = GetCaretRect(cursor.caret);
+    command->SetCursors(prior, cursor);
+    composite.Append(command.release());
+    ShiftRunsAfter(p, l, run, added->GetRightEdge() - origin.x, composite);
+    return true;
+}
+
+PdfPageObjectHolder* PdfTextBlock::HolderFor(int paragraph, int line, int run, PdfPageObject*& anchor,
+                                             PdfPageObject*& next) const
+{
+    anchor = GetObjectBefore(paragraph, line, run);
+    next = nullptr;
+    if (anchor && anchor->GetHolder())
+        return anchor->GetHolder();
+    anchor = nullptr;
+    // Before the first text that follows in the block.
+    for (int p = std::max(paragraph, 0); p < GetParagraphCount() && !next; ++p) {
+        const PdfTextParagraph* par = m_paragraphs[static_cast<size_t>(p)];
+        for (int l = p == paragraph ? std::max(line, 0) : 0; l < par->GetLineCount() && !next; ++l) {
+            const PdfTextLine* ln = par->GetLine(l);
+            for (int r = p == paragraph && l == line ? std::max(run, 0) : 0; r < ln->GetRunCount(); ++r) {
+                PdfPageObject* object = ln->GetRun(r)->GetPageObject();
+                if (object && object->GetHolder() && !ln->GetRun(r)->IsDetached()) {
+                    next = object;
+                    break;
+                }
+            }
+        }
+    }
+    if (next)
+        return next->GetHolder();
+    return m_page;
+}
+
+PdfPageObject* PdfTextBlock::GetObjectBefore(int paragraph, int line, int run) const
+{
+    auto lastObject = [](const PdfTextLine* l) -> PdfPageObject* {
+        const PdfPageText* last = l ? l->GetRun(l->GetRunCount() - 1) : nullptr;
+        return last ? last->GetPageObject() : nullptr;
+    };
+    const PdfTextParagraph* p = GetParagraph(paragraph);
+    if ((run > 0 || line > 0) && p) {
+        if (run > 0) {
+            const PdfTextLine* l = p->GetLine(line);
+            const PdfPageText* previous = l ? l->GetRun(run - 1) : nullptr;
+            return previous ? previous->GetPageObject() : nullptr;
+        }
+        for (int l = std::min(line, p->GetLineCount()) - 1; l >= 0; --l) {
+            if (!p->GetLine(l)->IsEmpty())
+                return lastObject(p->GetLine(l));
+        }
+        return nullptr;
+    }
+    for (int i = std::min(paragraph, GetParagraphCount()) - 1; i >= 0; --i) {
+        const PdfTextParagraph* above = m_paragraphs[static_cast<size_t>(i)];
+        if (above->IsEmpty())
+            continue;
+        for (int l = above->GetLineCount() - 1; l >= 0; --l) {
+            if (!above->GetLine(l)->IsEmpty())
+                return lastObject(above->GetLine(l));
+        }
+    }
+    return nullptr;
+}
+
+void PdfTextBlock::ShiftRunsAfter(int paragraph, int line, int run, float dx, PdfCompositeUndoRedoCmd& composite)
+{
+    const PdfTextParagraph* p = GetParagraph(paragraph);
+    const PdfTextLine* l = p ? p->GetLine(line) : nullptr;
+    if (l && run + 1 < l->GetRunCount())
+        MoveLineRuns(paragraph, line, run + 1, dx, 0, composite);
+}
+
+void PdfTextBlock::MoveLineRuns(int paragraph, int line, int first, float dx, float dy,
+                                PdfCompositeUndoRedoCmd& composite)
+{
+    if (!std::isfinite(dx) || !std::isfinite(dy) ||
+        !PdfTextBlockEdit::TranslateLineRuns(*this, paragraph, line, first, dx, dy))
+        return;
+    std::unique_ptr<PdfTextTranslateLineTextsCmd> command(new PdfTextTranslateLineTextsCmd(this));
+    command->position = PdfTextPosition{paragraph, line, first, 0};
+    command->dx = dx;
+    command->dy = dy;
+    composite.Append(command.release());
+}
+
+PdfRect PdfTextBlock::GetCaretRect(const PdfTextPosition& position) const
+{
+    const PdfTextParagraph* p = GetParagraph(position.paragraph);
+    const PdfTextLine* line = p ? p->GetLine(position.line) : nullptr;
+    if (!line)
+        return PdfRect();
+    const PdfRect& lb = line->GetBBox();
+    const PdfPageText* run = line->GetRun(position.run);
+    if (!run || position.character < 0 || position.character >= run->GetCharCount())
+        return PdfRect{lb.x0, lb.y0, lb.x0, lb.y1};
+    const PdfRect box = run->GetCharBox(position.character);
+    return PdfRect{box.x1, lb.y0, box.x1, lb.y1};
+}
+
+bool PdfTextBlock::ApplyDeleteSelectedText(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite)
+{
+    const PdfTextPosition start = cursor.selectionStart;
+    const PdfTextPosition end = cursor.selectionEnd;
+    if (!start.IsSet() || !end.IsSet() || start.paragraph < 0 || start.paragraph >= GetParagraphCount() ||
+        end.paragraph < 0 || end.paragraph >= GetParagraphCount() || Key(end) < Key(start))
+        return false;
+    const PdfTextCursor before = cursor;
+    PdfTextPosition caret = start;
+    const PdfTextLine* startLine = m_paragraphs[static_cast<size_t>(start.paragraph)]->GetLine(start.line);
+    if (!startLine || !startLine->MoveCaretLeft(caret))
+        caret = PdfTextPosition{start.paragraph, std::max(start.line, 0), 0, -2};
+    std::vector<PdfTextBlockUndoRedoCmd*> made;
+    // From the end, so that the positions still to come keep their meaning.
+    for (int p = end.paragraph; p >= start.paragraph; --p) {
+        const PdfTextParagraph* paragraph = m_paragraphs[static_cast<size_t>(p)];
+        const int lastLine = p == end.paragraph ? std::min(end.line, paragraph->GetLineCount() - 1)
+                                                : paragraph->GetLineCount() - 1;
+        const int firstLine = p == start.paragraph ? std::max(start.line, 0) : 0;
+        for (int l = lastLine; l >= firstLine; --l) {
+            const PdfTextLine* line = paragraph->GetLine(l);
+            const bool endHere = p == end.paragraph && l == end.line;
+            const bool startHere = p == start.paragraph && l == start.line;
+            const int lastRun = endHere ? std::min(end.run, line->GetRunCount() - 1) : line->GetRunCount() - 1;
+            const int firstRun = startHere ? std::max(start.run, 0) : 0;
+            for (int r = lastRun; r >= firstRun; --r) {
+                const PdfPageText* run = line->GetRun(r);
+                const int count = run->GetCharCount();
+                const int from = startHere && r == start.run ? std::max(start.character, 0) : 0;
+                const int to = endHere && r == end.run ? std::min(end.character, count - 1) : count - 1;
+                if (from > to)
+                    continue;
+                const float right = run->GetRightEdge();
+                std::unique_ptr<PdfTextAddDeleteCharsCmd> command(new PdfTextAddDeleteCharsCmd(this, 0));
+                command->start = PdfTextPosition{p, l, r, from};
+                command->end = PdfTextPosition{p, l, r, to};
+                command->held = PdfTextBlockEdit::RemoveChars(*this, command->start, to);
+                if (command->held.empty())
+                    continue;
+                made.push_back(command.get());
+                composite.Append(command.release());
+                // The text after the deleted characters closes up.
+                ShiftRunsAfter(p, l, r, run->GetRightEdge() - right, composite);
+            }
+        }
+    }
+    if (made.empty())
+        return false;
+    cursor.caret = caret;
+    cursor.caretRect = GetCaretRect(caret);
+    cursor.selectionStart = PdfTextPosition();
+    cursor.selectionEnd = PdfTextPosition();
+    cursor.selectionRects.clear();
+    cursor.selectionCodePoints.clear();
+    for (PdfTextBlockUndoRedoCmd* command : made)
+        command->SetCursors(before, cursor);
+    return true;
+}
+
+void PdfTextBlock::ApplyAdjustParagraphs(PdfTextCursor& cursor, const PdfTextCursor& before,
+                                         PdfCompositeUndoRedoCmd& composite)
+{
+    UpdateBBox();
+    std::unique_ptr<PdfTextAdjustParagraphsCmd> command(new PdfTextAdjustParagraphsCmd(this));
+    float top = HasArea(m_fixedRect) ? m_fixedRect.y1 : m_bbox.y1;
+    for (size_t i = 0; i < m_paragraphs.size(); ++i) {
+        PdfTextParagraph* paragraph = m_paragraphs[i];
+        paragraph->UpdateBBox();
+        // A paragraph with no place of its own (no text, no line rectangle) stays put.
+        const bool placed = HasArea(paragraph->GetBBox());
+        float dy = (i == 0 ? top : top - paragraph->paragraphGap) - paragraph->GetBBox().y1;
+        if (!placed || !std::isfinite(dy))
+            dy = 0;
+        PdfTextBlockEdit::TranslateParagraph(*this, static_cast<int>(i), 0, dy);
+        command->offsets.push_back(dy);
+        if (placed)
+            top = paragraph->GetBBox().y0;
+    }
+    if (const PdfTextParagraph* paragraph = GetParagraph(cursor.caret.paragraph)) {
+        cursor.style.alignment = paragraph->alignment;
+        cursor.style.indent = paragraph->indent;
+        cursor.style.lineGap = paragraph->lineGap;
+        cursor.style.paragraphGap = paragraph->paragraphGap;
+        cursor.caretRect = GetCaretRect(cursor.caret);
+    }
+    UpdateSelectionRects(cursor);
+    command->SetCursors(before, cursor);
+    composite.Append(command.release());
+    UpdateBBox();
+}
+
+bool PdfTextBlock::ApplyTranslateBlock(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite, float dx, float dy)
+{
+    const PdfTextCursor before = cursor;
+    if (!PdfTextBlockEdit::TranslateBlock(*this, dx, dy))
+        return false;
+    // A caret has no width: it moves when it has a height.
+    if (cursor.caretRect.y0 < cursor.caretRect.y1)
+        cursor.caretRect.Translate(dx, dy);
+    UpdateSelectionRects(cursor);
+    std::unique_ptr<PdfTextTranslateBlockCmd> command(new PdfTextTranslateBlockCmd(this));
+    command->dx = dx;
+    command->dy = dy;
+    command->SetCursors(before, cursor);
+    composite.Append(command.release());
+    return true;
+}
+
+bool PdfTextBlock::ApplyFixedRect(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd* composite, const PdfRect& rect)
+{
+    if (!composite || !(rect.x0 < rect.x1) || !(rect.y0 < rect.y1) || m_paragraphs.empty())
+        return false;
+    if (IsEmpty()) {
+        PdfTextParagraph* first = m_paragraphs.front();
+        if (first->GetLineCount() == 1 && first->GetLine(0)->IsEmpty()) {
+            first->GetLine(0)->SetEmptyRect(rect);
+            first->UpdateBBox();
+        }
+        cursor.caret = PdfTextPosition{0, 0, first->GetLine(0)->IsEmpty() ? -2 : 0, -2};
+        UpdateBBox();
+        cursor.caretRect = GetCaretRect(cursor.caret);
+        return true;
+    }
+    const PdfRect frame = HasArea(m_fixedRect) ? m_fixedRect : m_bbox;
+    const float dx = rect.x0 - frame.x0;
+    const float dy = rect.y1 - frame.y1;
+    if (dx != 0 || dy != 0)
+        ApplyTranslateBlock(cursor, *composite, dx, dy);
+    const float height = std::fabs(m_bbox.y1 - m_bbox.y0);
+    const PdfRect target{rect.x0, rect.y1 - height, rect.x1, rect.y1};
+    // Lines are not broken anew: a frame narrower than the text leaves the frame as it was.
+    if (!(rect.x1 - rect.x0 > m_bbox.x1 - m_bbox.x0))
+        return true;
+    std::unique_ptr<PdfTextSetBlockFixedRectCmd> command(new PdfTextSetBlockFixedRectCmd(this));
+    command->oldRect = m_fixedRect;
+    PdfTextBlockEdit::SetFixedRect(*this, target);
+    command->newRect = m_fixedRect;
+    composite->Append(command.release());
+    return true;
+}
+
+PdfRect PdfTextBlock::GetNewLineRect(const PdfTextCursor& cursor, const PdfTextParagraph& paragraph) const
+{
+    const PdfTextLine* firstLine = paragraph.GetLine(0);
+    const PdfTextLine* lastLine = paragraph.GetLine(paragraph.GetLineCount() - 1);
+    const PdfPoint start = firstLine ? firstLine->GetStartPoint() : PdfPoint{0, 0};
+    PdfPoint end = lastLine ? lastLine->GetStartPoint() : start;
+    if (lastLine && !lastLine->IsEmpty()) {
+        const PdfPageText* last = lastLine->GetRun(lastLine->GetRunCount() - 1);
+        end = PdfPoint{last->GetRightEdge(), last->GetOrigin().y};
+    }
+    PdfPoint at{0, 0};
+    switch (paragraph.alignment) {
+    case 0: at = start; break;
+    case 1: at = PdfPoint{start.x + std::fabs(end.x - start.x) * 0.5f, start.y}; break;
+    case 2: at = PdfPoint{end.x - 1, end.y}; break;
+    default: break;
+    }
+    float height = std::fabs(cursor.caretRect.y1 - cursor.caretRect.y0);
+    if (height == 0 && lastLine)
+        height = std::fabs(lastLine->GetBBox().y1 - lastLine->GetBBox().y0);
+    return PdfRect{at.x, at.y, at.x + 1, at.y + height};
+}
+
+bool PdfTextBlock::InsertParagraphAt(PdfTextCursor& cursor, int index, const PdfTextParagraph& like,
+                                     const PdfRect& lineRect, PdfCompositeUndoRedoCmd& composite)
+{
+    std::unique_ptr<PdfTextParagraph> paragraph(new PdfTextParagraph());
+    paragraph->GetLine(0)->SetEmptyRect(lineRect);
+    paragraph->UpdateBBox();
+    paragraph->alignment = like.alignment;
+    paragraph->indent = like.indent;
+    paragraph->lineGap = like.lineGap;
+    paragraph->paragraphGap = like.lineGap;
+    if (!PdfTextBlockEdit::InsertParagraph(*this, index, paragraph))
+        return false;
+    cursor.caret = PdfTextPosition{index, 0, -2, -2};
+    cursor.caretRect = GetCaretRect(cursor.caret);
+    composite.Append(new PdfTextAddDeleteParagraphCmd(this, 1, index));
+    return true;
+}
+
+bool PdfTextBlock::ApplyLineBreak(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite)
+{
+    if (!GetParagraph(cursor.caret.paragraph))
+        return false;
+    const PdfTextCursor before = cursor;
+    bool changed = ApplyDeleteSelectedText(cursor, composite);
+    const int index = cursor.caret.paragraph;
+    const PdfTextParagraph* paragraph = GetParagraph(index);
+    const PdfTextLine* line = paragraph ? paragraph->GetLine(cursor.caret.line) : nullptr;
+    if (!line)
+        return changed;
+    const PdfTextPosition caret = cursor.caret;
+    const bool lineStart = line->GetCharCount() == 0 || caret.run < 0 || caret.character == -2;
+    PdfTextPosition probe = caret;
+    const bool lineEnd = line->GetCharCount() == 0 || (!lineStart && !line->MoveCaretRight(probe));
+    const PdfRect rect = GetNewLineRect(cursor, *paragraph);
+    if (caret.line == 0 && lineStart) {
+        // A new paragraph above; the caret stays before the text it stood in.
+        if (InsertParagraphAt(cursor, index, *paragraph, rect, composite)) {
+            const PdfTextParagraph* moved = GetParagraph(index + 1);
+            cursor.caret = PdfTextPosition{index + 1, 0, moved->GetLine(0)->IsEmpty() ? -2 : 0, -2};
+            cursor.caretRect = GetCaretRect(cursor.caret);
+            changed = true;
+        }
+    } else if (caret.line == paragraph->GetLineCount() - 1 && lineEnd) {
+        changed |= InsertParagraphAt(cursor, index + 1, *paragraph, rect, composite);
+    } else {
+        changed |= ApplySplitParagraph(cursor, rect, lineStart, lineEnd, composite);
+    }
+    if (changed)
+        ApplyAdjustParagraphs(cursor, before, composite);
+    return changed;
+}
+
+void PdfTextBlock::MoveTextInRectTo(PdfTextBlock& target, const PdfRect& rect)
+{
+    for (PdfTextParagraph* paragraph : m_paragraphs) {
+        if (!Meets(paragraph->GetBBox(), rect))
+            continue;
+        std::unique_ptr<PdfTextParagraph> taken;
+        for (int l = 0; l < paragraph->GetLineCount(); ++l) {
+            PdfTextLine* line = paragraph->GetLine(l);
+            std::unique_ptr<PdfTextLine> takenLine;
+            int r = 0;
+            while (r < line->GetRunCount()) {
+                const PdfPageText* run = line->GetRun(r);
+                const int count = run->GetCharCount();
+                int first = 0;
+                while (first < count && !PdfPageText::Covers(rect, run->GetCharBox(first)))
+                    ++first;
+                if (first == count) {
+                    ++r;
+                    continue;
+                }
+                if (first > 0) {
+                    // The characters before the covered ones stay; the rest is met next round.
+                    line->SplitRun(r, first - 1);
+                    ++r;
+                    continue;
+                }
+                int last = 0;
+                while (last + 1 < count && PdfPageText::Covers(rect, run->GetCharBox(last + 1)))
+                    ++last;
+                if (last + 1 < count && !line->SplitRun(r, last)) {
+                    ++r;
+                    continue;
+                }
+                if (!takenLine)
+                    takenLine.reset(new PdfTextLine());
+                takenLine->AppendRun(line->TakeRun(r));
+            }
+            if (!takenLine)
+                continue;
+            takenLine->UpdateBBox();
+            line->UpdateBBox();
+            if (!taken)
+                taken.reset(new PdfTextParagraph());
+            taken->AppendLine(takenLine.release());
+        }
+        paragraph->RemoveEmptyLines();
+        paragraph->UpdateBBox();
+        if (taken && !taken->IsEmpty())
+            target.AppendParagraph(taken.release());
+    }
+    UpdateBBox();
+    if (target.IsEmpty())
+        return;
+    target.UpdateBBox();
+    if (target.GetParagraphCount() >= 2 && !HasArea(target.m_fixedRect))
+        target.m_fixedRect = target.m_bbox;
+}
+
+bool PdfTextBlock::ApplySplitParagraph(PdfTextCursor& cursor, const PdfRect& rect, bool lineStart, bool lineEnd,
+                                       PdfCompositeUndoRedoCmd& composite)
+{
+    const int index = cursor.caret.paragraph;
+    const PdfTextParagraph* paragraph = GetParagraph(index);
+    const PdfTextLine* line = paragraph->GetLine(cursor.caret.line);
+    const PdfTextPosition caret = cursor.caret;
+    // Where the text that goes down starts.
+    int splitLine = caret.line;
+    int splitRun = 0;
+    if (lineStart) {
+        splitRun = 0;
+    } else if (lineEnd) {
+        splitLine = caret.line + 1;
+    } else if (!line->GetRun(caret.run)) {
+        return false;
+    } else if (caret.character + 1 >= line->GetRun(caret.run)->GetCharCount()) {
+        splitRun = caret.run + 1;
+    } else {
+        if (!PdfTextBlockEdit::SplitRun(*this, caret))
+            return false;
+        std::unique_ptr<PdfTextSplitTextCmd> split(new PdfTextSplitTextCmd(this));
+        split->position = caret;
+        composite.Append(split.release());
+        splitRun = caret.run + 1;
+    }
+    PdfTextCursor working = cursor;
+    if (!InsertParagraphAt(working, index + 1, *paragraph, rect, composite))
+        return false;
+    bool lineRemoved = false;
+    if (!PdfTextBlockEdit::MoveParagraphTail(*this, index, splitLine, splitRun, index + 1, lineRemoved))
+        return true;
+    std::unique_ptr<PdfTextMoveParagraphTextsCmd> move(new PdfTextMoveParagraphTextsCmd(this));
+    move->start = PdfTextPosition{index, splitLine, splitRun, 0};
+    move->destination = PdfTextPosition{index + 1, 0, 0, 0};
+    move->lineRemoved = lineRemoved;
+    composite.Append(move.release());
+    // The new paragraph's first line starts where a new line of the paragraph would.
+    const PdfPoint start = GetParagraph(index + 1)->GetLine(0)->GetStartPoint();
+    MoveLineRuns(index + 1, 0, 0, rect.x0 - start.x, rect.y0 - start.y, composite);
+    cursor.caret = PdfTextPosition{index + 1, 0, 0, -2};
+    cursor.caretRect = GetCaretRect(cursor.caret);
+    return true;
 }
 
 } // namespace folvane

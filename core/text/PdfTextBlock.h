@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "page/PdfTextCursor.h"
@@ -9,8 +10,12 @@
 
 namespace folvane {
 
+class PdfCompositeUndoRedoCmd;
+class PdfFont;
 class PdfPage;
 class PdfPageObject;
+class PdfPageObjectHolder;
+class PdfPageText;
 class PdfTextParagraph;
 
 // An editable group of text of a page: paragraphs of lines of runs. Geometry in rotated page
@@ -34,12 +39,13 @@ public:
     const PdfRect& GetBBox() const { return m_bbox; }
     const PdfRect& GetFixedRect() const { return m_fixedRect; }
     void ClearFixedRect() { m_fixedRect = PdfRect(); }
-    // Sets the frame the text keeps to; 1.
+    // Sets the frame the text keeps to, as one undo step; 1.
     int SetFixedRect(PdfTextCursor& cursor, const PdfRect& rect);
 
     int GetParagraphCount() const { return static_cast<int>(m_paragraphs.size()); }
     PdfTextParagraph* GetParagraph(int index) const;
     // Takes the paragraph; a block that held only its empty paragraph drops that one first.
+    // The paragraph's gap becomes its distance below the paragraph above.
     void AppendParagraph(PdfTextParagraph* paragraph);
     // The union of the paragraph boxes; a fixed rectangle keeps its top and width and follows
     // the content's height.
@@ -47,20 +53,76 @@ public:
 
     // Puts the caret at the character nearest the point; indices -1 without a paragraph.
     void SetFocusAtPos(PdfTextCursor& cursor, const PdfPoint& point) const;
-    // Inserts the lines at the caret in place of the selection; false when it cannot type.
-    bool AddTextLines(PdfTextCursor& cursor, const std::vector<std::vector<uint32_t>>& lines);
+    // Inserts the lines at the caret in place of the selection, as one undo step; 1.
+    int AddTextLines(PdfTextCursor& cursor, const std::vector<std::vector<uint32_t>>& lines);
     // One rectangle per line between the selection ends.
     void UpdateSelectionRects(PdfTextCursor& cursor) const;
 
-    // The runs of the block whose boxes have their centre in the rectangle (rotated page
-    // space), moved into a new block; null when the block's rectangle misses it or nothing moved.
+    // The characters of the block that the rectangle covers (rotated page space), moved into a
+    // new block; runs are split where the rectangle cuts them. Null when the rectangle only
+    // touches the block's rectangle or covers no character.
     static PdfTextBlock* ClipToNewBlock(PdfTextBlock& block, const PdfRect& rect);
     // Erases the characters inside the rectangle (PDF space), met in their holder's space.
     void RemoveTextInRect(const PdfRect& rect);
     // Keeps the paragraphs that meet the rectangle (rotated page space).
     void CropToRect(const PdfRect& rect);
 
+    // Undoable operations: one step on the document's history each; always 1.
+    int AddChar(PdfTextCursor& cursor, uint32_t codePoint);
+    int AddLineBreak(PdfTextCursor& cursor);
+
+    // Edits: they change the block and the cursor and append their commands to the composite
+    // in the order of the changes; true when the text changed.
+    bool ApplyInsertTextLines(PdfTextCursor& cursor, const std::vector<std::vector<uint32_t>>& pieces,
+                              PdfCompositeUndoRedoCmd& composite);
+    bool ApplyInsertChar(PdfTextCursor& cursor, uint32_t codePoint, PdfCompositeUndoRedoCmd& composite);
+    // Enter: at a paragraph's start or end a new empty paragraph above or below it; inside it
+    // the paragraph splits at the caret.
+    bool ApplyLineBreak(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite);
+    // Deletes the characters of a valid selection; the caret stands before them and the
+    // selection is cleared.
+    bool ApplyDeleteSelectedText(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite);
+    // Stacks the paragraphs again under the top of the block and places the caret anew;
+    // `before` is the cursor as it was before the edit.
+    void ApplyAdjustParagraphs(PdfTextCursor& cursor, const PdfTextCursor& before, PdfCompositeUndoRedoCmd& composite);
+    // A new frame: the text follows its top-left corner, its width is kept when it is wider
+    // than the text. An empty block only places its empty line there, unrecorded.
+    bool ApplyFixedRect(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd* composite, const PdfRect& rect);
+    bool ApplyTranslateBlock(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite, float dx, float dy);
+
+    // The page object after which new text at (paragraph, line, run) belongs in content order.
+    PdfPageObject* GetObjectBefore(int paragraph, int line, int run) const;
+    // The caret's rectangle at the position: after its character, or at the line's start.
+    PdfRect GetCaretRect(const PdfTextPosition& position) const;
+    // Moves what the rectangle covers of each paragraph into the target.
+    void MoveTextInRectTo(PdfTextBlock& target, const PdfRect& rect);
+
 private:
+    friend class PdfTextBlockEdit;
+
+    // The caret's paragraph inserts the code points at the caret.
+    bool InsertText(PdfTextCursor& cursor, const std::vector<uint32_t>& codePoints, PdfCompositeUndoRedoCmd& composite);
+    // Inserts code points [from, to) as a new run at `run` of the caret's line.
+    bool InsertNewRun(PdfTextCursor& cursor, int run, const PdfFont& font, const std::vector<uint32_t>& codePoints,
+                      size_t from, size_t to, PdfCompositeUndoRedoCmd& composite);
+    // The holder new text at (paragraph, line, run) goes into, and the object it follows
+    // (null: before `next`, or appended when `next` is null too).
+    PdfPageObjectHolder* HolderFor(int paragraph, int line, int run, PdfPageObject*& anchor, PdfPageObject*& next) const;
+    // Records and makes the move of the runs after `run` by dx.
+    void ShiftRunsAfter(int paragraph, int line, int run, float dx, PdfCompositeUndoRedoCmd& composite);
+    // Records and makes the move of the runs from `first` on.
+    void MoveLineRuns(int paragraph, int line, int first, float dx, float dy, PdfCompositeUndoRedoCmd& composite);
+    // Enter inside the caret's paragraph (valid caret line): the text after the caret becomes a
+    // new paragraph below, its first line starting at `rect`.
+    bool ApplySplitParagraph(PdfTextCursor& cursor, const PdfRect& rect, bool lineStart, bool lineEnd,
+                             PdfCompositeUndoRedoCmd& composite);
+    bool InsertParagraphAt(PdfTextCursor& cursor, int index, const PdfTextParagraph& like, const PdfRect& lineRect,
+                           PdfCompositeUndoRedoCmd& composite);
+    // The empty line of a paragraph made by Enter from `paragraph`.
+    PdfRect GetNewLineRect(const PdfTextCursor& cursor, const PdfTextParagraph& paragraph) const;
+    // Pushes the composite on the document's history.
+    void Push(std::unique_ptr<PdfCompositeUndoRedoCmd> composite);
+
     PdfPage* m_page = nullptr;
     PdfPageObject* m_object = nullptr;
     PdfRect m_fixedRect;

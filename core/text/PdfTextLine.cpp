@@ -1,5 +1,7 @@
 #include "text/PdfTextLine.h"
 
+#include <algorithm>
+
 #include "fz/FzGeometryMath.h"
 #include "page/PdfPageText.h"
 
@@ -42,8 +44,16 @@ int PdfTextLine::GetCharCount() const
 void PdfTextLine::UpdateBBox()
 {
     m_bbox = PdfRect();
-    for (const PdfPageText* run : m_runs)
-        m_bbox = FzGeometryMath::UnionRect(m_bbox, run->GetBBox());
+    for (const PdfPageText* run : m_runs) {
+        if (run->GetCharCount() > 0)
+            m_bbox = FzGeometryMath::UnionRect(m_bbox, run->GetBBox());
+    }
+    if (m_bbox.x0 < m_bbox.x1 && m_bbox.y0 < m_bbox.y1)
+        m_textRect = m_bbox;
+    else if (!m_runs.empty() && m_textRect.x0 < m_textRect.x1)
+        m_bbox = m_textRect;
+    else
+        m_bbox = m_emptyRect;
 }
 
 bool PdfTextLine::MoveCaretLeft(PdfTextPosition& position) const
@@ -92,6 +102,55 @@ bool PdfTextLine::MoveCaretRight(PdfTextPosition& position) const
         }
     }
     return false;
+}
+
+void PdfTextLine::InsertRun(int index, PdfPageText* run)
+{
+    if (!run)
+        return;
+    index = std::clamp(index, 0, GetRunCount());
+    m_runs.insert(m_runs.begin() + index, run);
+}
+
+PdfPoint PdfTextLine::GetStartPoint() const
+{
+    if (!m_runs.empty())
+        return m_runs.front()->GetOrigin();
+    return PdfPoint{m_emptyRect.x0, m_emptyRect.y0};
+}
+
+void PdfTextLine::TranslateRuns(int first, float dx, float dy)
+{
+    if (dx == 0 && dy == 0)
+        return;
+    for (int r = std::max(first, 0); r < GetRunCount(); ++r)
+        m_runs[static_cast<size_t>(r)]->MoveBy(dx, dy);
+    if (first <= 0) {
+        m_emptyRect.Translate(dx, dy);
+        m_textRect.Translate(dx, dy);
+    }
+    UpdateBBox();
+}
+
+bool PdfTextLine::SplitRun(int run, int character)
+{
+    PdfPageText* source = GetRun(run);
+    PdfPageText* tail = source ? source->SplitAfter(character) : nullptr;
+    if (!tail)
+        return false;
+    m_runs.insert(m_runs.begin() + run + 1, tail);
+    return true;
+}
+
+bool PdfTextLine::MergeRuns(int run)
+{
+    PdfPageText* first = GetRun(run);
+    PdfPageText* next = GetRun(run + 1);
+    if (!first || !next || !first->MergeNext(*next))
+        return false;
+    m_runs.erase(m_runs.begin() + run + 1);
+    delete next;
+    return true;
 }
 
 } // namespace folvane

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "page/PdfTextCursor.h"
+#include "types/PdfPoint.h"
 #include "types/PdfRect.h"
 
 namespace folvane {
@@ -36,9 +37,27 @@ public:
     bool MoveCaretLeft(PdfTextPosition& position) const;
     bool MoveCaretRight(PdfTextPosition& position) const;
 
+    // Takes the run; the index is clamped to 0..count.
+    void InsertRun(int index, PdfPageText* run);
+    // Where a line without runs stands (a line whose runs lost their characters keeps the last
+    // box they had), so that the caret and typed text find their place.
+    void SetEmptyRect(const PdfRect& rect) { m_emptyRect = rect; }
+    const PdfRect& GetEmptyRect() const { return m_emptyRect; }
+    // The line's start point: the first run's origin, or the empty rectangle's lower left.
+    PdfPoint GetStartPoint() const;
+    // Moves the runs from `first` on, and the empty rectangle when all move.
+    void TranslateRuns(int first, float dx, float dy);
+    // Splits run `run` after `character`; false when nothing was split off.
+    bool SplitRun(int run, int character);
+    // Joins run + 1 into run; false when there is no such pair or their fonts differ.
+    bool MergeRuns(int run);
+
 private:
     std::vector<PdfPageText*> m_runs;
     PdfRect m_bbox;
+    PdfRect m_emptyRect;
+    // The last box of the runs' text, for runs that have lost every character.
+    PdfRect m_textRect;
 };
 
 } // namespace folvane

@@ -1,5 +1,6 @@
 #include "text/PdfTextParagraph.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "fz/FzGeometryMath.h"
@@ -59,6 +60,31 @@ void PdfTextParagraph::UpdateBBox()
         line->UpdateBBox();
         m_bbox = FzGeometryMath::UnionRect(m_bbox, line->GetBBox());
     }
+}
+
+void PdfTextParagraph::Translate(float dx, float dy)
+{
+    for (PdfTextLine* line : m_lines)
+        line->TranslateRuns(0, dx, dy);
+    UpdateBBox();
+}
+
+PdfTextLine* PdfTextParagraph::TakeLine(int index)
+{
+    if (index < 0 || index >= GetLineCount() || m_lines.size() < 2)
+        return nullptr;
+    PdfTextLine* line = m_lines[static_cast<size_t>(index)];
+    m_lines.erase(m_lines.begin() + index);
+    return line;
+}
+
+void PdfTextParagraph::InsertLine(int index, PdfTextLine* line)
+{
+    if (!line)
+        return;
+    std::unique_ptr<PdfTextLine> owned(line);
+    index = std::clamp(index, 0, GetLineCount());
+    m_lines.insert(m_lines.begin() + index, owned.release());
 }
 
 } // namespace folvane

@@ -27,6 +27,20 @@ public:
     const PdfRect& GetBBox() const { return m_bbox; }
     void UpdateBBox();
 
+    // Layout settings: indent, alignment (0 left, 1 centre, 2 right), the gap between lines and
+    // the space above the paragraph.
+    float indent = 0;
+    int alignment = 0;
+    float lineGap = 0;
+    float paragraphGap = 0;
+
+    // Moves every line.
+    void Translate(float dx, float dy);
+    // Hands the line to the caller (null out of range); a paragraph never gives its last one.
+    PdfTextLine* TakeLine(int index);
+    // Takes the line; the index is clamped to 0..count.
+    void InsertLine(int index, PdfTextLine* line);
+
 private:
     std::vector<PdfTextLine*> m_lines;
     PdfRect m_bbox;

@@ -409,3 +409,37 @@ TEST(PdfPageEditModelTest, ReloadingDropsTheSourceBlocksWithTheirObjects)
     page->BuildEditModel();
     EXPECT_EQ(1, page->ClipTextBlock(PdfRect{0, 0, 612, 792}));
 }
+
+// Erasing takes a character when the rectangle covers more than half its width and more than
+// half its height: a thin bar through the middle of a word leaves it.
+TEST(PdfPageEditModelTest, ErasingTakesOnlyCharactersMostlyCovered)
+{
+    struct Case {
+        const char* name;
+        float y0, y1; // across "Beta"
+        int fromChar; // the rectangle starts this far into character 0 ("B"), in parts of 10
+        const char* left;
+    };
+    const Case cases[] = {
+        {"a thin bar across the middle", 704, 706, 0, "Beta"},
+        {"the whole height", 690, 730, 0, ""},
+        {"the right 60 % of B", 690, 730, 4, ""},
+        {"the right 40 % of B", 690, 730, 6, "B"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditPage doc(kText, 3);
+        PdfPage* page = doc.Page();
+        ASSERT_NE(nullptr, page);
+        const PdfRect b = page->GetTextBlocks()[1]->GetParagraph(0)->GetLine(0)->GetRun(0)->GetCharBox(0);
+        const float x0 = b.x0 + (b.x1 - b.x0) * static_cast<float>(c.fromChar) / 10.0f;
+        page->EraseTextInRect(page->PdfToRotatedRect(PdfRect{x0, c.y0, 400, c.y1}));
+        std::string left;
+        for (const PdfTextBlock* block : page->GetTextBlocks()) {
+            const std::string text = BlockText(*block);
+            if (text != "Alpha" && text != "Gamma")
+                left += text;
+        }
+        EXPECT_EQ(c.left, left);
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <vector>
+
+#include "text/PdfTextBlockUndoRedoCmd.h"
+
+namespace folvane {
+
+// The paragraphs were stacked again: each moved up or down by its offset.
+class PdfTextAdjustParagraphsCmd : public PdfTextBlockUndoRedoCmd {
+public:
+    using PdfTextBlockUndoRedoCmd::PdfTextBlockUndoRedoCmd;
+
+    std::vector<float> offsets;
+
+    // The moves are skipped when the paragraph count no longer matches; the cursor comes back
+    // all the same.
+    int Undo() override;
+    int Redo() override;
+
+private:
+    void Move(float sign);
+};
+
+} // namespace folvane

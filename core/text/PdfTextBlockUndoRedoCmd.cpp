@@ -1,0 +1,19 @@
+#include "text/PdfTextBlockUndoRedoCmd.h"
+
+#include "page/PdfPage.h"
+#include "text/PdfTextBlock.h"
+
+namespace folvane {
+
+bool PdfTextBlockUndoRedoCmd::HoldsPage(const PdfPage* page) const
+{
+    return m_block && page && m_block->GetPage() == page;
+}
+
+void PdfTextBlockUndoRedoCmd::RestoreCursor(bool undo) const
+{
+    if (m_block && m_block->GetPage())
+        m_block->GetPage()->SetTextCursor(undo ? m_before : m_after);
+}
+
+} // namespace folvane

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "page/PdfTextCursor.h"
+#include "undo/PdfUndoRedoCmd.h"
+
+namespace folvane {
+
+class PdfPage;
+class PdfTextBlock;
+
+// Base of the commands that change the inside of one text block. The block must outlive the
+// command: the page drops the history that holds it before it destroys its blocks.
+class PdfTextBlockUndoRedoCmd : public PdfUndoRedoCmd {
+public:
+    explicit PdfTextBlockUndoRedoCmd(PdfTextBlock* block) : m_block(block) {}
+
+    PdfTextBlock* GetBlock() const { return m_block; }
+    // The block lives in the page's lists.
+    bool HoldsPage(const PdfPage* page) const override;
+
+    // For the commands that bring back the cursor the user saw before / after the change.
+    void SetCursors(const PdfTextCursor& before, const PdfTextCursor& after)
+    {
+        m_before = before;
+        m_after = after;
+    }
+    const PdfTextCursor& GetCursorBefore() const { return m_before; }
+    const PdfTextCursor& GetCursorAfter() const { return m_after; }
+
+protected:
+    // Hands the before (undo) or after (redo) cursor to the block's page.
+    void RestoreCursor(bool undo) const;
+    // RestoreCursor, then the result for whether the change was made.
+    int Finish(bool undo, bool done) const
+    {
+        RestoreCursor(undo);
+        return done ? 1 : 0;
+    }
+
+private:
+    PdfTextBlock* m_block = nullptr;
+    PdfTextCursor m_before;
+    PdfTextCursor m_after;
+};
+
+} // namespace folvane

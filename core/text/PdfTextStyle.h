@@ -21,7 +21,7 @@ struct PdfTextStyle {
     bool subscript = false;
     float charScale = 1.0f;
     float charSpacing = 0;
-    // 0 left, 1 right, 2 centre.
+    // 0 left, 1 centre, 2 right.
     int32_t alignment = 0;
     float indent = 0;
     float lineGap = 0;

@@ -12,11 +12,15 @@
 #include "types/PdfString.h"
 #include "navigation/PdfAction.h"
 #include "navigation/PdfDestination.h"
+#include "navigation/PdfEmbeddedFileManager.h"
 #include "navigation/PdfOptionalContent.h"
+#include "navigation/PdfOutlineTree.h"
 #include "navigation/PdfPageLabels.h"
 #include "resources/PdfFontCache.h"
 #include "resources/PdfFontService.h"
 #include "page/PdfPage.h"
+#include "undo/PdfEmbeddedFileUndoRedoCmd.h"
+#include "undo/PdfOutlinesUndoRedoCmd.h"
 #include "undo/PdfUndoRedoManager.h"
 
 namespace folvane {
@@ -98,6 +102,10 @@ void PdfDocument::Close()
     m_optionalContent = nullptr;
     delete m_pageLabels;
     m_pageLabels = nullptr;
+    delete m_outlineTree;
+    m_outlineTree = nullptr;
+    delete m_embeddedFiles;
+    m_embeddedFiles = nullptr;
     for (auto& entry : m_pages)
         delete entry.second;
     m_pages.clear();
@@ -126,6 +134,23 @@ std::string PdfDocument::GetPageLabel(int index)
 {
     PdfPageLabels* labels = GetPageLabels();
     return labels ? labels->GetPageLabel(index) : std::string();
+}
+
+PdfOutlineTree* PdfDocument::GetOutlineTree()
+{
+    if (!m_outlineTree && m_document)
+        m_outlineTree = new PdfOutlineTree(this);
+    return m_outlineTree;
+}
+
+PdfEmbeddedFileManager* PdfDocument::GetEmbeddedFileManager()
+{
+    if (!m_embeddedFiles && m_document) {
+        std::unique_ptr<PdfEmbeddedFileManager> manager(new PdfEmbeddedFileManager(this));
+        manager->Load();
+        m_embeddedFiles = manager.release();
+    }
+    return m_embeddedFiles;
 }
 
 PdfFieldManager* PdfDocument::GetFieldManager()
@@ -234,7 +259,9 @@ void PdfDocument::PrepareSave()
         if (entry.second->IsModified())
             entry.second->WriteBack(false);
     }
-    // Attachments read by source path are embedded here once the attachment manager exists.
+    // Only a manager that exists can hold files to embed or attachments to free.
+    if (m_embeddedFiles)
+        m_embeddedFiles->OnBeforeSave();
 }
 
 bool PdfDocument::Save(const std::string& path, const PdfSaveOptions& options)
@@ -484,6 +511,8 @@ namespace {
 constexpr int kScanTestOptions = 12;
 constexpr int kImageTestOptions = 28;
 constexpr int kScanTestGranularity = 3;
+// Text and forms only: the outline extraction and the page-text operations.
+constexpr int kTextOnlyOptions = 14;
 
 } // namespace
 
@@ -584,8 +613,8 @@ void PdfDocument::RescanAttachments(bool added, bool removed)
     // Pages came or went: the attachment manager, once made, re-collects the attachments of
     // the pages (RescanPageAttachments with both flags). A manager not made yet reads them all
     // when it is made: making one here would only load every page's annotations for nothing.
-    if (PdfEmbeddedFileManager* manager = m_embeddedFiles)
-        (void)manager;
+    if (m_embeddedFiles)
+        m_embeddedFiles->RescanPageAttachments(added, removed);
 }
 
 bool PdfDocument::InsertPage(int index, float width, float height)
@@ -926,6 +955,257 @@ bool PdfDocument::RotatePagesInRange(const PdfPageSelection& selection, bool rel
         // Elements are kept in rotated page space: a loaded page is read again when next needed.
         UnloadPage(index, true);
     }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Outlines
+
+namespace {
+
+// The command is made only after its edit succeeded, so the history never holds a step for an
+// edit that did not happen.
+PdfOutlinesUndoRedoCmd* NewOutlineCommand(PdfDocument* document, int32_t kind, const PdfOutlineItemInfo& item)
+{
+    auto* command = new PdfOutlinesUndoRedoCmd(document, kind);
+    command->Item() = item;
+    return command;
+}
+
+} // namespace
+
+bool PdfDocument::HasOutlines()
+{
+    PdfOutlineTree* tree = GetOutlineTree();
+    return tree && !tree->IsEmpty();
+}
+
+uint64_t PdfDocument::GetFirstOutlineItemId()
+{
+    PdfOutlineTree* tree = GetOutlineTree();
+    return tree ? tree->GetFirstItemId() : 0;
+}
+
+PdfOutlineItemInfo PdfDocument::GetOutlineItem(uint64_t id)
+{
+    PdfOutlineTree* tree = GetOutlineTree();
+    return tree ? tree->GetItemInfo(id) : PdfOutlineItemInfo();
+}
+
+bool PdfDocument::AddOutlineItem(PdfOutlineItemInfo& item)
+{
+    PdfOutlineTree* tree = GetOutlineTree();
+    if (!tree || !m_undo || !tree->AddItem(item))
+        return false;
+    m_undo->Push(NewOutlineCommand(this, PdfOutlinesUndoRedoCmd::kAdd, item));
+    return true;
+}
+
+bool PdfDocument::DeleteOutlineItem(uint64_t id)
+{
+    PdfOutlineTree* tree = GetOutlineTree();
+    if (!tree || !m_undo)
+        return false;
+    const PdfOutlineItemInfo before = tree->GetItemInfo(id);
+    if (!tree->DeleteItem(id))
+        return false;
+    m_undo->Push(NewOutlineCommand(this, PdfOutlinesUndoRedoCmd::kDelete, before));
+    return true;
+}
+
+bool PdfDocument::DeleteAllOutlineItems()
+{
+    PdfOutlineTree* tree = GetOutlineTree();
+    if (!tree || !m_undo)
+        return false;
+    const uint64_t first = tree->GetFirstItemId();
+    const uint64_t last = tree->GetLastItemId();
+    if (!tree->DeleteAllItems())
+        return false;
+    PdfOutlinesUndoRedoCmd* command = NewOutlineCommand(this, PdfOutlinesUndoRedoCmd::kDeleteAll, PdfOutlineItemInfo());
+    command->SetRootEnds(first, last);
+    m_undo->Push(command);
+    return true;
+}
+
+bool PdfDocument::MoveOutlineItem(uint64_t id, uint64_t parent, uint64_t prev, uint64_t next)
+{
+    PdfOutlineTree* tree = GetOutlineTree();
+    if (!tree || !m_undo)
+        return false;
+    const PdfOutlineItemInfo before = tree->GetItemInfo(id);
+    if (!tree->MoveItem(id, parent, prev, next))
+        return false;
+    PdfOutlinesUndoRedoCmd* command = NewOutlineCommand(this, PdfOutlinesUndoRedoCmd::kMove, before);
+    command->SetNewPlace(parent, prev, next);
+    m_undo->Push(command);
+    return true;
+}
+
+bool PdfDocument::UpdateOutlineItemTitle(uint64_t id, const std::string& title)
+{
+    PdfOutlineTree* tree = GetOutlineTree();
+    if (!tree || !m_undo)
+        return false;
+    const PdfOutlineItemInfo before = tree->GetItemInfo(id);
+    if (!tree->SetItemTitle(id, title))
+        return false;
+    PdfOutlinesUndoRedoCmd* command = NewOutlineCommand(this, PdfOutlinesUndoRedoCmd::kTitle, before);
+    command->NewValues().title = title;
+    m_undo->Push(command);
+    return true;
+}
+
+bool PdfDocument::UpdateOutlineItemDestination(uint64_t id, const PdfActionInfo& destination)
+{
+    PdfOutlineTree* tree = GetOutlineTree();
+    if (!tree || !m_undo)
+        return false;
+    const PdfOutlineItemInfo before = tree->GetItemInfo(id);
+    if (!tree->SetItemDestination(id, destination))
+        return false;
+    PdfOutlinesUndoRedoCmd* command = NewOutlineCommand(this, PdfOutlinesUndoRedoCmd::kDestination, before);
+    command->NewValues().action = destination;
+    m_undo->Push(command);
+    return true;
+}
+
+bool PdfDocument::UpdateOutlineItemAction(uint64_t id, const PdfActionInfo& action)
+{
+    PdfOutlineTree* tree = GetOutlineTree();
+    if (!tree || !m_undo)
+        return false;
+    const PdfOutlineItemInfo before = tree->GetItemInfo(id);
+    if (!tree->SetItemAction(id, action))
+        return false;
+    PdfOutlinesUndoRedoCmd* command = NewOutlineCommand(this, PdfOutlinesUndoRedoCmd::kAction, before);
+    command->NewValues().action = action;
+    m_undo->Push(command);
+    return true;
+}
+
+bool PdfDocument::UpdateOutlineItemStyle(uint64_t id, const PdfOutlineItemStyle& style)
+{
+    PdfOutlineTree* tree = GetOutlineTree();
+    if (!tree || !m_undo)
+        return false;
+    const PdfOutlineItemInfo before = tree->GetItemInfo(id);
+    if (!tree->SetItemStyle(id, style))
+        return false;
+    PdfOutlinesUndoRedoCmd* command = NewOutlineCommand(this, PdfOutlinesUndoRedoCmd::kStyle, before);
+    command->NewValues().style = style;
+    m_undo->Push(command);
+    return true;
+}
+
+bool PdfDocument::ExtractOutlines(int maxPages)
+{
+    PdfOutlineTree* tree = GetOutlineTree();
+    const int n = std::min(GetPageCount(), maxPages);
+    if (!tree || !m_undo || n < 1 || !tree->IsEmpty())
+        return false;
+    int lastTarget = 0;
+    uint64_t lastItem = 0;
+    for (int i = 0; i < n; ++i) {
+        std::unique_ptr<PdfPage> temporary;
+        PdfPage* page = GetLoadedPage(i);
+        if (!page) {
+            temporary.reset(CreatePage(i));
+            if (!temporary || !temporary->ReloadPageObjects(kTextOnlyOptions))
+                continue;
+            temporary->BuildEditModel(m_granularity);
+            temporary->RebuildAnnotElements();
+            page = temporary.get();
+        }
+        // The first page that adds nothing after the contents pages ends them.
+        if (!tree->ExtractTocItems(page, lastTarget, lastItem) && (lastItem & 0xFFFFFFFFu) != 0)
+            break;
+    }
+    if ((lastItem & 0xFFFFFFFFu) == 0)
+        return false;
+    PdfOutlinesUndoRedoCmd* command = NewOutlineCommand(this, PdfOutlinesUndoRedoCmd::kExtract, PdfOutlineItemInfo());
+    command->SetRootEnds(tree->GetFirstItemId(), tree->GetLastItemId());
+    m_undo->Push(command);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Attachments
+
+std::vector<PdfAttachmentInfo> PdfDocument::GetAttachmentList()
+{
+    PdfEmbeddedFileManager* manager = GetEmbeddedFileManager();
+    return manager ? manager->GetAttachmentInfoList() : std::vector<PdfAttachmentInfo>();
+}
+
+PdfAttachmentInfo PdfDocument::GetAttachment(int id)
+{
+    PdfEmbeddedFileManager* manager = GetEmbeddedFileManager();
+    return manager ? manager->GetAttachmentInfo(id) : PdfAttachmentInfo();
+}
+
+int PdfDocument::GetAttachmentCount()
+{
+    PdfEmbeddedFileManager* manager = GetEmbeddedFileManager();
+    return manager ? manager->GetAttachmentCount() : 0;
+}
+
+PdfAttachmentInfo PdfDocument::GetAttachmentAt(int index)
+{
+    PdfEmbeddedFileManager* manager = GetEmbeddedFileManager();
+    return manager ? manager->GetAttachmentInfoAt(index) : PdfAttachmentInfo();
+}
+
+int PdfDocument::GetAttachmentData(int id, void* buffer, size_t* size)
+{
+    PdfEmbeddedFileManager* manager = GetEmbeddedFileManager();
+    return manager ? manager->GetAttachmentData(id, buffer, size) : 0;
+}
+
+bool PdfDocument::SaveAttachmentToFile(int id, const std::string& path)
+{
+    PdfEmbeddedFileManager* manager = GetEmbeddedFileManager();
+    return manager && manager->SaveAttachmentToFile(id, path);
+}
+
+bool PdfDocument::AddAttachment(PdfAttachmentInfo& info)
+{
+    PdfEmbeddedFileManager* manager = GetEmbeddedFileManager();
+    // Only a new file of the local caller: linking an existing specification is undo's part.
+    if (!manager || !m_undo || info.objectNumber > 0 || !manager->AddAttachment(info))
+        return false;
+    auto* command = new PdfEmbeddedFileUndoRedoCmd(this, PdfEmbeddedFileUndoRedoCmd::kAdd);
+    command->Record() = info;
+    m_undo->Push(command);
+    return true;
+}
+
+bool PdfDocument::DeleteAttachment(int id)
+{
+    PdfEmbeddedFileManager* manager = GetEmbeddedFileManager();
+    if (!manager || !m_undo)
+        return false;
+    const PdfAttachmentInfo before = manager->GetAttachmentInfo(id);
+    if (!manager->DeleteAttachment(id))
+        return false;
+    auto* command = new PdfEmbeddedFileUndoRedoCmd(this, PdfEmbeddedFileUndoRedoCmd::kDelete);
+    command->Record() = before;
+    m_undo->Push(command);
+    return true;
+}
+
+bool PdfDocument::SetAttachmentDescription(int id, const std::string& text)
+{
+    PdfEmbeddedFileManager* manager = GetEmbeddedFileManager();
+    if (!manager || !m_undo)
+        return false;
+    const PdfAttachmentInfo before = manager->GetAttachmentInfo(id);
+    if (!manager->SetAttachmentDescription(id, text))
+        return false;
+    auto* command = new PdfEmbeddedFileUndoRedoCmd(this, PdfEmbeddedFileUndoRedoCmd::kDescription);
+    command->Record() = before;
+    command->SetNewDescription(text);
+    m_undo->Push(command);
     return true;
 }
 

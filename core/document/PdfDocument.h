@@ -19,6 +19,8 @@
 #include "types/PdfSize.h"
 #include "types/PdfViewerPreferences.h"
 #include "navigation/PdfActionInfo.h"
+#include "navigation/PdfAttachmentInfo.h"
+#include "navigation/PdfOutlineItemInfo.h"
 
 namespace folvane {
 
@@ -92,9 +94,11 @@ public:
     bool HasPageLabels() { return GetPageLabels() != nullptr; }
     // Empty without page labels.
     std::string GetPageLabel(int index);
-    PdfOutlineTree* GetOutlineTree() { return nullptr; }
+    // Made on first request; owned by the document.
+    PdfOutlineTree* GetOutlineTree();
     PdfAnnotAppearanceBuilder* GetAnnotAppearanceBuilder() { return nullptr; }
-    PdfEmbeddedFileManager* GetEmbeddedFileManager() { return m_embeddedFiles; }
+    // Made and loaded on first request; owned by the document.
+    PdfEmbeddedFileManager* GetEmbeddedFileManager();
     // Made on first request; owned by the document.
     PdfOptionalContent* GetOptionalContent();
     PdfHeaderFooterManager* GetHeaderFooterManager() { return nullptr; }
@@ -245,6 +249,42 @@ private:
     // The password the library's key was last computed from with success.
     bool m_hasAcceptedKey = false;
     PdfSecureString m_keyPassword;
+
+public:
+    // Outlines. Each successful edit pushes one undo step; a failed one pushes none.
+    bool HasOutlines();
+    uint64_t GetFirstOutlineItemId();
+    // The empty record for an id that names no item.
+    PdfOutlineItemInfo GetOutlineItem(uint64_t id);
+    // The record's id is written back.
+    bool AddOutlineItem(PdfOutlineItemInfo& item);
+    bool DeleteOutlineItem(uint64_t id);
+    bool DeleteAllOutlineItems();
+    bool MoveOutlineItem(uint64_t id, uint64_t parent, uint64_t prev, uint64_t next);
+    bool UpdateOutlineItemTitle(uint64_t id, const std::string& title);
+    // The destination fields of the record become a GoTo action.
+    bool UpdateOutlineItemDestination(uint64_t id, const PdfActionInfo& destination);
+    bool UpdateOutlineItemAction(uint64_t id, const PdfActionInfo& action);
+    bool UpdateOutlineItemStyle(uint64_t id, const PdfOutlineItemStyle& style);
+    // An outline from the go-to links of the contents pages among the first maxPages pages,
+    // as one undo step. Refused on a document that has an outline already: undoing the step
+    // would take the old items with it.
+    bool ExtractOutlines(int maxPages);
+
+    // Attachments.
+    std::vector<PdfAttachmentInfo> GetAttachmentList();
+    PdfAttachmentInfo GetAttachment(int id);
+    int GetAttachmentCount();
+    PdfAttachmentInfo GetAttachmentAt(int index);
+    int GetAttachmentData(int id, void* buffer, size_t* size);
+    bool SaveAttachmentToFile(int id, const std::string& path);
+    // A new attachment of the local file at info.path (id written back).
+    bool AddAttachment(PdfAttachmentInfo& info);
+    bool DeleteAttachment(int id);
+    bool SetAttachmentDescription(int id, const std::string& text);
+
+private:
+    PdfOutlineTree* m_outlineTree = nullptr;
 };
 
 } // namespace folvane

@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <set>
 #include <string.h>
 
+#include "annot/PdfField.h"
 #include "annot/PdfFieldManager.h"
+#include "content/PdfContentWriter.h"
+#include "content/PdfImageObject.h"
 #include "fz/FzDocument.h"
 #include "fz/FzPage.h"
 #include "types/Geometry.h"
@@ -19,6 +24,7 @@
 #include "resources/PdfFontCache.h"
 #include "resources/PdfFontService.h"
 #include "page/PdfPage.h"
+#include "page/PdfPageImage.h"
 #include "undo/PdfEmbeddedFileUndoRedoCmd.h"
 #include "undo/PdfOutlinesUndoRedoCmd.h"
 #include "undo/PdfUndoRedoManager.h"
@@ -1207,6 +1213,271 @@ bool PdfDocument::SetAttachmentDescription(int id, const std::string& text)
     command->SetNewDescription(text);
     m_undo->Push(command);
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Comments, fields and image objects across pages
+
+namespace {
+
+struct CommentKind {
+    const char* subtype; // null: every comment kind
+    const char* intent;
+};
+
+// By comment type: the annotation subtype and the intent that tells the kinds of one subtype
+// apart.
+const CommentKind kCommentKinds[] = {
+    {nullptr, nullptr},
+    {"Highlight", "AreaHighlight"},
+    {"Caret", nullptr},
+    {"Circle", nullptr},
+    {"FileAttachment", nullptr},
+    {"FreeText", "FreeText"},
+    {"FreeText", "FreeTextCallout"},
+    {"FreeText", "FreeTextTypewriter"},
+    {"Highlight", nullptr},
+    {"Ink", nullptr},
+    {"Line", nullptr},
+    {"Line", "LineArrow"},
+    {"Line", "LineDimension"},
+    {"Polygon", nullptr},
+    {"Polygon", "PolygonCloud"},
+    {"Polygon", "PolygonDimension"},
+    {"PolyLine", nullptr},
+    {"PolyLine", "PolyLineDimension"},
+    {"Redact", nullptr},
+    {"Sound", nullptr},
+    {"Square", nullptr},
+    {"Squiggly", nullptr},
+    {"Stamp", nullptr},
+    {"StrikeOut", nullptr},
+    {"Text", nullptr},
+    {"Underline", nullptr},
+};
+
+const char* const kCommentSubtypes[] = {"Caret", "Circle", "FileAttachment", "FreeText", "Highlight", "Ink",
+                                        "Line", "Polygon", "PolyLine", "Projection", "Redact", "Sound",
+                                        "Square", "Squiggly", "Stamp", "StrikeOut", "Underline"};
+
+bool MatchesComment(const FzObject& annot, const CommentKind& kind)
+{
+    const FzObject subtypeObject = annot.DictGet("Subtype");
+    if (!subtypeObject.IsName())
+        return false;
+    const std::string subtype = subtypeObject.ToName();
+    if (kind.subtype) {
+        if (subtype != kind.subtype)
+            return false;
+        if (!kind.intent)
+            return true;
+        const FzObject intent = annot.DictGet("IT");
+        return intent.IsName() && intent.ToName() == kind.intent;
+    }
+    for (const char* name : kCommentSubtypes) {
+        if (subtype == name)
+            return true;
+    }
+    if (subtype != "Text")
+        return false;
+    // A Text annotation in reply to another is a comment unless it is a state reply.
+    if (annot.DictGet("IRT").IsEmpty() || annot.DictGet("IRT").IsNull())
+        return true;
+    const FzObject rt = annot.DictGet("RT");
+    return !(rt.IsName() && rt.ToName() == "R");
+}
+
+int CountComments(const FzObject& page, const CommentKind& kind)
+{
+    const FzObject annots = page.DictGet("Annots");
+    const int n = annots.IsArray() ? annots.ArrayLength() : 0;
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+        const FzObject annot = annots.ArrayGet(i);
+        if (annot.IsDict() && MatchesComment(annot, kind))
+            ++count;
+    }
+    return count;
+}
+
+const CommentKind& CommentKindOf(int type)
+{
+    const int count = static_cast<int>(sizeof kCommentKinds / sizeof kCommentKinds[0]);
+    return kCommentKinds[type > 0 && type < count ? type : 0];
+}
+
+// The loaded page's annotation side, or a temporary one that goes with this holder.
+class AnnotSide {
+public:
+    AnnotSide(const PdfDocument& document, int index)
+    {
+        m_page = document.GetLoadedPage(index);
+        if (!m_page) {
+            m_owned.reset(document.CreateTempAnnotPage(index));
+            m_page = m_owned.get();
+        }
+    }
+    PdfAnnotPage* Get() const { return m_page; }
+
+private:
+    PdfAnnotPage* m_page = nullptr;
+    std::unique_ptr<PdfAnnotPage> m_owned;
+};
+
+// Parse options and granularity of the temporary pages of the image-object operations:
+// forms kept whole, so that their content is written back as it was.
+constexpr int kImageEditOptions = 64;
+constexpr int kImageEditGranularity = 3;
+
+} // namespace
+
+int PdfDocument::GetTotalCommentCount(int type) const
+{
+    const CommentKind& kind = CommentKindOf(type);
+    const int pages = GetPageCount();
+    int count = 0;
+    for (int i = 0; i < pages; ++i)
+        count += CountComments(m_document->GetPageDict(i), kind);
+    return count;
+}
+
+int PdfDocument::GetCommentCount(int index, int type) const
+{
+    if (!m_document || index < 0 || index >= GetPageCount())
+        return 0;
+    return CountComments(m_document->GetPageDict(index), CommentKindOf(type));
+}
+
+std::vector<PdfPageField::Data> PdfDocument::GetFieldList()
+{
+    std::vector<PdfPageField::Data> records;
+    PdfFieldManager* manager = GetFieldManager();
+    if (!manager)
+        return records;
+    std::set<int> indices;
+    for (const PdfField* field : manager->GetAllFields()) {
+        const int index = GetPageIndexById(field->GetPageObject().GetObjectNumber());
+        if (index >= 0)
+            indices.insert(index);
+    }
+    for (int index : indices) {
+        AnnotSide side(*this, index);
+        if (!side.Get())
+            continue;
+        for (PdfPageField::Data& record : side.Get()->GetFieldRecords())
+            records.push_back(std::move(record));
+    }
+    return records;
+}
+
+std::vector<PdfPageField::Data> PdfDocument::GetTerminalFieldList(int fieldNumber)
+{
+    std::vector<PdfPageField::Data> records;
+    PdfFieldManager* manager = GetFieldManager();
+    if (!manager)
+        return records;
+    // Widgets of one field often share a page: each page is opened once.
+    std::map<int, std::unique_ptr<AnnotSide>> sides;
+    for (const PdfField* widget : manager->GetWidgetsOfField(fieldNumber)) {
+        const int index = GetPageIndexById(widget->GetPageObject().GetObjectNumber());
+        if (index < 0)
+            continue;
+        std::unique_ptr<AnnotSide>& side = sides[index];
+        if (!side)
+            side.reset(new AnnotSide(*this, index));
+        if (side->Get())
+            records.push_back(side->Get()->GetFieldRecordById(widget->GetWidgetObject().GetObjectNumber()));
+    }
+    return records;
+}
+
+PdfPageField::Data PdfDocument::GetWidgetParentField(int widgetNumber)
+{
+    PdfFieldManager* manager = GetFieldManager();
+    const PdfField* field = manager ? manager->FindField(widgetNumber) : nullptr;
+    if (!field)
+        return PdfPageField::Data();
+    const int index = GetPageIndexById(field->GetPageObject().GetObjectNumber());
+    if (index < 0)
+        return PdfPageField::Data();
+    AnnotSide side(*this, index);
+    return side.Get() ? side.Get()->GetFieldRecordById(widgetNumber) : PdfPageField::Data();
+}
+
+int PdfDocument::AddImageObject(int index, uint64_t xobjectId, const PdfRect& deviceRect)
+{
+    std::unique_ptr<PdfPage> temporary;
+    PdfPage* page = GetLoadedPage(index);
+    if (!page) {
+        temporary.reset(CreatePage(index));
+        // A page read only in part would lose the rest when written back.
+        if (!temporary || !temporary->ReloadPageObjects(kImageEditOptions))
+            return 0;
+        temporary->BuildEditModel(kImageEditGranularity);
+        page = temporary.get();
+    }
+    const PdfRect rect = page->DeviceToRotatedRect(deviceRect);
+    std::unique_ptr<PdfPageImage> element(PdfPageImage::CreateFromXObject(page, page, xobjectId, rect));
+    if (!element)
+        return 0;
+    element->Attach();
+    page->GetImageElements().push_back(element.get());
+    element.release();
+    if (temporary)
+        return PdfContentWriter(page).Write(true) == 1 ? 1 : 0;
+    page->SetModified(true);
+    return 1;
+}
+
+int PdfDocument::AddImageObjectInRange(const PdfPageSelection& selection, uint64_t xobjectId, const PdfRect& deviceRect)
+{
+    int result = 0;
+    for (int index : GetPageIndexList(selection))
+        result |= AddImageObject(index, xobjectId, deviceRect);
+    return result;
+}
+
+int PdfDocument::DeleteImageObject(int index, uint64_t xobjectId, bool deleteObject)
+{
+    std::unique_ptr<PdfPage> temporary;
+    PdfPage* page = GetLoadedPage(index);
+    if (!page) {
+        temporary.reset(CreatePage(index));
+        if (!temporary || !temporary->ReloadPageObjects(kImageEditOptions))
+            return 0;
+        temporary->BuildEditModel(kImageEditGranularity);
+        page = temporary.get();
+    }
+    const int number = static_cast<int>(xobjectId & 0xFFFFFFFFu);
+    std::vector<PdfPageImage*>& images = page->GetImageElements();
+    bool removed = false;
+    // Steps of a loaded page may point at the elements about to be freed.
+    bool dropped = temporary != nullptr;
+    for (auto it = images.begin(); it != images.end();) {
+        const PdfImageObject* object = (*it)->GetImageObject();
+        if (!object || static_cast<int>(object->GetXObjectId() & 0xFFFFFFFFu) != number || number <= 0) {
+            ++it;
+            continue;
+        }
+        if (!dropped && m_undo) {
+            m_undo->DropCommandsHolding(page);
+            dropped = true;
+        }
+        // Out of its holder first: the element's destructor then frees the object with it.
+        (*it)->Detach();
+        delete *it;
+        it = images.erase(it);
+        removed = true;
+    }
+    if (removed) {
+        if (temporary)
+            PdfContentWriter(page).Write(true);
+        else
+            page->SetModified(true);
+    }
+    if (deleteObject && number > 0)
+        FzObject::DeleteObject(GetLibraryDocument(), number);
+    return 1;
 }
 
 } // namespace folvane

@@ -21,6 +21,7 @@
 #include "navigation/PdfActionInfo.h"
 #include "navigation/PdfAttachmentInfo.h"
 #include "navigation/PdfOutlineItemInfo.h"
+#include "page/PdfPageField.h"
 
 namespace folvane {
 
@@ -282,6 +283,30 @@ public:
     bool AddAttachment(PdfAttachmentInfo& info);
     bool DeleteAttachment(int id);
     bool SetAttachmentDescription(int id, const std::string& text);
+
+    // Comments, counted in the pages' Annots arrays without loading any page. Type 0 counts
+    // every comment kind (Text annotations that are state replies excepted).
+    int GetTotalCommentCount(int type) const;
+    // 0 when the index has no page.
+    int GetCommentCount(int index, int type) const;
+
+    // Field records page by page in ascending page order, from the loaded page or a temporary
+    // annotation page; widgets whose page is not in the page list are left out.
+    std::vector<PdfPageField::Data> GetFieldList();
+    // The records of the field's widgets, in the field manager's order.
+    std::vector<PdfPageField::Data> GetTerminalFieldList(int fieldNumber);
+    // An empty record when the widget is no field's or its page is not found.
+    PdfPageField::Data GetWidgetParentField(int widgetNumber);
+
+    // Image objects placing an image XObject already in the document. On a page that is not
+    // loaded a temporary page is parsed, written back at once and deleted; the page map stays
+    // as it was. 1, or 0 when the index has no page or its content cannot be read.
+    int AddImageObject(int index, uint64_t xobjectId, const PdfRect& deviceRect);
+    // 1 when any selected page got the image.
+    int AddImageObjectInRange(const PdfPageSelection& selection, uint64_t xobjectId, const PdfRect& deviceRect);
+    // Removes every placement of the XObject on the page; with deleteObject the XObject is
+    // freed too (only for one that no other page places).
+    int DeleteImageObject(int index, uint64_t xobjectId, bool deleteObject);
 
 private:
     PdfOutlineTree* m_outlineTree = nullptr;

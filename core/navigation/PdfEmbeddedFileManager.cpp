@@ -157,7 +157,18 @@ std::vector<PdfFileSpec*> PdfEmbeddedFileManager::CollectPageAttachments(int ind
         return specs;
     const uint64_t pageId = m_document->GetPageId(index);
     for (const FzObject& annot : page->GetFileAttachmentAnnots()) {
-        std::unique_ptr<PdfFileSpec> spec(PdfFileSpec::ReadFromObject(annot.DictGet("FS")));
+        FzObject fs = annot.DictGet("FS");
+        // A specification written inline in the annotation has no number of its own to be
+        // known by: it becomes an object of its own, the annotation referring to it.
+        if (fs.IsDict() && !fs.IsIndirect() && fs.DictGet("EF").IsDict()) {
+            const FzLibDoc doc = m_document->GetLibraryDocument();
+            const FzObject promoted = FzObject::AddObject(doc, FzObject::CopyDict(doc, fs));
+            if (promoted.IsIndirect()) {
+                annot.DictPut("FS", promoted);
+                fs = promoted;
+            }
+        }
+        std::unique_ptr<PdfFileSpec> spec(PdfFileSpec::ReadFromObject(fs));
         if (!spec || !spec->object.IsIndirect() || spec->object.GetObjectNumber() <= 0)
             continue;
         spec->name = spec->uf.GetSize() != 0 ? spec->uf : spec->f;

@@ -290,3 +290,25 @@ TEST(PdfDocumentAttachment, MimeTypesByExtension)
     for (const Case& c : cases)
         EXPECT_EQ(c.type, folvane::PdfEmbeddedFileManager::MimeTypeFromFileName(c.path)) << c.path;
 }
+
+TEST(PdfDocumentAttachment, PageAttachmentsMatchPdfdetach)
+{
+    fzdoctest::TempDir dir;
+    const std::string path = fzdoctest::CorpusFile("dvipdfmx.pdf");
+    auto doc = std::unique_ptr<PdfDocument>(PdfDocument::OpenFile(path));
+    ASSERT_TRUE(doc);
+    doc->InitPageList();
+    EXPECT_EQ(DetachNames(path), EngineNames(*doc)) << "already in name order";
+    EXPECT_EQ(0u, doc->GetLoadedPageCount());
+    for (int i = 0; i < doc->GetAttachmentCount(); ++i) {
+        const PdfAttachmentInfo info = doc->GetAttachmentAt(i);
+        EXPECT_GT(info.annotObjectNumber, 0);
+        EXPECT_GE(doc->GetPageIndexById(info.pageObjectNumber), 0);
+        const std::string saved = dir.File("saved-" + std::to_string(i));
+        ASSERT_EQ(0, fzdoctest::Run({"pdfdetach", "-save", std::to_string(i + 1), "-o", saved, path}).status);
+        EXPECT_EQ(fzdoctest::ReadFile(saved), Data(*doc, info.objectNumber)) << info.name.ToUtf8();
+    }
+    // The specifications written inline in the annotations got numbers of their own; the
+    // saved file still reads the same.
+    EXPECT_EQ(DetachNames(path), DetachNames(Save(*doc, dir, "renumbered.pdf")));
+}

@@ -1480,4 +1480,16 @@ int PdfDocument::DeleteImageObject(int index, uint64_t xobjectId, bool deleteObj
     return 1;
 }
 
+PdfFieldInfo PdfDocument::GetSignatureInfo(int fieldNumber)
+{
+    PdfFieldManager* manager = GetFieldManager();
+    return manager ? manager->GetSignatureInfo(fieldNumber) : PdfFieldInfo();
+}
+
+std::vector<PdfFieldInfo> PdfDocument::GetSignatureInfoList()
+{
+    PdfFieldManager* manager = GetFieldManager();
+    return manager ? manager->GetSignatureInfoList() : std::vector<PdfFieldInfo>();
+}
+
 } // namespace folvane

@@ -308,6 +308,10 @@ public:
     // freed too (only for one that no other page places).
     int DeleteImageObject(int index, uint64_t xobjectId, bool deleteObject);
 
+    // Signing state of signature fields, through the field manager.
+    PdfFieldInfo GetSignatureInfo(int fieldNumber);
+    std::vector<PdfFieldInfo> GetSignatureInfoList();
+
 private:
     PdfOutlineTree* m_outlineTree = nullptr;
 };

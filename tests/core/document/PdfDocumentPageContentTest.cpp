@@ -139,6 +139,13 @@ TEST(PdfDocumentPageContent, FieldListFollowsPageOrderOnLoadedAndUnloadedPages)
         ASSERT_EQ(1u, doc->GetTerminalFieldList(7).size());
         EXPECT_EQ(loaded, doc->GetLoadedPageCount());
     }
+    // Both are unsigned signature fields, listed by field number.
+    const std::vector<folvane::PdfFieldInfo> signatures = doc->GetSignatureInfoList();
+    ASSERT_EQ(2u, signatures.size());
+    EXPECT_EQ(7, signatures[0].fieldObjectNumber);
+    EXPECT_EQ(8, signatures[1].fieldObjectNumber);
+    EXPECT_FALSE(signatures[0].isSigned);
+    EXPECT_EQ(0, doc->GetSignatureInfo(6).fieldObjectNumber);
 }
 
 TEST(PdfDocumentPageContent, ImageObjectsOnUnloadedPagesKeepThePageMap)

@@ -1,5 +1,7 @@
 #include "annot/PdfFieldManager.h"
 
+#include <set>
+
 #include "annot/PdfField.h"
 #include "document/PdfDocument.h"
 #include "fz/FzObject.h"
@@ -128,6 +130,21 @@ PdfFieldInfo PdfFieldManager::ReadSignatureInfo(const PdfField& field) const
                            info.email, info.country);
     m_signature->GetSignatureData(widget, info.certificateData);
     return info;
+}
+
+std::vector<PdfFieldInfo> PdfFieldManager::GetSignatureInfoList()
+{
+    // Several widgets may share one field: each field once.
+    std::set<int> numbers;
+    for (const auto& entry : m_widgets) {
+        if (entry.second->GetFieldType() == PdfField::kSignature)
+            numbers.insert(static_cast<int>(entry.second->GetFieldObjectId() & 0xffffffffu));
+    }
+    std::vector<PdfFieldInfo> list;
+    list.reserve(numbers.size());
+    for (int number : numbers)
+        list.push_back(GetSignatureInfo(number));
+    return list;
 }
 
 } // namespace folvane

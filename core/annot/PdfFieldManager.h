@@ -44,6 +44,10 @@ private:
     std::map<int32_t, PdfField*> m_widgets;
     std::map<int32_t, PdfFieldInfo> m_signatures;
     std::unique_ptr<FzSignature> m_signature;
+
+public:
+    // GetSignatureInfo of every signature field, by ascending field object number.
+    std::vector<PdfFieldInfo> GetSignatureInfoList();
 };
 
 } // namespace folvane

@@ -9,6 +9,8 @@
 #include "text/PdfTextBlock.h"
 #include "text/PdfTextBlockUndoRedoCmd.h"
 #include "undo/PdfCompositeUndoRedoCmd.h"
+#include "undo/PdfEmbeddedFileUndoRedoCmd.h"
+#include "undo/PdfOutlinesUndoRedoCmd.h"
 #include "undo/PdfUndoRedoManager.h"
 
 namespace folvane {
@@ -35,7 +37,59 @@ PdfUndoInfo* BuildUndoInfoRecord(PdfUndoRedoCmd* command)
         info->pages.push_back(item);
         return info.release();
     }
+    if (auto* attachment = dynamic_cast<PdfEmbeddedFileUndoRedoCmd*>(command))
+        return BuildAttachmentUndoInfo(*attachment);
+    if (auto* outline = dynamic_cast<PdfOutlinesUndoRedoCmd*>(command))
+        return BuildOutlineUndoInfo(*outline);
     return nullptr;
+}
+
+PdfUndoInfo* BuildAttachmentUndoInfo(const PdfEmbeddedFileUndoRedoCmd& command)
+{
+    std::unique_ptr<PdfUndoInfo> info(new PdfUndoInfo());
+    const PdfAttachmentInfo& record = command.Record();
+    info->target = 0;
+    info->operation = command.GetKind();
+    FOLVANE_UNDO_OBJECT_INFO_s object = {};
+    object.objectId.objNum = record.objectNumber;
+    object.objectId.genNum = record.generation;
+    object.pageId.objNum = record.pageObjectNumber;
+    object.pageId.genNum = record.pageGeneration;
+    info->objects.push_back(object);
+    return info.release();
+}
+
+PdfUndoInfo* BuildOutlineUndoInfo(const PdfOutlinesUndoRedoCmd& command)
+{
+    std::unique_ptr<PdfUndoInfo> info(new PdfUndoInfo());
+    info->target = 6;
+    const int32_t kind = command.GetKind();
+    // Whole-list steps name no single item.
+    if (kind != PdfOutlinesUndoRedoCmd::kDeleteAll && kind != PdfOutlinesUndoRedoCmd::kExtract) {
+        const PdfOutlineItemInfo& item = command.Item();
+        const uint64_t family[6] = {item.id, item.parent, item.prev, item.next, item.first, item.last};
+        for (int i = 0; i < 6; ++i)
+            info->outlineIds[i] = static_cast<int64_t>(family[i]);
+    }
+    switch (kind) {
+    case PdfOutlinesUndoRedoCmd::kAdd:
+    case PdfOutlinesUndoRedoCmd::kExtract:
+        info->operation = 0;
+        break;
+    case PdfOutlinesUndoRedoCmd::kDelete:
+    case PdfOutlinesUndoRedoCmd::kDeleteAll:
+        info->operation = 1;
+        break;
+    default:
+        info->operation = 2;
+        break;
+    }
+    if (kind == PdfOutlinesUndoRedoCmd::kMove) {
+        info->outlineIds[6] = static_cast<int64_t>(command.GetNewParent());
+        info->outlineIds[7] = static_cast<int64_t>(command.GetNewPrev());
+        info->outlineIds[8] = static_cast<int64_t>(command.GetNewNext());
+    }
+    return info.release();
 }
 
 } // namespace folvane

@@ -7,6 +7,8 @@
 
 namespace folvane {
 
+class PdfEmbeddedFileUndoRedoCmd;
+class PdfOutlinesUndoRedoCmd;
 class PdfUndoRedoCmd;
 
 // What one undo or redo step touched; the object behind a folvane_undo_info handle.
@@ -22,5 +24,9 @@ struct PdfUndoInfo {
 // The info of a command before it runs; null when the command reports nothing. A composite
 // reports its first child.
 PdfUndoInfo* BuildUndoInfoRecord(PdfUndoRedoCmd* command);
+
+// The rows of the attachment (target 0) and outline (target 6) commands.
+PdfUndoInfo* BuildAttachmentUndoInfo(const PdfEmbeddedFileUndoRedoCmd& command);
+PdfUndoInfo* BuildOutlineUndoInfo(const PdfOutlinesUndoRedoCmd& command);
 
 } // namespace folvane

@@ -2,21 +2,31 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <set>
 #include <string.h>
 
+#include "annot/PdfField.h"
 #include "annot/PdfFieldManager.h"
+#include "content/PdfContentWriter.h"
+#include "content/PdfImageObject.h"
 #include "fz/FzDocument.h"
 #include "fz/FzPage.h"
 #include "types/Geometry.h"
 #include "types/PdfString.h"
 #include "navigation/PdfAction.h"
 #include "navigation/PdfDestination.h"
+#include "navigation/PdfEmbeddedFileManager.h"
 #include "navigation/PdfOptionalContent.h"
+#include "navigation/PdfOutlineTree.h"
 #include "navigation/PdfPageLabels.h"
 #include "resources/PdfFontCache.h"
 #include "resources/PdfFontService.h"
 #include "page/PdfPage.h"
+#include "page/PdfPageImage.h"
+#include "undo/PdfEmbeddedFileUndoRedoCmd.h"
+#include "undo/PdfOutlinesUndoRedoCmd.h"
 #include "undo/PdfUndoRedoManager.h"
 
 namespace folvane {
@@ -98,6 +108,10 @@ void PdfDocument::Close()
     m_optionalContent = nullptr;
     delete m_pageLabels;
     m_pageLabels = nullptr;
+    delete m_outlineTree;
+    m_outlineTree = nullptr;
+    delete m_embeddedFiles;
+    m_embeddedFiles = nullptr;
     for (auto& entry : m_pages)
         delete entry.second;
     m_pages.clear();
@@ -126,6 +140,23 @@ std::string PdfDocument::GetPageLabel(int index)
 {
     PdfPageLabels* labels = GetPageLabels();
     return labels ? labels->GetPageLabel(index) : std::string();
+}
+
+PdfOutlineTree* PdfDocument::GetOutlineTree()
+{
+    if (!m_outlineTree && m_document)
+        m_outlineTree = new PdfOutlineTree(this);
+    return m_outlineTree;
+}
+
+PdfEmbeddedFileManager* PdfDocument::GetEmbeddedFileManager()
+{
+    if (!m_embeddedFiles && m_document) {
+        std::unique_ptr<PdfEmbeddedFileManager> manager(new PdfEmbeddedFileManager(this));
+        manager->Load();
+        m_embeddedFiles = manager.release();
+    }
+    return m_embeddedFiles;
 }
 
 PdfFieldManager* PdfDocument::GetFieldManager()
@@ -234,7 +265,9 @@ void PdfDocument::PrepareSave()
         if (entry.second->IsModified())
             entry.second->WriteBack(false);
     }
-    // Attachments read by source path are embedded here once the attachment manager exists.
+    // Only a manager that exists can hold files to embed or attachments to free.
+    if (m_embeddedFiles)
+        m_embeddedFiles->OnBeforeSave();
 }
 
 bool PdfDocument::Save(const std::string& path, const PdfSaveOptions& options)
@@ -484,6 +517,8 @@ namespace {
 constexpr int kScanTestOptions = 12;
 constexpr int kImageTestOptions = 28;
 constexpr int kScanTestGranularity = 3;
+// Text and forms only: the outline extraction and the page-text operations.
+constexpr int kTextOnlyOptions = 14;
 
 } // namespace
 
@@ -584,8 +619,8 @@ void PdfDocument::RescanAttachments(bool added, bool removed)
     // Pages came or went: the attachment manager, once made, re-collects the attachments of
     // the pages (RescanPageAttachments with both flags). A manager not made yet reads them all
     // when it is made: making one here would only load every page's annotations for nothing.
-    if (PdfEmbeddedFileManager* manager = m_embeddedFiles)
-        (void)manager;
+    if (m_embeddedFiles)
+        m_embeddedFiles->RescanPageAttachments(added, removed);
 }
 
 bool PdfDocument::InsertPage(int index, float width, float height)
@@ -927,6 +962,534 @@ bool PdfDocument::RotatePagesInRange(const PdfPageSelection& selection, bool rel
         UnloadPage(index, true);
     }
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Outlines
+
+namespace {
+
+// The command is made only after its edit succeeded, so the history never holds a step for an
+// edit that did not happen.
+PdfOutlinesUndoRedoCmd* NewOutlineCommand(PdfDocument* document, int32_t kind, const PdfOutlineItemInfo& item)
+{
+    auto* command = new PdfOutlinesUndoRedoCmd(document, kind);
+    command->Item() = item;
+    return command;
+}
+
+} // namespace
+
+bool PdfDocument::HasOutlines()
+{
+    PdfOutlineTree* tree = GetOutlineTree();
+    return tree && !tree->IsEmpty();
+}
+
+uint64_t PdfDocument::GetFirstOutlineItemId()
+{
+    PdfOutlineTree* tree = GetOutlineTree();
+    return tree ? tree->GetFirstItemId() : 0;
+}
+
+PdfOutlineItemInfo PdfDocument::GetOutlineItem(uint64_t id)
+{
+    PdfOutlineTree* tree = GetOutlineTree();
+    return tree ? tree->GetItemInfo(id) : PdfOutlineItemInfo();
+}
+
+bool PdfDocument::AddOutlineItem(PdfOutlineItemInfo& item)
+{
+    PdfOutlineTree* tree = GetOutlineTree();
+    if (!tree || !m_undo || !tree->AddItem(item))
+        return false;
+    m_undo->Push(NewOutlineCommand(this, PdfOutlinesUndoRedoCmd::kAdd, item));
+    return true;
+}
+
+bool PdfDocument::DeleteOutlineItem(uint64_t id)
+{
+    PdfOutlineTree* tree = GetOutlineTree();
+    if (!tree || !m_undo)
+        return false;
+    const PdfOutlineItemInfo before = tree->GetItemInfo(id);
+    if (!tree->DeleteItem(id))
+        return false;
+    m_undo->Push(NewOutlineCommand(this, PdfOutlinesUndoRedoCmd::kDelete, before));
+    return true;
+}
+
+bool PdfDocument::DeleteAllOutlineItems()
+{
+    PdfOutlineTree* tree = GetOutlineTree();
+    if (!tree || !m_undo)
+        return false;
+    const uint64_t first = tree->GetFirstItemId();
+    const uint64_t last = tree->GetLastItemId();
+    if (!tree->DeleteAllItems())
+        return false;
+    PdfOutlinesUndoRedoCmd* command = NewOutlineCommand(this, PdfOutlinesUndoRedoCmd::kDeleteAll, PdfOutlineItemInfo());
+    command->SetRootEnds(first, last);
+    m_undo->Push(command);
+    return true;
+}
+
+bool PdfDocument::MoveOutlineItem(uint64_t id, uint64_t parent, uint64_t prev, uint64_t next)
+{
+    PdfOutlineTree* tree = GetOutlineTree();
+    if (!tree || !m_undo)
+        return false;
+    const PdfOutlineItemInfo before = tree->GetItemInfo(id);
+    if (!tree->MoveItem(id, parent, prev, next))
+        return false;
+    PdfOutlinesUndoRedoCmd* command = NewOutlineCommand(this, PdfOutlinesUndoRedoCmd::kMove, before);
+    command->SetNewPlace(parent, prev, next);
+    m_undo->Push(command);
+    return true;
+}
+
+bool PdfDocument::UpdateOutlineItemTitle(uint64_t id, const std::string& title)
+{
+    PdfOutlineTree* tree = GetOutlineTree();
+    if (!tree || !m_undo)
+        return false;
+    const PdfOutlineItemInfo before = tree->GetItemInfo(id);
+    if (!tree->SetItemTitle(id, title))
+        return false;
+    PdfOutlinesUndoRedoCmd* command = NewOutlineCommand(this, PdfOutlinesUndoRedoCmd::kTitle, before);
+    command->NewValues().title = title;
+    m_undo->Push(command);
+    return true;
+}
+
+bool PdfDocument::UpdateOutlineItemDestination(uint64_t id, const PdfActionInfo& destination)
+{
+    PdfOutlineTree* tree = GetOutlineTree();
+    if (!tree || !m_undo)
+        return false;
+    const PdfOutlineItemInfo before = tree->GetItemInfo(id);
+    if (!tree->SetItemDestination(id, destination))
+        return false;
+    PdfOutlinesUndoRedoCmd* command = NewOutlineCommand(this, PdfOutlinesUndoRedoCmd::kDestination, before);
+    command->NewValues().action = destination;
+    m_undo->Push(command);
+    return true;
+}
+
+bool PdfDocument::UpdateOutlineItemAction(uint64_t id, const PdfActionInfo& action)
+{
+    PdfOutlineTree* tree = GetOutlineTree();
+    if (!tree || !m_undo)
+        return false;
+    const PdfOutlineItemInfo before = tree->GetItemInfo(id);
+    if (!tree->SetItemAction(id, action))
+        return false;
+    PdfOutlinesUndoRedoCmd* command = NewOutlineCommand(this, PdfOutlinesUndoRedoCmd::kAction, before);
+    command->NewValues().action = action;
+    m_undo->Push(command);
+    return true;
+}
+
+bool PdfDocument::UpdateOutlineItemStyle(uint64_t id, const PdfOutlineItemStyle& style)
+{
+    PdfOutlineTree* tree = GetOutlineTree();
+    if (!tree || !m_undo)
+        return false;
+    const PdfOutlineItemInfo before = tree->GetItemInfo(id);
+    if (!tree->SetItemStyle(id, style))
+        return false;
+    PdfOutlinesUndoRedoCmd* command = NewOutlineCommand(this, PdfOutlinesUndoRedoCmd::kStyle, before);
+    command->NewValues().style = style;
+    m_undo->Push(command);
+    return true;
+}
+
+bool PdfDocument::ExtractOutlines(int maxPages)
+{
+    PdfOutlineTree* tree = GetOutlineTree();
+    const int n = std::min(GetPageCount(), maxPages);
+    if (!tree || !m_undo || n < 1 || !tree->IsEmpty())
+        return false;
+    int lastTarget = 0;
+    uint64_t lastItem = 0;
+    for (int i = 0; i < n; ++i) {
+        std::unique_ptr<PdfPage> temporary;
+        PdfPage* page = GetLoadedPage(i);
+        if (!page) {
+            temporary.reset(CreatePage(i));
+            if (!temporary || !temporary->ReloadPageObjects(kTextOnlyOptions))
+                continue;
+            temporary->BuildEditModel(m_granularity);
+            temporary->RebuildAnnotElements();
+            page = temporary.get();
+        }
+        // The first page that adds nothing after the contents pages ends them.
+        if (!tree->ExtractTocItems(page, lastTarget, lastItem) && (lastItem & 0xFFFFFFFFu) != 0)
+            break;
+    }
+    if ((lastItem & 0xFFFFFFFFu) == 0)
+        return false;
+    PdfOutlinesUndoRedoCmd* command = NewOutlineCommand(this, PdfOutlinesUndoRedoCmd::kExtract, PdfOutlineItemInfo());
+    command->SetRootEnds(tree->GetFirstItemId(), tree->GetLastItemId());
+    m_undo->Push(command);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Attachments
+
+std::vector<PdfAttachmentInfo> PdfDocument::GetAttachmentList()
+{
+    PdfEmbeddedFileManager* manager = GetEmbeddedFileManager();
+    return manager ? manager->GetAttachmentInfoList() : std::vector<PdfAttachmentInfo>();
+}
+
+PdfAttachmentInfo PdfDocument::GetAttachment(int id)
+{
+    PdfEmbeddedFileManager* manager = GetEmbeddedFileManager();
+    return manager ? manager->GetAttachmentInfo(id) : PdfAttachmentInfo();
+}
+
+int PdfDocument::GetAttachmentCount()
+{
+    PdfEmbeddedFileManager* manager = GetEmbeddedFileManager();
+    return manager ? manager->GetAttachmentCount() : 0;
+}
+
+PdfAttachmentInfo PdfDocument::GetAttachmentAt(int index)
+{
+    PdfEmbeddedFileManager* manager = GetEmbeddedFileManager();
+    return manager ? manager->GetAttachmentInfoAt(index) : PdfAttachmentInfo();
+}
+
+int PdfDocument::GetAttachmentData(int id, void* buffer, size_t* size)
+{
+    PdfEmbeddedFileManager* manager = GetEmbeddedFileManager();
+    return manager ? manager->GetAttachmentData(id, buffer, size) : 0;
+}
+
+bool PdfDocument::SaveAttachmentToFile(int id, const std::string& path)
+{
+    PdfEmbeddedFileManager* manager = GetEmbeddedFileManager();
+    return manager && manager->SaveAttachmentToFile(id, path);
+}
+
+bool PdfDocument::AddAttachment(PdfAttachmentInfo& info)
+{
+    PdfEmbeddedFileManager* manager = GetEmbeddedFileManager();
+    // Only a new file of the local caller: linking an existing specification is undo's part.
+    if (!manager || !m_undo || info.objectNumber > 0 || !manager->AddAttachment(info))
+        return false;
+    auto* command = new PdfEmbeddedFileUndoRedoCmd(this, PdfEmbeddedFileUndoRedoCmd::kAdd);
+    command->Record() = info;
+    m_undo->Push(command);
+    return true;
+}
+
+bool PdfDocument::DeleteAttachment(int id)
+{
+    PdfEmbeddedFileManager* manager = GetEmbeddedFileManager();
+    if (!manager || !m_undo)
+        return false;
+    const PdfAttachmentInfo before = manager->GetAttachmentInfo(id);
+    if (!manager->DeleteAttachment(id))
+        return false;
+    auto* command = new PdfEmbeddedFileUndoRedoCmd(this, PdfEmbeddedFileUndoRedoCmd::kDelete);
+    command->Record() = before;
+    m_undo->Push(command);
+    return true;
+}
+
+bool PdfDocument::SetAttachmentDescription(int id, const std::string& text)
+{
+    PdfEmbeddedFileManager* manager = GetEmbeddedFileManager();
+    if (!manager || !m_undo)
+        return false;
+    const PdfAttachmentInfo before = manager->GetAttachmentInfo(id);
+    if (!manager->SetAttachmentDescription(id, text))
+        return false;
+    auto* command = new PdfEmbeddedFileUndoRedoCmd(this, PdfEmbeddedFileUndoRedoCmd::kDescription);
+    command->Record() = before;
+    command->SetNewDescription(text);
+    m_undo->Push(command);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Comments, fields and image objects across pages
+
+namespace {
+
+struct CommentKind {
+    const char* subtype; // null: every comment kind
+    const char* intent;
+};
+
+// By comment type: the annotation subtype and the intent that tells the kinds of one subtype
+// apart.
+const CommentKind kCommentKinds[] = {
+    {nullptr, nullptr},
+    {"Highlight", "AreaHighlight"},
+    {"Caret", nullptr},
+    {"Circle", nullptr},
+    {"FileAttachment", nullptr},
+    {"FreeText", "FreeText"},
+    {"FreeText", "FreeTextCallout"},
+    {"FreeText", "FreeTextTypewriter"},
+    {"Highlight", nullptr},
+    {"Ink", nullptr},
+    {"Line", nullptr},
+    {"Line", "LineArrow"},
+    {"Line", "LineDimension"},
+    {"Polygon", nullptr},
+    {"Polygon", "PolygonCloud"},
+    {"Polygon", "PolygonDimension"},
+    {"PolyLine", nullptr},
+    {"PolyLine", "PolyLineDimension"},
+    {"Redact", nullptr},
+    {"Sound", nullptr},
+    {"Square", nullptr},
+    {"Squiggly", nullptr},
+    {"Stamp", nullptr},
+    {"StrikeOut", nullptr},
+    {"Text", nullptr},
+    {"Underline", nullptr},
+};
+
+const char* const kCommentSubtypes[] = {"Caret", "Circle", "FileAttachment", "FreeText", "Highlight", "Ink",
+                                        "Line", "Polygon", "PolyLine", "Projection", "Redact", "Sound",
+                                        "Square", "Squiggly", "Stamp", "StrikeOut", "Underline"};
+
+bool MatchesComment(const FzObject& annot, const CommentKind& kind)
+{
+    const FzObject subtypeObject = annot.DictGet("Subtype");
+    if (!subtypeObject.IsName())
+        return false;
+    const std::string subtype = subtypeObject.ToName();
+    if (kind.subtype) {
+        if (subtype != kind.subtype)
+            return false;
+        if (!kind.intent)
+            return true;
+        const FzObject intent = annot.DictGet("IT");
+        return intent.IsName() && intent.ToName() == kind.intent;
+    }
+    for (const char* name : kCommentSubtypes) {
+        if (subtype == name)
+            return true;
+    }
+    if (subtype != "Text")
+        return false;
+    // A Text annotation in reply to another is a comment unless it is a state reply.
+    if (annot.DictGet("IRT").IsEmpty() || annot.DictGet("IRT").IsNull())
+        return true;
+    const FzObject rt = annot.DictGet("RT");
+    return !(rt.IsName() && rt.ToName() == "R");
+}
+
+int CountComments(const FzObject& page, const CommentKind& kind)
+{
+    const FzObject annots = page.DictGet("Annots");
+    const int n = annots.IsArray() ? annots.ArrayLength() : 0;
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+        const FzObject annot = annots.ArrayGet(i);
+        if (annot.IsDict() && MatchesComment(annot, kind))
+            ++count;
+    }
+    return count;
+}
+
+const CommentKind& CommentKindOf(int type)
+{
+    const int count = static_cast<int>(sizeof kCommentKinds / sizeof kCommentKinds[0]);
+    return kCommentKinds[type > 0 && type < count ? type : 0];
+}
+
+// The loaded page's annotation side, or a temporary one that goes with this holder.
+class AnnotSide {
+public:
+    AnnotSide(const PdfDocument& document, int index)
+    {
+        m_page = document.GetLoadedPage(index);
+        if (!m_page) {
+            m_owned.reset(document.CreateTempAnnotPage(index));
+            m_page = m_owned.get();
+        }
+    }
+    PdfAnnotPage* Get() const { return m_page; }
+
+private:
+    PdfAnnotPage* m_page = nullptr;
+    std::unique_ptr<PdfAnnotPage> m_owned;
+};
+
+// Parse options and granularity of the temporary pages of the image-object operations:
+// forms kept whole, so that their content is written back as it was.
+constexpr int kImageEditOptions = 64;
+constexpr int kImageEditGranularity = 3;
+
+} // namespace
+
+int PdfDocument::GetTotalCommentCount(int type) const
+{
+    const CommentKind& kind = CommentKindOf(type);
+    const int pages = GetPageCount();
+    int count = 0;
+    for (int i = 0; i < pages; ++i)
+        count += CountComments(m_document->GetPageDict(i), kind);
+    return count;
+}
+
+int PdfDocument::GetCommentCount(int index, int type) const
+{
+    if (!m_document || index < 0 || index >= GetPageCount())
+        return 0;
+    return CountComments(m_document->GetPageDict(index), CommentKindOf(type));
+}
+
+std::vector<PdfPageField::Data> PdfDocument::GetFieldList()
+{
+    std::vector<PdfPageField::Data> records;
+    PdfFieldManager* manager = GetFieldManager();
+    if (!manager)
+        return records;
+    std::set<int> indices;
+    for (const PdfField* field : manager->GetAllFields()) {
+        const int index = GetPageIndexById(field->GetPageObject().GetObjectNumber());
+        if (index >= 0)
+            indices.insert(index);
+    }
+    for (int index : indices) {
+        AnnotSide side(*this, index);
+        if (!side.Get())
+            continue;
+        for (PdfPageField::Data& record : side.Get()->GetFieldRecords())
+            records.push_back(std::move(record));
+    }
+    return records;
+}
+
+std::vector<PdfPageField::Data> PdfDocument::GetTerminalFieldList(int fieldNumber)
+{
+    std::vector<PdfPageField::Data> records;
+    PdfFieldManager* manager = GetFieldManager();
+    if (!manager)
+        return records;
+    // Widgets of one field often share a page: each page is opened once.
+    std::map<int, std::unique_ptr<AnnotSide>> sides;
+    for (const PdfField* widget : manager->GetWidgetsOfField(fieldNumber)) {
+        const int index = GetPageIndexById(widget->GetPageObject().GetObjectNumber());
+        if (index < 0)
+            continue;
+        std::unique_ptr<AnnotSide>& side = sides[index];
+        if (!side)
+            side.reset(new AnnotSide(*this, index));
+        if (side->Get())
+            records.push_back(side->Get()->GetFieldRecordById(widget->GetWidgetObject().GetObjectNumber()));
+    }
+    return records;
+}
+
+PdfPageField::Data PdfDocument::GetWidgetParentField(int widgetNumber)
+{
+    PdfFieldManager* manager = GetFieldManager();
+    const PdfField* field = manager ? manager->FindField(widgetNumber) : nullptr;
+    if (!field)
+        return PdfPageField::Data();
+    const int index = GetPageIndexById(field->GetPageObject().GetObjectNumber());
+    if (index < 0)
+        return PdfPageField::Data();
+    AnnotSide side(*this, index);
+    return side.Get() ? side.Get()->GetFieldRecordById(widgetNumber) : PdfPageField::Data();
+}
+
+int PdfDocument::AddImageObject(int index, uint64_t xobjectId, const PdfRect& deviceRect)
+{
+    std::unique_ptr<PdfPage> temporary;
+    PdfPage* page = GetLoadedPage(index);
+    if (!page) {
+        temporary.reset(CreatePage(index));
+        // A page read only in part would lose the rest when written back.
+        if (!temporary || !temporary->ReloadPageObjects(kImageEditOptions))
+            return 0;
+        temporary->BuildEditModel(kImageEditGranularity);
+        page = temporary.get();
+    }
+    const PdfRect rect = page->DeviceToRotatedRect(deviceRect);
+    std::unique_ptr<PdfPageImage> element(PdfPageImage::CreateFromXObject(page, page, xobjectId, rect));
+    if (!element)
+        return 0;
+    element->Attach();
+    page->GetImageElements().push_back(element.get());
+    element.release();
+    if (temporary)
+        return PdfContentWriter(page).Write(true) == 1 ? 1 : 0;
+    page->SetModified(true);
+    return 1;
+}
+
+int PdfDocument::AddImageObjectInRange(const PdfPageSelection& selection, uint64_t xobjectId, const PdfRect& deviceRect)
+{
+    int result = 0;
+    for (int index : GetPageIndexList(selection))
+        result |= AddImageObject(index, xobjectId, deviceRect);
+    return result;
+}
+
+int PdfDocument::DeleteImageObject(int index, uint64_t xobjectId, bool deleteObject)
+{
+    std::unique_ptr<PdfPage> temporary;
+    PdfPage* page = GetLoadedPage(index);
+    if (!page) {
+        temporary.reset(CreatePage(index));
+        if (!temporary || !temporary->ReloadPageObjects(kImageEditOptions))
+            return 0;
+        temporary->BuildEditModel(kImageEditGranularity);
+        page = temporary.get();
+    }
+    const int number = static_cast<int>(xobjectId & 0xFFFFFFFFu);
+    std::vector<PdfPageImage*>& images = page->GetImageElements();
+    bool removed = false;
+    // Steps of a loaded page may point at the elements about to be freed.
+    bool dropped = temporary != nullptr;
+    for (auto it = images.begin(); it != images.end();) {
+        const PdfImageObject* object = (*it)->GetImageObject();
+        if (!object || static_cast<int>(object->GetXObjectId() & 0xFFFFFFFFu) != number || number <= 0) {
+            ++it;
+            continue;
+        }
+        if (!dropped && m_undo) {
+            m_undo->DropCommandsHolding(page);
+            dropped = true;
+        }
+        // Out of its holder first: the element's destructor then frees the object with it.
+        (*it)->Detach();
+        delete *it;
+        it = images.erase(it);
+        removed = true;
+    }
+    if (removed) {
+        if (temporary)
+            PdfContentWriter(page).Write(true);
+        else
+            page->SetModified(true);
+    }
+    if (deleteObject && number > 0)
+        FzObject::DeleteObject(GetLibraryDocument(), number);
+    return 1;
+}
+
+PdfFieldInfo PdfDocument::GetSignatureInfo(int fieldNumber)
+{
+    PdfFieldManager* manager = GetFieldManager();
+    return manager ? manager->GetSignatureInfo(fieldNumber) : PdfFieldInfo();
+}
+
+std::vector<PdfFieldInfo> PdfDocument::GetSignatureInfoList()
+{
+    PdfFieldManager* manager = GetFieldManager();
+    return manager ? manager->GetSignatureInfoList() : std::vector<PdfFieldInfo>();
 }
 
 } // namespace folvane

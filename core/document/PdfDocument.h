@@ -19,6 +19,9 @@
 #include "types/PdfSize.h"
 #include "types/PdfViewerPreferences.h"
 #include "navigation/PdfActionInfo.h"
+#include "navigation/PdfAttachmentInfo.h"
+#include "navigation/PdfOutlineItemInfo.h"
+#include "page/PdfPageField.h"
 
 namespace folvane {
 
@@ -92,9 +95,11 @@ public:
     bool HasPageLabels() { return GetPageLabels() != nullptr; }
     // Empty without page labels.
     std::string GetPageLabel(int index);
-    PdfOutlineTree* GetOutlineTree() { return nullptr; }
+    // Made on first request; owned by the document.
+    PdfOutlineTree* GetOutlineTree();
     PdfAnnotAppearanceBuilder* GetAnnotAppearanceBuilder() { return nullptr; }
-    PdfEmbeddedFileManager* GetEmbeddedFileManager() { return m_embeddedFiles; }
+    // Made and loaded on first request; owned by the document.
+    PdfEmbeddedFileManager* GetEmbeddedFileManager();
     // Made on first request; owned by the document.
     PdfOptionalContent* GetOptionalContent();
     PdfHeaderFooterManager* GetHeaderFooterManager() { return nullptr; }
@@ -245,6 +250,70 @@ private:
     // The password the library's key was last computed from with success.
     bool m_hasAcceptedKey = false;
     PdfSecureString m_keyPassword;
+
+public:
+    // Outlines. Each successful edit pushes one undo step; a failed one pushes none.
+    bool HasOutlines();
+    uint64_t GetFirstOutlineItemId();
+    // The empty record for an id that names no item.
+    PdfOutlineItemInfo GetOutlineItem(uint64_t id);
+    // The record's id is written back.
+    bool AddOutlineItem(PdfOutlineItemInfo& item);
+    bool DeleteOutlineItem(uint64_t id);
+    bool DeleteAllOutlineItems();
+    bool MoveOutlineItem(uint64_t id, uint64_t parent, uint64_t prev, uint64_t next);
+    bool UpdateOutlineItemTitle(uint64_t id, const std::string& title);
+    // The destination fields of the record become a GoTo action.
+    bool UpdateOutlineItemDestination(uint64_t id, const PdfActionInfo& destination);
+    bool UpdateOutlineItemAction(uint64_t id, const PdfActionInfo& action);
+    bool UpdateOutlineItemStyle(uint64_t id, const PdfOutlineItemStyle& style);
+    // An outline from the go-to links of the contents pages among the first maxPages pages,
+    // as one undo step. Refused on a document that has an outline already: undoing the step
+    // would take the old items with it.
+    bool ExtractOutlines(int maxPages);
+
+    // Attachments.
+    std::vector<PdfAttachmentInfo> GetAttachmentList();
+    PdfAttachmentInfo GetAttachment(int id);
+    int GetAttachmentCount();
+    PdfAttachmentInfo GetAttachmentAt(int index);
+    int GetAttachmentData(int id, void* buffer, size_t* size);
+    bool SaveAttachmentToFile(int id, const std::string& path);
+    // A new attachment of the local file at info.path (id written back).
+    bool AddAttachment(PdfAttachmentInfo& info);
+    bool DeleteAttachment(int id);
+    bool SetAttachmentDescription(int id, const std::string& text);
+
+    // Comments, counted in the pages' Annots arrays without loading any page. Type 0 counts
+    // every comment kind (Text annotations that are state replies excepted).
+    int GetTotalCommentCount(int type) const;
+    // 0 when the index has no page.
+    int GetCommentCount(int index, int type) const;
+
+    // Field records page by page in ascending page order, from the loaded page or a temporary
+    // annotation page; widgets whose page is not in the page list are left out.
+    std::vector<PdfPageField::Data> GetFieldList();
+    // The records of the field's widgets, in the field manager's order.
+    std::vector<PdfPageField::Data> GetTerminalFieldList(int fieldNumber);
+    // An empty record when the widget is no field's or its page is not found.
+    PdfPageField::Data GetWidgetParentField(int widgetNumber);
+
+    // Image objects placing an image XObject already in the document. On a page that is not
+    // loaded a temporary page is parsed, written back at once and deleted; the page map stays
+    // as it was. 1, or 0 when the index has no page or its content cannot be read.
+    int AddImageObject(int index, uint64_t xobjectId, const PdfRect& deviceRect);
+    // 1 when any selected page got the image.
+    int AddImageObjectInRange(const PdfPageSelection& selection, uint64_t xobjectId, const PdfRect& deviceRect);
+    // Removes every placement of the XObject on the page; with deleteObject the XObject is
+    // freed too (only for one that no other page places).
+    int DeleteImageObject(int index, uint64_t xobjectId, bool deleteObject);
+
+    // Signing state of signature fields, through the field manager.
+    PdfFieldInfo GetSignatureInfo(int fieldNumber);
+    std::vector<PdfFieldInfo> GetSignatureInfoList();
+
+private:
+    PdfOutlineTree* m_outlineTree = nullptr;
 };
 
 } // namespace folvane

@@ -1,5 +1,9 @@
 #include "navigation/PdfAction.h"
 
+#include <cmath>
+
+#include "document/PdfDocument.h"
+
 #include "navigation/PdfActionInfo.h"
 #include "navigation/PdfDestination.h"
 #include "navigation/PdfFileSpec.h"
@@ -18,6 +22,67 @@ constexpr uint32_t kGoToE = 4;
 constexpr uint32_t kLaunch = 8;
 constexpr uint32_t kNamed = 10;
 constexpr uint32_t kUri = 18;
+
+// The record's file name (a name only: nothing reads it); an empty name keeps the file.
+void SetFileName(PdfFileSpec*& file, const std::string& name)
+{
+    if (name.empty())
+        return;
+    delete file;
+    file = new PdfFileSpec(name);
+}
+
+FzObject NumberOrNull(FzLibDoc doc, float value)
+{
+    return std::isfinite(value) ? FzObject::NewReal(doc, value) : FzObject::NewNull(doc);
+}
+
+// [page /Kind params]: a page reference for a local destination, a page number otherwise; a
+// named destination without page is written as its name.
+FzObject WriteDestination(PdfDocument* document, const PdfDestination& dest)
+{
+    const FzLibDoc doc = document->GetLibraryDocument();
+    const char* kindName = DestinationKindName(dest.kind);
+    if (dest.pageIndex < 0 || !kindName) {
+        if (dest.name.empty())
+            return FzObject();
+        return FzObject::NewString(doc, dest.name.data(), static_cast<int>(dest.name.size()));
+    }
+    FzObject array = FzObject::NewArray(doc, 6);
+    if (dest.local) {
+        const uint64_t ref = document->GetPageId(dest.pageIndex);
+        if ((ref & 0xFFFFFFFFu) == 0)
+            return FzObject();
+        array.ArrayPush(FzObject::NewIndirect(doc, static_cast<int>(ref & 0xFFFFFFFFu), static_cast<int>(ref >> 32)));
+    } else {
+        array.ArrayPush(FzObject::NewInt(doc, dest.pageIndex));
+    }
+    array.ArrayPush(FzObject::NewName(doc, kindName));
+    switch (dest.kind) {
+    case 1: // XYZ
+        array.ArrayPush(NumberOrNull(doc, dest.left));
+        array.ArrayPush(NumberOrNull(doc, dest.top));
+        array.ArrayPush(NumberOrNull(doc, dest.zoom));
+        break;
+    case 3: // FitH
+    case 7: // FitBH
+        array.ArrayPush(NumberOrNull(doc, dest.top));
+        break;
+    case 4: // FitV
+    case 8: // FitBV
+        array.ArrayPush(NumberOrNull(doc, dest.left));
+        break;
+    case 5: // FitR
+        array.ArrayPush(NumberOrNull(doc, dest.left));
+        array.ArrayPush(NumberOrNull(doc, dest.bottom));
+        array.ArrayPush(NumberOrNull(doc, dest.right));
+        array.ArrayPush(NumberOrNull(doc, dest.top));
+        break;
+    default:
+        break;
+    }
+    return array;
+}
 
 } // namespace
 
@@ -107,9 +172,11 @@ void PdfAction::SetFromActionInfo(const PdfActionInfo& info)
         }
         if (kind == kGoToR)
             newWindow = true;
+        SetFileName(file, info.filePath);
         break;
     case kLaunch:
         newWindow = true;
+        SetFileName(file, info.filePath);
         break;
     case kNamed:
         namedAction = info.namedAction;
@@ -120,6 +187,47 @@ void PdfAction::SetFromActionInfo(const PdfActionInfo& info)
     default:
         break;
     }
+}
+
+FzObject PdfAction::WriteToObject(PdfDocument* document) const
+{
+    const char* name = ActionKindName(kind);
+    if (!document || !name)
+        return FzObject();
+    const FzLibDoc doc = document->GetLibraryDocument();
+    FzObject dict = FzObject::NewDict(doc, 4);
+    switch (kind) {
+    case kGoTo:
+    case kGoToR: {
+        const FzObject dest = destination ? WriteDestination(document, *destination) : FzObject();
+        if (dest.IsEmpty())
+            return FzObject();
+        dict.DictPut("D", dest);
+        if (kind == kGoToR && file)
+            dict.DictPut("F", file->f.ToPdfObject(doc));
+        break;
+    }
+    case kLaunch:
+        if (!file)
+            return FzObject();
+        dict.DictPut("F", file->f.ToPdfObject(doc));
+        break;
+    case kNamed:
+        if (namedAction.empty())
+            return FzObject();
+        dict.DictPut("N", FzObject::NewName(doc, namedAction));
+        break;
+    case kUri: {
+        // URI is ASCII by definition: the bytes as given, not a text string.
+        const std::string text = uri.ToUtf8();
+        dict.DictPut("URI", FzObject::NewString(doc, text.data(), static_cast<int>(text.size())));
+        break;
+    }
+    default:
+        return FzObject();
+    }
+    dict.DictPut("S", FzObject::NewName(doc, name));
+    return dict;
 }
 
 } // namespace folvane

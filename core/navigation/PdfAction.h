@@ -43,6 +43,10 @@ public:
     std::string namedAction;
     bool isMap = false;
     PdfString uri;
+
+    // A new action dictionary (S, D, F, N, URI as the kind uses them); an empty handle for
+    // kind 0 and kinds the engine does not write.
+    FzObject WriteToObject(PdfDocument* document) const;
 };
 
 } // namespace folvane

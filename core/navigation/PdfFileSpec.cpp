@@ -46,4 +46,15 @@ uint64_t PdfFileSpec::GetObjectId() const
            (static_cast<uint64_t>(static_cast<uint32_t>(object.GetGeneration())) << 32);
 }
 
+void PdfFileSpec::SetDescription(const PdfString& description)
+{
+    desc = description;
+    if (object.IsEmpty())
+        return;
+    if (description.GetSize() == 0)
+        object.DictDelete("Desc");
+    else
+        object.DictPut("Desc", description.ToPdfObject(object.GetDocument()));
+}
+
 } // namespace folvane

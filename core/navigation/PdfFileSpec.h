@@ -41,6 +41,9 @@ public:
     PdfString uf;
     PdfString desc;
 
+    // Desc takes the value, and so does the object's Desc (removed when empty).
+    void SetDescription(const PdfString& description);
+
 private:
     PdfFileSpec() = default;
 };

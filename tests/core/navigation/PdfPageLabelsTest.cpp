@@ -2,6 +2,7 @@
 // numbering styles, and trees that are damaged or loop.
 
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -141,4 +142,33 @@ TEST(PdfPageLabels, NoDictionaryNoLabels)
     ASSERT_TRUE(doc.Get());
     EXPECT_FALSE(doc.Get()->HasPageLabels());
     EXPECT_EQ("", doc.Get()->GetPageLabel(0));
+}
+
+TEST(PdfPageLabels, DocumentLabelsAgreeWithTheRangesQpdfReads)
+{
+    const std::string path = fzdoctest::CorpusFile("dvipdfmx.pdf");
+    std::unique_ptr<PdfDocument> doc(PdfDocument::OpenFile(path));
+    ASSERT_TRUE(doc);
+    doc->InitPageList();
+    ASSERT_TRUE(doc->HasPageLabels());
+    // The file's ranges are decimal: start index and first number of each.
+    const std::string json = fzdoctest::Run({"qpdf", "--json=2", "--json-key=pagelabels", path}).output;
+    const std::regex range("\"index\": (\\d+),\\s*\"label\": \\{\\s*\"/S\": \"/D\",\\s*\"/St\": (\\d+)");
+    std::vector<std::pair<int, int>> ranges;
+    for (auto it = std::sregex_iterator(json.begin(), json.end(), range); it != std::sregex_iterator(); ++it)
+        ranges.emplace_back(std::stoi((*it)[1]), std::stoi((*it)[2]));
+    ASSERT_EQ(2u, ranges.size()) << json;
+    for (int i = 0; i < doc->GetPageCount(); ++i) {
+        auto r = ranges.begin();
+        for (auto next = r; next != ranges.end() && next->first <= i; ++next)
+            r = next;
+        EXPECT_EQ(std::to_string(r->second + i - r->first), doc->GetPageLabel(i)) << i;
+    }
+    EXPECT_EQ("", doc->GetPageLabel(doc->GetPageCount()));
+
+    std::unique_ptr<PdfDocument> plain(PdfDocument::OpenFile(fzdoctest::CorpusFile("pic.pdf")));
+    ASSERT_TRUE(plain);
+    plain->InitPageList();
+    EXPECT_FALSE(plain->HasPageLabels());
+    EXPECT_EQ("", plain->GetPageLabel(0));
 }

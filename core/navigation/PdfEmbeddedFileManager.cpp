@@ -1,0 +1,464 @@
+#include "navigation/PdfEmbeddedFileManager.h"
+
+#include <cctype>
+#include <climits>
+#include <cstring>
+#include <memory>
+
+#include "document/PdfDocument.h"
+#include "fz/FzBuffer.h"
+#include "fz/FzDocument.h"
+#include "fz/FzObject.h"
+#include "fz/FzPage.h"
+#include "navigation/PdfFileSpec.h"
+#include "os/PdfPlatformFile.h"
+
+namespace folvane {
+
+namespace {
+
+struct MimeEntry {
+    const char* extension;
+    const char* type;
+};
+
+const MimeEntry kMimeTypes[] = {
+    {".pdf", "application/pdf"},
+    {".xml", "application/xml"},
+    {".zip", "application/zip"},
+    {".tar", "application/x-tar"},
+    {".txt", "text/plain"},
+    {".rtf", "application/rtf"},
+    {".csv", "text/csv"},
+    {".html", "text/html"},
+    {".htm", "text/html"},
+    {".css", "text/css"},
+    {".doc", "application/msword"},
+    {".ppt", "application/vnd.ms-powerpoint"},
+    {".xls", "application/vnd.ms-excel"},
+    {".docx", "application/vnd.openxmlformats-officedocument.wordprocessingml.document"},
+    {".pptx", "application/vnd.openxmlformats-officedocument.presentationml.presentation"},
+    {".xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
+    {".odt", "application/vnd.oasis.opendocument.text"},
+    {".odp", "application/vnd.oasis.opendocument.presentation"},
+    {".ods", "application/vnd.oasis.opendocument.spreadsheet"},
+    {".bmp", "image/bmp"},
+    {".gif", "image/gif"},
+    {".jpeg", "image/jpeg"},
+    {".jpg", "image/jpeg"},
+    {".png", "image/png"},
+    {".svg", "image/svg+xml"},
+    {".tif", "image/tiff"},
+    {".tiff", "image/tiff"},
+    {".flac", "audio/flac"},
+    {".mp3", "audio/mpeg"},
+    {".ogg", "audio/ogg"},
+    {".wav", "audio/wav"},
+    {".avi", "video/x-msvideo"},
+    {".mov", "video/quicktime"},
+    {".mp4", "video/mp4"},
+    {".webm", "video/webm"},
+};
+
+bool EqualsIgnoringCase(const std::string& a, const char* b)
+{
+    const size_t n = std::strlen(b);
+    if (a.size() != n)
+        return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+// The whole file read into a library buffer; empty when it cannot be read whole.
+FzBuffer ReadLocalFile(FzLibDoc doc, const std::string& path)
+{
+    std::unique_ptr<PdfPlatformFile> file(PdfPlatformFile::Create());
+    if (!file || !file->Open(path, PdfPlatformFile::kReadOnly))
+        return FzBuffer();
+    const int64_t size = file->GetSize();
+    FzBuffer buffer;
+    // Sizes are stored as 32-bit counts: a larger file is not embedded.
+    if (size > 0 && size <= INT_MAX) {
+        std::vector<unsigned char> bytes(static_cast<size_t>(size));
+        if (file->ReadAt(bytes.data(), bytes.size(), 0) == bytes.size())
+            buffer = FzBuffer(doc, bytes.data(), bytes.size());
+    }
+    file->Close();
+    return buffer;
+}
+
+bool WriteNewFile(const std::string& destination, const void* data, size_t size)
+{
+    std::unique_ptr<PdfPlatformFile> file(PdfPlatformFile::Create());
+    if (!file || !file->Open(destination, PdfPlatformFile::kCreateExclusive))
+        return false;
+    const bool written = size == 0 || file->Write(data, size) == size;
+    const bool flushed = file->Flush();
+    return file->Close() == 0 && written && flushed;
+}
+
+} // namespace
+
+PdfEmbeddedFileManager::~PdfEmbeddedFileManager()
+{
+    for (PdfFileSpec* record : m_records)
+        delete record;
+}
+
+std::string PdfEmbeddedFileManager::MimeTypeFromFileName(const std::string& path)
+{
+    const size_t dot = path.rfind('.');
+    if (dot != std::string::npos) {
+        const std::string extension = path.substr(dot);
+        for (const MimeEntry& entry : kMimeTypes) {
+            if (EqualsIgnoringCase(extension, entry.extension))
+                return entry.type;
+        }
+    }
+    return "application/octet-stream";
+}
+
+void PdfEmbeddedFileManager::Load()
+{
+    for (PdfFileSpec* record : m_records)
+        delete record;
+    m_records.clear();
+    FzDocument* document = m_document ? m_document->GetFzDocument() : nullptr;
+    if (!document)
+        return;
+    const FzObject tree = document->LoadNameTree("EmbeddedFiles");
+    if (tree.IsDict()) {
+        const int n = tree.DictLength();
+        for (int i = 0; i < n; ++i) {
+            std::unique_ptr<PdfFileSpec> spec(PdfFileSpec::ReadFromObject(tree.GetDictValue(i)));
+            // Only indirect specifications: an inline one has no id of its own.
+            if (!spec || !spec->object.IsIndirect() || spec->object.GetObjectNumber() <= 0)
+                continue;
+            const char* key = tree.GetDictKeyName(i);
+            spec->name = PdfString(std::string(key ? key : ""));
+            m_records.push_back(spec.release());
+        }
+    }
+    const int pages = m_document->GetPageCount();
+    for (int i = 0; i < pages; ++i) {
+        for (PdfFileSpec* spec : CollectPageAttachments(i))
+            m_records.push_back(spec);
+    }
+}
+
+std::vector<PdfFileSpec*> PdfEmbeddedFileManager::CollectPageAttachments(int index) const
+{
+    std::vector<PdfFileSpec*> specs;
+    FzPage* page = m_document && m_document->GetFzDocument() ? m_document->GetFzDocument()->GetPage(index) : nullptr;
+    if (!page)
+        return specs;
+    const uint64_t pageId = m_document->GetPageId(index);
+    for (const FzObject& annot : page->GetFileAttachmentAnnots()) {
+        FzObject fs = annot.DictGet("FS");
+        // A specification written inline in the annotation has no number of its own to be
+        // known by: it becomes an object of its own, the annotation referring to it.
+        if (fs.IsDict() && !fs.IsIndirect() && fs.DictGet("EF").IsDict()) {
+            const FzLibDoc doc = m_document->GetLibraryDocument();
+            const FzObject promoted = FzObject::AddObject(doc, FzObject::CopyDict(doc, fs));
+            if (promoted.IsIndirect()) {
+                annot.DictPut("FS", promoted);
+                fs = promoted;
+            }
+        }
+        std::unique_ptr<PdfFileSpec> spec(PdfFileSpec::ReadFromObject(fs));
+        if (!spec || !spec->object.IsIndirect() || spec->object.GetObjectNumber() <= 0)
+            continue;
+        spec->name = spec->uf.GetSize() != 0 ? spec->uf : spec->f;
+        spec->annotObjectNumber = annot.GetObjectNumber();
+        spec->annotGeneration = annot.GetGeneration();
+        spec->pageObjectNumber = static_cast<int32_t>(pageId & 0xFFFFFFFFu);
+        spec->pageGeneration = static_cast<int32_t>(pageId >> 32);
+        specs.push_back(spec.release());
+    }
+    return specs;
+}
+
+void PdfEmbeddedFileManager::RescanPageAttachments(bool inserted, bool removed)
+{
+    if (!inserted && !removed)
+        return;
+    std::vector<PdfFileSpec*> records;
+    std::vector<PdfFileSpec*> old;
+    for (PdfFileSpec* record : m_records)
+        (record->annotObjectNumber <= 0 ? records : old).push_back(record);
+    const int pages = m_document ? m_document->GetPageCount() : 0;
+    for (int i = 0; i < pages; ++i) {
+        for (PdfFileSpec* spec : CollectPageAttachments(i))
+            records.push_back(spec);
+    }
+    m_records.swap(records);
+    for (PdfFileSpec* record : old)
+        delete record;
+}
+
+PdfFileSpec* PdfEmbeddedFileManager::Find(int id) const
+{
+    if (id <= 0)
+        return nullptr;
+    for (PdfFileSpec* record : m_records) {
+        if (record->object.GetObjectNumber() == id)
+            return record;
+    }
+    return nullptr;
+}
+
+bool PdfEmbeddedFileManager::IsReferenced(int number) const
+{
+    return Find(number) != nullptr;
+}
+
+PdfAttachmentInfo PdfEmbeddedFileManager::GetAttachmentInfo(int id) const
+{
+    const PdfFileSpec* record = Find(id);
+    return record ? PdfAttachmentInfo(*record) : PdfAttachmentInfo();
+}
+
+PdfAttachmentInfo PdfEmbeddedFileManager::GetAttachmentInfoAt(int index) const
+{
+    if (index < 0 || index >= GetAttachmentCount())
+        return PdfAttachmentInfo();
+    return PdfAttachmentInfo(*m_records[static_cast<size_t>(index)]);
+}
+
+std::vector<PdfAttachmentInfo> PdfEmbeddedFileManager::GetAttachmentInfoList() const
+{
+    std::vector<PdfAttachmentInfo> list;
+    list.reserve(m_records.size());
+    for (const PdfFileSpec* record : m_records)
+        list.emplace_back(*record);
+    return list;
+}
+
+FzObject PdfEmbeddedFileManager::CreateFileSpecObject(PdfAttachmentInfo& info) const
+{
+    if (info.path.empty() || !m_document)
+        return FzObject();
+    std::unique_ptr<PdfPlatformFile> file(PdfPlatformFile::Create());
+    if (!file || !file->Open(info.path, PdfPlatformFile::kReadOnly))
+        return FzObject();
+    PdfFileInfo fileInfo;
+    const bool known = file->GetFileInfo(&fileInfo) == 1;
+    file->Close();
+    if (!known || fileInfo.name.empty() || fileInfo.size < 0 || fileInfo.size > INT_MAX)
+        return FzObject();
+    info.name = PdfString(fileInfo.name);
+    info.created = fileInfo.created;
+    info.modified = fileInfo.modified;
+    info.size = static_cast<uint32_t>(fileInfo.size);
+
+    const FzLibDoc doc = m_document->GetLibraryDocument();
+    FzObject spec = FzObject::NewDict(doc, 5);
+    spec.DictPut("Type", FzObject::NewName(doc, "Filespec"));
+    if (!info.description.empty())
+        spec.DictPut("Desc", PdfString(info.description).ToPdfObject(doc));
+    spec.DictPut("UF", info.name.ToPdfObject(doc));
+    spec.DictPut("F", info.name.ToPdfObject(doc));
+
+    FzObject embedded = FzObject::NewDict(doc, 3);
+    embedded.DictPut("Type", FzObject::NewName(doc, "EmbeddedFile"));
+    embedded.DictPut("Subtype", FzObject::NewName(doc, MimeTypeFromFileName(info.path)));
+    FzObject params = FzObject::NewDict(doc, 3);
+    params.DictPut("Size", FzObject::NewInt(doc, static_cast<int>(fileInfo.size)));
+    const std::string& created = fileInfo.created.GetText();
+    const std::string& modified = fileInfo.modified.GetText();
+    params.DictPut("CreationDate", FzObject::NewString(doc, created.data(), static_cast<int>(created.size())));
+    params.DictPut("ModDate", FzObject::NewString(doc, modified.data(), static_cast<int>(modified.size())));
+    if (!fileInfo.checksum.empty())
+        params.DictPut("CheckSum", FzObject::NewString(doc, fileInfo.checksum.data(), static_cast<int>(fileInfo.checksum.size())));
+    embedded.DictPut("Params", params);
+    const FzObject embeddedRef = FzObject::AddObject(doc, embedded);
+    if (embeddedRef.IsEmpty())
+        return FzObject();
+    // A stream object from the start, empty until the save reads the file.
+    embeddedRef.SetStreamBuffer(FzBuffer(doc, "", 0));
+    FzObject ef = FzObject::NewDict(doc, 1);
+    ef.DictPut("F", embeddedRef);
+    spec.DictPut("EF", ef);
+    return FzObject::AddObject(doc, spec);
+}
+
+bool PdfEmbeddedFileManager::InsertIntoNameTree(const PdfFileSpec& spec) const
+{
+    FzDocument* document = m_document ? m_document->GetFzDocument() : nullptr;
+    if (!document || spec.object.IsEmpty() || spec.name.GetSize() == 0)
+        return false;
+    const std::string name = spec.name.ToUtf8();
+    const FzObject tree = document->LoadNameTree("EmbeddedFiles");
+    if (tree.IsDict()) {
+        const int n = tree.DictLength();
+        for (int i = 0; i < n; ++i) {
+            const char* key = tree.GetDictKeyName(i);
+            if (key && name == key)
+                return false;
+        }
+    }
+    return document->InsertNameTreeEntry("EmbeddedFiles", PdfString(name).ToPdfObject(m_document->GetLibraryDocument()),
+                                         spec.object);
+}
+
+bool PdfEmbeddedFileManager::RemoveFromNameTree(const PdfFileSpec& spec) const
+{
+    FzDocument* document = m_document ? m_document->GetFzDocument() : nullptr;
+    if (!document || spec.object.IsEmpty())
+        return false;
+    return document->RemoveNameTreeEntry("EmbeddedFiles", spec.object);
+}
+
+bool PdfEmbeddedFileManager::AddAttachment(PdfAttachmentInfo& info)
+{
+    if (!m_document)
+        return false;
+    const FzLibDoc doc = m_document->GetLibraryDocument();
+    FzObject object;
+    std::string source;
+    if (info.objectNumber < 1) {
+        object = CreateFileSpecObject(info);
+        info.objectNumber = object.GetObjectNumber();
+        info.generation = object.GetGeneration();
+        source = info.path;
+    } else {
+        // Already listed: linking it twice would give one file two entries.
+        if (Find(info.objectNumber))
+            return false;
+        if (FzObject::LoadObject(doc, info.objectNumber, info.generation).IsDict())
+            object = FzObject::NewIndirect(doc, info.objectNumber, info.generation);
+        auto known = m_removedSources.find(info.objectNumber);
+        if (known != m_removedSources.end())
+            source = known->second;
+    }
+    if (object.IsEmpty())
+        return false;
+    std::unique_ptr<PdfFileSpec> spec(PdfFileSpec::ReadFromObject(object));
+    if (!spec || spec->object.IsEmpty())
+        return false;
+    spec->name = info.name;
+    spec->annotObjectNumber = info.annotObjectNumber;
+    spec->annotGeneration = info.annotGeneration;
+    spec->pageObjectNumber = info.pageObjectNumber;
+    spec->pageGeneration = info.pageGeneration;
+    spec->sourcePath = source;
+    if (spec->annotObjectNumber < 1 && !InsertIntoNameTree(*spec))
+        return false;
+    m_pendingDeletions.erase(info.objectNumber);
+    m_removedSources.erase(info.objectNumber);
+    m_records.push_back(spec.release());
+    return true;
+}
+
+bool PdfEmbeddedFileManager::DeleteAttachment(int id)
+{
+    PdfFileSpec* record = Find(id);
+    if (!record)
+        return false;
+    const int number = record->object.GetObjectNumber();
+    if (record->annotObjectNumber < 1) {
+        RemoveFromNameTree(*record);
+        // The annotation of a page record still refers to its specification: only
+        // document-level ones are freed.
+        m_pendingDeletions[number] = record->object.GetGeneration();
+    }
+    if (!record->sourcePath.empty())
+        m_removedSources[number] = record->sourcePath;
+    for (auto it = m_records.begin(); it != m_records.end(); ++it) {
+        if (*it == record) {
+            m_records.erase(it);
+            break;
+        }
+    }
+    delete record;
+    return true;
+}
+
+bool PdfEmbeddedFileManager::SetAttachmentDescription(int id, const std::string& text)
+{
+    PdfFileSpec* record = Find(id);
+    if (!record)
+        return false;
+    record->SetDescription(PdfString(text));
+    return true;
+}
+
+int PdfEmbeddedFileManager::GetAttachmentData(int id, void* buffer, size_t* size) const
+{
+    if (!size)
+        return 0;
+    const PdfFileSpec* record = Find(id);
+    const FzObject stream = record ? record->GetEmbeddedFileStream() : FzObject();
+    if (stream.IsEmpty() || stream.IsNull())
+        return 0;
+    const FzBuffer data = stream.ReadStream();
+    const size_t n = data.IsEmpty() ? 0 : data.GetLength();
+    if (*size < n) {
+        *size = n;
+        return 0;
+    }
+    *size = n;
+    if (!buffer)
+        return 0;
+    if (n != 0)
+        std::memcpy(buffer, data.GetData(), n);
+    return 1;
+}
+
+bool PdfEmbeddedFileManager::SaveAttachmentToFile(int id, const std::string& destination) const
+{
+    const PdfFileSpec* record = Find(id);
+    if (!record || destination.empty())
+        return false;
+    if (!record->sourcePath.empty()) {
+        std::unique_ptr<PdfPlatformFile> file(PdfPlatformFile::Create());
+        return file && file->CopyFile(record->sourcePath, destination);
+    }
+    const FzObject stream = record->GetEmbeddedFileStream();
+    if (stream.IsEmpty() || stream.IsNull())
+        return false;
+    const FzBuffer data = stream.ReadStream();
+    if (data.IsEmpty())
+        return false;
+    return WriteNewFile(destination, data.GetData(), data.GetLength());
+}
+
+void PdfEmbeddedFileManager::OnBeforeSave()
+{
+    if (!m_document)
+        return;
+    const FzLibDoc doc = m_document->GetLibraryDocument();
+    for (const PdfFileSpec* record : m_records) {
+        if (record->sourcePath.empty())
+            continue;
+        const FzObject stream = record->GetEmbeddedFileStream();
+        if (stream.IsEmpty() || stream.IsNull())
+            continue;
+        const FzBuffer data = ReadLocalFile(doc, record->sourcePath);
+        // A source that cannot be read leaves the embedded file as it was.
+        if (!data.IsEmpty() && data.GetLength() != 0)
+            stream.WriteFlateStream(data);
+    }
+    for (const auto& entry : m_pendingDeletions) {
+        // Linked again by other means (a second entry, a page's annotation): kept.
+        if (IsReferenced(entry.first))
+            continue;
+        const FzObject spec = FzObject::LoadObject(doc, entry.first, entry.second);
+        if (!spec.IsDict())
+            continue;
+        const FzObject ef = spec.DictGet("EF");
+        for (const char* key : {"F", "UF"}) {
+            const FzObject stream = ef.DictGet(key);
+            if (stream.IsIndirect() && stream.GetObjectNumber() > 0)
+                FzObject::DeleteObject(doc, stream.GetObjectNumber());
+        }
+        FzObject::DeleteObject(doc, entry.first);
+    }
+    m_pendingDeletions.clear();
+    m_removedSources.clear();
+}
+
+} // namespace folvane

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "navigation/PdfAttachmentInfo.h"
+
+namespace folvane {
+
+class FzObject;
+class PdfDocument;
+class PdfFileSpec;
+
+// The document's attachments: the EmbeddedFiles name tree, then the file-attachment
+// annotations page by page. A new file is read only when the document is saved; a deleted
+// document-level attachment keeps its objects until the next save, so that undo can link it
+// again. Ids are the object numbers of the file specifications.
+class PdfEmbeddedFileManager {
+public:
+    explicit PdfEmbeddedFileManager(PdfDocument* document) : m_document(document) {}
+    PdfEmbeddedFileManager(const PdfEmbeddedFileManager&) = delete;
+    PdfEmbeddedFileManager& operator=(const PdfEmbeddedFileManager&) = delete;
+    virtual ~PdfEmbeddedFileManager();
+
+    void Load();
+    // New records, owned by the caller.
+    std::vector<PdfFileSpec*> CollectPageAttachments(int index) const;
+    // With either flag: keeps the document-level records and collects the pages' again.
+    void RescanPageAttachments(bool inserted, bool removed);
+
+    int GetAttachmentCount() const { return static_cast<int>(m_records.size()); }
+    PdfAttachmentInfo GetAttachmentInfo(int id) const;
+    PdfAttachmentInfo GetAttachmentInfoAt(int index) const;
+    std::vector<PdfAttachmentInfo> GetAttachmentInfoList() const;
+
+    // Id 0: a new attachment of the local file at info.path (the id is written back). An id
+    // above 0 links that file specification again; the record then embeds only a source the
+    // local caller gave this manager before, never a name read from the document.
+    bool AddAttachment(PdfAttachmentInfo& info);
+    bool DeleteAttachment(int id);
+    bool SetAttachmentDescription(int id, const std::string& text);
+    // Size-first: size in is the buffer's capacity, out the data's length; 1 only when the
+    // bytes were copied.
+    int GetAttachmentData(int id, void* buffer, size_t* size) const;
+    // The destination must not exist.
+    bool SaveAttachmentToFile(int id, const std::string& destination) const;
+    // Before every save: embeds the source files and frees the deleted attachments.
+    virtual void OnBeforeSave();
+
+    // By the extension of the path, ignoring ASCII case; "application/octet-stream" otherwise.
+    static std::string MimeTypeFromFileName(const std::string& path);
+
+private:
+    PdfFileSpec* Find(int id) const;
+    FzObject CreateFileSpecObject(PdfAttachmentInfo& info) const;
+    bool InsertIntoNameTree(const PdfFileSpec& spec) const;
+    bool RemoveFromNameTree(const PdfFileSpec& spec) const;
+    // Whether another record still refers to the object number.
+    bool IsReferenced(int number) const;
+
+    PdfDocument* m_document;
+    std::vector<PdfFileSpec*> m_records;
+    // Deleted document-level attachments: number -> generation, freed by the next save.
+    std::map<int32_t, int32_t> m_pendingDeletions;
+    // Source files of attachments taken out of the list, so that undoing the deletion before
+    // a save still embeds the file.
+    std::map<int32_t, std::string> m_removedSources;
+};
+
+} // namespace folvane

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fz/FzObject.h"
+#include "navigation/PdfOutlineItemInfo.h"
+
+namespace folvane {
+
+class PdfDocument;
+class PdfPage;
+
+// The document's outline, read and written in its PDF objects (the catalog's Outlines and the
+// item dictionaries chained to it); nothing is cached but the root and its first item. Items
+// are named by number | generation << 32 of their dictionaries. No operation walks a chain,
+// so cyclic or deep trees cost nothing more here; placements that would make the outline
+// cyclic are refused.
+class PdfOutlineTree {
+public:
+    explicit PdfOutlineTree(PdfDocument* document);
+
+    bool IsEmpty() const { return (m_first & 0xFFFFFFFFu) == 0; }
+    uint64_t GetFirstItemId();
+    uint64_t GetLastItemId() const;
+    // The empty record when the id names no dictionary.
+    PdfOutlineItemInfo GetItemInfo(uint64_t id) const;
+
+    // A record with id 0 gets a new dictionary (its id written back); otherwise the item of
+    // that id is linked again under the record's parent after prev and before next.
+    bool AddItem(PdfOutlineItemInfo& item);
+    // Unlinks the item with its subtree; its dictionary stays for an undo.
+    bool DeleteItem(uint64_t id);
+    bool MoveItem(uint64_t id, uint64_t parent, uint64_t prev, uint64_t next);
+    bool DeleteAllItems();
+    // Always true; first 0 removes First (Last then becomes last, or goes).
+    bool SetRootFirstLast(uint64_t first, uint64_t last);
+    bool SetItemTitle(uint64_t id, const std::string& title);
+    bool SetItemAction(uint64_t id, const PdfActionInfo& action);
+    // The destination fields of the record become a GoTo action.
+    bool SetItemDestination(uint64_t id, const PdfActionInfo& destination);
+    bool SetItemStyle(uint64_t id, const PdfOutlineItemStyle& style);
+    // Adds a top-level item for each go-to link of the page whose targets run in order,
+    // titled by the text under the link up to its dot leader, each after lastItem; true when
+    // the page gave any.
+    bool ExtractTocItems(PdfPage* page, int& lastTargetPage, uint64_t& lastItem);
+
+    void EnsureRoot();
+    void RefreshFirstItem();
+
+    // The text of the first index i >= 1 where a dot is followed by four dots or blanks is
+    // cut there; otherwise whole.
+    static std::vector<uint32_t> CutAtDotLeader(const std::vector<uint32_t>& text);
+
+private:
+    FzObject LoadItem(uint64_t id) const;
+    int OutlinesNumber() const;
+    // True when candidate is the item or lies below it (Parent chain, bounded).
+    bool IsInSubtree(uint64_t candidate, uint64_t item) const;
+
+    PdfDocument* m_document;
+    FzObject m_outlines;
+    uint64_t m_first = 0;
+};
+
+} // namespace folvane

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "navigation/PdfAttachmentInfo.h"
+#include "undo/PdfUndoRedoCmd.h"
+
+namespace folvane {
+
+class PdfDocument;
+
+// An attachment added, deleted or described, replayed through the document's attachment
+// manager; the file specification keeps its id across undo and redo.
+class PdfEmbeddedFileUndoRedoCmd : public PdfUndoRedoCmd {
+public:
+    enum Kind : int32_t { kAdd = 0, kDelete = 1, kDescription = 2 };
+
+    PdfEmbeddedFileUndoRedoCmd(PdfDocument* document, int32_t kind) : m_document(document), m_kind(kind) {}
+
+    int Undo() override;
+    int Redo() override;
+
+    int32_t GetKind() const { return m_kind; }
+    // The added or deleted attachment, or the attachment before the change. Its path is never
+    // used: the manager keeps the sources the local caller gave it.
+    PdfAttachmentInfo& Record() { return m_record; }
+    const PdfAttachmentInfo& Record() const { return m_record; }
+    void SetNewDescription(const std::string& text) { m_newDescription = text; }
+
+private:
+    int Run(bool undo);
+
+    PdfDocument* m_document;
+    int32_t m_kind;
+    PdfAttachmentInfo m_record;
+    std::string m_newDescription;
+};
+
+} // namespace folvane

@@ -17,6 +17,7 @@
 #include "resources/PdfFontCache.h"
 #include "resources/PdfFontService.h"
 #include "page/PdfPage.h"
+#include "text/PdfPageTextExtractor.h"
 #include "undo/PdfUndoRedoManager.h"
 
 namespace folvane {
@@ -496,6 +497,20 @@ bool PdfDocument::IsScannedPage(int index, float fraction) const
         return false;
     page->BuildEditModel(kScanTestGranularity);
     return page->IsScannedPage(fraction);
+}
+
+// Text only: no images, paths or shadings.
+constexpr int kPageTextOptions = 14;
+
+std::vector<std::vector<PdfTextCharInfo>> PdfDocument::GetPageText(int index) const
+{
+    if (PdfPage* loaded = GetLoadedPage(index))
+        return PdfPageTextExtractor(loaded).ExtractPageText();
+    std::unique_ptr<PdfPage> page(CreatePage(index));
+    if (!page || !page->ReloadPageObjects(kPageTextOptions))
+        return {};
+    page->BuildEditModel(m_granularity);
+    return PdfPageTextExtractor(page.get()).ExtractPageText();
 }
 
 bool PdfDocument::PageHasImage(int index) const

@@ -19,6 +19,7 @@
 #include "types/PdfSize.h"
 #include "types/PdfViewerPreferences.h"
 #include "navigation/PdfActionInfo.h"
+#include "text/PdfTextCharInfo.h"
 
 namespace folvane {
 
@@ -245,6 +246,12 @@ private:
     // The password the library's key was last computed from with success.
     bool m_hasAcceptedKey = false;
     PdfSecureString m_keyPassword;
+
+public:
+    // The text of the loaded page, or of a temporary parse of its text that leaves the page map
+    // as it was; glyph boxes in rotated page space. Empty when the index has no page or its
+    // content cannot be read whole.
+    std::vector<std::vector<PdfTextCharInfo>> GetPageText(int index) const;
 };
 
 } // namespace folvane

@@ -31,7 +31,7 @@ void CopyText(char (&target)[N], const std::string& text)
 
 // A caller's array need not hold a NUL: read up to its end at most.
 template <size_t N>
-std::string ReadText(const char (&source)[N])
+std::string ReadArray(const char (&source)[N])
 {
     const void* end = std::memchr(source, '\0', N);
     return std::string(source, end ? static_cast<const char*>(end) - source : N);
@@ -242,8 +242,8 @@ FOLVANE_TEXT_STYLE_s ConvertTextStyleToApi(const PdfTextStyle& style)
 PdfTextStyle ConvertTextStyleFromApi(const FOLVANE_TEXT_STYLE_s& style)
 {
     PdfTextStyle out;
-    out.fontName = ReadText(style.fontName);
-    out.secondFontName = ReadText(style.fontName2);
+    out.fontName = ReadArray(style.fontName);
+    out.secondFontName = ReadArray(style.fontName2);
     out.fontSize = style.fontSize;
     out.color[0] = style.color.r;
     out.color[1] = style.color.g;
@@ -378,7 +378,7 @@ PdfPageComment::Data ConvertCommentInfoFromApi(const PdfDocument* document, cons
     data.stamp.height = info.stampHeight;
     data.stamp.imageObjectId = IdFromApi(info.imageId);
     data.stamp.language = LocaleFromApiId(info.localeId);
-    data.fontName = ReadText(info.textStyle.fontName);
+    data.fontName = ReadArray(info.textStyle.fontName);
     data.stamp.fontName = data.fontName;
     data.fontSize = info.textStyle.fontSize;
     data.fontColor = ConvertRgbFromApi(info.textStyle.color);
@@ -493,7 +493,7 @@ PdfFieldInfo ConvertSignAppearanceFromApi(const FOLVANE_FIELD_SIGN_INFO_s& info)
     out.fieldObjectNumber = info.fieldId.objNum;
     out.fieldGeneration = info.fieldId.genNum;
     out.language = LocaleFromApiId(info.localeId);
-    out.fontName = ReadText(info.fontName);
+    out.fontName = ReadArray(info.fontName);
     out.visible = IsSet(info.visible);
     std::string* const texts[10] = {&out.name,       &out.contactInfo,  &out.location,
                                     &out.reason,     &out.date,         &out.commonName,
@@ -561,12 +561,33 @@ void FontToApi(const PdfSettingsFont& font, FOLVANE_TEXT_STYLE_s& out)
 PdfSettingsFont FontFromApi(const FOLVANE_TEXT_STYLE_s& style)
 {
     PdfSettingsFont font;
-    font.name = ReadText(style.fontName);
+    font.name = ReadArray(style.fontName);
     font.size = style.fontSize;
     font.bold = IsSet(style.bold);
     font.italic = IsSet(style.italic);
     font.underline = IsSet(style.underline);
     return font;
+}
+
+// Backgrounds and watermarks end alike: the date, the new-image flag and their three XObjects.
+template <typename Data, typename Record>
+void PlacedImageToApi(const Data& data, Record& out)
+{
+    out.lastModified = ConvertDateTimeToApi(data.lastModified);
+    out.imageChanged = Flag(data.imageChanged);
+    out.imageObjectId = IdToApi(data.imageObjectId);
+    out.documentImageObjectId = IdToApi(data.documentImageObjectId);
+    out.formObjectId = IdToApi(data.formObjectId);
+}
+
+template <typename Record, typename Data>
+void PlacedImageFromApi(const Record& info, Data& data)
+{
+    data.lastModified = ConvertDateTimeFromApi(info.lastModified);
+    data.imageChanged = IsSet(info.imageChanged);
+    data.imageObjectId = IdFromApi(info.imageObjectId);
+    data.documentImageObjectId = IdFromApi(info.documentImageObjectId);
+    data.formObjectId = IdFromApi(info.formObjectId);
 }
 
 } // namespace
@@ -583,11 +604,7 @@ FOLVANE_BACKGROUND_INFO_s ConvertBackgroundInfoToApi(const PdfBackgroundSettings
     out.relativeScale = data.relativeScale;
     AlignmentToApi(data.alignment, out);
     PageRangeToApi(data.pageRange, out.pageStart, out.pageEnd, out.evenPages, out.oddPages);
-    out.lastModified = ConvertDateTimeToApi(data.lastModified);
-    out.imageChanged = Flag(data.imageChanged);
-    out.imageObjectId = IdToApi(data.imageObjectId);
-    out.documentImageObjectId = IdToApi(data.documentImageObjectId);
-    out.formObjectId = IdToApi(data.formObjectId);
+    PlacedImageToApi(data, out);
     return out;
 }
 
@@ -603,11 +620,7 @@ PdfBackgroundSettingsData ConvertBackgroundSettingsFromApi(const FOLVANE_BACKGRO
     data.relativeScale = info.relativeScale;
     data.alignment = AlignmentFromApi(info);
     data.pageRange = PageRangeFromApi(info.pageStart, info.pageEnd, info.evenPages, info.oddPages);
-    data.lastModified = ConvertDateTimeFromApi(info.lastModified);
-    data.imageChanged = IsSet(info.imageChanged);
-    data.imageObjectId = IdFromApi(info.imageObjectId);
-    data.documentImageObjectId = IdFromApi(info.documentImageObjectId);
-    data.formObjectId = IdFromApi(info.formObjectId);
+    PlacedImageFromApi(info, data);
     return data;
 }
 
@@ -666,11 +679,7 @@ FOLVANE_WATERMARK_INFO_s ConvertWatermarkInfoToApi(const PdfWatermarkSettingsDat
     out.onTop = Flag(data.onTop);
     AlignmentToApi(data.alignment, out);
     PageRangeToApi(data.pageRange, out.pageStart, out.pageEnd, out.evenPages, out.oddPages);
-    out.lastModified = ConvertDateTimeToApi(data.lastModified);
-    out.imageChanged = Flag(data.imageChanged);
-    out.imageObjectId = IdToApi(data.imageObjectId);
-    out.documentImageObjectId = IdToApi(data.documentImageObjectId);
-    out.formObjectId = IdToApi(data.formObjectId);
+    PlacedImageToApi(data, out);
     return out;
 }
 
@@ -689,11 +698,7 @@ PdfWatermarkSettingsData ConvertWatermarkSettingsFromApi(const FOLVANE_WATERMARK
     data.onTop = IsSet(info.onTop);
     data.alignment = AlignmentFromApi(info);
     data.pageRange = PageRangeFromApi(info.pageStart, info.pageEnd, info.evenPages, info.oddPages);
-    data.lastModified = ConvertDateTimeFromApi(info.lastModified);
-    data.imageChanged = IsSet(info.imageChanged);
-    data.imageObjectId = IdFromApi(info.imageObjectId);
-    data.documentImageObjectId = IdFromApi(info.documentImageObjectId);
-    data.formObjectId = IdFromApi(info.formObjectId);
+    PlacedImageFromApi(info, data);
     return data;
 }
 

@@ -50,7 +50,7 @@ int DegreesOf(int32_t code)
 
 PdfRect RectOf(const FOLVANE_DEVICE_RECT_F_s& r)
 {
-    return PdfRect{r.x0, r.y0, r.x1, r.y1};
+    return folvane::ConvertRectFromApi(r);
 }
 
 PdfRect RectOf(const FOLVANE_DEVICE_RECT_s& r)
@@ -61,10 +61,7 @@ PdfRect RectOf(const FOLVANE_DEVICE_RECT_s& r)
 
 void Store(const PdfRect& r, FOLVANE_DEVICE_RECT_F_s* out)
 {
-    out->x0 = r.x0;
-    out->y0 = r.y0;
-    out->x1 = r.x1;
-    out->y1 = r.y1;
+    *out = folvane::ConvertRectToApi(r);
 }
 
 void StoreRounded(const PdfRect& r, FOLVANE_DEVICE_RECT_s* out)
@@ -573,9 +570,9 @@ int32_t FOLVANE_SetPageSize(folvane_document doc, int32_t index, const FOLVANE_S
         return true;
     });
     if (done && out) {
-        std::memcpy(out->mediaBox, &info.mediaBox, sizeof out->mediaBox);
-        std::memcpy(out->cropBox, &info.cropBox, sizeof out->cropBox);
-        std::memcpy(out->matrix, &info.matrix, sizeof out->matrix);
+        folvane::ConvertBoxToApi(info.mediaBox, out->mediaBox);
+        folvane::ConvertBoxToApi(info.cropBox, out->cropBox);
+        folvane::ConvertMatrixToApi(info.matrix, out->matrix);
     }
     return done;
 }
@@ -585,9 +582,9 @@ int32_t FOLVANE_SetPageSizeInfo(folvane_document doc, int32_t index, const FOLVA
     if (!info)
         return 0;
     folvane::PdfPageSizeInfo record;
-    std::memcpy(&record.mediaBox, info->mediaBox, sizeof info->mediaBox);
-    std::memcpy(&record.cropBox, info->cropBox, sizeof info->cropBox);
-    std::memcpy(&record.matrix, info->matrix, sizeof info->matrix);
+    record.mediaBox = folvane::ConvertBoxFromApi(info->mediaBox);
+    record.cropBox = folvane::ConvertBoxFromApi(info->cropBox);
+    record.matrix = folvane::ConvertMatrixFromApi(info->matrix);
     return StructuralChange(doc, [&](PdfDocument* document) {
         PdfPage* page = document->LoadPage(index);
         if (!page || !page->ApplyPageSizeInfo(&record))

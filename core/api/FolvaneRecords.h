@@ -485,30 +485,30 @@ typedef struct FOLVANE_PAGE_TEXT_GLYPH_s {
 // Callers and other engine code write these records by offset: the layouts are fixed.
 #ifdef __cplusplus
 #include <cstddef>
-#define FOLVANE_RECORD_ASSERT(cond, what) static_assert(cond, what)
+#define folvane_record_layout(cond, what) static_assert(cond, what)
 #else
 #include <stddef.h>
-#define FOLVANE_RECORD_ASSERT(cond, what) _Static_assert(cond, what)
+#define folvane_record_layout(cond, what) _Static_assert(cond, what)
 #endif
-FOLVANE_RECORD_ASSERT(sizeof(FOLVANE_BORDER_s) == 68, "border record");
-FOLVANE_RECORD_ASSERT(sizeof(FOLVANE_TEXT_STYLE_s) == 456, "text style record");
-FOLVANE_RECORD_ASSERT(offsetof(FOLVANE_TEXT_STYLE_s, fontName3) == 264, "text style names");
-FOLVANE_RECORD_ASSERT(sizeof(FOLVANE_TEXT_CURSOR_s) == 480, "text cursor record");
-FOLVANE_RECORD_ASSERT(offsetof(FOLVANE_TEXT_CURSOR_s, style) == 20, "text cursor style");
-FOLVANE_RECORD_ASSERT(sizeof(FOLVANE_COMMENT_INFO_s) == 816, "comment record");
-FOLVANE_RECORD_ASSERT(offsetof(FOLVANE_COMMENT_INFO_s, id) == 4, "comment id");
-FOLVANE_RECORD_ASSERT(offsetof(FOLVANE_COMMENT_INFO_s, rect) == 20, "comment rect");
-FOLVANE_RECORD_ASSERT(offsetof(FOLVANE_COMMENT_INFO_s, modDate) == 160, "comment modDate");
-FOLVANE_RECORD_ASSERT(offsetof(FOLVANE_COMMENT_INFO_s, attachmentId) == 192, "comment attachment");
-FOLVANE_RECORD_ASSERT(offsetof(FOLVANE_COMMENT_INFO_s, pointLists) == 760, "comment point lists");
-FOLVANE_RECORD_ASSERT(offsetof(FOLVANE_COMMENT_INFO_s, contents) == 776, "comment texts");
-FOLVANE_RECORD_ASSERT(sizeof(FOLVANE_COMMENT_REPLY_INFO_s) == 104, "reply record");
-FOLVANE_RECORD_ASSERT(sizeof(FOLVANE_FIELD_INFO_s) == 64, "field record");
-FOLVANE_RECORD_ASSERT(sizeof(FOLVANE_FIELD_SIGN_INFO_s) == 240, "signing record");
-FOLVANE_RECORD_ASSERT(offsetof(FOLVANE_FIELD_SIGN_INFO_s, isSigned) == 140, "signing flags");
-FOLVANE_RECORD_ASSERT(offsetof(FOLVANE_FIELD_SIGN_INFO_s, visible) == 152, "signing visible flag");
-FOLVANE_RECORD_ASSERT(offsetof(FOLVANE_FIELD_SIGN_INFO_s, texts) == 160, "signing texts");
-FOLVANE_RECORD_ASSERT(sizeof(FOLVANE_ATTACHMENT_INFO_s) == 76, "attachment record");
-FOLVANE_RECORD_ASSERT(sizeof(FOLVANE_MATRIX_s) == 24, "matrix record");
-FOLVANE_RECORD_ASSERT(sizeof(FOLVANE_HEADER_FOOTER_INFO_s) == 540, "header/footer record");
-#undef FOLVANE_RECORD_ASSERT
+folvane_record_layout(sizeof(FOLVANE_BORDER_s) == 68, "border record");
+folvane_record_layout(sizeof(FOLVANE_TEXT_STYLE_s) == 456, "text style record");
+folvane_record_layout(offsetof(FOLVANE_TEXT_STYLE_s, fontName3) == 264, "text style names");
+folvane_record_layout(sizeof(FOLVANE_TEXT_CURSOR_s) == 480, "text cursor record");
+folvane_record_layout(offsetof(FOLVANE_TEXT_CURSOR_s, style) == 20, "text cursor style");
+folvane_record_layout(sizeof(FOLVANE_COMMENT_INFO_s) == 816, "comment record");
+folvane_record_layout(offsetof(FOLVANE_COMMENT_INFO_s, id) == 4, "comment id");
+folvane_record_layout(offsetof(FOLVANE_COMMENT_INFO_s, rect) == 20, "comment rect");
+folvane_record_layout(offsetof(FOLVANE_COMMENT_INFO_s, modDate) == 160, "comment modDate");
+folvane_record_layout(offsetof(FOLVANE_COMMENT_INFO_s, attachmentId) == 192, "comment attachment");
+folvane_record_layout(offsetof(FOLVANE_COMMENT_INFO_s, pointLists) == 760, "comment point lists");
+folvane_record_layout(offsetof(FOLVANE_COMMENT_INFO_s, contents) == 776, "comment texts");
+folvane_record_layout(sizeof(FOLVANE_COMMENT_REPLY_INFO_s) == 104, "reply record");
+folvane_record_layout(sizeof(FOLVANE_FIELD_INFO_s) == 64, "field record");
+folvane_record_layout(sizeof(FOLVANE_FIELD_SIGN_INFO_s) == 240, "signing record");
+folvane_record_layout(offsetof(FOLVANE_FIELD_SIGN_INFO_s, isSigned) == 140, "signing flags");
+folvane_record_layout(offsetof(FOLVANE_FIELD_SIGN_INFO_s, visible) == 152, "signing visible flag");
+folvane_record_layout(offsetof(FOLVANE_FIELD_SIGN_INFO_s, texts) == 160, "signing texts");
+folvane_record_layout(sizeof(FOLVANE_ATTACHMENT_INFO_s) == 76, "attachment record");
+folvane_record_layout(sizeof(FOLVANE_MATRIX_s) == 24, "matrix record");
+folvane_record_layout(sizeof(FOLVANE_HEADER_FOOTER_INFO_s) == 540, "header/footer record");
+#undef folvane_record_layout

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "FzDocTestSupport.h"
+#include "ZoneScope.h"
 #include "os/PdfPlatformDir.h"
 #include "os/PdfPlatformFile.h"
 #include "os/PdfPlatformFilePosix.h"
@@ -24,6 +25,7 @@ using folvane::PdfPlatformDir;
 using folvane::PdfPlatformFile;
 using folvane::PdfPlatformFilePosix;
 using fzdoctest::TempDir;
+using fzdoctest::ZoneScope;
 
 namespace {
 
@@ -31,32 +33,6 @@ std::unique_ptr<PdfPlatformFile> NewFile()
 {
     return std::unique_ptr<PdfPlatformFile>(PdfPlatformFile::Create());
 }
-
-// Sets TZ for the scope of a test and puts the old value back.
-class ZoneScope {
-public:
-    explicit ZoneScope(const char* zone)
-    {
-        const char* old = getenv("TZ");
-        m_had = old != nullptr;
-        if (old)
-            m_old = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ZoneScope()
-    {
-        if (m_had)
-            setenv("TZ", m_old.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_had = false;
-    std::string m_old;
-};
 
 } // namespace
 

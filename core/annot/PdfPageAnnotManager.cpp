@@ -517,6 +517,16 @@ void PdfPageAnnotManager::StoreAndList(PdfAnnot* annot)
         m_page->GetFzPage()->AppendAnnotRef(number, annot->GetDictionary().GetGeneration());
 }
 
+void PdfPageAnnotManager::RemoveFromAnnots(int objectNumber)
+{
+    // A damaged Annots may list one annotation several times: a deleted one must not stay
+    // listed. Each round removes one entry, so the array's length bounds the loop.
+    FzPage* page = m_page ? m_page->GetFzPage() : nullptr;
+    const int entries = m_page ? m_page->GetDictionary().DictGet("Annots").ArrayLength() : 0;
+    for (int i = 0; page && i < entries && page->DeleteAnnot(objectNumber, false); ++i) {
+    }
+}
+
 PdfAnnot* PdfPageAnnotManager::TakeDeletedAnnot(int objectNumber)
 {
     auto it = m_deletedAnnots.find(objectNumber);
@@ -732,9 +742,9 @@ bool PdfPageAnnotManager::DeleteComment(int objectNumber)
     PdfAnnot* annot = FindAnnot(objectNumber);
     if (!annot || !IsDeletableComment(*annot) || !m_page || !m_page->GetFzPage())
         return false;
-    // Only the Annots entry goes: the dictionary and its popup stay, so that undo can put the
+    // Only the Annots entries go: the dictionary and its popup stay, so that undo can put the
     // same comment back.
-    m_page->GetFzPage()->DeleteAnnot(objectNumber, false);
+    RemoveFromAnnots(objectNumber);
     m_annots.erase(objectNumber);
     auto it = m_deletedAnnots.find(objectNumber);
     if (it != m_deletedAnnots.end()) {
@@ -961,7 +971,7 @@ bool PdfPageAnnotManager::DeleteReply(int replyId)
     PdfAnnot* annot = FindAnnot(replyId);
     if (!annot || !IsReply(*annot) || !m_page || !m_page->GetFzPage())
         return false;
-    m_page->GetFzPage()->DeleteAnnot(replyId, false);
+    RemoveFromAnnots(replyId);
     m_annots.erase(replyId);
     delete annot;
     return true;

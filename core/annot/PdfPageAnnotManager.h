@@ -140,6 +140,8 @@ public:
     bool SetCommentParagraphGap(int objectNumber, float gap, PdfCompositeUndoRedoCmd* composite);
 
 private:
+    // Takes every reference to the number out of the page's Annots.
+    void RemoveFromAnnots(int objectNumber);
     // Stores the annotation under its number (deleting one held there) and lists it in Annots.
     void StoreAndList(PdfAnnot* annot);
     PdfAnnot* CreateReplyAnnot(const PdfAnnot& comment, PdfPageComment::ReplyData& data);

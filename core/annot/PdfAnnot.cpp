@@ -7,6 +7,7 @@
 #include "navigation/PdfDestination.h"
 #include "navigation/PdfFileSpec.h"
 #include "page/PdfPage.h"
+#include "text/PdfTextBlock.h"
 
 namespace folvane {
 
@@ -97,6 +98,11 @@ PdfAnnot::PdfAnnot(PdfPage* page, const FzObject& dict) : m_dict(dict), m_page(p
 }
 
 PdfAnnot::~PdfAnnot() = default;
+
+void PdfAnnot::SetTextBlock(PdfTextBlock* block)
+{
+    m_textBlock.reset(block);
+}
 
 PdfRect PdfAnnot::GetInnerRect() const
 {

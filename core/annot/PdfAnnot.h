@@ -23,6 +23,7 @@ class PdfDestination;
 class PdfFileSpec;
 class PdfForm;
 class PdfPage;
+class PdfTextBlock;
 
 // The engine's object for one annotation dictionary of a page. Only the members the page
 // model and the renderer need so far.
@@ -159,6 +160,14 @@ private:
     std::unique_ptr<PdfDestination> m_destination;
     std::unique_ptr<PdfFileSpec> m_fileSpec;
     PdfRect m_captionRect;
+
+public:
+    // The editable text of a free text, owned; null until one is built.
+    PdfTextBlock* GetTextBlock() const { return m_textBlock.get(); }
+    void SetTextBlock(PdfTextBlock* block);
+
+private:
+    std::unique_ptr<PdfTextBlock> m_textBlock;
 };
 
 PdfAnnot::Type AnnotTypeFromName(const std::string& name);

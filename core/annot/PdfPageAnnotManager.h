@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,13 @@ namespace folvane {
 
 class FzObject;
 class PdfAnnot;
+class PdfCompositeUndoRedoCmd;
 class PdfPage;
+class PdfTextBlock;
 class PdfTextCursor;
 
-// The annotations of one loaded page, keyed by object number. The comment, link and field
-// editing is not there yet: those operations answer the neutral failure.
+// The annotations of one loaded page, keyed by object number. Link and field editing is not
+// there yet: those operations answer the neutral failure.
 class PdfPageAnnotManager {
 public:
     explicit PdfPageAnnotManager(PdfPage* page);
@@ -95,6 +98,56 @@ private:
     std::map<int32_t, PdfAnnot*> m_deletedAnnots;
     std::vector<PdfAnnot*> m_untypedAnnots;
     PdfTextCursor* m_textCursor = nullptr;
+
+public:
+    // A record without id becomes a new annotation (its id, and the date and rectangle the
+    // update writes, go back into the record); a record with id puts that annotation back: the
+    // one this manager deleted, else the document's object of that number when it is a
+    // comment. The new element is the caller's; null when nothing was made.
+    PdfPageComment* AddComment(PdfPageComment::Data& data);
+    // Writes the record into the annotation of its id; 0 when there is none. Text layout
+    // commands of a free text would go into the composite (may be null).
+    int UpdateComment(PdfPageComment::Data& data, PdfCompositeUndoRedoCmd* composite);
+    // Takes the comment off the page and keeps it for AddComment; false for a number that names
+    // no comment (replies, links, fields).
+    bool DeleteComment(int objectNumber);
+    // The caller owns the result; null when the number was not deleted here.
+    PdfAnnot* TakeDeletedAnnot(int objectNumber);
+    // Gives a comment of a kind that shows one a Popup when it has none.
+    void EnsurePopup(PdfAnnot& annot, const PdfRect& popupRect);
+
+    // Free-text editing at the page's text cursor; each is false when the comment has no text
+    // block or the block cannot make the edit.
+    PdfTextBlock* GetCommentTextBlock(int objectNumber) const;
+    bool InsertCommentTextLines(int objectNumber, const std::vector<std::vector<uint32_t>>& lines,
+                                PdfCompositeUndoRedoCmd* composite);
+    bool AddCommentChar(int objectNumber, uint32_t codePoint, PdfCompositeUndoRedoCmd* composite);
+    bool DeleteCommentChar(int objectNumber, bool before, PdfCompositeUndoRedoCmd* composite);
+    bool DeleteCommentSelection(int objectNumber, PdfCompositeUndoRedoCmd* composite);
+    bool SetCommentFontName(int objectNumber, const std::string& name, PdfCompositeUndoRedoCmd* composite);
+    bool SetCommentFontSize(int objectNumber, float size, PdfCompositeUndoRedoCmd* composite);
+    bool SetCommentFontColor(int objectNumber, float r, float g, float b, PdfCompositeUndoRedoCmd* composite);
+    bool SetCommentBold(int objectNumber, bool on, PdfCompositeUndoRedoCmd* composite);
+    bool SetCommentItalic(int objectNumber, bool on, PdfCompositeUndoRedoCmd* composite);
+    bool SetCommentUnderline(int objectNumber, bool on, PdfCompositeUndoRedoCmd* composite);
+    bool SetCommentStrikethrough(int objectNumber, bool on, PdfCompositeUndoRedoCmd* composite);
+    bool SetCommentSuperscript(int objectNumber, bool on, PdfCompositeUndoRedoCmd* composite);
+    bool SetCommentSubscript(int objectNumber, bool on, PdfCompositeUndoRedoCmd* composite);
+    bool SetCommentCharScale(int objectNumber, float scale, PdfCompositeUndoRedoCmd* composite);
+    bool SetCommentCharSpacing(int objectNumber, float spacing, PdfCompositeUndoRedoCmd* composite);
+    bool SetCommentAlignment(int objectNumber, int alignment, PdfCompositeUndoRedoCmd* composite);
+    bool SetCommentLineGap(int objectNumber, float gap, PdfCompositeUndoRedoCmd* composite);
+    bool SetCommentParagraphGap(int objectNumber, float gap, PdfCompositeUndoRedoCmd* composite);
+
+private:
+    // Takes every reference to the number out of the page's Annots.
+    void RemoveFromAnnots(int objectNumber);
+    // Stores the annotation under its number (deleting one held there) and lists it in Annots.
+    void StoreAndList(PdfAnnot* annot);
+    PdfAnnot* CreateReplyAnnot(const PdfAnnot& comment, PdfPageComment::ReplyData& data);
+    PdfPageComment::ReplyData ReplyDataOf(const PdfAnnot& reply, int rootOf) const;
+    PdfAnnot* FindThreadRoot(int objectNumber) const;
+    void CollectStateReplies(int objectNumber, std::vector<PdfPageComment::ReplyData>& out, std::set<int>& seen) const;
 };
 
 } // namespace folvane

@@ -5,9 +5,11 @@
 
 #include "PdfUndoInfo.h"
 #include "document/PdfDocument.h"
+#include "page/PdfAnnotPage.h"
 #include "page/PdfPage.h"
 #include "text/PdfTextBlock.h"
 #include "text/PdfTextBlockUndoRedoCmd.h"
+#include "undo/PdfCommentUndoRedoCmd.h"
 #include "undo/PdfCompositeUndoRedoCmd.h"
 #include "undo/PdfEmbeddedFileUndoRedoCmd.h"
 #include "undo/PdfOutlinesUndoRedoCmd.h"
@@ -15,11 +17,77 @@
 
 namespace folvane {
 
+namespace {
+
+FOLVANE_OBJECT_ID_s IdOf(uint64_t id)
+{
+    FOLVANE_OBJECT_ID_s out;
+    out.objNum = static_cast<int32_t>(static_cast<uint32_t>(id & 0xffffffffu));
+    out.genNum = static_cast<int32_t>(static_cast<uint32_t>(id >> 32));
+    return out;
+}
+
+FOLVANE_OBJECT_ID_s IdOf(int32_t number, int32_t generation)
+{
+    return FOLVANE_OBJECT_ID_s{number, generation};
+}
+
+PdfUndoInfo* CommentInfo(const PdfCommentUndoRedoCmd& command)
+{
+    std::unique_ptr<PdfUndoInfo> info(new PdfUndoInfo());
+    FOLVANE_UNDO_OBJECT_INFO_s item{};
+    // A state reply reports target 2, a text reply 3.
+    const int32_t replyTarget = command.reply.stateModel != 0 ? 2 : 3;
+    switch (command.kind) {
+    case PdfCommentUndoRedoCmd::kAdd:
+    case PdfCommentUndoRedoCmd::kUpdate:
+        info->target = 1;
+        info->operation = command.kind == PdfCommentUndoRedoCmd::kAdd ? 0 : 2;
+        // A batch holds no single record: its item stays zero.
+        item.objectId = IdOf(command.comment.id);
+        item.pageId = IdOf(command.comment.pageId);
+        info->refresh = true;
+        break;
+    case PdfCommentUndoRedoCmd::kDelete:
+        info->target = 1;
+        info->operation = 1;
+        item.objectId = IdOf(command.comment.id);
+        item.pageId = IdOf(command.pageId);
+        info->refresh = true;
+        break;
+    case PdfCommentUndoRedoCmd::kAddReply:
+    case PdfCommentUndoRedoCmd::kUpdateReply:
+    case PdfCommentUndoRedoCmd::kDeleteReply:
+        info->target = replyTarget;
+        info->operation = command.kind == PdfCommentUndoRedoCmd::kAddReply      ? 0
+                          : command.kind == PdfCommentUndoRedoCmd::kUpdateReply ? 2
+                                                                                : 1;
+        item.objectId = IdOf(command.reply.objectNumber, command.reply.generation);
+        item.pageId = IdOf(command.pageId);
+        break;
+    case PdfCommentUndoRedoCmd::kTextEdit:
+        info->target = 1;
+        info->operation = 2;
+        item.objectId = IdOf(command.commentId);
+        item.pageId = IdOf(command.pageId);
+        info->refresh = true;
+        break;
+    default:
+        return nullptr;
+    }
+    info->objects.push_back(item);
+    return info.release();
+}
+
+} // namespace
+
 PdfUndoInfo* BuildUndoInfoRecord(PdfUndoRedoCmd* command)
 {
     if (!command)
         return nullptr;
-    // The feature commands report here as they come; until then only composites are known.
+    if (auto* comment = dynamic_cast<PdfCommentUndoRedoCmd*>(command))
+        return CommentInfo(*comment);
+    // The other feature commands report here as they come.
     if (auto* composite = dynamic_cast<PdfCompositeUndoRedoCmd*>(command))
         return composite->IsEmpty() ? nullptr : BuildUndoInfoRecord(composite->GetCommand(0));
     if (auto* text = dynamic_cast<PdfTextBlockUndoRedoCmd*>(command)) {
@@ -101,6 +169,23 @@ folvane::PdfUndoRedoManager* ManagerOf(folvane_document doc)
     return doc ? reinterpret_cast<folvane::PdfDocument*>(doc)->GetUndoRedoManager() : nullptr;
 }
 
+// Rebuilds the appearance of each listed comment, on its loaded page or a temporary one.
+void RefreshComments(folvane::PdfDocument& document, const folvane::PdfUndoInfo& info)
+{
+    for (const FOLVANE_UNDO_OBJECT_INFO_s& item : info.objects) {
+        if (item.pageId.objNum <= 0 || item.objectId.objNum <= 0)
+            continue;
+        if (folvane::PdfPage* page = document.GetLoadedPageById(item.pageId.objNum)) {
+            page->RefreshCommentAppearance(item.objectId.objNum);
+            continue;
+        }
+        const int index = document.GetPageIndexById(item.pageId.objNum);
+        std::unique_ptr<folvane::PdfAnnotPage> temp(index >= 0 ? document.CreateTempAnnotPage(index) : nullptr);
+        if (temp)
+            temp->RefreshCommentAppearance(item.objectId.objNum);
+    }
+}
+
 folvane_undo_info RunStep(folvane_document doc, bool undo)
 {
     folvane::PdfUndoRedoManager* manager = ManagerOf(doc);
@@ -116,6 +201,8 @@ folvane_undo_info RunStep(folvane_document doc, bool undo)
         // next call reaches the step below.
         if (!done)
             return nullptr;
+        if (info && info->refresh)
+            RefreshComments(*reinterpret_cast<folvane::PdfDocument*>(doc), *info);
         return reinterpret_cast<folvane_undo_info>(info.release());
     } catch (...) {
         return nullptr;

@@ -25,6 +25,7 @@
 #include "resources/PdfFontService.h"
 #include "page/PdfPage.h"
 #include "page/PdfPageImage.h"
+#include "text/PdfPageTextExtractor.h"
 #include "undo/PdfEmbeddedFileUndoRedoCmd.h"
 #include "undo/PdfOutlinesUndoRedoCmd.h"
 #include "undo/PdfUndoRedoManager.h"
@@ -531,6 +532,20 @@ bool PdfDocument::IsScannedPage(int index, float fraction) const
         return false;
     page->BuildEditModel(kScanTestGranularity);
     return page->IsScannedPage(fraction);
+}
+
+// Text only: no images, paths or shadings.
+constexpr int kPageTextOptions = 14;
+
+std::vector<std::vector<PdfTextCharInfo>> PdfDocument::GetPageText(int index) const
+{
+    if (PdfPage* loaded = GetLoadedPage(index))
+        return PdfPageTextExtractor(loaded).ExtractPageText();
+    std::unique_ptr<PdfPage> page(CreatePage(index));
+    if (!page || !page->ReloadPageObjects(kPageTextOptions))
+        return {};
+    page->BuildEditModel(m_granularity);
+    return PdfPageTextExtractor(page.get()).ExtractPageText();
 }
 
 bool PdfDocument::PageHasImage(int index) const

@@ -22,6 +22,7 @@
 #include "navigation/PdfAttachmentInfo.h"
 #include "navigation/PdfOutlineItemInfo.h"
 #include "page/PdfPageField.h"
+#include "text/PdfTextCharInfo.h"
 
 namespace folvane {
 
@@ -311,6 +312,11 @@ public:
     // Signing state of signature fields, through the field manager.
     PdfFieldInfo GetSignatureInfo(int fieldNumber);
     std::vector<PdfFieldInfo> GetSignatureInfoList();
+
+    // The text of the loaded page, or of a temporary parse of its text that leaves the page map
+    // as it was; glyph boxes in rotated page space. Empty when the index has no page or its
+    // content cannot be read whole.
+    std::vector<std::vector<PdfTextCharInfo>> GetPageText(int index) const;
 
 private:
     PdfOutlineTree* m_outlineTree = nullptr;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "fz/FzObject.h"
+#include "navigation/PdfFileSpec.h"
 #include "types/PdfMatrix.h"
 #include "types/PdfPoint.h"
 #include "types/PdfRect.h"
@@ -58,8 +60,9 @@ public:
     virtual bool DeleteCommentTextReply(int replyId) = 0;
     virtual bool AddCommentStateReply(int commentId, PdfPageComment::ReplyData& data) = 0;
     virtual bool DeleteCommentStateReply(int replyId) = 0;
-    // The file specifications of the file-attachment comments.
-    virtual std::vector<FzObject> GetAttachmentFileSpecs() const = 0;
+    // The file specifications of the file-attachment comments, with the annotation's and the
+    // page's ids; the name is the last path component of UF (F when UF is empty).
+    virtual std::vector<std::unique_ptr<PdfFileSpec>> GetAttachmentFileSpecs() const = 0;
 
     virtual int GetLinkCount() const = 0;
     virtual std::vector<PdfPageLink::Data> GetLinkRecords() const = 0;

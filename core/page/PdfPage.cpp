@@ -23,6 +23,10 @@
 #include "os/PdfDumpFile.h"
 #include "page/PdfPagePath.h"
 #include "page/PdfPageShade.h"
+#include "annot/PdfAnnot.h"
+#include "navigation/PdfFileSpec.h"
+#include "undo/PdfCommentUndoRedoCmd.h"
+#include "undo/PdfCompositeUndoRedoCmd.h"
 #include "undo/PdfUndoRedoCmd.h"
 #include "undo/PdfUndoRedoManager.h"
 #include "text/PdfTextBlock.h"
@@ -298,10 +302,65 @@ PdfPageComment::Data PdfPage::GetCommentRecordByIndex(int index) const
     return m_comments[static_cast<size_t>(index)]->GetData();
 }
 
-// Creating, updating and deleting single comments waits for the manager's comment writing.
-bool PdfPage::AddComment(PdfPageComment::Data&, bool) { return false; }
-bool PdfPage::UpdateComment(const PdfPageComment::Data&, bool) { return false; }
-bool PdfPage::DeleteComment(int, bool) { return false; }
+bool PdfPage::AddComment(PdfPageComment::Data& data, bool undo)
+{
+    PdfPageComment* element = m_annotManager->AddComment(data);
+    if (!element)
+        return false;
+    m_comments.push_back(element);
+    data.pageId = GetObjectId();
+    if (undo) {
+        auto* command = new PdfCommentUndoRedoCmd(GetDocument(), PdfCommentUndoRedoCmd::kAdd);
+        command->pageId = data.pageId;
+        command->comment = data;
+        PushUndoCommand(command);
+    }
+    return true;
+}
+
+bool PdfPage::UpdateComment(const PdfPageComment::Data& data, bool undo)
+{
+    const int number = static_cast<int>(static_cast<uint32_t>(data.id & 0xffffffffu));
+    const PdfPageComment::Data old = GetCommentRecordById(number);
+    std::unique_ptr<PdfCompositeUndoRedoCmd> composite(new PdfCompositeUndoRedoCmd());
+    PdfPageComment::Data written = data;
+    if (!m_annotManager->UpdateComment(written, composite.get()))
+        return false;
+    if (undo) {
+        auto* command = new PdfCommentUndoRedoCmd(GetDocument(), PdfCommentUndoRedoCmd::kUpdate);
+        command->pageId = GetObjectId();
+        command->commentId = data.id;
+        command->comment = data;
+        command->comment.pageId = command->pageId;
+        command->oldComment = old;
+        command->oldComment.pageId = command->pageId;
+        composite->Append(command);
+        PushUndoCommand(composite.release());
+    }
+    return true;
+}
+
+bool PdfPage::DeleteComment(int commentId, bool undo)
+{
+    const PdfPageComment::Data old = GetCommentRecordById(commentId);
+    if (!m_annotManager->DeleteComment(commentId))
+        return false;
+    auto it = std::find_if(m_comments.begin(), m_comments.end(),
+                           [&](const PdfPageComment* c) { return c->GetObjectNumber() == commentId; });
+    // An element list out of step with the annotations records nothing: undo would put back
+    // a comment the list never showed.
+    if (it == m_comments.end())
+        return true;
+    delete *it;
+    m_comments.erase(it);
+    if (undo) {
+        auto* command = new PdfCommentUndoRedoCmd(GetDocument(), PdfCommentUndoRedoCmd::kDelete);
+        command->pageId = GetObjectId();
+        command->comment = old;
+        PushUndoCommand(command);
+    }
+    return true;
+}
 
 int PdfPage::DeleteAllComments()
 {
@@ -344,21 +403,40 @@ std::vector<PdfPageComment::ReplyData> PdfPage::GetCommentStateReplies(int comme
     return m_annotManager->GetStateReplies(commentId);
 }
 
-// The reply edits are recorded as comment commands once that command exists; until then they
-// change the annotations only.
 bool PdfPage::AddCommentTextReply(int commentId, PdfPageComment::ReplyData& data)
 {
-    return m_annotManager->AddReply(commentId, data);
+    if (!m_annotManager->AddReply(commentId, data))
+        return false;
+    auto* command = new PdfCommentUndoRedoCmd(GetDocument(), PdfCommentUndoRedoCmd::kAddReply);
+    command->pageId = GetObjectId();
+    command->reply = data;
+    PushUndoCommand(command);
+    return true;
 }
 
 bool PdfPage::UpdateCommentTextReply(const PdfPageComment::ReplyData& data)
 {
-    return m_annotManager->UpdateTextReply(data);
+    const PdfPageComment::ReplyData old = GetCommentReply(data.objectNumber);
+    if (!m_annotManager->UpdateTextReply(data))
+        return false;
+    auto* command = new PdfCommentUndoRedoCmd(GetDocument(), PdfCommentUndoRedoCmd::kUpdateReply);
+    command->pageId = GetObjectId();
+    command->reply = data;
+    command->oldReply = old;
+    PushUndoCommand(command);
+    return true;
 }
 
 bool PdfPage::DeleteCommentTextReply(int replyId)
 {
-    return m_annotManager->DeleteReply(replyId);
+    const PdfPageComment::ReplyData old = GetCommentReply(replyId);
+    if (!m_annotManager->DeleteReply(replyId))
+        return false;
+    auto* command = new PdfCommentUndoRedoCmd(GetDocument(), PdfCommentUndoRedoCmd::kDeleteReply);
+    command->pageId = GetObjectId();
+    command->reply = old;
+    PushUndoCommand(command);
+    return true;
 }
 
 bool PdfPage::AddCommentStateReply(int commentId, PdfPageComment::ReplyData& data)
@@ -371,15 +449,36 @@ bool PdfPage::DeleteCommentStateReply(int replyId)
     return DeleteCommentTextReply(replyId);
 }
 
-std::vector<FzObject> PdfPage::GetAttachmentFileSpecs() const
+namespace {
+
+// The part after the last separator: a name from the document never names a folder.
+PdfString LastPathComponent(const PdfString& name)
 {
-    std::vector<FzObject> specs;
-    if (!m_page)
-        return specs;
-    for (const FzObject& annot : m_page->GetFileAttachmentAnnots()) {
-        FzObject fileSpec = annot.DictGet("FS");
-        if (!fileSpec.IsEmpty() && !fileSpec.IsNull())
-            specs.push_back(std::move(fileSpec));
+    const std::string text = name.ToUtf8();
+    const size_t cut = text.find_last_of("/\\");
+    return PdfString(cut == std::string::npos ? text : text.substr(cut + 1));
+}
+
+} // namespace
+
+std::vector<std::unique_ptr<PdfFileSpec>> PdfPage::GetAttachmentFileSpecs() const
+{
+    std::vector<std::unique_ptr<PdfFileSpec>> specs;
+    const uint64_t pageId = GetObjectId();
+    for (const PdfPageComment* comment : m_comments) {
+        const PdfAnnot* annot = comment->GetSubtype() == PdfPageComment::kFileAttachment ? comment->GetAnnot() : nullptr;
+        const PdfFileSpec* held = annot ? annot->GetFileSpec() : nullptr;
+        if (!held || held->object.IsEmpty())
+            continue;
+        std::unique_ptr<PdfFileSpec> spec(PdfFileSpec::ReadFromObject(held->object));
+        if (!spec)
+            continue;
+        spec->name = LastPathComponent(spec->uf.ToUtf8().empty() ? spec->f : spec->uf);
+        spec->annotObjectNumber = comment->GetObjectNumber();
+        spec->annotGeneration = comment->GetGeneration();
+        spec->pageObjectNumber = static_cast<int32_t>(pageId & 0xffffffffu);
+        spec->pageGeneration = static_cast<int32_t>(pageId >> 32);
+        specs.push_back(std::move(spec));
     }
     return specs;
 }
@@ -1090,6 +1189,130 @@ PdfPageForm::Data PdfPage::GetWhiteoutAtPos(const PdfPoint& point) const
 bool PdfPage::ContainsWhiteoutForm(const std::vector<PdfPageForm*>& forms)
 {
     return std::any_of(forms.begin(), forms.end(), [](const PdfPageForm* f) { return f && f->GetKind() == 1; });
+}
+
+// Comment elements and free-text comment editing.
+
+void PdfPage::AppendCommentElement(PdfPageComment* element)
+{
+    if (element)
+        m_comments.push_back(element);
+}
+
+void PdfPage::RemoveCommentElements(int objectNumber)
+{
+    auto kept = std::stable_partition(m_comments.begin(), m_comments.end(), [&](const PdfPageComment* c) {
+        return c->GetObjectNumber() != objectNumber;
+    });
+    for (auto it = kept; it != m_comments.end(); ++it)
+        delete *it;
+    m_comments.erase(kept, m_comments.end());
+}
+
+template <typename Edit>
+bool PdfPage::EditCommentText(int commentId, Edit edit)
+{
+    std::unique_ptr<PdfCompositeUndoRedoCmd> composite(new PdfCompositeUndoRedoCmd());
+    auto* marker = new PdfCommentUndoRedoCmd(GetDocument(), PdfCommentUndoRedoCmd::kTextEdit);
+    marker->pageId = GetObjectId();
+    marker->commentId = GetCommentRecordById(commentId).id;
+    if (marker->commentId == 0)
+        marker->commentId = static_cast<uint32_t>(commentId);
+    composite->Append(marker);
+    if (!edit(composite.get()))
+        return false;
+    PushUndoCommand(composite.release());
+    return true;
+}
+
+bool PdfPage::AddCharInComment(int id, uint32_t codePoint)
+{
+    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return m_annotManager->AddCommentChar(id, codePoint, c); });
+}
+
+bool PdfPage::DeleteCharInComment(int id, bool before)
+{
+    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return m_annotManager->DeleteCommentChar(id, before, c); });
+}
+
+bool PdfPage::AddTextLinesInComment(int id, const std::vector<std::vector<uint32_t>>& lines)
+{
+    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return m_annotManager->InsertCommentTextLines(id, lines, c); });
+}
+
+bool PdfPage::DeleteCommentSelection(int id)
+{
+    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return m_annotManager->DeleteCommentSelection(id, c); });
+}
+
+bool PdfPage::SetCommentFontName(int id, const std::string& name)
+{
+    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return m_annotManager->SetCommentFontName(id, name, c); });
+}
+
+bool PdfPage::SetCommentFontSize(int id, float size)
+{
+    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return m_annotManager->SetCommentFontSize(id, size, c); });
+}
+
+bool PdfPage::SetCommentFontColor(int id, float r, float g, float b)
+{
+    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return m_annotManager->SetCommentFontColor(id, r, g, b, c); });
+}
+
+bool PdfPage::SetCommentBold(int id, bool on)
+{
+    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return m_annotManager->SetCommentBold(id, on, c); });
+}
+
+bool PdfPage::SetCommentItalic(int id, bool on)
+{
+    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return m_annotManager->SetCommentItalic(id, on, c); });
+}
+
+bool PdfPage::SetCommentUnderline(int id, bool on)
+{
+    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return m_annotManager->SetCommentUnderline(id, on, c); });
+}
+
+bool PdfPage::SetCommentStrikethrough(int id, bool on)
+{
+    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return m_annotManager->SetCommentStrikethrough(id, on, c); });
+}
+
+bool PdfPage::SetCommentSuperscript(int id, bool on)
+{
+    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return m_annotManager->SetCommentSuperscript(id, on, c); });
+}
+
+bool PdfPage::SetCommentSubscript(int id, bool on)
+{
+    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return m_annotManager->SetCommentSubscript(id, on, c); });
+}
+
+bool PdfPage::SetCommentCharScale(int id, float scale)
+{
+    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return m_annotManager->SetCommentCharScale(id, scale, c); });
+}
+
+bool PdfPage::SetCommentCharSpacing(int id, float spacing)
+{
+    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return m_annotManager->SetCommentCharSpacing(id, spacing, c); });
+}
+
+bool PdfPage::SetCommentAlignment(int id, int alignment)
+{
+    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return m_annotManager->SetCommentAlignment(id, alignment, c); });
+}
+
+bool PdfPage::SetCommentLineGap(int id, float gap)
+{
+    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return m_annotManager->SetCommentLineGap(id, gap, c); });
+}
+
+bool PdfPage::SetCommentParagraphGap(int id, float gap)
+{
+    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return m_annotManager->SetCommentParagraphGap(id, gap, c); });
 }
 
 } // namespace folvane

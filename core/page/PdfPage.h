@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "types/PdfMatrix.h"
@@ -17,6 +19,7 @@
 namespace folvane {
 
 class FzPage;
+class PdfCompositeUndoRedoCmd;
 class PdfPageAnnotManager;
 class PdfPageForm;
 class PdfPageImage;
@@ -89,7 +92,7 @@ public:
     bool DeleteCommentTextReply(int replyId) override;
     bool AddCommentStateReply(int commentId, PdfPageComment::ReplyData& data) override;
     bool DeleteCommentStateReply(int replyId) override;
-    std::vector<FzObject> GetAttachmentFileSpecs() const override;
+    std::vector<std::unique_ptr<PdfFileSpec>> GetAttachmentFileSpecs() const override;
 
     // Annotation side: links and fields.
     int GetLinkCount() const override;
@@ -263,6 +266,37 @@ public:
     // Only white-outs (form elements of kind 1) count.
     PdfPageForm::Data GetWhiteoutAtPos(const PdfPoint& point) const;
     static bool ContainsWhiteoutForm(const std::vector<PdfPageForm*>& forms);
+
+    // Comment elements kept in step with the annotation manager by the comment commands.
+    void AppendCommentElement(PdfPageComment* element);
+    // Deletes every comment element of that object number; the others keep their order.
+    void RemoveCommentElements(int objectNumber);
+
+    // Free-text comment editing at the page's text cursor. Each change is one undo step: a
+    // composite headed by a comment-text marker that names the comment, pushed only when the
+    // manager changed something.
+    bool AddCharInComment(int commentId, uint32_t codePoint);
+    bool DeleteCharInComment(int commentId, bool before);
+    bool AddTextLinesInComment(int commentId, const std::vector<std::vector<uint32_t>>& lines);
+    bool DeleteCommentSelection(int commentId);
+    bool SetCommentFontName(int commentId, const std::string& name);
+    bool SetCommentFontSize(int commentId, float size);
+    bool SetCommentFontColor(int commentId, float r, float g, float b);
+    bool SetCommentBold(int commentId, bool on);
+    bool SetCommentItalic(int commentId, bool on);
+    bool SetCommentUnderline(int commentId, bool on);
+    bool SetCommentStrikethrough(int commentId, bool on);
+    bool SetCommentSuperscript(int commentId, bool on);
+    bool SetCommentSubscript(int commentId, bool on);
+    bool SetCommentCharScale(int commentId, float scale);
+    bool SetCommentCharSpacing(int commentId, float spacing);
+    bool SetCommentAlignment(int commentId, int alignment);
+    bool SetCommentLineGap(int commentId, float gap);
+    bool SetCommentParagraphGap(int commentId, float gap);
+
+private:
+    template <typename Edit>
+    bool EditCommentText(int commentId, Edit edit);
 };
 
 } // namespace folvane

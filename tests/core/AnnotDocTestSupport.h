@@ -2,7 +2,9 @@
 
 // A one-page document with annotations, written by the test and opened by the engine.
 
+#include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,28 @@ inline std::unique_ptr<folvane::PdfDocument> OpenWithAnnots(fzdoctest::TempDir& 
     if (doc)
         doc->InitPageList();
     return doc;
+}
+
+// The object numbers of a page's Annots as qpdf reads a saved file; empty when qpdf fails.
+inline std::vector<int> QpdfAnnotRefs(const std::string& path, int pageObject)
+{
+    const fzdoctest::RunResult r =
+        fzdoctest::Run({"qpdf", "--json=2", "--json-key=qpdf", "--json-object=" + std::to_string(pageObject), path});
+    std::vector<int> refs;
+    if (r.status != 0 && r.status != 3)
+        return refs;
+    const size_t at = r.output.find("\"/Annots\": [");
+    if (at == std::string::npos)
+        return refs;
+    const size_t end = r.output.find(']', at);
+    std::istringstream in(r.output.substr(at, end - at));
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t quote = line.find('"');
+        if (quote != std::string::npos && line.find(" 0 R", quote) != std::string::npos)
+            refs.push_back(std::atoi(line.c_str() + quote + 1));
+    }
+    return refs;
 }
 
 } // namespace annottest

@@ -286,7 +286,12 @@ TEST(PdfPageTest, RebuildAnnotElementsLoadsTheAnnotations)
     EXPECT_EQ(0u, page->GetCommentRecordByIndex(-1).id);
     EXPECT_EQ(0u, page->GetCommentRecordByIndex(page->GetCommentCount()).id);
     EXPECT_EQ(0u, page->GetLinkRecordById(12345).id);
-    EXPECT_EQ(0, page->DeleteAllComments());
+    // The Square goes, listed twice as it was; the link stays.
+    EXPECT_EQ(1, page->DeleteAllComments());
+    EXPECT_EQ(0, page->GetCommentCount());
+    const folvane::FzObject annots = page->GetDictionary().DictGet("Annots");
+    ASSERT_EQ(1, annots.ArrayLength());
+    EXPECT_EQ(6, annots.ArrayGet(0).GetObjectNumber());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,0 +1,116 @@
+#include "FolvaneElementApi.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "FolvaneGuard.h"
+#include "document/PdfDocument.h"
+#include "page/PdfPage.h"
+#include "page/PdfPageComment.h"
+#include "page/PdfPageImage.h"
+#include "page/PdfPageLink.h"
+
+using folvane::FolvaneGuarded;
+using folvane::PdfPage;
+using folvane::PdfPoint;
+using folvane::PdfRect;
+
+namespace {
+
+constexpr int32_t kComment = 1;
+constexpr int32_t kImage = 4;
+constexpr int32_t kLink = 5;
+
+// Edges count as inside; corners may come in either order.
+bool Contains(const PdfRect& r, const PdfPoint& p)
+{
+    return std::min(r.x0, r.x1) <= p.x && p.x <= std::max(r.x0, r.x1) && std::min(r.y0, r.y1) <= p.y &&
+           p.y <= std::max(r.y0, r.y1);
+}
+
+FOLVANE_OBJECT_ID_s IdOf(uint64_t id)
+{
+    return FOLVANE_OBJECT_ID_s{static_cast<int32_t>(static_cast<uint32_t>(id & 0xffffffffu)),
+                               static_cast<int32_t>(static_cast<uint32_t>(id >> 32))};
+}
+
+int32_t NumberOf(uint64_t id)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(id & 0xffffffffu));
+}
+
+void Fill(FOLVANE_PAGE_ELEMENT_s* result, const PdfPage& page, int32_t kind, int32_t elementId,
+          FOLVANE_OBJECT_ID_s objectId, const PdfRect& rect)
+{
+    if (!result)
+        return;
+    result->kind = kind;
+    result->elementId = elementId;
+    result->objectId = objectId;
+    result->pageId = IdOf(page.GetObjectId());
+    const PdfRect device = page.RotatedToDeviceRect(rect);
+    result->rect.x0 = device.x0;
+    result->rect.y0 = device.y0;
+    result->rect.x1 = device.x1;
+    result->rect.y1 = device.y1;
+}
+
+int32_t ElementAt(folvane::PdfDocument& document, int32_t index, const FOLVANE_POINT_s& point,
+                  FOLVANE_PAGE_ELEMENT_s* result)
+{
+    PdfPage* page = document.LoadPage(index);
+    if (!page)
+        return 0;
+    const PdfPoint q = page->DeviceToRotatedPoint(PdfPoint{point.x, point.y});
+
+    // The last drawn is on top: visit from the last.
+    const std::vector<folvane::PdfPageComment::Data> comments = page->GetCommentRecords(0);
+    const folvane::PdfPageComment::Data* redaction = nullptr;
+    const folvane::PdfPageComment::Data* comment = nullptr;
+    for (auto it = comments.rbegin(); it != comments.rend() && !(redaction && comment); ++it) {
+        if (NumberOf(it->id) <= 0 || !Contains(it->rect, q))
+            continue;
+        if (it->subtype == folvane::PdfPageComment::kRedact) {
+            if (!redaction)
+                redaction = &*it;
+        } else if (!comment) {
+            comment = &*it;
+        }
+    }
+    if (redaction) {
+        Fill(result, *page, kComment, NumberOf(redaction->id), IdOf(redaction->id), redaction->rect);
+        return 1;
+    }
+
+    const std::vector<folvane::PdfPageLink::Data> links = page->GetLinkRecords();
+    for (auto it = links.rbegin(); it != links.rend(); ++it) {
+        if (!Contains(it->rect, q))
+            continue;
+        if (NumberOf(it->id) > 0)
+            Fill(result, *page, kLink, NumberOf(it->id), IdOf(it->id), it->rect);
+        return 1;
+    }
+
+    if (comment) {
+        Fill(result, *page, kComment, NumberOf(comment->id), IdOf(comment->id), comment->rect);
+        return 1;
+    }
+
+    const folvane::PdfPageImage::Data image = page->GetImageAtPos(q);
+    if (image.id <= 0)
+        return 0;
+    Fill(result, *page, kImage, image.id, FOLVANE_OBJECT_ID_s{image.xobjectNumber, image.xobjectGeneration}, image.rect);
+    return 1;
+}
+
+} // namespace
+
+int32_t FOLVANE_GetPageElementAtPos(folvane_document doc, int32_t index, const FOLVANE_POINT_s* point,
+                                    FOLVANE_PAGE_ELEMENT_s* result)
+{
+    if (!doc || !point)
+        return 0;
+    return FolvaneGuarded<int32_t>(0, [&] {
+        return ElementAt(*reinterpret_cast<folvane::PdfDocument*>(doc), index, *point, result);
+    });
+}

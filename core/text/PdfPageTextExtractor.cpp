@@ -1,0 +1,200 @@
+#include "text/PdfPageTextExtractor.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "content/PdfTextObject.h"
+#include "fz/FzGeometryMath.h"
+#include "page/PdfPage.h"
+#include "page/PdfPageText.h"
+#include "text/PdfTextBlock.h"
+#include "text/PdfTextLine.h"
+#include "text/PdfTextParagraph.h"
+
+namespace folvane {
+
+namespace {
+
+bool IsBlankCodePoint(int32_t c)
+{
+    switch (c) {
+    case 5760: case 6158: case 8192: case 8198: case 8200: case 8202: case 8232: case 8233: case 8287: case 12288:
+        return true;
+    default:
+        return c >= 1 && c <= 32;
+    }
+}
+
+// The overlap of two rectangles as they stand (no reordering of corners); false when it has
+// no width or no height.
+bool Overlaps(const PdfRect& a, const PdfRect& b)
+{
+    const float x0 = std::max(a.x0, b.x0);
+    const float x1 = std::min(a.x1, b.x1);
+    const float y0 = std::max(a.y0, b.y0);
+    const float y1 = std::min(a.y1, b.y1);
+    return x1 > x0 && y1 > y0;
+}
+
+PdfTextCharInfo CharAt(const PdfPageText& run, const PdfTextObject& text, int index)
+{
+    PdfTextCharInfo info;
+    info.codePoints = text.GetChars()[static_cast<size_t>(index)].unicode;
+    info.box = run.GetCharBox(index);
+    return info;
+}
+
+// A character's box in PDF space, where the gaps between words run along x also on a turned page.
+PdfRect PdfBoxOf(const PdfPageText& run, const PdfTextChar& ch)
+{
+    return FzGeometryMath::TransformRect(ch.box, run.GetHolderMatrix());
+}
+
+// A space over the gap between two PDF-space boxes, in rotated page space.
+PdfTextCharInfo SpaceBetween(const PdfPageText& run, const PdfRect& left, const PdfRect& right)
+{
+    PdfTextCharInfo space;
+    space.codePoints.push_back(32);
+    const PdfRect gap{left.x1, std::min(left.y0, right.y0), right.x0, std::max(left.y1, right.y1)};
+    space.box = run.GetPage() ? run.GetPage()->PdfToRotatedRect(gap) : gap;
+    return space;
+}
+
+void CollectRunChars(const PdfPageText& run, std::vector<PdfTextCharInfo>& line)
+{
+    const PdfTextObject* text = run.GetTextObject();
+    if (!text)
+        return;
+    const std::vector<PdfTextChar>& chars = text->GetChars();
+    const int count = text->GetCharCount();
+    const bool vertical = text->GetTextState().IsVertical();
+    for (int i = 0; i < count; ++i) {
+        PdfTextCharInfo c = CharAt(run, *text, i);
+        // A line never starts with blanks.
+        if (line.empty() && !c.codePoints.empty() && IsBlankCodePoint(c.codePoints.front()))
+            continue;
+        line.push_back(c);
+        // The gap after the first character counts too: "1" and "Introduction" set apart in
+        // one string are two words.
+        if (vertical || i > count - 2)
+            continue;
+        const std::vector<int32_t>& next = chars[static_cast<size_t>(i + 1)].unicode;
+        const PdfRect cb = PdfBoxOf(run, chars[static_cast<size_t>(i)]);
+        const PdfRect nb = PdfBoxOf(run, chars[static_cast<size_t>(i + 1)]);
+        // A gap the content left without a blank glyph still separates words.
+        if (nb.x0 - cb.x1 > 1.0f && !c.codePoints.empty() && !IsBlankCodePoint(c.codePoints.back()) &&
+            !next.empty() && !IsBlankCodePoint(next.front()))
+            line.push_back(SpaceBetween(run, cb, nb));
+    }
+}
+
+// The lines hold no spaces of their own for the gaps the content leaves between two runs: a
+// gap of a unit or more reads as one space, unless a blank already stands at it.
+void AddGapSpace(const PdfPageText& left, const PdfPageText& right, std::vector<PdfTextCharInfo>& line)
+{
+    const PdfTextObject* l = left.GetTextObject();
+    const PdfTextObject* r = right.GetTextObject();
+    if (!l || !r || l->GetCharCount() == 0 || r->GetCharCount() == 0 || line.back().codePoints.empty() ||
+        IsBlankCodePoint(line.back().codePoints.back()))
+        return;
+    const PdfTextChar& first = r->GetChars().front();
+    if (first.unicode.empty() || IsBlankCodePoint(first.unicode.front()))
+        return;
+    const PdfRect lb = PdfBoxOf(left, l->GetChars().back());
+    const PdfRect rb = PdfBoxOf(right, first);
+    if (rb.x0 - lb.x1 >= 1.0f)
+        line.push_back(SpaceBetween(right, lb, rb));
+}
+
+template <typename Visit>
+void ForEachBlock(const PdfPage* page, Visit visit)
+{
+    if (!page)
+        return;
+    for (const PdfTextBlock* block : page->GetTextBlocks()) {
+        if (block)
+            visit(*block);
+    }
+    for (const PdfTextBlock* block : page->GetSourceTextBlocks()) {
+        if (block)
+            visit(*block);
+    }
+}
+
+} // namespace
+
+void PdfPageTextExtractor::CollectBlockTextInRect(const PdfTextBlock& block, std::vector<uint32_t>& out,
+                                                  const PdfRect& rect, const PdfPoint& centre)
+{
+    if (!Overlaps(block.GetRect(), rect))
+        return;
+    for (int p = 0, pn = block.GetParagraphCount(); p < pn; ++p) {
+        const PdfTextParagraph* paragraph = block.GetParagraph(p);
+        if (!paragraph || !Overlaps(paragraph->GetBBox(), rect))
+            continue;
+        for (int l = 0, ln = paragraph->GetLineCount(); l < ln; ++l) {
+            const PdfTextLine* line = paragraph->GetLine(l);
+            if (!line)
+                continue;
+            const PdfRect box = line->GetBBox();
+            const float middle = std::fabs(box.y1 - box.y0) * 0.5f + box.y0;
+            if (!(rect.y0 <= middle && middle <= rect.y1 && box.y0 <= centre.y && centre.y <= box.y1))
+                continue;
+            for (int r = 0, rn = line->GetRunCount(); r < rn; ++r) {
+                const PdfPageText* run = line->GetRun(r);
+                const PdfTextObject* text = run ? run->GetTextObject() : nullptr;
+                if (!text)
+                    continue;
+                for (const PdfTextChar& ch : text->GetChars()) {
+                    for (int32_t c : ch.unicode)
+                        out.push_back(static_cast<uint32_t>(c));
+                }
+            }
+        }
+    }
+}
+
+void PdfPageTextExtractor::CollectBlockLines(const PdfTextBlock& block, std::vector<std::vector<PdfTextCharInfo>>& out)
+{
+    for (int p = 0, pn = block.GetParagraphCount(); p < pn; ++p) {
+        const PdfTextParagraph* paragraph = block.GetParagraph(p);
+        if (!paragraph)
+            continue;
+        for (int l = 0, ln = paragraph->GetLineCount(); l < ln; ++l) {
+            const PdfTextLine* line = paragraph->GetLine(l);
+            if (!line || line->IsEmpty())
+                continue;
+            std::vector<PdfTextCharInfo> chars;
+            const PdfPageText* previous = nullptr;
+            for (int r = 0, rn = line->GetRunCount(); r < rn; ++r) {
+                const PdfPageText* run = line->GetRun(r);
+                if (!run)
+                    continue;
+                if (previous && !chars.empty())
+                    AddGapSpace(*previous, *run, chars);
+                CollectRunChars(*run, chars);
+                previous = run;
+            }
+            if (!chars.empty())
+                out.push_back(std::move(chars));
+        }
+    }
+}
+
+std::vector<uint32_t> PdfPageTextExtractor::ExtractTextInRect(const PdfPoint& corner0, const PdfPoint& corner1) const
+{
+    const PdfRect rect{corner0.x, corner0.y, corner1.x, corner1.y};
+    const PdfPoint centre{std::fabs(rect.x1 - rect.x0) * 0.5f + rect.x0, std::fabs(rect.y1 - rect.y0) * 0.5f + rect.y0};
+    std::vector<uint32_t> result;
+    ForEachBlock(m_page, [&](const PdfTextBlock& block) { CollectBlockTextInRect(block, result, rect, centre); });
+    return result;
+}
+
+std::vector<std::vector<PdfTextCharInfo>> PdfPageTextExtractor::ExtractPageText() const
+{
+    std::vector<std::vector<PdfTextCharInfo>> result;
+    ForEachBlock(m_page, [&](const PdfTextBlock& block) { CollectBlockLines(block, result); });
+    return result;
+}
+
+} // namespace folvane

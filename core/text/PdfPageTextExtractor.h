@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "text/PdfTextCharInfo.h"
+#include "types/PdfPoint.h"
+#include "types/PdfRect.h"
+
+namespace folvane {
+
+class PdfPage;
+class PdfTextBlock;
+
+// Reads a page's text out of its text blocks (the built blocks, then the source blocks), in
+// block, paragraph, line and run order; it parses nothing itself. Made for one call.
+class PdfPageTextExtractor {
+public:
+    explicit PdfPageTextExtractor(const PdfPage* page) : m_page(page) {}
+
+    // The code points of every line that holds the rectangle's vertical centre and has its
+    // middle within the rectangle's vertical range, whole; the corners are taken as given, so
+    // reversed corners meet nothing.
+    std::vector<uint32_t> ExtractTextInRect(const PdfPoint& corner0, const PdfPoint& corner1) const;
+    // One entry per line that holds a character: no leading blanks, and a space between two
+    // characters of a run that stand more than one unit apart (horizontal writing only) and
+    // between two runs a unit or more apart.
+    std::vector<std::vector<PdfTextCharInfo>> ExtractPageText() const;
+
+    static void CollectBlockTextInRect(const PdfTextBlock& block, std::vector<uint32_t>& out, const PdfRect& rect,
+                                       const PdfPoint& centre);
+    static void CollectBlockLines(const PdfTextBlock& block, std::vector<std::vector<PdfTextCharInfo>>& out);
+
+private:
+    const PdfPage* m_page = nullptr;
+};
+
+} // namespace folvane

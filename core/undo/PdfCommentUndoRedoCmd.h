@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "page/PdfPageComment.h"
+#include "undo/PdfUndoRedoCmd.h"
+
+namespace folvane {
+
+class PdfAnnotPage;
+class PdfDocument;
+class PdfPage;
+
+// One change of the comments of a page, replayed through the page's annotation manager from
+// copies of the records. Pages are found again by object number: a comment whose page is not
+// loaded is added or removed through a temporary page.
+class PdfCommentUndoRedoCmd : public PdfUndoRedoCmd {
+public:
+    enum Kind : int32_t {
+        kAdd = 0, kUpdate = 1, kDelete = 2, kAddReply = 3, kUpdateReply = 4, kDeleteReply = 5,
+        // Heads the composite of a comment text edit; names the comment and changes nothing.
+        kTextEdit = 6,
+    };
+
+    PdfCommentUndoRedoCmd(PdfDocument* document, int32_t kind);
+
+    // 1 when the change was reverted / applied; 0 when nothing could be done (page or
+    // annotation gone), also for a batch none of whose records was applied.
+    int Undo() override;
+    int Redo() override;
+
+    int32_t kind = 0;
+    // Page object number | generation << 32.
+    uint64_t pageId = 0;
+    uint64_t commentId = 0;
+    // Add: the comment added; update: the record after it; delete: the comment deleted.
+    PdfPageComment::Data comment;
+    PdfPageComment::Data oldComment;
+    PdfPageComment::ReplyData reply;
+    PdfPageComment::ReplyData oldReply;
+    // A batch of adds or updates when not empty; the single records are then not read.
+    std::vector<PdfPageComment::Data> batch;
+    std::vector<PdfPageComment::Data> oldBatch;
+
+private:
+    int Remove(const PdfPageComment::Data& record) const;
+    int Add(const PdfPageComment::Data& record) const;
+    int Update(const PdfPageComment::Data& record) const;
+    // 1 when at least one record was applied.
+    int RemoveEach(const std::vector<PdfPageComment::Data>& records) const;
+    int AddEach(const std::vector<PdfPageComment::Data>& records) const;
+    int UpdateEach(const std::vector<PdfPageComment::Data>& records) const;
+    int AddReplyAgain() const;
+    int DeleteReplyAgain() const;
+    uint64_t PageOf(const PdfPageComment::Data& record) const;
+    PdfPage* LoadedPage(uint64_t id) const;
+    // A temporary annotation page for the page of the id; null when it has none.
+    PdfAnnotPage* TempPage(uint64_t id) const;
+
+    PdfDocument* m_document = nullptr;
+};
+
+} // namespace folvane

@@ -4,6 +4,50 @@
 <context>
     <name>QObject</name>
     <message>
+        <source>A0 (841 x 1189 mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A1 (594 x 841 mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A2 (420 x 594 mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A3 (297 x 420 mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A4 (210 x 297 mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A5 (148 x 210 mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A6 (105 x 148 mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ANSI A (216 x 279 mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ANSI B (279 x 432 mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ANSI C (432 x 559 mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ANSI D (559 x 864 mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Abort</source>
         <translation type="unfinished"></translation>
     </message>
@@ -12,7 +56,15 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Actual Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Always close all tabs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Annotations</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -25,6 +77,42 @@
     </message>
     <message>
         <source>Are you sure to clear all the records?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Attachments</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>B1 (707 x 1000 mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>B2 (500 x 707 mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>B3 (353 x 500 mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>B4 (250 x 353 mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>B5 (176 x 250 mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>B6 (125 x 176 mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bookmarks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bring All to Front</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -48,6 +136,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Close All Windows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Close Current Tab</source>
         <translation type="unfinished"></translation>
     </message>
@@ -60,6 +152,14 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Close Window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Create Desktop Shortcut</source>
         <translation type="unfinished"></translation>
     </message>
@@ -68,7 +168,15 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Cut</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Dark</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -100,6 +208,18 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter Read Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Export to</source>
         <translation type="unfinished"></translation>
     </message>
@@ -116,6 +236,26 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>First Page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fit Height</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fit Page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fit Width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Follow System</source>
         <translation type="unfinished"></translation>
     </message>
@@ -125,6 +265,14 @@
     </message>
     <message>
         <source>Give Feedback</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go to Page</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -144,7 +292,27 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>JIS B2 (515 x 728 mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JIS B3 (364 x 515 mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JIS B4 (257 x 364 mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JIS B5 (182 x 257 mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Language</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last Page</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -161,6 +329,26 @@
     </message>
     <message>
         <source>Messages</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Minimum</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move Tab to New Window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move Window to Left Side of Screen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move Window to Right Side of Screen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next Page</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -204,6 +392,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Paste</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Pin</source>
         <translation type="unfinished"></translation>
     </message>
@@ -216,6 +408,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Previous Page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Print</source>
         <translation type="unfinished"></translation>
     </message>
@@ -224,11 +420,19 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Redo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Remove from List</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Rename</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replace Tiled Window</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -256,11 +460,31 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Select All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Set as Default</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Share</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show Next Tab</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show Previous Tab</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Single Page Scrolling</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Single Page View</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -280,7 +504,23 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Thumbnails</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Two Page Scrolling</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Two Page View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Two Steps to Set %1 as the Default PDF Viewer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Undo</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -288,7 +528,23 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Unsupported file format.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>User Guide</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Window</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -297,6 +553,18 @@
     </message>
     <message>
         <source>Yes to All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zoom In</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -4,6 +4,50 @@
 <context>
     <name>QObject</name>
     <message>
+        <source>A0 (841 x 1189 mm)</source>
+        <translation>A0 (841 x 1189 mm)</translation>
+    </message>
+    <message>
+        <source>A1 (594 x 841 mm)</source>
+        <translation>A1 (594 x 841 mm)</translation>
+    </message>
+    <message>
+        <source>A2 (420 x 594 mm)</source>
+        <translation>A2 (420 x 594 mm)</translation>
+    </message>
+    <message>
+        <source>A3 (297 x 420 mm)</source>
+        <translation>A3 (297 x 420 mm)</translation>
+    </message>
+    <message>
+        <source>A4 (210 x 297 mm)</source>
+        <translation>A4 (210 x 297 mm)</translation>
+    </message>
+    <message>
+        <source>A5 (148 x 210 mm)</source>
+        <translation>A5 (148 x 210 mm)</translation>
+    </message>
+    <message>
+        <source>A6 (105 x 148 mm)</source>
+        <translation>A6 (105 x 148 mm)</translation>
+    </message>
+    <message>
+        <source>ANSI A (216 x 279 mm)</source>
+        <translation>ANSI A (216 x 279 mm)</translation>
+    </message>
+    <message>
+        <source>ANSI B (279 x 432 mm)</source>
+        <translation>ANSI B (279 x 432 mm)</translation>
+    </message>
+    <message>
+        <source>ANSI C (432 x 559 mm)</source>
+        <translation>ANSI C (432 x 559 mm)</translation>
+    </message>
+    <message>
+        <source>ANSI D (559 x 864 mm)</source>
+        <translation>ANSI D (559 x 864 mm)</translation>
+    </message>
+    <message>
         <source>Abort</source>
         <translation>Abbrechen</translation>
     </message>
@@ -12,8 +56,16 @@
         <translation>Über</translation>
     </message>
     <message>
+        <source>Actual Size</source>
+        <translation>Originalgröße</translation>
+    </message>
+    <message>
         <source>Always close all tabs</source>
         <translation>Immer alle Tabs schließen</translation>
+    </message>
+    <message>
+        <source>Annotations</source>
+        <translation>Kommentare</translation>
     </message>
     <message>
         <source>Appearance</source>
@@ -26,6 +78,42 @@
     <message>
         <source>Are you sure to clear all the records?</source>
         <translation>Möchten Sie wirklich alle Einträge löschen?</translation>
+    </message>
+    <message>
+        <source>Attachments</source>
+        <translation>Anhänge</translation>
+    </message>
+    <message>
+        <source>B1 (707 x 1000 mm)</source>
+        <translation>B1 (707 x 1000 mm)</translation>
+    </message>
+    <message>
+        <source>B2 (500 x 707 mm)</source>
+        <translation>B2 (500 x 707 mm)</translation>
+    </message>
+    <message>
+        <source>B3 (353 x 500 mm)</source>
+        <translation>B3 (353 x 500 mm)</translation>
+    </message>
+    <message>
+        <source>B4 (250 x 353 mm)</source>
+        <translation>B4 (250 x 353 mm)</translation>
+    </message>
+    <message>
+        <source>B5 (176 x 250 mm)</source>
+        <translation>B5 (176 x 250 mm)</translation>
+    </message>
+    <message>
+        <source>B6 (125 x 176 mm)</source>
+        <translation>B6 (125 x 176 mm)</translation>
+    </message>
+    <message>
+        <source>Bookmarks</source>
+        <translation>Lesezeichen</translation>
+    </message>
+    <message>
+        <source>Bring All to Front</source>
+        <translation>Alle nach vorne bringen</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -48,6 +136,10 @@
         <translation>Alle Tabs schließen</translation>
     </message>
     <message>
+        <source>Close All Windows</source>
+        <translation>Alle Fenster schließen</translation>
+    </message>
+    <message>
         <source>Close Current Tab</source>
         <translation>Aktuellen Tab schließen</translation>
     </message>
@@ -60,6 +152,14 @@
         <translation>Tab schließen</translation>
     </message>
     <message>
+        <source>Close Window</source>
+        <translation>Fenster schließen</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
         <source>Create Desktop Shortcut</source>
         <translation>Desktop-Verknüpfung erstellen</translation>
     </message>
@@ -68,8 +168,16 @@
         <translation>PDF erstellen</translation>
     </message>
     <message>
+        <source>Cut</source>
+        <translation>Ausschneiden</translation>
+    </message>
+    <message>
         <source>Dark</source>
         <translation>Dunkel</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
     </message>
     <message>
         <source>Discard</source>
@@ -100,6 +208,18 @@
         <translation>Nicht mehr anzeigen</translation>
     </message>
     <message>
+        <source>Down</source>
+        <translation>Nach unten</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Enter Read Mode</source>
+        <translation>Lesemodus</translation>
+    </message>
+    <message>
         <source>Export to</source>
         <translation>Exportieren nach</translation>
     </message>
@@ -116,6 +236,26 @@
         <translation>Feedback</translation>
     </message>
     <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>First Page</source>
+        <translation>Erste Seite</translation>
+    </message>
+    <message>
+        <source>Fit Height</source>
+        <translation>Seitenhöhe</translation>
+    </message>
+    <message>
+        <source>Fit Page</source>
+        <translation>Ganze Seite</translation>
+    </message>
+    <message>
+        <source>Fit Width</source>
+        <translation>Seitenbreite</translation>
+    </message>
+    <message>
         <source>Follow System</source>
         <translation>Systemeinstellung</translation>
     </message>
@@ -126,6 +266,14 @@
     <message>
         <source>Give Feedback</source>
         <translation>Feedback geben</translation>
+    </message>
+    <message>
+        <source>Go</source>
+        <translation>Gehe zu</translation>
+    </message>
+    <message>
+        <source>Go to Page</source>
+        <translation>Gehe zu Seite</translation>
     </message>
     <message>
         <source>Help</source>
@@ -144,8 +292,28 @@
         <translation>Bild</translation>
     </message>
     <message>
+        <source>JIS B2 (515 x 728 mm)</source>
+        <translation>JIS B2 (515 x 728 mm)</translation>
+    </message>
+    <message>
+        <source>JIS B3 (364 x 515 mm)</source>
+        <translation>JIS B3 (364 x 515 mm)</translation>
+    </message>
+    <message>
+        <source>JIS B4 (257 x 364 mm)</source>
+        <translation>JIS B4 (257 x 364 mm)</translation>
+    </message>
+    <message>
+        <source>JIS B5 (182 x 257 mm)</source>
+        <translation>JIS B5 (182 x 257 mm)</translation>
+    </message>
+    <message>
         <source>Language</source>
         <translation>Sprache</translation>
+    </message>
+    <message>
+        <source>Last Page</source>
+        <translation>Letzte Seite</translation>
     </message>
     <message>
         <source>Later</source>
@@ -162,6 +330,26 @@
     <message>
         <source>Messages</source>
         <translation>Nachrichten</translation>
+    </message>
+    <message>
+        <source>Minimum</source>
+        <translation>Minimieren</translation>
+    </message>
+    <message>
+        <source>Move Tab to New Window</source>
+        <translation>Tab in neues Fenster verschieben</translation>
+    </message>
+    <message>
+        <source>Move Window to Left Side of Screen</source>
+        <translation>Fenster an linken Bildschirmrand</translation>
+    </message>
+    <message>
+        <source>Move Window to Right Side of Screen</source>
+        <translation>Fenster an rechten Bildschirmrand</translation>
+    </message>
+    <message>
+        <source>Next Page</source>
+        <translation>Nächste Seite</translation>
     </message>
     <message>
         <source>No</source>
@@ -204,6 +392,10 @@
         <translation>Kennwort</translation>
     </message>
     <message>
+        <source>Paste</source>
+        <translation>Einfügen</translation>
+    </message>
+    <message>
         <source>Pin</source>
         <translation>Anheften</translation>
     </message>
@@ -216,6 +408,10 @@
         <translation>Einstellungen</translation>
     </message>
     <message>
+        <source>Previous Page</source>
+        <translation>Vorherige Seite</translation>
+    </message>
+    <message>
         <source>Print</source>
         <translation>Drucken</translation>
     </message>
@@ -224,12 +420,20 @@
         <translation>Zuletzt verwendet</translation>
     </message>
     <message>
+        <source>Redo</source>
+        <translation>Wiederholen</translation>
+    </message>
+    <message>
         <source>Remove from List</source>
         <translation>Aus Liste entfernen</translation>
     </message>
     <message>
         <source>Rename</source>
         <translation>Umbenennen</translation>
+    </message>
+    <message>
+        <source>Replace Tiled Window</source>
+        <translation>Gekacheltes Fenster ersetzen</translation>
     </message>
     <message>
         <source>Reset</source>
@@ -256,12 +460,32 @@
         <translation>Speichern unter</translation>
     </message>
     <message>
+        <source>Select All</source>
+        <translation>Alles auswählen</translation>
+    </message>
+    <message>
         <source>Set as Default</source>
         <translation>Als Standard festlegen</translation>
     </message>
     <message>
         <source>Share</source>
         <translation>Teilen</translation>
+    </message>
+    <message>
+        <source>Show Next Tab</source>
+        <translation>Nächsten Tab zeigen</translation>
+    </message>
+    <message>
+        <source>Show Previous Tab</source>
+        <translation>Vorherigen Tab zeigen</translation>
+    </message>
+    <message>
+        <source>Single Page Scrolling</source>
+        <translation>Einzelseite fortlaufend</translation>
+    </message>
+    <message>
+        <source>Single Page View</source>
+        <translation>Einzelseite</translation>
     </message>
     <message>
         <source>Startup Page</source>
@@ -280,16 +504,48 @@
         <translation>Die Datei wurde möglicherweise verschoben, beschädigt oder gelöscht.</translation>
     </message>
     <message>
+        <source>Thumbnails</source>
+        <translation>Miniaturansichten</translation>
+    </message>
+    <message>
+        <source>Two Page Scrolling</source>
+        <translation>Doppelseite fortlaufend</translation>
+    </message>
+    <message>
+        <source>Two Page View</source>
+        <translation>Doppelseite</translation>
+    </message>
+    <message>
         <source>Two Steps to Set %1 as the Default PDF Viewer</source>
         <translation>Zwei Schritte, um %1 als Standard-PDF-Betrachter festzulegen</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Rückgängig</translation>
     </message>
     <message>
         <source>Unpin</source>
         <translation>Lösen</translation>
     </message>
     <message>
+        <source>Unsupported file format.</source>
+        <translation>Nicht unterstütztes Dateiformat.</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>Nach oben</translation>
+    </message>
+    <message>
         <source>User Guide</source>
         <translation>Benutzerhandbuch</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Ansicht</translation>
+    </message>
+    <message>
+        <source>Window</source>
+        <translation>Fenster</translation>
     </message>
     <message>
         <source>Yes</source>
@@ -298,6 +554,18 @@
     <message>
         <source>Yes to All</source>
         <translation>Ja, alle</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Zoom In</source>
+        <translation>Vergrößern</translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation>Verkleinern</translation>
     </message>
 </context>
 </TS>

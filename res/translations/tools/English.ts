@@ -76,6 +76,22 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>PDF to Excel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PDF to Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PDF to PPT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PDF to Word</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Please select at least 2 files to continue.</source>
         <translation type="unfinished"></translation>
     </message>

@@ -76,6 +76,22 @@
         <translation>PDF-Werkzeuge</translation>
     </message>
     <message>
+        <source>PDF to Excel</source>
+        <translation>PDF in Excel</translation>
+    </message>
+    <message>
+        <source>PDF to Image</source>
+        <translation>PDF in Bild</translation>
+    </message>
+    <message>
+        <source>PDF to PPT</source>
+        <translation>PDF in PPT</translation>
+    </message>
+    <message>
+        <source>PDF to Word</source>
+        <translation>PDF in Word</translation>
+    </message>
+    <message>
         <source>Please select at least 2 files to continue.</source>
         <translation>Bitte wählen Sie mindestens 2 Dateien.</translation>
     </message>

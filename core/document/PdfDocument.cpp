@@ -1,6 +1,7 @@
 #include "document/PdfDocument.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -1063,60 +1064,49 @@ bool PdfDocument::MoveOutlineItem(uint64_t id, uint64_t parent, uint64_t prev, u
     return true;
 }
 
-bool PdfDocument::UpdateOutlineItemTitle(uint64_t id, const std::string& title)
+bool PdfDocument::EditOutlineItem(uint64_t id, int32_t kind,
+                                  const std::function<bool(PdfOutlineTree&)>& apply,
+                                  const std::function<void(PdfOutlineItemInfo&)>& store)
 {
     PdfOutlineTree* tree = GetOutlineTree();
     if (!tree || !m_undo)
         return false;
     const PdfOutlineItemInfo before = tree->GetItemInfo(id);
-    if (!tree->SetItemTitle(id, title))
+    if (!apply(*tree))
         return false;
-    PdfOutlinesUndoRedoCmd* command = NewOutlineCommand(this, PdfOutlinesUndoRedoCmd::kTitle, before);
-    command->NewValues().title = title;
+    PdfOutlinesUndoRedoCmd* command = NewOutlineCommand(this, kind, before);
+    store(command->NewValues());
     m_undo->Push(command);
     return true;
+}
+
+bool PdfDocument::UpdateOutlineItemTitle(uint64_t id, const std::string& title)
+{
+    return EditOutlineItem(
+        id, PdfOutlinesUndoRedoCmd::kTitle, [&](PdfOutlineTree& tree) { return tree.SetItemTitle(id, title); },
+        [&](PdfOutlineItemInfo& values) { values.title = title; });
 }
 
 bool PdfDocument::UpdateOutlineItemDestination(uint64_t id, const PdfActionInfo& destination)
 {
-    PdfOutlineTree* tree = GetOutlineTree();
-    if (!tree || !m_undo)
-        return false;
-    const PdfOutlineItemInfo before = tree->GetItemInfo(id);
-    if (!tree->SetItemDestination(id, destination))
-        return false;
-    PdfOutlinesUndoRedoCmd* command = NewOutlineCommand(this, PdfOutlinesUndoRedoCmd::kDestination, before);
-    command->NewValues().action = destination;
-    m_undo->Push(command);
-    return true;
+    return EditOutlineItem(
+        id, PdfOutlinesUndoRedoCmd::kDestination,
+        [&](PdfOutlineTree& tree) { return tree.SetItemDestination(id, destination); },
+        [&](PdfOutlineItemInfo& values) { values.action = destination; });
 }
 
 bool PdfDocument::UpdateOutlineItemAction(uint64_t id, const PdfActionInfo& action)
 {
-    PdfOutlineTree* tree = GetOutlineTree();
-    if (!tree || !m_undo)
-        return false;
-    const PdfOutlineItemInfo before = tree->GetItemInfo(id);
-    if (!tree->SetItemAction(id, action))
-        return false;
-    PdfOutlinesUndoRedoCmd* command = NewOutlineCommand(this, PdfOutlinesUndoRedoCmd::kAction, before);
-    command->NewValues().action = action;
-    m_undo->Push(command);
-    return true;
+    return EditOutlineItem(
+        id, PdfOutlinesUndoRedoCmd::kAction, [&](PdfOutlineTree& tree) { return tree.SetItemAction(id, action); },
+        [&](PdfOutlineItemInfo& values) { values.action = action; });
 }
 
 bool PdfDocument::UpdateOutlineItemStyle(uint64_t id, const PdfOutlineItemStyle& style)
 {
-    PdfOutlineTree* tree = GetOutlineTree();
-    if (!tree || !m_undo)
-        return false;
-    const PdfOutlineItemInfo before = tree->GetItemInfo(id);
-    if (!tree->SetItemStyle(id, style))
-        return false;
-    PdfOutlinesUndoRedoCmd* command = NewOutlineCommand(this, PdfOutlinesUndoRedoCmd::kStyle, before);
-    command->NewValues().style = style;
-    m_undo->Push(command);
-    return true;
+    return EditOutlineItem(
+        id, PdfOutlinesUndoRedoCmd::kStyle, [&](PdfOutlineTree& tree) { return tree.SetItemStyle(id, style); },
+        [&](PdfOutlineItemInfo& values) { values.style = style; });
 }
 
 bool PdfDocument::ExtractOutlines(int maxPages)

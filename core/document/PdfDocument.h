@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -319,6 +320,10 @@ public:
     std::vector<std::vector<PdfTextCharInfo>> GetPageText(int index) const;
 
 private:
+    // One outline edit as one undo step: apply changes the tree, store fills the step's new values.
+    bool EditOutlineItem(uint64_t id, int32_t kind, const std::function<bool(PdfOutlineTree&)>& apply,
+                         const std::function<void(PdfOutlineItemInfo&)>& store);
+
     PdfOutlineTree* m_outlineTree = nullptr;
 };
 

@@ -1188,7 +1188,10 @@ PdfPageForm::Data PdfPage::GetWhiteoutAtPos(const PdfPoint& point) const
 
 bool PdfPage::ContainsWhiteoutForm(const std::vector<PdfPageForm*>& forms)
 {
-    return std::any_of(forms.begin(), forms.end(), [](const PdfPageForm* f) { return f && f->GetKind() == 1; });
+    return std::any_of(forms.begin(), forms.end(), [](const PdfPageForm* f) {
+        // A detached white-out is held only by an undo step; the page no longer shows it.
+        return f && f->GetKind() == 1 && !f->IsDetached();
+    });
 }
 
 // Comment elements and free-text comment editing.

@@ -265,6 +265,7 @@ public:
     PdfPagePath::Data GetPathByIndex(int index) const;
     // Only white-outs (form elements of kind 1) count.
     PdfPageForm::Data GetWhiteoutAtPos(const PdfPoint& point) const;
+    // Detached white-outs (taken off by an undo step) do not count.
     static bool ContainsWhiteoutForm(const std::vector<PdfPageForm*>& forms);
 
     // Comment elements kept in step with the annotation manager by the comment commands.

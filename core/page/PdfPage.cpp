@@ -1182,7 +1182,7 @@ PdfPagePath::Data PdfPage::GetPathByIndex(int index) const
 
 PdfPageForm::Data PdfPage::GetWhiteoutAtPos(const PdfPoint& point) const
 {
-    const PdfPageForm* form = TopmostAt(m_forms, point, [](const PdfPageForm& f) { return f.GetKind() == 1; });
+    const PdfPageForm* form = TopmostAt(m_forms, point, [](const PdfPageForm& f) { return f.GetKind() == 1 && !f.IsDetached(); });
     return form ? PdfPageForm::Data(*form) : PdfPageForm::Data();
 }
 

@@ -241,11 +241,15 @@ TEST(PdfDocumentCommentOps, HasWhiteOutSeesOnlyAttachedWhiteOutsOfLoadedPages)
     d.points = {{0, 0}};
     d.rect = folvane::PdfRect{10, 10, 60, 60};
     ASSERT_TRUE(whiteout->CreateWhiteOut(d));
+    const folvane::PdfPoint inside{30, 30};
     EXPECT_TRUE(doc->HasWhiteOut());
+    EXPECT_EQ(d.objectNumber, second->GetWhiteoutAtPos(inside).objectNumber);
     whiteout->Detach();
     EXPECT_FALSE(doc->HasWhiteOut()) << "taken off the page by an undo step";
+    EXPECT_EQ(0, second->GetWhiteoutAtPos(inside).objectNumber);
     whiteout->Attach();
     EXPECT_TRUE(doc->HasWhiteOut());
+    EXPECT_EQ(d.objectNumber, second->GetWhiteoutAtPos(inside).objectNumber);
     doc->UnloadPage(1, true);
     EXPECT_FALSE(doc->HasWhiteOut());
 }

@@ -231,6 +231,13 @@ void FOLVANE_SetDocDirty(folvane_document doc)
         DocOf(doc)->SetDirty(true);
 }
 
+int32_t FOLVANE_HasWhiteOut(folvane_document doc)
+{
+    if (!doc)
+        return 0;
+    return FolvaneGuarded(0, [&] { return DocOf(doc)->HasWhiteOut() ? 1 : 0; });
+}
+
 int32_t FOLVANE_SaveDoc(folvane_document doc, const char* path)
 {
     folvane::PdfSaveOptions options;

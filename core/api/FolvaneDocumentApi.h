@@ -17,6 +17,8 @@ FOLVANE_EXPORT void FOLVANE_CloseDoc(folvane_document doc);
 
 FOLVANE_EXPORT int32_t FOLVANE_IsDocDirty(folvane_document doc);
 FOLVANE_EXPORT void FOLVANE_SetDocDirty(folvane_document doc);
+// 1 when a loaded page shows a white-out; 0 otherwise or for a null document.
+FOLVANE_EXPORT int32_t FOLVANE_HasWhiteOut(folvane_document doc);
 
 // 0 on success, 1 on failure. An empty path saves to the document's own file.
 FOLVANE_EXPORT int32_t FOLVANE_SaveDoc(folvane_document doc, const char* path);

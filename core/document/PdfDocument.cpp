@@ -27,6 +27,7 @@
 #include "page/PdfPage.h"
 #include "page/PdfPageImage.h"
 #include "text/PdfPageTextExtractor.h"
+#include "undo/PdfCommentUndoRedoCmd.h"
 #include "undo/PdfEmbeddedFileUndoRedoCmd.h"
 #include "undo/PdfOutlinesUndoRedoCmd.h"
 #include "undo/PdfUndoRedoManager.h"
@@ -1351,6 +1352,69 @@ int PdfDocument::GetCommentCount(int index, int type) const
     if (!m_document || index < 0 || index >= GetPageCount())
         return 0;
     return CountComments(m_document->GetPageDict(index), CommentKindOf(type));
+}
+
+bool PdfDocument::HasWhiteOut() const
+{
+    return std::any_of(m_pages.begin(), m_pages.end(), [](const std::pair<const int, PdfPage*>& entry) {
+        return entry.second && PdfPage::ContainsWhiteoutForm(entry.second->GetFormElements());
+    });
+}
+
+bool PdfDocument::EndAddingCommentList(const std::vector<PdfPageComment::Data>& records)
+{
+    if (records.empty() || !m_undo)
+        return false;
+    std::unique_ptr<PdfCommentUndoRedoCmd> command(new PdfCommentUndoRedoCmd(this, PdfCommentUndoRedoCmd::kAdd));
+    command->batch = records;
+    m_undo->Push(command.release());
+    return true;
+}
+
+bool PdfDocument::EndUpdatingCommentList(const std::vector<PdfPageComment::Data>& after,
+                                         std::vector<PdfPageComment::Data>& before)
+{
+    if (after.empty() || !m_undo)
+        return false;
+    std::unique_ptr<PdfCommentUndoRedoCmd> command(new PdfCommentUndoRedoCmd(this, PdfCommentUndoRedoCmd::kUpdate));
+    command->batch = after;
+    command->oldBatch = std::move(before);
+    before.clear();
+    m_undo->Push(command.release());
+    return true;
+}
+
+int PdfDocument::DeleteCommentsInPages(const std::map<int, std::vector<int>>& ids)
+{
+    int deleted = 0;
+    for (const auto& entry : ids) {
+        if (entry.second.empty())
+            continue;
+        AnnotSide side(*this, entry.first);
+        if (!side.Get())
+            continue;
+        for (int id : entry.second)
+            if (side.Get()->DeleteComment(id, false))
+                ++deleted;
+    }
+    return deleted;
+}
+
+int PdfDocument::DeleteAllCommentsInPages(const std::vector<int>& indices, std::vector<int>& changed)
+{
+    int total = 0;
+    for (int index : indices) {
+        AnnotSide side(*this, index);
+        if (!side.Get())
+            continue;
+        const int deleted = side.Get()->DeleteAllComments();
+        // Only pages that lost comments are reported: a caller refreshes or lists these.
+        if (deleted > 0) {
+            total += deleted;
+            changed.push_back(index);
+        }
+    }
+    return total;
 }
 
 std::vector<PdfPageField::Data> PdfDocument::GetFieldList()

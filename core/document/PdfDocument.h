@@ -22,6 +22,7 @@
 #include "navigation/PdfActionInfo.h"
 #include "navigation/PdfAttachmentInfo.h"
 #include "navigation/PdfOutlineItemInfo.h"
+#include "page/PdfPageComment.h"
 #include "page/PdfPageField.h"
 #include "text/PdfTextCharInfo.h"
 
@@ -291,6 +292,18 @@ public:
     int GetTotalCommentCount(int type) const;
     // 0 when the index has no page.
     int GetCommentCount(int index, int type) const;
+    // A loaded page holds a white-out that is on the page (not one an undo step took off).
+    bool HasWhiteOut() const;
+    // Makes comments added (or updated) beforehand, on any pages, one undo step. False, with
+    // nothing pushed, for an empty list. The update takes over the before-list (left empty).
+    bool EndAddingCommentList(const std::vector<PdfPageComment::Data>& records);
+    bool EndUpdatingCommentList(const std::vector<PdfPageComment::Data>& after,
+                                std::vector<PdfPageComment::Data>& before);
+    // Deletion by page index, from the loaded page or a temporary annotation page, without undo
+    // steps. The number of comments deleted; indices without a page are skipped.
+    int DeleteCommentsInPages(const std::map<int, std::vector<int>>& ids);
+    // changed gets each index whose page lost comments, in the order given.
+    int DeleteAllCommentsInPages(const std::vector<int>& indices, std::vector<int>& changed);
 
     // Field records page by page in ascending page order, from the loaded page or a temporary
     // annotation page; widgets whose page is not in the page list are left out.

@@ -1182,13 +1182,16 @@ PdfPagePath::Data PdfPage::GetPathByIndex(int index) const
 
 PdfPageForm::Data PdfPage::GetWhiteoutAtPos(const PdfPoint& point) const
 {
-    const PdfPageForm* form = TopmostAt(m_forms, point, [](const PdfPageForm& f) { return f.GetKind() == 1; });
+    const PdfPageForm* form = TopmostAt(m_forms, point, [](const PdfPageForm& f) { return f.GetKind() == 1 && !f.IsDetached(); });
     return form ? PdfPageForm::Data(*form) : PdfPageForm::Data();
 }
 
 bool PdfPage::ContainsWhiteoutForm(const std::vector<PdfPageForm*>& forms)
 {
-    return std::any_of(forms.begin(), forms.end(), [](const PdfPageForm* f) { return f && f->GetKind() == 1; });
+    return std::any_of(forms.begin(), forms.end(), [](const PdfPageForm* f) {
+        // A detached white-out is held only by an undo step; the page no longer shows it.
+        return f && f->GetKind() == 1 && !f->IsDetached();
+    });
 }
 
 // Comment elements and free-text comment editing.

@@ -263,8 +263,9 @@ public:
     PdfPagePath::Data GetPathAtPos(const PdfPoint& point) const;
     PdfPagePath::Data GetPathById(int32_t id) const;
     PdfPagePath::Data GetPathByIndex(int index) const;
-    // Only white-outs (form elements of kind 1) count.
+    // Only white-outs (form elements of kind 1) on the page count, not detached ones.
     PdfPageForm::Data GetWhiteoutAtPos(const PdfPoint& point) const;
+    // Detached white-outs (taken off by an undo step) do not count.
     static bool ContainsWhiteoutForm(const std::vector<PdfPageForm*>& forms);
 
     // Comment elements kept in step with the annotation manager by the comment commands.

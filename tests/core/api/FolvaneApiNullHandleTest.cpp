@@ -58,6 +58,7 @@ TEST(FolvaneApiNullHandle, EveryExportFailsAndWritesNothing)
         {"InitPageList", [=](Outputs&, folvane_document) { FOLVANE_InitPageList(null); return 0LL; }, 0},
         {"CloseDoc", [=](Outputs&, folvane_document) { FOLVANE_CloseDoc(null); return 0LL; }, 0},
         {"IsDocDirty", [=](Outputs&, folvane_document) { return (long long)FOLVANE_IsDocDirty(null); }, 0},
+        {"HasWhiteOut", [=](Outputs&, folvane_document) { return (long long)FOLVANE_HasWhiteOut(null); }, 0},
         {"SetDocDirty", [=](Outputs&, folvane_document) { FOLVANE_SetDocDirty(null); return 0LL; }, 0},
         {"SaveDoc", [=](Outputs&, folvane_document) { return (long long)FOLVANE_SaveDoc(null, "/tmp/x.pdf"); }, 1},
         {"SaveDoc path", [](Outputs&, folvane_document d) { return (long long)FOLVANE_SaveDoc(d, nullptr); }, 1},

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QByteArray>
+#include "QtTestSandbox.h"
+
 #include <QString>
 
 namespace apptest {
@@ -12,17 +13,6 @@ QString SandboxPath();
 // The program under test, for tests that start real processes.
 QString ProgramPath();
 
-// Sets an environment variable for one scope and restores it after.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char *name, const QByteArray &value);
-    ~ScopedEnv();
-
-private:
-    const char *m_name;
-    QByteArray m_old;
-    bool m_had;
-};
+using ScopedEnv = testsupport::ScopedEnv;
 
 } // namespace apptest

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 
@@ -23,23 +22,6 @@ QString ProgramPath()
     return QString::fromUtf8(TAVRIN_APP_EXE);
 }
 
-ScopedEnv::ScopedEnv(const char *name, const QByteArray &value)
-    : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
-{
-    if (value.isNull())
-        qunsetenv(name);
-    else
-        qputenv(name, value);
-}
-
-ScopedEnv::~ScopedEnv()
-{
-    if (m_had)
-        qputenv(m_name, m_old);
-    else
-        qunsetenv(m_name);
-}
-
 } // namespace apptest
 
 int main(int argc, char **argv)
@@ -56,13 +38,7 @@ int main(int argc, char **argv)
         return 2;
     apptest::g_sandbox = sandbox.path();
     qputenv("HOME", sandbox.path().toLocal8Bit());
-    for (const char *name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) {
-        const QString dir = sandbox.path() + QLatin1Char('/') + QString::fromLatin1(name).toLower();
-        QDir().mkpath(dir);
-        qputenv(name, dir.toLocal8Bit());
-    }
-    qputenv("TAVRIN_CACHE_DIR", (sandbox.path() + QStringLiteral("/cache")).toLocal8Bit());
-    qunsetenv("TRCORE_TEST_ANSWER");
+    testsupport::EnterSandbox(sandbox.path());
 
     int result = 0;
     {

@@ -47,23 +47,6 @@ QStringList WarningCollector::Messages() const
     return g_messages;
 }
 
-ScopedEnv::ScopedEnv(const char *name, const QByteArray &value)
-    : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
-{
-    if (value.isNull())
-        qunsetenv(name);
-    else
-        qputenv(name, value);
-}
-
-ScopedEnv::~ScopedEnv()
-{
-    if (m_had)
-        qputenv(m_name, m_old);
-    else
-        qunsetenv(m_name);
-}
-
 } // namespace trcoretest
 
 int main(int argc, char **argv)
@@ -80,13 +63,7 @@ int main(int argc, char **argv)
     if (!sandbox.isValid())
         return 2;
     trcoretest::g_sandbox = sandbox.path();
-    for (const char *name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) {
-        const QString dir = sandbox.path() + QLatin1Char('/') + QString::fromLatin1(name).toLower();
-        QDir().mkpath(dir);
-        qputenv(name, dir.toLocal8Bit());
-    }
-    qputenv("TAVRIN_CACHE_DIR", (sandbox.path() + QStringLiteral("/cache")).toLocal8Bit());
-    qunsetenv("TRCORE_TEST_ANSWER");
+    testsupport::EnterSandbox(sandbox.path());
 
     int result = 0;
     {

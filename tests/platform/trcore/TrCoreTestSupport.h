@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QtTestSandbox.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -22,17 +24,6 @@ private:
     QtMessageHandler m_previous;
 };
 
-// Sets an environment variable for one scope and restores it after.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char *name, const QByteArray &value);
-    ~ScopedEnv();
-
-private:
-    const char *m_name;
-    QByteArray m_old;
-    bool m_had;
-};
+using ScopedEnv = testsupport::ScopedEnv;
 
 } // namespace trcoretest

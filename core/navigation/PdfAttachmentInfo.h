@@ -14,7 +14,7 @@ class PdfFileSpec;
 // The flat description of one attachment. Id 0 is the empty record: no such attachment.
 struct PdfAttachmentInfo {
     PdfAttachmentInfo() = default;
-    // Empty when the specification has no embedded-file stream; path is never filled here.
+    // Empty when the file specification dictionary holds no embedded file; path is never filled here.
     explicit PdfAttachmentInfo(const PdfFileSpec& spec);
 
     uint64_t GetId() const

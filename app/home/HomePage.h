@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QStringList>
+#include <QVariantMap>
+#include <QWidget>
+
+// The start page of a main window: open and create buttons, the popular tools and the
+// recents panel. Every action becomes a signal that the window handles.
+class HomePage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit HomePage(QWidget *parent = nullptr);
+    ~HomePage() override;
+
+    // Drops the path from the recents panel and from the recent-files store.
+    void RemoveRecentRecord(const QString &path);
+    // The recents panel's paths in display order, at most ten.
+    QStringList GetRecentFileList();
+
+signals:
+    void SignalClickedOpen();
+    // 0 edit, 1 batch, 2 compress, 3 create, 4 print, 5 organise pages, 6 encrypt.
+    void SignalClickedTool(int index);
+    void SignalCreateBlankPDF();
+    void SignalOpenFile(int &nRet, const QVariantMap &mapInfo, bool bTips);
+};

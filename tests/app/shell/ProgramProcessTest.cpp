@@ -59,6 +59,9 @@ public:
         m_env.insert(QStringLiteral("XDG_CACHE_HOME"), Path(QStringLiteral("cache-xdg")));
         m_env.insert(QStringLiteral("TAVRIN_CACHE_DIR"), Path(QStringLiteral("cache")));
         m_env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        // The program's prompts (default viewer, review on the last close) answer their first
+        // button at once instead of holding a quit in their modal loop.
+        m_env.insert(QStringLiteral("TRCORE_TEST_ANSWER"), QStringLiteral("1"));
     }
 
     QString Path(const QString &name) const { return m_dir.path() + QLatin1Char('/') + name; }

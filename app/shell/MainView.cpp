@@ -252,9 +252,9 @@ void MainView::InitTabBar()
 void MainView::InitDocumentMenu()
 {
     connect(&m_menu, &DocumentMenu::SignalClickedSet, this, [this] { SlotSettings(); });
-    connect(&m_menu, &DocumentMenu::SignalClickedFeedback, this, [this] { ShowReview(QStringLiteral("feedback")); });
-    connect(&m_menu, &DocumentMenu::SignalClickedUpdate, this, [] {});
-    connect(&m_menu, &DocumentMenu::SignalClickedAbout, this, [] {});
+    connect(&m_menu, &DocumentMenu::SignalClickedFeedback, this, &TRMainWindow::SlotClickedFeedback);
+    connect(&m_menu, &DocumentMenu::SignalClickedUpdate, this, &TRMainWindow::SlotClickedUpdate);
+    connect(&m_menu, &DocumentMenu::SignalClickedAbout, this, &TRMainWindow::SlotClickedAbout);
     connect(&m_menu, &DocumentMenu::SignalClickedCreateLink, this, &MainView::SlotClickedCreateLink);
     connect(&m_menu, &DocumentMenu::SignalClickedSetAsDefault, this, &MainView::SlotClickedSetAsDefault);
     connect(&m_menu, &DocumentMenu::SignalMenuTrigger, this, &MainView::SlotMenuTriggered);

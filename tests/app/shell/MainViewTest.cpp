@@ -17,10 +17,16 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -223,6 +229,68 @@ TEST_F(MainViewTest, OpenFileChecksThePathBeforeTheLibrary)
     // Both frames of the image became pages.
     EXPECT_EQ(BoxAt(window, 1)->View()->PageCount(), 2);
     EXPECT_TRUE(window->isWindowModified());
+}
+
+TEST_F(MainViewTest, TheOpenDialogOpensEveryChosenFileInOrder)
+{
+    MainView *window = NewWindow();
+    for (const char *name : {"c.pdf", "a.pdf", "b.pdf"})
+        Pdf(QString::fromLatin1(name));
+    QDir().mkpath(Path(QStringLiteral("elsewhere")));
+    CSettingManager::SetRecordValue(QStringLiteral("last_folder"), Path(QStringLiteral("elsewhere")));
+    QTimer answer;
+    QString startFolder;
+    QStringList chosen;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        auto *name = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!name)
+            return;
+        answer.stop();
+        startFolder = dialog->directory().absolutePath();
+        dialog->setDirectory(m_dir.path());
+        name->setText(QStringLiteral("\"c.pdf\" \"a.pdf\" \"b.pdf\""));
+        // What the dialog answers, in its order.
+        QObject::connect(dialog, &QDialog::accepted, [&chosen, dialog] {
+            for (const QUrl &url : dialog->selectedUrls())
+                chosen << QFileInfo(url.toLocalFile()).completeBaseName();
+        });
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
+    answer.start(100);
+    // The start page's print tool: the dialog, then every file with its tool.
+    QMetaObject::invokeMethod(window, "SlotClickedTool", Q_ARG(int, 4));
+    Settle();
+    EXPECT_EQ(startFolder, Path(QStringLiteral("elsewhere")));
+    ASSERT_EQ(window->TabBar()->count(), 3);
+    ASSERT_EQ(QSet<QString>(chosen.begin(), chosen.end()), (QSet<QString>{"a", "b", "c"}));
+    EXPECT_EQ((QStringList{Label(window, 0), Label(window, 1), Label(window, 2)}), chosen);
+    EXPECT_EQ(CSettingManager::GetRecordValue(QStringLiteral("last_folder")).toString(), m_dir.path());
+}
+
+TEST_F(MainViewTest, DroppedFilesOpenAndASingleTabClosesWithoutAsking)
+{
+    QPointer<MainView> window = NewWindow();
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(Pdf(QStringLiteral("dropped.pdf"))),
+                  QUrl(QStringLiteral("https://example.org/remote.pdf"))});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    // The web link opens nothing and says nothing.
+    EXPECT_TRUE(PromptOf([&] {
+                    QApplication::sendEvent(window, &drop);
+                    Settle(300);
+                }).isEmpty());
+    ASSERT_EQ(window->TabBar()->count(), 1);
+    EXPECT_EQ(Label(window, 0), QStringLiteral("dropped"));
+
+    EXPECT_TRUE(PromptOf([&] {
+                    window->close();
+                    Settle(MainView::kChainStepMs * 3);
+                }).isEmpty());
+    EXPECT_TRUE(window.isNull());
 }
 
 TEST_F(MainViewTest, AFileOpenElsewhereIsSelectedThere)

@@ -4,7 +4,7 @@ set -euo pipefail
 
 build_pkgs=(
   build-essential cmake ninja-build pkg-config ccache
-  qtbase5-dev qtbase5-private-dev qttools5-dev-tools
+  qtbase5-dev qtbase5-private-dev qttools5-dev-tools qt5-image-formats-plugins
   libmupdf-dev libfreetype-dev libharfbuzz-dev libjbig2dec0-dev libopenjp2-7-dev
   libjpeg-dev libturbojpeg0-dev zlib1g-dev libgumbo-dev libmujs-dev
   libpng-dev libleptonica-dev libtinyxml2-dev libquazip1-qt5-dev libqrencode-dev

@@ -23,6 +23,9 @@ const QString kBlank = QStringLiteral("Blank");
 
 // Millimetres to points with the single-precision factor the stored sizes were made with.
 const double kPointsPerMillimetre = double(2.83465f);
+const double kMinSideMillimetres = 1.0;
+const double kMaxSideMillimetres = 5080.0;
+const int kA4Row = 4;
 
 QString RecordFilePath()
 {
@@ -163,6 +166,13 @@ QSizeF CSettingManager::GetBlankPageSize() const
         const QVariant custom = m_mapBlank.value(QStringLiteral("Page_Custom_Size"));
         if (custom.userType() == QMetaType::QSize || custom.userType() == QMetaType::QSizeF)
             size = custom.toSizeF();
+        // A hand-edited or missing custom size must still give a page a PDF can hold: a
+        // usable size is held to 1..5080 mm a side (the format's 200 inches), anything else is A4.
+        if (std::isfinite(size.width()) && std::isfinite(size.height()) && size.width() > 0 && size.height() > 0)
+            size = QSizeF(qBound(kMinSideMillimetres, size.width(), kMaxSideMillimetres),
+                          qBound(kMinSideMillimetres, size.height(), kMaxSideMillimetres));
+        else
+            size = table.at(kA4Row).millimetres;
     }
     if (m_mapBlank.value(QStringLiteral("Page_Orientation")).toInt() != 0)
         size.transpose();

@@ -168,6 +168,21 @@ void TRMainWindow::SlotApplicationQuit()
 
 void TRMainWindow::SlotFirstOpenApp() {}
 
+void TRMainWindow::SlotClickedFeedback()
+{
+    ShowReview(QStringLiteral("feedback"));
+}
+
+void TRMainWindow::SlotClickedUpdate() {}
+
+void TRMainWindow::SlotClickedAbout()
+{
+    const QString title = TRApplication::GetAppValue(QStringLiteral("Title"));
+    TRMessageBox::information(true, this, this, title, title,
+                              QCoreApplication::translate("QObject", "Version %1")
+                                  .arg(TRApplication::GetAppValue(QStringLiteral("AppVersion"))));
+}
+
 void TRMainWindow::UpdateText()
 {
     m_feedback->setToolTip(QCoreApplication::translate("QObject", "Feedback"));

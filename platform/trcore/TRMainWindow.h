@@ -47,6 +47,11 @@ public slots:
     virtual void SlotApplicationActivate();
     virtual void SlotApplicationQuit();
     virtual void SlotFirstOpenApp();
+    // The help menu's entries: the review prompt, the update check (this platform has no
+    // update service: nothing happens) and the about box with the product's version.
+    virtual void SlotClickedFeedback();
+    virtual void SlotClickedUpdate();
+    virtual void SlotClickedAbout();
     virtual void UpdateText();
     virtual void UpdateStyle();
     // Shows the preferences; answers "language" and "skin" when accepted, an

@@ -182,6 +182,9 @@ bool MainBox::WriteImagesAsPdf(const QString &imagePath, const QString &pdfPath)
     QImageReader reader(imagePath);
     if (!reader.canRead())
         return false;
+    // Qt's TIFF reader counts its frames from wherever the file stands at the first
+    // question: asked only after a read, it finds no header and keeps the first frame alone.
+    reader.imageCount();
     if (!QDir().mkpath(QFileInfo(pdfPath).absolutePath()))
         return false;
     QPdfWriter writer(pdfPath);

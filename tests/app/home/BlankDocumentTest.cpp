@@ -63,8 +63,14 @@ TEST_F(BlankDocumentTest, PageSizesInPoints)
         {21, 0, custom, {283, 142}},
         {-1, 1, custom, {142, 283}},
         {21, 0, QSizeF(100.4, 49.6), {285, 141}},
-        {21, 0, none, {-3, -3}},          // no custom size: the invalid -1 x -1 mm
-        {21, 0, QStringLiteral("junk"), {-3, -3}},
+        // A missing, unreadable or empty custom size is A4; a usable one is held to 1..5080 mm.
+        {21, 0, none, {595, 842}},
+        {21, 1, QStringLiteral("junk"), {842, 595}},
+        {21, 0, QSizeF(0, 50), {595, 842}},
+        {21, 0, QSizeF(-10, 50), {595, 842}},
+        {21, 0, QSizeF(qQNaN(), 50), {595, 842}},
+        {21, 0, QSizeF(9000, 0.2), {14400, 3}},
+        {21, 0, QSizeF(qInf(), 10), {595, 842}},
         {QStringLiteral("x"), 0, none, {2384, 3370}}, // unreadable index counts as 0
     };
     for (const auto &c : cases) {

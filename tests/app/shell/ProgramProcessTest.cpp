@@ -6,7 +6,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QPoint>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCodec>
@@ -59,10 +61,14 @@ public:
         m_env.insert(QStringLiteral("XDG_CACHE_HOME"), Path(QStringLiteral("cache-xdg")));
         m_env.insert(QStringLiteral("TAVRIN_CACHE_DIR"), Path(QStringLiteral("cache")));
         m_env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        // The program's prompts (default viewer, review on the last close) answer their first
+        // button at once instead of holding a quit in their modal loop.
+        m_env.insert(QStringLiteral("TRCORE_TEST_ANSWER"), QStringLiteral("1"));
     }
 
     QString Path(const QString &name) const { return m_dir.path() + QLatin1Char('/') + name; }
     QProcessEnvironment Environment() const { return m_env; }
+    void SetEnv(const QString &name, const QString &value) { m_env.insert(name, value); }
     QString LogPath() const { return Path(QStringLiteral("cache/log/PDF.log")); }
 
     // The log's messages, without the time and level in front.
@@ -341,3 +347,130 @@ TEST(ProgramProcess, InstallOptionsReachTheDesktop)
 }
 
 } // namespace
+
+QStringList VisibleWindowsOf(qint64 pid)
+{
+    return RunTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                           QStringLiteral("--pid"), QString::number(pid)})
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString WindowName(const QString &window)
+{
+    return RunTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window});
+}
+
+// The window's top-left corner on the screen.
+QPoint WindowOrigin(const QString &window)
+{
+    QPoint origin(-1, -1);
+    const QString shell = RunTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"),
+                                                              QStringLiteral("--shell"), window});
+    for (const QString &line : shell.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QStringLiteral("X=")))
+            origin.setX(line.mid(2).toInt());
+        else if (line.startsWith(QStringLiteral("Y=")))
+            origin.setY(line.mid(2).toInt());
+    }
+    return origin;
+}
+
+QSet<QString> WindowNamesOf(qint64 pid)
+{
+    QSet<QString> names;
+    for (const QString &window : VisibleWindowsOf(pid))
+        names << WindowName(window).section(QLatin1Char(' '), 0, 0);
+    return names;
+}
+
+bool Xdotool(const QStringList &args)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), args);
+    return process.waitForFinished(kWaitMs) && process.exitCode() == 0;
+}
+
+// A window manager on the test's X server, for as long as the test runs.
+class WindowManager
+{
+public:
+    WindowManager()
+    {
+        m_process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        m_running = m_process.waitForStarted(kWaitMs) && WaitUntil([] {
+            return RunTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                .contains(QStringLiteral("window id"));
+        });
+    }
+    ~WindowManager()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(kWaitMs)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+    bool Running() const { return m_running; }
+
+private:
+    QProcess m_process;
+    bool m_running = false;
+};
+
+// The whole path a user takes: a document from the command line, a second one handed over by
+// another start, the second tab dragged out of the window with the real mouse onto the bare
+// desktop, where it becomes a window of its own, and a clean quit of both windows.
+TEST(ProgramProcess, TabDraggedOutBecomesAWindowOfItsOwn)
+{
+    WindowManager wm;
+    ASSERT_TRUE(wm.Running());
+    Sandbox sandbox;
+    // The desktop's default-viewer queries go to a stand-in that answers "someone else".
+    QDir().mkpath(sandbox.Path(QStringLiteral("bin")));
+    const QString xdgMime = sandbox.Path(QStringLiteral("bin/xdg-mime"));
+    {
+        QFile script(xdgMime);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n[ \"$1\" = query ] && echo other.desktop\nexit 0\n");
+    }
+    QFile::setPermissions(xdgMime, QFile::permissions(xdgMime) | QFileDevice::ExeOwner);
+    sandbox.SetEnv(QStringLiteral("PATH"), sandbox.Path(QStringLiteral("bin")) + QLatin1Char(':') +
+                                               sandbox.Environment().value(QStringLiteral("PATH")));
+    for (const char *name : {"alpha.pdf", "beta.pdf"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRIN_TEST_DATA "/corpus/form.pdf"), sandbox.Path(QString::fromLatin1(name))));
+
+    std::unique_ptr<QProcess> program = sandbox.Start({sandbox.Path(QStringLiteral("alpha.pdf"))});
+    ASSERT_TRUE(program->waitForStarted(kWaitMs));
+    const qint64 pid = program->processId();
+    ASSERT_TRUE(WaitUntil([&] { return WindowNamesOf(pid) == QSet<QString>{QStringLiteral("alpha")}; }));
+    EXPECT_EQ(sandbox.RunToEnd({sandbox.Path(QStringLiteral("beta.pdf"))}), 0);
+    ASSERT_TRUE(WaitUntil([&] { return WindowNamesOf(pid) == QSet<QString>{QStringLiteral("beta")}; }));
+    const QStringList windows = VisibleWindowsOf(pid);
+    ASSERT_EQ(windows.size(), 1);
+
+    // The second tab sits right of the home button and the first tab (both tabs at their
+    // widest while the window is wide).
+    const QPoint origin = WindowOrigin(windows.first());
+    ASSERT_GE(origin.x(), 0);
+    const QPoint tab = origin + QPoint(10 + 36 + 8 + 200 + 8 + 60, 22);
+    ASSERT_TRUE(Xdotool({QStringLiteral("mousemove"), QString::number(tab.x()), QString::number(tab.y())}));
+    QTest::qWait(300);
+    ASSERT_TRUE(Xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
+    for (int step = 1; step <= 12; ++step) {
+        QTest::qWait(60);
+        Xdotool({QStringLiteral("mousemove"), QString::number(tab.x() + step * 5), QString::number(tab.y() + step * 25)});
+    }
+    QTest::qWait(300);
+    ASSERT_TRUE(Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+
+    EXPECT_TRUE(WaitUntil([&] {
+        return WindowNamesOf(pid) == QSet<QString>{QStringLiteral("alpha"), QStringLiteral("beta")};
+    })) << QStringList(WindowNamesOf(pid).values()).join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(VisibleWindowsOf(pid).size(), 2);
+
+    program->terminate();
+    ASSERT_TRUE(program->waitForFinished(kWaitMs));
+    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program->exitCode(), 0);
+    EXPECT_EQ(CountStarts(sandbox.LogLines()), 1);
+}

@@ -62,7 +62,8 @@ void SettingOption::InitView(QWidget *content)
 
     m_tabs = new CVTabWidget(content);
     m_tabs->setFixedSize(188, 416);
-    grid->addWidget(m_tabs, 2, 0);
+    // A page taller than the strip would otherwise move the tabs off the top.
+    grid->addWidget(m_tabs, 2, 0, Qt::AlignTop);
     QLabel *middle = Rule(content);
     middle->setFixedWidth(1);
     grid->addWidget(middle, 2, 1);

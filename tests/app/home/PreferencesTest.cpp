@@ -238,7 +238,7 @@ TEST_F(PreferencesTest, ScreenshotsOfBothSkins)
         dialog.SetLanguageMap({{"language", "English"}, {"skin", skin}}, languages, 0);
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        for (const int tab : {0, 2}) {
+        for (const int tab : {0, 1, 2}) {
             QTest::mouseClick(dialog.findChild<CVTabWidget *>()->findChildren<QAbstractButton *>().at(tab),
                               Qt::LeftButton);
             QTest::qWait(400);

@@ -416,6 +416,8 @@ TEST(BlankPage, TheLockKeepsTheProportions)
         {QSize(210, 297), false, "1", "0"},
         {QSize(100, 200), true, "5000", "10000"},
         {QSize(1, 5080), true, "5080", "25806400"},
+        // A stored size no edit would take: the result is held to what a number can show.
+        {QSize(2000000000, 1), false, "5", "2147483647"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed.toStdString());

@@ -54,7 +54,8 @@ void AssocGuidBox::InitView(QWidget *content)
 
     // The product's title is shown as it is, never read as markup.
     const QString title = TRApplication::GetAppValue(QStringLiteral("Title"));
-    QLabel *heading = Label(content, "label_title", QObject::tr("Two Steps to Set %1 as the Default PDF Viewer").arg(title));
+    QLabel *heading =
+        Label(content, "label_title", QObject::tr("Two Steps to Set %1 as the Default PDF Viewer").arg(title));
     heading->setTextFormat(Qt::PlainText);
     heading->setAlignment(Qt::AlignHCenter);
     layout->addWidget(heading);

@@ -243,7 +243,8 @@ TEST_F(PreferencesTest, ScreenshotsOfBothSkins)
                               Qt::LeftButton);
             QTest::qWait(400);
             const QImage shot = dialog.grab().toImage();
-            EXPECT_TRUE(shot.save(dir + QStringLiteral("/preferences_%1_%2.png").arg(QString::fromLatin1(skin).toLower()).arg(tab)));
+            const QString name = QStringLiteral("/preferences_%1_%2.png").arg(QString::fromLatin1(skin).toLower()).arg(tab);
+            EXPECT_TRUE(shot.save(dir + name));
             // The skin paints the dialog: its background is not the same in both.
             const QColor corner = shot.pixelColor(shot.width() - 20, shot.height() / 2);
             EXPECT_EQ(corner.lightness() > 128, QByteArray(skin) == "Light") << corner.name().toStdString();

@@ -24,8 +24,8 @@ using Map = QMap<QString, QVariant>;
 void TurnWheel(QWidget *widget)
 {
     const QPointF centre(widget->rect().center());
-    QWheelEvent wheel(centre, QPointF(widget->mapToGlobal(centre.toPoint())), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+    const QPointF global(widget->mapToGlobal(centre.toPoint()));
+    QWheelEvent wheel(centre, global, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget, &wheel);
 }
 

@@ -55,8 +55,10 @@ TEST(AssocGuidBox, TitlesAndWordsAreShownAsTheyAre)
     EXPECT_EQ(heading->text(), "Two Steps to Set Pel%2lam <Q&A> as the Default PDF Viewer");
     EXPECT_EQ(heading->textFormat(), Qt::PlainText);
     EXPECT_EQ(Texts(box, "label_normal"),
-              (QStringList{"Step 1", "Step 2", "Click <b>Set %2 as Default</b> below, then click <b>Change</b> in the pop-up.",
-                           "Select <b>Pel%2lam &lt;Q&amp;A&gt;</b> from the list, then click <b>OK</b> to apply changes."}));
+              (QStringList{"Step 1", "Step 2",
+                           "Click <b>Set %2 as Default</b> below, then click <b>Change</b> in the pop-up.",
+                           "Select <b>Pel%2lam &lt;Q&amp;A&gt;</b> from the list, then click <b>OK</b> to apply "
+                           "changes."}));
     EXPECT_EQ(box.findChild<QPushButton *>(QStringLiteral("button_ok"))->text(), "Set %2 as Default");
     EXPECT_EQ(addBoldFlag(QStringLiteral("%1")), "<b>%1</b>");
 }

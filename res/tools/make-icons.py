@@ -53,6 +53,9 @@ G = {
     "more": '<path d="M6 12h.01M12 12h.01M18 12h.01"/>',
     "triangle": '<path d="M8 10l4 4 4-4"/>',
     "lock": '<rect x="5" y="11" width="14" height="9" rx="2"/><path d="M8 11V8a4 4 0 0 1 8 0v3"/>',
+    "unlock": '<rect x="5" y="11" width="14" height="9" rx="2"/><path d="M8 11V8a4 4 0 0 1 7.7-1.5"/>',
+    "portrait": '<rect x="7" y="4" width="10" height="16" rx="1.5"/>',
+    "landscape": '<rect x="4" y="7" width="16" height="10" rx="1.5"/>',
     "min": '<path d="M6 12h12"/>',
     "max": '<rect x="6" y="6" width="12" height="12" rx="1"/>',
     "restore": '<rect x="5" y="9" width="10" height="10" rx="1"/><path d="M9 9V5h10v10h-4"/>',
@@ -149,22 +152,31 @@ def illustration(kind, s):
         parts.append('<circle cx="124" cy="94" r="15" fill="none" stroke="%s" stroke-width="5"/>' % s["c"])
         parts.append('<path d="M91 92q9-6 18 0" fill="none" stroke="%s" stroke-width="5"/>' % s["c"])
     elif kind in ("img_step1", "img_step2"):
-        parts.append('<rect x="10" y="10" width="180" height="120" rx="10" fill="%s" stroke="%s" stroke-width="2"/>' % (s["bg"], s["line"]))
-        parts.append('<path d="M10 34h180" stroke="%s" stroke-width="2"/>' % s["line"])
-        parts.append('<circle cx="24" cy="22" r="4" fill="%s"/><circle cx="38" cy="22" r="4" fill="%s"/>' % (s["line"], s["line"]))
+        # The desktop's default-application pop-up, as tall as the guide's picture cells.
+        w, h = 204, 257
+        parts.append('<rect x="10" y="10" width="184" height="237" rx="10" fill="%s" stroke="%s" stroke-width="2"/>' % (s["bg"], s["line"]))
+        parts.append('<path d="M10 38h184" stroke="%s" stroke-width="2"/>' % s["line"])
+        parts.append('<circle cx="26" cy="24" r="4" fill="%s"/><circle cx="40" cy="24" r="4" fill="%s"/>' % (s["line"], s["line"]))
         if kind == "img_step1":
-            parts.append('<path d="M30 50h24l8 8v34H30z" fill="%s" stroke="%s" stroke-width="2"/>' % (s["soft"], KIND["pdf"]))
-            parts.append('<rect x="74" y="50" width="96" height="64" rx="6" fill="%s" stroke="%s" stroke-width="2"/>' % (s["bg"], s["m"]))
-            parts.append('<rect x="78" y="70" width="88" height="16" rx="3" fill="%s"/>' % s["a"])
-            parts.append('<path d="M86 62h60M86 100h50" stroke="%s" stroke-width="4" stroke-linecap="round"/>' % s["line"])
-            parts.append('<path d="M86 78h50" stroke="#FFFFFF" stroke-width="4" stroke-linecap="round"/>')
+            parts.append('<path d="M84 62h26l12 12v40H84z" fill="%s" stroke="%s" stroke-width="2" stroke-linejoin="round"/>' % (s["soft"], KIND["pdf"]))
+            parts.append('<path d="M110 62v12h12" fill="none" stroke="%s" stroke-width="2" stroke-linejoin="round"/>' % KIND["pdf"])
+            parts.append('<path d="M56 138h92M70 154h64" stroke="%s" stroke-width="5" stroke-linecap="round"/>' % s["line"])
+            parts.append('<rect x="62" y="188" width="80" height="28" rx="6" fill="%s"/>' % s["a"])
+            parts.append('<path d="M84 202h36" stroke="#FFFFFF" stroke-width="4" stroke-linecap="round"/>')
         else:
-            parts.append('<path d="M30 54h100M30 76h100M30 98h100" stroke="%s" stroke-width="5" stroke-linecap="round"/>' % s["line"])
-            parts.append('<circle cx="156" cy="76" r="14" fill="%s"/>' % s["a"])
-            parts.append('<path d="M149 76l5 5 9-10" fill="none" stroke="#FFFFFF" stroke-width="3" stroke-linecap="round" stroke-linejoin="round"/>')
+            for i in range(4):
+                y = 56 + 34 * i
+                if i == 1:
+                    parts.append('<rect x="18" y="%d" width="168" height="32" rx="6" fill="%s"/>' % (y - 6, s["soft"]))
+                parts.append('<rect x="28" y="%d" width="20" height="20" rx="5" fill="%s"/>' % (y, s["a"] if i == 1 else s["line"]))
+                parts.append('<path d="M58 %dh%d" stroke="%s" stroke-width="5" stroke-linecap="round"/>' % (y + 10, 90 if i == 1 else 70, s["m"] if i == 1 else s["line"]))
+            parts.append('<circle cx="170" cy="100" r="8" fill="%s"/>' % s["a"])
+            parts.append('<path d="M166 100l3 3 5-6" fill="none" stroke="#FFFFFF" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>')
+            parts.append('<rect x="110" y="210" width="70" height="26" rx="6" fill="%s"/>' % s["a"])
+            parts.append('<path d="M134 223h22" stroke="#FFFFFF" stroke-width="4" stroke-linecap="round"/>')
     elif kind == "img_to":
-        w, h = 40, 40
-        parts.append('<path d="M8 20h22M22 12l8 8-8 8" fill="none" stroke="%s" stroke-width="3" stroke-linecap="round" stroke-linejoin="round"/>' % s["a"])
+        w, h = 40, 32
+        parts.append('<path d="M8 16h22M22 8l8 8-8 8" fill="none" stroke="%s" stroke-width="3" stroke-linecap="round" stroke-linejoin="round"/>' % s["a"])
     elif kind == "plugin":
         w, h = 200, 200
         parts.append('<circle cx="100" cy="100" r="84" fill="%s"/>' % s["soft"])
@@ -173,6 +185,30 @@ def illustration(kind, s):
         parts.append('<path d="M100 84v34M86 104l14 14 14-14" fill="none" stroke="#FFFFFF" stroke-width="7" stroke-linecap="round" stroke-linejoin="round"/>')
     return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">%s</svg>'
             % (w, h, w, h, "".join(parts)))
+
+
+def skin_preview(kind, s):
+    """The appearance choices of the preferences: a small window in the light or dark skin, or
+    both halves for following the system. The lower part stays clear for the button's text."""
+    faces = {"light": ("#FFFFFF", "#F0F1F4", "#DEDFE0"), "dark": ("#1E1F24", "#2C2D33", "#3A3B41")}
+
+    def window(face, clip=""):
+        bg, bar, line = faces[face]
+        return ('<g%s><rect x="9" y="9" width="112" height="74" rx="6" fill="%s"/>'
+                '<path d="M15 9h100a6 6 0 0 1 6 6v5H9v-5a6 6 0 0 1 6-6z" fill="%s"/>'
+                '<rect x="17" y="28" width="30" height="47" rx="3" fill="%s"/>'
+                '<path d="M55 32h56M55 42h56M55 52h40" stroke="%s" stroke-width="4" stroke-linecap="round"/>'
+                '<circle cx="18" cy="14.5" r="2" fill="%s"/></g>' % (clip, bg, bar, bar, line, s["a"]))
+
+    if kind == "auto":
+        body = ('<clipPath id="l"><path d="M0 0h65v126H0z"/></clipPath>'
+                '<clipPath id="r"><path d="M65 0h65v126H65z"/></clipPath>'
+                + window("light", ' clip-path="url(#l)"') + window("dark", ' clip-path="url(#r)"'))
+    else:
+        body = window(kind)
+    body += '<rect x="9" y="9" width="112" height="74" rx="6" fill="none" stroke="%s"/>' % s["line"]
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="130" height="126" viewBox="0 0 130 126">%s</svg>'
+            % body)
 
 
 def skin_pictures(s):
@@ -225,6 +261,14 @@ def skin_pictures(s):
     for name in ("img_step1", "img_step2", "img_to"):
         add("main/assoc/%s.png" % name, illustration(name, s), False)
     add("main/logo_kl.png", logo(20, a))
+
+    # Preferences: appearance previews, the proportion lock, the orientations.
+    for kind in ("auto", "light", "dark"):
+        add("main/setting/skin_%s.png" % kind, skin_preview(kind, s))
+    for name, glyph, colour in [("button_lock", "lock", a), ("button_unlock", "unlock", c),
+                                ("button_unlock_dis", "unlock", dis), ("button_lock_dis", "lock", dis),
+                                ("icon_portrait", "portrait", c), ("icon_landscape", "landscape", c)]:
+        add("main/setting/%s.png" % name, line_icon(glyph, colour, 16))
 
     # Document tabs.
     add("main/tab/tab_add.png", line_icon("plus_doc", c, 16))

@@ -269,6 +269,29 @@ QPushButton#button_private { image: url($res/main/home/button_private.png); }
 CVTabWidget { background: transparent; }
 QLabel#label_rect { background: $pressed; border-radius: 6px; }
 
+/* Preferences: the dialog, its tab strip and its pages. */
+SettingOption { background: $bg; border: 1px solid $line; }
+CVTabWidget QPushButton { color: $text; background: transparent; border: none; border-radius: 6px; padding: 0px 10px; text-align: left; }
+CVTabWidget QPushButton:hover { background: $pressed; }
+CVTabWidget QPushButton:pressed, CVTabWidget QPushButton:checked { background: transparent; }
+GeneralOption QLabel#panel_title, DisplayOption QLabel#panel_title, BlankOption QLabel#panel_title, MenuOption QLabel#panel_title {
+    color: $deep; font-size: 14px; font-weight: bold;
+}
+GeneralOption QWidget#widget_panel, DisplayOption QWidget#widget_panel, BlankOption QWidget#widget_panel, MenuOption QWidget#widget_panel {
+    background: $panel; border: none; border-radius: 8px;
+}
+GeneralOption QPushButton#button_option { color: $text; padding: 96px 0px 0px 0px; }
+GeneralOption QPushButton#button_option:checked { color: $accent; }
+QLabel#label_auto { border-image: url($res/main/setting/skin_auto.png); }
+QLabel#label_light { border-image: url($res/main/setting/skin_light.png); }
+QLabel#label_dark { border-image: url($res/main/setting/skin_dark.png); }
+QPushButton#button_keep { padding: 0px; image: url($res/main/setting/button_unlock.png); }
+QPushButton#button_keep:checked { image: url($res/main/setting/button_lock.png); }
+QPushButton#button_keep:disabled { image: url($res/main/setting/button_unlock_dis.png); }
+QPushButton#button_keep:checked:disabled { image: url($res/main/setting/button_lock_dis.png); }
+QPushButton#button_portrait { qproperty-icon: url($res/main/setting/icon_portrait.png); }
+QPushButton#button_landscape { qproperty-icon: url($res/main/setting/icon_landscape.png); }
+
 /* Default-viewer guide. */
 AssocGuidBox { background: $panel; }
 AssocGuidBox QLabel#label_title { color: $deep; font-size: 16px; font-weight: bold; }

@@ -333,7 +333,10 @@ void CFileListView::InitConnect() {}
 void CFileListView::InitMenu()
 {
     m_menu = new QMenu(this);
-    m_menu->setStyle(new CMenuStyle(m_menu->style()));
+    // Icons at 16 pixels; the proxy goes with the menu.
+    auto *style = new CMenuStyle(m_menu->style());
+    style->setParent(m_menu);
+    m_menu->setStyle(style);
     m_actionOpen = m_menu->addAction(QString());
     m_actionPin = m_menu->addAction(QString());
     m_actionUnpin = m_menu->addAction(QString());

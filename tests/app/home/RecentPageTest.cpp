@@ -358,21 +358,22 @@ TEST_F(RecentPageTest, GridAndListModes)
     EXPECT_GT(View()->visualRect(Row("a")).width(), 700) << "list rows span the view";
 }
 
-TEST_F(RecentPageTest, AClickQueuedForARemovedEntryDoesNothing)
+TEST_F(RecentPageTest, AClickQueuedForARemovedEntryOpensNoOtherEntry)
 {
-    Make({{"a"}, {"b"}});
-    int opened = 0;
-    QObject::connect(m_page.get(), &RecentPage::SignalOpenFile, [&](int &nRet, const QVariantMap &, bool) {
-        ++opened;
+    Make({{"a", false, 0, 9}, {"b", false, 0, 5}});
+    QStringList opened;
+    QObject::connect(m_page.get(), &RecentPage::SignalOpenFile, [&](int &nRet, const QVariantMap &map, bool) {
+        opened << map.value("fileName").toString();
         nRet = 0;
     });
     const QRect rect = View()->visualRect(Row("a"));
     QTest::mouseClick(View()->viewport(), Qt::LeftButton, Qt::NoModifier, OnName(rect));
-    // The store drops every entry before the click is handled.
-    CRecentManager::getInstance()->RemoveAllRecentItem();
+    // The store drops the clicked entry before the click is handled; "b" takes its row.
+    CRecentManager::getInstance()->RemoveRecentItem(0);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(opened, QStringList());
+    EXPECT_EQ(Shown(), QStringList({"b"}));
 }
 
 } // namespace

@@ -27,6 +27,8 @@ void CToolItem::InitView(const QString &name)
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("label_title"));
     layout->addWidget(m_title, 0, 1);
+    // The title takes the room the icon leaves.
+    layout->setColumnStretch(1, 1);
 
     m_text = new QLabel(this);
     m_text->setObjectName(QStringLiteral("label_text"));

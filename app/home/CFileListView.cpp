@@ -66,48 +66,32 @@ void CFileListView::queueFor(const QModelIndex &index, void (CFileListView::*slo
         Qt::QueuedConnection);
 }
 
-QColor CFileListView::backColor() const { return m_delegate ? m_delegate->backColor() : QColor(); }
-QColor CFileListView::borderColor() const { return m_delegate ? m_delegate->borderColor() : QColor(); }
-QColor CFileListView::deepColor() const { return m_delegate ? m_delegate->deepColor() : QColor(); }
-QColor CFileListView::lightColor() const { return m_delegate ? m_delegate->lightColor() : QColor(); }
-QColor CFileListView::hoverColor() const { return m_delegate ? m_delegate->hoverColor() : QColor(); }
-QColor CFileListView::pressedColor() const { return m_delegate ? m_delegate->pressedColor() : QColor(); }
+QColor CFileListView::delegateColor(QColor (CFileListDelegate::*getter)() const) const
+{
+    return m_delegate ? (m_delegate->*getter)() : QColor();
+}
+
+void CFileListView::setDelegateColor(void (CFileListDelegate::*setter)(const QColor &), const QColor &color)
+{
+    if (m_delegate)
+        (m_delegate->*setter)(color);
+}
+
+QColor CFileListView::backColor() const { return delegateColor(&CFileListDelegate::backColor); }
+QColor CFileListView::borderColor() const { return delegateColor(&CFileListDelegate::borderColor); }
+QColor CFileListView::deepColor() const { return delegateColor(&CFileListDelegate::deepColor); }
+QColor CFileListView::lightColor() const { return delegateColor(&CFileListDelegate::lightColor); }
+QColor CFileListView::hoverColor() const { return delegateColor(&CFileListDelegate::hoverColor); }
+QColor CFileListView::pressedColor() const { return delegateColor(&CFileListDelegate::pressedColor); }
 QString CFileListView::iconPath() const { return m_delegate ? m_delegate->iconPath() : QString(); }
-
-void CFileListView::setBackColor(const QColor &color)
-{
-    if (m_delegate)
-        m_delegate->setBackColor(color);
-}
-
-void CFileListView::setBorderColor(const QColor &color)
-{
-    if (m_delegate)
-        m_delegate->setBorderColor(color);
-}
-
-void CFileListView::setDeepColor(const QColor &color)
-{
-    if (m_delegate)
-        m_delegate->setDeepColor(color);
-}
-
-void CFileListView::setLightColor(const QColor &color)
-{
-    if (m_delegate)
-        m_delegate->setLightColor(color);
-}
-
-void CFileListView::setHoverColor(const QColor &color)
-{
-    if (m_delegate)
-        m_delegate->setHoverColor(color);
-}
-
+void CFileListView::setBackColor(const QColor &color) { setDelegateColor(&CFileListDelegate::setBackColor, color); }
+void CFileListView::setBorderColor(const QColor &color) { setDelegateColor(&CFileListDelegate::setBorderColor, color); }
+void CFileListView::setDeepColor(const QColor &color) { setDelegateColor(&CFileListDelegate::setDeepColor, color); }
+void CFileListView::setLightColor(const QColor &color) { setDelegateColor(&CFileListDelegate::setLightColor, color); }
+void CFileListView::setHoverColor(const QColor &color) { setDelegateColor(&CFileListDelegate::setHoverColor, color); }
 void CFileListView::setPressedColor(const QColor &color)
 {
-    if (m_delegate)
-        m_delegate->setPressedColor(color);
+    setDelegateColor(&CFileListDelegate::setPressedColor, color);
 }
 
 void CFileListView::setIconPath(const QString &path)

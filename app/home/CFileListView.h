@@ -81,6 +81,9 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // The style colours live in the delegate; without one they read invalid.
+    QColor delegateColor(QColor (CFileListDelegate::*getter)() const) const;
+    void setDelegateColor(void (CFileListDelegate::*setter)(const QColor &), const QColor &color);
     QSortFilterProxyModel *proxyModel() const;
     // The source index of a view index, kept across calls that may change the rows.
     QPersistentModelIndex sourceOf(const QModelIndex &index) const;

@@ -112,6 +112,19 @@ TEST_F(HomePageTest, CardsButtonsAndTexts)
     }
     EXPECT_EQ(page.ui().buttonOpen->text(), QStringLiteral("Open PDF"));
     EXPECT_EQ(page.ui().labelTools->text(), QStringLiteral("Popular Tools"));
+
+    // A language change sets every text again, down to the cards and the recents panel.
+    page.ui().labelTools->clear();
+    page.ui().labelPrivateTitle->clear();
+    page.ui().tools.at(6)->SetItemText(QString(), QString());
+    page.ui().recentPage->ui().labelTitle->clear();
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(&page, &change);
+    QCoreApplication::sendEvent(page.ui().recentPage, &change);
+    EXPECT_EQ(page.ui().labelTools->text(), QStringLiteral("Popular Tools"));
+    EXPECT_EQ(page.ui().labelPrivateTitle->text(), QStringLiteral("You've gone Incognito"));
+    EXPECT_EQ(page.ui().tools.at(6)->title(), QStringLiteral("Encrypt PDF"));
+    EXPECT_EQ(page.ui().recentPage->ui().labelTitle->text(), QStringLiteral("Recents"));
 }
 
 TEST_F(HomePageTest, IncognitoSwitchesEveryStartPage)

@@ -196,7 +196,7 @@ TEST(RecentOrderTest, PinnedFirstThenPinTimeThenOpenTime)
 
 TEST(RecentOrderTest, IsAStrictWeakOrdering)
 {
-    // Every mix of the keys that once broke transitivity among pinned entries.
+    // Every mix of pin, pin time and open time, pinned entries with and without pin times among them.
     QStandardItemModel source;
     const int pins[] = {0, 1};
     const int pinTimes[] = {0, 100, 200};
@@ -219,10 +219,12 @@ TEST(RecentOrderTest, IsAStrictWeakOrdering)
         for (int b = 0; b < n; ++b) {
             ASSERT_FALSE(less(a, b) && less(b, a)) << a << " " << b;
             for (int c = 0; c < n; ++c) {
-                if (less(a, b) && less(b, c))
+                if (less(a, b) && less(b, c)) {
                     ASSERT_TRUE(less(a, c)) << a << " " << b << " " << c;
-                if (equivalent(a, b) && equivalent(b, c))
+                }
+                if (equivalent(a, b) && equivalent(b, c)) {
                     ASSERT_TRUE(equivalent(a, c)) << a << " " << b << " " << c;
+                }
             }
         }
     }

@@ -247,6 +247,32 @@ TEST_F(ItemPaint, ClicksOnButtonsAndOnTheEntry)
     EXPECT_EQ(pin.count(), 1);
 }
 
+TEST_F(ItemPaint, OnlyTheHoveredRowSetsTheHand)
+{
+    m_model.clear();
+    for (const char *name : {"a", "b", "c"}) {
+        auto *item = new QStandardItem;
+        item->setData(QVariantMap{{"fileName", name}}, CFileListModel::DataRole);
+        m_model.appendRow(item);
+    }
+    QImage image(400, 200, QImage::Format_RGB32);
+    QPainter painter(&image);
+    auto paintRow = [&](int row, bool hovered) {
+        const QStyle::State state = hovered ? QStyle::State_Enabled | QStyle::State_MouseOver : QStyle::State_Enabled;
+        m_delegate->paint(&painter, Option(QRect(0, row * 56, 400, 56), state), m_model.index(row, 0));
+    };
+    // One pass paints the hovered row among others, in any order.
+    paintRow(0, false);
+    paintRow(1, true);
+    paintRow(2, false);
+    EXPECT_EQ(m_view.cursor().shape(), Qt::PointingHandCursor);
+    paintRow(0, false);
+    EXPECT_EQ(m_view.cursor().shape(), Qt::PointingHandCursor);
+    // The row that set the hand takes it back once it is no longer hovered.
+    paintRow(1, false);
+    EXPECT_EQ(m_view.cursor().shape(), Qt::ArrowCursor);
+}
+
 TEST(ItemPaintSkin, BothSkinsGiveTheViewItsColoursAndPictures)
 {
     struct Case

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UIHomePage.h"
+
 #include <QStringList>
 #include <QVariantMap>
 #include <QWidget>
@@ -18,10 +20,32 @@ public:
     // The recents panel's paths in display order, at most ten.
     QStringList GetRecentFileList();
 
+    const UIHomePage &ui() const { return m_ui; }
+
+    void UpdateText();
+    void UpdateStyle();
+
 signals:
     void SignalClickedOpen();
     // 0 edit, 1 batch, 2 compress, 3 create, 4 print, 5 organise pages, 6 encrypt.
     void SignalClickedTool(int index);
     void SignalCreateBlankPDF();
     void SignalOpenFile(int &nRet, const QVariantMap &mapInfo, bool bTips);
+
+public slots:
+    void SlotToolClicked();
+    void SlotCloseClicked();
+    void SlotPrivateClicked();
+    void SlotPrivateChanged();
+    void SlotClickedOpen();
+    void SlotClickedCreate();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void InitView();
+    void InitConnect();
+
+    UIHomePage m_ui;
 };

@@ -108,6 +108,23 @@ def tile_icon(glyph, fill, size):
             'stroke-linecap="round" stroke-linejoin="round">%s</g></svg>' % (size, size, fill, body))
 
 
+def locked_page(size, s):
+    """The picture a protected document shows in place of its thumbnail: a page with a lock."""
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 24 24">'
+            '<rect x="0" y="0" width="24" height="24" fill="%s"/>'
+            '<path d="M6 3h8l4 4v14H6z" fill="%s" stroke="%s" stroke-width="0.6" stroke-linejoin="round"/>'
+            '<path d="M14 3v4h4" fill="none" stroke="%s" stroke-width="0.6" stroke-linejoin="round"/>'
+            '<rect x="9" y="12.5" width="6" height="4.5" rx="0.8" fill="%s"/>'
+            '<path d="M10.3 12.5v-1.3a1.7 1.7 0 0 1 3.4 0v1.3" fill="none" stroke="%s" stroke-width="0.8"/>'
+            '</svg>' % (size, size, s["soft"], s["bg"], s["line"], s["line"], s["m"], s["m"]))
+
+
+def corner_marker(size, colour):
+    """The pinned marker of a grid card: a wedge in its top-left corner."""
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 12 12">'
+            '<path d="M0 0h12L0 12z" fill="%s"/></svg>' % (size, size, colour))
+
+
 def logo(size, a):
     # A page with a folded corner carrying a bold T.
     return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 24 24">'
@@ -251,10 +268,12 @@ def skin_pictures(s):
                                 ("clear_normal", "broom", c), ("clear_disable", "broom", dis),
                                 ("button_private", "eye_off", c), ("button_pin", "pin", a),
                                 ("button_unpin", "pin", m), ("button_more", "more", m),
-                                ("button_triangle", "triangle", m), ("icon_psw", "lock", m),
-                                ("list_psw", "lock", m), ("button_open", "folder_open", "#FFFFFF"),
+                                ("button_open", "folder_open", "#FFFFFF"),
                                 ("button_create", "plus_doc", a)]:
         add("main/home/%s.png" % name, line_icon(glyph, colour, 16 if name != "icon_psw" else 20))
+    add("main/home/button_triangle.png", corner_marker(12, a))
+    add("main/home/icon_psw.png", locked_page(192, s), False)
+    add("main/home/list_psw.png", locked_page(80, s), False)
     add("main/home/label_new.png", badge_new())
     add("main/home/list_empty.png", illustration("list_empty", s), False)
     add("main/home/list_private.png", illustration("list_private", s), False)

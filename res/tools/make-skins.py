@@ -37,6 +37,15 @@ TAB_BAR_COLOURS = {
                  tab_btn_hover="rgba(255,255,255,25)", tab_btn_pressed="rgba(255,255,255,40)", tab_pic="image"),
 }
 
+# The recent-file view of the start page: the colours its delegate paints with.
+RECENT_COLOURS = {
+    "light": dict(rl_back="#F5F5F5", rl_border="#E0E0E0", rl_deep="#1A1B1F", rl_light="#83858F",
+                  rl_hover="rgba(0,0,0,15)", rl_pressed="rgba(0,0,0,25)"),
+    "dark": dict(rl_back="#1E1F24", rl_border="#35363E", rl_deep="rgba(255,255,255,245)",
+                 rl_light="rgba(255,255,255,128)", rl_hover="rgba(255,255,255,25)",
+                 rl_pressed="rgba(255,255,255,40)"),
+}
+
 # Widget library and the application core's own windows and prompts.
 CONTROLS = r"""
 /* Widget library: frames, title bars, dialogs, edits, labels, busy indicators. */
@@ -266,6 +275,19 @@ QPushButton#button_icon:disabled { image: url($res/main/home/button_icon_dis.png
 QPushButton#clear_button { image: url($res/main/home/clear_normal.png); }
 QPushButton#clear_button:disabled { image: url($res/main/home/clear_disable.png); }
 QPushButton#button_private { image: url($res/main/home/button_private.png); }
+HomePage QScrollArea, QWidget#widget_content, RecentPage, RecentPage QStackedWidget > QWidget { background: transparent; }
+HomePage QLabel#label_title { color: $deep; font-size: 14px; font-weight: bold; }
+HomePage QLabel#label_text { color: $grey; font-size: 12px; }
+HomePage QLabel#label_normal { color: $deep; font-size: 16px; font-weight: bold; }
+CFileListView#list_view { background: transparent; border: none; outline: 0px; }
+CFileListView#list_view::item { background: transparent; border: none; border-radius: 6px; padding: 0px; }
+CFileListView#list_view::item:hover { background: $rl_hover; }
+CFileListView#list_view::item:selected { background: $rl_pressed; }
+CFileListView#list_view {
+    qproperty-backColor: $rl_back; qproperty-borderColor: $rl_border; qproperty-deepColor: $rl_deep;
+    qproperty-lightColor: $rl_light; qproperty-hoverColor: $rl_hover; qproperty-pressedColor: $rl_pressed;
+    qproperty-iconPath: "$res/main/home/";
+}
 CVTabWidget { background: transparent; }
 QLabel#label_rect { background: $pressed; border-radius: 6px; }
 
@@ -363,7 +385,7 @@ QWidget#widget_mask { background: $mask; }
 
 def main():
     for skin, colours in COLOURS.items():
-        values = dict(colours, **TAB_BAR_COLOURS[skin], skin=skin, res=":/res/skin/%s/resoures" % skin)
+        values = dict(colours, **TAB_BAR_COLOURS[skin], **RECENT_COLOURS[skin], skin=skin, res=":/res/skin/%s/resoures" % skin)
         folder = "skin/%s/qss" % skin
         os.makedirs(folder, exist_ok=True)
         for name, rules in (("controls", CONTROLS), ("main", MAIN), ("tools", TOOLS)):

@@ -1,0 +1,6 @@
+#include "CFileListItem.h"
+
+void CFileListItem::modifyUserData(const QString &key, const QVariant &value)
+{
+    userData.insert(key, value);
+}

@@ -1,6 +1,8 @@
 // Signing signature fields through the document's signer, completing the signature at save,
 // and checking and clearing signatures, seen in the saved file by qpdf and poppler.
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -240,6 +242,12 @@ TEST(PdfFieldSignature, SignedAtSaveTheRangeCoversAllButContentsWhichHoldsTheSig
             EXPECT_EQ(256u, folvane::PdfString(value.DictGet("Contents")).GetBytes().size());
             EXPECT_EQ("Ana Tester", StringOf(value, "Name")) << "no name: the common name";
             EXPECT_EQ("Zürich", StringOf(value, "Location"));
+            // ASCII as it is; other text in the encoding every reader decodes.
+            const std::vector<char> location = folvane::PdfString(value.DictGet("Location")).GetBytes();
+            EXPECT_EQ((std::vector<char>{'\xfe', '\xff', 0, 'Z', 0, '\xfc'}),
+                      std::vector<char>(location.begin(), location.begin() + std::min<size_t>(6, location.size())));
+            const std::vector<char> name = folvane::PdfString(value.DictGet("Name")).GetBytes();
+            EXPECT_EQ("Ana Tester", std::string(name.begin(), name.end()));
             EXPECT_EQ("Approved", StringOf(value, "Reason"));
             EXPECT_EQ(0u, StringOf(value, "M").rfind("D:", 0));
             const FzObject lock = Object(*doc, 4).DictGet("Lock");
@@ -426,6 +434,16 @@ TEST(PdfFieldSignature, AFailingOrOversizedSignerFailsTheSave)
         std::string own = path;
         EXPECT_FALSE(doc->Save(own, folvane::PdfSaveOptions())) << c.what;
         EXPECT_EQ(original, fzdoctest::ReadFile(path)) << c.what;
+
+        // Once the signer works (given again where it was forgotten) a save signs.
+        signer.announced = 64;
+        signer.produced = 60;
+        if (c.forgetSigner)
+            ASSERT_EQ(1, doc->SignSignature(Request(4), nullptr, nullptr, &signer));
+        ASSERT_TRUE(doc->Save(out, folvane::PdfSaveOptions())) << c.what;
+        EXPECT_TRUE(fzdoctest::QpdfChecks(out)) << c.what;
+        EXPECT_TRUE(SignedOverTheWholeFile(out, 4, signer, Blob(60), 64)) << c.what;
+        std::remove(out.c_str());
     }
 }
 

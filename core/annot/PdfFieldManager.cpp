@@ -1,11 +1,20 @@
 #include "annot/PdfFieldManager.h"
 
+#include <algorithm>
+#include <ctime>
+#include <map>
+#include <memory>
 #include <set>
 
+#include "annot/PdfAnnot.h"
 #include "annot/PdfField.h"
+#include "annot/PdfPageAnnotManager.h"
 #include "document/PdfDocument.h"
 #include "fz/FzObject.h"
 #include "fz/FzSignature.h"
+#include "os/PdfPlatformFilePosix.h"
+#include "page/PdfAnnotPage.h"
+#include "page/PdfPage.h"
 #include "types/PdfString.h"
 
 namespace folvane {
@@ -14,6 +23,66 @@ namespace {
 
 // A field tree deeper than this is malformed; its deeper nodes are skipped.
 constexpr int kMaxTreeDepth = 64;
+
+int FieldNumberOf(const PdfField& field)
+{
+    return static_cast<int>(field.GetFieldObjectId() & 0xffffffffu);
+}
+
+bool HasArea(const PdfRect& r)
+{
+    return r.x0 != r.x1 && r.y0 != r.y1;
+}
+
+// ASCII text as its bytes; other text as UTF-16BE after FE FF, which every reader decodes
+// (bare UTF-8 bytes would read as PDFDocEncoding elsewhere).
+FzObject TextStringObject(FzLibDoc document, const std::string& text)
+{
+    const bool ascii = std::all_of(text.begin(), text.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii) {
+        FzObject encoded = PdfString(text).EncodeText(document);
+        if (!encoded.IsEmpty())
+            return encoded;
+    }
+    return FzObject::NewString(document, text.data(), static_cast<int>(text.size()));
+}
+
+// Puts back a dictionary entry as it was before an edit; an empty handle means it was absent.
+void RestoreEntry(const FzObject& dict, const char* key, const FzObject& old)
+{
+    if (old.IsEmpty())
+        dict.DictDelete(key);
+    else
+        dict.DictPut(key, old);
+}
+
+// Temporary pages by page index, each made once however many widgets it holds.
+using TemporaryPages = std::map<int, std::unique_ptr<PdfAnnotPage>>;
+
+// The widget's annotation on its page: the loaded page, or a temporary one kept in pages.
+PdfAnnot* FindWidgetAnnot(PdfDocument& document, const PdfField& field, TemporaryPages& pages)
+{
+    const int pageNumber = field.GetPageObject().GetObjectNumber();
+    if (pageNumber <= 0)
+        return nullptr;
+    int index = document.GetPageIndexById(pageNumber);
+    if (index < 0) {
+        document.InitPageList();
+        index = document.GetPageIndexById(pageNumber);
+        if (index < 0)
+            return nullptr;
+    }
+    PdfAnnotPage* page = document.GetLoadedPage(index);
+    if (!page) {
+        std::unique_ptr<PdfAnnotPage>& temporary = pages[index];
+        if (!temporary)
+            temporary.reset(document.CreateTempAnnotPage(index));
+        page = temporary.get();
+    }
+    PdfPageAnnotManager* annots = page ? page->GetAnnotManager() : nullptr;
+    return annots ? annots->FindAnnot(static_cast<int>(field.GetWidgetObjectId() & 0xffffffffu)) : nullptr;
+}
 
 } // namespace
 
@@ -76,7 +145,7 @@ std::vector<PdfField*> PdfFieldManager::GetWidgetsOfField(int fieldNumber) const
 {
     std::vector<PdfField*> result;
     for (const auto& entry : m_widgets) {
-        if (static_cast<int>(entry.second->GetFieldObjectId() & 0xffffffffu) == fieldNumber)
+        if (FieldNumberOf(*entry.second) == fieldNumber)
             result.push_back(entry.second);
     }
     return result;
@@ -116,8 +185,7 @@ PdfFieldInfo PdfFieldManager::ReadSignatureInfo(const PdfField& field) const
     info.isSigned = m_signature && m_signature->IsSigned(widget);
     if (!info.isSigned)
         return info;
-    const PdfRect r = field.GetRect();
-    info.visible = r.x0 != r.x1 && r.y0 != r.y1;
+    info.visible = HasArea(field.GetRect());
     const FzObject value = field.GetValue();
     if (value.IsDict()) {
         info.name = PdfString(value.DictGet("Name")).ToUtf8();
@@ -138,13 +206,219 @@ std::vector<PdfFieldInfo> PdfFieldManager::GetSignatureInfoList()
     std::set<int> numbers;
     for (const auto& entry : m_widgets) {
         if (entry.second->GetFieldType() == PdfField::kSignature)
-            numbers.insert(static_cast<int>(entry.second->GetFieldObjectId() & 0xffffffffu));
+            numbers.insert(FieldNumberOf(*entry.second));
     }
     std::vector<PdfFieldInfo> list;
     list.reserve(numbers.size());
     for (int number : numbers)
         list.push_back(GetSignatureInfo(number));
     return list;
+}
+
+
+int PdfFieldManager::SignData(const unsigned char* data, uint32_t length, unsigned char* output,
+                              uintptr_t reserved1, uintptr_t reserved2)
+{
+    return m_document ? m_document->SignData(data, length, output, reserved1, reserved2) : 0;
+}
+
+int PdfFieldManager::SignSignature(const PdfFieldInfo& info, const void* certificate, const void* password)
+{
+    if (!m_document || !m_signature)
+        return 0;
+    if (certificate) {
+        // No certificate signer is ever made, so this route signs nothing.
+        if (!m_signature->ResetSigner(certificate, password))
+            return 0;
+    } else {
+        m_signature->SetSignDataCallback(this);
+    }
+    const int size = m_signature->RequestSignData();
+    if (size <= 0 || size > kMaxSignatureSize)
+        return 0;
+    const int number = info.fieldObjectNumber;
+    const std::vector<PdfField*> widgets = GetWidgetsOfField(number);
+    // A signature value in a field of another kind would destroy that field's value.
+    if (widgets.empty() || widgets.front()->GetFieldType() != PdfField::kSignature)
+        return 0;
+    // Every widget is found on its page before anything is written: a failure leaves no
+    // signature queued behind a 0.
+    TemporaryPages temporaryPages;
+    std::vector<PdfAnnot*> annots;
+    annots.reserve(widgets.size());
+    for (PdfField* widget : widgets) {
+        PdfAnnot* annot = FindWidgetAnnot(*m_document, *widget, temporaryPages);
+        if (!annot)
+            return 0;
+        annots.push_back(annot);
+    }
+
+    const FzLibDoc lib = m_document->GetLibraryDocument();
+    const FzObject node = widgets.front()->GetFieldObject();
+    const FzObject form = m_document->GetCatalog().DictGet("AcroForm");
+    const FzObject oldFlags = form.DictGet("SigFlags");
+    const FzObject oldValue = node.DictGet("V");
+    const FzObject oldLock = node.DictGet("Lock");
+    PdfFieldInfo record = info;
+    if (form.IsDict())
+        form.DictPut("SigFlags", FzObject::NewInt(lib, 3));
+    WriteSignatureDictionary(node, size, record);
+    WriteLockDictionary(node);
+    if (!m_signature->SignField(node)) {
+        // Nothing would complete the value at save: a half-made signature must not stay.
+        const FzObject newValue = node.DictGet("V");
+        const FzObject newLock = node.DictGet("Lock");
+        RestoreEntry(node, "V", oldValue);
+        RestoreEntry(node, "Lock", oldLock);
+        if (form.IsDict())
+            RestoreEntry(form, "SigFlags", oldFlags);
+        FzObject::DeleteObject(lib, newValue.GetObjectNumber());
+        FzObject::DeleteObject(lib, newLock.GetObjectNumber());
+        return 0;
+    }
+    record.isSigned = true;
+    m_signatures[number] = record;
+
+    for (PdfAnnot* annot : annots) {
+        if (!record.visible)
+            annot->GetDictionary().DictPut("Rect", FzObject::NewRect(lib, PdfRect()));
+        BuildSignatureAppearance(*annot, record);
+    }
+    return 1;
+}
+
+void PdfFieldManager::WriteSignatureDictionary(const FzObject& node, int size, PdfFieldInfo& info)
+{
+    const FzLibDoc lib = m_document ? m_document->GetLibraryDocument() : FzLibDoc();
+    if (info.name.empty())
+        info.name = info.commonName;
+    info.date = PdfPlatformFilePosix::FormatPdfDate(static_cast<int64_t>(std::time(nullptr)));
+    const int room = std::max(0, std::min(size, kMaxSignatureSize));
+    const std::string zeros(static_cast<size_t>(room), '\0');
+    FzObject value = FzObject::NewDict(lib, 10);
+    // Filled by the library when the document is saved.
+    value.DictPut("ByteRange", FzObject::NewArray(lib, 4));
+    value.DictPut("Contents", FzObject::NewString(lib, zeros.data(), room));
+    value.DictPut("Filter", FzObject::NewName(lib, "Adobe.PPKLite"));
+    value.DictPut("SubFilter", FzObject::NewName(lib, "adbe.pkcs7.detached"));
+    value.DictPut("Type", FzObject::NewName(lib, "Sig"));
+    value.DictPut("ContactInfo", TextStringObject(lib, info.contactInfo));
+    value.DictPut("Location", TextStringObject(lib, info.location));
+    value.DictPut("Name", TextStringObject(lib, info.name));
+    value.DictPut("Reason", TextStringObject(lib, info.reason));
+    value.DictPut("M", TextStringObject(lib, info.date));
+    node.DictPut("V", FzObject::AddObject(lib, value));
+}
+
+void PdfFieldManager::WriteLockDictionary(const FzObject& node)
+{
+    const FzLibDoc lib = m_document ? m_document->GetLibraryDocument() : FzLibDoc();
+    FzObject lock = FzObject::NewDict(lib, 3);
+    lock.DictPut("Action", FzObject::NewName(lib, "Include"));
+    lock.DictPut("Fields", FzObject::NewArray(lib, 0));
+    lock.DictPut("P", FzObject::NewInt(lib, 1));
+    node.DictPut("Lock", FzObject::AddObject(lib, lock));
+}
+
+void PdfFieldManager::ClearField(PdfField& field, int fieldNumber)
+{
+    if (m_signature)
+        m_signature->ClearSignature(field.GetFieldObject());
+    PdfFieldInfo cleared;
+    cleared.fieldObjectNumber = fieldNumber;
+    cleared.visible = HasArea(field.GetRect());
+    m_signatures[fieldNumber] = cleared;
+}
+
+bool PdfFieldManager::AnySignatureLeft() const
+{
+    for (const auto& entry : m_widgets) {
+        const PdfField& field = *entry.second;
+        if (field.GetFieldType() != PdfField::kSignature)
+            continue;
+        const auto state = m_signatures.find(FieldNumberOf(field));
+        const bool isSigned = state != m_signatures.end()
+                                  ? state->second.isSigned
+                                  : m_signature && m_signature->IsSigned(field.GetWidgetObject());
+        if (isSigned)
+            return true;
+    }
+    return false;
+}
+
+int PdfFieldManager::ClearSignature(int fieldNumber)
+{
+    bool cleared = false;
+    for (const auto& entry : m_widgets) {
+        PdfField& field = *entry.second;
+        if (field.GetFieldType() != PdfField::kSignature || FieldNumberOf(field) != fieldNumber)
+            continue;
+        ClearField(field, fieldNumber);
+        cleared = true;
+    }
+    // SigFlags says the file holds signatures: it goes with the last one, not before.
+    if (cleared && m_document && !AnySignatureLeft())
+        m_document->GetCatalog().DictGet("AcroForm").DictDelete("SigFlags");
+    return cleared ? 1 : 0;
+}
+
+void PdfFieldManager::ClearAllSignatures()
+{
+    if (!m_document)
+        return;
+    m_document->GetCatalog().DictGet("AcroForm").DictDelete("SigFlags");
+    std::set<int> done;
+    for (const auto& entry : m_widgets) {
+        PdfField& field = *entry.second;
+        if (field.GetFieldType() != PdfField::kSignature)
+            continue;
+        const int number = FieldNumberOf(field);
+        if (done.insert(number).second)
+            ClearField(field, number);
+    }
+}
+
+int PdfFieldManager::CheckSignature(int fieldNumber)
+{
+    // A field not read yet is read now, so that a check is never skipped.
+    GetSignatureInfo(fieldNumber);
+    const auto state = m_signatures.find(fieldNumber);
+    if (state == m_signatures.end() || !state->second.isSigned || !m_signature)
+        return 0;
+    for (PdfField* field : GetWidgetsOfField(fieldNumber)) {
+        if (field->GetFieldType() != PdfField::kSignature)
+            continue;
+        const FzObject widget = field->GetWidgetObject();
+        state->second.digestValid = m_signature->CheckDigest(widget);
+        state->second.modifiedSinceSigning = m_signature->IsChangedSinceSigning(widget);
+        return state->second.digestValid ? 1 : 0;
+    }
+    return 0;
+}
+
+int PdfFieldManager::GetSignerInfo(const void* certificate, const void* password, PdfFieldInfo& info)
+{
+    (void)certificate;
+    (void)password;
+    if (!m_signature)
+        return 0;
+    PdfFieldInfo signer;
+    if (!m_signature->GetSignerName(signer.commonName, signer.organization, signer.organizationalUnit,
+                                    signer.email, signer.country))
+        return 0;
+    info.commonName = signer.commonName;
+    info.organization = signer.organization;
+    info.organizationalUnit = signer.organizationalUnit;
+    info.email = signer.email;
+    info.country = signer.country;
+    m_signature->GetSignerData(info.certificateData);
+    return 1;
+}
+
+void PdfFieldManager::BuildSignatureAppearance(PdfAnnot& widget, const PdfFieldInfo& info)
+{
+    (void)widget;
+    (void)info;
 }
 
 } // namespace folvane

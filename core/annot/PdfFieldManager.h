@@ -7,22 +7,24 @@
 #include <vector>
 
 #include "annot/PdfFieldInfo.h"
+#include "fz/IFzSignDataCB.h"
 
 namespace folvane {
 
 class FzObject;
 class FzSignature;
+class PdfAnnot;
 class PdfDocument;
 class PdfField;
 
 // The document's registry of terminal fields, one per widget, keyed by the widget's object
 // number, and the signing state of its signature fields.
-class PdfFieldManager {
+class PdfFieldManager : public internal::IFzSignDataCB {
 public:
     explicit PdfFieldManager(PdfDocument* document);
     PdfFieldManager(const PdfFieldManager&) = delete;
     PdfFieldManager& operator=(const PdfFieldManager&) = delete;
-    virtual ~PdfFieldManager();
+    ~PdfFieldManager() override;
 
     PdfDocument* GetDocument() const { return m_document; }
     // Rebuilds the widget map from AcroForm Fields. Each node is read once, so that loops and
@@ -48,6 +50,43 @@ private:
 public:
     // GetSignatureInfo of every signature field, by ascending field object number.
     std::vector<PdfFieldInfo> GetSignatureInfoList();
+
+    // The largest signature a sign function may announce; a larger size is refused.
+    static constexpr int kMaxSignatureSize = 1 << 20;
+
+    // Prepares the signature field info.fieldObjectNumber for signing: its value dictionary
+    // with room for the size the document's signer announces, its lock dictionary, SigFlags,
+    // and the widgets (a zero Rect when not visible); the signature is completed by the next
+    // save to a file. With a certificate nothing is signed (no certificate signer exists): 0.
+    // 0, with the document unchanged, when the signer announces no size (or one above
+    // kMaxSignatureSize), the number names no signature field, or a widget is not on a page.
+    int SignSignature(const PdfFieldInfo& info, const void* certificate, const void* password);
+    // The library's request for signature bytes, passed to the document's signer.
+    int SignData(const unsigned char* data, uint32_t length, unsigned char* output,
+                 uintptr_t reserved1, uintptr_t reserved2) override;
+    // Writes a new value dictionary with size zero bytes of Contents as the node's V (the old
+    // value object is replaced, not deleted). info.name becomes the common name when empty.
+    void WriteSignatureDictionary(const FzObject& node, int size, PdfFieldInfo& info);
+    void WriteLockDictionary(const FzObject& node);
+    // Removes the field's signature value and its widgets' normal appearances and resets its
+    // signing state. 1 when the number names a signature field.
+    int ClearSignature(int fieldNumber);
+    void ClearAllSignatures();
+    // 1 only when the digest of a signed field checks out (never without a verifier); records
+    // the result and whether bytes follow the signed ranges in the field's signing state.
+    int CheckSignature(int fieldNumber);
+    // The certificate signer's identity; 0 with the record untouched when there is none.
+    int GetSignerInfo(const void* certificate, const void* password, PdfFieldInfo& info);
+
+private:
+    // Takes away one field's signature value and widget appearances and resets its state.
+    void ClearField(PdfField& field, int fieldNumber);
+    // True while some registered signature field is signed, by its signing state when it has
+    // one, else by the file.
+    bool AnySignatureLeft() const;
+    // Draws the signature look of a signed widget from the record; the widget keeps the
+    // appearance it has until the appearance builder draws signature widgets.
+    void BuildSignatureAppearance(PdfAnnot& widget, const PdfFieldInfo& info);
 };
 
 } // namespace folvane

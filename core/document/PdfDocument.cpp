@@ -8,6 +8,7 @@
 #include <set>
 #include <string.h>
 
+#include "annot/IPdfSignClientCB.h"
 #include "annot/PdfField.h"
 #include "annot/PdfFieldManager.h"
 #include "content/PdfContentWriter.h"
@@ -1559,6 +1560,48 @@ std::vector<PdfFieldInfo> PdfDocument::GetSignatureInfoList()
 {
     PdfFieldManager* manager = GetFieldManager();
     return manager ? manager->GetSignatureInfoList() : std::vector<PdfFieldInfo>();
+}
+
+int PdfDocument::SignSignature(const PdfFieldInfo& info, const void* certificate, const void* password,
+                               IPdfSignClientCB* signer)
+{
+    m_signer = signer;
+    PdfFieldManager* manager = GetFieldManager();
+    if (!manager)
+        return 0;
+    if (signer)
+        return manager->SignSignature(info, nullptr, nullptr);
+    return manager->SignSignature(info, certificate, password);
+}
+
+int PdfDocument::SignData(const unsigned char* data, uint32_t length, unsigned char* output,
+                          uintptr_t reserved1, uintptr_t reserved2)
+{
+    return m_signer ? m_signer->SignData(data, length, output, reserved1, reserved2) : 0;
+}
+
+int PdfDocument::CheckSignature(int fieldNumber)
+{
+    PdfFieldManager* manager = GetFieldManager();
+    return manager ? manager->CheckSignature(fieldNumber) : 0;
+}
+
+int PdfDocument::ClearSignature(int fieldNumber)
+{
+    PdfFieldManager* manager = GetFieldManager();
+    return manager ? manager->ClearSignature(fieldNumber) : 0;
+}
+
+void PdfDocument::ClearAllSignatures()
+{
+    if (PdfFieldManager* manager = GetFieldManager())
+        manager->ClearAllSignatures();
+}
+
+int PdfDocument::GetSignerInfo(const void* certificate, const void* password, PdfFieldInfo& info)
+{
+    PdfFieldManager* manager = GetFieldManager();
+    return manager ? manager->GetSignerInfo(certificate, password, info) : 0;
 }
 
 } // namespace folvane

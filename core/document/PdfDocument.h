@@ -29,6 +29,7 @@
 namespace folvane {
 
 class FzDocument;
+class IPdfSignClientCB;
 class PdfAnnotAppearanceBuilder;
 class PdfAnnotPage;
 class PdfBackgroundManager;
@@ -206,7 +207,7 @@ public:
     PdfPageSizeInfo GetPageSizeInfo(int objectNumber) const;
     void SetPageSizeInfo(int objectNumber, const PdfPageSizeInfo& info);
     void ClearPageSizeInfo(int objectNumber);
-    void* GetSigner() const { return m_signer; }
+    IPdfSignClientCB* GetSigner() const { return m_signer; }
 
 private:
     void Construct();
@@ -241,7 +242,8 @@ private:
     PdfOptionalContent* m_optionalContent = nullptr;
     PdfPageLabels* m_pageLabels = nullptr;
     std::map<int, PdfPageSizeInfo> m_pageSizeInfo;
-    void* m_signer = nullptr;
+    // The caller's; it must stay valid until the save that completes the queued signatures.
+    IPdfSignClientCB* m_signer = nullptr;
 
     bool m_needPassword = false;
     bool m_restricted = false;
@@ -326,6 +328,17 @@ public:
     // Signing state of signature fields, through the field manager.
     PdfFieldInfo GetSignatureInfo(int fieldNumber);
     std::vector<PdfFieldInfo> GetSignatureInfoList();
+    // Keeps the signer (null forgets the one held; not owned) and prepares the field for
+    // signing at the next save. With a signer the certificate arguments are not passed on.
+    int SignSignature(const PdfFieldInfo& info, const void* certificate, const void* password,
+                      IPdfSignClientCB* signer);
+    // The library's request for signature bytes, passed to the signer; 0 without one.
+    int SignData(const unsigned char* data, uint32_t length, unsigned char* output,
+                 uintptr_t reserved1, uintptr_t reserved2);
+    int CheckSignature(int fieldNumber);
+    int ClearSignature(int fieldNumber);
+    void ClearAllSignatures();
+    int GetSignerInfo(const void* certificate, const void* password, PdfFieldInfo& info);
 
     // The text of the loaded page, or of a temporary parse of its text that leaves the page map
     // as it was; glyph boxes in rotated page space. Empty when the index has no page or its

@@ -18,6 +18,7 @@
 #include "fz/FzCompat.h"
 #include "fz/FzGuard.h"
 #include "fz/FzReference.h"
+#include "fz/FzSignature.h"
 #include "types/PdfString.h"
 
 namespace folvane {
@@ -1445,6 +1446,7 @@ bool FzDocument::Save(std::string& path, const pdf_write_options* options)
             return pdf_keep_obj(ctx, pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Encrypt)));
         });
 
+    FzGatherQueuedSignatures(m_lib);
     if (ok)
         ok = WriteDocumentTo(ctx, doc, file, opts.value, incremental);
 

@@ -141,7 +141,55 @@ void Unqueue(fz_context* ctx, pdf_document* doc, pdf_obj* field)
     }
 }
 
+// Rewrites the value object with ByteRange, Contents and Filter first, in this order, and
+// the other entries after them as they were.
+void OrderForWriter(fz_context* ctx, pdf_document* doc, int number, pdf_obj* value)
+{
+    static pdf_obj* const kFirst[] = {PDF_NAME(ByteRange), PDF_NAME(Contents), PDF_NAME(Filter)};
+    const int n = pdf_dict_len(ctx, value);
+    pdf_obj* ordered = pdf_new_dict(ctx, doc, n);
+    fz_try(ctx) {
+        for (pdf_obj* key : kFirst)
+            pdf_dict_put(ctx, ordered, key, pdf_dict_get(ctx, value, key));
+        for (int i = 0; i < n; ++i) {
+            pdf_obj* key = pdf_dict_get_key(ctx, value, i);
+            if (!pdf_name_eq(ctx, key, kFirst[0]) && !pdf_name_eq(ctx, key, kFirst[1]) && !pdf_name_eq(ctx, key, kFirst[2]))
+                pdf_dict_put(ctx, ordered, key, pdf_dict_get_val(ctx, value, i));
+        }
+        pdf_update_object(ctx, doc, number, ordered);
+    }
+    fz_always(ctx) { pdf_drop_obj(ctx, ordered); }
+    fz_catch(ctx) { fz_rethrow(ctx); }
+}
+
 } // namespace
+
+void FzGatherQueuedSignatures(FzLibDoc document)
+{
+    if (!document.IsValid())
+        return;
+    pdf_document* doc = document.doc;
+    if (doc->num_incremental_sections < 2)
+        return;
+    // Each queued list is appended to the newest section's, which the writer ends at the end
+    // of the file; the lists of older sections would be given ranges ending nowhere.
+    pdf_xref* newest = &doc->xref_sections[0];
+    pdf_unsaved_sig** end = &newest->unsaved_sigs;
+    for (int i = 1; i < doc->num_incremental_sections; ++i) {
+        pdf_xref* older = &doc->xref_sections[i];
+        if (!older->unsaved_sigs)
+            continue;
+        while (*end)
+            end = &(*end)->next;
+        *end = older->unsaved_sigs;
+        older->unsaved_sigs = nullptr;
+        older->unsaved_sigs_end = nullptr;
+    }
+    pdf_unsaved_sig** tail = nullptr;
+    for (pdf_unsaved_sig** p = &newest->unsaved_sigs; *p; p = &(*p)->next)
+        tail = &(*p)->next;
+    newest->unsaved_sigs_end = tail;
+}
 
 int FzSignDataForward(FzSignDataRecord* record, const unsigned char* data, uint32_t length,
                       unsigned char* output, uintptr_t reserved1, uintptr_t reserved2)
@@ -318,8 +366,10 @@ bool FzSignature::SignField(const FzObject& field)
             || !pdf_is_string(ctx, pdf_dict_get(ctx, v, PDF_NAME(Contents)))
             || !pdf_dict_get(ctx, v, PDF_NAME(Filter)))
             return 0;
-        // The writer locates ByteRange, Contents and Filter in this order in the written value.
-        pdf_sort_dict(ctx, v);
+        // The writer finds ByteRange, Contents and Filter in this order in the written value
+        // and overwrites all between the first and the second with the byte range, all
+        // between the second and the third with the signature: nothing else may sit there.
+        OrderForWriter(ctx, doc, pdf_to_num(ctx, vref), v);
         if (!IsQueued(ctx, doc, resolved))
             pdf_xref_store_unsaved_signature(ctx, doc, resolved, signer);
         return 1;

@@ -26,6 +26,11 @@ int FzSignDataForward(FzSignDataRecord* record, const unsigned char* data, uint3
 // Size function of the record: the object's SignData with no data, or 0 without an object.
 int FzSignDataSize(FzSignDataRecord* record);
 
+// Before a save: moves the signatures queued in older update sections of the document, which
+// edits made after signing leave behind, to the newest one, so that each signed byte range
+// reaches the end of the saved file.
+void FzGatherQueuedSignatures(FzLibDoc document);
+
 // The signature helper of one document. Signatures are made through the sign-data callback:
 // the library's signer interface is served by an adapter whose digest step hands the signed
 // byte ranges to the callback. No verifier and no signer of the library are installed, so the

@@ -9,6 +9,7 @@
 #include "TestLibDoc.h"
 #include "fz/FzDocument.h"
 #include "fz/FzSignature.h"
+#include "types/PdfString.h"
 
 using folvane::FzDocument;
 using folvane::FzLibDoc;
@@ -368,4 +369,43 @@ TEST(FzSignatureTest, ClearingAQueuedSignatureTakesItOffTheQueue)
     ASSERT_TRUE(doc->Save(out, nullptr));
     EXPECT_TRUE(fzdoctest::QpdfChecks(out));
     EXPECT_TRUE(signer.signedBytes.empty());
+}
+
+TEST(FzSignatureTest, EntriesBesideTheRangeAndEditsAfterQueueingSurviveTheSave)
+{
+    TempDir dir;
+    const std::string path = dir.File("unsigned.pdf");
+    ASSERT_TRUE(fzdoctest::WriteFile(path, SignableFile()));
+    TestSigner signer(dir);
+    const std::string out = dir.File("signed.pdf");
+    {
+        std::unique_ptr<FzDocument> doc(FzDocument::OpenFile(path));
+        ASSERT_NE(nullptr, doc);
+        FzSignature sig(doc->GetLibDoc());
+        sig.SetSignDataCallback(&signer);
+        FzObject field = FzObject::LoadObject(doc->GetLibDoc(), 4, 0);
+        WriteSignatureValue(*doc, field, sig.RequestSignData());
+        // Keys that sort between ByteRange and Filter, where the writer puts range and digest.
+        FzObject value = field.DictGet("V");
+        value.DictPut("ContactInfo", FzObject::NewString(doc->GetLibDoc(), "me@example.org", 14));
+        value.DictPut("Cert", FzObject::NewString(doc->GetLibDoc(), "c", 1));
+        ASSERT_TRUE(sig.SignField(field));
+        // An edit after queueing opens a newer update section of the document.
+        doc->GetCatalog().DictPut("PageMode", FzObject::NewName(doc->GetLibDoc(), "UseNone"));
+        std::string target = out;
+        ASSERT_TRUE(doc->Save(target, nullptr));
+    }
+    EXPECT_TRUE(fzdoctest::QpdfChecks(out));
+    std::unique_ptr<FzDocument> doc(FzDocument::OpenFile(out));
+    ASSERT_NE(nullptr, doc);
+    FzObject field = FzObject::LoadObject(doc->GetLibDoc(), 4, 0);
+    FzObject value = field.DictGet("V");
+    EXPECT_EQ(14u, folvane::PdfString(value.DictGet("ContactInfo")).GetBytes().size());
+    EXPECT_EQ(1u, folvane::PdfString(value.DictGet("Cert")).GetBytes().size());
+    EXPECT_EQ("UseNone", doc->GetCatalog().DictGet("PageMode").ToName());
+    const std::vector<long long> br = ByteRangeOf(field);
+    ASSERT_EQ(4u, br.size());
+    EXPECT_EQ(fzdoctest::FileSize(out), br[2] + br[3]);
+    FzSignature sig(doc->GetLibDoc());
+    EXPECT_FALSE(sig.IsChangedSinceSigning(field));
 }

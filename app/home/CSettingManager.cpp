@@ -145,7 +145,10 @@ void CSettingManager::SetMenuOption(QMap<QString, QVariant> const &)
 
 QString CSettingManager::GetBlankDocName(const QString &baseName) const
 {
-    const QString base = baseName.isEmpty() ? m_mapBlank.value(QStringLiteral("File_Name")).toString() : baseName;
+    QString base = baseName.isEmpty() ? m_mapBlank.value(QStringLiteral("File_Name")).toString() : baseName;
+    // The name may come hand-edited from setting.ini: it must stay a name inside the folder.
+    base.remove(QLatin1Char('/'));
+    base.remove(QChar());
     for (int n = 1; n <= 99; ++n) {
         const QString candidate = m_newDocDir + base + QStringLiteral("_%1.pdf").arg(n);
         const QFileInfo info(candidate);

@@ -130,6 +130,9 @@ TEST_F(BlankDocumentTest, NamesTakeTheFirstFreeNumber)
     EXPECT_EQ(m_store->GetBlankDocName(QString()), NewDoc(QStringLiteral("Draft_1.pdf")));
     m_store->m_mapBlank.insert(QStringLiteral("File_Name"), QString());
     EXPECT_EQ(m_store->GetBlankDocName(QString()), NewDoc(QStringLiteral("_1.pdf")));
+    // A hand-edited name cannot lead out of the folder.
+    m_store->m_mapBlank.insert(QStringLiteral("File_Name"), QStringLiteral("../../etc/x"));
+    EXPECT_EQ(m_store->GetBlankDocName(QString()), NewDoc(QStringLiteral("....etcx_1.pdf")));
 }
 
 TEST_F(BlankDocumentTest, AllNinetyNineTakenGivesTheTempName)

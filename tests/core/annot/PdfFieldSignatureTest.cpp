@@ -425,8 +425,9 @@ TEST(PdfFieldSignature, AFailingOrOversizedSignerFailsTheSave)
         ASSERT_EQ(1, doc->SignSignature(Request(4), nullptr, nullptr, &signer)) << c.what;
         signer.announced = c.announcedAtSave;
         signer.produced = c.produced;
-        if (c.forgetSigner) // a later call without signer leaves the queued field none
+        if (c.forgetSigner) { // a later call without signer leaves the queued field none
             EXPECT_EQ(0, doc->SignSignature(Request(99), nullptr, nullptr, nullptr));
+        }
         const std::string out = dir.File("never.pdf");
         EXPECT_FALSE(doc->Save(out, folvane::PdfSaveOptions())) << c.what;
         EXPECT_EQ(-1, fzdoctest::FileSize(out)) << c.what;
@@ -438,8 +439,9 @@ TEST(PdfFieldSignature, AFailingOrOversizedSignerFailsTheSave)
         // Once the signer works (given again where it was forgotten) a save signs.
         signer.announced = 64;
         signer.produced = 60;
-        if (c.forgetSigner)
+        if (c.forgetSigner) {
             ASSERT_EQ(1, doc->SignSignature(Request(4), nullptr, nullptr, &signer));
+        }
         ASSERT_TRUE(doc->Save(out, folvane::PdfSaveOptions())) << c.what;
         EXPECT_TRUE(fzdoctest::QpdfChecks(out)) << c.what;
         EXPECT_TRUE(SignedOverTheWholeFile(out, 4, signer, Blob(60), 64)) << c.what;

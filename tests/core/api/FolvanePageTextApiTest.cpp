@@ -182,9 +182,10 @@ void ExpectWordsInsidePopplerBoxes(const std::string& path, const std::vector<in
                                     << c.first << "," << c.second;
             }
         }
-        if (wholeWords)
+        if (wholeWords) {
             EXPECT_GE(whole * 100, words.size() * 95) << path << " page " << index << ": " << whole << " of "
                                                   << words.size() << " words within one poppler word";
+        }
     }
 }
 

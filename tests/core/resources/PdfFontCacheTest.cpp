@@ -100,8 +100,9 @@ TEST_F(PdfFontCacheTest, DefaultFontsOfEachKind)
         const FzObject dict = Stored(entry);
         EXPECT_EQ(dict.DictGet("Type").ToName(), "Font");
         EXPECT_EQ(dict.DictGet("Subtype").ToName(), row.subtype);
-        if (*row.encoding)
+        if (*row.encoding) {
             EXPECT_EQ(dict.DictGet("Encoding").ToName(), row.encoding);
+        }
         if (!*row.descendant)
             continue;
         // Both BaseFont entries name the face that was actually found; the entry keeps its name.

@@ -1225,6 +1225,8 @@ bool PdfPage::EditCommentText(int commentId, Edit edit)
     if (!edit(composite.get()))
         return false;
     PushUndoCommand(composite.release());
+    m_annotManager->WriteCommentText(commentId);
+    RefreshCommentAppearance(commentId);
     return true;
 }
 

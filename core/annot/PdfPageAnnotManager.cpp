@@ -1090,7 +1090,8 @@ PdfForm* PdfPageAnnotManager::FreeTextForm(PdfAnnot& annot, bool create) const
         return nullptr;
     const PdfRect frame = m_page->PdfToRotatedRect(annot.GetRect());
     std::unique_ptr<PdfForm> form(PdfForm::CreateNew(m_page, frame, RotatedFrameMatrix(m_page->GetRotate(), frame)));
-    if (!form)
+    // A stream from the start: an appearance without one is no appearance to any reader.
+    if (!form || !form->WriteContentStream("\n", 1))
         return nullptr;
     const FzObject& dict = annot.GetDictionary();
     FzObject ap = dict.DictGet("AP");
@@ -1405,7 +1406,7 @@ bool PdfPageAnnotManager::SetCommentFocus(int objectNumber, const PdfPoint& poin
     ClearSelection(cursor);
     cursor.blockIndex = 0;
     block->SetFocusAtPos(cursor, point);
-    if (block->IsEmpty())
+    if (block->GetCharCount() == 0)
         cursor.caretRect.y0 = cursor.caretRect.y1 - cursor.style.fontSize;
     PdfAnnot* annot = FindAnnot(objectNumber);
     if (!annot)
@@ -1432,7 +1433,7 @@ bool PdfPageAnnotManager::KillCommentFocus(int objectNumber)
         return false;
     block->KillFocus();
     ClearSelection(*m_textCursor);
-    return !block->IsEmpty();
+    return block->GetCharCount() > 0;
 }
 
 int PdfPageAnnotManager::MoveCommentCursor(int objectNumber, int direction)

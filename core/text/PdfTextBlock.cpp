@@ -924,6 +924,16 @@ bool PdfTextBlock::ApplySplitParagraph(PdfTextCursor& cursor, const PdfRect& rec
 // ---------------------------------------------------------------------------------------------
 // Deleting, selecting, caret moves and styles
 
+int PdfTextBlock::GetCharCount() const
+{
+    int count = 0;
+    for (const PdfTextParagraph* paragraph : m_paragraphs) {
+        for (int l = 0; l < paragraph->GetLineCount(); ++l)
+            count += paragraph->GetLine(l)->GetCharCount();
+    }
+    return m_deleted ? 0 : count;
+}
+
 void PdfTextBlock::SetFixedRectUnrecorded(const PdfRect& rect)
 {
     PdfTextBlockEdit::SetFixedRect(*this, rect);

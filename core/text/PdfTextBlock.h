@@ -133,6 +133,8 @@ private:
     bool m_deleted = false;
 
 public:
+    // Characters over all runs (runs emptied by deletion count none).
+    int GetCharCount() const;
     // Where the text of a block without runs goes (the appearance form of a free-text
     // comment); the page when none is set.
     void SetHolder(PdfPageObjectHolder* holder) { m_holder = holder; }

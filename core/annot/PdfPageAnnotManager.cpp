@@ -1414,8 +1414,9 @@ bool PdfPageAnnotManager::SetCommentFocus(int objectNumber, const PdfPoint& poin
     // An empty comment whose caret would stand below its box grows downward. Both edges are
     // taken in rotated page space.
     const float border = annot->GetBorderStyle().width;
-    PdfRect frame = ShrunkBy(m_page->PdfToRotatedRect(annot->GetRect()), border);
-    if (cursor.caretRect.y0 < frame.y0) {
+    const PdfRect box = m_page->PdfToRotatedRect(annot->GetRect());
+    PdfRect frame = ShrunkBy(box, border);
+    if (cursor.caretRect.y0 < box.y0) {
         frame.y0 = cursor.caretRect.y0 - 1;
         const PdfRect grown{frame.x0 - border, frame.y0 - border, frame.x1 + border, frame.y1 + border};
         PdfRect rect = m_page->RotatedToPdfRect(grown);

@@ -994,6 +994,38 @@ bool PdfTextBlock::RemoveParagraphRecorded(PdfTextCursor& cursor, int index, con
     return true;
 }
 
+bool PdfTextBlock::JoinParagraphRecorded(PdfTextCursor& cursor, int paragraph, PdfCompositeUndoRedoCmd& composite)
+{
+    PdfTextParagraph* upper = GetParagraph(paragraph - 1);
+    PdfTextParagraph* lower = GetParagraph(paragraph);
+    if (!upper || !lower || upper->GetLineCount() == 0 || lower->GetLineCount() == 0)
+        return false;
+    const PdfTextCursor before = cursor;
+    const int lastLine = upper->GetLineCount() - 1;
+    const PdfTextLine* tail = upper->GetLine(lastLine);
+    const PdfTextLine* head = lower->GetLine(0);
+    const PdfPageText* end = tail->GetRun(tail->GetRunCount() - 1);
+    const PdfPageText* first = head->GetRun(0);
+    if (!end || !first)
+        return false;
+    // The lower text moves up behind the upper text's end, on its baseline.
+    const float dx = end->GetRightEdge() - first->GetOrigin().x;
+    const float dy = end->GetOrigin().y - first->GetOrigin().y;
+    for (int l = 0; l < lower->GetLineCount(); ++l)
+        MoveLineRuns(paragraph, l, 0, l == 0 ? dx : 0, dy, composite);
+    const int runs = tail->GetRunCount();
+    const PdfTextPosition caret{paragraph - 1, lastLine, runs - 1, end->GetCharCount() - 1};
+    std::unique_ptr<PdfTextMoveParagraphTextsCmd> move(new PdfTextMoveParagraphTextsCmd(this));
+    move->start = PdfTextPosition{paragraph - 1, lastLine, runs, 0};
+    move->destination = PdfTextPosition{paragraph, 0, 0, 0};
+    move->joined = true;
+    if (!PdfTextBlockEdit::MoveParagraphTailBack(*this, paragraph, paragraph - 1, lastLine, runs, false))
+        return false;
+    move->SetCursors(before, cursor);
+    composite.Append(move.release());
+    return RemoveParagraphRecorded(cursor, paragraph, caret, composite);
+}
+
 bool PdfTextBlock::ApplyDeleteChar(PdfTextCursor& cursor, bool forward, PdfCompositeUndoRedoCmd& composite)
 {
     if (cursor.selectionStart.IsSet() && cursor.selectionEnd.IsSet())
@@ -1015,8 +1047,8 @@ bool PdfTextBlock::ApplyDeleteChar(PdfTextCursor& cursor, bool forward, PdfCompo
         cursor.selectionEnd = positions[static_cast<size_t>(target)];
         return ApplyDeleteSelection(cursor, composite);
     }
-    // At the paragraph's edge: an empty paragraph beside it, or this one when empty, goes.
-    // Joining two paragraphs that both hold text is not done.
+    // At the paragraph's edge: an empty paragraph beside it, or this one when empty, goes; two
+    // paragraphs with text become one.
     const int neighbour = caret.paragraph + (forward ? 1 : -1);
     const PdfTextParagraph* other = GetParagraph(neighbour);
     if (!other)
@@ -1028,7 +1060,7 @@ bool PdfTextBlock::ApplyDeleteChar(PdfTextCursor& cursor, bool forward, PdfCompo
         return RemoveParagraphRecorded(cursor, neighbour, kept, composite);
     }
     if (!paragraph->IsEmpty())
-        return false;
+        return JoinParagraphRecorded(cursor, forward ? neighbour : caret.paragraph, composite);
     // The caret goes to the end of the paragraph before, or the start of the one after.
     PdfTextPosition moved{forward ? caret.paragraph : neighbour, 0, 0, -2};
     if (!forward) {
@@ -1231,6 +1263,31 @@ void DressBold(PdfTextRunLook& look, bool bold)
     }
 }
 
+// A change of one text-state number of a run, kept in its run style too.
+auto StateChange(float (PdfTextState::*get)() const, void (PdfTextState::*set)(float), float PdfTextStyle::*field,
+                 float value)
+{
+    return [=](PdfPageText&, PdfTextRunLook& look) {
+        if ((look.text.*get)() == value)
+            return false;
+        (look.text.*set)(value);
+        StyleOf(look).*field = value;
+        return true;
+    };
+}
+
+// A change of one paragraph setting; false when it has the value already.
+template <typename T>
+auto FieldChange(T PdfTextParagraphLook::*field, T value)
+{
+    return [=](PdfTextParagraphLook& look) {
+        if (look.*field == value)
+            return false;
+        look.*field = value;
+        return true;
+    };
+}
+
 } // namespace
 
 bool PdfTextBlock::ApplyFontName(PdfTextCursor& cursor, const std::string& name, PdfCompositeUndoRedoCmd& composite)
@@ -1265,13 +1322,8 @@ bool PdfTextBlock::ApplyFontSize(PdfTextCursor& cursor, float size, PdfComposite
     if (!(size > 0) || !std::isfinite(size))
         return false;
     cursor.style.fontSize = size;
-    return RestyleSelection(cursor, composite, [&](PdfPageText&, PdfTextRunLook& look) {
-        if (look.text.GetFontSize() == size)
-            return false;
-        look.text.SetFontSize(size);
-        StyleOf(look).fontSize = size;
-        return true;
-    });
+    return RestyleSelection(cursor, composite, StateChange(&PdfTextState::GetFontSize, &PdfTextState::SetFontSize,
+                                                           &PdfTextStyle::fontSize, size));
 }
 
 bool PdfTextBlock::ApplyFontColor(PdfTextCursor& cursor, float r, float g, float b, PdfCompositeUndoRedoCmd& composite)
@@ -1321,13 +1373,8 @@ bool PdfTextBlock::ApplyCharScale(PdfTextCursor& cursor, float scale, PdfComposi
     if (!(scale > 0) || !std::isfinite(scale))
         return false;
     cursor.style.charScale = scale;
-    return RestyleSelection(cursor, composite, [&](PdfPageText&, PdfTextRunLook& look) {
-        if (look.text.GetHorizontalScale() == scale)
-            return false;
-        look.text.SetHorizontalScale(scale);
-        StyleOf(look).charScale = scale;
-        return true;
-    });
+    return RestyleSelection(cursor, composite, StateChange(&PdfTextState::GetHorizontalScale,
+                                                           &PdfTextState::SetHorizontalScale, &PdfTextStyle::charScale, scale));
 }
 
 bool PdfTextBlock::ApplyCharSpacing(PdfTextCursor& cursor, float spacing, PdfCompositeUndoRedoCmd& composite)
@@ -1335,13 +1382,8 @@ bool PdfTextBlock::ApplyCharSpacing(PdfTextCursor& cursor, float spacing, PdfCom
     if (!std::isfinite(spacing))
         return false;
     cursor.style.charSpacing = spacing;
-    return RestyleSelection(cursor, composite, [&](PdfPageText&, PdfTextRunLook& look) {
-        if (look.text.GetCharSpacing() == spacing)
-            return false;
-        look.text.SetCharSpacing(spacing);
-        StyleOf(look).charSpacing = spacing;
-        return true;
-    });
+    return RestyleSelection(cursor, composite, StateChange(&PdfTextState::GetCharSpacing, &PdfTextState::SetCharSpacing,
+                                                           &PdfTextStyle::charSpacing, spacing));
 }
 
 template <typename Change>
@@ -1382,12 +1424,7 @@ bool PdfTextBlock::ApplyAlignment(PdfTextCursor& cursor, int alignment, PdfCompo
     if (alignment < 0 || alignment > 2 || !HasArea(m_fixedRect))
         return false;
     cursor.style.alignment = alignment;
-    return RelayParagraphs(cursor, composite, [&](PdfTextParagraphLook& look) {
-        if (look.alignment == alignment)
-            return false;
-        look.alignment = alignment;
-        return true;
-    });
+    return RelayParagraphs(cursor, composite, FieldChange(&PdfTextParagraphLook::alignment, alignment));
 }
 
 bool PdfTextBlock::ApplyLineGap(PdfTextCursor& cursor, float gap, PdfCompositeUndoRedoCmd& composite)
@@ -1395,12 +1432,7 @@ bool PdfTextBlock::ApplyLineGap(PdfTextCursor& cursor, float gap, PdfCompositeUn
     if (!std::isfinite(gap))
         return false;
     cursor.style.lineGap = gap;
-    return RelayParagraphs(cursor, composite, [&](PdfTextParagraphLook& look) {
-        if (look.lineGap == gap)
-            return false;
-        look.lineGap = gap;
-        return true;
-    });
+    return RelayParagraphs(cursor, composite, FieldChange(&PdfTextParagraphLook::lineGap, gap));
 }
 
 bool PdfTextBlock::ApplyParagraphGap(PdfTextCursor& cursor, float gap, PdfCompositeUndoRedoCmd& composite)
@@ -1408,12 +1440,7 @@ bool PdfTextBlock::ApplyParagraphGap(PdfTextCursor& cursor, float gap, PdfCompos
     if (!std::isfinite(gap))
         return false;
     cursor.style.paragraphGap = gap;
-    return RelayParagraphs(cursor, composite, [&](PdfTextParagraphLook& look) {
-        if (look.paragraphGap == gap)
-            return false;
-        look.paragraphGap = gap;
-        return true;
-    });
+    return RelayParagraphs(cursor, composite, FieldChange(&PdfTextParagraphLook::paragraphGap, gap));
 }
 
 PdfRichText PdfTextBlock::ToRichText() const

@@ -189,6 +189,9 @@ private:
     bool SplitRecorded(const PdfTextPosition& at, PdfCompositeUndoRedoCmd& composite);
     template <typename Change>
     bool RelayParagraphs(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite, Change change);
+    // The paragraph's text joins the end of the paragraph before it, which it leaves empty and
+    // removed; recorded.
+    bool JoinParagraphRecorded(PdfTextCursor& cursor, int paragraph, PdfCompositeUndoRedoCmd& composite);
     bool RemoveParagraphRecorded(PdfTextCursor& cursor, int index, const PdfTextPosition& caret,
                                  PdfCompositeUndoRedoCmd& composite);
 

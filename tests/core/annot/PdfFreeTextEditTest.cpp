@@ -293,6 +293,46 @@ TEST(PdfFreeTextEditTest, CaretMovesAndEnterMakesParagraphs)
     EXPECT_EQ(0, t.page->MoveCommentCursor(t.id, 9));
     EXPECT_EQ(1, t.page->MoveCommentCursor(t.id, 2));
     EXPECT_EQ(1, cursor.caret.paragraph);
+
+    // Backspace at the second paragraph's start joins the two; undo splits them again.
+    const PdfPoint c = t.CharCentre(1, 0);
+    ASSERT_TRUE(t.page->SetCommentFocus(t.id, PdfPoint{c.x - 5, c.y}));
+    ASSERT_TRUE(t.page->DeleteCharInComment(t.id, true));
+    EXPECT_EQ("abcd", t.Now().contents);
+    EXPECT_EQ(1, t.Block()->GetParagraphCount());
+    EXPECT_LT(t.CharCentre(0, 1).x, t.CharCentre(0, 2).x);
+    t.Step(true);
+    EXPECT_EQ("ab\rcd", t.Now().contents);
+    EXPECT_EQ(2, t.Block()->GetParagraphCount());
+    t.Step(false);
+    EXPECT_EQ("abcd", t.Now().contents);
+    const std::string out = t.dir.File("joined.pdf");
+    ASSERT_TRUE(t.doc->Save(out, folvane::PdfSaveOptions()));
+    EXPECT_TRUE(fzdoctest::QpdfChecks(out));
+    const fzdoctest::RunResult text = fzdoctest::Run({"pdftotext", out, "-"});
+    EXPECT_NE(std::string::npos, text.output.find("abcd")) << text.output;
+}
+
+TEST(PdfFreeTextEditTest, FocusGrowsABoxTooLowForTheCaret)
+{
+    fzdoctest::TempDir dir;
+    std::unique_ptr<PdfDocument> doc = annottest::OpenWithAnnots(dir, "", kBox, {});
+    PdfPage* page = doc ? doc->LoadPage(0) : nullptr;
+    ASSERT_TRUE(page);
+    PdfPageComment::Data d;
+    d.subtype = PdfPageComment::kFreeText;
+    d.rect = PdfRect{100, 600, 300, 604};
+    d.fontName = "Helvetica";
+    d.fontSize = 12;
+    d.border.width = 1;
+    ASSERT_TRUE(page->AddComment(d, false));
+    const int id = static_cast<int>(d.id & 0xffffffffu);
+    ASSERT_TRUE(page->SetCommentFocus(id, PdfPoint{110, 602}));
+    const folvane::PdfTextCursor& cursor = page->GetTextCursor();
+    const PdfRect rect = page->GetAnnotManager()->FindAnnot(id)->GetRect();
+    EXPECT_FLOAT_EQ(604, rect.y1);
+    EXPECT_FLOAT_EQ(cursor.caretRect.y0 - 2, rect.y0);
+    EXPECT_NEAR(cursor.caretRect.y1 - cursor.caretRect.y0, 12, 0.01);
 }
 
 TEST(PdfFreeTextEditTest, BlocksBuiltFromTheDictionary)

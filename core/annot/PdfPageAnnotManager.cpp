@@ -816,9 +816,6 @@ PdfRect PdfPageAnnotManager::RefreshCommentAppearance(int objectNumber)
     const PdfAnnot* annot = FindAnnot(objectNumber);
     if (!annot || !IsDeletableComment(*annot) || !m_page)
         return PdfRect();
-    // A free text's dictionary follows its block (after an undo or redo of its text).
-    if (annot->GetTextBlock())
-        WriteCommentText(objectNumber);
     // The appearance builder is not there yet: the stored appearance stays.
     return m_page->PdfToRotatedRect(annot->GetRect());
 }

@@ -14,6 +14,8 @@
 #include "annot/PdfAnnot.h"
 #include "annot/PdfPageAnnotManager.h"
 #include "annot/PdfRichText.h"
+#include "content/PdfForm.h"
+#include "content/PdfTextObject.h"
 #include "document/PdfDocument.h"
 #include "document/PdfSaveOptions.h"
 #include "page/PdfPage.h"
@@ -76,14 +78,13 @@ struct FreeTextPage {
     FzObject Dict() const { return page->GetAnnotManager()->FindAnnot(id)->GetDictionary(); }
     Texts Now() const { return TextsOf(Dict()); }
     folvane::PdfUndoRedoManager& Undo() const { return *doc->GetUndoRedoManager(); }
-    // Undo or redo as the interface does it: the step, then the comment's refresh.
+    // Undo or redo of one step: the dictionary follows without any refresh.
     void Step(bool undo)
     {
         if (undo)
             Undo().Undo();
         else
             Undo().Redo();
-        page->RefreshCommentAppearance(id);
     }
     void Type(const std::string& text)
     {
@@ -397,5 +398,47 @@ TEST(PdfFreeTextEditTest, BlocksBuiltFromTheDictionary)
         const std::string out = dir.File("rebuilt.pdf");
         ASSERT_TRUE(doc->Save(out, folvane::PdfSaveOptions()));
         EXPECT_TRUE(fzdoctest::QpdfChecks(out));
+    }
+}
+
+TEST(PdfFreeTextEditTest, TextOfACommentOnATurnedPageStaysInItsBox)
+{
+    for (const char* rotate : {"0", "90", "180", "270"}) {
+        SCOPED_TRACE(rotate);
+        fzdoctest::TempDir dir;
+        std::unique_ptr<PdfDocument> doc =
+            annottest::OpenWithAnnots(dir, "", kBox + " /Rotate " + std::string(rotate), {});
+        PdfPage* page = doc ? doc->LoadPage(0) : nullptr;
+        ASSERT_TRUE(page);
+        PdfPageComment::Data d;
+        d.subtype = PdfPageComment::kFreeText;
+        d.rect = PdfRect{100, 300, 400, 400};
+        d.fontName = "Helvetica";
+        d.fontSize = 12;
+        ASSERT_TRUE(page->AddComment(d, false));
+        const int id = static_cast<int>(d.id & 0xffffffffu);
+        ASSERT_TRUE(page->SetCommentFocus(id, PdfPoint{110, 390}));
+        for (char c : std::string("Turned"))
+            ASSERT_TRUE(page->AddCharInComment(id, static_cast<uint8_t>(c)));
+        PdfTextBlock* block = page->GetAnnotManager()->GetCommentTextBlock(id);
+        ASSERT_TRUE(block);
+        // In the page's turned space the text starts at the box's top left...
+        const PdfRect box = block->GetParagraph(0)->GetLine(0)->GetBBox();
+        EXPECT_GE(box.x0, 100);
+        EXPECT_LE(box.x1, 400);
+        EXPECT_GE(box.y0, 300);
+        EXPECT_LE(box.y1, 400);
+        // ...and in the appearance form it lies inside the form's box, where readers show it.
+        const folvane::PdfPageText* run = block->GetParagraph(0)->GetLine(0)->GetRun(0);
+        const folvane::PdfForm* form = page->GetAnnotManager()->FindAnnot(id)->GetAppearanceForm();
+        ASSERT_TRUE(run && form);
+        const PdfRect bbox = form->GetBBox();
+        const PdfPoint origin = run->GetTextObject()->GetOrigin();
+        EXPECT_TRUE(origin.x > bbox.x0 && origin.x < bbox.x1 && origin.y > bbox.y0 && origin.y < bbox.y1)
+            << origin.x << " " << origin.y;
+        const std::string out = dir.File("turned.pdf");
+        ASSERT_TRUE(doc->Save(out, folvane::PdfSaveOptions()));
+        EXPECT_TRUE(fzdoctest::QpdfChecks(out));
+        EXPECT_NE(std::string::npos, fzdoctest::Run({"pdftotext", out, "-"}).output.find("Turned"));
     }
 }

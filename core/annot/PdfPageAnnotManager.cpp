@@ -606,7 +606,7 @@ PdfPageComment* PdfPageAnnotManager::AddComment(PdfPageComment::Data& data)
     return NewPdfPageComment(m_page, annot, data.subtype);
 }
 
-int PdfPageAnnotManager::UpdateComment(PdfPageComment::Data& data, PdfCompositeUndoRedoCmd* composite)
+int PdfPageAnnotManager::UpdateComment(PdfPageComment::Data& data, PdfCompositeUndoRedoCmd* /*composite*/)
 {
     PdfAnnot* annot = FindAnnot(static_cast<int>(static_cast<uint32_t>(data.id & 0xffffffffu)));
     if (!annot || !m_page)
@@ -730,7 +730,7 @@ int PdfPageAnnotManager::UpdateComment(PdfPageComment::Data& data, PdfCompositeU
     if (type == PdfAnnot::kFreeText) {
         PutColor(dict, "C", data.interiorColor);
         annot->SetTextColor(data.color);
-        LayOutFreeText(*annot, data, composite);
+        LayOutFreeText(*annot, data);
     } else {
         PutColor(dict, "C", data.color);
         switch (type) {
@@ -1259,8 +1259,7 @@ void PdfPageAnnotManager::InitFreeTextBlock(PdfAnnot& annot, const PdfPageCommen
         SetFreeTextContent(annot, data.contents, data.richText[0], data.richText[1]);
 }
 
-void PdfPageAnnotManager::LayOutFreeText(PdfAnnot& annot, const PdfPageComment::Data& data,
-                                         PdfCompositeUndoRedoCmd* composite)
+void PdfPageAnnotManager::LayOutFreeText(PdfAnnot& annot, const PdfPageComment::Data& data)
 {
     PdfTextBlock* block = annot.GetTextBlock();
     if (!block || !m_page)
@@ -1274,9 +1273,10 @@ void PdfPageAnnotManager::LayOutFreeText(PdfAnnot& annot, const PdfPageComment::
     const PdfRect frame = ShrunkBy(box, data.border.width);
     PdfTextCursor local;
     PdfTextCursor& cursor = m_textCursor ? *m_textCursor : local;
+    // Not recorded: undo and redo of the update write the record again, which lays the text
+    // out anew; recorded moves would then move it twice.
     PdfCompositeUndoRedoCmd discarded;
-    if (block->ApplyFixedRect(cursor, composite ? composite : &discarded, frame) &&
-        data.subtype != PdfPageComment::kFreeTextTypewriter)
+    if (block->ApplyFixedRect(cursor, &discarded, frame) && data.subtype != PdfPageComment::kFreeTextTypewriter)
         block->SetFixedRectUnrecorded(frame);
     if (form)
         form->WriteBack(false);

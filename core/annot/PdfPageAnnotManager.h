@@ -106,8 +106,9 @@ public:
     // one this manager deleted, else the document's object of that number when it is a
     // comment. The new element is the caller's; null when nothing was made.
     PdfPageComment* AddComment(PdfPageComment::Data& data);
-    // Writes the record into the annotation of its id; 0 when there is none. Text layout
-    // commands of a free text would go into the composite (may be null).
+    // Writes the record into the annotation of its id; 0 when there is none. A free text's
+    // block is laid out in its new box unrecorded (the composite, which may be null, gets
+    // nothing): undo and redo write a record again.
     int UpdateComment(PdfPageComment::Data& data, PdfCompositeUndoRedoCmd* composite);
     // Takes the comment off the page and keeps it for AddComment; false for a number that names
     // no comment (replies, links, fields).
@@ -164,7 +165,7 @@ private:
     // The free text's appearance form, read from AP and cached; made for N when asked.
     PdfForm* FreeTextForm(PdfAnnot& annot, bool create) const;
     // Lays the free text's block out in the box the record gives it.
-    void LayOutFreeText(PdfAnnot& annot, const PdfPageComment::Data& data, PdfCompositeUndoRedoCmd* composite);
+    void LayOutFreeText(PdfAnnot& annot, const PdfPageComment::Data& data);
     template <typename Edit>
     bool EditCommentBlock(int objectNumber, PdfCompositeUndoRedoCmd* composite, Edit edit);
 };

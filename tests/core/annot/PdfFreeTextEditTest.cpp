@@ -442,3 +442,28 @@ TEST(PdfFreeTextEditTest, TextOfACommentOnATurnedPageStaysInItsBox)
         EXPECT_NE(std::string::npos, fzdoctest::Run({"pdftotext", out, "-"}).output.find("Turned"));
     }
 }
+
+TEST(PdfFreeTextEditTest, MovedCommentTakesItsTextAlongAndBackOnUndo)
+{
+    FreeTextPage t;
+    ASSERT_TRUE(t.page->SetCommentFocus(t.id, PdfPoint{110, 690}));
+    t.Type("abc");
+    const float x0 = t.Block()->GetParagraph(0)->GetLine(0)->GetBBox().x0;
+    const float y1 = t.Block()->GetParagraph(0)->GetLine(0)->GetBBox().y1;
+    PdfPageComment::Data record = t.page->GetCommentRecordById(t.id);
+    record.rect = PdfRect{record.rect.x0 + 50, record.rect.y0 - 100, record.rect.x1 + 50, record.rect.y1 - 100};
+    ASSERT_TRUE(t.page->UpdateComment(record, true));
+    auto lineBox = [&] { return t.Block()->GetParagraph(0)->GetLine(0)->GetBBox(); };
+    EXPECT_NEAR(x0 + 50, lineBox().x0, 0.01);
+    EXPECT_NEAR(y1 - 100, lineBox().y1, 0.01);
+    t.Step(true);
+    EXPECT_NEAR(x0, lineBox().x0, 0.01);
+    EXPECT_NEAR(y1, lineBox().y1, 0.01);
+    EXPECT_EQ("abc", t.Now().contents);
+    t.Step(false);
+    EXPECT_NEAR(x0 + 50, lineBox().x0, 0.01);
+    const std::string out = t.dir.File("moved.pdf");
+    ASSERT_TRUE(t.doc->Save(out, folvane::PdfSaveOptions()));
+    EXPECT_TRUE(fzdoctest::QpdfChecks(out));
+    EXPECT_NE(std::string::npos, fzdoctest::Run({"pdftotext", out, "-"}).output.find("abc"));
+}

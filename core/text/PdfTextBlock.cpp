@@ -1180,6 +1180,17 @@ bool PdfTextBlock::SplitRecorded(const PdfTextPosition& at, PdfCompositeUndoRedo
     return true;
 }
 
+bool PdfTextBlock::RecordRestyle(PdfTextCursor& cursor, const PdfTextCursor& before,
+                                 std::unique_ptr<PdfTextRestyleCmd> command, PdfCompositeUndoRedoCmd& composite)
+{
+    cursor.caretRect = GetCaretRect(cursor.caret);
+    UpdateSelectionRects(cursor);
+    command->SetCursors(before, cursor);
+    composite.Append(command.release());
+    ApplyAdjustParagraphs(cursor, before, composite);
+    return true;
+}
+
 template <typename Change>
 bool PdfTextBlock::RestyleSelection(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite, Change change)
 {
@@ -1232,12 +1243,7 @@ bool PdfTextBlock::RestyleSelection(PdfTextCursor& cursor, PdfCompositeUndoRedoC
         UpdateSelectionRects(cursor);
         return false;
     }
-    cursor.caretRect = GetCaretRect(cursor.caret);
-    UpdateSelectionRects(cursor);
-    command->SetCursors(before, cursor);
-    composite.Append(command.release());
-    ApplyAdjustParagraphs(cursor, before, composite);
-    return true;
+    return RecordRestyle(cursor, before, std::move(command), composite);
 }
 
 namespace {
@@ -1411,12 +1417,7 @@ bool PdfTextBlock::RelayParagraphs(PdfTextCursor& cursor, PdfCompositeUndoRedoCm
     }
     if (command->paragraphs.empty())
         return false;
-    cursor.caretRect = GetCaretRect(cursor.caret);
-    UpdateSelectionRects(cursor);
-    command->SetCursors(before, cursor);
-    composite.Append(command.release());
-    ApplyAdjustParagraphs(cursor, before, composite);
-    return true;
+    return RecordRestyle(cursor, before, std::move(command), composite);
 }
 
 bool PdfTextBlock::ApplyAlignment(PdfTextCursor& cursor, int alignment, PdfCompositeUndoRedoCmd& composite)

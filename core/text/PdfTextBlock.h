@@ -19,6 +19,7 @@ class PdfPageObject;
 class PdfPageObjectHolder;
 class PdfPageText;
 class PdfTextParagraph;
+class PdfTextRestyleCmd;
 
 // An editable group of text of a page: paragraphs of lines of runs. Geometry in rotated page
 // space, y up.
@@ -187,6 +188,9 @@ private:
     bool RestyleSelection(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite, Change change);
     // Splits the run after the character, recorded; false when it is the run's last.
     bool SplitRecorded(const PdfTextPosition& at, PdfCompositeUndoRedoCmd& composite);
+    // Appends the made restyle to the composite and stacks the paragraphs again; true.
+    bool RecordRestyle(PdfTextCursor& cursor, const PdfTextCursor& before, std::unique_ptr<PdfTextRestyleCmd> command,
+                       PdfCompositeUndoRedoCmd& composite);
     template <typename Change>
     bool RelayParagraphs(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite, Change change);
     // The paragraph's text joins the end of the paragraph before it, which it leaves empty and

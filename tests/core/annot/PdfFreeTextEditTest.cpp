@@ -55,15 +55,16 @@ struct FreeTextPage {
     PdfPage* page = nullptr;
     int id = 0;
 
-    explicit FreeTextPage(const std::vector<std::string>& richText = {})
+    explicit FreeTextPage(const PdfRect& rect = PdfRect{100, 600, 400, 700}, const std::string& pageEntries = kBox,
+                          const std::vector<std::string>& richText = {})
     {
-        doc = annottest::OpenWithAnnots(dir, "", kBox, {});
+        doc = annottest::OpenWithAnnots(dir, "", pageEntries, {});
         page = doc ? doc->LoadPage(0) : nullptr;
         if (!page)
             return;
         PdfPageComment::Data d;
         d.subtype = PdfPageComment::kFreeText;
-        d.rect = PdfRect{100, 600, 400, 700};
+        d.rect = rect;
         d.fontName = "Helvetica";
         d.fontSize = 12;
         d.color = folvane::PdfColor(0, 0, 0);
@@ -316,18 +317,10 @@ TEST(PdfFreeTextEditTest, CaretMovesAndEnterMakesParagraphs)
 
 TEST(PdfFreeTextEditTest, FocusGrowsABoxTooLowForTheCaret)
 {
-    fzdoctest::TempDir dir;
-    std::unique_ptr<PdfDocument> doc = annottest::OpenWithAnnots(dir, "", kBox, {});
-    PdfPage* page = doc ? doc->LoadPage(0) : nullptr;
-    ASSERT_TRUE(page);
-    PdfPageComment::Data d;
-    d.subtype = PdfPageComment::kFreeText;
-    d.rect = PdfRect{100, 600, 300, 604};
-    d.fontName = "Helvetica";
-    d.fontSize = 12;
-    d.border.width = 1;
-    ASSERT_TRUE(page->AddComment(d, false));
-    const int id = static_cast<int>(d.id & 0xffffffffu);
+    FreeTextPage t(PdfRect{100, 600, 300, 604});
+    PdfPage* page = t.page;
+    const int id = t.id;
+    ASSERT_GT(id, 0);
     ASSERT_TRUE(page->SetCommentFocus(id, PdfPoint{110, 602}));
     const folvane::PdfTextCursor& cursor = page->GetTextCursor();
     const PdfRect rect = page->GetAnnotManager()->FindAnnot(id)->GetRect();
@@ -405,18 +398,10 @@ TEST(PdfFreeTextEditTest, TextOfACommentOnATurnedPageStaysInItsBox)
 {
     for (const char* rotate : {"0", "90", "180", "270"}) {
         SCOPED_TRACE(rotate);
-        fzdoctest::TempDir dir;
-        std::unique_ptr<PdfDocument> doc =
-            annottest::OpenWithAnnots(dir, "", kBox + " /Rotate " + std::string(rotate), {});
-        PdfPage* page = doc ? doc->LoadPage(0) : nullptr;
-        ASSERT_TRUE(page);
-        PdfPageComment::Data d;
-        d.subtype = PdfPageComment::kFreeText;
-        d.rect = PdfRect{100, 300, 400, 400};
-        d.fontName = "Helvetica";
-        d.fontSize = 12;
-        ASSERT_TRUE(page->AddComment(d, false));
-        const int id = static_cast<int>(d.id & 0xffffffffu);
+        FreeTextPage t(PdfRect{100, 300, 400, 400}, kBox + " /Rotate " + std::string(rotate));
+        PdfPage* page = t.page;
+        const int id = t.id;
+        ASSERT_GT(id, 0);
         ASSERT_TRUE(page->SetCommentFocus(id, PdfPoint{110, 390}));
         for (char c : std::string("Turned"))
             ASSERT_TRUE(page->AddCharInComment(id, static_cast<uint8_t>(c)));
@@ -436,8 +421,8 @@ TEST(PdfFreeTextEditTest, TextOfACommentOnATurnedPageStaysInItsBox)
         const PdfPoint origin = run->GetTextObject()->GetOrigin();
         EXPECT_TRUE(origin.x > bbox.x0 && origin.x < bbox.x1 && origin.y > bbox.y0 && origin.y < bbox.y1)
             << origin.x << " " << origin.y;
-        const std::string out = dir.File("turned.pdf");
-        ASSERT_TRUE(doc->Save(out, folvane::PdfSaveOptions()));
+        const std::string out = t.dir.File("turned.pdf");
+        ASSERT_TRUE(t.doc->Save(out, folvane::PdfSaveOptions()));
         EXPECT_TRUE(fzdoctest::QpdfChecks(out));
         EXPECT_NE(std::string::npos, fzdoctest::Run({"pdftotext", out, "-"}).output.find("Turned"));
     }
@@ -466,4 +451,27 @@ TEST(PdfFreeTextEditTest, MovedCommentTakesItsTextAlongAndBackOnUndo)
     ASSERT_TRUE(t.doc->Save(out, folvane::PdfSaveOptions()));
     EXPECT_TRUE(fzdoctest::QpdfChecks(out));
     EXPECT_NE(std::string::npos, fzdoctest::Run({"pdftotext", out, "-"}).output.find("abc"));
+}
+
+TEST(PdfFreeTextEditTest, NewCommentWithRichTextIsBuiltFromIt)
+{
+    folvane::PdfRichTextRun ab{"ab", {}};
+    ab.style.fontSize = 11;
+    ab.style.fontFamily = "Helvetica";
+    folvane::PdfRichTextRun c = ab;
+    c.text = "c";
+    c.style.italic = true;
+    folvane::PdfRichText rich;
+    rich.paragraphs = {{{ab}}, {{c}}};
+    const std::string rc = folvane::WriteRichTextXhtml(rich);
+    FreeTextPage t(PdfRect{100, 600, 400, 700}, kBox, {folvane::RichTextDefaultStyle(rich), rc});
+    ASSERT_TRUE(t.Block());
+    EXPECT_EQ(2, t.Block()->GetParagraphCount());
+    EXPECT_EQ("ab\rc", t.Now().contents);
+    EXPECT_EQ(rc, t.Now().rc);
+    const folvane::PdfRichText built = t.Block()->ToRichText();
+    ASSERT_EQ(2u, built.paragraphs.size());
+    EXPECT_TRUE(built.paragraphs[1][0][0].style.italic);
+    EXPECT_FLOAT_EQ(11, built.paragraphs[0][0][0].style.fontSize);
+    EXPECT_EQ(0u, t.Undo().GetUndoCount());
 }

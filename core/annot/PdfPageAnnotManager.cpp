@@ -1157,7 +1157,9 @@ void PdfPageAnnotManager::SetFreeTextContent(PdfAnnot& annot, const std::string&
         PdfCompositeUndoRedoCmd discarded;
         block->ApplyFixedRect(cursor, &discarded, inner);
     }
+    // Contents and RC come from the file: the text and its paragraphs are bounded.
     size_t inserted = 0;
+    size_t breaks = 0;
     for (const PdfRichTextParagraph& paragraph : rich.paragraphs) {
         for (const PdfRichTextLine& line : paragraph) {
             for (const PdfRichTextRun& run : line) {
@@ -1181,24 +1183,25 @@ void PdfPageAnnotManager::SetFreeTextContent(PdfAnnot& annot, const std::string&
                 }
                 block->ApplyLineGap(cursor, 1.0f, discarded);
                 block->ApplyParagraphGap(cursor, 1.0f, discarded);
-                std::vector<std::vector<uint32_t>> lines;
+                // The text before a line break goes in before the break, so that a run of
+                // several lines keeps its order.
                 std::vector<uint32_t> pending;
                 for (uint32_t cp : Utf8ToCodePoints(run.text)) {
-                    if (inserted >= PdfRichText::kMaxTextBytes)
+                    if (inserted >= PdfRichText::kMaxTextBytes || breaks >= PdfRichText::kMaxParagraphs)
                         break;
                     ++inserted;
                     if (cp == 13 || cp == 10) {
                         if (!pending.empty())
-                            lines.push_back(std::move(pending));
+                            block->ApplyInsertTextLines(cursor, {pending}, discarded);
                         pending.clear();
+                        ++breaks;
                         block->ApplyLineBreak(cursor, discarded);
                     } else {
                         pending.push_back(cp);
                     }
                 }
                 if (!pending.empty())
-                    lines.push_back(std::move(pending));
-                block->ApplyInsertTextLines(cursor, lines, discarded);
+                    block->ApplyInsertTextLines(cursor, {pending}, discarded);
             }
         }
     }

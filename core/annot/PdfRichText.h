@@ -26,6 +26,8 @@ struct PdfRichText {
     static constexpr size_t kMaxXhtmlBytes = 512 * 1024;
     static constexpr size_t kMaxRuns = 4096;
     static constexpr size_t kMaxTextBytes = 64 * 1024;
+    // A comment's text block is built with at most these many paragraphs.
+    static constexpr size_t kMaxParagraphs = 250;
 };
 
 // The CSS of the first run of the first line of the first paragraph; empty when there is none.

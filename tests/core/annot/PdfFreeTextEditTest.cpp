@@ -271,6 +271,14 @@ TEST(PdfFreeTextEditTest, EditsThatChangeNothingRecordNothing)
         EXPECT_TRUE(t.page->DeleteCharInComment(t.id, true)) << i;
     EXPECT_EQ("", t.Now().contents);
     EXPECT_FALSE(t.page->KillCommentFocus(t.id));
+    // A cursor without font or size types in SimSun at 12 points.
+    folvane::PdfTextCursor& cursor = t.page->GetTextCursor();
+    cursor.style.fontName.clear();
+    cursor.style.fontSize = 0;
+    ASSERT_TRUE(t.page->AddCharInComment(t.id, 'q'));
+    EXPECT_EQ("q", t.Now().contents);
+    EXPECT_NE(std::string::npos, t.Now().ds.find("font-size:12.0pt;font-style:normal;font-weight:bold;font-family:SimSun;"))
+        << t.Now().ds;
 }
 
 TEST(PdfFreeTextEditTest, CaretMovesAndEnterMakesParagraphs)
@@ -359,9 +367,15 @@ TEST(PdfFreeTextEditTest, BlocksBuiltFromTheDictionary)
         }
         return out;
     };
+    std::string manyLines;
+    for (int i = 0; i < 5000; ++i)
+        manyLines += "l\\r";
+    std::string kept;
+    for (size_t i = 0; i < folvane::PdfRichText::kMaxParagraphs; ++i)
+        kept += i ? "\rl" : "l";
     const struct {
         std::string entries;
-        std::string plain;  // the block's text; "-" for no block
+        std::string plain;  // the block's text
         float size;
     } cases[] = {
         {"/RC (" + escaped(twoParagraphs) + ") /Contents (ignored)", "first\rsecond", 10},
@@ -369,6 +383,8 @@ TEST(PdfFreeTextEditTest, BlocksBuiltFromTheDictionary)
         {"/RC (" + deep + ") /Contents (Deep) /DA (/Helv 8 Tf)", "Deep", 8},
         {"/DS (font-size:14pt;color:#00FF00) /Contents (Styled) /DA (/Helv 9 Tf)", "Styled", 14},
         {"/DA (/Helv 5000 Tf) /Contents (Huge)", "Huge", 1000},
+        // Five thousand lines: the block stops at its paragraph bound.
+        {"/DA (/Helv 9 Tf) /Contents (" + manyLines + ")", kept + "\r", 9},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entries.substr(0, 60));

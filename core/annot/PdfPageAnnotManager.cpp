@@ -1,6 +1,7 @@
 #include "annot/PdfPageAnnotManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <iomanip>
 #include <memory>
@@ -13,6 +14,8 @@
 #include "annot/PdfAnnotText.h"
 #include "annot/PdfField.h"
 #include "annot/PdfFieldManager.h"
+#include "annot/PdfRichText.h"
+#include "content/PdfForm.h"
 #include "document/PdfDocument.h"
 #include "fz/FzGeometryMath.h"
 #include "navigation/PdfAction.h"
@@ -24,6 +27,8 @@
 #include "os/PdfPlatformFilePosix.h"
 #include "page/PdfPage.h"
 #include "text/PdfTextBlock.h"
+#include "undo/PdfCompositeUndoRedoCmd.h"
+#include "undo/PdfUndoRedoManager.h"
 
 namespace folvane {
 
@@ -179,6 +184,13 @@ PdfPageAnnotManager::~PdfPageAnnotManager()
 
 void PdfPageAnnotManager::Clear()
 {
+    // Undo steps of a free text's editing point at its block, which goes with the annotation.
+    const bool blocks = std::any_of(m_annots.begin(), m_annots.end(), [](const auto& e) { return e.second->GetTextBlock(); }) ||
+                        std::any_of(m_deletedAnnots.begin(), m_deletedAnnots.end(), [](const auto& e) { return e.second->GetTextBlock(); });
+    if (blocks && m_page && m_page->GetDocument()) {
+        if (PdfUndoRedoManager* undo = m_page->GetDocument()->GetUndoRedoManager())
+            undo->DropCommandsHolding(m_page);
+    }
     for (auto& entry : m_annots)
         delete entry.second;
     m_annots.clear();
@@ -322,10 +334,6 @@ PdfRect PdfPageAnnotManager::GetPopupRect(int objectNumber) const
 }
 bool PdfPageAnnotManager::SetPopupRect(int, const PdfRect&) { return false; }
 bool PdfPageAnnotManager::UpdateCommentMode(const PdfPageComment::Data&) { return false; }
-void PdfPageAnnotManager::UpdateCommentSelection(int, const PdfPoint&, const PdfPoint&) {}
-bool PdfPageAnnotManager::SetCommentFocus(int, const PdfPoint&) { return false; }
-bool PdfPageAnnotManager::KillCommentFocus(int) { return false; }
-int PdfPageAnnotManager::MoveCommentCursor(int, int) { return 0; }
 bool PdfPageAnnotManager::UpdateLink(const PdfPageLink::Data&) { return false; }
 bool PdfPageAnnotManager::DeleteLink(int) { return false; }
 uint32_t PdfPageAnnotManager::DeleteAllLinks() { return 0; }
@@ -592,6 +600,7 @@ PdfPageComment* PdfPageAnnotManager::AddComment(PdfPageComment::Data& data)
     // make undo change the file beyond the step.
     if (created) {
         UpdateComment(data, nullptr);
+        InitFreeTextBlock(*annot, data);
         EnsurePopup(*annot, data.popupRect);
     }
     return NewPdfPageComment(m_page, annot, data.subtype);
@@ -605,6 +614,8 @@ int PdfPageAnnotManager::UpdateComment(PdfPageComment::Data& data, PdfCompositeU
     const FzObject& dict = annot->GetDictionary();
     const FzLibDoc doc = dict.GetDocument();
     const PdfAnnot::Type type = annot->GetType();
+    if (type == PdfAnnot::kFreeText)
+        SetFreeTextContent(*annot, std::string(), std::string(), std::string());
 
     const std::string intent = CommentSubtypeToIntent(data.subtype);
     if (!intent.empty())
@@ -719,6 +730,7 @@ int PdfPageAnnotManager::UpdateComment(PdfPageComment::Data& data, PdfCompositeU
     if (type == PdfAnnot::kFreeText) {
         PutColor(dict, "C", data.interiorColor);
         annot->SetTextColor(data.color);
+        LayOutFreeText(*annot, data);
     } else {
         PutColor(dict, "C", data.color);
         switch (type) {
@@ -980,51 +992,458 @@ bool PdfPageAnnotManager::DeleteReply(int replyId)
 // ---------------------------------------------------------------------------------------------
 // Free-text editing
 
-PdfTextBlock* PdfPageAnnotManager::GetCommentTextBlock(int objectNumber) const
+namespace {
+
+std::vector<uint32_t> Utf8ToCodePoints(const std::string& text)
 {
-    const PdfAnnot* annot = FindAnnot(objectNumber);
-    return annot && annot->GetType() == PdfAnnot::kFreeText ? annot->GetTextBlock() : nullptr;
+    std::vector<uint32_t> out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const int length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        uint32_t cp = length == 1 ? c : length == 2 ? (c & 0x1F) : length == 3 ? (c & 0x0F) : (c & 0x07);
+        bool valid = length > 0 && i + static_cast<size_t>(length) <= text.size();
+        for (int k = 1; valid && k < length; ++k) {
+            const unsigned char next = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+            valid = (next & 0xC0) == 0x80;
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        if (!valid) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += static_cast<size_t>(length);
+    }
+    return out;
+}
+
+std::string CodePointsToUtf8(const std::vector<int32_t>& codePoints)
+{
+    std::string out;
+    char bytes[4];
+    for (int32_t cp : codePoints) {
+        if (cp > 0)
+            out.append(bytes, static_cast<size_t>(EncodeUtf8CodePoint(bytes, static_cast<uint32_t>(cp))));
+    }
+    return out;
+}
+
+// Moves the rectangle's centre to the origin, turns it by the page rotation and puts the
+// turned rectangle's lower-left corner at the origin.
+PdfMatrix RotatedFrameMatrix(int rotation, const PdfRect& r)
+{
+    static const float kCos[4] = {1, 0, -1, 0};
+    static const float kSin[4] = {0, 1, 0, -1};
+    const int q = ((rotation % 360 + 360) % 360) / 90;
+    const float cx = (r.x0 + r.x1) * 0.5f, cy = (r.y0 + r.y1) * 0.5f;
+    const float w = std::fabs(r.x1 - r.x0), h = std::fabs(r.y1 - r.y0);
+    const float halfW = (q % 2 ? h : w) * 0.5f, halfH = (q % 2 ? w : h) * 0.5f;
+    PdfMatrix m;
+    m.a = kCos[q];
+    m.b = kSin[q];
+    m.c = -kSin[q];
+    m.d = kCos[q];
+    m.e = -cx * kCos[q] + cy * kSin[q] + halfW;
+    m.f = -cx * kSin[q] - cy * kCos[q] + halfH;
+    return m;
+}
+
+// Shrunk by the border on every side; a border wider than the box leaves it as it is.
+PdfRect ShrunkBy(const PdfRect& r, float by)
+{
+    const PdfRect s{r.x0 + by, r.y0 + by, r.x1 - by, r.y1 - by};
+    return s.x0 > s.x1 || s.y0 > s.y1 ? r : s;
+}
+
+void ClearSelection(PdfTextCursor& cursor)
+{
+    cursor.selectionStart = PdfTextPosition();
+    cursor.selectionEnd = PdfTextPosition();
+    cursor.selectionRects.clear();
+    cursor.selectionCodePoints.clear();
+}
+
+// Sizes from files are bounded before text is laid out in them.
+float UsableSize(float size)
+{
+    if (!(size > 0) || !std::isfinite(size))
+        return 12.0f;
+    return std::min(size, 1000.0f);
+}
+
+} // namespace
+
+PdfForm* PdfPageAnnotManager::FreeTextForm(PdfAnnot& annot, bool create) const
+{
+    if (PdfForm* form = annot.GetAppearanceForm())
+        return form;
+    if (PdfForm* loaded = annot.LoadAppearanceForm()) {
+        annot.SetAppearanceForm(loaded);
+        return loaded;
+    }
+    if (!create || !m_page)
+        return nullptr;
+    const PdfRect frame = m_page->PdfToRotatedRect(annot.GetRect());
+    std::unique_ptr<PdfForm> form(PdfForm::CreateNew(m_page, frame, RotatedFrameMatrix(m_page->GetRotate(), frame)));
+    // A stream from the start: an appearance without one is no appearance to any reader.
+    if (!form || !form->WriteContentStream("\n", 1))
+        return nullptr;
+    const FzObject& dict = annot.GetDictionary();
+    FzObject ap = dict.DictGet("AP");
+    if (!ap.IsDict()) {
+        ap = FzObject::NewDict(dict.GetDocument(), 1);
+        dict.DictPut("AP", ap);
+    }
+    ap.DictPut("N", form->GetDictionary());
+    annot.SetAppearanceForm(form.release());
+    return annot.GetAppearanceForm();
+}
+
+void PdfPageAnnotManager::SetFreeTextContent(PdfAnnot& annot, const std::string& contents,
+                                             const std::string& defaultStyle, const std::string& richText)
+{
+    if (annot.GetType() != PdfAnnot::kFreeText || !m_page)
+        return;
+    PdfForm* form = FreeTextForm(annot, false);
+    if (!form)
+        return;
+    const FzObject& dict = annot.GetDictionary();
+    if (annot.GetTextBlock()) {
+        if (contents.empty() && defaultStyle.empty() && richText.empty())
+            return;
+        PutText(dict, "Contents", contents);
+        PutText(dict, "DS", defaultStyle);
+        PutText(dict, "RC", richText);
+    }
+    PdfRichText rich;
+    ParseRichTextXhtml(annot.GetRichContents().ToUtf8(), rich);
+    if (rich.paragraphs.empty()) {
+        const std::string text = annot.GetContents().ToUtf8();
+        const std::string ds = annot.GetDefaultStyle().ToUtf8();
+        if (!ds.empty()) {
+            RichTextFromDefaultStyle(rich, ds, text);
+        } else {
+            const PdfColor rgb = annot.GetTextColor().ToRgb(m_page->GetDocument());
+            std::vector<float> color(rgb.begin(), rgb.end());
+            RichTextFromFont(rich, text, annot.GetFontName(), color, annot.GetFontSize());
+        }
+    }
+    if (rich.paragraphs.empty())
+        return;
+
+    // The old block's runs point into the form about to be emptied, and undo steps may point at
+    // the old block.
+    if (annot.GetTextBlock()) {
+        if (PdfUndoRedoManager* undo = m_page->GetDocument() ? m_page->GetDocument()->GetUndoRedoManager() : nullptr)
+            undo->DropCommandsHolding(m_page);
+    }
+    const PdfRect frame = m_page->PdfToRotatedRect(annot.GetRect());
+    form->SetBBox(frame);
+    form->SetMatrix(RotatedFrameMatrix(m_page->GetRotate(), frame));
+    form->DeleteAllObjects();
+    annot.SetTextBlock(nullptr);
+    std::unique_ptr<PdfTextBlock> block(new PdfTextBlock(m_page));
+    block->SetHolder(form);
+    const PdfRect inner = ShrunkBy(m_page->PdfToRotatedRect(annot.GetInnerRect()), annot.GetBorderStyle().width);
+
+    PdfTextCursor local;
+    PdfTextCursor& cursor = m_textCursor ? *m_textCursor : local;
+    cursor.Reset();
+    cursor.blockIndex = 0;
+    block->SetFocusAtPos(cursor, PdfPoint{0, 0});
+    {
+        PdfCompositeUndoRedoCmd discarded;
+        block->ApplyFixedRect(cursor, &discarded, inner);
+    }
+    // Contents and RC come from the file: the text and its paragraphs are bounded.
+    size_t inserted = 0;
+    size_t breaks = 0;
+    for (const PdfRichTextParagraph& paragraph : rich.paragraphs) {
+        for (const PdfRichTextLine& line : paragraph) {
+            for (const PdfRichTextRun& run : line) {
+                // Nothing of this rebuild reaches the history.
+                PdfCompositeUndoRedoCmd discarded;
+                const PdfRichTextStyle& s = run.style;
+                block->ApplyFontName(cursor, s.fontFamily, discarded);
+                block->ApplyFontSize(cursor, UsableSize(s.fontSize), discarded);
+                block->ApplyFontColor(cursor, s.red / 255.0f, s.green / 255.0f, s.blue / 255.0f, discarded);
+                block->ApplyBold(cursor, s.bold, discarded);
+                block->ApplyItalic(cursor, s.italic, discarded);
+                block->ApplyUnderline(cursor, s.underline, discarded);
+                block->ApplyStrikethrough(cursor, s.lineThrough, discarded);
+                if (s.superscript) {
+                    block->ApplySuperscript(cursor, true, discarded);
+                } else if (s.subscript) {
+                    block->ApplySubscript(cursor, true, discarded);
+                } else {
+                    block->ApplySuperscript(cursor, false, discarded);
+                    block->ApplySubscript(cursor, false, discarded);
+                }
+                block->ApplyLineGap(cursor, 1.0f, discarded);
+                block->ApplyParagraphGap(cursor, 1.0f, discarded);
+                // The text before a line break goes in before the break, so that a run of
+                // several lines keeps its order.
+                std::vector<uint32_t> pending;
+                for (uint32_t cp : Utf8ToCodePoints(run.text)) {
+                    if (inserted >= PdfRichText::kMaxTextBytes || breaks >= PdfRichText::kMaxParagraphs)
+                        break;
+                    ++inserted;
+                    if (cp == 13 || cp == 10) {
+                        if (!pending.empty())
+                            block->ApplyInsertTextLines(cursor, {pending}, discarded);
+                        pending.clear();
+                        ++breaks;
+                        block->ApplyLineBreak(cursor, discarded);
+                    } else {
+                        pending.push_back(cp);
+                    }
+                }
+                if (!pending.empty())
+                    block->ApplyInsertTextLines(cursor, {pending}, discarded);
+            }
+        }
+    }
+    cursor.caret = PdfTextPosition();
+    {
+        PdfCompositeUndoRedoCmd discarded;
+        block->ApplyFixedRect(cursor, &discarded, inner);
+    }
+    const std::string intent = annot.GetIntent();
+    if (intent.empty() || intent == "FreeText" || intent == "FreeTextCallout")
+        block->SetFixedRectUnrecorded(inner);
+    annot.SetTextBlock(block.release());
+    form->WriteBack(false);
+}
+
+void PdfPageAnnotManager::InitFreeTextBlock(PdfAnnot& annot, const PdfPageComment::Data& data)
+{
+    if (annot.GetType() != PdfAnnot::kFreeText || !m_page)
+        return;
+    PdfForm* form = FreeTextForm(annot, true);
+    if (!form)
+        return;
+    std::unique_ptr<PdfTextBlock> block(new PdfTextBlock(m_page));
+    block->SetHolder(form);
+    const PdfRect inner = ShrunkBy(m_page->PdfToRotatedRect(annot.GetInnerRect()), annot.GetBorderStyle().width);
+    PdfTextCursor fresh;
+    {
+        PdfCompositeUndoRedoCmd discarded;
+        block->ApplyFixedRect(fresh, &discarded, inner);
+    }
+    PdfTextCursor local;
+    PdfTextCursor& cursor = m_textCursor ? *m_textCursor : local;
+    cursor.Reset();
+    cursor.blockIndex = 0;
+    cursor.caret = fresh.caret;
+    cursor.caretRect = fresh.caretRect;
+    cursor.style.fontName = data.fontName;
+    cursor.style.fontSize = data.fontSize;
+    const PdfColor& textColor = data.fontColor.empty() ? data.color : data.fontColor;
+    const PdfColor rgb = textColor.ToRgb(m_page->GetDocument());
+    if (rgb.size() == 3)
+        std::copy(rgb.begin(), rgb.end(), cursor.style.color);
+    cursor.style.bold = data.bold;
+    cursor.style.italic = data.italic;
+    cursor.style.underline = data.underline;
+    cursor.style.strikethrough = data.strikethrough;
+    cursor.style.superscript = data.superscript;
+    cursor.style.subscript = data.subscript;
+    cursor.style.lineGap = 1.0f;
+    cursor.style.paragraphGap = 1.0f;
+    block->SetFocusAtPos(cursor, PdfPoint{0, 0});
+    const std::string intent = annot.GetIntent();
+    if (intent.empty() || intent == "FreeText" || intent == "FreeTextCallout")
+        block->SetFixedRectUnrecorded(inner);
+    annot.SetTextBlock(block.release());
+    PutText(annot.GetDictionary(), "DS", RichTextStyleFromTextStyle(cursor.style).ToCss());
+    if (data.richText.size() == 2)
+        SetFreeTextContent(annot, data.contents, data.richText[0], data.richText[1]);
+}
+
+void PdfPageAnnotManager::LayOutFreeText(PdfAnnot& annot, const PdfPageComment::Data& data)
+{
+    PdfTextBlock* block = annot.GetTextBlock();
+    if (!block || !m_page)
+        return;
+    const PdfRect rotated = m_page->PdfToRotatedRect(annot.GetRect());
+    PdfForm* form = annot.GetAppearanceForm();
+    if (form)
+        form->SetBBox(rotated);
+    const PdfRect box =
+        data.subtype == PdfPageComment::kFreeTextCallout ? m_page->PdfToRotatedRect(annot.GetInnerRect()) : rotated;
+    const PdfRect frame = ShrunkBy(box, data.border.width);
+    PdfTextCursor local;
+    PdfTextCursor& cursor = m_textCursor ? *m_textCursor : local;
+    // Not recorded: undo and redo of the update write the record again, which lays the text
+    // out anew; recorded moves would then move it twice.
+    PdfCompositeUndoRedoCmd discarded;
+    if (block->ApplyFixedRect(cursor, &discarded, frame) && data.subtype != PdfPageComment::kFreeTextTypewriter)
+        block->SetFixedRectUnrecorded(frame);
+    if (form)
+        form->WriteBack(false);
+}
+
+PdfTextBlock* PdfPageAnnotManager::GetCommentTextBlock(int objectNumber)
+{
+    PdfAnnot* annot = FindAnnot(objectNumber);
+    if (!annot || annot->GetType() != PdfAnnot::kFreeText)
+        return nullptr;
+    if (!annot->GetTextBlock())
+        SetFreeTextContent(*annot, std::string(), std::string(), std::string());
+    return annot->GetTextBlock();
+}
+
+bool PdfPageAnnotManager::WriteCommentText(int objectNumber)
+{
+    PdfAnnot* annot = FindAnnot(objectNumber);
+    PdfTextBlock* block = annot && annot->GetType() == PdfAnnot::kFreeText ? annot->GetTextBlock() : nullptr;
+    if (!block)
+        return false;
+    const PdfRichText rich = block->ToRichText();
+    const FzObject& dict = annot->GetDictionary();
+    PutText(dict, "Contents", RichTextPlainText(rich));
+    const std::string ds = RichTextDefaultStyle(rich);
+    // An emptied comment keeps the style the next text is typed in.
+    if (!ds.empty())
+        PutText(dict, "DS", ds);
+    PutText(dict, "RC", WriteRichTextXhtml(rich));
+    if (PdfForm* form = annot->GetAppearanceForm())
+        form->WriteBack(false);
+    return true;
+}
+
+// Runs one edit of the comment's block at the page cursor; false without a block or cursor.
+template <typename Edit>
+bool PdfPageAnnotManager::EditCommentBlock(int objectNumber, PdfCompositeUndoRedoCmd* composite, Edit edit)
+{
+    PdfTextBlock* block = GetCommentTextBlock(objectNumber);
+    if (!block || !m_textCursor || !composite)
+        return false;
+    return edit(*block, *m_textCursor, *composite);
 }
 
 bool PdfPageAnnotManager::InsertCommentTextLines(int objectNumber, const std::vector<std::vector<uint32_t>>& lines,
-                                                 PdfCompositeUndoRedoCmd* /*composite*/)
+                                                 PdfCompositeUndoRedoCmd* composite)
 {
-    PdfTextBlock* block = GetCommentTextBlock(objectNumber);
-    return block && m_textCursor && block->AddTextLines(*m_textCursor, lines);
+    return EditCommentBlock(objectNumber, composite, [&](PdfTextBlock& b, PdfTextCursor& c, PdfCompositeUndoRedoCmd& u) {
+        return b.ApplyInsertTextLines(c, lines, u);
+    });
 }
 
 bool PdfPageAnnotManager::AddCommentChar(int objectNumber, uint32_t codePoint, PdfCompositeUndoRedoCmd* composite)
 {
+    return EditCommentBlock(objectNumber, composite, [&](PdfTextBlock& b, PdfTextCursor& c, PdfCompositeUndoRedoCmd& u) {
+        if (c.style.fontName.empty())
+            c.style.fontName = "SimSun";
+        if (c.style.fontSize < 0.01f)
+            c.style.fontSize = 12.0f;
+        return codePoint == 13 ? b.ApplyLineBreak(c, u) : b.ApplyInsertChar(c, codePoint, u);
+    });
+}
+
+bool PdfPageAnnotManager::DeleteCommentChar(int objectNumber, bool before, PdfCompositeUndoRedoCmd* composite)
+{
+    return EditCommentBlock(objectNumber, composite, [&](PdfTextBlock& b, PdfTextCursor& c, PdfCompositeUndoRedoCmd& u) {
+        return b.ApplyDeleteChar(c, !before, u);
+    });
+}
+
+bool PdfPageAnnotManager::DeleteCommentSelection(int objectNumber, PdfCompositeUndoRedoCmd* composite)
+{
+    return EditCommentBlock(objectNumber, composite, [&](PdfTextBlock& b, PdfTextCursor& c, PdfCompositeUndoRedoCmd& u) {
+        return b.ApplyDeleteSelection(c, u);
+    });
+}
+
+#define FOLVANE_COMMENT_STYLE_EDIT(Name, Type, Core)                                                          \
+    bool PdfPageAnnotManager::Name(int objectNumber, Type value, PdfCompositeUndoRedoCmd* composite)        \
+    {                                                                                                         \
+        return EditCommentBlock(objectNumber, composite,                                                      \
+                                [&](PdfTextBlock& b, PdfTextCursor& c, PdfCompositeUndoRedoCmd& u) {          \
+                                    return b.Core(c, value, u);                                               \
+                                });                                                                           \
+    }
+
+FOLVANE_COMMENT_STYLE_EDIT(SetCommentFontName, const std::string&, ApplyFontName)
+FOLVANE_COMMENT_STYLE_EDIT(SetCommentFontSize, float, ApplyFontSize)
+FOLVANE_COMMENT_STYLE_EDIT(SetCommentBold, bool, ApplyBold)
+FOLVANE_COMMENT_STYLE_EDIT(SetCommentItalic, bool, ApplyItalic)
+FOLVANE_COMMENT_STYLE_EDIT(SetCommentUnderline, bool, ApplyUnderline)
+FOLVANE_COMMENT_STYLE_EDIT(SetCommentStrikethrough, bool, ApplyStrikethrough)
+FOLVANE_COMMENT_STYLE_EDIT(SetCommentSuperscript, bool, ApplySuperscript)
+FOLVANE_COMMENT_STYLE_EDIT(SetCommentSubscript, bool, ApplySubscript)
+FOLVANE_COMMENT_STYLE_EDIT(SetCommentCharScale, float, ApplyCharScale)
+FOLVANE_COMMENT_STYLE_EDIT(SetCommentCharSpacing, float, ApplyCharSpacing)
+FOLVANE_COMMENT_STYLE_EDIT(SetCommentAlignment, int, ApplyAlignment)
+FOLVANE_COMMENT_STYLE_EDIT(SetCommentLineGap, float, ApplyLineGap)
+FOLVANE_COMMENT_STYLE_EDIT(SetCommentParagraphGap, float, ApplyParagraphGap)
+
+#undef FOLVANE_COMMENT_STYLE_EDIT
+
+bool PdfPageAnnotManager::SetCommentFontColor(int objectNumber, float r, float g, float b,
+                                              PdfCompositeUndoRedoCmd* composite)
+{
+    return EditCommentBlock(objectNumber, composite, [&](PdfTextBlock& k, PdfTextCursor& c, PdfCompositeUndoRedoCmd& u) {
+        return k.ApplyFontColor(c, r, g, b, u);
+    });
+}
+
+void PdfPageAnnotManager::UpdateCommentSelection(int objectNumber, const PdfPoint& start, const PdfPoint& end)
+{
+    PdfTextBlock* block = GetCommentTextBlock(objectNumber);
+    if (block && m_textCursor)
+        block->UpdateSelection(*m_textCursor, start, end);
+}
+
+bool PdfPageAnnotManager::SetCommentFocus(int objectNumber, const PdfPoint& point)
+{
     PdfTextBlock* block = GetCommentTextBlock(objectNumber);
     if (!block || !m_textCursor)
         return false;
-    PdfTextStyle& style = m_textCursor->style;
-    if (style.fontName.empty())
-        style.fontName = "SimSun";
-    if (style.fontSize < 0.01f)
-        style.fontSize = 12.0f;
-    // The block cannot break a paragraph yet.
-    if (codePoint == 13)
-        return false;
-    return InsertCommentTextLines(objectNumber, {{codePoint}}, composite);
+    PdfTextCursor& cursor = *m_textCursor;
+    ClearSelection(cursor);
+    cursor.blockIndex = 0;
+    block->SetFocusAtPos(cursor, point);
+    if (block->GetCharCount() == 0)
+        cursor.caretRect.y0 = cursor.caretRect.y1 - cursor.style.fontSize;
+    PdfAnnot* annot = FindAnnot(objectNumber);
+    if (!annot)
+        return true;
+    // An empty comment whose caret would stand below its box grows downward. Both edges are
+    // taken in rotated page space.
+    const float border = annot->GetBorderStyle().width;
+    const PdfRect box = m_page->PdfToRotatedRect(annot->GetRect());
+    PdfRect frame = ShrunkBy(box, border);
+    if (cursor.caretRect.y0 < box.y0) {
+        frame.y0 = cursor.caretRect.y0 - 1;
+        const PdfRect grown{frame.x0 - border, frame.y0 - border, frame.x1 + border, frame.y1 + border};
+        PdfRect rect = m_page->RotatedToPdfRect(grown);
+        rect.Normalize();
+        if (rect.IsBounded())
+            annot->GetDictionary().DictPut("Rect", FzObject::NewRect(annot->GetDictionary().GetDocument(), rect));
+    }
+    return true;
 }
 
-// The text block has no deleting or styling edits yet: these change nothing.
-bool PdfPageAnnotManager::DeleteCommentChar(int, bool, PdfCompositeUndoRedoCmd*) { return false; }
-bool PdfPageAnnotManager::DeleteCommentSelection(int, PdfCompositeUndoRedoCmd*) { return false; }
-bool PdfPageAnnotManager::SetCommentFontName(int, const std::string&, PdfCompositeUndoRedoCmd*) { return false; }
-bool PdfPageAnnotManager::SetCommentFontSize(int, float, PdfCompositeUndoRedoCmd*) { return false; }
-bool PdfPageAnnotManager::SetCommentFontColor(int, float, float, float, PdfCompositeUndoRedoCmd*) { return false; }
-bool PdfPageAnnotManager::SetCommentBold(int, bool, PdfCompositeUndoRedoCmd*) { return false; }
-bool PdfPageAnnotManager::SetCommentItalic(int, bool, PdfCompositeUndoRedoCmd*) { return false; }
-bool PdfPageAnnotManager::SetCommentUnderline(int, bool, PdfCompositeUndoRedoCmd*) { return false; }
-bool PdfPageAnnotManager::SetCommentStrikethrough(int, bool, PdfCompositeUndoRedoCmd*) { return false; }
-bool PdfPageAnnotManager::SetCommentSuperscript(int, bool, PdfCompositeUndoRedoCmd*) { return false; }
-bool PdfPageAnnotManager::SetCommentSubscript(int, bool, PdfCompositeUndoRedoCmd*) { return false; }
-bool PdfPageAnnotManager::SetCommentCharScale(int, float, PdfCompositeUndoRedoCmd*) { return false; }
-bool PdfPageAnnotManager::SetCommentCharSpacing(int, float, PdfCompositeUndoRedoCmd*) { return false; }
-bool PdfPageAnnotManager::SetCommentAlignment(int, int, PdfCompositeUndoRedoCmd*) { return false; }
-bool PdfPageAnnotManager::SetCommentLineGap(int, float, PdfCompositeUndoRedoCmd*) { return false; }
-bool PdfPageAnnotManager::SetCommentParagraphGap(int, float, PdfCompositeUndoRedoCmd*) { return false; }
+bool PdfPageAnnotManager::KillCommentFocus(int objectNumber)
+{
+    PdfTextBlock* block = GetCommentTextBlock(objectNumber);
+    if (!block || !m_textCursor)
+        return false;
+    block->KillFocus();
+    ClearSelection(*m_textCursor);
+    return block->GetCharCount() > 0;
+}
+
+int PdfPageAnnotManager::MoveCommentCursor(int objectNumber, int direction)
+{
+    PdfTextBlock* block = GetCommentTextBlock(objectNumber);
+    if (!block || !m_textCursor)
+        return 0;
+    ClearSelection(*m_textCursor);
+    return block->MoveCursor(*m_textCursor, direction) ? 1 : 0;
+}
 
 } // namespace folvane

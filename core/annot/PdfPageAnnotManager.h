@@ -19,6 +19,7 @@ namespace folvane {
 class FzObject;
 class PdfAnnot;
 class PdfCompositeUndoRedoCmd;
+class PdfForm;
 class PdfPage;
 class PdfTextBlock;
 class PdfTextCursor;
@@ -105,8 +106,9 @@ public:
     // one this manager deleted, else the document's object of that number when it is a
     // comment. The new element is the caller's; null when nothing was made.
     PdfPageComment* AddComment(PdfPageComment::Data& data);
-    // Writes the record into the annotation of its id; 0 when there is none. Text layout
-    // commands of a free text would go into the composite (may be null).
+    // Writes the record into the annotation of its id; 0 when there is none. A free text's
+    // block is laid out in its new box unrecorded (the composite, which may be null, gets
+    // nothing): undo and redo write a record again.
     int UpdateComment(PdfPageComment::Data& data, PdfCompositeUndoRedoCmd* composite);
     // Takes the comment off the page and keeps it for AddComment; false for a number that names
     // no comment (replies, links, fields).
@@ -116,9 +118,21 @@ public:
     // Gives a comment of a kind that shows one a Popup when it has none.
     void EnsurePopup(PdfAnnot& annot, const PdfRect& popupRect);
 
+    // Builds the free text's block from RC, else DS or the default appearance with Contents,
+    // inside its appearance form (none: nothing happens). A comment that has a block first gets
+    // the three texts written (an empty one removes its key), unless all three are empty.
+    void SetFreeTextContent(PdfAnnot& annot, const std::string& contents, const std::string& defaultStyle,
+                            const std::string& richText);
+    // The block of a new free text, its appearance form made when missing, the page cursor set to
+    // the record's style and DS written from it.
+    void InitFreeTextBlock(PdfAnnot& annot, const PdfPageComment::Data& data);
+    // Writes the block back into Contents, DS and RC and the text into the appearance form;
+    // false when the comment has no block.
+    bool WriteCommentText(int objectNumber);
+
     // Free-text editing at the page's text cursor; each is false when the comment has no text
-    // block or the block cannot make the edit.
-    PdfTextBlock* GetCommentTextBlock(int objectNumber) const;
+    // block or the block cannot make the edit. The block is built on first need.
+    PdfTextBlock* GetCommentTextBlock(int objectNumber);
     bool InsertCommentTextLines(int objectNumber, const std::vector<std::vector<uint32_t>>& lines,
                                 PdfCompositeUndoRedoCmd* composite);
     bool AddCommentChar(int objectNumber, uint32_t codePoint, PdfCompositeUndoRedoCmd* composite);
@@ -148,6 +162,12 @@ private:
     PdfPageComment::ReplyData ReplyDataOf(const PdfAnnot& reply, int rootOf) const;
     PdfAnnot* FindThreadRoot(int objectNumber) const;
     void CollectStateReplies(int objectNumber, std::vector<PdfPageComment::ReplyData>& out, std::set<int>& seen) const;
+    // The free text's appearance form, read from AP and cached; made for N when asked.
+    PdfForm* FreeTextForm(PdfAnnot& annot, bool create) const;
+    // Lays the free text's block out in the box the record gives it.
+    void LayOutFreeText(PdfAnnot& annot, const PdfPageComment::Data& data);
+    template <typename Edit>
+    bool EditCommentBlock(int objectNumber, PdfCompositeUndoRedoCmd* composite, Edit edit);
 };
 
 } // namespace folvane

@@ -1224,7 +1224,15 @@ bool PdfPage::EditCommentText(int commentId, Edit edit)
     composite->Append(marker);
     if (!edit(composite.get()))
         return false;
+    // A closing marker too: the markers write the text back into the dictionary, the first one
+    // last on undo, the closing one last on redo.
+    auto* closing = new PdfCommentUndoRedoCmd(GetDocument(), PdfCommentUndoRedoCmd::kTextEdit);
+    closing->pageId = marker->pageId;
+    closing->commentId = marker->commentId;
+    composite->Append(closing);
     PushUndoCommand(composite.release());
+    m_annotManager->WriteCommentText(commentId);
+    RefreshCommentAppearance(commentId);
     return true;
 }
 

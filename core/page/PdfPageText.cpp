@@ -178,6 +178,7 @@ PdfPageText* PdfPageText::SplitAfter(int character)
     const PdfPoint origin = text->GetOrigin();
     tail->SetOrigin(PdfPoint{origin.x + offset.x, origin.y + offset.y});
     std::unique_ptr<PdfPageText> run(new PdfPageText(GetPage(), tail.get()));
+    run->SetRunStyle(GetRunStyle());
     text->GetHolder()->InsertObjectAfter(text, tail.release());
     text->TakeChars(character + 1, text->GetCharCount() - 1);
     MarkHoldersModified(true);

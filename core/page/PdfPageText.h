@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "page/PdfPageElement.h"
+#include "text/PdfTextStyle.h"
 #include "types/PdfPoint.h"
 
 namespace folvane {
@@ -52,6 +53,20 @@ public:
 private:
     PdfPageObject* m_detached = nullptr;
     int m_index = -1;
+
+public:
+    // The style the run was typed or restyled in (decorations and flags the text object cannot
+    // carry); null for text read from content.
+    const PdfTextStyle* GetRunStyle() const { return m_styled ? &m_runStyle : nullptr; }
+    void SetRunStyle(const PdfTextStyle* style)
+    {
+        m_styled = style != nullptr;
+        m_runStyle = style ? *style : PdfTextStyle();
+    }
+
+private:
+    PdfTextStyle m_runStyle;
+    bool m_styled = false;
 };
 
 } // namespace folvane

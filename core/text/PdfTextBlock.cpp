@@ -11,6 +11,7 @@
 #include "fz/FzGeometryMath.h"
 #include "page/PdfPage.h"
 #include "page/PdfPageText.h"
+#include "types/PdfString.h"
 #include "text/PdfTextAddDeleteCharsCmd.h"
 #include "text/PdfTextAddDeleteParagraphCmd.h"
 #include "text/PdfTextAddDeleteTextsCmd.h"
@@ -19,6 +20,7 @@
 #include "text/PdfTextLine.h"
 #include "text/PdfTextMoveParagraphTextsCmd.h"
 #include "text/PdfTextParagraph.h"
+#include "text/PdfTextRestyleCmd.h"
 #include "text/PdfTextSetBlockFixedRectCmd.h"
 #include "text/PdfTextSplitTextCmd.h"
 #include "text/PdfTextTranslateBlockCmd.h"
@@ -52,6 +54,28 @@ float DistanceY(const PdfRect& box, float y)
 auto Key(const PdfTextPosition& p)
 {
     return std::make_tuple(p.paragraph, p.line, p.run, p.character);
+}
+
+// Typed text joins a run only when the run wears the cursor's decorations (text read from
+// content wears none), and a run typed earlier also its size and colour.
+bool LooksAsTyped(const PdfPageText& run, const PdfTextStyle& style)
+{
+    const PdfTextStyle* own = run.GetRunStyle();
+    const PdfTextStyle plain;
+    const PdfTextStyle& worn = own ? *own : plain;
+    if (worn.bold != style.bold || worn.italic != style.italic || worn.underline != style.underline ||
+        worn.strikethrough != style.strikethrough || worn.superscript != style.superscript ||
+        worn.subscript != style.subscript)
+        return false;
+    if (!own)
+        return true;
+    if (style.fontSize > 0 && std::fabs(worn.fontSize - style.fontSize) > 0.001f)
+        return false;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(worn.color[i] - style.color[i]) > 0.001f)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -329,8 +353,8 @@ bool PdfTextBlock::InsertText(PdfTextCursor& cursor, const std::vector<uint32_t>
         const int runIndex = atStart ? 0 : caret.run;
         PdfPageText* run = line->GetRun(runIndex);
         PdfTextObject* text = run ? run->GetTextObject() : nullptr;
-        // The caret's run takes what its font can show.
-        if (text && !run->IsDetached()) {
+        // The caret's run takes what its font can show, when it is dressed as the cursor says.
+        if (text && !run->IsDetached() && LooksAsTyped(*run, cursor.style)) {
             const PdfFont& font = text->GetTextState().GetFontRef();
             std::vector<PdfTextChar> chars;
             for (size_t j = i; j < codePoints.size() && font.IsLoaded(); ++j) {
@@ -431,6 +455,9 @@ bool PdfTextBlock::InsertNewRun(PdfTextCursor& cursor, int run, const PdfFont& f
     const float color[3] = {std::clamp(style.color[0], 0.0f, 1.0f), std::clamp(style.color[1], 0.0f, 1.0f),
                             std::clamp(style.color[2], 0.0f, 1.0f)};
     text->GetColorState().SetColor("DeviceRGB", color, 3, false);
+    text->GetColorState().SetColor("DeviceRGB", color, 3, true);
+    if (style.bold)
+        state.SetRenderMode(2);
     std::vector<PdfTextChar> chars;
     for (size_t i = from; i < to; ++i) {
         PdfTextChar ch;
@@ -442,6 +469,10 @@ bool PdfTextBlock::InsertNewRun(PdfTextCursor& cursor, int run, const PdfFont& f
         return false;
     text->AppendChars(chars);
     std::unique_ptr<PdfPageText> element(new PdfPageText(m_page, text.get()));
+    PdfTextStyle typed = style;
+    typed.fontSize = state.GetFontSize();
+    std::copy(color, color + 3, typed.color);
+    element->SetRunStyle(&typed);
     // Upright in the rotated page: the object's matrix maps rotated directions into the holder.
     const PdfPoint o = element->PagePointToObject(origin);
     const PdfPoint ox = element->PagePointToObject(PdfPoint{origin.x + 1, origin.y});
@@ -502,7 +533,7 @@ PdfPageObjectHolder* PdfTextBlock::HolderFor(int paragraph, int line, int run, P
     }
     if (next)
         return next->GetHolder();
-    return m_page;
+    return m_holder ? m_holder : m_page;
 }
 
 PdfPageObject* PdfTextBlock::GetObjectBefore(int paragraph, int line, int run) const
@@ -888,6 +919,573 @@ bool PdfTextBlock::ApplySplitParagraph(PdfTextCursor& cursor, const PdfRect& rec
     cursor.caret = PdfTextPosition{index + 1, 0, 0, -2};
     cursor.caretRect = GetCaretRect(cursor.caret);
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Deleting, selecting, caret moves and styles
+
+int PdfTextBlock::GetCharCount() const
+{
+    int count = 0;
+    for (const PdfTextParagraph* paragraph : m_paragraphs) {
+        for (int l = 0; l < paragraph->GetLineCount(); ++l)
+            count += paragraph->GetLine(l)->GetCharCount();
+    }
+    return m_deleted ? 0 : count;
+}
+
+void PdfTextBlock::SetFixedRectUnrecorded(const PdfRect& rect)
+{
+    PdfTextBlockEdit::SetFixedRect(*this, rect);
+}
+
+std::vector<PdfTextPosition> PdfTextBlock::CharPositions() const
+{
+    std::vector<PdfTextPosition> positions;
+    for (int p = 0; p < GetParagraphCount(); ++p) {
+        const PdfTextParagraph* paragraph = m_paragraphs[static_cast<size_t>(p)];
+        for (int l = 0; l < paragraph->GetLineCount(); ++l) {
+            const PdfTextLine* line = paragraph->GetLine(l);
+            for (int r = 0; r < line->GetRunCount(); ++r) {
+                for (int c = 0, n = line->GetRun(r)->GetCharCount(); c < n; ++c)
+                    positions.push_back(PdfTextPosition{p, l, r, c});
+            }
+        }
+    }
+    return positions;
+}
+
+int PdfTextBlock::CaretOrdinal(const std::vector<PdfTextPosition>& positions, const PdfTextPosition& caret) const
+{
+    // After the caret's character, or before the first character of the caret's line.
+    const auto key = caret.character >= 0 ? Key(caret) : std::make_tuple(caret.paragraph, caret.line, -1, -1);
+    const auto at = std::upper_bound(positions.begin(), positions.end(), key,
+                                     [](const auto& k, const PdfTextPosition& p) { return k < Key(p); });
+    return static_cast<int>(at - positions.begin());
+}
+
+bool PdfTextBlock::ApplyDeleteSelection(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite)
+{
+    if (!cursor.selectionStart.IsSet() || !cursor.selectionEnd.IsSet())
+        return false;
+    const PdfTextCursor before = cursor;
+    if (!ApplyDeleteSelectedText(cursor, composite))
+        return false;
+    ApplyAdjustParagraphs(cursor, before, composite);
+    return true;
+}
+
+bool PdfTextBlock::RemoveParagraphRecorded(PdfTextCursor& cursor, int index, const PdfTextPosition& caret,
+                                           PdfCompositeUndoRedoCmd& composite)
+{
+    if (GetParagraphCount() < 2 || !GetParagraph(index))
+        return false;
+    const PdfTextCursor before = cursor;
+    std::unique_ptr<PdfTextAddDeleteParagraphCmd> command(new PdfTextAddDeleteParagraphCmd(this, 0, index));
+    std::unique_ptr<PdfTextParagraph> removed = PdfTextBlockEdit::RemoveParagraph(*this, index);
+    if (!removed)
+        return false;
+    command->Hold(std::move(removed));
+    cursor.caret = caret;
+    cursor.caretRect = GetCaretRect(caret);
+    command->SetCursors(before, cursor);
+    composite.Append(command.release());
+    ApplyAdjustParagraphs(cursor, before, composite);
+    return true;
+}
+
+bool PdfTextBlock::JoinParagraphRecorded(PdfTextCursor& cursor, int paragraph, PdfCompositeUndoRedoCmd& composite)
+{
+    PdfTextParagraph* upper = GetParagraph(paragraph - 1);
+    PdfTextParagraph* lower = GetParagraph(paragraph);
+    if (!upper || !lower || upper->GetLineCount() == 0 || lower->GetLineCount() == 0)
+        return false;
+    const PdfTextCursor before = cursor;
+    const int lastLine = upper->GetLineCount() - 1;
+    const PdfTextLine* tail = upper->GetLine(lastLine);
+    const PdfTextLine* head = lower->GetLine(0);
+    const PdfPageText* end = tail->GetRun(tail->GetRunCount() - 1);
+    const PdfPageText* first = head->GetRun(0);
+    if (!end || !first)
+        return false;
+    // The lower text moves up behind the upper text's end, on its baseline.
+    const float dx = end->GetRightEdge() - first->GetOrigin().x;
+    const float dy = end->GetOrigin().y - first->GetOrigin().y;
+    for (int l = 0; l < lower->GetLineCount(); ++l)
+        MoveLineRuns(paragraph, l, 0, l == 0 ? dx : 0, dy, composite);
+    const int runs = tail->GetRunCount();
+    const PdfTextPosition caret{paragraph - 1, lastLine, runs - 1, end->GetCharCount() - 1};
+    std::unique_ptr<PdfTextMoveParagraphTextsCmd> move(new PdfTextMoveParagraphTextsCmd(this));
+    move->start = PdfTextPosition{paragraph - 1, lastLine, runs, 0};
+    move->destination = PdfTextPosition{paragraph, 0, 0, 0};
+    move->joined = true;
+    if (!PdfTextBlockEdit::MoveParagraphTailBack(*this, paragraph, paragraph - 1, lastLine, runs, false))
+        return false;
+    move->SetCursors(before, cursor);
+    composite.Append(move.release());
+    return RemoveParagraphRecorded(cursor, paragraph, caret, composite);
+}
+
+bool PdfTextBlock::ApplyDeleteChar(PdfTextCursor& cursor, bool forward, PdfCompositeUndoRedoCmd& composite)
+{
+    if (cursor.selectionStart.IsSet() && cursor.selectionEnd.IsSet())
+        return ApplyDeleteSelection(cursor, composite);
+    const PdfTextPosition caret = cursor.caret;
+    const PdfTextParagraph* paragraph = GetParagraph(caret.paragraph);
+    const PdfTextLine* line = paragraph ? paragraph->GetLine(caret.line) : nullptr;
+    if (!line)
+        return false;
+    const std::vector<PdfTextPosition> positions = CharPositions();
+    const int ordinal = CaretOrdinal(positions, caret);
+    auto sameParagraph = [&](int index) {
+        return index >= 0 && index < static_cast<int>(positions.size()) &&
+               positions[static_cast<size_t>(index)].paragraph == caret.paragraph;
+    };
+    const int target = forward ? ordinal : ordinal - 1;
+    if (sameParagraph(target)) {
+        cursor.selectionStart = positions[static_cast<size_t>(target)];
+        cursor.selectionEnd = positions[static_cast<size_t>(target)];
+        return ApplyDeleteSelection(cursor, composite);
+    }
+    // At the paragraph's edge: an empty paragraph beside it, or this one when empty, goes; two
+    // paragraphs with text become one.
+    const int neighbour = caret.paragraph + (forward ? 1 : -1);
+    const PdfTextParagraph* other = GetParagraph(neighbour);
+    if (!other)
+        return false;
+    if (other->IsEmpty()) {
+        PdfTextPosition kept = caret;
+        if (!forward)
+            kept.paragraph -= 1;
+        return RemoveParagraphRecorded(cursor, neighbour, kept, composite);
+    }
+    if (!paragraph->IsEmpty())
+        return JoinParagraphRecorded(cursor, forward ? neighbour : caret.paragraph, composite);
+    // The caret goes to the end of the paragraph before, or the start of the one after.
+    PdfTextPosition moved{forward ? caret.paragraph : neighbour, 0, 0, -2};
+    if (!forward) {
+        const PdfTextLine* last = other->GetLine(other->GetLineCount() - 1);
+        moved.line = other->GetLineCount() - 1;
+        if (last && last->GetRunCount() > 0) {
+            moved.run = last->GetRunCount() - 1;
+            moved.character = last->GetRun(moved.run)->GetCharCount() - 1;
+        }
+    }
+    return RemoveParagraphRecorded(cursor, caret.paragraph, moved, composite);
+}
+
+void PdfTextBlock::UpdateSelection(PdfTextCursor& cursor, const PdfPoint& from, const PdfPoint& to) const
+{
+    cursor.selectionStart = PdfTextPosition();
+    cursor.selectionEnd = PdfTextPosition();
+    PdfTextCursor a = cursor;
+    PdfTextCursor b = cursor;
+    SetFocusAtPos(a, from);
+    SetFocusAtPos(b, to);
+    if (!b.caret.IsSet() || !a.caret.IsSet()) {
+        UpdateSelectionRects(cursor);
+        return;
+    }
+    cursor.caret = b.caret;
+    cursor.caretRect = b.caretRect;
+    const std::vector<PdfTextPosition> positions = CharPositions();
+    const int first = CaretOrdinal(positions, a.caret);
+    const int second = CaretOrdinal(positions, b.caret);
+    const int lo = std::min(first, second), hi = std::max(first, second);
+    if (lo < hi && hi <= static_cast<int>(positions.size())) {
+        cursor.selectionStart = positions[static_cast<size_t>(lo)];
+        cursor.selectionEnd = positions[static_cast<size_t>(hi - 1)];
+    }
+    UpdateSelectionRects(cursor);
+}
+
+bool PdfTextBlock::MoveCursor(PdfTextCursor& cursor, int direction) const
+{
+    PdfTextPosition caret = cursor.caret;
+    const PdfTextParagraph* paragraph = GetParagraph(caret.paragraph);
+    const PdfTextLine* line = paragraph ? paragraph->GetLine(caret.line) : nullptr;
+    if (!line)
+        return false;
+    // The lines of the block in order, to step across line and paragraph ends.
+    std::vector<std::pair<int, int>> lines;
+    int current = -1;
+    for (int p = 0; p < GetParagraphCount(); ++p) {
+        for (int l = 0; l < m_paragraphs[static_cast<size_t>(p)]->GetLineCount(); ++l) {
+            if (p == caret.paragraph && l == caret.line)
+                current = static_cast<int>(lines.size());
+            lines.emplace_back(p, l);
+        }
+    }
+    auto lineAt = [&](int index) { return GetParagraph(lines[static_cast<size_t>(index)].first)->GetLine(lines[static_cast<size_t>(index)].second); };
+    switch (direction) {
+    case 0:
+        if (caret.character >= 0 && line->MoveCaretLeft(caret)) {
+            break;
+        }
+        if (current <= 0)
+            return false;
+        {
+            const PdfTextLine* previous = lineAt(current - 1);
+            caret = PdfTextPosition{lines[static_cast<size_t>(current - 1)].first,
+                                    lines[static_cast<size_t>(current - 1)].second, -2, -2};
+            if (previous->GetRunCount() > 0) {
+                caret.run = previous->GetRunCount() - 1;
+                caret.character = previous->GetRun(caret.run)->GetCharCount() - 1;
+            }
+        }
+        break;
+    case 2:
+        if (line->GetCharCount() > 0 && line->MoveCaretRight(caret))
+            break;
+        if (current < 0 || current + 1 >= static_cast<int>(lines.size()))
+            return false;
+        caret = PdfTextPosition{lines[static_cast<size_t>(current + 1)].first,
+                                lines[static_cast<size_t>(current + 1)].second,
+                                lineAt(current + 1)->GetRunCount() > 0 ? 0 : -2, -2};
+        break;
+    case 1:
+    case 3: {
+        const int next = current + (direction == 1 ? -1 : 1);
+        if (current < 0 || next < 0 || next >= static_cast<int>(lines.size()))
+            return false;
+        const PdfTextLine* target = lineAt(next);
+        const PdfRect box = target->GetRunCount() > 0 ? target->GetBBox() : target->GetEmptyRect();
+        PdfTextCursor probe = cursor;
+        SetFocusAtPos(probe, PdfPoint{cursor.caretRect.x0, (box.y0 + box.y1) * 0.5f});
+        if (!probe.caret.IsSet())
+            return false;
+        caret = probe.caret;
+        break;
+    }
+    default:
+        return false;
+    }
+    cursor.caret = caret;
+    cursor.caretRect = GetCaretRect(caret);
+    return true;
+}
+
+bool PdfTextBlock::SplitRecorded(const PdfTextPosition& at, PdfCompositeUndoRedoCmd& composite)
+{
+    const PdfTextParagraph* paragraph = GetParagraph(at.paragraph);
+    const PdfTextLine* line = paragraph ? paragraph->GetLine(at.line) : nullptr;
+    const PdfPageText* run = line ? line->GetRun(at.run) : nullptr;
+    if (!run || at.character < 0 || at.character + 1 >= run->GetCharCount())
+        return false;
+    if (!PdfTextBlockEdit::SplitRun(*this, at))
+        return false;
+    std::unique_ptr<PdfTextSplitTextCmd> split(new PdfTextSplitTextCmd(this));
+    split->position = at;
+    composite.Append(split.release());
+    return true;
+}
+
+bool PdfTextBlock::RecordRestyle(PdfTextCursor& cursor, const PdfTextCursor& before,
+                                 std::unique_ptr<PdfTextRestyleCmd> command, PdfCompositeUndoRedoCmd& composite)
+{
+    cursor.caretRect = GetCaretRect(cursor.caret);
+    UpdateSelectionRects(cursor);
+    command->SetCursors(before, cursor);
+    composite.Append(command.release());
+    ApplyAdjustParagraphs(cursor, before, composite);
+    return true;
+}
+
+template <typename Change>
+bool PdfTextBlock::RestyleSelection(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite, Change change)
+{
+    PdfTextPosition start = cursor.selectionStart;
+    PdfTextPosition end = cursor.selectionEnd;
+    if (!start.IsSet() || !end.IsSet() || Key(end) < Key(start) || start.character < 0 || end.character < 0)
+        return false;
+    const PdfTextCursor before = cursor;
+    // Whole runs from here on: the selection's first and last runs split at its ends.
+    if (start.character > 0 && SplitRecorded(PdfTextPosition{start.paragraph, start.line, start.run, start.character - 1},
+                                             composite)) {
+        if (end.paragraph == start.paragraph && end.line == start.line) {
+            if (end.run == start.run)
+                end.character -= start.character;
+            ++end.run;
+        }
+        ++start.run;
+        start.character = 0;
+    }
+    SplitRecorded(end, composite);
+    std::unique_ptr<PdfTextRestyleCmd> command(new PdfTextRestyleCmd(this));
+    for (int p = start.paragraph; p <= end.paragraph; ++p) {
+        const PdfTextParagraph* paragraph = GetParagraph(p);
+        if (!paragraph)
+            break;
+        const int lastLine = p == end.paragraph ? end.line : paragraph->GetLineCount() - 1;
+        for (int l = p == start.paragraph ? start.line : 0; l <= lastLine; ++l) {
+            const PdfTextLine* line = paragraph->GetLine(l);
+            if (!line)
+                break;
+            const bool last = p == end.paragraph && l == end.line;
+            const int lastRun = last ? std::min(end.run, line->GetRunCount() - 1) : line->GetRunCount() - 1;
+            for (int r = p == start.paragraph && l == start.line ? start.run : 0; r <= lastRun; ++r) {
+                PdfTextRestyleCmd::Run entry;
+                entry.at = PdfTextPosition{p, l, r, 0};
+                if (!PdfTextBlockEdit::GetRunLook(*this, entry.at, entry.before))
+                    continue;
+                entry.after = entry.before;
+                if (!change(*line->GetRun(r), entry.after))
+                    continue;
+                PdfTextBlockEdit::SetRunLook(*this, entry.at, entry.after);
+                command->runs.push_back(std::move(entry));
+            }
+        }
+    }
+    // The selection keeps its characters, now in whole runs.
+    cursor.selectionStart = start;
+    cursor.selectionEnd = end;
+    if (command->runs.empty()) {
+        UpdateSelectionRects(cursor);
+        return false;
+    }
+    return RecordRestyle(cursor, before, std::move(command), composite);
+}
+
+namespace {
+
+// The run style a restyle starts from: the one the run carries, else what its text says.
+PdfTextStyle& StyleOf(PdfTextRunLook& look)
+{
+    if (!look.styled) {
+        look.styled = true;
+        look.style = PdfTextStyle();
+        look.style.fontSize = look.text.GetFontSize();
+    }
+    return look.style;
+}
+
+// Bold shows as a stroked outline in the fill colour.
+void DressBold(PdfTextRunLook& look, bool bold)
+{
+    if (bold) {
+        look.text.SetRenderMode(2);
+    } else if (look.text.GetRenderMode() == 2) {
+        look.text.SetRenderMode(0);
+    }
+}
+
+// A change of one text-state number of a run, kept in its run style too.
+auto StateChange(float (PdfTextState::*get)() const, void (PdfTextState::*set)(float), float PdfTextStyle::*field,
+                 float value)
+{
+    return [=](PdfPageText&, PdfTextRunLook& look) {
+        if ((look.text.*get)() == value)
+            return false;
+        (look.text.*set)(value);
+        StyleOf(look).*field = value;
+        return true;
+    };
+}
+
+// A change of one paragraph setting; false when it has the value already.
+template <typename T>
+auto FieldChange(T PdfTextParagraphLook::*field, T value)
+{
+    return [=](PdfTextParagraphLook& look) {
+        if (look.*field == value)
+            return false;
+        look.*field = value;
+        return true;
+    };
+}
+
+} // namespace
+
+bool PdfTextBlock::ApplyFontName(PdfTextCursor& cursor, const std::string& name, PdfCompositeUndoRedoCmd& composite)
+{
+    cursor.style.fontName = name;
+    if (name.empty())
+        return false;
+    return RestyleSelection(cursor, composite, [&](PdfPageText& run, PdfTextRunLook& look) {
+        const PdfTextObject* text = run.GetTextObject();
+        PdfPageObjectHolder* holder = text ? text->GetHolder() : nullptr;
+        if (!holder || text->GetCharCount() == 0)
+            return false;
+        const std::vector<PdfTextChar>& chars = text->GetChars();
+        const uint32_t first = chars.front().unicode.empty() ? 0 : static_cast<uint32_t>(chars.front().unicode.front());
+        const PdfFont font = holder->GetFont(name, first);
+        if (!font.IsLoaded() || PdfFont::IsSameFont(font, look.text.GetFontRef()))
+            return false;
+        // Every character must have a code in the new font.
+        for (const PdfTextChar& ch : chars) {
+            uint32_t code = 0;
+            if (ch.unicode.empty() || font.UnicodeToCharCode(ch.unicode.front(), &code) <= 0)
+                return false;
+        }
+        look.text.SetFont(font);
+        StyleOf(look).fontName = name;
+        return true;
+    });
+}
+
+bool PdfTextBlock::ApplyFontSize(PdfTextCursor& cursor, float size, PdfCompositeUndoRedoCmd& composite)
+{
+    if (!(size > 0) || !std::isfinite(size))
+        return false;
+    cursor.style.fontSize = size;
+    return RestyleSelection(cursor, composite, StateChange(&PdfTextState::GetFontSize, &PdfTextState::SetFontSize,
+                                                           &PdfTextStyle::fontSize, size));
+}
+
+bool PdfTextBlock::ApplyFontColor(PdfTextCursor& cursor, float r, float g, float b, PdfCompositeUndoRedoCmd& composite)
+{
+    const float rgb[3] = {std::clamp(std::isfinite(r) ? r : 0.0f, 0.0f, 1.0f),
+                          std::clamp(std::isfinite(g) ? g : 0.0f, 0.0f, 1.0f),
+                          std::clamp(std::isfinite(b) ? b : 0.0f, 0.0f, 1.0f)};
+    std::copy(rgb, rgb + 3, cursor.style.color);
+    return RestyleSelection(cursor, composite, [&](PdfPageText&, PdfTextRunLook& look) {
+        const std::vector<float>* fill = look.color.GetFillColor();
+        const char* space = look.color.GetFillColorSpace();
+        if (fill && fill->size() == 3 && space && std::string(space) == "DeviceRGB" &&
+            std::equal(rgb, rgb + 3, fill->begin()))
+            return false;
+        look.color.SetColor("DeviceRGB", rgb, 3, false);
+        look.color.SetColor("DeviceRGB", rgb, 3, true);
+        std::copy(rgb, rgb + 3, StyleOf(look).color);
+        return true;
+    });
+}
+
+#define FOLVANE_TEXT_FLAG_EDIT(Name, field, dress)                                                      \
+    bool PdfTextBlock::Name(PdfTextCursor& cursor, bool on, PdfCompositeUndoRedoCmd& composite)        \
+    {                                                                                                   \
+        cursor.style.field = on;                                                                        \
+        return RestyleSelection(cursor, composite, [&](PdfPageText&, PdfTextRunLook& look) {            \
+            PdfTextStyle& style = StyleOf(look);                                                        \
+            if (style.field == on)                                                                      \
+                return false;                                                                           \
+            style.field = on;                                                                           \
+            dress;                                                                                      \
+            return true;                                                                                \
+        });                                                                                             \
+    }
+
+FOLVANE_TEXT_FLAG_EDIT(ApplyBold, bold, DressBold(look, on))
+FOLVANE_TEXT_FLAG_EDIT(ApplyItalic, italic, (void)0)
+FOLVANE_TEXT_FLAG_EDIT(ApplyUnderline, underline, (void)0)
+FOLVANE_TEXT_FLAG_EDIT(ApplyStrikethrough, strikethrough, (void)0)
+FOLVANE_TEXT_FLAG_EDIT(ApplySuperscript, superscript, if (on) style.subscript = false)
+FOLVANE_TEXT_FLAG_EDIT(ApplySubscript, subscript, if (on) style.superscript = false)
+
+#undef FOLVANE_TEXT_FLAG_EDIT
+
+bool PdfTextBlock::ApplyCharScale(PdfTextCursor& cursor, float scale, PdfCompositeUndoRedoCmd& composite)
+{
+    if (!(scale > 0) || !std::isfinite(scale))
+        return false;
+    cursor.style.charScale = scale;
+    return RestyleSelection(cursor, composite, StateChange(&PdfTextState::GetHorizontalScale,
+                                                           &PdfTextState::SetHorizontalScale, &PdfTextStyle::charScale, scale));
+}
+
+bool PdfTextBlock::ApplyCharSpacing(PdfTextCursor& cursor, float spacing, PdfCompositeUndoRedoCmd& composite)
+{
+    if (!std::isfinite(spacing))
+        return false;
+    cursor.style.charSpacing = spacing;
+    return RestyleSelection(cursor, composite, StateChange(&PdfTextState::GetCharSpacing, &PdfTextState::SetCharSpacing,
+                                                           &PdfTextStyle::charSpacing, spacing));
+}
+
+template <typename Change>
+bool PdfTextBlock::RelayParagraphs(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite, Change change)
+{
+    int first = cursor.caret.paragraph;
+    int last = first;
+    if (cursor.selectionStart.IsSet() && cursor.selectionEnd.IsSet()) {
+        first = cursor.selectionStart.paragraph;
+        last = cursor.selectionEnd.paragraph;
+    }
+    if (!GetParagraph(first) || !GetParagraph(last) || last < first)
+        return false;
+    const PdfTextCursor before = cursor;
+    std::unique_ptr<PdfTextRestyleCmd> command(new PdfTextRestyleCmd(this));
+    for (int p = first; p <= last; ++p) {
+        PdfTextRestyleCmd::Paragraph entry;
+        entry.index = p;
+        PdfTextBlockEdit::GetParagraphLook(*this, p, entry.before);
+        entry.after = entry.before;
+        if (!change(entry.after))
+            continue;
+        PdfTextBlockEdit::SetParagraphLook(*this, p, entry.after);
+        command->paragraphs.push_back(entry);
+    }
+    if (command->paragraphs.empty())
+        return false;
+    return RecordRestyle(cursor, before, std::move(command), composite);
+}
+
+bool PdfTextBlock::ApplyAlignment(PdfTextCursor& cursor, int alignment, PdfCompositeUndoRedoCmd& composite)
+{
+    if (alignment < 0 || alignment > 2 || !HasArea(m_fixedRect))
+        return false;
+    cursor.style.alignment = alignment;
+    return RelayParagraphs(cursor, composite, FieldChange(&PdfTextParagraphLook::alignment, alignment));
+}
+
+bool PdfTextBlock::ApplyLineGap(PdfTextCursor& cursor, float gap, PdfCompositeUndoRedoCmd& composite)
+{
+    if (!std::isfinite(gap))
+        return false;
+    cursor.style.lineGap = gap;
+    return RelayParagraphs(cursor, composite, FieldChange(&PdfTextParagraphLook::lineGap, gap));
+}
+
+bool PdfTextBlock::ApplyParagraphGap(PdfTextCursor& cursor, float gap, PdfCompositeUndoRedoCmd& composite)
+{
+    if (!std::isfinite(gap))
+        return false;
+    cursor.style.paragraphGap = gap;
+    return RelayParagraphs(cursor, composite, FieldChange(&PdfTextParagraphLook::paragraphGap, gap));
+}
+
+PdfRichText PdfTextBlock::ToRichText() const
+{
+    PdfRichText rich;
+    if (IsEmpty())
+        return rich;
+    for (const PdfTextParagraph* paragraph : m_paragraphs) {
+        PdfRichTextParagraph out;
+        for (int l = 0; l < paragraph->GetLineCount(); ++l) {
+            const PdfTextLine* line = paragraph->GetLine(l);
+            PdfRichTextLine runs;
+            for (int r = 0; r < line->GetRunCount(); ++r) {
+                const PdfPageText* run = line->GetRun(r);
+                const PdfTextObject* text = run->GetTextObject();
+                if (!text || run->IsDetached() || text->GetCharCount() == 0)
+                    continue;
+                PdfRichTextRun item;
+                char bytes[4];
+                for (const PdfTextChar& ch : text->GetChars()) {
+                    for (int32_t u : ch.unicode) {
+                        if (u > 0)
+                            item.text.append(bytes, static_cast<size_t>(EncodeUtf8CodePoint(bytes, static_cast<uint32_t>(u))));
+                    }
+                }
+                PdfTextStyle style;
+                if (const PdfTextStyle* own = run->GetRunStyle())
+                    style = *own;
+                style.fontSize = text->GetTextState().GetFontSize();
+                if (style.fontName.empty())
+                    style.fontName = text->GetTextState().GetFontRef().GetName();
+                float rgb[3] = {0, 0, 0};
+                text->GetColorState().GetFillColorRGB(text->GetHolder(), &rgb[0], &rgb[1], &rgb[2]);
+                std::copy(rgb, rgb + 3, style.color);
+                item.style = RichTextStyleFromTextStyle(style);
+                // Paragraph alignment 1 is centre, 2 right; in CSS terms 2 and 1.
+                item.style.alignment = paragraph->alignment == 1 ? 2 : paragraph->alignment == 2 ? 1 : 0;
+                runs.push_back(std::move(item));
+            }
+            out.push_back(std::move(runs));
+        }
+        rich.paragraphs.push_back(std::move(out));
+    }
+    return rich;
 }
 
 } // namespace folvane

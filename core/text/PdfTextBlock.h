@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "annot/PdfRichText.h"
 #include "page/PdfTextCursor.h"
 #include "types/PdfPoint.h"
 #include "types/PdfRect.h"
@@ -17,6 +19,7 @@ class PdfPageObject;
 class PdfPageObjectHolder;
 class PdfPageText;
 class PdfTextParagraph;
+class PdfTextRestyleCmd;
 
 // An editable group of text of a page: paragraphs of lines of runs. Geometry in rotated page
 // space, y up.
@@ -129,6 +132,74 @@ private:
     PdfRect m_bbox;
     std::vector<PdfTextParagraph*> m_paragraphs;
     bool m_deleted = false;
+
+public:
+    // Characters over all runs (runs emptied by deletion count none).
+    int GetCharCount() const;
+    // Where the text of a block without runs goes (the appearance form of a free-text
+    // comment); the page when none is set.
+    void SetHolder(PdfPageObjectHolder* holder) { m_holder = holder; }
+    PdfPageObjectHolder* GetHolder() const { return m_holder; }
+    // The frame, set without an undo step (layout that never reaches the history).
+    void SetFixedRectUnrecorded(const PdfRect& rect);
+
+    // Deletes the selected characters and stacks the paragraphs again.
+    bool ApplyDeleteSelection(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite);
+    // The selection, else the character after (forward) or before the caret; at a paragraph's
+    // edge an empty paragraph on either side goes.
+    bool ApplyDeleteChar(PdfTextCursor& cursor, bool forward, PdfCompositeUndoRedoCmd& composite);
+    // Selects the characters between the carets the two points give; the caret goes to `to`.
+    void UpdateSelection(PdfTextCursor& cursor, const PdfPoint& from, const PdfPoint& to) const;
+    // Leaves editing; the block keeps no marks of it.
+    void KillFocus() {}
+    // 0 left, 1 up, 2 right, 3 down; false when the caret cannot move that way.
+    bool MoveCursor(PdfTextCursor& cursor, int direction) const;
+
+    // Character styles: the cursor's style takes the value (what is typed next gets it); with a
+    // selection its runs change too, as one undo step in the composite. True when text changed.
+    bool ApplyFontName(PdfTextCursor& cursor, const std::string& name, PdfCompositeUndoRedoCmd& composite);
+    bool ApplyFontSize(PdfTextCursor& cursor, float size, PdfCompositeUndoRedoCmd& composite);
+    bool ApplyFontColor(PdfTextCursor& cursor, float r, float g, float b, PdfCompositeUndoRedoCmd& composite);
+    bool ApplyBold(PdfTextCursor& cursor, bool on, PdfCompositeUndoRedoCmd& composite);
+    bool ApplyItalic(PdfTextCursor& cursor, bool on, PdfCompositeUndoRedoCmd& composite);
+    bool ApplyUnderline(PdfTextCursor& cursor, bool on, PdfCompositeUndoRedoCmd& composite);
+    bool ApplyStrikethrough(PdfTextCursor& cursor, bool on, PdfCompositeUndoRedoCmd& composite);
+    bool ApplySuperscript(PdfTextCursor& cursor, bool on, PdfCompositeUndoRedoCmd& composite);
+    bool ApplySubscript(PdfTextCursor& cursor, bool on, PdfCompositeUndoRedoCmd& composite);
+    bool ApplyCharScale(PdfTextCursor& cursor, float scale, PdfCompositeUndoRedoCmd& composite);
+    bool ApplyCharSpacing(PdfTextCursor& cursor, float spacing, PdfCompositeUndoRedoCmd& composite);
+    // Paragraph layout of the selected paragraphs, or of the caret's. Alignment (0 left,
+    // 1 centre, 2 right) needs a fixed rectangle.
+    bool ApplyAlignment(PdfTextCursor& cursor, int alignment, PdfCompositeUndoRedoCmd& composite);
+    bool ApplyLineGap(PdfTextCursor& cursor, float gap, PdfCompositeUndoRedoCmd& composite);
+    bool ApplyParagraphGap(PdfTextCursor& cursor, float gap, PdfCompositeUndoRedoCmd& composite);
+
+    // Paragraphs, lines and runs with their styles, for a free-text comment's Contents, DS, RC.
+    PdfRichText ToRichText() const;
+
+private:
+    // Every character position in reading order.
+    std::vector<PdfTextPosition> CharPositions() const;
+    // How many characters stand before the caret.
+    int CaretOrdinal(const std::vector<PdfTextPosition>& positions, const PdfTextPosition& caret) const;
+    // Splits the runs at the selection's ends and changes each selected run with `change`
+    // (false: the run stays as it was), recorded in the composite.
+    template <typename Change>
+    bool RestyleSelection(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite, Change change);
+    // Splits the run after the character, recorded; false when it is the run's last.
+    bool SplitRecorded(const PdfTextPosition& at, PdfCompositeUndoRedoCmd& composite);
+    // Appends the made restyle to the composite and stacks the paragraphs again; true.
+    bool RecordRestyle(PdfTextCursor& cursor, const PdfTextCursor& before, std::unique_ptr<PdfTextRestyleCmd> command,
+                       PdfCompositeUndoRedoCmd& composite);
+    template <typename Change>
+    bool RelayParagraphs(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite, Change change);
+    // The paragraph's text joins the end of the paragraph before it, which it leaves empty and
+    // removed; recorded.
+    bool JoinParagraphRecorded(PdfTextCursor& cursor, int paragraph, PdfCompositeUndoRedoCmd& composite);
+    bool RemoveParagraphRecorded(PdfTextCursor& cursor, int index, const PdfTextPosition& caret,
+                                 PdfCompositeUndoRedoCmd& composite);
+
+    PdfPageObjectHolder* m_holder = nullptr;
 };
 
 } // namespace folvane

@@ -1,6 +1,7 @@
 #include "text/PdfTextBlockEdit.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "content/PdfTextObject.h"
 #include "page/PdfPageText.h"
@@ -233,6 +234,84 @@ bool PdfTextBlockEdit::MoveParagraphTailBack(PdfTextBlock& block, int target, in
     source->UpdateBBox();
     destination->UpdateBBox();
     block.UpdateBBox();
+    return true;
+}
+
+bool PdfTextBlockEdit::GetRunLook(const PdfTextBlock& block, const PdfTextPosition& at, PdfTextRunLook& look)
+{
+    const PdfPageText* run = RunAt(block, at);
+    const PdfTextObject* text = run ? run->GetTextObject() : nullptr;
+    if (!text)
+        return false;
+    look.text = text->GetTextState();
+    look.color = text->GetColorState();
+    look.styled = run->GetRunStyle() != nullptr;
+    look.style = look.styled ? *run->GetRunStyle() : PdfTextStyle();
+    return true;
+}
+
+bool PdfTextBlockEdit::SetRunLook(PdfTextBlock& block, const PdfTextPosition& at, const PdfTextRunLook& look)
+{
+    PdfPageText* run = RunAt(block, at);
+    PdfTextObject* text = run ? run->GetTextObject() : nullptr;
+    if (!text)
+        return false;
+    const float right = run->GetRightEdge();
+    text->GetTextState() = look.text;
+    text->GetColorState() = look.color;
+    run->SetRunStyle(look.styled ? &look.style : nullptr);
+    text->SetOrigin(text->GetOrigin(), true);
+    run->MarkHoldersModified(true);
+    const float dx = run->GetRightEdge() - right;
+    PdfTextLine* line = LineAt(block, at.paragraph, at.line);
+    if (line && dx != 0 && std::isfinite(dx))
+        line->TranslateRuns(at.run + 1, dx, 0);
+    if (line)
+        line->UpdateBBox();
+    Refresh(block, at.paragraph);
+    return true;
+}
+
+bool PdfTextBlockEdit::GetParagraphLook(const PdfTextBlock& block, int paragraph, PdfTextParagraphLook& look)
+{
+    const PdfTextParagraph* p = block.GetParagraph(paragraph);
+    if (!p)
+        return false;
+    look.alignment = p->alignment;
+    look.lineGap = p->lineGap;
+    look.paragraphGap = p->paragraphGap;
+    return true;
+}
+
+bool PdfTextBlockEdit::SetParagraphLook(PdfTextBlock& block, int paragraph, const PdfTextParagraphLook& look)
+{
+    PdfTextParagraph* p = block.GetParagraph(paragraph);
+    if (!p)
+        return false;
+    p->alignment = look.alignment;
+    p->lineGap = look.lineGap;
+    p->paragraphGap = look.paragraphGap;
+    const PdfRect frame = block.GetFixedRect();
+    if (frame.x0 < frame.x1) {
+        const float left = frame.x0 + p->indent;
+        for (int l = 0; l < p->GetLineCount(); ++l) {
+            PdfTextLine* line = p->GetLine(l);
+            if (!line || line->IsEmpty())
+                continue;
+            line->UpdateBBox();
+            const PdfRect& box = line->GetBBox();
+            const float width = box.x1 - box.x0;
+            const float target = look.alignment == 1   ? left + (frame.x1 - left - width) * 0.5f
+                                 : look.alignment == 2 ? frame.x1 - width
+                                                       : left;
+            const float dx = target - box.x0;
+            if (dx != 0 && std::isfinite(dx)) {
+                line->TranslateRuns(0, dx, 0);
+                line->UpdateBBox();
+            }
+        }
+    }
+    Refresh(block, paragraph);
     return true;
 }
 

@@ -3,7 +3,9 @@
 #include <memory>
 #include <vector>
 
+#include "content/PdfColorState.h"
 #include "content/PdfTextChar.h"
+#include "content/PdfTextState.h"
 #include "page/PdfTextCursor.h"
 #include "types/PdfPoint.h"
 #include "types/PdfRect.h"
@@ -15,6 +17,21 @@ class PdfTextBlock;
 class PdfTextParagraph;
 
 using PdfTextRunList = std::vector<std::unique_ptr<PdfPageText>>;
+
+// What a restyle changes of one run: its text and colour states and its run style.
+struct PdfTextRunLook {
+    PdfTextState text;
+    PdfColorState color;
+    bool styled = false;
+    PdfTextStyle style;
+};
+
+// The layout settings of one paragraph.
+struct PdfTextParagraphLook {
+    int32_t alignment = 0;
+    float lineGap = 0;
+    float paragraphGap = 0;
+};
 
 // The do and undo steps of text-block edits, shared by the edits and by their commands.
 // Positions that do not fit the block change nothing (false, or nothing returned).
@@ -50,6 +67,14 @@ public:
     // The reverse: everything of `target` back to (line, run) of `paragraph`.
     static bool MoveParagraphTailBack(PdfTextBlock& block, int target, int paragraph, int line, int run,
                                       bool lineRemoved);
+
+    // The run of (paragraph, line, run) as it looks; false when there is none.
+    static bool GetRunLook(const PdfTextBlock& block, const PdfTextPosition& at, PdfTextRunLook& look);
+    // Gives the run the look; the runs after it on its line close up or make room.
+    static bool SetRunLook(PdfTextBlock& block, const PdfTextPosition& at, const PdfTextRunLook& look);
+    static bool GetParagraphLook(const PdfTextBlock& block, int paragraph, PdfTextParagraphLook& look);
+    // Sets the settings and aligns each line of the paragraph in the block's rectangle.
+    static bool SetParagraphLook(PdfTextBlock& block, int paragraph, const PdfTextParagraphLook& look);
 };
 
 } // namespace folvane

@@ -16,9 +16,16 @@ public:
     PdfTextPosition destination;
     // The start's line was left without runs and went.
     bool lineRemoved = false;
+    // The reverse move: the destination's text joined the start's paragraph at the start (two
+    // paragraphs made one); undo splits them again.
+    bool joined = false;
 
     int Undo() override;
     int Redo() override;
+
+private:
+    int Split();
+    int Join();
 };
 
 } // namespace folvane

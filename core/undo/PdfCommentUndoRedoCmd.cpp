@@ -125,6 +125,14 @@ int PdfCommentUndoRedoCmd::DeleteReplyAgain() const
     return page && page->GetAnnotManager()->DeleteReply(reply.objectNumber) ? 1 : 0;
 }
 
+int PdfCommentUndoRedoCmd::WriteCommentTextBack() const
+{
+    // The free text's dictionary follows its block: RC, DS and Contents as the text now is.
+    if (PdfPage* page = LoadedPage(pageId))
+        page->GetAnnotManager()->WriteCommentText(LowNumber(commentId));
+    return 1;
+}
+
 int PdfCommentUndoRedoCmd::Undo()
 {
     switch (kind) {
@@ -143,7 +151,7 @@ int PdfCommentUndoRedoCmd::Undo()
     case kDeleteReply:
         return AddReplyAgain();
     case kTextEdit:
-        return 1;
+        return WriteCommentTextBack();
     default:
         return 0;
     }
@@ -167,7 +175,7 @@ int PdfCommentUndoRedoCmd::Redo()
     case kDeleteReply:
         return DeleteReplyAgain();
     case kTextEdit:
-        return 1;
+        return WriteCommentTextBack();
     default:
         return 0;
     }

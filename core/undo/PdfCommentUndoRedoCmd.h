@@ -55,6 +55,7 @@ private:
     int DeleteReplyAgain() const;
     uint64_t PageOf(const PdfPageComment::Data& record) const;
     PdfPage* LoadedPage(uint64_t id) const;
+    int WriteCommentTextBack() const;
     // A temporary annotation page for the page of the id; null when it has none.
     PdfAnnotPage* TempPage(uint64_t id) const;
 

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "annot/PdfRichTextStyle.h"
+#include "types/PdfColor.h"
+
+namespace folvane {
+
+struct PdfRichTextRun {
+    std::string text;
+    PdfRichTextStyle style;
+};
+
+using PdfRichTextLine = std::vector<PdfRichTextRun>;
+using PdfRichTextParagraph = std::vector<PdfRichTextLine>;
+
+// The styled text of a free-text comment: paragraphs of lines of runs. It travels between the
+// comment's text block and its Contents (plain text), DS (default style) and RC (XHTML).
+struct PdfRichText {
+    std::vector<PdfRichTextParagraph> paragraphs;
+
+    // RC is read from files: longer texts are refused, and reading stops at these many runs
+    // or characters of run text.
+    static constexpr size_t kMaxXhtmlBytes = 512 * 1024;
+    static constexpr size_t kMaxRuns = 4096;
+    static constexpr size_t kMaxTextBytes = 64 * 1024;
+    // A comment's text block is built with at most these many paragraphs.
+    static constexpr size_t kMaxParagraphs = 250;
+};
+
+// The CSS of the first run of the first line of the first paragraph; empty when there is none.
+std::string RichTextDefaultStyle(const PdfRichText& text);
+size_t CountRichTextRuns(const PdfRichText& text);
+// Lines joined by carriage returns (none after the last).
+std::string RichTextPlainText(const PdfRichText& text);
+// The RC XHTML; empty for fewer than two runs (DS and Contents say it all then).
+std::string WriteRichTextXhtml(const PdfRichText& text);
+// Appends the paragraphs of the XHTML: spans of the root's "p" elements. Malformed, too long or
+// too deeply nested text appends nothing.
+void ParseRichTextXhtml(const std::string& xhtml, PdfRichText& text);
+// One run of the contents in the style DS gives; an empty DS appends nothing.
+void RichTextFromDefaultStyle(PdfRichText& text, const std::string& defaultStyle, const std::string& contents);
+// One run of the contents in the font, size and colour (not three components: black, and the
+// caller's colour says so afterwards).
+void RichTextFromFont(PdfRichText& text, const std::string& contents, const std::string& fontName,
+                      std::vector<float>& color, float fontSize);
+
+} // namespace folvane

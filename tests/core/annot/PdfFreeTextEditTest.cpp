@@ -1,0 +1,493 @@
+// Free-text comments as editable text: the block built from RC / DS / Contents, the page's text
+// edits of a comment (one undo step each) written back into RC, DS and Contents, and the saved
+// file read back.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AnnotDocTestSupport.h"
+#include "FzDocTestSupport.h"
+#include "annot/PdfAnnot.h"
+#include "annot/PdfPageAnnotManager.h"
+#include "annot/PdfRichText.h"
+#include "content/PdfForm.h"
+#include "content/PdfTextObject.h"
+#include "document/PdfDocument.h"
+#include "document/PdfSaveOptions.h"
+#include "page/PdfPage.h"
+#include "page/PdfPageComment.h"
+#include "page/PdfPageText.h"
+#include "text/PdfTextBlock.h"
+#include "text/PdfTextLine.h"
+#include "text/PdfTextParagraph.h"
+#include "undo/PdfUndoRedoManager.h"
+
+using folvane::FzObject;
+using folvane::PdfDocument;
+using folvane::PdfPage;
+using folvane::PdfPageComment;
+using folvane::PdfPoint;
+using folvane::PdfRect;
+using folvane::PdfTextBlock;
+
+namespace {
+
+const std::string kBox = "/MediaBox [0 0 612 792]";
+
+struct Texts {
+    std::string contents, ds, rc;
+};
+
+Texts TextsOf(const FzObject& dict)
+{
+    auto text = [&](const char* key) { return folvane::PdfString(dict.DictGet(key)).ToUtf8(); };
+    return Texts{text("Contents"), text("DS"), text("RC")};
+}
+
+// A page with no annotations, and a free text added on it through the page.
+struct FreeTextPage {
+    fzdoctest::TempDir dir;
+    std::unique_ptr<PdfDocument> doc;
+    PdfPage* page = nullptr;
+    int id = 0;
+
+    explicit FreeTextPage(const PdfRect& rect = PdfRect{100, 600, 400, 700}, const std::string& pageEntries = kBox,
+                          const std::vector<std::string>& richText = {})
+    {
+        doc = annottest::OpenWithAnnots(dir, "", pageEntries, {});
+        page = doc ? doc->LoadPage(0) : nullptr;
+        if (!page)
+            return;
+        PdfPageComment::Data d;
+        d.subtype = PdfPageComment::kFreeText;
+        d.rect = rect;
+        d.fontName = "Helvetica";
+        d.fontSize = 12;
+        d.color = folvane::PdfColor(0, 0, 0);
+        d.border.width = 1;
+        d.contents = richText.empty() ? "" : "ab\rc";
+        d.richText = richText;
+        if (page->AddComment(d, false))
+            id = static_cast<int>(d.id & 0xffffffffu);
+    }
+
+    PdfTextBlock* Block() const { return page->GetAnnotManager()->GetCommentTextBlock(id); }
+    FzObject Dict() const { return page->GetAnnotManager()->FindAnnot(id)->GetDictionary(); }
+    Texts Now() const { return TextsOf(Dict()); }
+    folvane::PdfUndoRedoManager& Undo() const { return *doc->GetUndoRedoManager(); }
+    // Undo or redo of one step: the dictionary follows without any refresh.
+    void Step(bool undo)
+    {
+        if (undo)
+            Undo().Undo();
+        else
+            Undo().Redo();
+    }
+    void Type(const std::string& text)
+    {
+        for (char c : text)
+            ASSERT_TRUE(page->AddCharInComment(id, static_cast<uint8_t>(c))) << c;
+    }
+    // The centre of character i of the first line, counted over its runs.
+    PdfPoint CharCentre(int paragraph, int index) const
+    {
+        const folvane::PdfTextLine* line = Block()->GetParagraph(paragraph)->GetLine(0);
+        for (int r = 0; r < line->GetRunCount(); ++r) {
+            const folvane::PdfPageText* run = line->GetRun(r);
+            if (index < run->GetCharCount()) {
+                const PdfRect box = run->GetCharBox(index);
+                return PdfPoint{(box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2};
+            }
+            index -= run->GetCharCount();
+        }
+        return PdfPoint{};
+    }
+    // Selects characters first..last of the paragraph's first line.
+    void Select(int paragraph, int first, int last)
+    {
+        const PdfPoint a = CharCentre(paragraph, first), b = CharCentre(paragraph, last);
+        page->UpdateCommentSelection(id, PdfPoint{a.x - 0.01f, a.y}, PdfPoint{b.x + 0.01f, b.y});
+    }
+};
+
+} // namespace
+
+TEST(PdfFreeTextEditTest, NewCommentTypedStyledSavedAndUndone)
+{
+    FreeTextPage t;
+    ASSERT_GT(t.id, 0);
+    ASSERT_TRUE(t.Block());
+    EXPECT_TRUE(t.Dict().DictGet("AP").DictGet("N").IsStream());
+    // DS says what the first text is typed in.
+    EXPECT_NE(std::string::npos, t.Now().ds.find("font-size:12.0pt;")) << t.Now().ds;
+
+    ASSERT_TRUE(t.page->SetCommentFocus(t.id, PdfPoint{110, 690}));
+    t.Type("Hello world");
+    EXPECT_EQ("Hello world", t.Now().contents);
+    EXPECT_EQ("", t.Now().rc);  // one run: DS and Contents say it all
+    const Texts typed = t.Now();
+
+    t.Select(0, 1, 3);
+    EXPECT_EQ(1u, t.page->GetTextCursor().selectionRects.size());
+    ASSERT_TRUE(t.page->SetCommentBold(t.id, true));
+    const Texts bold = t.Now();
+    EXPECT_EQ("Hello world", bold.contents);
+    EXPECT_NE(std::string::npos, bold.rc.find("font-weight:bold;")) << bold.rc;
+    EXPECT_NE(std::string::npos, bold.rc.find(">ell</span>")) << bold.rc;
+
+    ASSERT_TRUE(t.page->SetCommentFontSize(t.id, 20));
+    const Texts sized = t.Now();
+    EXPECT_NE(std::string::npos, sized.rc.find("font-size:20.0pt;")) << sized.rc;
+    // The text after the bigger letters made room for them.
+    EXPECT_GT(t.CharCentre(0, 4).x, t.CharCentre(0, 3).x);
+
+    // Backspace with the selection deletes it.
+    ASSERT_TRUE(t.page->DeleteCharInComment(t.id, true));
+    EXPECT_EQ("Ho world", t.Now().contents);
+    ASSERT_TRUE(t.page->AddTextLinesInComment(t.id, {{'i', '!'}}));
+    EXPECT_EQ("Hi!o world", t.Now().contents);
+    EXPECT_EQ(15u, t.Undo().GetUndoCount());
+
+    const std::string out = t.dir.File("edited.pdf");
+    ASSERT_TRUE(t.doc->Save(out, folvane::PdfSaveOptions()));
+    EXPECT_TRUE(fzdoctest::QpdfChecks(out));
+    {
+        std::unique_ptr<PdfDocument> back(PdfDocument::OpenFile(out));
+        ASSERT_TRUE(back);
+        back->InitPageList();
+        PdfPage* page = back->LoadPage(0);
+        ASSERT_TRUE(page);
+        const FzObject annot = page->GetDictionary().DictGet("Annots").ArrayGet(0);
+        const Texts saved = TextsOf(annot);
+        EXPECT_EQ("Hi!o world", saved.contents);
+        EXPECT_EQ(t.Now().rc, saved.rc);
+        EXPECT_EQ(t.Now().ds, saved.ds);
+        // The text is in the appearance, and the block comes back from RC.
+        PdfTextBlock* block = page->GetAnnotManager()->GetCommentTextBlock(annot.GetObjectNumber());
+        ASSERT_TRUE(block);
+        EXPECT_EQ("Hi!o world", folvane::RichTextPlainText(block->ToRichText()));
+        EXPECT_EQ(t.Now().rc, folvane::WriteRichTextXhtml(block->ToRichText()));
+    }
+    const fzdoctest::RunResult text = fzdoctest::Run({"pdftotext", out, "-"});
+    EXPECT_NE(std::string::npos, text.output.find("world")) << text.output;
+
+    // Undo walks back through every state; redo forward again.
+    const std::vector<Texts> states = {typed, bold, sized};
+    t.Step(true);
+    EXPECT_EQ("Ho world", t.Now().contents);
+    t.Step(true);
+    EXPECT_EQ(sized.contents, t.Now().contents);
+    EXPECT_EQ(sized.rc, t.Now().rc);
+    t.Step(true);
+    EXPECT_EQ(bold.rc, t.Now().rc);
+    t.Step(true);
+    EXPECT_EQ(typed.contents, t.Now().contents);
+    EXPECT_EQ(typed.rc, t.Now().rc);
+    EXPECT_EQ(typed.ds, t.Now().ds);
+    for (int i = 0; i < 4; ++i)
+        t.Step(false);
+    EXPECT_EQ("Hi!o world", t.Now().contents);
+    EXPECT_EQ(sized.rc.find("font-size:20.0pt;") != std::string::npos,
+              t.Now().rc.find("font-size:20.0pt;") != std::string::npos);
+}
+
+TEST(PdfFreeTextEditTest, EveryTextEditIsOneStep)
+{
+    struct Edit {
+        const char* name;
+        std::function<bool(PdfPage&, int)> run;
+        const char* cssHas;  // in RC or DS afterwards, when not null
+    };
+    const std::vector<Edit> edits = {
+        {"char", [](PdfPage& p, int id) { return p.AddCharInComment(id, 'Z'); }, nullptr},
+        {"enter", [](PdfPage& p, int id) { return p.AddCharInComment(id, 13); }, nullptr},
+        {"delete char", [](PdfPage& p, int id) { return p.DeleteCharInComment(id, false); }, nullptr},
+        {"lines", [](PdfPage& p, int id) { return p.AddTextLinesInComment(id, {{'x', 'y'}}); }, nullptr},
+        {"delete selection", [](PdfPage& p, int id) { return p.DeleteCommentSelection(id); }, nullptr},
+        {"font", [](PdfPage& p, int id) { return p.SetCommentFontName(id, "Courier"); }, "font-family:Courier"},
+        {"size", [](PdfPage& p, int id) { return p.SetCommentFontSize(id, 17); }, "font-size:17.0pt"},
+        {"colour", [](PdfPage& p, int id) { return p.SetCommentFontColor(id, 1, 0, 0); }, "color:#FF0000"},
+        {"bold", [](PdfPage& p, int id) { return p.SetCommentBold(id, true); }, "font-weight:bold"},
+        {"italic", [](PdfPage& p, int id) { return p.SetCommentItalic(id, true); }, "font-style:italic"},
+        {"underline", [](PdfPage& p, int id) { return p.SetCommentUnderline(id, true); }, "text-decoration:underline"},
+        {"strikethrough", [](PdfPage& p, int id) { return p.SetCommentStrikethrough(id, true); },
+         "text-decoration:line-through"},
+        {"superscript", [](PdfPage& p, int id) { return p.SetCommentSuperscript(id, true); }, "vertical-align:+"},
+        {"subscript", [](PdfPage& p, int id) { return p.SetCommentSubscript(id, true); }, "vertical-align:-"},
+        {"char scale", [](PdfPage& p, int id) { return p.SetCommentCharScale(id, 1.5f); }, nullptr},
+        {"char spacing", [](PdfPage& p, int id) { return p.SetCommentCharSpacing(id, 2); }, nullptr},
+        {"alignment", [](PdfPage& p, int id) { return p.SetCommentAlignment(id, 1); }, "text-align:center"},
+        {"line gap", [](PdfPage& p, int id) { return p.SetCommentLineGap(id, 3); }, nullptr},
+        {"paragraph gap", [](PdfPage& p, int id) { return p.SetCommentParagraphGap(id, 4); }, nullptr},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        FreeTextPage t;
+        ASSERT_TRUE(t.Block());
+        ASSERT_TRUE(t.page->SetCommentFocus(t.id, PdfPoint{110, 690}));
+        t.Type("abcd");
+        t.Select(0, 1, 2);
+        const size_t steps = t.Undo().GetUndoCount();
+        const Texts before = t.Now();
+        ASSERT_TRUE(edit.run(*t.page, t.id));
+        EXPECT_EQ(steps + 1, t.Undo().GetUndoCount());
+        const Texts after = t.Now();
+        if (edit.cssHas)
+            EXPECT_NE(std::string::npos, (after.rc + after.ds).find(edit.cssHas)) << after.rc << after.ds;
+        t.Step(true);
+        EXPECT_EQ(before.contents, t.Now().contents);
+        EXPECT_EQ(before.rc, t.Now().rc);
+        t.Step(false);
+        EXPECT_EQ(after.contents, t.Now().contents);
+        EXPECT_EQ(after.rc, t.Now().rc);
+        const std::string out = t.dir.File("step.pdf");
+        ASSERT_TRUE(t.doc->Save(out, folvane::PdfSaveOptions()));
+        EXPECT_TRUE(fzdoctest::QpdfChecks(out));
+    }
+}
+
+TEST(PdfFreeTextEditTest, EditsThatChangeNothingRecordNothing)
+{
+    FreeTextPage t;
+    ASSERT_TRUE(t.page->SetCommentFocus(t.id, PdfPoint{110, 690}));
+    t.Type("ab");
+    const size_t steps = t.Undo().GetUndoCount();
+    // With only a caret, a style goes to what is typed next.
+    EXPECT_FALSE(t.page->SetCommentBold(t.id, true));
+    EXPECT_FALSE(t.page->SetCommentAlignment(t.id, 7));
+    EXPECT_FALSE(t.page->DeleteCharInComment(t.id, false));  // nothing after the caret
+    EXPECT_EQ(steps, t.Undo().GetUndoCount());
+    t.Type("C");
+    EXPECT_NE(std::string::npos, t.Now().rc.find("font-weight:bold;")) << t.Now().rc;
+    EXPECT_EQ("abC", t.Now().contents);
+    EXPECT_TRUE(t.page->KillCommentFocus(t.id));
+    // Emptied, the comment says it has no text left.
+    ASSERT_TRUE(t.page->SetCommentFocus(t.id, PdfPoint{399, 690}));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(t.page->DeleteCharInComment(t.id, true)) << i;
+    EXPECT_EQ("", t.Now().contents);
+    EXPECT_FALSE(t.page->KillCommentFocus(t.id));
+    // A cursor without font or size types in SimSun at 12 points.
+    folvane::PdfTextCursor& cursor = t.page->GetTextCursor();
+    cursor.style.fontName.clear();
+    cursor.style.fontSize = 0;
+    ASSERT_TRUE(t.page->AddCharInComment(t.id, 'q'));
+    EXPECT_EQ("q", t.Now().contents);
+    EXPECT_NE(std::string::npos, t.Now().ds.find("font-size:12.0pt;font-style:normal;font-weight:bold;font-family:SimSun;"))
+        << t.Now().ds;
+}
+
+TEST(PdfFreeTextEditTest, CaretMovesAndEnterMakesParagraphs)
+{
+    FreeTextPage t;
+    ASSERT_TRUE(t.page->SetCommentFocus(t.id, PdfPoint{110, 690}));
+    t.Type("ab");
+    ASSERT_TRUE(t.page->AddCharInComment(t.id, 13));
+    t.Type("cd");
+    EXPECT_EQ("ab\rcd", t.Now().contents);
+    EXPECT_EQ(2, t.Block()->GetParagraphCount());
+    EXPECT_NE(std::string::npos, t.Now().rc.find("<span>&#10;</span></p><p>")) << t.Now().rc;
+    const folvane::PdfTextCursor& cursor = t.page->GetTextCursor();
+    EXPECT_EQ(1, t.page->MoveCommentCursor(t.id, 1));  // up
+    EXPECT_EQ(0, cursor.caret.paragraph);
+    EXPECT_EQ(1, t.page->MoveCommentCursor(t.id, 3));  // down
+    EXPECT_EQ(1, cursor.caret.paragraph);
+    EXPECT_EQ(1, t.page->MoveCommentCursor(t.id, 0));
+    EXPECT_EQ(1, t.page->MoveCommentCursor(t.id, 0));
+    EXPECT_EQ(1, t.page->MoveCommentCursor(t.id, 0));  // to the end of the first paragraph
+    EXPECT_EQ(0, cursor.caret.paragraph);
+    EXPECT_EQ(0, t.page->MoveCommentCursor(t.id, 9));
+    EXPECT_EQ(1, t.page->MoveCommentCursor(t.id, 2));
+    EXPECT_EQ(1, cursor.caret.paragraph);
+
+    // Backspace at the second paragraph's start joins the two; undo splits them again.
+    const PdfPoint c = t.CharCentre(1, 0);
+    ASSERT_TRUE(t.page->SetCommentFocus(t.id, PdfPoint{c.x - 5, c.y}));
+    ASSERT_TRUE(t.page->DeleteCharInComment(t.id, true));
+    EXPECT_EQ("abcd", t.Now().contents);
+    EXPECT_EQ(1, t.Block()->GetParagraphCount());
+    EXPECT_LT(t.CharCentre(0, 1).x, t.CharCentre(0, 2).x);
+    t.Step(true);
+    EXPECT_EQ("ab\rcd", t.Now().contents);
+    EXPECT_EQ(2, t.Block()->GetParagraphCount());
+    t.Step(false);
+    EXPECT_EQ("abcd", t.Now().contents);
+    const std::string out = t.dir.File("joined.pdf");
+    ASSERT_TRUE(t.doc->Save(out, folvane::PdfSaveOptions()));
+    EXPECT_TRUE(fzdoctest::QpdfChecks(out));
+    const fzdoctest::RunResult text = fzdoctest::Run({"pdftotext", out, "-"});
+    EXPECT_NE(std::string::npos, text.output.find("abcd")) << text.output;
+}
+
+TEST(PdfFreeTextEditTest, FocusGrowsABoxTooLowForTheCaret)
+{
+    FreeTextPage t(PdfRect{100, 600, 300, 604});
+    PdfPage* page = t.page;
+    const int id = t.id;
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(page->SetCommentFocus(id, PdfPoint{110, 602}));
+    const folvane::PdfTextCursor& cursor = page->GetTextCursor();
+    const PdfRect rect = page->GetAnnotManager()->FindAnnot(id)->GetRect();
+    EXPECT_FLOAT_EQ(604, rect.y1);
+    EXPECT_FLOAT_EQ(cursor.caretRect.y0 - 2, rect.y0);
+    EXPECT_NEAR(cursor.caretRect.y1 - cursor.caretRect.y0, 12, 0.01);
+}
+
+TEST(PdfFreeTextEditTest, BlocksBuiltFromTheDictionary)
+{
+    const std::string ap = "/AP << /N 9 0 R >>";
+    const std::string form = "<< /Type /XObject /Subtype /Form /BBox [0 0 200 100] /Resources << >> /Length 0 >>\n"
+                             "stream\n\nendstream";
+    std::string deep = "<body><p>";
+    for (int i = 0; i < 10000; ++i)
+        deep += "<span>";
+    deep += "x</p></body>";
+    const std::string twoParagraphs =
+        folvane::WriteRichTextXhtml([] {
+            folvane::PdfRichText r;
+            folvane::PdfRichTextRun a{"first", {}};
+            a.style.fontSize = 10;
+            a.style.fontFamily = "Helvetica";
+            folvane::PdfRichTextRun b = a;
+            b.text = "second";
+            b.style.bold = true;
+            r.paragraphs = {{{a}}, {{b}}};
+            return r;
+        }());
+    auto escaped = [](const std::string& s) {
+        std::string out;
+        for (char c : s) {
+            if (c == '(' || c == ')' || c == '\\')
+                out += '\\';
+            out += c;
+        }
+        return out;
+    };
+    std::string manyLines;
+    for (int i = 0; i < 5000; ++i)
+        manyLines += "l\\r";
+    std::string kept;
+    for (size_t i = 0; i < folvane::PdfRichText::kMaxParagraphs; ++i)
+        kept += i ? "\rl" : "l";
+    const struct {
+        std::string entries;
+        std::string plain;  // the block's text
+        float size;
+    } cases[] = {
+        {"/RC (" + escaped(twoParagraphs) + ") /Contents (ignored)", "first\rsecond", 10},
+        {"/RC (<body><p><span>unclosed</p>) /Contents (Fallback) /DA (/Helv 9 Tf 1 0 0 rg)", "Fallback", 9},
+        {"/RC (" + deep + ") /Contents (Deep) /DA (/Helv 8 Tf)", "Deep", 8},
+        {"/DS (font-size:14pt;color:#00FF00) /Contents (Styled) /DA (/Helv 9 Tf)", "Styled", 14},
+        {"/DA (/Helv 5000 Tf) /Contents (Huge)", "Huge", 1000},
+        // Five thousand lines: the block stops at its paragraph bound.
+        {"/DA (/Helv 9 Tf) /Contents (" + manyLines + ")", kept + "\r", 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entries.substr(0, 60));
+        fzdoctest::TempDir dir;
+        std::unique_ptr<PdfDocument> doc = annottest::OpenWithAnnots(
+            dir, "", kBox,
+            {"<< /Type /Annot /Subtype /FreeText /Rect [100 100 300 200] " + ap + " " + c.entries + " >>"},
+            {"<< >>", "<< >>", "<< >>", "<< >>", form});
+        ASSERT_TRUE(doc);
+        PdfPage* page = doc->LoadPage(0);
+        ASSERT_TRUE(page);
+        PdfTextBlock* block = page->GetAnnotManager()->GetCommentTextBlock(4);
+        ASSERT_TRUE(block);
+        const folvane::PdfRichText rich = block->ToRichText();
+        EXPECT_EQ(c.plain, folvane::RichTextPlainText(rich));
+        ASSERT_FALSE(rich.paragraphs.empty());
+        EXPECT_FLOAT_EQ(c.size, rich.paragraphs[0][0][0].style.fontSize);
+        // Nothing of the rebuild is an undo step.
+        EXPECT_EQ(0u, doc->GetUndoRedoManager()->GetUndoCount());
+        const std::string out = dir.File("rebuilt.pdf");
+        ASSERT_TRUE(doc->Save(out, folvane::PdfSaveOptions()));
+        EXPECT_TRUE(fzdoctest::QpdfChecks(out));
+    }
+}
+
+TEST(PdfFreeTextEditTest, TextOfACommentOnATurnedPageStaysInItsBox)
+{
+    for (const char* rotate : {"0", "90", "180", "270"}) {
+        SCOPED_TRACE(rotate);
+        FreeTextPage t(PdfRect{100, 300, 400, 400}, kBox + " /Rotate " + std::string(rotate));
+        PdfPage* page = t.page;
+        const int id = t.id;
+        ASSERT_GT(id, 0);
+        ASSERT_TRUE(page->SetCommentFocus(id, PdfPoint{110, 390}));
+        for (char c : std::string("Turned"))
+            ASSERT_TRUE(page->AddCharInComment(id, static_cast<uint8_t>(c)));
+        PdfTextBlock* block = page->GetAnnotManager()->GetCommentTextBlock(id);
+        ASSERT_TRUE(block);
+        // In the page's turned space the text starts at the box's top left...
+        const PdfRect box = block->GetParagraph(0)->GetLine(0)->GetBBox();
+        EXPECT_GE(box.x0, 100);
+        EXPECT_LE(box.x1, 400);
+        EXPECT_GE(box.y0, 300);
+        EXPECT_LE(box.y1, 400);
+        // ...and in the appearance form it lies inside the form's box, where readers show it.
+        const folvane::PdfPageText* run = block->GetParagraph(0)->GetLine(0)->GetRun(0);
+        const folvane::PdfForm* form = page->GetAnnotManager()->FindAnnot(id)->GetAppearanceForm();
+        ASSERT_TRUE(run && form);
+        const PdfRect bbox = form->GetBBox();
+        const PdfPoint origin = run->GetTextObject()->GetOrigin();
+        EXPECT_TRUE(origin.x > bbox.x0 && origin.x < bbox.x1 && origin.y > bbox.y0 && origin.y < bbox.y1)
+            << origin.x << " " << origin.y;
+        const std::string out = t.dir.File("turned.pdf");
+        ASSERT_TRUE(t.doc->Save(out, folvane::PdfSaveOptions()));
+        EXPECT_TRUE(fzdoctest::QpdfChecks(out));
+        EXPECT_NE(std::string::npos, fzdoctest::Run({"pdftotext", out, "-"}).output.find("Turned"));
+    }
+}
+
+TEST(PdfFreeTextEditTest, MovedCommentTakesItsTextAlongAndBackOnUndo)
+{
+    FreeTextPage t;
+    ASSERT_TRUE(t.page->SetCommentFocus(t.id, PdfPoint{110, 690}));
+    t.Type("abc");
+    const float x0 = t.Block()->GetParagraph(0)->GetLine(0)->GetBBox().x0;
+    const float y1 = t.Block()->GetParagraph(0)->GetLine(0)->GetBBox().y1;
+    PdfPageComment::Data record = t.page->GetCommentRecordById(t.id);
+    record.rect = PdfRect{record.rect.x0 + 50, record.rect.y0 - 100, record.rect.x1 + 50, record.rect.y1 - 100};
+    ASSERT_TRUE(t.page->UpdateComment(record, true));
+    auto lineBox = [&] { return t.Block()->GetParagraph(0)->GetLine(0)->GetBBox(); };
+    EXPECT_NEAR(x0 + 50, lineBox().x0, 0.01);
+    EXPECT_NEAR(y1 - 100, lineBox().y1, 0.01);
+    t.Step(true);
+    EXPECT_NEAR(x0, lineBox().x0, 0.01);
+    EXPECT_NEAR(y1, lineBox().y1, 0.01);
+    EXPECT_EQ("abc", t.Now().contents);
+    t.Step(false);
+    EXPECT_NEAR(x0 + 50, lineBox().x0, 0.01);
+    const std::string out = t.dir.File("moved.pdf");
+    ASSERT_TRUE(t.doc->Save(out, folvane::PdfSaveOptions()));
+    EXPECT_TRUE(fzdoctest::QpdfChecks(out));
+    EXPECT_NE(std::string::npos, fzdoctest::Run({"pdftotext", out, "-"}).output.find("abc"));
+}
+
+TEST(PdfFreeTextEditTest, NewCommentWithRichTextIsBuiltFromIt)
+{
+    folvane::PdfRichTextRun ab{"ab", {}};
+    ab.style.fontSize = 11;
+    ab.style.fontFamily = "Helvetica";
+    folvane::PdfRichTextRun c = ab;
+    c.text = "c";
+    c.style.italic = true;
+    folvane::PdfRichText rich;
+    rich.paragraphs = {{{ab}}, {{c}}};
+    const std::string rc = folvane::WriteRichTextXhtml(rich);
+    FreeTextPage t(PdfRect{100, 600, 400, 700}, kBox, {folvane::RichTextDefaultStyle(rich), rc});
+    ASSERT_TRUE(t.Block());
+    EXPECT_EQ(2, t.Block()->GetParagraphCount());
+    EXPECT_EQ("ab\rc", t.Now().contents);
+    EXPECT_EQ(rc, t.Now().rc);
+    const folvane::PdfRichText built = t.Block()->ToRichText();
+    ASSERT_EQ(2u, built.paragraphs.size());
+    EXPECT_TRUE(built.paragraphs[1][0][0].style.italic);
+    EXPECT_FLOAT_EQ(11, built.paragraphs[0][0][0].style.fontSize);
+    EXPECT_EQ(0u, t.Undo().GetUndoCount());
+}

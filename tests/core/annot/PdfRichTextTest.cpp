@@ -1,0 +1,265 @@
+// The rich text of free-text comments: CSS of a run, Contents / DS / RC written from paragraphs
+// and read back, and RC from files that is malformed, huge or nested without end.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "annot/PdfRichText.h"
+#include "text/PdfTextStyle.h"
+
+using folvane::PdfRichText;
+using folvane::PdfRichTextRun;
+using folvane::PdfRichTextStyle;
+
+namespace {
+
+PdfRichTextStyle Style(float size, bool bold = false, int red = 0)
+{
+    PdfRichTextStyle s;
+    s.fontSize = size;
+    s.bold = bold;
+    s.fontFamily = "SimSun";
+    s.red = red;
+    return s;
+}
+
+PdfRichText Paragraphs(const std::vector<std::vector<PdfRichTextRun>>& runs)
+{
+    PdfRichText text;
+    for (const auto& line : runs)
+        text.paragraphs.push_back({line});
+    return text;
+}
+
+PdfRichText Parse(const std::string& xhtml)
+{
+    PdfRichText text;
+    folvane::ParseRichTextXhtml(xhtml, text);
+    return text;
+}
+
+const std::string kHead = "<?xml version=\"1.0\"?><body xmlns=\"http://www.w3.org/1999/xhtml\">";
+
+} // namespace
+
+TEST(PdfRichTextTest, CssOfARun)
+{
+    PdfRichTextStyle sup = Style(6);
+    sup.superscript = true;
+    sup.subscript = true;
+    PdfRichTextStyle decorated = Style(10.5f);
+    decorated.alignment = 2;
+    decorated.italic = true;
+    decorated.underline = true;
+    decorated.lineThrough = true;
+    decorated.red = 255;
+    decorated.blue = 128;
+    const struct {
+        PdfRichTextStyle style;
+        const char* css;
+    } cases[] = {
+        {Style(12), "text-align:left;font-size:12.0pt;font-style:normal;font-weight:normal;font-family:SimSun;"
+                    "text-decoration:none;color:#000000;"},
+        {Style(11.96f, true, 255), "text-align:left;font-size:12.0pt;font-style:normal;font-weight:bold;"
+                                   "font-family:SimSun;text-decoration:none;color:#FF0000;"},
+        {sup, "text-align:left;vertical-align:+0.0pt;font-size:12.0pt;font-style:normal;font-weight:normal;"
+              "font-family:SimSun;text-decoration:none;color:#000000;"},
+        {decorated, "text-align:center;font-size:10.5pt;font-style:italic;font-weight:normal;font-family:SimSun;"
+                    "text-decoration:line-through underline;color:#FF0080;"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.css, c.style.ToCss());
+}
+
+TEST(PdfRichTextTest, CssDeclarationsRead)
+{
+    const struct {
+        const char* css;
+        float size;
+        int red, green, blue;
+        bool bold, italic;
+        const char* family;
+    } cases[] = {
+        {"font-size:12", 12, 0, 0, 0, false, false, ""},  // too short: no size, then the default
+        {"font-size:120", 1, 0, 0, 0, false, false, ""},
+        {"font-size:10.5pt", 10.5f, 0, 0, 0, false, false, ""},
+        {"font-size:-4pt", 4, 0, 0, 0, false, false, ""},
+        {"color:#ff0080", 12, 255, 0, 128, false, false, ""},
+        {"color:#", 12, 0, 0, 0, false, false, ""},
+        {"color:red", 12, 0, 0, 237, false, false, ""},
+        {"color:#FFFFFFFFFF", 12, 0, 0, 0, false, false, ""},  // past 32 bits: ignored
+        {"font-weight:bold;font-weight:700", 12, 0, 0, 0, false, false, ""},
+        {"font-family:Arial, sans-serif", 12, 0, 0, 0, false, false, "Arial"},
+        {"font:italic bold 9pt Courier", 9, 0, 0, 0, true, true, "Courier"},
+        {"a:b:c;;nonsense;font-style:italic", 12, 0, 0, 0, false, true, ""},
+    };
+    for (const auto& c : cases) {
+        PdfRichTextStyle s;
+        const PdfRichTextStyle copy = folvane::ApplyCssToRichTextStyle(c.css, s);
+        EXPECT_EQ(copy, s) << c.css;
+        EXPECT_FLOAT_EQ(c.size, s.fontSize) << c.css;
+        EXPECT_EQ(c.red, s.red) << c.css;
+        EXPECT_EQ(c.green, s.green) << c.css;
+        EXPECT_EQ(c.blue, s.blue) << c.css;
+        EXPECT_EQ(c.bold, s.bold) << c.css;
+        EXPECT_EQ(c.italic, s.italic) << c.css;
+        EXPECT_EQ(c.family, s.fontFamily) << c.css;
+    }
+    PdfRichTextStyle aligned;
+    aligned.ApplyCss("text-align:justify;text-decoration:underline line-through;vertical-align:-1pt");
+    EXPECT_EQ(0, aligned.alignment);
+    EXPECT_TRUE(aligned.underline && aligned.lineThrough && aligned.subscript && !aligned.superscript);
+    aligned.ApplyCss("text-decoration:none");
+    EXPECT_FALSE(aligned.underline || aligned.lineThrough);
+    PdfRichTextStyle untouched = Style(7);
+    aligned.ApplyCss(nullptr);
+    EXPECT_EQ(Style(7), folvane::ApplyCssToRichTextStyle(nullptr, untouched));
+}
+
+TEST(PdfRichTextTest, WrittenAndReadBack)
+{
+    const PdfRichText empty;
+    EXPECT_EQ("", folvane::RichTextPlainText(empty));
+    EXPECT_EQ("", folvane::RichTextDefaultStyle(empty));
+    EXPECT_EQ("", folvane::WriteRichTextXhtml(empty));
+    // One run lives in DS and Contents alone.
+    EXPECT_EQ("", folvane::WriteRichTextXhtml(Paragraphs({{{"abc", Style(12)}}})));
+
+    const PdfRichText two = Paragraphs({{{"ab", Style(12)}}, {{"c", Style(12, true, 255)}}});
+    EXPECT_EQ("ab\rc", folvane::RichTextPlainText(two));
+    EXPECT_EQ(Style(12).ToCss(), folvane::RichTextDefaultStyle(two));
+    const std::string rc = folvane::WriteRichTextXhtml(two);
+    EXPECT_EQ("<?xml version=\"1.0\"?><body xmlns=\"http://www.w3.org/1999/xhtml\" "
+              "xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\" xfa:APIVersion=\"Acrobat:11.0.0\" "
+              "xfa:spec=\"2.0.2\"><p><span style=\"" + Style(12).ToCss() + "\">ab</span><span>&#10;</span></p>"
+              "<p><span style=\"" + Style(12, true, 255).ToCss() + "\">c</span></p></body>",
+              rc);
+    // The separator comes back as a run holding one line feed, in the paragraph's style.
+    const PdfRichText read = Parse(rc);
+    ASSERT_EQ(2u, read.paragraphs.size());
+    ASSERT_EQ(2u, read.paragraphs[0][0].size());
+    EXPECT_EQ("ab", read.paragraphs[0][0][0].text);
+    EXPECT_EQ(Style(12), read.paragraphs[0][0][0].style);
+    EXPECT_EQ("\n", read.paragraphs[0][0][1].text);
+    EXPECT_EQ("c", read.paragraphs[1][0][0].text);
+    EXPECT_EQ(Style(12, true, 255), read.paragraphs[1][0][0].style);
+
+    // Markup characters and blank-only runs survive the round trip.
+    PdfRichTextStyle odd = Style(9);
+    odd.fontFamily = "A\"<&>";
+    const PdfRichText marked = Paragraphs({{{"x<y & \"z\">", odd}, {" ", Style(9)}, {"end", Style(9)}}});
+    const PdfRichText back = Parse(folvane::WriteRichTextXhtml(marked));
+    ASSERT_EQ(1u, back.paragraphs.size());
+    ASSERT_EQ(3u, back.paragraphs[0][0].size());
+    EXPECT_EQ("x<y & \"z\">", back.paragraphs[0][0][0].text);
+    EXPECT_EQ("A\"<&>", back.paragraphs[0][0][0].style.fontFamily);
+    EXPECT_EQ(" ", back.paragraphs[0][0][1].text);
+}
+
+TEST(PdfRichTextTest, XhtmlFromOtherWriters)
+{
+    const struct {
+        std::string xhtml;
+        std::vector<std::vector<std::string>> runs;  // per paragraph
+    } cases[] = {
+        // Entities and character references decode; a sup child comes first.
+        {kHead + "<p><span>a&amp;b&#x4E2D;&lt;</span><span>x<sup>2</sup></span></p></body>", {{"a&b\xE4\xB8\xAD<", "2x"}}},
+        // Text directly in "p", other elements and empty spans give nothing.
+        {kHead + "<p>loose</p><p><span><b>bold</b></span><span></span></p></body>", {}},
+        {kHead + "<p><span>one</span></p><div><span>no</span></div><p><span>two</span></p></body>", {{"one"}, {"two"}}},
+        {"<body><p><span>unclosed</p></body>", {}},
+        {"not xml at all", {}},
+        {"", {}},
+        // Entities of a DTD are not expanded: the reference stays as it is written.
+        {"<?xml version=\"1.0\"?><!DOCTYPE b [<!ENTITY a \"aaaaaaaa\"><!ENTITY b \"&a;&a;&a;\">]>"
+         "<body><p><span>&b;</span></p></body>", {{"&b;"}}},
+    };
+    for (const auto& c : cases) {
+        const PdfRichText text = Parse(c.xhtml);
+        std::vector<std::vector<std::string>> runs;
+        for (const auto& paragraph : text.paragraphs) {
+            ASSERT_EQ(1u, paragraph.size());
+            runs.emplace_back();
+            for (const PdfRichTextRun& run : paragraph[0])
+                runs.back().push_back(run.text);
+        }
+        EXPECT_EQ(c.runs, runs) << c.xhtml;
+    }
+    const PdfRichText styled = Parse("<body style=\"font-size:20pt\"><p style=\"color:#00FF00\"><span "
+                                     "style=\"font-weight:bold\">s</span></p><p><span>plain</span></p></body>");
+    ASSERT_EQ(2u, styled.paragraphs.size());
+    EXPECT_FLOAT_EQ(20, styled.paragraphs[0][0][0].style.fontSize);
+    EXPECT_EQ(255, styled.paragraphs[0][0][0].style.green);
+    EXPECT_TRUE(styled.paragraphs[0][0][0].style.bold);
+    EXPECT_FALSE(styled.paragraphs[1][0][0].style.bold);
+    // Without any style attribute the size stays 0.
+    EXPECT_FLOAT_EQ(0, Parse("<body><p><span>z</span></p></body>").paragraphs[0][0][0].style.fontSize);
+}
+
+TEST(PdfRichTextTest, HostileXhtmlIsBounded)
+{
+    // Ten thousand nested spans: refused, not recursed through.
+    std::string deep = "<body><p>";
+    for (int i = 0; i < 10000; ++i)
+        deep += "<span>";
+    deep += "x";
+    for (int i = 0; i < 10000; ++i)
+        deep += "</span>";
+    deep += "</p></body>";
+    EXPECT_TRUE(Parse(deep).paragraphs.empty());
+
+    // A megabyte of RC is refused as a whole.
+    std::string huge = "<body><p>";
+    while (huge.size() < 1024 * 1024)
+        huge += "<span>abcdefgh</span>";
+    huge += "</p></body>";
+    EXPECT_TRUE(Parse(huge).paragraphs.empty());
+
+    // Under the size limit, runs and text stop at their bounds.
+    std::string many = "<body>";
+    for (int i = 0; i < 6000; ++i)
+        many += "<p><span>r</span></p>";
+    many += "</body>";
+    EXPECT_EQ(PdfRichText::kMaxRuns, folvane::CountRichTextRuns(Parse(many)));
+    const std::string longText(PdfRichText::kMaxTextBytes + 100, 'w');
+    const PdfRichText cut = Parse("<body><p><span>" + longText + "</span><span>more</span></p></body>");
+    ASSERT_EQ(1u, cut.paragraphs.size());
+    ASSERT_EQ(1u, cut.paragraphs[0][0].size());
+    EXPECT_EQ(PdfRichText::kMaxTextBytes, cut.paragraphs[0][0][0].text.size());
+}
+
+TEST(PdfRichTextTest, RunsFromDefaultStyleAndFont)
+{
+    PdfRichText text;
+    folvane::RichTextFromDefaultStyle(text, "", "nothing");
+    EXPECT_TRUE(text.paragraphs.empty());
+    folvane::RichTextFromDefaultStyle(text, "font-weight:bold;color:#0000FF", "a\rb");
+    std::vector<float> grey = {0.5f};
+    folvane::RichTextFromFont(text, "c", "Helv", grey, 9);
+    std::vector<float> red = {1, 0, 0};
+    folvane::RichTextFromFont(text, "d", "Cour", red, 14);
+    ASSERT_EQ(3u, text.paragraphs.size());
+    const PdfRichTextRun& fromDs = text.paragraphs[0][0][0];
+    EXPECT_EQ("a\rb", fromDs.text);
+    EXPECT_TRUE(fromDs.style.bold);
+    EXPECT_EQ(255, fromDs.style.blue);
+    EXPECT_FLOAT_EQ(12, fromDs.style.fontSize);
+    EXPECT_EQ((std::vector<float>{0, 0, 0}), grey);
+    EXPECT_EQ("Helv", text.paragraphs[1][0][0].style.fontFamily);
+    EXPECT_EQ(255, text.paragraphs[2][0][0].style.red);
+    EXPECT_FLOAT_EQ(14, text.paragraphs[2][0][0].style.fontSize);
+
+    folvane::PdfTextStyle typed;
+    typed.fontName = "SimSun";
+    typed.fontSize = 12;
+    typed.color[0] = 0.999f;
+    typed.color[2] = 1.0f;
+    typed.strikethrough = true;
+    const PdfRichTextStyle rich = folvane::RichTextStyleFromTextStyle(typed);
+    EXPECT_EQ(254, rich.red);
+    EXPECT_EQ(255, rich.blue);
+    EXPECT_TRUE(rich.lineThrough);
+    EXPECT_EQ("SimSun", rich.fontFamily);
+}

@@ -275,6 +275,31 @@ PdfColor RgbOf(const PdfColor& color, const PdfDocument* document)
     return color.empty() ? PdfColor() : color.ToRgb(document);
 }
 
+// The opening of the shape generators: stroke colour C, fill colour IC when asked and present,
+// the opacity state and the line width.
+void WriteShapeHead(std::ostream& out, const PdfAnnot& annot, const PdfDocument* document, bool fill, float width)
+{
+    PdfAnnotAppearanceBuilder::WriteStrokeColor(out, RgbOf(annot.GetColor(), document));
+    const PdfColor ic = annot.GetInteriorColor();
+    if (fill && !ic.empty())
+        PdfAnnotAppearanceBuilder::WriteFillColor(out, RgbOf(ic, document));
+    out << " /" << PdfAnnotAppearanceBuilder::kOpacityName << " gs";
+    Num(out, width);
+    out << " w";
+}
+
+// The Rect becomes the box of what was drawn; BBox and Matrix follow it. A box beyond every
+// reader's range keeps the old Rect.
+void TakeDrawnRect(PdfAnnot& annot, PdfForm& form, const PdfRect& box)
+{
+    if (!box.IsBounded() || IsEmptyBox(box))
+        return;
+    WriteRect(annot.GetDictionary(), box);
+    const PdfRect r = annot.GetRect();
+    form.SetBBox(r);
+    form.SetMatrix(Translation(-r.x0, -r.y0));
+}
+
 void WriteArrowWings(std::ostream& out, PdfRect& box, bool& started, const PdfPoint& tip, const PdfPoint& direction,
                      float width)
 {
@@ -678,17 +703,12 @@ bool PdfAnnotAppearanceBuilder::BuildSquare(PdfAnnot& annot)
     if (!BeginContent(target, annot, r, Translation(-r.x0, -r.y0), out))
         return false;
     AddOpacityExtGState(annot, *target.Form(), false);
-    const PdfColor ic = annot.GetInteriorColor();
-    WriteStrokeColor(out, RgbOf(annot.GetColor(), m_document));
-    if (!ic.empty())
-        WriteFillColor(out, RgbOf(ic, m_document));
-    out << " /" << kOpacityName << " gs";
-    Num(out, w);
-    out << " w";
+    const bool filled = !annot.GetInteriorColor().empty();
+    WriteShapeHead(out, annot, m_document, true, w);
     WriteDash(out, border.dash, true);
     Pt(out, r.x0 + w / 2, r.y0 + w / 2);
     Pt(out, r.x1 - r.x0 - w, r.y1 - r.y0 - w);
-    out << " re" << (ic.empty() ? " s" : " b");
+    out << " re" << (filled ? " b" : " s");
     return target.StoreContent(out.str());
 }
 
@@ -704,15 +724,9 @@ bool PdfAnnotAppearanceBuilder::BuildCircle(PdfAnnot& annot)
     if (!BeginContent(target, annot, PdfRect{0, 0, W, H}, PdfMatrix(), out))
         return false;
     AddOpacityExtGState(annot, *target.Form(), false);
-    const PdfColor ic = annot.GetInteriorColor();
-    WriteStrokeColor(out, RgbOf(annot.GetColor(), m_document));
-    if (!ic.empty())
-        WriteFillColor(out, RgbOf(ic, m_document));
-    out << " /" << kOpacityName << " gs";
-    Num(out, BorderWidth(border));
-    out << " w";
+    WriteShapeHead(out, annot, m_document, true, BorderWidth(border));
     WriteDash(out, border.dash, false);
-    WriteEllipsePath(out, !ic.empty(), PdfPoint{0, 0}, PdfPoint{W, H}, BorderWidth(border));
+    WriteEllipsePath(out, !annot.GetInteriorColor().empty(), PdfPoint{0, 0}, PdfPoint{W, H}, BorderWidth(border));
     return target.StoreContent(out.str());
 }
 
@@ -729,12 +743,7 @@ bool PdfAnnotAppearanceBuilder::BuildPolygon(PdfAnnot& annot)
         return false;
     AddOpacityExtGState(annot, *target.Form(), false);
     const PdfColor ic = annot.GetInteriorColor();
-    WriteStrokeColor(out, RgbOf(annot.GetColor(), m_document));
-    if (!ic.empty())
-        WriteFillColor(out, RgbOf(ic, m_document));
-    out << " /" << kOpacityName << " gs";
-    Num(out, w);
-    out << " w";
+    WriteShapeHead(out, annot, m_document, true, w);
     WriteDash(out, border.dash, true);
 
     std::vector<PdfPoint> v = annot.GetVertices();
@@ -767,13 +776,7 @@ bool PdfAnnotAppearanceBuilder::BuildPolygon(PdfAnnot& annot)
                 WriteLineEnding(out, box, !ic.empty(), end, pn, UnitVector(pn, pm), w);
         }
         Grow(box, w);
-        // A box beyond every reader's range keeps the old Rect.
-        if (box.IsBounded()) {
-            WriteRect(annot.GetDictionary(), box);
-            const PdfRect nr = annot.GetRect();
-            target.Form()->SetBBox(nr);
-            target.Form()->SetMatrix(Translation(-nr.x0, -nr.y0));
-        }
+        TakeDrawnRect(annot, *target.Form(), box);
     }
     return target.StoreContent(out.str());
 }
@@ -789,10 +792,8 @@ bool PdfAnnotAppearanceBuilder::BuildInk(PdfAnnot& annot)
     if (!BeginContent(target, annot, r, Translation(-r.x0, -r.y0), out))
         return false;
     AddOpacityExtGState(annot, *target.Form(), false);
-    WriteStrokeColor(out, RgbOf(annot.GetColor(), m_document));
-    out << " /" << kOpacityName << " gs";
-    Num(out, w);
-    out << " w 1 J 1 j";
+    WriteShapeHead(out, annot, m_document, false, w);
+    out << " 1 J 1 j";
 
     std::vector<std::vector<PdfPoint>> strokes = annot.GetInkList();
     PdfRect all{0, 0, 0, 0};
@@ -830,12 +831,7 @@ bool PdfAnnotAppearanceBuilder::BuildInk(PdfAnnot& annot)
         Grow(box, w);
         all = JoinBoxes(all, box);
     }
-    if (!strokes.empty() && all.IsBounded() && !IsEmptyBox(all)) {
-        WriteRect(annot.GetDictionary(), all);
-        const PdfRect nr = annot.GetRect();
-        target.Form()->SetBBox(nr);
-        target.Form()->SetMatrix(Translation(-nr.x0, -nr.y0));
-    }
+    TakeDrawnRect(annot, *target.Form(), all);
     return target.StoreContent(out.str());
 }
 
@@ -851,10 +847,7 @@ bool PdfAnnotAppearanceBuilder::BuildCaret(PdfAnnot& annot)
     if (!BeginContent(target, annot, PdfRect{0, 0, W, H}, RotationDegrees(rotate), out))
         return false;
     AddOpacityExtGState(annot, *target.Form(), false);
-    WriteStrokeColor(out, RgbOf(annot.GetColor(), m_document));
-    out << " /" << kOpacityName << " gs";
-    Num(out, BorderWidth(annot.GetBorderStyle()));
-    out << " w";
+    WriteShapeHead(out, annot, m_document, false, BorderWidth(annot.GetBorderStyle()));
     Pt(out, 0.5f, 0.25f);
     out << " m";
     Pt(out, W / 2, H - 1.25f);

@@ -10,11 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include "AnnotDocTestSupport.h"
 #include "FzDocTestSupport.h"
 #include "ImageTestSupport.h"
 #include "annot/PdfAnnot.h"
 #include "annot/PdfAnnotAppearanceBuilder.h"
 #include "annot/PdfPageAnnotManager.h"
+#include "api/FolvaneBitmapApi.h"
+#include "api/FolvanePageApi.h"
+#include "api/FolvaneUndoApi.h"
 #include "content/PdfForm.h"
 #include "content/PdfPageObject.h"
 #include "content/PdfPathObject.h"
@@ -23,6 +27,7 @@
 #include "fz/FzPath.h"
 #include "page/PdfPage.h"
 #include "page/PdfPageComment.h"
+#include "types/PdfBitmap.h"
 
 namespace {
 
@@ -33,32 +38,17 @@ using folvane::PdfPage;
 using folvane::PdfPoint;
 using folvane::PdfRect;
 
-// Objects 1-3 catalog, pages, page (200 x 200, Annots 4.. in order), then the annotations.
+// A 200 x 200 page with the annotations as objects 4.., then `extra`.
 struct AnnotDoc {
     fzdoctest::TempDir dir;
     std::unique_ptr<PdfDocument> doc;
     PdfPage* page = nullptr;
 
     AnnotDoc(const std::vector<std::string>& annots, int rotate = 0, const std::vector<std::string>& extra = {})
+        : doc(annottest::OpenWithAnnots(dir, "", "/MediaBox [0 0 200 200] /Rotate " + std::to_string(rotate), annots,
+                                        extra))
     {
-        std::string refs;
-        for (size_t i = 0; i < annots.size(); ++i)
-            refs += std::to_string(4 + i) + " 0 R ";
-        std::vector<std::string> objects = {
-            "<< /Type /Catalog /Pages 2 0 R >>",
-            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Rotate " + std::to_string(rotate) +
-                " /Annots [" + refs + "] >>",
-        };
-        objects.insert(objects.end(), annots.begin(), annots.end());
-        objects.insert(objects.end(), extra.begin(), extra.end());
-        const std::string path = dir.File("annots.pdf");
-        EXPECT_TRUE(fzdoctest::WriteFile(path, fzdoctest::MakePdf(objects)));
-        doc.reset(PdfDocument::OpenFile(path));
-        if (!doc)
-            return;
-        doc->InitPageList();
-        page = doc->LoadPage(0);
+        page = doc ? doc->LoadPage(0) : nullptr;
     }
 
     // The annotation of object 4 + index.
@@ -525,10 +515,22 @@ TEST(PdfAnnotAppearanceBuilderTest, HostileValuesAreBounded)
 
 TEST(PdfAnnotAppearanceBuilderTest, RenderedAnnotationIsBuiltOnce)
 {
-    AnnotDoc d({Annot("/Subtype /Square /Rect [10 10 50 50] /C [1 0 0] /BS << /W 1 >>"),
+    AnnotDoc d({Annot("/Subtype /Square /Rect [10 10 50 50] /C [1 0 0] /IC [1 0 0] /BS << /W 1 >>"),
                 Annot("/Subtype /Square /Rect [10 10 50 50] /AP << /N 6 0 R >>")},
                0, {"<< /Type /XObject /Subtype /Form /BBox [0 0 40 40] /Length 5 >>\nstream\n0 0 m\nendstream"});
     ASSERT_TRUE(d.page);
+    // The page renderer builds the missing appearance and draws it.
+    const folvane_document handle = reinterpret_cast<folvane_document>(d.doc.get());
+    folvane_bitmap bitmap = FOLVANE_RenderPageBitmap(handle, 0, static_cast<FOLVANE_BITMAP_FORMAT>(2), 1.0f,
+                                                     FOLVANE_PAGE_ROTATE_NONE, nullptr, 0, nullptr);
+    ASSERT_TRUE(bitmap);
+    const folvane::PdfBitmap* pixels = reinterpret_cast<const folvane::PdfBitmap*>(bitmap);
+    const unsigned char* inside = pixels->GetRow(200 - 30) + 30 * 4;
+    EXPECT_GT(inside[0], 200);
+    EXPECT_LT(inside[1], 60);
+    FOLVANE_DestroyBitmap(bitmap);
+    EXPECT_TRUE(ApEntry(*d.Annot(0)).IsStream());
+
     std::unique_ptr<folvane::PdfForm> first(d.Annot(0)->GetOrBuildAppearanceForm());
     ASSERT_TRUE(first);
     EXPECT_GT(first->GetObjectCount(), 0);
@@ -579,6 +581,41 @@ TEST(PdfAnnotAppearanceBuilderTest, CommentRefreshBuildsAndOtherReadersDrawIt)
     // The green line.
     EXPECT_GT(at(55, 150)[1], 100);
     EXPECT_LT(at(55, 150)[0], 60);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PdfAnnotAppearanceBuilderTest, UndoAndRedoRebuildTheComment)
+{
+    AnnotDoc d({});
+    ASSERT_TRUE(d.page);
+    folvane::PdfPageComment::Data square;
+    square.subtype = folvane::PdfPageComment::kSquare;
+    square.rect = PdfRect{20, 20, 80, 60};
+    square.color = folvane::PdfColor(1, 0, 0);
+    square.border.width = 2;
+    ASSERT_TRUE(d.page->AddComment(square, true));
+    const int id = static_cast<int>(square.id & 0xffffffffu);
+    PdfAnnot* annot = d.page->GetAnnotManager()->FindAnnot(id);
+    ASSERT_TRUE(annot);
+    d.page->RefreshCommentAppearance(id);
+    const std::string red = "1.000 0.000 0.000 RG\n", blue = "0.000 0.000 1.000 RG\n";
+    EXPECT_EQ(0u, ApText(*annot).find(red));
+
+    folvane::PdfPageComment::Data changed = d.page->GetCommentRecordById(id);
+    changed.color = folvane::PdfColor(0, 0, 1);
+    ASSERT_TRUE(d.page->UpdateComment(changed, true));
+    d.page->RefreshCommentAppearance(id);
+    EXPECT_EQ(0u, ApText(*annot).find(blue));
+
+    const folvane_document handle = reinterpret_cast<folvane_document>(d.doc.get());
+    FOLVANE_DestroyUndoInfo(FOLVANE_Undo(handle));
+    EXPECT_EQ(0u, ApText(*annot).find(red)) << ApText(*annot);
+    FOLVANE_DestroyUndoInfo(FOLVANE_Redo(handle));
+    EXPECT_EQ(0u, ApText(*annot).find(blue)) << ApText(*annot);
+    EXPECT_TRUE(fzdoctest::QpdfChecks(d.Save("undo.pdf")));
 }
 
 } // namespace

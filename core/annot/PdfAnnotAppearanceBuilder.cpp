@@ -29,6 +29,23 @@ constexpr size_t kMaxDrawnPoints = 100000;
 
 constexpr float kKappa = 0.551915f;
 
+// The four Bezier segments of an ellipse from its top, clockwise: right, bottom, left, top.
+struct EllipseCurves {
+    float c[4][6];
+
+    EllipseCurves(float cx, float cy, float rx, float ry)
+    {
+        const float kx = kKappa * rx, ky = kKappa * ry;
+        const float curves[4][6] = {
+            {cx + kx, cy + ry, cx + rx, cy + ky, cx + rx, cy},
+            {cx + rx, cy - ky, cx + kx, cy - ry, cx, cy - ry},
+            {cx - kx, cy - ry, cx - rx, cy - ky, cx - rx, cy},
+            {cx - rx, cy + ky, cx - kx, cy + ry, cx, cy + ry},
+        };
+        std::copy(&curves[0][0], &curves[0][0] + 24, &c[0][0]);
+    }
+};
+
 // Writes " " and the number; a value that is not finite is written as 0 so that every reader
 // parses the stream.
 void Num(std::ostream& out, float value)
@@ -40,6 +57,19 @@ void Pt(std::ostream& out, float x, float y)
 {
     Num(out, x);
     Num(out, y);
+}
+
+// " cx cy+ry m" and the four curves.
+void WriteEllipseText(std::ostream& out, float cx, float cy, float rx, float ry)
+{
+    Pt(out, cx, cy + ry);
+    out << " m";
+    const EllipseCurves e(cx, cy, rx, ry);
+    for (const auto& c : e.c) {
+        for (float v : c)
+            Num(out, v);
+        out << " c";
+    }
 }
 
 // A fixed-point content stream with six decimals until a stroke colour is written.
@@ -452,20 +482,7 @@ void PdfAnnotAppearanceBuilder::WriteEllipsePath(std::ostream& out, bool fill, c
 {
     const float cx = p0.x + (p1.x - p0.x) / 2, cy = p0.y + (p1.y - p0.y) / 2;
     const float rx = (p1.x - p0.x) / 2 - width / 2, ry = (p1.y - p0.y) / 2 - width / 2;
-    const float kx = kKappa * rx, ky = kKappa * ry;
-    Pt(out, cx, cy + ry);
-    out << " m";
-    const float curves[4][6] = {
-        {cx + kx, cy + ry, cx + rx, cy + ky, cx + rx, cy},
-        {cx + rx, cy - ky, cx + kx, cy - ry, cx, cy - ry},
-        {cx - kx, cy - ry, cx - rx, cy - ky, cx - rx, cy},
-        {cx - rx, cy + ky, cx - kx, cy + ry, cx, cy + ry},
-    };
-    for (const auto& c : curves) {
-        for (float v : c)
-            Num(out, v);
-        out << " c";
-    }
+    WriteEllipseText(out, cx, cy, rx, ry);
     out << (fill ? " b " : " s ");
 }
 
@@ -474,7 +491,6 @@ void PdfAnnotAppearanceBuilder::WriteLineEnding(std::ostream& out, PdfRect& box,
 {
     const float px = point.x, py = point.y, dx = direction.x, dy = direction.y;
     const float r = std::max(2.5f, 2.5f * width);
-    const float k = r * kKappa;
     const char* closing = fill ? " b" : " s";
     bool started = !(box.x0 > box.x1 || box.y0 > box.y1);
     auto square = [&] {
@@ -494,19 +510,7 @@ void PdfAnnotAppearanceBuilder::WriteLineEnding(std::ostream& out, PdfRect& box,
         break;
     }
     case 2: { // Circle
-        Pt(out, px, py + r);
-        out << " m";
-        const float curves[4][6] = {
-            {px + k, py + r, px + r, py + k, px + r, py},
-            {px + r, py - k, px + k, py - r, px, py - r},
-            {px - k, py - r, px - r, py - k, px - r, py},
-            {px - r, py + k, px - k, py + r, px, py + r},
-        };
-        for (const auto& c : curves) {
-            for (float v : c)
-                Num(out, v);
-            out << " c";
-        }
+        WriteEllipseText(out, px, py, r, r);
         out << closing;
         square();
         break;
@@ -576,12 +580,10 @@ void PdfAnnotAppearanceBuilder::AddLineEndingPath(PdfPathObject& path, int width
         break;
     }
     case 2: {
-        const float r = std::max(2.5f, 2.5f * n), k = kKappa * r;
+        const float r = std::max(2.5f, 2.5f * n);
         path.MoveTo(x, y + r);
-        path.CurveTo(x + k, y + r, x + r, y + k, x + r, y);
-        path.CurveTo(x + r, y - k, x + k, y - r, x, y - r);
-        path.CurveTo(x - k, y - r, x - r, y - k, x - r, y);
-        path.CurveTo(x - r, y + k, x - k, y + r, x, y + r);
+        for (const auto& c : EllipseCurves(x, y, r, r).c)
+            path.CurveTo(c[0], c[1], c[2], c[3], c[4], c[5]);
         break;
     }
     case 3:

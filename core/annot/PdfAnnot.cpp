@@ -1,7 +1,9 @@
 #include "annot/PdfAnnot.h"
 
+#include "annot/PdfAnnotAppearanceBuilder.h"
 #include "annot/PdfAnnotNameTables.h"
 #include "content/PdfForm.h"
+#include "document/PdfDocument.h"
 #include "fz/FzGeometryMath.h"
 #include "navigation/PdfAction.h"
 #include "navigation/PdfDestination.h"
@@ -364,26 +366,55 @@ PdfMatrix PdfAnnot::GetAppearanceMatrix(const PdfForm& form) const
     return m;
 }
 
-PdfForm* PdfAnnot::LoadAppearanceForm() const
+FzObject PdfAnnot::GetAppearanceStream() const
 {
     const FzObject ap = m_dict.DictGet("AP");
-    if (!ap.IsDict() || !m_page)
-        return nullptr;
+    if (!ap.IsDict())
+        return FzObject();
     FzObject entry = ap.DictGet(ModeKey(currentMode));
-    if (!entry.IsStream()) {
-        if (!entry.IsDict())
-            return nullptr;
-        const std::string state = GetAppearanceState();
-        if (state.empty())
-            return nullptr;
-        entry = entry.DictGet(state.c_str());
-        if (!entry.IsStream())
-            return nullptr;
-    }
+    if (entry.IsStream())
+        return entry;
+    if (!entry.IsDict())
+        return FzObject();
+    const std::string state = GetAppearanceState();
+    if (state.empty())
+        return FzObject();
+    entry = entry.DictGet(state.c_str());
+    return entry.IsStream() ? entry : FzObject();
+}
+
+PdfForm* PdfAnnot::LoadAppearanceForm() const
+{
+    if (!m_page)
+        return nullptr;
+    const FzObject entry = GetAppearanceStream();
+    if (entry.IsEmpty())
+        return nullptr;
     PdfForm* form = PdfForm::CreateFromObject(m_page, entry);
     if (form)
         form->ParseContent(nullptr, 0);
     return form;
+}
+
+PdfForm* PdfAnnot::GetOrBuildAppearanceForm()
+{
+    if (PdfForm* form = LoadAppearanceForm())
+        return form;
+    // A text field's widget draws its value itself.
+    if (m_appearanceBuildTried || !m_page || (m_type == kWidget && m_dict.DictGet("FT").IsName() &&
+                                              m_dict.DictGet("FT").ToName() == "Tx"))
+        return nullptr;
+    m_appearanceBuildTried = true;
+    if (!RebuildAppearance())
+        return nullptr;
+    return LoadAppearanceForm();
+}
+
+bool PdfAnnot::RebuildAppearance()
+{
+    PdfDocument* document = m_page ? m_page->GetDocument() : nullptr;
+    PdfAnnotAppearanceBuilder* builder = document ? document->GetAnnotAppearanceBuilder() : nullptr;
+    return builder && builder->BuildAppearance(this, &commentImage);
 }
 
 std::string PdfAnnot::GetAppearanceState() const

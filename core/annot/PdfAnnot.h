@@ -66,6 +66,13 @@ public:
     PdfForm* LoadAppearanceForm() const;
     // The AS name; empty when absent.
     std::string GetAppearanceState() const;
+    // The stream of the current mode's appearance (AP entry, or its AS state); empty when none.
+    FzObject GetAppearanceStream() const;
+    // LoadAppearanceForm; when there is none, the appearance is built first (once: a kind the
+    // builder cannot draw is not tried again on every render).
+    PdfForm* GetOrBuildAppearanceForm();
+    // Regenerates the appearance with the document's builder; false when none was produced.
+    bool RebuildAppearance();
 
     // F; and its bits Hidden (2), Print (4), NoView (32).
     int GetFlags() const;
@@ -160,6 +167,7 @@ private:
     std::unique_ptr<PdfDestination> m_destination;
     std::unique_ptr<PdfFileSpec> m_fileSpec;
     PdfRect m_captionRect;
+    bool m_appearanceBuildTried = false;
 
 public:
     // The editable text of a free text, owned; null until one is built.

@@ -813,10 +813,12 @@ void PdfPageAnnotManager::EnsurePopup(PdfAnnot& annot, const PdfRect& popupRect)
 
 PdfRect PdfPageAnnotManager::RefreshCommentAppearance(int objectNumber)
 {
-    const PdfAnnot* annot = FindAnnot(objectNumber);
+    PdfAnnot* annot = FindAnnot(objectNumber);
     if (!annot || !IsDeletableComment(*annot) || !m_page)
         return PdfRect();
-    // The appearance builder is not there yet: the stored appearance stays.
+    // A free text is brought up to date from its text block by its own editing path.
+    if (annot->GetType() != PdfAnnot::kFreeText)
+        annot->RebuildAppearance();
     return m_page->PdfToRotatedRect(annot->GetRect());
 }
 

@@ -10,6 +10,7 @@
 
 #include "annot/IPdfSignClientCB.h"
 #include "annot/PdfField.h"
+#include "annot/PdfAnnotAppearanceBuilder.h"
 #include "annot/PdfFieldManager.h"
 #include "content/PdfContentWriter.h"
 #include "content/PdfImageObject.h"
@@ -122,6 +123,8 @@ void PdfDocument::Close()
     // After the pages: their field elements point into it.
     delete m_fieldManager;
     m_fieldManager = nullptr;
+    delete m_appearanceBuilder;
+    m_appearanceBuilder = nullptr;
     if (m_fontCache)
         m_fontCache->Clear();
     delete m_fontCache;
@@ -161,6 +164,13 @@ PdfEmbeddedFileManager* PdfDocument::GetEmbeddedFileManager()
         m_embeddedFiles = manager.release();
     }
     return m_embeddedFiles;
+}
+
+PdfAnnotAppearanceBuilder* PdfDocument::GetAnnotAppearanceBuilder()
+{
+    if (!m_appearanceBuilder && m_document)
+        m_appearanceBuilder = new PdfAnnotAppearanceBuilder(this);
+    return m_appearanceBuilder;
 }
 
 PdfFieldManager* PdfDocument::GetFieldManager()

@@ -101,7 +101,8 @@ public:
     std::string GetPageLabel(int index);
     // Made on first request; owned by the document.
     PdfOutlineTree* GetOutlineTree();
-    PdfAnnotAppearanceBuilder* GetAnnotAppearanceBuilder() { return nullptr; }
+    // Made on first request; owned by the document. Null once the document is closed.
+    PdfAnnotAppearanceBuilder* GetAnnotAppearanceBuilder();
     // Made and loaded on first request; owned by the document.
     PdfEmbeddedFileManager* GetEmbeddedFileManager();
     // Made on first request; owned by the document.
@@ -237,6 +238,7 @@ private:
     PdfFontCache* m_fontCache = nullptr;
     PdfUndoRedoManager* m_undo = nullptr;
     PdfFieldManager* m_fieldManager = nullptr;
+    PdfAnnotAppearanceBuilder* m_appearanceBuilder = nullptr;
     // Made on first use by the attachment feature; absent until then.
     PdfEmbeddedFileManager* m_embeddedFiles = nullptr;
     PdfOptionalContent* m_optionalContent = nullptr;

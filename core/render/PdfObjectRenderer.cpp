@@ -303,7 +303,7 @@ void PdfObjectRenderer::DrawAnnotations(PdfPage* page, const PdfMatrix& M, bool 
         const FzObject oc = annot->GetDictionary().DictGet("OC");
         if (oc.IsDict() && !IsContentVisible(oc))
             continue;
-        std::unique_ptr<PdfForm> form(annot->LoadAppearanceForm());
+        std::unique_ptr<PdfForm> form(annot->GetOrBuildAppearanceForm());
         if (!form)
             continue;
         const int depth = GetClipDepth();

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "types/PdfColor.h"
+#include "types/PdfPoint.h"
+#include "types/PdfRect.h"
+
+namespace folvane {
+
+class PdfAnnot;
+class PdfDocument;
+class PdfForm;
+class PdfPageObjectHolder;
+class PdfPathObject;
+struct PdfCommentImage;
+
+// The document's generator of annotation appearance streams. It keeps nothing but the
+// document: every generator reads the annotation dictionary and rewrites the form of the
+// annotation's current appearance state (a new N form when there is none). Content-text
+// generators write operators directly; the redaction and line generators build page objects
+// and let the content writer write them.
+class PdfAnnotAppearanceBuilder {
+public:
+    // Name of the opacity graphics state in the form's ExtGState resources.
+    static const char* const kOpacityName;
+
+    explicit PdfAnnotAppearanceBuilder(PdfDocument* document) : m_document(document) {}
+    PdfAnnotAppearanceBuilder(const PdfAnnotAppearanceBuilder&) = delete;
+    PdfAnnotAppearanceBuilder& operator=(const PdfAnnotAppearanceBuilder&) = delete;
+
+    PdfDocument* GetDocument() const { return m_document; }
+
+    // By the annotation's type; true when a generator produced an appearance. Kinds without
+    // a generator here (free text, stamps, widgets and the media kinds) keep their appearance.
+    bool BuildAppearance(PdfAnnot* annot, const PdfCommentImage* image);
+
+    // Puts {Type ExtGState, ca, CA, AIS false[, BM Multiply]} with the annotation's opacity
+    // into the holder's resources under kOpacityName and returns that name.
+    std::string AddOpacityExtGState(const PdfAnnot& annot, PdfPageObjectHolder& holder, bool multiply);
+    // The opacity state, added to every object's general state.
+    void ApplyOpacityToObjects(const PdfAnnot& annot, PdfPageObjectHolder* holder);
+    // "c.. RG\n" (G, K by count) and switches the stream to three decimals; nothing for a
+    // count other than 1, 3, 4, but the precision still changes.
+    static void WriteStrokeColor(std::ostream& out, const PdfColor& color);
+    // " c.. rg" (g, k by count), no line feed.
+    static void WriteFillColor(std::ostream& out, const PdfColor& color);
+    // A closed ellipse inside the box, inset by half the line width, from the top clockwise;
+    // " b " with fill, else " s ".
+    static void WriteEllipsePath(std::ostream& out, bool fill, const PdfPoint& p0, const PdfPoint& p1, float width);
+    // One polyline ending at `point`; `direction` is the unit vector from the point into the
+    // line. The box grows by what was drawn.
+    static void WriteLineEnding(std::ostream& out, PdfRect& box, bool fill, int code, const PdfPoint& point,
+                                const PdfPoint& direction, float width);
+    // The segments of a line ending at `p`, oriented from `a` to `p`; `width` is the border
+    // width truncated. Open shapes turn the object's fill off.
+    static void AddLineEndingPath(PdfPathObject& path, int width, int code, const PdfPoint& a, const PdfPoint& p);
+    // A new path object of the form holding the ending, stroked with C and filled with IC;
+    // returns its box.
+    PdfRect BuildLineEnding(const std::string& opacityName, PdfForm& form, const PdfAnnot& annot, int code,
+                            bool keepMiter, const PdfPoint& a, const PdfPoint& p);
+
+    bool BuildSquare(PdfAnnot& annot);
+    bool BuildCircle(PdfAnnot& annot);
+    // Polygon and PolyLine.
+    bool BuildPolygon(PdfAnnot& annot);
+    bool BuildInk(PdfAnnot& annot);
+    bool BuildCaret(PdfAnnot& annot);
+    // Highlight, Squiggly, StrikeOut, Underline.
+    bool BuildTextMarkup(PdfAnnot& annot);
+    bool BuildLink(PdfAnnot& annot);
+    bool BuildTextNote(PdfAnnot& annot);
+    bool BuildFileAttachment(PdfAnnot& annot);
+    // N: the outline; R: the overlay (leaves the current state at R).
+    bool BuildRedactOutline(PdfAnnot& annot);
+    bool BuildRedactOverlay(PdfAnnot& annot);
+    // Both passes, then the current state back to N; true.
+    bool BuildRedact(PdfAnnot& annot);
+    bool BuildLine(PdfAnnot& annot, const PdfCommentImage* image);
+
+private:
+    PdfDocument* m_document;
+};
+
+} // namespace folvane

@@ -236,8 +236,9 @@ TEST(PdfFreeTextEditTest, EveryTextEditIsOneStep)
         ASSERT_TRUE(edit.run(*t.page, t.id));
         EXPECT_EQ(steps + 1, t.Undo().GetUndoCount());
         const Texts after = t.Now();
-        if (edit.cssHas)
+        if (edit.cssHas) {
             EXPECT_NE(std::string::npos, (after.rc + after.ds).find(edit.cssHas)) << after.rc << after.ds;
+        }
         t.Step(true);
         EXPECT_EQ(before.contents, t.Now().contents);
         EXPECT_EQ(before.rc, t.Now().rc);

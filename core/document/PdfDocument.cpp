@@ -550,6 +550,17 @@ std::vector<std::vector<PdfTextCharInfo>> PdfDocument::GetPageText(int index) co
     return PdfPageTextExtractor(page.get()).ExtractPageText();
 }
 
+bool PdfDocument::FindTextInPage(int index, const std::vector<uint32_t>& text, uint32_t options) const
+{
+    if (PdfPage* loaded = GetLoadedPage(index))
+        return loaded->FindTextInTextBlock(text, options);
+    std::unique_ptr<PdfPage> page(CreatePage(index));
+    if (!page || !page->ReloadPageObjects(kPageTextOptions))
+        return false;
+    page->BuildEditModel(m_granularity);
+    return page->FindTextInTextBlock(text, options);
+}
+
 bool PdfDocument::PageHasImage(int index) const
 {
     if (PdfPage* loaded = GetLoadedPage(index))
@@ -1398,6 +1409,15 @@ int PdfDocument::DeleteCommentsInPages(const std::map<int, std::vector<int>>& id
                 ++deleted;
     }
     return deleted;
+}
+
+bool PdfDocument::WithAnnotPage(int index, const std::function<void(PdfAnnotPage&)>& operation) const
+{
+    AnnotSide side(*this, index);
+    if (!side.Get())
+        return false;
+    operation(*side.Get());
+    return true;
 }
 
 int PdfDocument::DeleteAllCommentsInPages(const std::vector<int>& indices, std::vector<int>& changed)

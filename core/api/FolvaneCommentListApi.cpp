@@ -11,7 +11,6 @@
 #include "document/PdfDocument.h"
 #include "page/PdfAnnotPage.h"
 #include "page/PdfPageComment.h"
-#include "undo/PdfUndoRedoManager.h"
 
 // The objects behind the list handles.
 struct folvane_comment_list_s {
@@ -166,9 +165,9 @@ folvane_annot_info_list FOLVANE_DeleteCommentsInPages(folvane_document doc, cons
         std::unique_ptr<folvane_annot_info_list_s> result;
         for (uint32_t i = 0; i < count; ++i) {
             const int32_t index = pages[i];
-            int deleted = 0;
-            document->WithAnnotPage(index, [&](PdfAnnotPage& side) { deleted = side.DeleteAllComments(); });
-            if (deleted > 0) {
+            // One page at a time, for the progress; a deletion clears the history.
+            std::vector<int> changed;
+            if (document->DeleteAllCommentsInPages({index}, changed) > 0) {
                 if (!result)
                     result.reset(new folvane_annot_info_list_s());
                 FOLVANE_ANNOT_INFO_s item{};
@@ -180,9 +179,6 @@ folvane_annot_info_list FOLVANE_DeleteCommentsInPages(folvane_document doc, cons
             Report(callback, 0, static_cast<float>(i) / static_cast<float>(count));
         }
         Report(callback, 1, 1.0f);
-        // Deleted comments cannot come back by undo, so no older step may assume them.
-        if (result && document->GetUndoRedoManager())
-            document->GetUndoRedoManager()->Clear();
         return result.release();
     });
 }

@@ -1408,6 +1408,8 @@ int PdfDocument::DeleteCommentsInPages(const std::map<int, std::vector<int>>& id
             if (side.Get()->DeleteComment(id, false))
                 ++deleted;
     }
+    if (deleted > 0 && m_undo)
+        m_undo->Clear();
     return deleted;
 }
 
@@ -1434,6 +1436,8 @@ int PdfDocument::DeleteAllCommentsInPages(const std::vector<int>& indices, std::
             changed.push_back(index);
         }
     }
+    if (total > 0 && m_undo)
+        m_undo->Clear();
     return total;
 }
 

@@ -300,7 +300,8 @@ public:
     bool EndUpdatingCommentList(const std::vector<PdfPageComment::Data>& after,
                                 std::vector<PdfPageComment::Data>& before);
     // Deletion by page index, from the loaded page or a temporary annotation page, without undo
-    // steps. The number of comments deleted; indices without a page are skipped.
+    // steps: once any comment went, the undo history is cleared, as no older step may count on
+    // it. The number of comments deleted; indices without a page are skipped.
     int DeleteCommentsInPages(const std::map<int, std::vector<int>>& ids);
     // Runs the operation on the loaded page's annotation side, or on a temporary annotation page
     // released afterwards; false, without a call, when the index has no page.

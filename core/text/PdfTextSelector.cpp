@@ -16,6 +16,9 @@ namespace folvane {
 namespace {
 
 constexpr uint32_t kSpace = 0x20;
+// Each start is tried on its own, so a hostile page and query (long runs of one letter) could
+// cost text length times query length: the scan gives up without a hit past this many steps.
+constexpr size_t kMaxScanSteps = size_t(1) << 26;
 
 auto Key(const PdfTextPosition& p)
 {
@@ -129,6 +132,8 @@ public:
         uint32_t e = before;
         const size_t lastIndex = m_query.size() - 1;
         for (size_t i = start; i < m_tokens.size(); ++i) {
+            if (++m_steps > kMaxScanSteps)
+                return false;
             const Token& t = m_tokens[i];
             if (t.kind == Token::kEmptyGlyph)
                 continue;
@@ -194,7 +199,7 @@ public:
                 e = kSpace;
         }
         const size_t n = m_tokens.size();
-        for (size_t k = 0; k < n; ++k) {
+        for (size_t k = 0; k < n && m_steps <= kMaxScanSteps; ++k) {
             const size_t i = backward ? n - 1 - k : k;
             const Token& t = m_tokens[i];
             if (t.kind != Token::kCodePoint || !CodePointsMatch(t.codePoint, m_query[0], m_matchCase))
@@ -214,6 +219,7 @@ private:
     const std::vector<uint32_t>& m_query;
     bool m_wholeWord;
     bool m_matchCase;
+    mutable size_t m_steps = 0;
 };
 
 bool InRange(uint32_t c, uint32_t from, uint32_t to)

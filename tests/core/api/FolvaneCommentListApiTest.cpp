@@ -79,12 +79,13 @@ int TotalComments(PdfDocument& doc)
     return total;
 }
 
-// Saves the document and checks the file with qpdf; the annotations of each page as qpdf reads them.
+// Saves the document and checks the file with qpdf and poppler; the annotations of each page as qpdf reads them.
 std::vector<std::vector<int>> SavedAnnots(PdfDocument& doc, fzdoctest::TempDir& dir, const std::string& name)
 {
     const std::string out = dir.File(name);
     EXPECT_EQ(0, FOLVANE_SaveDoc(HandleOf(&doc), out.c_str()));
     EXPECT_TRUE(fzdoctest::QpdfChecks(out));
+    EXPECT_EQ((std::vector<int>{612, 612, 612}), fzdoctest::PopplerPageWidths(out));
     std::vector<std::vector<int>> pages;
     for (int object : fzdoctest::QpdfPageObjects(out))
         pages.push_back(annottest::QpdfAnnotRefs(out, object));

@@ -931,11 +931,14 @@ int PdfPage::DeleteTextBlock(int index)
     if (index < 0 || index >= static_cast<int>(m_textBlocks.size()))
         return 0;
     PdfTextBlock* block = m_textBlocks[static_cast<size_t>(index)];
-    // The selection is the named block's; the focus stays on the block it was on.
-    const int32_t focused = m_textCursor.blockIndex;
+    // The cursor works on the named block for the deletion; the focus stays where it was, and
+    // a cursor of another block keeps its caret and selection, which still point into that one.
+    const PdfTextCursor before = m_textCursor;
     block->SelectAll(m_textCursor);
     const int result = block->DeleteSelection(m_textCursor);
-    m_textCursor.blockIndex = focused;
+    if (before.blockIndex != index)
+        m_textCursor = before;
+    m_textCursor.blockIndex = before.blockIndex;
     return result;
 }
 

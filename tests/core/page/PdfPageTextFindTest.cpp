@@ -220,8 +220,11 @@ TEST_F(PdfPageTextFindTest, FocusKillFocusAndBlockEdits)
 
     // The whole text of a block that has no focus, as one step; the focus stays.
     ASSERT_TRUE(page->FocusTextBlockAtPos(PdfPoint{60, 740}));
+    const folvane::PdfTextPosition caret = cursor.caret;
     ASSERT_EQ(1, page->DeleteTextBlock(2));
     EXPECT_EQ(0, cursor.blockIndex);
+    EXPECT_EQ(caret.character, cursor.caret.character);
+    EXPECT_FALSE(cursor.selectionStart.IsSet());
     EXPECT_EQ("", texttest::BlockText(doc.Block(2)));
     EXPECT_EQ(steps + 1, doc.Undo().GetUndoCount());
     doc.Undo().Undo();

@@ -561,6 +561,17 @@ std::vector<std::vector<PdfTextCharInfo>> PdfDocument::GetPageText(int index) co
     return PdfPageTextExtractor(page.get()).ExtractPageText();
 }
 
+bool PdfDocument::FindTextInPage(int index, const std::vector<uint32_t>& text, uint32_t options) const
+{
+    if (PdfPage* loaded = GetLoadedPage(index))
+        return loaded->FindTextInTextBlock(text, options);
+    std::unique_ptr<PdfPage> page(CreatePage(index));
+    if (!page || !page->ReloadPageObjects(kPageTextOptions))
+        return false;
+    page->BuildEditModel(m_granularity);
+    return page->FindTextInTextBlock(text, options);
+}
+
 bool PdfDocument::PageHasImage(int index) const
 {
     if (PdfPage* loaded = GetLoadedPage(index))
@@ -1408,7 +1419,18 @@ int PdfDocument::DeleteCommentsInPages(const std::map<int, std::vector<int>>& id
             if (side.Get()->DeleteComment(id, false))
                 ++deleted;
     }
+    if (deleted > 0 && m_undo)
+        m_undo->Clear();
     return deleted;
+}
+
+bool PdfDocument::WithAnnotPage(int index, const std::function<void(PdfAnnotPage&)>& operation) const
+{
+    AnnotSide side(*this, index);
+    if (!side.Get())
+        return false;
+    operation(*side.Get());
+    return true;
 }
 
 int PdfDocument::DeleteAllCommentsInPages(const std::vector<int>& indices, std::vector<int>& changed)
@@ -1425,6 +1447,8 @@ int PdfDocument::DeleteAllCommentsInPages(const std::vector<int>& indices, std::
             changed.push_back(index);
         }
     }
+    if (total > 0 && m_undo)
+        m_undo->Clear();
     return total;
 }
 

@@ -304,8 +304,12 @@ public:
     bool EndUpdatingCommentList(const std::vector<PdfPageComment::Data>& after,
                                 std::vector<PdfPageComment::Data>& before);
     // Deletion by page index, from the loaded page or a temporary annotation page, without undo
-    // steps. The number of comments deleted; indices without a page are skipped.
+    // steps: once any comment went, the undo history is cleared, as no older step may count on
+    // it. The number of comments deleted; indices without a page are skipped.
     int DeleteCommentsInPages(const std::map<int, std::vector<int>>& ids);
+    // Runs the operation on the loaded page's annotation side, or on a temporary annotation page
+    // released afterwards; false, without a call, when the index has no page.
+    bool WithAnnotPage(int index, const std::function<void(PdfAnnotPage&)>& operation) const;
     // changed gets each index whose page lost comments, in the order given.
     int DeleteAllCommentsInPages(const std::vector<int>& indices, std::vector<int>& changed);
 
@@ -346,6 +350,9 @@ public:
     // as it was; glyph boxes in rotated page space. Empty when the index has no page or its
     // content cannot be read whole.
     std::vector<std::vector<PdfTextCharInfo>> GetPageText(int index) const;
+    // PdfPage::FindTextInTextBlock on the loaded page, or on a temporary parse of its text whose
+    // cursor goes with it; the page map stays as it was. False when the index has no page.
+    bool FindTextInPage(int index, const std::vector<uint32_t>& text, uint32_t options) const;
 
 private:
     // One outline edit as one undo step: apply changes the tree, store fills the step's new values.

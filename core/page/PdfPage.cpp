@@ -30,9 +30,11 @@
 #include "undo/PdfUndoRedoCmd.h"
 #include "undo/PdfUndoRedoManager.h"
 #include "text/PdfTextBlock.h"
+#include "text/PdfPageTextExtractor.h"
 #include "text/PdfTextLine.h"
 #include "text/PdfTextParagraph.h"
 #include "text/PdfTextSegmenter.h"
+#include "text/PdfTextSelector.h"
 #include "types/Geometry.h"
 
 namespace folvane {
@@ -788,6 +790,182 @@ bool PdfPage::ReplaceTextInTextBlock(const std::vector<uint32_t>& text)
     cursor.selectionEnd = cursor.caret;
     cursor.caret = position;
     block->UpdateSelectionRects(cursor);
+    return true;
+}
+
+PdfTextBlock* PdfPage::FocusedTextBlock() const
+{
+    const int32_t index = m_textCursor.blockIndex;
+    return index >= 0 && index < static_cast<int32_t>(m_textBlocks.size()) ? m_textBlocks[static_cast<size_t>(index)]
+                                                                           : nullptr;
+}
+
+std::vector<uint32_t> PdfPage::GetTextInRect(const PdfRect& rect) const
+{
+    return PdfPageTextExtractor(this).ExtractTextInRect(PdfPoint{rect.x0, rect.y0}, PdfPoint{rect.x1, rect.y1});
+}
+
+std::vector<PdfRect> PdfPage::GetTextBlockRectList() const
+{
+    std::vector<PdfRect> rects;
+    rects.reserve(m_textBlocks.size());
+    for (const PdfTextBlock* block : m_textBlocks)
+        rects.push_back(block->IsEmpty() ? PdfRect() : block->GetRect());
+    return rects;
+}
+
+PdfRect PdfPage::GetTextBlockRectByIndex(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_textBlocks.size()))
+        return PdfRect();
+    return m_textBlocks[static_cast<size_t>(index)]->GetRect();
+}
+
+bool PdfPage::IsTextBlockEmpty(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_textBlocks.size()))
+        return true;
+    return m_textBlocks[static_cast<size_t>(index)]->IsEmpty();
+}
+
+bool PdfPage::FocusTextBlockAtPos(const PdfPoint& point)
+{
+    m_textCursor.Reset();
+    int choice = -1;
+    float choiceArea = 0;
+    bool choiceFlat = false;
+    for (size_t i = 0; i < m_textBlocks.size(); ++i) {
+        const PdfTextBlock* block = m_textBlocks[i];
+        if (block->IsEmpty())
+            continue;
+        const PdfRect r = block->GetRect();
+        if (point.x < std::min(r.x0, r.x1) || point.x > std::max(r.x0, r.x1) || point.y < std::min(r.y0, r.y1) ||
+            point.y > std::max(r.y0, r.y1))
+            continue;
+        const float width = std::fabs(r.x1 - r.x0), height = std::fabs(r.y1 - r.y0);
+        const float area = width * height;
+        // The smallest block wins, of equal areas the later; a flat choice gives way to any.
+        if (choice < 0 || choiceFlat || !(area > choiceArea)) {
+            choice = static_cast<int>(i);
+            choiceArea = area;
+            choiceFlat = width == 0 || height == 0;
+        }
+    }
+    if (choice < 0)
+        return false;
+    m_textCursor.blockIndex = choice;
+    m_textBlocks[static_cast<size_t>(choice)]->SetFocusAtPos(m_textCursor, point);
+    if (m_textCursor.style.fontName.empty())
+        m_textCursor.style.fontName = "Courier";
+    if (!(m_textCursor.style.fontSize > 0))
+        m_textCursor.style.fontSize = 12;
+    return true;
+}
+
+void PdfPage::KillTextBlockFocus(int index, bool keepCursor)
+{
+    // A block keeps no editing state of its own: ending its focus is the cursor's reset.
+    (void)index;
+    if (!(m_textCursor.findMatch && keepCursor))
+        m_textCursor.Reset();
+}
+
+bool PdfPage::FindTextInTextBlock(const std::vector<uint32_t>& text, uint32_t options)
+{
+    PdfTextCursor& cursor = m_textCursor;
+    if (text.empty()) {
+        cursor.Reset();
+        return false;
+    }
+    const bool backward = (options & PdfTextSelector::kBackward) != 0;
+    const int count = static_cast<int>(m_textBlocks.size());
+    // Tries blocks from `from` on, each becoming the focused block while it is searched.
+    auto searchFrom = [&](int from) {
+        for (int i = from; i >= 0 && i < count; i += backward ? -1 : 1) {
+            cursor.blockIndex = i;
+            const PdfTextBlock* block = m_textBlocks[static_cast<size_t>(i)];
+            if (!block->IsEmpty() && block->Find(cursor, text, options))
+                return true;
+        }
+        cursor.Reset();
+        return false;
+    };
+    const PdfTextBlock* focused = FocusedTextBlock();
+    if (focused && cursor.findMatch && cursor.selectionStart.IsSet() && cursor.selectionEnd.IsSet()) {
+        if (!focused->IsEmpty() && focused->Find(cursor, text, options))
+            return true;
+        const int next = cursor.blockIndex + (backward ? -1 : 1);
+        cursor.Reset();
+        return searchFrom(next);
+    }
+    cursor.Reset();
+    return searchFrom(backward ? count - 1 : 0);
+}
+
+int PdfPage::AddLineBreakInTextBlock()
+{
+    PdfTextBlock* block = FocusedTextBlock();
+    return block ? block->AddLineBreak(m_textCursor) : 0;
+}
+
+int PdfPage::AddTextLinesInTextBlock(const std::vector<std::vector<uint32_t>>& lines)
+{
+    PdfTextBlock* block = FocusedTextBlock();
+    return block ? block->AddTextLines(m_textCursor, lines) : 0;
+}
+
+int PdfPage::AddCharInTextBlock(uint32_t codePoint)
+{
+    PdfTextBlock* block = FocusedTextBlock();
+    return block ? block->AddChar(m_textCursor, codePoint) : 0;
+}
+
+int PdfPage::DeleteTextBlockSelection()
+{
+    PdfTextBlock* block = FocusedTextBlock();
+    return block ? block->DeleteSelection(m_textCursor) : 0;
+}
+
+int PdfPage::DeleteTextBlock(int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_textBlocks.size()))
+        return 0;
+    PdfTextBlock* block = m_textBlocks[static_cast<size_t>(index)];
+    // The cursor works on the named block for the deletion; the focus stays where it was, and
+    // a cursor of another block keeps its caret and selection, which still point into that one.
+    const PdfTextCursor before = m_textCursor;
+    block->SelectAll(m_textCursor);
+    const int result = block->DeleteSelection(m_textCursor);
+    if (before.blockIndex != index)
+        m_textCursor = before;
+    m_textCursor.blockIndex = before.blockIndex;
+    return result;
+}
+
+int PdfPage::UpdateTextBlockRect(const PdfRect& rect)
+{
+    PdfTextBlock* block = FocusedTextBlock();
+    if (!block || !std::isfinite(rect.x0) || !std::isfinite(rect.y0) || !std::isfinite(rect.x1) ||
+        !std::isfinite(rect.y1))
+        return 0;
+    const PdfRect r = block->GetRect();
+    const float dw = std::fabs(std::fabs(rect.x1 - rect.x0) - std::fabs(r.x1 - r.x0));
+    const float dh = std::fabs(std::fabs(rect.y1 - rect.y0) - std::fabs(r.y1 - r.y0));
+    if (dw < 1 && dh < 1) {
+        const float dx = rect.x0 - r.x0, dy = rect.y0 - r.y0;
+        if (std::fabs(dx) < 1 && std::fabs(dy) < 1)
+            return 0;
+        return block->MoveBy(m_textCursor, dx, dy);
+    }
+    return block->SetFixedRect(m_textCursor, rect);
+}
+
+bool PdfPage::SetTextBlocksDeleted(int first, int count, bool deleted)
+{
+    if (first < 0 || count < 0 || static_cast<int64_t>(first) + count > static_cast<int64_t>(m_textBlocks.size()))
+        return false;
+    for (int i = first; i < first + count; ++i)
+        m_textBlocks[static_cast<size_t>(i)]->SetDeleted(deleted);
     return true;
 }
 

@@ -148,6 +148,34 @@ public:
     int AddTextBlockAtPos(PdfTextStyle& style, const PdfPoint& point);
     // Replaces the current find match by the text and leaves the new text selected.
     bool ReplaceTextInTextBlock(const std::vector<uint32_t>& text);
+    // The text of both block lists inside the rectangle.
+    std::vector<uint32_t> GetTextInRect(const PdfRect& rect) const;
+    // One rectangle per block, the zero rectangle for an empty one.
+    std::vector<PdfRect> GetTextBlockRectList() const;
+    // The zero rectangle for an invalid index; an invalid index counts as empty.
+    PdfRect GetTextBlockRectByIndex(int index) const;
+    bool IsTextBlockEmpty(int index) const;
+    // The smallest non-empty block holding the point (of equal areas the later) gets the focus
+    // and the caret; false, with the cursor reset, when none holds it.
+    bool FocusTextBlockAtPos(const PdfPoint& point);
+    // Resets the cursor, except that a find hit survives when keepCursor is set.
+    void KillTextBlockFocus(int index, bool keepCursor);
+    // The next hit (options of PdfTextSelector) from the focused block on, forwards or
+    // backwards through the blocks; no wrap-around. A miss resets the cursor.
+    bool FindTextInTextBlock(const std::vector<uint32_t>& text, uint32_t options);
+    // Edits of the focused block, one undo step each: 1, or 0 without a focused block (or,
+    // for the selection, without a selection).
+    int AddLineBreakInTextBlock();
+    int AddTextLinesInTextBlock(const std::vector<std::vector<uint32_t>>& lines);
+    int AddCharInTextBlock(uint32_t codePoint);
+    int DeleteTextBlockSelection();
+    // Deletes all text of the block at index, one undo step; the focus stays where it was.
+    int DeleteTextBlock(int index);
+    // Moves the focused block (size kept within a unit) or gives it the rectangle as its frame;
+    // 0 for a change under a unit or without a focused block.
+    int UpdateTextBlockRect(const PdfRect& rect);
+    // False, with nothing changed, when [first, first + count) leaves the block list.
+    bool SetTextBlocksDeleted(int first, int count, bool deleted);
     // Erases the text of every block inside the rectangle and rebuilds the blocks.
     void EraseTextInRect(const PdfRect& rect);
     void SetTextCursor(const PdfTextCursor& cursor);
@@ -223,6 +251,8 @@ public:
     PdfTextCursor& GetTextCursor() { return m_textCursor; }
 
 private:
+    // The focused block, or null when the cursor's index is not valid.
+    PdfTextBlock* FocusedTextBlock() const;
     // ClipTextBlock without the granularity check.
     int ClipFromSourceBlocks(const PdfRect& rect);
     // FitContentToSize that also tells whether the rewrite (when one was needed) succeeded.

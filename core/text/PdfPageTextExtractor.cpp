@@ -181,6 +181,18 @@ void PdfPageTextExtractor::CollectBlockLines(const PdfTextBlock& block, std::vec
     }
 }
 
+bool PdfPageTextExtractor::StandApart(const PdfPageText& left, int leftIndex, const PdfPageText& right, int rightIndex)
+{
+    const PdfTextObject* l = left.GetTextObject();
+    const PdfTextObject* r = right.GetTextObject();
+    if (!l || !r || leftIndex < 0 || leftIndex >= l->GetCharCount() || rightIndex < 0 ||
+        rightIndex >= r->GetCharCount() || l->GetTextState().IsVertical() || r->GetTextState().IsVertical())
+        return false;
+    const float gap = PdfBoxOf(right, r->GetChars()[static_cast<size_t>(rightIndex)]).x0 -
+                      PdfBoxOf(left, l->GetChars()[static_cast<size_t>(leftIndex)]).x1;
+    return &left == &right ? gap > 1.0f : gap >= 1.0f;
+}
+
 std::vector<uint32_t> PdfPageTextExtractor::ExtractTextInRect(const PdfPoint& corner0, const PdfPoint& corner1) const
 {
     const PdfRect rect{corner0.x, corner0.y, corner1.x, corner1.y};

@@ -10,6 +10,7 @@
 namespace folvane {
 
 class PdfPage;
+class PdfPageText;
 class PdfTextBlock;
 
 // Reads a page's text out of its text blocks (the built blocks, then the source blocks), in
@@ -29,6 +30,9 @@ public:
 
     static void CollectBlockTextInRect(const PdfTextBlock& block, std::vector<uint32_t>& out, const PdfRect& rect,
                                        const PdfPoint& centre);
+    // Two glyphs of one line (the second after the first) leave a gap that reads as a space:
+    // more than a unit within a run, a unit or more between runs; horizontal text only.
+    static bool StandApart(const PdfPageText& left, int leftIndex, const PdfPageText& right, int rightIndex);
     static void CollectBlockLines(const PdfTextBlock& block, std::vector<std::vector<PdfTextCharInfo>>& out);
 
 private:

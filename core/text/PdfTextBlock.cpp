@@ -21,6 +21,7 @@
 #include "text/PdfTextMoveParagraphTextsCmd.h"
 #include "text/PdfTextParagraph.h"
 #include "text/PdfTextRestyleCmd.h"
+#include "text/PdfTextSelector.h"
 #include "text/PdfTextSetBlockFixedRectCmd.h"
 #include "text/PdfTextSplitTextCmd.h"
 #include "text/PdfTextTranslateBlockCmd.h"
@@ -309,6 +310,53 @@ int PdfTextBlock::AddLineBreak(PdfTextCursor& cursor)
     ApplyLineBreak(cursor, *composite);
     Push(std::move(composite));
     return 1;
+}
+
+int PdfTextBlock::DeleteSelection(PdfTextCursor& cursor)
+{
+    std::unique_ptr<PdfCompositeUndoRedoCmd> composite(new PdfCompositeUndoRedoCmd());
+    if (!ApplyDeleteSelection(cursor, *composite))
+        return 0;
+    Push(std::move(composite));
+    return 1;
+}
+
+int PdfTextBlock::MoveBy(PdfTextCursor& cursor, float dx, float dy)
+{
+    std::unique_ptr<PdfCompositeUndoRedoCmd> composite(new PdfCompositeUndoRedoCmd());
+    if (!ApplyTranslateBlock(cursor, *composite, dx, dy))
+        return 0;
+    Push(std::move(composite));
+    return 1;
+}
+
+void PdfTextBlock::SelectAll(PdfTextCursor& cursor) const
+{
+    cursor.selectionStart = PdfTextPosition();
+    cursor.selectionEnd = PdfTextPosition();
+    cursor.findMatch = false;
+    for (int p = 0; p < GetParagraphCount(); ++p) {
+        const PdfTextParagraph* paragraph = m_paragraphs[static_cast<size_t>(p)];
+        for (int l = 0; l < paragraph->GetLineCount(); ++l) {
+            const PdfTextLine* line = paragraph->GetLine(l);
+            for (int r = 0; r < line->GetRunCount(); ++r) {
+                const int count = line->GetRun(r)->GetCharCount();
+                if (count == 0)
+                    continue;
+                if (!cursor.selectionStart.IsSet())
+                    cursor.selectionStart = PdfTextPosition{p, l, r, 0};
+                cursor.selectionEnd = PdfTextPosition{p, l, r, count - 1};
+            }
+        }
+    }
+    if (cursor.selectionStart.IsSet())
+        cursor.caret = cursor.selectionEnd;
+    UpdateSelectionRects(cursor);
+}
+
+bool PdfTextBlock::Find(PdfTextCursor& cursor, const std::vector<uint32_t>& text, uint32_t options) const
+{
+    return PdfTextSelector(*this).FindText(cursor, text, options);
 }
 
 void PdfTextBlock::Push(std::unique_ptr<PdfCompositeUndoRedoCmd> composite)

@@ -73,6 +73,14 @@ public:
     // Undoable operations: one step on the document's history each; always 1.
     int AddChar(PdfTextCursor& cursor, uint32_t codePoint);
     int AddLineBreak(PdfTextCursor& cursor);
+    // One step each when something changed: 1; 0 with nothing pushed.
+    int DeleteSelection(PdfTextCursor& cursor);
+    int MoveBy(PdfTextCursor& cursor, float dx, float dy);
+
+    // Selects from the first character to the last; no selection for a block without text.
+    void SelectAll(PdfTextCursor& cursor) const;
+    // The next hit of the text (options of PdfTextSelector) becomes the cursor's selection.
+    bool Find(PdfTextCursor& cursor, const std::vector<uint32_t>& text, uint32_t options) const;
 
     // Edits: they change the block and the cursor and append their commands to the composite
     // in the order of the changes; true when the text changed.

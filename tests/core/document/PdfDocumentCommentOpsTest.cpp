@@ -219,6 +219,37 @@ TEST(PdfDocumentCommentOps, DeleteAllCommentsInPagesListsOnlyPagesThatLostCommen
     }
 }
 
+// Deleted comments cannot come back by undo: once any went, no older step may remain.
+TEST(PdfDocumentCommentOps, DeletionsThatDeleteDropTheHistory)
+{
+    struct Case {
+        const char* name;
+        bool byIds;
+        int page;
+        bool cleared;
+    } cases[] = {
+        {"all of a page without comments", false, 1, false},
+        {"all of a page with comments", false, 2, true},
+        {"an id that names no comment", true, 1, false},
+        {"an id of a comment", true, 2, true},
+    };
+    for (const Case& c : cases) {
+        fzdoctest::TempDir dir;
+        auto doc = CommentDocument(dir);
+        ASSERT_TRUE(doc) << c.name;
+        PdfPage* first = doc->LoadPage(0);
+        ASSERT_TRUE(first) << c.name;
+        PdfPageComment::Data added = Square("step");
+        ASSERT_TRUE(first->AddComment(added, true)) << c.name;
+        ASSERT_EQ(1u, doc->GetUndoRedoManager()->GetUndoCount()) << c.name;
+        std::vector<int> changed;
+        const int deleted = c.byIds ? doc->DeleteCommentsInPages({{c.page, {8}}})
+                                    : doc->DeleteAllCommentsInPages({c.page}, changed);
+        EXPECT_EQ(c.cleared ? 1 : 0, deleted) << c.name;
+        EXPECT_EQ(c.cleared ? 0u : 1u, doc->GetUndoRedoManager()->GetUndoCount()) << c.name;
+    }
+}
+
 TEST(PdfDocumentCommentOps, HasWhiteOutSeesOnlyAttachedWhiteOutsOfLoadedPages)
 {
     fzdoctest::TempDir dir;

@@ -126,8 +126,9 @@ TEST(PdfDocumentPageContent, FieldListFollowsPageOrderOnLoadedAndUnloadedPages)
     auto doc = OpenPath(FieldAndImageFile(dir));
     ASSERT_TRUE(doc);
     for (bool loadThird : {false, true}) {
-        if (loadThird)
+        if (loadThird) {
             ASSERT_NE(nullptr, doc->LoadPage(2));
+        }
         const size_t loaded = doc->GetLoadedPageCount();
         const std::vector<folvane::PdfPageField::Data> fields = doc->GetFieldList();
         ASSERT_EQ(2u, fields.size());

@@ -134,6 +134,66 @@ MAIN = {
     "JIS B3 (364 x 515 mm)": "JIS B3 (364 x 515 mm)",
     "JIS B4 (257 x 364 mm)": "JIS B4 (257 x 364 mm)",
     "JIS B5 (182 x 257 mm)": "JIS B5 (182 x 257 mm)",
+    # Start page, recents panel, preferences, main window and document tab.
+    "Edit PDF": "PDF bearbeiten",
+    "Edit text, images and links in your PDF effortlessly": "Text, Bilder und Links in Ihrer PDF mühelos bearbeiten",
+    "Batch Process": "Stapelverarbeitung",
+    "Batch convert PDFs to Word, Excel, PowerPoint, images, etc.":
+        "PDFs stapelweise in Word, Excel, PowerPoint, Bilder usw. konvertieren",
+    "Reduce your PDF file size without lossing quality.": "Verkleinern Sie Ihre PDF-Datei ohne Qualitätsverlust.",
+    "Create a Blank Page PDF in a second": "In einer Sekunde eine PDF mit leeren Seiten erstellen",
+    "Print PDF": "PDF drucken", "Print your PDF document quickly and easily": "Drucken Sie Ihr PDF-Dokument schnell und einfach",
+    "Organize PDFs": "PDFs organisieren",
+    "Simply sort, add, delete PDF pages and etc.": "PDF-Seiten einfach sortieren, hinzufügen, löschen usw.",
+    "Encrypt PDF": "PDF verschlüsseln",
+    "Password protect your PDF from unauthorized access": "Schützen Sie Ihre PDF mit einem Passwort vor unbefugtem Zugriff",
+    "You've gone Incognito": "Sie sind jetzt im Inkognito-Modus",
+    "The history of the files you have viewed will not be saved.":
+        "Der Verlauf der angesehenen Dateien wird nicht gespeichert.",
+    "Incognito Mode": "Inkognito-Modus", "List View": "Listenansicht", "Grid View": "Rasteransicht",
+    "Files you have recently viewed or worked with will be listed here":
+        "Hier werden die Dateien aufgeführt, die Sie zuletzt angesehen oder bearbeitet haben",
+    "Blank PDF": "Leere PDF", "Set %1 as default PDF reader": "%1 als Standard-PDF-Reader festlegen",
+    "Return to the startup page when all tabs are closed": "Zur Startseite zurückkehren, wenn alle Tabs geschlossen sind",
+    "Quit program when all windows are closed": "Programm beenden, wenn alle Fenster geschlossen sind",
+    "Restore last view settings when reopening documents":
+        "Letzte Ansichtseinstellungen beim erneuten Öffnen von Dokumenten wiederherstellen",
+    "Open converted PDFs after conversion": "Konvertierte PDFs nach der Konvertierung öffnen",
+    "Display Language": "Anzeigesprache", "Default Page View": "Standard-Seitenansicht",
+    "Default Page Layout": "Standard-Seitenlayout", "Default Cursor": "Standard-Zeiger",
+    "Select": "Auswählen", "Hand": "Hand", "File Name": "Dateiname", "Pages": "Seiten",
+    "Page Size": "Seitengröße", "Fixed Size": "Feste Größe", "Custom": "Benutzerdefiniert",
+    "Orientation": "Ausrichtung", "Portrait": "Hochformat", "Landscape": "Querformat",
+    "Lock aspect ratio": "Seitenverhältnis sperren", "Unlock aspect ration": "Seitenverhältnis entsperren",
+    "Width": "Breite", "Page": "Seite",
+    "Quick Access": "Schnellzugriff", "For PDF Files": "Für PDF-Dateien", "For Other Files": "Für andere Dateien",
+    'Add "%1" to context menu': '„%1“ zum Kontextmenü hinzufügen', "Edit with %1": "Mit %1 bearbeiten",
+    "%1 Converter": "%1 Konverter",
+    "Step 1": "Schritt 1", "Step 2": "Schritt 2",
+    "Click %1 below, then click %2 in the pop-up.": "Klicken Sie unten auf %1 und dann im Fenster auf %2.",
+    "Select %1 from the list, then click %2 to apply changes.":
+        "Wählen Sie %1 aus der Liste und klicken Sie dann auf %2, um die Änderungen zu übernehmen.",
+    "Change": "Ändern",
+    "Shortcut already exists.": "Die Verknüpfung existiert bereits.",
+    "Shortcut successfully created!": "Die Verknüpfung wurde erstellt!",
+    "Failed to create shortcuts.": "Die Verknüpfung konnte nicht erstellt werden.",
+    "This attachment cannot be opened because it could run a program.":
+        "Dieser Anhang kann nicht geöffnet werden, da er ein Programm ausführen könnte.",
+    "Open this attachment with the default application of your desktop?":
+        "Diesen Anhang mit der Standardanwendung Ihres Desktops öffnen?",
+    "Version %1": "Version %1",
+    "%1 is protected. Please enter a Document Open Password.":
+        "%1 ist geschützt. Bitte geben Sie das Kennwort zum Öffnen des Dokuments ein.",
+    "Enter the password": "Kennwort eingeben", "Incorrect password. Please try again.":
+        "Falsches Kennwort. Bitte versuchen Sie es erneut.",
+    'Do you want to save the changes to "%1"?': 'Möchten Sie die Änderungen an „%1“ speichern?',
+    "Don't Save": "Nicht speichern",
+    "File name:": "Dateiname:", "A file with this name already exists.": "Eine Datei mit diesem Namen existiert bereits.",
+    "The file could not be renamed: %1": "Die Datei konnte nicht umbenannt werden: %1",
+    "The file name cannot be empty.": "Der Dateiname darf nicht leer sein.",
+    'The file name cannot contain "/".': 'Der Dateiname darf kein „/“ enthalten.',
+    "The file name is too long.": "Der Dateiname ist zu lang.",
+    "The new name is the same as the old one.": "Der neue Name ist derselbe wie der alte.",
 }
 
 TOOLS = {

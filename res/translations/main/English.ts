@@ -4,6 +4,18 @@
 <context>
     <name>QObject</name>
     <message>
+        <source>%1 Converter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is protected. Please enter a Document Open Password.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A file with this name already exists.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>A0 (841 x 1189 mm)</source>
         <translation type="unfinished"></translation>
     </message>
@@ -60,6 +72,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Add "%1" to context menu</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Always close all tabs</source>
         <translation type="unfinished"></translation>
     </message>
@@ -108,6 +124,18 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Batch Process</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Batch convert PDFs to Word, Excel, PowerPoint, images, etc.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Blank PDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Bookmarks</source>
         <translation type="unfinished"></translation>
     </message>
@@ -120,11 +148,19 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Change</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Check for Updates</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Clear</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click %1 below, then click %2 in the pop-up.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -168,11 +204,31 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Create a Blank Page PDF in a second</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Cut</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Dark</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Default Cursor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Default Page Layout</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Default Page View</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -188,6 +244,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Display Language</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Do you enjoy %1?</source>
         <translation type="unfinished"></translation>
     </message>
@@ -196,11 +256,19 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Do you want to save the changes to "%1"?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Do you want to set %1 as your default PDF viewer?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Document Properties</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Don't Save</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -216,7 +284,27 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Edit PDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit text, images and links in your PDF effortlessly</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit with %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Encrypt PDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Enter Read Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter the password</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -232,11 +320,27 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Failed to create shortcuts.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Feedback</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Files you have recently viewed or worked with will be listed here</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -256,7 +360,19 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Fixed Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Follow System</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>For Other Files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>For PDF Files</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -276,6 +392,14 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Grid View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hand</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Help</source>
         <translation type="unfinished"></translation>
     </message>
@@ -289,6 +413,14 @@
     </message>
     <message>
         <source>Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Incognito Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Incorrect password. Please try again.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -308,6 +440,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Landscape</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Language</source>
         <translation type="unfinished"></translation>
     </message>
@@ -321,6 +457,14 @@
     </message>
     <message>
         <source>Light</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>List View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lock aspect ratio</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -384,11 +528,43 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Open converted PDFs after conversion</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Open in New Window</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Open this attachment with the default application of your desktop?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Organize PDFs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Orientation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Page Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password protect your PDF from unauthorized access</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -404,6 +580,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Portrait</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Preferences</source>
         <translation type="unfinished"></translation>
     </message>
@@ -416,11 +596,31 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Print PDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Print your PDF document quickly and easily</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quick Access</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quit program when all windows are closed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Recents</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Redo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reduce your PDF file size without lossing quality.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -444,7 +644,15 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Restore last view settings when reopening documents</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Retry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Return to the startup page when all tabs are closed</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -460,7 +668,19 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Select</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select %1 from the list, then click %2 to apply changes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Select All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set %1 as default PDF reader</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -472,11 +692,23 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Shortcut already exists.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shortcut successfully created!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Show Next Tab</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Show Previous Tab</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Simply sort, add, delete PDF pages and etc.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -492,6 +724,14 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Step 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Step 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Support Center</source>
         <translation type="unfinished"></translation>
     </message>
@@ -500,7 +740,35 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>The file could not be renamed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>The file might have been moved, damaged, or deleted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file name cannot be empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file name cannot contain "/".</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file name is too long.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The history of the files you have viewed will not be saved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The new name is the same as the old one.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This attachment cannot be opened because it could run a program.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -524,6 +792,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Unlock aspect ration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Unpin</source>
         <translation type="unfinished"></translation>
     </message>
@@ -540,7 +812,15 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Version %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Width</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -553,6 +833,10 @@
     </message>
     <message>
         <source>Yes to All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You've gone Incognito</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

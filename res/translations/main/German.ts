@@ -4,6 +4,18 @@
 <context>
     <name>QObject</name>
     <message>
+        <source>%1 Converter</source>
+        <translation>%1 Konverter</translation>
+    </message>
+    <message>
+        <source>%1 is protected. Please enter a Document Open Password.</source>
+        <translation>%1 ist geschützt. Bitte geben Sie das Kennwort zum Öffnen des Dokuments ein.</translation>
+    </message>
+    <message>
+        <source>A file with this name already exists.</source>
+        <translation>Eine Datei mit diesem Namen existiert bereits.</translation>
+    </message>
+    <message>
         <source>A0 (841 x 1189 mm)</source>
         <translation>A0 (841 x 1189 mm)</translation>
     </message>
@@ -60,6 +72,10 @@
         <translation>Originalgröße</translation>
     </message>
     <message>
+        <source>Add "%1" to context menu</source>
+        <translation>„%1“ zum Kontextmenü hinzufügen</translation>
+    </message>
+    <message>
         <source>Always close all tabs</source>
         <translation>Immer alle Tabs schließen</translation>
     </message>
@@ -108,6 +124,18 @@
         <translation>B6 (125 x 176 mm)</translation>
     </message>
     <message>
+        <source>Batch Process</source>
+        <translation>Stapelverarbeitung</translation>
+    </message>
+    <message>
+        <source>Batch convert PDFs to Word, Excel, PowerPoint, images, etc.</source>
+        <translation>PDFs stapelweise in Word, Excel, PowerPoint, Bilder usw. konvertieren</translation>
+    </message>
+    <message>
+        <source>Blank PDF</source>
+        <translation>Leere PDF</translation>
+    </message>
+    <message>
         <source>Bookmarks</source>
         <translation>Lesezeichen</translation>
     </message>
@@ -120,12 +148,20 @@
         <translation>Abbrechen</translation>
     </message>
     <message>
+        <source>Change</source>
+        <translation>Ändern</translation>
+    </message>
+    <message>
         <source>Check for Updates</source>
         <translation>Nach Updates suchen</translation>
     </message>
     <message>
         <source>Clear</source>
         <translation>Leeren</translation>
+    </message>
+    <message>
+        <source>Click %1 below, then click %2 in the pop-up.</source>
+        <translation>Klicken Sie unten auf %1 und dann im Fenster auf %2.</translation>
     </message>
     <message>
         <source>Close</source>
@@ -168,12 +204,32 @@
         <translation>PDF erstellen</translation>
     </message>
     <message>
+        <source>Create a Blank Page PDF in a second</source>
+        <translation>In einer Sekunde eine PDF mit leeren Seiten erstellen</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Benutzerdefiniert</translation>
+    </message>
+    <message>
         <source>Cut</source>
         <translation>Ausschneiden</translation>
     </message>
     <message>
         <source>Dark</source>
         <translation>Dunkel</translation>
+    </message>
+    <message>
+        <source>Default Cursor</source>
+        <translation>Standard-Zeiger</translation>
+    </message>
+    <message>
+        <source>Default Page Layout</source>
+        <translation>Standard-Seitenlayout</translation>
+    </message>
+    <message>
+        <source>Default Page View</source>
+        <translation>Standard-Seitenansicht</translation>
     </message>
     <message>
         <source>Delete</source>
@@ -188,6 +244,10 @@
         <translation>Anzeige</translation>
     </message>
     <message>
+        <source>Display Language</source>
+        <translation>Anzeigesprache</translation>
+    </message>
+    <message>
         <source>Do you enjoy %1?</source>
         <translation>Gefällt Ihnen %1?</translation>
     </message>
@@ -196,12 +256,20 @@
         <translation>Möchten Sie alle Tabs oder nur den aktuellen Tab schließen?</translation>
     </message>
     <message>
+        <source>Do you want to save the changes to "%1"?</source>
+        <translation>Möchten Sie die Änderungen an „%1“ speichern?</translation>
+    </message>
+    <message>
         <source>Do you want to set %1 as your default PDF viewer?</source>
         <translation>Möchten Sie %1 als Standard-PDF-Betrachter festlegen?</translation>
     </message>
     <message>
         <source>Document Properties</source>
         <translation>Dokumenteigenschaften</translation>
+    </message>
+    <message>
+        <source>Don't Save</source>
+        <translation>Nicht speichern</translation>
     </message>
     <message>
         <source>Don't show again</source>
@@ -216,8 +284,28 @@
         <translation>Bearbeiten</translation>
     </message>
     <message>
+        <source>Edit PDF</source>
+        <translation>PDF bearbeiten</translation>
+    </message>
+    <message>
+        <source>Edit text, images and links in your PDF effortlessly</source>
+        <translation>Text, Bilder und Links in Ihrer PDF mühelos bearbeiten</translation>
+    </message>
+    <message>
+        <source>Edit with %1</source>
+        <translation>Mit %1 bearbeiten</translation>
+    </message>
+    <message>
+        <source>Encrypt PDF</source>
+        <translation>PDF verschlüsseln</translation>
+    </message>
+    <message>
         <source>Enter Read Mode</source>
         <translation>Lesemodus</translation>
+    </message>
+    <message>
+        <source>Enter the password</source>
+        <translation>Kennwort eingeben</translation>
     </message>
     <message>
         <source>Export to</source>
@@ -232,12 +320,28 @@
         <translation>Öffnen fehlgeschlagen</translation>
     </message>
     <message>
+        <source>Failed to create shortcuts.</source>
+        <translation>Die Verknüpfung konnte nicht erstellt werden.</translation>
+    </message>
+    <message>
         <source>Feedback</source>
         <translation>Feedback</translation>
     </message>
     <message>
         <source>File</source>
         <translation>Datei</translation>
+    </message>
+    <message>
+        <source>File Name</source>
+        <translation>Dateiname</translation>
+    </message>
+    <message>
+        <source>File name:</source>
+        <translation>Dateiname:</translation>
+    </message>
+    <message>
+        <source>Files you have recently viewed or worked with will be listed here</source>
+        <translation>Hier werden die Dateien aufgeführt, die Sie zuletzt angesehen oder bearbeitet haben</translation>
     </message>
     <message>
         <source>First Page</source>
@@ -256,8 +360,20 @@
         <translation>Seitenbreite</translation>
     </message>
     <message>
+        <source>Fixed Size</source>
+        <translation>Feste Größe</translation>
+    </message>
+    <message>
         <source>Follow System</source>
         <translation>Systemeinstellung</translation>
+    </message>
+    <message>
+        <source>For Other Files</source>
+        <translation>Für andere Dateien</translation>
+    </message>
+    <message>
+        <source>For PDF Files</source>
+        <translation>Für PDF-Dateien</translation>
     </message>
     <message>
         <source>General</source>
@@ -276,6 +392,14 @@
         <translation>Gehe zu Seite</translation>
     </message>
     <message>
+        <source>Grid View</source>
+        <translation>Rasteransicht</translation>
+    </message>
+    <message>
+        <source>Hand</source>
+        <translation>Hand</translation>
+    </message>
+    <message>
         <source>Help</source>
         <translation>Hilfe</translation>
     </message>
@@ -290,6 +414,14 @@
     <message>
         <source>Image</source>
         <translation>Bild</translation>
+    </message>
+    <message>
+        <source>Incognito Mode</source>
+        <translation>Inkognito-Modus</translation>
+    </message>
+    <message>
+        <source>Incorrect password. Please try again.</source>
+        <translation>Falsches Kennwort. Bitte versuchen Sie es erneut.</translation>
     </message>
     <message>
         <source>JIS B2 (515 x 728 mm)</source>
@@ -308,6 +440,10 @@
         <translation>JIS B5 (182 x 257 mm)</translation>
     </message>
     <message>
+        <source>Landscape</source>
+        <translation>Querformat</translation>
+    </message>
+    <message>
         <source>Language</source>
         <translation>Sprache</translation>
     </message>
@@ -322,6 +458,14 @@
     <message>
         <source>Light</source>
         <translation>Hell</translation>
+    </message>
+    <message>
+        <source>List View</source>
+        <translation>Listenansicht</translation>
+    </message>
+    <message>
+        <source>Lock aspect ratio</source>
+        <translation>Seitenverhältnis sperren</translation>
     </message>
     <message>
         <source>Menu</source>
@@ -384,12 +528,44 @@
         <translation>Geöffnete Tabs</translation>
     </message>
     <message>
+        <source>Open converted PDFs after conversion</source>
+        <translation>Konvertierte PDFs nach der Konvertierung öffnen</translation>
+    </message>
+    <message>
         <source>Open in New Window</source>
         <translation>In neuem Fenster öffnen</translation>
     </message>
     <message>
+        <source>Open this attachment with the default application of your desktop?</source>
+        <translation>Diesen Anhang mit der Standardanwendung Ihres Desktops öffnen?</translation>
+    </message>
+    <message>
+        <source>Organize PDFs</source>
+        <translation>PDFs organisieren</translation>
+    </message>
+    <message>
+        <source>Orientation</source>
+        <translation>Ausrichtung</translation>
+    </message>
+    <message>
+        <source>Page</source>
+        <translation>Seite</translation>
+    </message>
+    <message>
+        <source>Page Size</source>
+        <translation>Seitengröße</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation>Seiten</translation>
+    </message>
+    <message>
         <source>Password</source>
         <translation>Kennwort</translation>
+    </message>
+    <message>
+        <source>Password protect your PDF from unauthorized access</source>
+        <translation>Schützen Sie Ihre PDF mit einem Passwort vor unbefugtem Zugriff</translation>
     </message>
     <message>
         <source>Paste</source>
@@ -404,6 +580,10 @@
         <translation>Beliebte Werkzeuge</translation>
     </message>
     <message>
+        <source>Portrait</source>
+        <translation>Hochformat</translation>
+    </message>
+    <message>
         <source>Preferences</source>
         <translation>Einstellungen</translation>
     </message>
@@ -416,12 +596,32 @@
         <translation>Drucken</translation>
     </message>
     <message>
+        <source>Print PDF</source>
+        <translation>PDF drucken</translation>
+    </message>
+    <message>
+        <source>Print your PDF document quickly and easily</source>
+        <translation>Drucken Sie Ihr PDF-Dokument schnell und einfach</translation>
+    </message>
+    <message>
+        <source>Quick Access</source>
+        <translation>Schnellzugriff</translation>
+    </message>
+    <message>
+        <source>Quit program when all windows are closed</source>
+        <translation>Programm beenden, wenn alle Fenster geschlossen sind</translation>
+    </message>
+    <message>
         <source>Recents</source>
         <translation>Zuletzt verwendet</translation>
     </message>
     <message>
         <source>Redo</source>
         <translation>Wiederholen</translation>
+    </message>
+    <message>
+        <source>Reduce your PDF file size without lossing quality.</source>
+        <translation>Verkleinern Sie Ihre PDF-Datei ohne Qualitätsverlust.</translation>
     </message>
     <message>
         <source>Remove from List</source>
@@ -444,8 +644,16 @@
         <translation>Standard wiederherstellen</translation>
     </message>
     <message>
+        <source>Restore last view settings when reopening documents</source>
+        <translation>Letzte Ansichtseinstellungen beim erneuten Öffnen von Dokumenten wiederherstellen</translation>
+    </message>
+    <message>
         <source>Retry</source>
         <translation>Wiederholen</translation>
+    </message>
+    <message>
+        <source>Return to the startup page when all tabs are closed</source>
+        <translation>Zur Startseite zurückkehren, wenn alle Tabs geschlossen sind</translation>
     </message>
     <message>
         <source>Save</source>
@@ -460,8 +668,20 @@
         <translation>Speichern unter</translation>
     </message>
     <message>
+        <source>Select</source>
+        <translation>Auswählen</translation>
+    </message>
+    <message>
+        <source>Select %1 from the list, then click %2 to apply changes.</source>
+        <translation>Wählen Sie %1 aus der Liste und klicken Sie dann auf %2, um die Änderungen zu übernehmen.</translation>
+    </message>
+    <message>
         <source>Select All</source>
         <translation>Alles auswählen</translation>
+    </message>
+    <message>
+        <source>Set %1 as default PDF reader</source>
+        <translation>%1 als Standard-PDF-Reader festlegen</translation>
     </message>
     <message>
         <source>Set as Default</source>
@@ -472,12 +692,24 @@
         <translation>Teilen</translation>
     </message>
     <message>
+        <source>Shortcut already exists.</source>
+        <translation>Die Verknüpfung existiert bereits.</translation>
+    </message>
+    <message>
+        <source>Shortcut successfully created!</source>
+        <translation>Die Verknüpfung wurde erstellt!</translation>
+    </message>
+    <message>
         <source>Show Next Tab</source>
         <translation>Nächsten Tab zeigen</translation>
     </message>
     <message>
         <source>Show Previous Tab</source>
         <translation>Vorherigen Tab zeigen</translation>
+    </message>
+    <message>
+        <source>Simply sort, add, delete PDF pages and etc.</source>
+        <translation>PDF-Seiten einfach sortieren, hinzufügen, löschen usw.</translation>
     </message>
     <message>
         <source>Single Page Scrolling</source>
@@ -492,6 +724,14 @@
         <translation>Startseite</translation>
     </message>
     <message>
+        <source>Step 1</source>
+        <translation>Schritt 1</translation>
+    </message>
+    <message>
+        <source>Step 2</source>
+        <translation>Schritt 2</translation>
+    </message>
+    <message>
         <source>Support Center</source>
         <translation>Support-Center</translation>
     </message>
@@ -500,8 +740,36 @@
         <translation>Sagen Sie uns Ihre Meinung, sie hilft uns, das Programm zu verbessern.</translation>
     </message>
     <message>
+        <source>The file could not be renamed: %1</source>
+        <translation>Die Datei konnte nicht umbenannt werden: %1</translation>
+    </message>
+    <message>
         <source>The file might have been moved, damaged, or deleted.</source>
         <translation>Die Datei wurde möglicherweise verschoben, beschädigt oder gelöscht.</translation>
+    </message>
+    <message>
+        <source>The file name cannot be empty.</source>
+        <translation>Der Dateiname darf nicht leer sein.</translation>
+    </message>
+    <message>
+        <source>The file name cannot contain "/".</source>
+        <translation>Der Dateiname darf kein „/“ enthalten.</translation>
+    </message>
+    <message>
+        <source>The file name is too long.</source>
+        <translation>Der Dateiname ist zu lang.</translation>
+    </message>
+    <message>
+        <source>The history of the files you have viewed will not be saved.</source>
+        <translation>Der Verlauf der angesehenen Dateien wird nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>The new name is the same as the old one.</source>
+        <translation>Der neue Name ist derselbe wie der alte.</translation>
+    </message>
+    <message>
+        <source>This attachment cannot be opened because it could run a program.</source>
+        <translation>Dieser Anhang kann nicht geöffnet werden, da er ein Programm ausführen könnte.</translation>
     </message>
     <message>
         <source>Thumbnails</source>
@@ -524,6 +792,10 @@
         <translation>Rückgängig</translation>
     </message>
     <message>
+        <source>Unlock aspect ration</source>
+        <translation>Seitenverhältnis entsperren</translation>
+    </message>
+    <message>
         <source>Unpin</source>
         <translation>Lösen</translation>
     </message>
@@ -540,8 +812,16 @@
         <translation>Benutzerhandbuch</translation>
     </message>
     <message>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
         <source>View</source>
         <translation>Ansicht</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Breite</translation>
     </message>
     <message>
         <source>Window</source>
@@ -554,6 +834,10 @@
     <message>
         <source>Yes to All</source>
         <translation>Ja, alle</translation>
+    </message>
+    <message>
+        <source>You've gone Incognito</source>
+        <translation>Sie sind jetzt im Inkognito-Modus</translation>
     </message>
     <message>
         <source>Zoom</source>

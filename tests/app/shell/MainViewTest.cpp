@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -27,6 +28,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -800,3 +802,43 @@ TEST_F(MainViewTest, StoredGeometryIsRestoredOnlyWithItsFlag)
 } // namespace
 
 #include "MainViewTest.moc"
+
+// The preferences run from the window: a changed switch applied reaches setting.ini, and the
+// window hands the language and the appearance back.
+TEST_F(MainViewTest, AppliedPreferencesReachTheSettingFile)
+{
+    MainView *window = NewWindow();
+    const QVariantMap display = m_settings->m_mapDisplay;
+    m_settings->m_mapGeneral.insert(QStringLiteral("Default_Viewer"), false);
+    const bool returnHome = m_settings->m_mapGeneral.value(QStringLiteral("Return_Home")).toBool();
+
+    bool clicked = false;
+    QTimer::singleShot(300, [&clicked] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        for (QCheckBox *box : dialog->findChildren<QCheckBox *>()) {
+            if (box->text() == QStringLiteral("Return to the startup page when all tabs are closed"))
+                box->click();
+        }
+        if (auto *apply = dialog->findChild<QPushButton *>(QStringLiteral("button_ok"))) {
+            clicked = true;
+            apply->click();
+        }
+    });
+    QVariantMap languages{{QStringLiteral("English"), QStringLiteral("en")}};
+    const QVariantMap current{{QStringLiteral("language"), QStringLiteral("en")},
+                              {QStringLiteral("skin"), QStringLiteral("Dark")}};
+    const QVariantMap answer = static_cast<TRMainWindow *>(window)->PopupSettingsBox(current, languages, 0);
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(answer.value(QStringLiteral("skin")).toString(), QStringLiteral("Dark"));
+    EXPECT_TRUE(answer.contains(QStringLiteral("language")));
+    EXPECT_EQ(m_settings->m_mapGeneral.value(QStringLiteral("Return_Home")).toBool(), !returnHome);
+
+    QSettings file(TRApplication::AppCacheDirPath() + QStringLiteral("/setting/setting.ini"), QSettings::IniFormat);
+    EXPECT_EQ(file.value(QStringLiteral("General/Return_Home")).toBool(), !returnHome);
+    // Default_Viewer stayed off, so no association was asked for.
+    EXPECT_TRUE(XdgMimeCalls().filter(QStringLiteral("default ")).isEmpty());
+    m_settings->m_mapDisplay = display;
+    m_settings->UpdateSettingOption();
+}

@@ -119,6 +119,22 @@ PdfRect PdfAnnot::GetInnerRect() const
     return r;
 }
 
+void PdfAnnot::SetInnerRect(const PdfRect& inner)
+{
+    PdfRect box = inner;
+    box.Normalize();
+    if (!box.IsBounded() || box.Width() <= 0 || box.Height() <= 0)
+        return;
+    PdfRect rect = GetRect();
+    rect.Union(box);
+    const FzLibDoc doc = m_dict.GetDocument();
+    m_dict.DictPut("Rect", FzObject::NewRect(doc, rect));
+    FzObject rd = FzObject::NewArray(doc, 4);
+    for (float d : {box.x0 - rect.x0, box.y0 - rect.y0, rect.x1 - box.x1, rect.y1 - box.y1})
+        rd.ArrayPush(FzObject::NewReal(doc, d));
+    m_dict.DictPut("RD", rd);
+}
+
 std::vector<float> PdfAnnot::GetRectDifferences() const
 {
     return RealsOf(m_dict.DictGet("RD"));

@@ -87,6 +87,9 @@ public:
     // Typed reads of the dictionary; an absent or mistyped entry gives the neutral value.
     // Rect less the four RD differences; Rect without exactly four.
     PdfRect GetInnerRect() const;
+    // Grows Rect to hold the inner rectangle (PDF space) and writes RD as the distances of
+    // its edges from Rect. An empty or unbounded inner rectangle changes nothing.
+    void SetInnerRect(const PdfRect& inner);
     std::vector<float> GetRectDifferences() const;
     // BS, else Border; BE.
     PdfBorderStyle GetBorderStyle() const;

@@ -724,6 +724,8 @@ int PdfPageAnnotManager::UpdateComment(PdfPageComment::Data& data, PdfCompositeU
             dict.DictPut("QuadPoints", PointArray(doc, points));
         } else if (type == PdfAnnot::kFreeText && data.subtype == PdfPageComment::kFreeTextCallout) {
             dict.DictPut("CL", PointArray(doc, points));
+            // The text box of a callout; the line reaches out of it, so Rect holds both.
+            annot->SetInnerRect(m_page->RotatedToPdfRect(data.innerRect));
         }
     }
 

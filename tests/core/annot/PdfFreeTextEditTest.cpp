@@ -492,3 +492,59 @@ TEST(PdfFreeTextEditTest, NewCommentWithRichTextIsBuiltFromIt)
     EXPECT_FLOAT_EQ(11, built.paragraphs[0][0][0].style.fontSize);
     EXPECT_EQ(0u, t.Undo().GetUndoCount());
 }
+
+// A callout's text box: Rect grows to hold it, RD says where it lies, and the text is laid
+// out in it. An empty box writes no RD.
+TEST(PdfFreeTextEditTest, CalloutTextBoxBecomesRectAndRD)
+{
+    const struct {
+        PdfRect inner;
+        PdfRect rect;                // expected Rect
+        std::vector<float> rd;       // expected RD, empty for none
+    } cases[] = {
+        {{200, 620, 380, 690}, {100, 600, 400, 700}, {100, 20, 20, 10}},
+        {{50, 650, 150, 750}, {50, 600, 400, 750}, {0, 50, 250, 0}},
+        {{0, 0, 0, 0}, {100, 600, 400, 700}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.inner.x0);
+        fzdoctest::TempDir dir;
+        std::unique_ptr<PdfDocument> doc = annottest::OpenWithAnnots(dir, "", kBox, {});
+        PdfPage* page = doc ? doc->LoadPage(0) : nullptr;
+        ASSERT_TRUE(page);
+        PdfPageComment::Data d;
+        d.subtype = PdfPageComment::kFreeTextCallout;
+        d.rect = PdfRect{100, 600, 400, 700};
+        d.innerRect = c.inner;
+        d.points = {PdfPoint{110, 610}, PdfPoint{150, 650}, PdfPoint{200, 650}};
+        d.fontName = "Helvetica";
+        d.fontSize = 12;
+        d.color = folvane::PdfColor(0, 0, 0);
+        d.contents = "callout";
+        ASSERT_TRUE(page->AddComment(d, false));
+        const int id = static_cast<int>(d.id & 0xffffffffu);
+        const folvane::PdfAnnot* annot = page->GetAnnotManager()->FindAnnot(id);
+        ASSERT_TRUE(annot);
+        const PdfRect rect = annot->GetRect();
+        EXPECT_FLOAT_EQ(rect.x0, c.rect.x0);
+        EXPECT_FLOAT_EQ(rect.y0, c.rect.y0);
+        EXPECT_FLOAT_EQ(rect.x1, c.rect.x1);
+        EXPECT_FLOAT_EQ(rect.y1, c.rect.y1);
+        const std::vector<float> rd = annot->GetRectDifferences();
+        ASSERT_EQ(rd.size(), c.rd.size());
+        for (size_t k = 0; k < rd.size(); ++k)
+            EXPECT_FLOAT_EQ(rd[k], c.rd[k]) << k;
+        EXPECT_EQ(annot->GetDictionary().DictGet("IT").ToName(), "FreeTextCallout");
+        if (!c.rd.empty()) {
+            // The text lies in the box, not over the line's end.
+            PdfTextBlock* block = page->GetAnnotManager()->GetCommentTextBlock(id);
+            ASSERT_TRUE(block);
+            const PdfRect text = block->GetFixedRect();
+            EXPECT_GE(text.x0, c.inner.x0 - 0.01f);
+            EXPECT_LE(text.x1, c.inner.x1 + 0.01f);
+        }
+        const std::string out = dir.File("callout.pdf");
+        ASSERT_TRUE(doc->Save(out, folvane::PdfSaveOptions()));
+        EXPECT_TRUE(fzdoctest::QpdfChecks(out));
+    }
+}

@@ -20,6 +20,7 @@
 #include "fz/FzGeometryMath.h"
 #include "navigation/PdfAction.h"
 #include "navigation/PdfDestination.h"
+#include "navigation/PdfEmbeddedFileManager.h"
 #include "navigation/PdfFileSpec.h"
 #include "types/PdfString.h"
 #include "fz/FzObject.h"
@@ -535,6 +536,55 @@ void PdfPageAnnotManager::RemoveFromAnnots(int objectNumber)
     }
 }
 
+void PdfPageAnnotManager::AttachCommentFile(PdfAnnot& annot, PdfPageComment::Data& data, bool localFile)
+{
+    if (annot.GetType() != PdfAnnot::kFileAttachment || !m_page)
+        return;
+    PdfDocument* document = m_page->GetDocument();
+    PdfEmbeddedFileManager* manager = document ? document->GetEmbeddedFileManager() : nullptr;
+    if (!manager)
+        return;
+    const FzObject& dict = annot.GetDictionary();
+    const PdfFileSpec* held = annot.GetFileSpec();
+    const bool hadSpec = held && !held->object.IsEmpty();
+    if (!hadSpec && (!localFile || data.filePath.empty()))
+        return;
+    PdfAttachmentInfo info;
+    if (hadSpec) {
+        info.objectNumber = held->object.GetObjectNumber();
+        info.generation = held->object.GetGeneration();
+        info.name = held->uf.GetSize() != 0 ? held->uf : held->f;
+    } else {
+        info.path = data.filePath;
+    }
+    info.annotObjectNumber = dict.GetObjectNumber();
+    info.annotGeneration = dict.GetGeneration();
+    info.pageObjectNumber = m_page->GetDictionary().GetObjectNumber();
+    info.pageGeneration = m_page->GetDictionary().GetGeneration();
+    info.description = annot.GetContents().ToUtf8();
+    // A specification the manager lists already (redo of the add) fails here and is kept as it is.
+    const bool added = manager->AddAttachment(info);
+    if (!hadSpec) {
+        if (!added || info.objectNumber < 1)
+            return;
+        const FzObject object = FzObject::NewIndirect(dict.GetDocument(), info.objectNumber, info.generation);
+        std::unique_ptr<PdfFileSpec> spec(PdfFileSpec::ReadFromObject(object));
+        if (!spec || spec->object.IsEmpty())
+            return;
+        spec->name = info.name;
+        spec->annotObjectNumber = info.annotObjectNumber;
+        spec->annotGeneration = info.annotGeneration;
+        spec->pageObjectNumber = info.pageObjectNumber;
+        spec->pageGeneration = info.pageGeneration;
+        spec->sourcePath = data.filePath;
+        dict.DictPut("FS", spec->object);
+        PutText(dict, "Contents", info.name.ToUtf8());
+        annot.SetFileSpec(spec.release());
+    }
+    data.fileSpecObjectNumber = info.objectNumber;
+    data.fileSpecGeneration = info.generation;
+}
+
 PdfAnnot* PdfPageAnnotManager::TakeDeletedAnnot(int objectNumber)
 {
     auto it = m_deletedAnnots.find(objectNumber);
@@ -601,8 +651,12 @@ PdfPageComment* PdfPageAnnotManager::AddComment(PdfPageComment::Data& data)
     if (created) {
         UpdateComment(data, nullptr);
         InitFreeTextBlock(*annot, data);
-        EnsurePopup(*annot, data.popupRect);
     }
+    // Only a new comment's path comes from the local caller; one put back carries the
+    // document's name for its file.
+    AttachCommentFile(*annot, data, created);
+    if (created)
+        EnsurePopup(*annot, data.popupRect);
     return NewPdfPageComment(m_page, annot, data.subtype);
 }
 

@@ -115,6 +115,10 @@ public:
     bool DeleteComment(int objectNumber);
     // The caller owns the result; null when the number was not deleted here.
     PdfAnnot* TakeDeletedAnnot(int objectNumber);
+    // FileAttachment only: its file specification becomes one of the document's embedded files;
+    // without one, the record's path is attached when localFile says the local caller gave it
+    // (FS and Contents written). The specification's id goes into the record.
+    void AttachCommentFile(PdfAnnot& annot, PdfPageComment::Data& data, bool localFile);
     // Gives a comment of a kind that shows one a Popup when it has none.
     void EnsurePopup(PdfAnnot& annot, const PdfRect& popupRect);
 

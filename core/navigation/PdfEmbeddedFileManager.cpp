@@ -247,7 +247,7 @@ FzObject PdfEmbeddedFileManager::CreateFileSpecObject(PdfAttachmentInfo& info) c
     PdfFileInfo fileInfo;
     const bool known = file->GetFileInfo(&fileInfo) == 1;
     file->Close();
-    if (!known || fileInfo.name.empty() || fileInfo.size < 0 || fileInfo.size > INT_MAX)
+    if (!known || !fileInfo.regular || fileInfo.name.empty() || fileInfo.size < 0 || fileInfo.size > INT_MAX)
         return FzObject();
     info.name = PdfString(fileInfo.name);
     info.created = fileInfo.created;

@@ -65,8 +65,9 @@ bool PdfPlatformFilePosix::Open(const std::string& path, unsigned flags)
     if (m_fd >= 0)
         return false;
     int oflags = O_CLOEXEC;
+    // Non-blocking so that opening a pipe to read cannot hang; regular files ignore it.
     if (flags & kReadOnly)
-        oflags |= O_RDONLY;
+        oflags |= O_RDONLY | O_NONBLOCK;
     else if (flags & kCreateExclusive)
         oflags |= O_RDWR | O_CREAT | O_EXCL;
     else
@@ -116,6 +117,7 @@ int PdfPlatformFilePosix::GetFileInfo(PdfFileInfo* info)
     size_t slash = m_path.rfind('/');
     info->name = slash == std::string::npos ? std::string() : m_path.substr(slash + 1);
     info->size = static_cast<int64_t>(st.st_size);
+    info->regular = S_ISREG(st.st_mode);
     info->created = PdfDate(FormatPdfDate(static_cast<int64_t>(st.st_ctime)));
     info->modified = PdfDate(FormatPdfDate(static_cast<int64_t>(st.st_mtime)));
     info->checksum.clear();

@@ -12,6 +12,7 @@ namespace folvane {
 struct PdfFileInfo {
     std::string name;            // the part of the opened path after its last "/"
     int64_t size = 0;
+    bool regular = false;        // a regular file, not a directory, device or pipe
     PdfDate created;             // status-change time
     PdfDate modified;            // modification time
     std::vector<char> checksum;  // not computed by the platform layer: stays empty

@@ -236,7 +236,7 @@ FzObject WriteNumberFormats(FzLibDoc document, const std::vector<PdfNumberFormat
         PutNameIfAny(dict, "Type", f.type);
         // U is always there, an empty label as an empty string.
         if (f.label.empty())
-            dict.DictPut("U", FzObject::NewString(document, "", 0));
+            dict.DictPut("U", FzObject::NewEmptyString(document));
         else
             dict.DictPut("U", PdfString(f.label).ToPdfObject(document));
         dict.DictPut("C", FzObject::NewReal(document, Finite(f.factor)));

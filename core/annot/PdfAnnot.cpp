@@ -267,6 +267,23 @@ PdfMeasureInfo PdfAnnot::GetMeasure() const
     return ReadMeasureDict(m_dict.DictGet("Measure"));
 }
 
+bool PdfAnnot::SetMeasure(const PdfMeasureInfo& info, const std::string& locale)
+{
+    const Type type = GetType();
+    const std::string intent = GetIntent();
+    const bool dimension = (type == kLine && intent == "LineDimension") ||
+                           (type == kPolygon && intent == "PolygonDimension") ||
+                           (type == kPolyLine && intent == "PolyLineDimension");
+    if (!dimension)
+        return false;
+    PdfMeasureInfo completed = info;
+    const FzObject measure = WriteMeasureDict(m_dict.GetDocument(), completed, locale);
+    if (measure.IsEmpty())
+        return false;
+    m_dict.DictPut("Measure", measure);
+    return true;
+}
+
 std::vector<PdfPoint> PdfAnnot::GetQuadPoints() const { return PointsOf(m_dict.DictGet("QuadPoints")); }
 std::vector<PdfPoint> PdfAnnot::GetLinePoints() const { return PointsOf(m_dict.DictGet("L")); }
 std::vector<PdfPoint> PdfAnnot::GetVertices() const { return PointsOf(m_dict.DictGet("Vertices")); }

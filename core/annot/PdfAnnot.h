@@ -121,6 +121,9 @@ public:
     // Taken only from an array of exactly two numbers.
     void GetCaptionOffset(float* x, float* y) const;
     PdfMeasureInfo GetMeasure() const;
+    // Writes Measure from a completed copy of the record; only a Line, Polygon or PolyLine
+    // whose IT is the matching dimension intent takes one. False when nothing was written.
+    bool SetMeasure(const PdfMeasureInfo& info, const std::string& locale);
     std::vector<PdfPoint> GetQuadPoints() const;
     std::vector<PdfPoint> GetLinePoints() const;
     std::vector<PdfPoint> GetVertices() const;

@@ -22,6 +22,7 @@
 #include "navigation/PdfDestination.h"
 #include "navigation/PdfEmbeddedFileManager.h"
 #include "navigation/PdfFileSpec.h"
+#include "types/Geometry.h"
 #include "types/PdfString.h"
 #include "fz/FzObject.h"
 #include "fz/FzPage.h"
@@ -510,6 +511,51 @@ void WriteDefaultAppearance(const PdfAnnot& annot)
     PutBytes(annot.GetDictionary(), "DA", text);
 }
 
+// The Measure of a dimension comment, its leader-line keys and the measured value with its
+// unit as Contents.
+void WriteMeasureLabel(PdfAnnot& annot, PdfPageComment::Data& data)
+{
+    const std::string& locale = data.stamp.language;
+    annot.SetMeasure(data.measure, locale);
+    const PdfMeasureInfo measure = annot.GetMeasure();
+    if (measure.x.empty())
+        return;
+    const FzObject& dict = annot.GetDictionary();
+    const FzLibDoc doc = dict.GetDocument();
+    const double factor = measure.x.front().factor;
+    const int32_t unit = measure.realUnit;
+    // A PDF number cannot be inf or nan.
+    auto finite = [](float v) { return std::isfinite(v) ? v : 0.0f; };
+    float value = 0.0f;
+    std::string label;
+    if (data.subtype == PdfPageComment::kLineDimension) {
+        dict.DictPut("LL", FzObject::NewReal(doc, finite(data.leaderLineLength)));
+        dict.DictPut("LLE", FzObject::NewReal(doc, finite(data.leaderLineExtension)));
+        dict.DictPut("Cap", FzObject::NewBool(doc, data.caption));
+        dict.DictPut("CP", FzObject::NewName(doc, data.captionPosition == 1 ? "Top" : "Inline"));
+        FzObject co = FzObject::NewArray(doc, 2);
+        co.ArrayPush(FzObject::NewReal(doc, finite(data.captionOffset[0])));
+        co.ArrayPush(FzObject::NewReal(doc, finite(data.captionOffset[1])));
+        dict.DictPut("CO", co);
+        const std::vector<PdfPoint> l = annot.GetLinePoints();
+        if (l.size() == 2)
+            value = static_cast<float>(PointDistance(l[0], l[1]) * factor);
+        label = MeasureUnitLabel(unit, locale);
+    } else if (data.subtype == PdfPageComment::kPolyLineDimension) {
+        const std::vector<PdfPoint> v = annot.GetVertices();
+        double length = 0.0;
+        for (size_t i = 1; i < v.size(); ++i)
+            length += PointDistance(v[i - 1], v[i]);
+        value = static_cast<float>(length * factor);
+        label = MeasureUnitLabel(unit, locale);
+    } else {
+        value = static_cast<float>(PolygonArea(annot.GetVertices()) * factor * factor);
+        label = MeasureAreaLabel(unit, locale);
+    }
+    data.contents = FormatMeasureValue(value, 2) + " " + label;
+    PutText(dict, "Contents", data.contents);
+}
+
 } // namespace
 
 void PdfPageAnnotManager::StoreAndList(PdfAnnot* annot)
@@ -798,6 +844,9 @@ int PdfPageAnnotManager::UpdateComment(PdfPageComment::Data& data, PdfCompositeU
             break;
         }
     }
+    if (data.subtype == PdfPageComment::kLineDimension || data.subtype == PdfPageComment::kPolygonDimension ||
+        data.subtype == PdfPageComment::kPolyLineDimension)
+        WriteMeasureLabel(*annot, data);
     annot->commentImage = data.stamp;
     data.rect = m_page->PdfToRotatedRect(annot->GetRect());
     if (type == PdfAnnot::kFreeText || type == PdfAnnot::kRedact)
@@ -1073,17 +1122,6 @@ std::vector<uint32_t> Utf8ToCodePoints(const std::string& text)
         }
         out.push_back(cp);
         i += static_cast<size_t>(length);
-    }
-    return out;
-}
-
-std::string CodePointsToUtf8(const std::vector<int32_t>& codePoints)
-{
-    std::string out;
-    char bytes[4];
-    for (int32_t cp : codePoints) {
-        if (cp > 0)
-            out.append(bytes, static_cast<size_t>(EncodeUtf8CodePoint(bytes, static_cast<uint32_t>(cp))));
     }
     return out;
 }

@@ -187,6 +187,15 @@ FzObject FzObject::NewString(FzLibDoc document, const char* bytes, int length)
                  }));
 }
 
+FzObject FzObject::NewEmptyString(FzLibDoc document)
+{
+    if (!document.IsValid())
+        return FzObject();
+    return Adopt(document, FzGuarded<pdf_obj*>(document.ctx, nullptr, [&] {
+                     return pdf_new_string(document.ctx, "", 0);
+                 }));
+}
+
 FzObject FzObject::NewIndirect(FzLibDoc document, int number, int generation)
 {
     if (!document.IsValid() || number <= 0)

@@ -45,6 +45,8 @@ public:
     static FzObject NewReal(FzLibDoc document, float value);
     static FzObject NewName(FzLibDoc document, const std::string& name);
     static FzObject NewString(FzLibDoc document, const char* bytes, int length);
+    // A string of no bytes (NewString gives an empty handle for it).
+    static FzObject NewEmptyString(FzLibDoc document);
     static FzObject NewIndirect(FzLibDoc document, int number, int generation);
     static FzObject NewArray(FzLibDoc document, int capacity);
     static FzObject CopyArray(FzLibDoc document, const FzObject& array);

@@ -552,7 +552,8 @@ void WriteMeasureLabel(PdfAnnot& annot, PdfPageComment::Data& data)
         value = static_cast<float>(PolygonArea(annot.GetVertices()) * factor * factor);
         label = MeasureAreaLabel(unit, locale);
     }
-    data.contents = FormatMeasureValue(value, 2) + " " + label;
+    // The unit follows the number directly, as the label format has it.
+    data.contents = FormatMeasureValue(value, 2) + label;
     PutText(dict, "Contents", data.contents);
 }
 

@@ -249,13 +249,13 @@ TEST(PdfMeasureDictTest, DimensionCommentsGetMeasureAndLabel)
     };
     // 90 points are 1.25 in, 12.5 ft; a 36-point square is 0.25 in² and 25 ft².
     const Case cases[] = {
-        {PdfPageComment::kLineDimension, {{100, 100}, {190, 100}}, "en-US", "12.50 ft"},
-        {PdfPageComment::kLineDimension, {{100, 100}, {190, 100}}, "zh-CN", "12.50 " + kFtZh},
-        {PdfPageComment::kPolyLineDimension, {{100, 100}, {154, 100}, {154, 136}}, "en-US", "12.50 ft"},
+        {PdfPageComment::kLineDimension, {{100, 100}, {190, 100}}, "en-US", "12.50ft"},
+        {PdfPageComment::kLineDimension, {{100, 100}, {190, 100}}, "zh-CN", "12.50" + kFtZh},
+        {PdfPageComment::kPolyLineDimension, {{100, 100}, {154, 100}, {154, 136}}, "en-US", "12.50ft"},
         {PdfPageComment::kPolygonDimension, {{100, 100}, {136, 100}, {136, 136}, {100, 136}}, "en-US",
-         "25.00 ft" + kSup2},
-        {PdfPageComment::kPolygonDimension, {{100, 100}, {136, 100}, {136, 136}, {100, 136}}, "", "25.00 " + kSquare + kFtZh},
-        {PdfPageComment::kPolygonDimension, {{100, 100}, {136, 100}}, "en-US", "0.00 ft" + kSup2},
+         "25.00ft" + kSup2},
+        {PdfPageComment::kPolygonDimension, {{100, 100}, {136, 100}, {136, 136}, {100, 136}}, "", "25.00" + kSquare + kFtZh},
+        {PdfPageComment::kPolygonDimension, {{100, 100}, {136, 100}}, "en-US", "0.00ft" + kSup2},
         {PdfPageComment::kLine, {{100, 100}, {190, 100}}, "en-US", ""},
     };
     fzdoctest::TempDir dir;
@@ -302,7 +302,7 @@ TEST(PdfMeasureDictTest, DimensionCommentsGetMeasureAndLabel)
     ASSERT_TRUE(backPage);
     const folvane::PdfAnnot* first = backPage->GetAnnotManager()->FindAnnot(ids.front());
     ASSERT_TRUE(first);
-    EXPECT_EQ("12.50 ft", first->GetContents().ToUtf8());
+    EXPECT_EQ("12.50ft", first->GetContents().ToUtf8());
     const PdfMeasureInfo m = first->GetMeasure();
     EXPECT_EQ(8, m.documentUnit);
     EXPECT_EQ(9, m.realUnit);

@@ -83,7 +83,7 @@ FzObject CommentDict(PdfPage& page, const PdfPageComment::Data& d)
 
 } // namespace
 
-// The file is embedded under its own name: FS refers to the specification whose number the
+// The file is embedded under its own name: FS refers to the file specification whose number the
 // record gets, Contents shows the name, and add, undo, redo keep exactly one embedded copy.
 TEST(PdfAttachCommentFileTest, NewAttachmentEmbedsItsFileOnceAcrossUndoRedo)
 {

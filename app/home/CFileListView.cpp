@@ -193,47 +193,44 @@ void CFileListView::SlotItemDoubleClicked(const QModelIndex &index)
         model->RemoveFileItem(source);
 }
 
+QString CFileListView::LivePath(const QPersistentModelIndex &source)
+{
+    CFileListModel *model = listModel();
+    if (!source.isValid() || !model)
+        return QString();
+    const QString path = pathOf(source);
+    if (CheckFileAvalible(path))
+        return path;
+    model->RemoveFileItem(source);
+    return QString();
+}
+
 void CFileListView::SlotClickedPin(const QModelIndex &index)
 {
     const QPersistentModelIndex source = sourceOf(index);
-    CFileListModel *model = listModel();
-    if (!source.isValid() || !model)
-        return;
-    if (CheckFileAvalible(pathOf(source)))
-        model->PinFileItem(source);
-    else
-        model->RemoveFileItem(source);
+    if (!LivePath(source).isEmpty())
+        listModel()->PinFileItem(source);
 }
 
 void CFileListView::SlotClickedRename(const QModelIndex &index)
 {
     const QPersistentModelIndex source = sourceOf(index);
-    CFileListModel *model = listModel();
-    if (!source.isValid() || !model)
+    const QString path = LivePath(source);
+    if (path.isEmpty())
         return;
-    const QString path = pathOf(source);
-    if (!CheckFileAvalible(path)) {
-        model->RemoveFileItem(source);
-        return;
-    }
     CRenameBox box(this);
     box.ShowMask(window(), false);
     box.SetNewName(path);
     if (box.exec() == QDialog::Accepted && source.isValid())
-        model->RenameFileItem(source, box.newPath);
+        listModel()->RenameFileItem(source, box.newPath);
 }
 
 void CFileListView::SlotClickedFinder(const QModelIndex &index)
 {
     const QPersistentModelIndex source = sourceOf(index);
-    CFileListModel *model = listModel();
-    if (!source.isValid() || !model)
+    const QString path = LivePath(source);
+    if (path.isEmpty())
         return;
-    const QString path = pathOf(source);
-    if (!CheckFileAvalible(path)) {
-        model->RemoveFileItem(source);
-        return;
-    }
     // The desktop opens the folder; no command line is ever made from the path.
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
 }

@@ -88,6 +88,9 @@ private:
     // The source index of a view index, kept across calls that may change the rows.
     QPersistentModelIndex sourceOf(const QModelIndex &index) const;
     QString pathOf(const QModelIndex &source) const;
+    // The entry's path when its file is still there; otherwise the entry is dropped and
+    // the answer is empty.
+    QString LivePath(const QPersistentModelIndex &source);
     // Runs a slot on the next turn of the event loop, if the entry still exists then.
     void queueFor(const QModelIndex &index, void (CFileListView::*slot)(const QModelIndex &));
 

@@ -204,6 +204,46 @@ __attribute__((noinline)) void ScrubStack()
     explicit_bzero(const_cast<unsigned char*>(area), sizeof area);
 }
 
+// The trailer's entries before a save (a shallow copy), to be put back after it.
+pdf_obj* SnapshotTrailer(fz_context* ctx, pdf_document* doc)
+{
+    return FzGuarded<pdf_obj*>(ctx, nullptr, [&]() -> pdf_obj* {
+        pdf_obj* trailer = pdf_trailer(ctx, doc);
+        return pdf_is_dict(ctx, trailer) ? pdf_copy_dict(ctx, trailer) : nullptr;
+    });
+}
+
+// Undoes what the writer did to the trailer (Encrypt of another encryption, the Size and Prev of
+// an update). The library is told a save is running while it happens: a cross-reference
+// stream's trailer is an object of the file, and an edit of it would open a new update section
+// holding a copy of the writer's entries, which every later save would then write.
+void RestoreTrailer(fz_context* ctx, pdf_document* doc, pdf_obj* snapshot)
+{
+    if (!snapshot)
+        return;
+    const int saving = doc->save_in_progress;
+    doc->save_in_progress = 1;
+    FzGuardedDo(ctx, [&] {
+        pdf_obj* trailer = pdf_trailer(ctx, doc);
+        if (!pdf_is_dict(ctx, trailer))
+            return;
+        for (int i = pdf_dict_len(ctx, trailer) - 1; i >= 0; --i) {
+            pdf_obj* key = pdf_dict_get_key(ctx, trailer, i);
+            if (!pdf_dict_get(ctx, snapshot, key))
+                pdf_dict_del(ctx, trailer, key);
+        }
+        const int n = pdf_dict_len(ctx, snapshot);
+        for (int i = 0; i < n; ++i) {
+            pdf_obj* key = pdf_dict_get_key(ctx, snapshot, i);
+            pdf_obj* value = pdf_dict_get_val(ctx, snapshot, i);
+            if (pdf_dict_get(ctx, trailer, key) != value)
+                pdf_dict_put(ctx, trailer, key, value);
+        }
+    });
+    doc->save_in_progress = saving;
+    FzGuardedDo(ctx, [&] { pdf_drop_obj(ctx, snapshot); });
+}
+
 // Writes the document into the new file: for an update, first the bytes the document reads,
 // then the update. Kept apart so that the library's longjmp meets no live locals.
 bool WriteDocumentTo(fz_context* ctx, pdf_document* doc, FILE* file, const pdf_write_options& opts,
@@ -1335,16 +1375,98 @@ FzDocument::FileStamp FzDocument::StampOfPath(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? StampOfStat<FileStamp>(st) : FileStamp();
 }
 
-const FzDocument::SavedFile* FzDocument::FindSavedFile(const FileStamp& stamp) const
+namespace {
+
+// SHA-256 of a file's bytes, read through its descriptor; false on a read error.
+bool DigestOfDescriptor(int fd, unsigned char digest[32])
+{
+    fz_sha256 state;
+    fz_sha256_init(&state);
+    std::vector<unsigned char> chunk(65536);
+    off_t at = 0;
+    for (;;) {
+        const ssize_t n = ::pread(fd, chunk.data(), chunk.size(), at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        fz_sha256_update(&state, chunk.data(), static_cast<size_t>(n));
+        at += n;
+    }
+    fz_sha256_final(&state, digest);
+    return true;
+}
+
+// Compares the bytes of the library's stream with those of the file from their start. Kept
+// apart so that the library's longjmp meets no live locals.
+bool StreamEqualsFile(fz_context* ctx, fz_stream* stm, int fd, unsigned char* mine, unsigned char* theirs,
+                      size_t chunk)
+{
+    int same = 1;
+    fz_var(same);
+    fz_try(ctx) {
+        fz_seek(ctx, stm, 0, SEEK_SET);
+        off_t at = 0;
+        for (;;) {
+            const size_t n = fz_read(ctx, stm, mine, chunk);
+            size_t got = 0;
+            while (got < n) {
+                const ssize_t r = ::pread(fd, theirs + got, n - got, at + static_cast<off_t>(got));
+                if (r < 0 && errno == EINTR)
+                    continue;
+                if (r <= 0)
+                    break;
+                got += static_cast<size_t>(r);
+            }
+            if (got != n || std::memcmp(mine, theirs, n) != 0) {
+                same = 0;
+                break;
+            }
+            at += static_cast<off_t>(n);
+            if (n == 0) {
+                // The stream ended: the file must end there too.
+                unsigned char extra;
+                ssize_t r;
+                do {
+                    r = ::pread(fd, &extra, 1, at);
+                } while (r < 0 && errno == EINTR);
+                same = r == 0;
+                break;
+            }
+        }
+    }
+    fz_catch(ctx) { same = 0; }
+    return same != 0;
+}
+
+} // namespace
+
+const FzDocument::SavedFile* FzDocument::FindSavedFile(const FileStamp& stamp, int fd) const
 {
     for (const auto& saved : m_savedFiles) {
         if (saved->stamp == stamp)
             return saved.get();
     }
+    // Touched, or copied over: the same bytes are the same file for what a save writes next.
+    unsigned char digest[32];
+    bool digested = false;
+    for (auto it = m_savedFiles.rbegin(); fd >= 0 && it != m_savedFiles.rend(); ++it) {
+        const SavedFile& saved = **it;
+        if (saved.stamp.size != stamp.size)
+            continue;
+        if (!digested && !DigestOfDescriptor(fd, digest))
+            return nullptr;
+        digested = true;
+        if (std::memcmp(digest, saved.digest, sizeof digest) == 0)
+            return &saved;
+    }
     return nullptr;
 }
 
-void FzDocument::RememberSavedFile(const FileStamp& stamp, const pdf_write_options& written)
+void FzDocument::RememberSavedFile(const FileStamp& stamp, const unsigned char digest[32],
+                                   const pdf_write_options& written)
 {
     constexpr size_t kKept = 32;
     if (!stamp.valid)
@@ -1360,12 +1482,60 @@ void FzDocument::RememberSavedFile(const FileStamp& stamp, const pdf_write_optio
         m_savedFiles.erase(m_savedFiles.begin());
     std::unique_ptr<SavedFile> saved(new SavedFile());
     saved->stamp = stamp;
+    std::memcpy(saved->digest, digest, sizeof saved->digest);
     pdf_write_options& keep = saved->encryption.value;
     keep.do_encrypt = written.do_encrypt;
     keep.permissions = written.permissions;
     std::memcpy(keep.opwd_utf8, written.opwd_utf8, sizeof keep.opwd_utf8);
     std::memcpy(keep.upwd_utf8, written.upwd_utf8, sizeof keep.upwd_utf8);
     m_savedFiles.push_back(std::move(saved));
+}
+
+bool FzDocument::HoldsReadBytes(int fd, int64_t size) const
+{
+    pdf_document* doc = m_lib.doc;
+    if (!doc || !doc->file || fd < 0 || size != doc->file_size)
+        return false;
+    constexpr size_t kChunk = 32768;
+    std::vector<unsigned char> mine(kChunk);
+    std::vector<unsigned char> theirs(kChunk);
+    return StreamEqualsFile(m_lib.ctx, doc->file, fd, mine.data(), theirs.data(), kChunk);
+}
+
+FzDocument::TargetBytes FzDocument::ClassifyTarget(const std::string& target, const FileStamp& stamp,
+                                                   const SavedFile*& saved) const
+{
+    saved = nullptr;
+    if (stamp == m_readStamp)
+        return TargetBytes::ReadBytes;
+    for (const auto& file : m_savedFiles) {
+        if (file->stamp == stamp) {
+            saved = file.get();
+            return TargetBytes::SavedFile;
+        }
+    }
+    int fd;
+    do {
+        fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return TargetBytes::Other;
+    // What is compared is what the descriptor holds, whatever the name points to by now.
+    const FileStamp opened = StampOfDescriptor(fd);
+    TargetBytes held = TargetBytes::Other;
+    if (opened.valid) {
+        saved = FindSavedFile(opened, fd);
+        // The file the document reads, touched since: still its bytes when nothing else
+        // changed. A copy elsewhere is another file, whatever it holds.
+        const bool readFile = m_readStamp.valid && opened.device == m_readStamp.device &&
+                              opened.inode == m_readStamp.inode;
+        if (saved)
+            held = TargetBytes::SavedFile;
+        else if (readFile && HoldsReadBytes(fd, opened.size))
+            held = TargetBytes::ReadBytes;
+    }
+    ::close(fd);
+    return held;
 }
 
 bool FzDocument::Save(std::string& path, const pdf_write_options* options)
@@ -1389,13 +1559,12 @@ bool FzDocument::Save(std::string& path, const pdf_write_options* options)
     if (exists && !S_ISREG(existing.st_mode))
         return false;
     const FileStamp before = exists ? StampOfStat<FileStamp>(existing) : FileStamp();
-    // The document's bytes are at the target: an update there extends the file it reads.
-    const bool ontoReadFile = before == m_readStamp;
+    const SavedFile* saved = nullptr;
+    const TargetBytes held = exists ? ClassifyTarget(target, before, saved) : TargetBytes::Other;
     // A file this document wrote in full holds other bytes than those it reads: an update
     // appended to them would chain to cross-reference sections that file does not have, and
     // copying the read bytes over it would drop the encryption that save gave it. Such a
     // file is written in full again, encrypted as it was.
-    const SavedFile* saved = exists && !ontoReadFile ? FindSavedFile(before) : nullptr;
     if (saved && opts.value.do_encrypt == PDF_ENCRYPT_KEEP) {
         opts.value.do_incremental = 0;
         opts.value.do_encrypt = saved->encryption.value.do_encrypt;
@@ -1403,11 +1572,16 @@ bool FzDocument::Save(std::string& path, const pdf_write_options* options)
         std::memcpy(opts.value.opwd_utf8, saved->encryption.value.opwd_utf8, sizeof opts.value.opwd_utf8);
         std::memcpy(opts.value.upwd_utf8, saved->encryption.value.upwd_utf8, sizeof opts.value.upwd_utf8);
     }
+    // An update is appended only to the bytes the target holds: onto any other file the
+    // document is written in full.
+    if (exists && held != TargetBytes::ReadBytes)
+        opts.value.do_incremental = 0;
     const bool incremental = opts.value.do_incremental != 0;
-    // Otherwise an update is appended only to this document's own bytes: there must be a
-    // file to update, and the document must have bytes of its own to copy.
+    // There must be a file to update, and the document must have bytes of its own to copy.
     if (incremental && (!exists || !doc->file))
         return false;
+    // The document's bytes are in the file it reads: an update there extends that file.
+    const bool ontoReadFile = held == TargetBytes::ReadBytes;
 
     std::string temp;
     int fd = CreateTempBeside(target, temp);
@@ -1437,33 +1611,23 @@ bool FzDocument::Save(std::string& path, const pdf_write_options* options)
     std::vector<int64_t> sectionEnds;
     for (int i = 0; i < doc->num_xref_sections; ++i)
         sectionEnds.push_back(doc->xref_sections[i].end_ofs);
-    // A save with another encryption rewrites the trailer's Encrypt entry in memory; the
-    // document itself keeps the encryption it was opened with.
-    const bool newEncryption = opts.value.do_encrypt != PDF_ENCRYPT_KEEP;
-    pdf_obj* savedEncrypt = nullptr;
-    if (newEncryption)
-        savedEncrypt = FzGuarded<pdf_obj*>(ctx, nullptr, [&] {
-            return pdf_keep_obj(ctx, pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Encrypt)));
-        });
-
     FzGatherQueuedSignatures(m_lib);
+    // The writer changes the document's trailer; the document keeps the one it had, whatever
+    // the outcome.
+    pdf_obj* trailerBefore = SnapshotTrailer(ctx, doc);
+    pdf_crypt* const cryptBefore = doc->crypt;
     if (ok)
         ok = WriteDocumentTo(ctx, doc, file, opts.value, incremental);
-
-    if (newEncryption) {
-        FzGuardedDo(ctx, [&] {
-            pdf_obj* trailer = pdf_trailer(ctx, doc);
-            if (savedEncrypt)
-                pdf_dict_put(ctx, trailer, PDF_NAME(Encrypt), savedEncrypt);
-            else
-                pdf_dict_del(ctx, trailer, PDF_NAME(Encrypt));
-        });
-        pdf_drop_obj(ctx, savedEncrypt);
-    }
+    RestoreTrailer(ctx, doc, trailerBefore);
+    // The document goes on decrypting what it reads with its own key.
+    if (doc->crypt != cryptBefore)
+        ok = false;
 
     if (ok && ::fsync(::fileno(file)) != 0)
         ok = false;
     const FileStamp written = ok ? StampOfDescriptor(::fileno(file)) : FileStamp();
+    unsigned char digest[32] = {};
+    const bool digested = ok && !incremental && written.valid && DigestOfDescriptor(::fileno(file), digest);
     const char* tempName = temp.c_str();
     if (ok && ::rename(tempName, target.c_str()) != 0)
         ok = false;
@@ -1501,8 +1665,8 @@ bool FzDocument::Save(std::string& path, const pdf_write_options* options)
                 doc->xref_sections[i].end_ofs = sectionEnds[static_cast<size_t>(i)];
         }
     }
-    if (ok && !incremental)
-        RememberSavedFile(written, opts.value);
+    if (ok && digested)
+        RememberSavedFile(written, digest, opts.value);
     return ok;
 }
 

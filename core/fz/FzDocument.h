@@ -111,10 +111,12 @@ public:
     // Writes the document; an empty path means the document's own file and receives it. The
     // file is written through a descriptor made beside the target and renamed over it
     // (symbolic links resolved, the target's mode kept). An incremental save appends to a copy
-    // of the bytes the document reads. When the target holds a full save this document made
-    // (its own file rewritten, or a save-as), those bytes are not the ones the update would
-    // chain to: the file is written in full again, with the encryption that save gave it; a
-    // later save keeping the present encryption onto such a file keeps that encryption too.
+    // of the bytes the document reads, and only onto the file it reads while that file holds
+    // those bytes. When the target holds a full save this document made (its own file
+    // rewritten, or a save-as; also when touched or copied since), the file is written in full
+    // again, with the encryption that save gave it; a later save keeping the present
+    // encryption onto such a file keeps that encryption too. Onto any other existing file an
+    // update becomes a full save. The document's trailer is as it was after every save.
     bool Save(std::string& path, const pdf_write_options* options);
 
 private:
@@ -129,17 +131,25 @@ private:
 
         bool operator==(const FileStamp& other) const;
     };
-    // A file this document wrote in full, and the encryption it was written with.
+    // A file this document wrote in full, the SHA-256 of its bytes, and the encryption it was
+    // written with.
     struct SavedFile {
         FileStamp stamp;
+        unsigned char digest[32] = {};
         SecureWriteOptions encryption;
     };
+    // What an existing save target holds.
+    enum class TargetBytes { ReadBytes, SavedFile, Other };
 
     // Invalid when the file cannot be examined.
     static FileStamp StampOfDescriptor(int fd);
     static FileStamp StampOfPath(const std::string& path);
-    const SavedFile* FindSavedFile(const FileStamp& stamp) const;
-    void RememberSavedFile(const FileStamp& stamp, const pdf_write_options& written);
+    // The file at the stamp (unchanged), or one whose bytes are those of a file written in full.
+    const SavedFile* FindSavedFile(const FileStamp& stamp, int fd) const;
+    void RememberSavedFile(const FileStamp& stamp, const unsigned char digest[32], const pdf_write_options& written);
+    TargetBytes ClassifyTarget(const std::string& target, const FileStamp& stamp, const SavedFile*& saved) const;
+    // True when the open file's bytes are the ones the library document reads.
+    bool HoldsReadBytes(int fd, int64_t size) const;
 
     // A Pages node the walk went through.
     struct TreeNode {

@@ -2,10 +2,16 @@
 // and then an incremental save. The second save must build on what the first one put on disk,
 // never bring back the bytes the document was opened from. Checked with qpdf and poppler.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -170,28 +176,38 @@ TEST(FolvaneApiSaveSequence, IncrementalAfterFullSaveKeepsWhatTheFullSaveWrote)
 }
 
 // The save-as target is replaced by someone else after the save: it is no longer the file
-// this document wrote, so an update onto it is this document's bytes plus the update again.
+// this document wrote, nor the one it reads, so an update onto it is a full save of the
+// document, without the encryption of the file that was replaced, and never the bytes the
+// document was opened from plus an update. Also when that file holds exactly those bytes.
 TEST(FolvaneApiSaveSequence, ReplacedTargetIsNotTakenForTheSavedFile)
 {
-    TempDir dir;
-    const std::string own = dir.File("own.pdf");
-    const std::string original = TwoPagePdf();
-    ASSERT_TRUE(fzdoctest::WriteFile(own, original));
-    const std::string copy = dir.File("copy.pdf");
-    DocPtr doc(FOLVANE_LoadFile(own.c_str(), nullptr, nullptr));
-    ASSERT_TRUE(doc);
-    ASSERT_TRUE(Doc(doc)->SetPageRotate(0, 90));
-    ASSERT_EQ(0, FOLVANE_SaveDocWithEncryption(doc.get(), copy.c_str(), FOLVANE_ENCRYPT_AES_256, 0, "o", "u"));
-    // Another program writes its own file there (a new file, as an atomic save makes).
-    ASSERT_EQ(0, unlink(copy.c_str()));
-    ASSERT_TRUE(fzdoctest::WriteFile(copy, original));
-    ASSERT_TRUE(Doc(doc)->SetPageRotate(1, 180));
-    ASSERT_EQ(0, FOLVANE_SaveDocIncrementalUpdates(doc.get(), copy.c_str()));
-    const std::string written = ReadFile(copy);
-    EXPECT_EQ(original, written.substr(0, original.size()));
-    EXPECT_TRUE(fzdoctest::QpdfChecks(copy));
-    const std::string info = fzdoctest::Run({"pdfinfo", "-f", "1", "-l", "2", copy}).output;
-    EXPECT_EQ(180, PopplerRotation(info, 2)) << info;
+    const struct {
+        const char* name;
+        bool sameBytes;
+    } cases[] = {{"another program's file", false}, {"a copy of the file the document reads", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string own = dir.File("own.pdf");
+        const std::string original = TwoPagePdf();
+        ASSERT_TRUE(fzdoctest::WriteFile(own, original));
+        const std::string copy = dir.File("copy.pdf");
+        DocPtr doc(FOLVANE_LoadFile(own.c_str(), nullptr, nullptr));
+        ASSERT_TRUE(doc);
+        ASSERT_TRUE(Doc(doc)->SetPageRotate(0, 90));
+        ASSERT_EQ(0, FOLVANE_SaveDocWithEncryption(doc.get(), copy.c_str(), FOLVANE_ENCRYPT_AES_256, 0, "o", "u"));
+        // Another program writes its own file there (a new file, as an atomic save makes).
+        std::string other = original;
+        other.replace(other.find("Hello two"), 9, "Other two");
+        ASSERT_EQ(0, unlink(copy.c_str()));
+        ASSERT_TRUE(fzdoctest::WriteFile(copy, c.sameBytes ? original : other));
+        ASSERT_TRUE(Doc(doc)->SetPageRotate(1, 180));
+        ASSERT_EQ(0, FOLVANE_SaveDocIncrementalUpdates(doc.get(), copy.c_str()));
+        const std::string written = ReadFile(copy);
+        EXPECT_NE(original, written.substr(0, original.size()));
+        EXPECT_EQ(std::string::npos, written.find("Other two"));
+        ExpectSaved(copy, "", false);
+    }
 }
 
 // A memory document saved to a file can then be updated there: the update is a full save.
@@ -207,4 +223,173 @@ TEST(FolvaneApiSaveSequence, MemoryDocumentUpdatesTheFileItSaved)
     ASSERT_TRUE(Doc(doc)->SetPageRotate(1, 180));
     ASSERT_EQ(0, FOLVANE_SaveDocIncrementalUpdates(doc.get(), out.c_str()));
     ExpectSaved(out, "user", true);
+}
+
+namespace {
+
+struct Method {
+    const char* name;
+    FOLVANE_ENCRYPT method;
+    const char* revision; // as qpdf --show-encryption prints it
+};
+
+const Method kMethods[] = {
+    {"AES-256", FOLVANE_ENCRYPT_AES_256, "R = 6"},
+    {"AES-128", FOLVANE_ENCRYPT_AES_128, "R = 4"},
+    {"RC4-128", FOLVANE_ENCRYPT_RC4_128, "R = 3"},
+    {"RC4-40", FOLVANE_ENCRYPT_RC4_40, "R = 2"},
+};
+
+// A TeX file with cross-reference streams and one with a classic table.
+const char* const kFixtures[] = {"pgfplotsexample-context.pdf", "makeindex.pdf"};
+
+// The words poppler finds, sorted: a turned page changes their order, not the words.
+std::vector<std::string> PopplerWords(const std::string& path, const std::string& password)
+{
+    std::istringstream text(
+        fzdoctest::Run(WithPassword({"pdftotext", path, "-"}, {"-upw", password}, password)).output);
+    std::vector<std::string> words;
+    for (std::string word; text >> word;)
+        words.push_back(word);
+    std::sort(words.begin(), words.end());
+    return words;
+}
+
+// An independent reader's view of a saved file: it checks, has the expected encryption (none
+// when revision is null) and shows the text the fixture shows.
+void ExpectReadable(const std::string& path, const std::string& password, const char* revision,
+                    const std::vector<std::string>& words)
+{
+    SCOPED_TRACE(path);
+    fzdoctest::RunResult check =
+        fzdoctest::Run(WithPassword({"qpdf", "--check", path}, {"--password=" + password}, password));
+    EXPECT_EQ(0, check.status) << check.output;
+    const std::string shown =
+        fzdoctest::Run(WithPassword({"qpdf", "--show-encryption", path}, {"--password=" + password}, password))
+            .output;
+    if (revision)
+        EXPECT_NE(std::string::npos, shown.find(revision)) << shown;
+    else
+        EXPECT_NE(std::string::npos, shown.find("File is not encrypted")) << shown;
+    EXPECT_EQ(words, PopplerWords(path, password));
+}
+
+} // namespace
+
+// An encrypted save leaves the open document as it was: later plain saves, save-as and updates
+// of its own file write no Encrypt entry over plain streams, on both kinds of cross-reference.
+TEST(FolvaneApiSaveSequence, EncryptedSaveLeavesLaterSavesPlain)
+{
+    for (const char* fixture : kFixtures) {
+        for (const Method& m : kMethods) {
+            SCOPED_TRACE(std::string(fixture) + " " + m.name);
+            TempDir dir;
+            const std::string own = dir.File("own.pdf");
+            ASSERT_TRUE(fzdoctest::WriteFile(own, ReadFile(fzdoctest::CorpusFile(fixture))));
+            const std::vector<std::string> text = PopplerWords(own, "");
+            ASSERT_GT(text.size(), 10u);
+
+            DocPtr doc(FOLVANE_LoadFile(own.c_str(), nullptr, nullptr));
+            ASSERT_TRUE(doc);
+            const std::string locked = dir.File("locked.pdf");
+            ASSERT_EQ(0, FOLVANE_SaveDocWithEncryption(doc.get(), locked.c_str(), m.method, 0xF3C, "owner", "user"));
+            ExpectReadable(locked, "user", m.revision, text);
+
+            const std::string plain = dir.File("plain.pdf");
+            ASSERT_EQ(0, FOLVANE_SaveDoc(doc.get(), plain.c_str()));
+            ExpectReadable(plain, "", nullptr, text);
+
+            ASSERT_TRUE(Doc(doc)->SetPageRotate(0, 90));
+            ASSERT_EQ(0, FOLVANE_SaveDocIncrementalUpdates(doc.get(), ""));
+            ExpectReadable(own, "", nullptr, text);
+
+            // The same after an encrypted save onto the open file itself.
+            ASSERT_EQ(0, FOLVANE_SaveDocWithEncryption(doc.get(), "", m.method, 0xF3C, "owner", "user"));
+            ExpectReadable(own, "user", m.revision, text);
+            const std::string after = dir.File("after.pdf");
+            ASSERT_EQ(0, FOLVANE_SaveDoc(doc.get(), after.c_str()));
+            ExpectReadable(after, "", nullptr, text);
+            // An update of the file the encrypted save wrote stays encrypted as it was.
+            ASSERT_TRUE(Doc(doc)->SetPageRotate(0, 180));
+            ASSERT_EQ(0, FOLVANE_SaveDocIncrementalUpdates(doc.get(), ""));
+            ExpectReadable(own, "user", m.revision, text);
+        }
+    }
+}
+
+// After an encrypted save, the file it wrote is touched or replaced by an identical copy: it
+// still holds what that save wrote, so an update writes it in full again, encrypted as it was,
+// and never puts the bytes the document was opened from back. Both kinds of cross-reference.
+TEST(FolvaneApiSaveSequence, TouchedOrCopiedSavedFileStaysEncrypted)
+{
+    enum class Change { Touch, IdenticalCopy };
+    const struct {
+        const char* name;
+        bool saveAs;
+        Change change;
+    } cases[] = {
+        {"own file, touched", false, Change::Touch},
+        {"own file, identical copy", false, Change::IdenticalCopy},
+        {"save-as, touched", true, Change::Touch},
+        {"save-as, identical copy", true, Change::IdenticalCopy},
+    };
+    for (const char* fixture : kFixtures) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(fixture) + ", " + c.name);
+            TempDir dir;
+            const std::string own = dir.File("own.pdf");
+            const std::string original = ReadFile(fzdoctest::CorpusFile(fixture));
+            ASSERT_TRUE(fzdoctest::WriteFile(own, original));
+            const std::vector<std::string> words = PopplerWords(own, "");
+            const std::string target = c.saveAs ? dir.File("copy.pdf") : own;
+            const char* path = c.saveAs ? target.c_str() : "";
+            DocPtr doc(FOLVANE_LoadFile(own.c_str(), nullptr, nullptr));
+            ASSERT_TRUE(doc);
+            ASSERT_TRUE(Doc(doc)->SetPageRotate(0, 90));
+            ASSERT_EQ(0, FOLVANE_SaveDocWithEncryption(doc.get(), path, FOLVANE_ENCRYPT_AES_256, 0, "owner", "user"));
+            const std::string saved = ReadFile(target);
+            if (c.change == Change::Touch) {
+                const struct timespec times[2] = {{0, UTIME_NOW}, {12345, 0}};
+                ASSERT_EQ(0, utimensat(AT_FDCWD, target.c_str(), times, 0));
+            } else {
+                const std::string copy = dir.File("identical.tmp");
+                ASSERT_TRUE(fzdoctest::WriteFile(copy, saved));
+                ASSERT_EQ(0, rename(copy.c_str(), target.c_str()));
+            }
+            ASSERT_TRUE(Doc(doc)->SetPageRotate(0, 180));
+            ASSERT_EQ(0, FOLVANE_SaveDocIncrementalUpdates(doc.get(), path));
+            ExpectReadable(target, "user", "R = 6", words);
+            EXPECT_EQ(0, fzdoctest::Run({"qpdf", "--requires-password", target}).status);
+            EXPECT_NE(original, ReadFile(target).substr(0, original.size()));
+            const std::string info = fzdoctest::Run({"pdfinfo", "-upw", "user", "-f", "1", "-l", "1", target}).output;
+            EXPECT_EQ(180, PopplerRotation(info, 1)) << info;
+        }
+    }
+}
+
+// The file the document reads is touched: it still holds the bytes the document reads, so an
+// update is appended to them (a full save would break the signatures such files carry).
+TEST(FolvaneApiSaveSequence, TouchedOwnFileIsUpdatedInPlace)
+{
+    for (const char* fixture : kFixtures) {
+        SCOPED_TRACE(fixture);
+        TempDir dir;
+        const std::string own = dir.File("own.pdf");
+        const std::string original = ReadFile(fzdoctest::CorpusFile(fixture));
+        ASSERT_TRUE(fzdoctest::WriteFile(own, original));
+        const std::vector<std::string> words = PopplerWords(own, "");
+        DocPtr doc(FOLVANE_LoadFile(own.c_str(), nullptr, nullptr));
+        ASSERT_TRUE(doc);
+        const struct timespec times[2] = {{0, UTIME_NOW}, {12345, 0}};
+        ASSERT_EQ(0, utimensat(AT_FDCWD, own.c_str(), times, 0));
+        for (int turn : {90, 180}) {
+            ASSERT_TRUE(Doc(doc)->SetPageRotate(0, turn));
+            ASSERT_EQ(0, FOLVANE_SaveDocIncrementalUpdates(doc.get(), ""));
+            const std::string written = ReadFile(own);
+            EXPECT_EQ(original, written.substr(0, original.size()));
+            ExpectReadable(own, "", nullptr, words);
+            const std::string info = fzdoctest::Run({"pdfinfo", "-f", "1", "-l", "1", own}).output;
+            EXPECT_EQ(turn, PopplerRotation(info, 1)) << info;
+        }
+    }
 }

@@ -815,7 +815,7 @@ TEST(FzDocumentTest, IncrementalSavesToOwnFileAppend)
     EXPECT_EQ(3, reopened->GetPageCount());
 }
 
-TEST(FzDocumentTest, IncrementalSaveElsewhereCopiesTheDocumentFirst)
+TEST(FzDocumentTest, IncrementalSaveElsewhereIsAFullSave)
 {
     TempDir dir;
     const std::string path = dir.File("source.pdf");
@@ -832,14 +832,16 @@ TEST(FzDocumentTest, IncrementalSaveElsewhereCopiesTheDocumentFirst)
     EXPECT_FALSE(doc->Save(missing, &o));
     EXPECT_EQ(-1, fzdoctest::FileSize(missing));
 
-    // Onto an unrelated file: that file becomes this document plus its update.
+    // Onto an unrelated file, or a copy of the source: no update chains to those bytes, the
+    // file becomes this document written in full.
     const std::string other = dir.File("other.pdf");
     ASSERT_TRUE(fzdoctest::WriteFile(other, MakePdf({"<< /Type /Catalog /Pages 2 0 R >>",
                                                      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", Page(2, 999)})));
     std::string target = other;
     ASSERT_TRUE(doc->Save(target, &o));
     const std::string written = fzdoctest::ReadFile(other);
-    EXPECT_TRUE(StartsWith(written, original));
+    EXPECT_FALSE(StartsWith(written, original));
+    EXPECT_EQ(std::string::npos, written.find("0 0 999 100"));
     EXPECT_TRUE(QpdfChecks(other));
     EXPECT_EQ((std::vector<int>{6, 3, 4, 5}), QpdfPageObjects(other));
     // The source is untouched, and a later update of it still chains to its own sections.
@@ -921,14 +923,15 @@ TEST(FzDocumentTest, MemoryDocumentSaves)
     ASSERT_TRUE(doc->RemovePage(0));
     std::string none;
     EXPECT_FALSE(doc->Save(none, nullptr));
-    // An update onto an existing file copies the memory block first.
+    // An update onto an existing file: that file does not hold the memory block, so the
+    // document is written in full.
     const std::string out = dir.File("mem.pdf");
     ASSERT_TRUE(fzdoctest::WriteFile(out, "old"));
     pdf_write_options o = Options();
     o.do_incremental = 1;
     std::string target = out;
     ASSERT_TRUE(doc->Save(target, &o));
-    EXPECT_TRUE(StartsWith(fzdoctest::ReadFile(out), bytes));
+    EXPECT_FALSE(StartsWith(fzdoctest::ReadFile(out), bytes));
     EXPECT_TRUE(QpdfChecks(out));
     EXPECT_EQ((std::vector<int>{4, 5, 6}), QpdfPageObjects(out));
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 #include "FzDocTestSupport.h"
@@ -540,4 +542,20 @@ TEST(FolvaneApiRender, AParsedPageIsDrawnFromTheEnginesObjects)
     ASSERT_TRUE(b);
     EXPECT_TRUE(imagetest::NearColour(PixelAt(b.get(), 75, 125), {255, 255, 255, 255}, 0));
     EXPECT_EQ(1, FOLVANE_IsPageLoaded(doc.get(), 0));
+}
+
+// MuPDF keeps a record of some hundred bytes for every saved state: a million nested q would
+// take more than half a gigabyte. The process's peak memory hardly grows.
+TEST(FolvaneApiRender, AMillionSavedStatesTakeLittleMemory)
+{
+    DocPtr doc = Open(fzdoctest::CorpusFile("million-q.pdf"));
+    ASSERT_TRUE(doc);
+    rusage before{};
+    ASSERT_EQ(0, getrusage(RUSAGE_SELF, &before));
+    BitmapPtr b = Render(doc.get(), 0, FOLVANE_BITMAP_RGBA, 0.25f);
+    ASSERT_TRUE(b);
+    rusage after{};
+    ASSERT_EQ(0, getrusage(RUSAGE_SELF, &after));
+    // Kilobytes.
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 128 * 1024);
 }

@@ -452,7 +452,15 @@ TEST(FolvaneApiRender, RefusedPagesFollowTheViewFormatAndFlags)
         EXPECT_EQ(FOLVANE_GetBitmapFormat(want.get()), FOLVANE_GetBitmapFormat(got.get()));
         EXPECT_LE(DifferingShare(want.get(), got.get(), 48), 0.01);
     }
+    // Drawn, the page is neither loaded nor changed: a save keeps its content as it was.
     EXPECT_EQ(0, FOLVANE_IsPageLoaded(refused.get(), 0));
+    EXPECT_EQ(0, FOLVANE_IsDocDirty(refused.get()));
+    const std::string saved = refusedDir.File("saved.pdf");
+    const std::string expanded = refusedDir.File("expanded.pdf");
+    ASSERT_EQ(0, FOLVANE_SaveDoc(refused.get(), saved.c_str()));
+    EXPECT_EQ(0, fzdoctest::Run({"qpdf", "--check", saved}).status);
+    ASSERT_EQ(0, fzdoctest::Run({"qpdf", "--qdf", "--object-streams=disable", saved, expanded}).status);
+    EXPECT_NE(std::string::npos, fzdoctest::ReadFile(expanded).find(kRefusedPrefix + drawing));
 
     // Printing also evaluates optional content for printing. The square of the group that is
     // off in print, at PDF (100, 30) to (140, 70), lands at device (40, 100) on the turned page.

@@ -1,6 +1,7 @@
 // One fuzz input through the engine's document path: open from memory, page count and sizes,
 // the first pages loaded (content parsed, edit model built), the first page written back,
-// each drawn small by the renderer, document information, a full save and close. Built as a libFuzzer target and, with a small
+// each drawn small by the renderer (a page whose content is refused through the interface, by
+// the library's interpreter), document information, a full save and close. Built as a libFuzzer target and, with a small
 // main that feeds it files, as an ordinary test over the corpus and the regressions.
 
 #include <stdint.h>
@@ -10,6 +11,7 @@
 #include <climits>
 #include <string>
 
+#include "FolvaneBitmapApi.h"
 #include "FolvaneDocumentApi.h"
 #include "FolvanePageApi.h"
 #include "document/PdfDocument.h"
@@ -38,12 +40,18 @@ std::string TempPdfPath()
     return pattern;
 }
 
+bool SmallEnough(const folvane::PdfSize& size)
+{
+    const float w = size.width * kRenderZoom, h = size.height * kRenderZoom;
+    return w >= 1 && h >= 1 && w * h <= kMaxRenderPixels;
+}
+
 void RenderSmall(folvane::PdfPage* page)
 {
     const folvane::PdfSize size = page->GetPageSize();
-    const float w = size.width * kRenderZoom, h = size.height * kRenderZoom;
-    if (!(w >= 1 && h >= 1) || w * h > kMaxRenderPixels)
+    if (!SmallEnough(size))
         return;
+    const float w = size.width * kRenderZoom, h = size.height * kRenderZoom;
     folvane::PdfBitmap bitmap;
     if (!bitmap.Allocate(static_cast<int32_t>(w), static_cast<int32_t>(h), 5))
         return;
@@ -74,8 +82,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     folvane::PdfDocument* engine = reinterpret_cast<folvane::PdfDocument*>(doc);
     for (int32_t i = 0; i < pages && i < kPagesLoaded; ++i) {
         folvane::PdfPage* page = engine->LoadPage(i);
-        if (page)
+        if (page) {
             RenderSmall(page);
+        } else if (SmallEnough(engine->GetPageSize(i))) {
+            FOLVANE_DestroyBitmap(FOLVANE_RenderPageBitmap(doc, i, FOLVANE_BITMAP_RGBA, kRenderZoom,
+                                                           FOLVANE_PAGE_ROTATE_NONE, nullptr, 0, nullptr));
+        }
         // A page read whole is written back as an edit would write it; one that was not is
         // never written back.
         if (page && i == 0 && page->ReloadPageObjects(0)) {

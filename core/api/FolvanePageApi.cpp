@@ -12,6 +12,7 @@
 #include "api/PdfViewMatrix.h"
 #include "document/PdfDocument.h"
 #include "page/PdfPage.h"
+#include "types/Geometry.h"
 #include "types/PdfSize.h"
 #include "undo/PdfUndoRedoManager.h"
 
@@ -102,15 +103,18 @@ PdfMatrix PageViewMatrix(const PdfPage* page, FOLVANE_PAGE_ROTATE rotate, float 
     return PdfViewMatrix::MakePageViewMatrix(rotate, size.width, size.height, scale, scale);
 }
 
-// The device rectangle cut to the page's media box in rotated page space; false when nothing
-// of it is left (or it had no area to begin with).
+// The device rectangle cut to the page's media box in rotated page space; false when less than
+// a page side of it is left (or it had no area, or no finite corners, to begin with).
 bool CropRectOf(PdfPage* page, const FOLVANE_DEVICE_RECT_F_s& rect, PdfRect* out)
 {
+    if (!std::isfinite(rect.x0) || !std::isfinite(rect.y0) || !std::isfinite(rect.x1) || !std::isfinite(rect.y1))
+        return false;
     PdfRect r = page->DeviceToRotatedRect(RectOf(rect));
     if (IsDegenerate(r))
         return false;
     const PdfRect cut = Overlap(r, page->GetMediaRect());
-    if (!(cut.x1 > cut.x0) || !(cut.y1 > cut.y0))
+    // A crop box makes the page's size: the same limits as a size.
+    if (!folvane::IsUsablePageSize(cut.x1 - cut.x0, cut.y1 - cut.y0))
         return false;
     *out = cut;
     return true;

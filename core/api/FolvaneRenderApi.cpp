@@ -51,8 +51,16 @@ folvane_bitmap FOLVANE_RenderPageBitmap(folvane_document doc, int32_t index, FOL
     return folvane::FolvaneGuarded<folvane_bitmap>(nullptr, [&]() -> folvane_bitmap {
         PdfDocument* document = reinterpret_cast<PdfDocument*>(doc);
         folvane::PdfPage* page = document->LoadPage(index);
-        if (!page)
-            return nullptr;
+        // A page whose content the engine refused is still shown: through a page record of its
+        // own, outside the page map, so that it is never edited or written back.
+        std::unique_ptr<folvane::PdfPage> refused;
+        if (!page) {
+            refused.reset(document->CreatePage(index));
+            if (!refused)
+                return nullptr;
+            refused->RebuildAnnotElements();
+            page = refused.get();
+        }
         const folvane::PdfSize size = page->GetPageSize();
         const PdfRect area = clip ? PdfRect{clip->x0, clip->y0, clip->x1, clip->y1}
                                   : PdfRect{0, 0, size.width, size.height};
@@ -75,7 +83,10 @@ folvane_bitmap FOLVANE_RenderPageBitmap(folvane_document doc, int32_t index, FOL
         const bool printing = (flags & FOLVANE_RENDER_PRINTING) != 0;
         // Whatever the renderer reports, the bitmap holds what could be drawn.
         folvane::PdfObjectRenderer renderer;
-        renderer.RenderPage(page, bitmap.Get(), box, comments, view, printing, nullptr, stop.get());
+        if (refused)
+            renderer.RenderStoredPage(page, bitmap.Get(), box, comments, view, printing, nullptr, stop.get());
+        else
+            renderer.RenderPage(page, bitmap.Get(), box, comments, view, printing, nullptr, stop.get());
         if (format == FOLVANE_BITMAP_BGRX || format == FOLVANE_BITMAP_BGRA)
             bitmap->InvertRgb();
         return reinterpret_cast<folvane_bitmap>(bitmap.Detach());

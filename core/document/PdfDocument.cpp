@@ -960,6 +960,9 @@ bool PdfDocument::SplitPages(const PdfPageSelection& selection, bool keep, const
 
 bool PdfDocument::SetPageSizeInRange(const PdfPageSelection& selection, const PdfSize& size)
 {
+    // Every page would refuse it: that is no success.
+    if (!IsUsablePageSize(size.width, size.height))
+        return false;
     const std::vector<int> indices = SelectedPages(selection);
     if (indices.empty())
         return false;

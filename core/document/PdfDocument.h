@@ -133,7 +133,7 @@ public:
     // Page-list operations. None records an undo step. Operations that change pages act on
     // every selected page once, however often the selection names it, and on the page object
     // the list names (refusing when the tree no longer holds it there). Sizes must be finite,
-    // above 0 and at most kMaxPageExtent.
+    // kMinPageExtent to kMaxPageExtent.
     // Sorted; an index named twice in the explicit list is listed twice.
     std::vector<int> GetPageIndexList(const PdfPageSelection& selection) const;
     // Before the page at index; appended when index has no page.

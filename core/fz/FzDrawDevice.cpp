@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <locale>
 #include <sstream>
 
@@ -151,6 +152,9 @@ struct FzDrawDevice::Impl {
     std::vector<Entry> stack;
     // Set by BeginGroup / BeginMask for the one begin call they make.
     bool pendingTransfer = false;
+    std::function<bool()> stop;
+    int* abort = nullptr;
+    bool stopped = false;
     // Stand-ins for a missing path or text: the library's clip calls measure their shape
     // before anything else, and an empty shape clips everything away.
     fz_path* emptyPath = nullptr;
@@ -163,7 +167,17 @@ struct FzDrawDevice::Impl {
 
     static Impl* Of(fz_device* dev) { return reinterpret_cast<Forwarder*>(dev)->impl; }
 
-    fz_device* Target() const { return stack.empty() ? draw : stack.back().inner; }
+    // Where drawing goes now: nowhere once the stop check has answered true, which it is asked
+    // before every call that draws or opens an entry.
+    fz_device* Target()
+    {
+        if (!stopped && stop && stop()) {
+            stopped = true;
+            if (abort)
+                *abort = 1;
+        }
+        return stopped ? nullptr : stack.empty() ? draw : stack.back().inner;
+    }
     fz_irect Area() const { return stack.empty() ? baseArea : stack.back().area; }
     fz_colorspace* Space() const { return stack.empty() ? baseCs : stack.back().cs; }
 
@@ -966,6 +980,15 @@ void FzDrawDevice::Release()
     delete impl;
     m_impl = nullptr;
     m_device = nullptr;
+}
+
+void FzDrawDevice::SetStopCheck(std::function<bool()> stop, int* abort)
+{
+    if (!m_impl)
+        return;
+    m_impl->stop = std::move(stop);
+    m_impl->abort = m_impl->stop ? abort : nullptr;
+    m_impl->stopped = false;
 }
 
 int FzDrawDevice::GetDepth() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,13 @@ public:
     // Tests: with a trace every call appends one line (see the .cpp for the format), also
     // when the library fails it.
     void SetTrace(std::vector<std::string>* trace) { m_trace = trace; }
+
+    // For a run of the library's own interpreter: every later call that draws or opens an entry
+    // first asks `stop`; from its first true answer on, those calls go nowhere (entries still
+    // open and close, so the stack stays balanced) and `*abort` is set to 1, the abort flag of
+    // the cookie the interpreter was given, which ends its run at the next operator. A null
+    // `stop` ends the check and draws again.
+    void SetStopCheck(std::function<bool()> stop, int* abort);
 
     // Open clip, mask, group and tile entries; 0 without a device.
     int GetDepth() const;

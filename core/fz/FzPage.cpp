@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "fz/FzBuffer.h"
+#include "fz/FzDrawDevice.h"
 #include "fz/FzGeometry.h"
 #include "fz/FzGuard.h"
 #include "fz/FzReference.h"
@@ -829,6 +831,177 @@ fz_image* FzPage::RenderStoredContent(float width, float height, const PdfMatrix
         image = nullptr;
     }
     return image;
+}
+
+} // namespace folvane
+
+namespace folvane {
+
+namespace {
+
+// What one run of the library's interpreter may still do. The interpreter reaches it through
+// the operators of its processor that are replaced (q, Q, Do of a form): one run at a time on
+// a thread, and the processor is known by its address.
+struct RunLimits {
+    pdf_processor* proc = nullptr;
+    void (*save)(fz_context*, pdf_processor*) = nullptr;
+    void (*restore)(fz_context*, pdf_processor*) = nullptr;
+    void (*form)(fz_context*, pdf_processor*, const char*, pdf_obj*, pdf_obj*) = nullptr;
+    int* abort = nullptr;
+    int64_t depth = 0;
+    // Saves not passed on, each with its restore to come: always the innermost ones.
+    int64_t dropped = 0;
+    int64_t formsLeft = FzPage::kMaxFormRuns;
+};
+
+thread_local RunLimits* t_runLimits = nullptr;
+
+RunLimits* LimitsOf(pdf_processor* proc)
+{
+    RunLimits* limits = t_runLimits;
+    return limits && limits->proc == proc ? limits : nullptr;
+}
+
+void LimitedSave(fz_context* ctx, pdf_processor* proc)
+{
+    RunLimits* l = LimitsOf(proc);
+    if (!l)
+        return;
+    if (l->dropped > 0 || l->depth >= FzPage::kMaxSavedStates) {
+        ++l->dropped;
+        return;
+    }
+    ++l->depth;
+    l->save(ctx, proc);
+}
+
+void LimitedRestore(fz_context* ctx, pdf_processor* proc)
+{
+    RunLimits* l = LimitsOf(proc);
+    if (!l)
+        return;
+    if (l->dropped > 0) {
+        --l->dropped;
+        return;
+    }
+    if (l->depth > 0)
+        --l->depth;
+    l->restore(ctx, proc);
+}
+
+void LimitedForm(fz_context* ctx, pdf_processor* proc, const char* name, pdf_obj* form, pdf_obj* resources)
+{
+    RunLimits* l = LimitsOf(proc);
+    if (!l)
+        return;
+    // A stop must also end the forms nested in the one being drawn.
+    if (*l->abort)
+        return;
+    if (l->formsLeft <= 0) {
+        *l->abort = 1;
+        return;
+    }
+    --l->formsLeft;
+    l->form(ctx, proc, name, form, resources);
+}
+
+// Installs the limits on the processor for the guard's lifetime.
+class RunLimitsScope {
+public:
+    explicit RunLimitsScope(RunLimits& limits) : m_previous(t_runLimits) { t_runLimits = &limits; }
+    RunLimitsScope(const RunLimitsScope&) = delete;
+    RunLimitsScope& operator=(const RunLimitsScope&) = delete;
+    ~RunLimitsScope() { t_runLimits = m_previous; }
+
+private:
+    RunLimits* m_previous;
+};
+
+void InstallLimits(pdf_processor* proc, RunLimits& limits)
+{
+    limits.proc = proc;
+    limits.save = proc->op_q;
+    limits.restore = proc->op_Q;
+    limits.form = proc->op_Do_form;
+    if (limits.save)
+        proc->op_q = LimitedSave;
+    if (limits.restore)
+        proc->op_Q = LimitedRestore;
+    if (limits.form)
+        proc->op_Do_form = LimitedForm;
+}
+
+} // namespace
+
+bool FzPage::RunStoredContents(FzDrawDevice& device, const PdfMatrix& pdfToDevice, bool printing,
+                               const std::function<bool()>& stop)
+{
+    fz_device* dev = device.GetDevice();
+    pdf_page* page = dev ? GetLibraryPage() : nullptr;
+    if (!page)
+        return false;
+    fz_context* ctx = m_pageDict.GetContext();
+    pdf_document* doc = m_pageDict.GetLibraryDocument();
+    const fz_matrix ctm = ToFz(pdfToDevice);
+    const fz_rect bounds = fz_transform_rect(ToFz(GetVisibleBox()), ctm);
+    const int depth = device.GetDepth();
+    fz_cookie cookie{};
+    RunLimits limits;
+    limits.abort = &cookie.abort;
+    RunLimitsScope scope(limits);
+    device.SetStopCheck(stop, &cookie.abort);
+
+    // As the library runs a page's contents, with our limits on the processor.
+    bool ran = false;
+    fz_default_colorspaces* defaults = nullptr;
+    fz_colorspace* groupSpace = nullptr;
+    pdf_processor* proc = nullptr;
+    fz_var(ran);
+    fz_var(defaults);
+    fz_var(groupSpace);
+    fz_var(proc);
+    fz_try(ctx)
+    {
+        defaults = pdf_load_default_colorspaces(ctx, doc, page);
+        if (defaults)
+            fz_set_default_colorspaces(ctx, dev, defaults);
+        if (page->transparency) {
+            pdf_obj* group = pdf_page_group(ctx, page);
+            if (group) {
+                pdf_obj* cs = pdf_dict_get(ctx, group, PDF_NAME(CS));
+                if (cs) {
+                    fz_try(ctx) { groupSpace = pdf_load_colorspace(ctx, cs); }
+                    fz_catch(ctx) { groupSpace = nullptr; }
+                    if (groupSpace && !fz_is_valid_blend_colorspace(ctx, groupSpace)) {
+                        fz_drop_colorspace(ctx, groupSpace);
+                        groupSpace = nullptr;
+                    }
+                }
+            } else {
+                groupSpace = fz_keep_colorspace(ctx, fz_default_output_intent(ctx, defaults));
+            }
+            fz_begin_group(ctx, dev, bounds, groupSpace, 1, 0, 0, 1);
+        }
+        proc = pdf_new_run_processor(ctx, dev, ctm, printing ? "Print" : "View", nullptr, defaults, &cookie);
+        InstallLimits(proc, limits);
+        pdf_process_contents(ctx, proc, doc, pdf_page_resources(ctx, page), pdf_page_contents(ctx, page), &cookie);
+        pdf_close_processor(ctx, proc);
+        ran = true;
+    }
+    fz_always(ctx)
+    {
+        pdf_drop_processor(ctx, proc);
+        fz_drop_colorspace(ctx, groupSpace);
+        fz_drop_default_colorspaces(ctx, defaults);
+    }
+    fz_catch(ctx)
+    {
+        ran = false;
+    }
+    device.SetStopCheck(nullptr, nullptr);
+    // The page group, and whatever a failed run left open.
+    device.PopTo(depth);
+    return ran;
 }
 
 } // namespace folvane

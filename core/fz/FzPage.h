@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "types/PdfSize.h"
 
 namespace folvane {
+
+class FzDrawDevice;
 
 // The binding layer's record of one page: the page dictionary, the transforms PDF space ->
 // rotated space (visible box at the origin, page rotation applied, y up) and rotated space ->
@@ -34,6 +37,18 @@ public:
     // pixmap over the box (0, 0, width, height) through `matrix` (rounded outwards), as an
     // image; one reference for the caller, null when the page cannot be loaded or drawn.
     fz_image* RenderStoredContent(float width, float height, const PdfMatrix& matrix);
+    // The page's stored content, without its annotations, drawn by the library's own
+    // interpreter onto the device through `pdfToDevice` (PDF space to the device), with optional
+    // content evaluated for printing or viewing. `stop` is asked before every drawing call and
+    // ends the run once it answers true. Limits the interpreter lacks: saved states nested
+    // deeper than kMaxSavedStates are not saved (it keeps a large record for each), and no more
+    // than kMaxFormRuns forms are drawn (forms that paint each other twice double at every
+    // level). False when the library page cannot be loaded or the library fails the run; the
+    // device then holds what was drawn, with the entries the run opened closed.
+    static constexpr int kMaxSavedStates = 2048;
+    static constexpr int kMaxFormRuns = 100000;
+    bool RunStoredContents(FzDrawDevice& device, const PdfMatrix& pdfToDevice, bool printing,
+                           const std::function<bool()>& stop);
 
     const PdfMatrix& GetDeviceMatrix() const { return m_deviceMatrix; }
     const PdfMatrix& GetRotatedMatrix() const { return m_rotatedMatrix; }

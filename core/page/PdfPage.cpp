@@ -59,6 +59,12 @@ bool IsFiniteRect(const PdfRect& r)
     return std::isfinite(r.x0) && std::isfinite(r.y0) && std::isfinite(r.x1) && std::isfinite(r.y1);
 }
 
+// A box whose sides make a page size SetPageSize accepts.
+bool IsUsableBox(const PdfRect& r)
+{
+    return IsUsablePageSize(std::fabs(r.x1 - r.x0), std::fabs(r.y1 - r.y0));
+}
+
 bool IsInvertible(const PdfMatrix& m)
 {
     for (float v : {m.a, m.b, m.c, m.d, m.e, m.f}) {
@@ -1204,6 +1210,8 @@ bool PdfPage::ApplyPageSizeInfo(const PdfPageSizeInfo* info)
         document->SetPageSizeInfo(number, *info);
     const PdfPageSizeInfo record = document->GetPageSizeInfo(number);
     if (IsDegenerate(record.mediaBox) || !IsFiniteRect(record.mediaBox) || !IsFiniteRect(record.cropBox))
+        return false;
+    if (!IsUsableBox(record.mediaBox) || (!IsDegenerate(record.cropBox) && !IsUsableBox(record.cropBox)))
         return false;
     // The content goes back through the inverse: a matrix without one cannot undo anything.
     if (!IsInvertible(record.matrix))

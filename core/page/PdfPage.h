@@ -208,13 +208,14 @@ public:
     PdfSize GetPageSize() const;
     // Resizes the page to the size (swapped in place for Rotate 90/270) and fits the content
     // into it; the page's resize record is kept by the document and copied into info. A size
-    // that is not finite, not above 0 or larger than kMaxPageExtent is refused.
+    // that is not finite, below kMinPageExtent or above kMaxPageExtent is refused.
     bool SetPageSize(PdfSize& size, PdfPageSizeInfo* info);
     // Scales the content and annotations uniformly into the new size, centred; the identity
     // (and no change) when a scale is 0 or not finite.
     PdfMatrix FitContentToSize(const PdfSize& oldSize, const PdfSize& newSize, float offsetX, float offsetY);
     // Undoes this page's pending resize (the given record first becomes it); false when the
-    // page has none, or its matrix has no inverse or its boxes are not finite.
+    // page has none, or its matrix has no inverse or its boxes are not finite, or a box (the
+    // crop box unless degenerate) is not a size SetPageSize accepts.
     bool ApplyPageSizeInfo(const PdfPageSizeInfo* info);
     // Whether one image covers at least `fraction` of the page area: IsScannedPage only on a
     // page with objects and without text blocks, with image boxes as they are; HasImageCoveredPage

@@ -245,6 +245,35 @@ int PdfObjectRenderer::RenderPage(PdfPage* page, PdfBitmap* bitmap, const PdfInt
     return 1;
 }
 
+int PdfObjectRenderer::RenderStoredPage(PdfPage* page, PdfBitmap* bitmap, const PdfIntRect& rect, bool drawComments,
+                                        const PdfMatrix& view, bool printing, const int32_t* cancel,
+                                        PdfRenderClient* client)
+{
+    FzPage* fzPage = page ? page->GetFzPage() : nullptr;
+    if (!fzPage || !Begin(page, bitmap, rect))
+        return 0;
+    m_cancel = cancel;
+    m_client = client;
+    m_page = page;
+    if (m_document) {
+        PdfOptionalContent* content = m_document->GetOptionalContent();
+        if (content && content->HasOCProperties())
+            m_ocContext = new PdfOCContext(content, printing ? 1 : 0);
+    }
+    const PdfMatrix M = Concat(Concat(page->GetRotatedMatrix(), page->GetDeviceMatrix()), view);
+    // The stop is asked before every drawing call, the first one included, as the walk asks
+    // before every object.
+    PdfMatrix inverse;
+    if (Invert(M, &inverse))
+        fzPage->RunStoredContents(m_device, M, printing, [this] { return IsCancelled(); });
+    // The library page was loaded for this one drawing; edits of the document must not meet it.
+    fzPage->DropLibraryPage();
+    m_cancel = nullptr;
+    m_client = nullptr;
+    DrawAnnotations(page, M, drawComments, printing);
+    return 1;
+}
+
 int PdfObjectRenderer::RenderObject(PdfPage* page, PdfPageObject* object, PdfBitmap* bitmap, const PdfIntRect& rect,
                                     const PdfMatrix& view)
 {

@@ -63,6 +63,12 @@ public:
     // drawn at all (no page, or a bitmap the device cannot draw on).
     int RenderPage(PdfPage* page, PdfBitmap* bitmap, const PdfIntRect& rect, bool drawComments,
                    const PdfMatrix& view, bool printing, const int32_t* cancel, PdfRenderClient* client);
+    // RenderPage for a page whose content the engine refused to parse (it holds no objects):
+    // the stored content is drawn by the library's own interpreter instead, stopped by `cancel`
+    // and `client` as the object walk is, and the annotations are drawn as RenderPage draws
+    // them. 1, also when the library failed part of the content; 0 as RenderPage.
+    int RenderStoredPage(PdfPage* page, PdfBitmap* bitmap, const PdfIntRect& rect, bool drawComments,
+                         const PdfMatrix& view, bool printing, const int32_t* cancel, PdfRenderClient* client);
     // One object with its clip, whatever its box and visibility. 1, or 0 as RenderPage.
     int RenderObject(PdfPage* page, PdfPageObject* object, PdfBitmap* bitmap, const PdfIntRect& rect,
                      const PdfMatrix& view);

@@ -26,7 +26,8 @@ float MatrixTranslateY(const PdfMatrix& m) { return m.f; }
 bool IsUsablePageSize(float width, float height)
 {
     // Written this way round so that NaN fails every test.
-    return width > 0 && height > 0 && width <= kMaxPageExtent && height <= kMaxPageExtent;
+    return width >= kMinPageExtent && height >= kMinPageExtent && width <= kMaxPageExtent
+        && height <= kMaxPageExtent;
 }
 
 int NormalizeAngle(int degrees)

@@ -22,7 +22,10 @@ float MatrixTranslateY(const PdfMatrix& m);
 // The largest page side: 15 million inches, the most a PDF reader accepts. Bigger numbers
 // are written in a form other readers cannot parse.
 constexpr float kMaxPageExtent = 1.08e9f;
-// A width and height a page can have: finite, above 0 and at most kMaxPageExtent.
+// The smallest page side: one point (1/72 inch). A smaller page cannot be shown or printed,
+// and its content would be scaled by thousands of times to fit it.
+constexpr float kMinPageExtent = 1.0f;
+// A width and height a page can have: finite, kMinPageExtent to kMaxPageExtent.
 bool IsUsablePageSize(float width, float height);
 
 // Whole degrees into 0..359.

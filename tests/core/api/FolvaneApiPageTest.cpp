@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -664,4 +665,72 @@ TEST(FolvaneApiPage, ClosingAPageDropsTheStepsThatHoldIt)
     EXPECT_EQ(1, undo->Redo());
     EXPECT_EQ(2, first);
     EXPECT_EQ(0, undo->Redo());
+}
+
+// Every entry point that gives a page its size refuses sizes below a point (1/72 inch), above
+// the largest page side and not finite, and changes nothing then. A crop box is first cut to
+// the 600 x 800 media box, so only its small or broken sides are refused (the large ones are
+// cut to the page).
+TEST(FolvaneApiPage, PageSizesBelowAPointOrBeyondTheLimitsAreRefused)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float width, height;
+        bool size; // accepted as a page size
+        bool crop; // accepted as a crop rectangle
+    };
+    const Case cases[] = {
+        {0, 0, false, false},         {1e-30f, 1e-7f, false, false}, {0.5f, 0.5f, false, false},
+        {0.5f, 500, false, false},    {500, 0.99f, false, false},    {1, 1, true, true},
+        {14400, 14400, true, true},   {1.1e9f, 500, false, true},    {nan, 500, false, false},
+        {500, nan, false, false},     {inf, 500, false, false},      {500, -inf, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const FOLVANE_SIZE_s size{c.width, c.height};
+        const int32_t want = c.size ? 1 : 0;
+
+        DocPtr created(FOLVANE_NewDoc(&size, 1, nullptr));
+        EXPECT_EQ(c.size, created != nullptr);
+
+        ApiDoc doc({{"/MediaBox [0 0 600 800]"}, "", {{0, "0 0 1 rg 10 20 30 40 re f"}}});
+        ASSERT_TRUE(doc.Get());
+        EXPECT_EQ(want, FOLVANE_InsertPage(doc.Get(), 0, &size));
+        EXPECT_EQ(want, FOLVANE_AddPages(doc.Get(), &size, 2, 0));
+        const int pages = FOLVANE_GetPageCount(doc.Get());
+        EXPECT_EQ(c.size ? 4 : 1, pages);
+        const int last = pages - 1; // the 600 x 800 page
+
+        FOLVANE_SIZE_s before{};
+        ASSERT_EQ(1, FOLVANE_GetPageSize(doc.Get(), last, &before));
+        FOLVANE_PAGE_SIZE_INFO_s info{};
+        EXPECT_EQ(want, FOLVANE_SetPageSize(doc.Get(), last, &size, &info));
+        FOLVANE_PAGE_RANGE_s all{};
+        all.all = 1;
+        EXPECT_EQ(want, FOLVANE_SetPageSizeInRange(doc.Get(), &all, &size));
+        EXPECT_EQ(want, FOLVANE_UpdatePageSize(doc.Get(), last, &size));
+        if (!c.size) {
+            FOLVANE_SIZE_s after{};
+            ASSERT_EQ(1, FOLVANE_GetPageSize(doc.Get(), last, &after));
+            EXPECT_FLOAT_EQ(before.width, after.width);
+            EXPECT_FLOAT_EQ(before.height, after.height);
+        }
+
+        // A resize record carrying such a media box is refused as well.
+        ApiDoc restore({{"/MediaBox [0 0 600 800]"}, "", {{0, "0 0 1 rg 10 20 30 40 re f"}}});
+        FOLVANE_PAGE_SIZE_INFO_s record{};
+        record.mediaBox[2] = c.width;
+        record.mediaBox[3] = c.height;
+        record.matrix[0] = record.matrix[3] = 1;
+        EXPECT_EQ(want, FOLVANE_SetPageSizeInfo(restore.Get(), 0, &record));
+
+        ApiDoc crop({{"/MediaBox [0 0 600 800]", "/MediaBox [0 0 600 800]"}, "", {}});
+        const FOLVANE_DEVICE_RECT_F_s rect{0, 0, c.width, c.height};
+        EXPECT_EQ(c.crop ? 1 : 0, FOLVANE_SetPageCropRect(crop.Get(), 0, &rect));
+        FOLVANE_PAGE_RANGE_s second{};
+        second.from = 1;
+        second.to = 1;
+        EXPECT_EQ(c.crop ? 1 : 0, FOLVANE_SetPageCropRectInRange(crop.Get(), &second, &rect));
+    }
 }

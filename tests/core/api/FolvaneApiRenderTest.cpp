@@ -3,10 +3,14 @@
 // against MuPDF's own command-line renderer on real pages.
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +19,8 @@
 #include "api/FolvaneBitmapApi.h"
 #include "api/FolvaneDocumentApi.h"
 #include "api/FolvanePageApi.h"
+#include "document/PdfDocument.h"
+#include "page/PdfPage.h"
 #include "types/PdfBitmap.h"
 
 namespace {
@@ -36,10 +42,10 @@ using BitmapPtr = std::unique_ptr<folvane_bitmap_s, BitmapCloser>;
 
 // A file of one 200 x 200 page with the content (and further objects from 5 on) in `dir`.
 std::string OnePagePdf(const fzdoctest::TempDir& dir, const std::string& content, const std::string& pageExtra = "",
-                       const std::vector<std::string>& extra = {})
+                       const std::vector<std::string>& extra = {}, const std::string& catalogExtra = "")
 {
     std::vector<std::string> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Catalog /Pages 2 0 R " + catalogExtra + " >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R " + pageExtra + " >>",
         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
@@ -308,4 +314,256 @@ TEST(FolvaneApiRender, PixelsMatchMutoolAtZoomsAndRotations)
         EXPECT_EQ(mutool.height, mine.height) << what;
         EXPECT_LE(imagetest::DifferingShare(mine, mutool, kTolerance), kMaxShare) << what;
     }
+}
+
+namespace {
+
+// A real beyond the float range: the engine refuses the whole content, the library skips the
+// path it starts, which paints nothing.
+const std::string kRefusedPrefix = std::string(40, '9') + ".5 0 m n\n";
+
+std::string Repeat(const std::string& piece, int count)
+{
+    std::string out;
+    out.reserve(piece.size() * static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        out += piece;
+    return out;
+}
+
+// The share of pixels where some byte differs by more than `tolerance`; 1 when the bitmaps
+// differ in size or format.
+double DifferingShare(folvane_bitmap a, folvane_bitmap b, int tolerance)
+{
+    const folvane::PdfBitmap* x = Engine(a);
+    const folvane::PdfBitmap* y = Engine(b);
+    if (x->GetFormat() != y->GetFormat() || x->GetWidth() != y->GetWidth() || x->GetHeight() != y->GetHeight())
+        return 1.0;
+    const int bytes = x->GetFormat() == 3 ? 2 : 4;
+    long long differing = 0;
+    for (int row = 0; row < x->GetHeight(); ++row) {
+        const unsigned char* p = x->GetRow(row);
+        const unsigned char* q = y->GetRow(row);
+        for (int i = 0; i < x->GetWidth(); ++i) {
+            for (int c = 0; c < bytes; ++c) {
+                if (std::abs(int(p[i * bytes + c]) - int(q[i * bytes + c])) > tolerance) {
+                    ++differing;
+                    break;
+                }
+            }
+        }
+    }
+    return double(differing) / (double(x->GetWidth()) * x->GetHeight());
+}
+
+} // namespace
+
+// A page whose content the engine refuses to parse is drawn by MuPDF's own interpreter, as
+// poppler draws it.
+TEST(FolvaneApiRender, RefusedPagesAreDrawnAsPopplerDrawsThem)
+{
+    fzdoctest::TempDir dir, referenceDir, deepDir;
+    const std::string square = " 0 0 100 100 re f";
+    // Poppler takes minutes and gigabytes over a million q: it draws the page without them.
+    const std::string millionQReference = OnePagePdf(referenceDir, "q q q" + square);
+    // Saved states deeper than the library is let keep: the clip and colour set down there
+    // still end with the outermost Q.
+    const std::string deep = OnePagePdf(deepDir, Repeat("q ", 3000) + "0 0 60 60 re W n 1 0 0 rg" + square +
+                                                     Repeat(" Q", 3000) + " 120 120 50 50 re f");
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string reference;
+        int x, y; // a device pixel at zoom 0.5 that the page paints black or red
+    };
+    const Case cases[] = {
+        {"real beyond the float range", fzdoctest::CorpusFile("numbers-out-of-range.pdf"),
+         fzdoctest::CorpusFile("numbers-out-of-range.pdf"), 25, 75},
+        {"a million q", fzdoctest::CorpusFile("million-q.pdf"), millionQReference, 25, 75},
+        {"3000 nested q", deep, deep, 70, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DocPtr doc = Open(c.file);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(nullptr, reinterpret_cast<folvane::PdfDocument*>(doc.get())->LoadPage(0));
+        BitmapPtr ours = Render(doc.get(), 0, FOLVANE_BITMAP_RGBA, 0.5f);
+        ASSERT_TRUE(ours);
+        const imagetest::Raster poppler = imagetest::PopplerRender(c.reference, dir.File("poppler"), 1, 36);
+        ASSERT_GT(poppler.width, 0);
+        const imagetest::Raster mine = ToRaster(ours.get());
+        EXPECT_EQ(poppler.width, mine.width);
+        EXPECT_EQ(poppler.height, mine.height);
+        EXPECT_LE(imagetest::DifferingShare(mine, poppler, 48), 0.005);
+        EXPECT_FALSE(imagetest::NearColour(PixelAt(ours.get(), c.x, c.y), {255, 255, 255, 255}, 16));
+        // Drawing it does not enter it in the page map: it is never edited or written back.
+        EXPECT_EQ(0, FOLVANE_IsPageLoaded(doc.get(), 0));
+    }
+}
+
+// The same drawing on a page the engine parses and on one it refuses: the library's drawing of
+// the refused one follows the view, the pixel box, the format and the flags as the engine's
+// drawing of the other does.
+TEST(FolvaneApiRender, RefusedPagesFollowTheViewFormatAndFlags)
+{
+    // Turned and cropped, with a comment and a comment shown in print only.
+    const std::string drawing = "1 0 0 rg 30 40 50 60 re f 0 0 1 rg 120 120 30 20 re f";
+    const std::string ap = "0 0.5 0 rg 0 0 30 30 re f";
+    const std::string page = "/CropBox [10 20 190 190] /Rotate 90 /Annots [5 0 R 6 0 R] "
+                             "/Resources << /Properties << /P 8 0 R >> >>";
+    const std::vector<std::string> extra = {
+        "<< /Type /Annot /Subtype /Square /Rect [40 130 70 160] /F 4 /AP << /N 7 0 R >> >>",
+        "<< /Type /Annot /Subtype /Square /Rect [140 50 170 80] /F 36 /AP << /N 7 0 R >> >>",
+        "<< /Type /XObject /Subtype /Form /BBox [0 0 30 30] /Length " + std::to_string(ap.size()) + " >>\nstream\n" +
+            ap + "\nendstream",
+        "<< /Type /OCG /Name (screen only) /Usage << /Print << /PrintState /OFF >> /View << /ViewState /ON >> >> >>",
+    };
+    const std::string catalog = "/OCProperties << /OCGs [8 0 R] /D << /Order [8 0 R] /AS [<< /Event /Print "
+                                "/Category [/Print] /OCGs [8 0 R] >>] >> >>";
+    fzdoctest::TempDir parsedDir, refusedDir, optionalDir;
+    DocPtr parsed = Open(OnePagePdf(parsedDir, drawing, page, extra, catalog));
+    DocPtr refused = Open(OnePagePdf(refusedDir, kRefusedPrefix + drawing, page, extra, catalog));
+    ASSERT_TRUE(parsed && refused);
+    ASSERT_EQ(nullptr, reinterpret_cast<folvane::PdfDocument*>(refused.get())->LoadPage(0));
+    ASSERT_NE(nullptr, reinterpret_cast<folvane::PdfDocument*>(parsed.get())->LoadPage(0));
+
+    struct Case {
+        const char* what;
+        FOLVANE_BITMAP_FORMAT format;
+        float zoom;
+        FOLVANE_PAGE_ROTATE rotate;
+        bool clip;
+        FOLVANE_DEVICE_RECT_F_s rect;
+        int flags;
+    };
+    const Case cases[] = {
+        {"plain", FOLVANE_BITMAP_RGBA, 1, FOLVANE_PAGE_ROTATE_NONE, false, {}, 0},
+        {"half, turned", FOLVANE_BITMAP_RGBA, 0.5f, FOLVANE_PAGE_ROTATE_90, false, {}, 0},
+        {"clipped, turned back", FOLVANE_BITMAP_BGRA, 2, FOLVANE_PAGE_ROTATE_270, true, {20, 30, 120, 100}, 0},
+        {"gray", FOLVANE_BITMAP_GRAY_ALPHA, 1, FOLVANE_PAGE_ROTATE_180, false, {}, 0},
+        {"no comments", FOLVANE_BITMAP_RGBA, 1, FOLVANE_PAGE_ROTATE_NONE, false, {}, FOLVANE_RENDER_NO_COMMENTS},
+        {"printing", FOLVANE_BITMAP_RGBX, 1, FOLVANE_PAGE_ROTATE_NONE, false, {}, FOLVANE_RENDER_PRINTING},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BitmapPtr want = Render(parsed.get(), 0, c.format, c.zoom, c.rotate, c.clip ? &c.rect : nullptr, c.flags);
+        BitmapPtr got = Render(refused.get(), 0, c.format, c.zoom, c.rotate, c.clip ? &c.rect : nullptr, c.flags);
+        ASSERT_TRUE(want && got);
+        EXPECT_EQ(FOLVANE_GetBitmapFormat(want.get()), FOLVANE_GetBitmapFormat(got.get()));
+        EXPECT_LE(DifferingShare(want.get(), got.get(), 48), 0.01);
+    }
+    // Drawn, the page is neither loaded nor changed: a save keeps its content as it was.
+    EXPECT_EQ(0, FOLVANE_IsPageLoaded(refused.get(), 0));
+    EXPECT_EQ(0, FOLVANE_IsDocDirty(refused.get()));
+    const std::string saved = refusedDir.File("saved.pdf");
+    const std::string expanded = refusedDir.File("expanded.pdf");
+    ASSERT_EQ(0, FOLVANE_SaveDoc(refused.get(), saved.c_str()));
+    EXPECT_EQ(0, fzdoctest::Run({"qpdf", "--check", saved}).status);
+    ASSERT_EQ(0, fzdoctest::Run({"qpdf", "--qdf", "--object-streams=disable", saved, expanded}).status);
+    EXPECT_NE(std::string::npos, fzdoctest::ReadFile(expanded).find(kRefusedPrefix + drawing));
+
+    // Printing also evaluates optional content for printing. The square of the group that is
+    // off in print, at PDF (100, 30) to (140, 70), lands at device (40, 100) on the turned page.
+    DocPtr optional = Open(OnePagePdf(optionalDir, kRefusedPrefix + "/OC /P BDC 0 1 0 rg 100 30 40 40 re f EMC",
+                                      page, extra, catalog));
+    ASSERT_TRUE(optional);
+    BitmapPtr screen = Render(optional.get(), 0, FOLVANE_BITMAP_RGBA, 1);
+    BitmapPtr print = Render(optional.get(), 0, FOLVANE_BITMAP_RGBA, 1, FOLVANE_PAGE_ROTATE_NONE, nullptr,
+                             FOLVANE_RENDER_PRINTING);
+    ASSERT_TRUE(screen && print);
+    EXPECT_TRUE(imagetest::NearColour(PixelAt(screen.get(), 40, 100), {0, 255, 0, 255}, 2));
+    EXPECT_TRUE(imagetest::NearColour(PixelAt(print.get(), 40, 100), {255, 255, 255, 255}, 0));
+}
+
+// The stop callback ends the library's drawing of a refused page as it ends the engine's object
+// walk; the comments are drawn in any case.
+TEST(FolvaneApiRender, ARefusedPageStopsWhenTheClientAsks)
+{
+    fzdoctest::TempDir dir;
+    const std::string ap = "0 0 1 rg 0 0 20 20 re f";
+    DocPtr doc = Open(OnePagePdf(
+        dir, kRefusedPrefix + kRedSquare + "\n0 0 1 rg 120 120 20 20 re f", "/Annots [5 0 R]",
+        {"<< /Type /Annot /Subtype /Square /Rect [10 10 30 30] /F 4 /AP << /N 6 0 R >> >>",
+         "<< /Type /XObject /Subtype /Form /BBox [0 0 20 20] /Length " + std::to_string(ap.size()) +
+             " >>\nstream\n" + ap + "\nendstream"}));
+    ASSERT_TRUE(doc);
+    struct Case {
+        int stopAt;
+        bool first, second; // the squares drawn
+    };
+    for (const Case& c : {Case{0, false, false}, Case{1, true, false}, Case{1000, true, true}}) {
+        SCOPED_TRACE(c.stopAt);
+        StopClient client;
+        client.base.needToStop = &AskStop;
+        client.stopAt = c.stopAt;
+        BitmapPtr b = Render(doc.get(), 0, FOLVANE_BITMAP_RGBA, 1, FOLVANE_PAGE_ROTATE_NONE, nullptr, 0, &client.base);
+        ASSERT_TRUE(b);
+        EXPECT_GE(client.asked, 1);
+        const std::vector<int> white{255, 255, 255, 255};
+        EXPECT_TRUE(imagetest::NearColour(PixelAt(b.get(), 75, 125), c.first ? std::vector<int>{255, 0, 0, 255} : white, 2));
+        EXPECT_TRUE(imagetest::NearColour(PixelAt(b.get(), 130, 70), c.second ? std::vector<int>{0, 0, 255, 255} : white, 2));
+        // The comment at device (20, 180).
+        EXPECT_TRUE(imagetest::NearColour(PixelAt(b.get(), 20, 180), {0, 0, 255, 255}, 2));
+    }
+}
+
+// Forms that each paint the next twice double at every level: the library would draw every
+// one of the 2^18 last ones. Past its limit of forms it stops.
+TEST(FolvaneApiRender, ARefusedPageDrawsALimitedNumberOfForms)
+{
+    constexpr int kLevels = 18;
+    std::vector<std::string> forms;
+    for (int i = 1; i <= kLevels; ++i) {
+        const int self = 4 + i; // objects 5 ... 4 + kLevels
+        const std::string content =
+            i < kLevels ? "/X Do /X Do" : "0 0 1 1 re f";
+        const std::string resources =
+            i < kLevels ? " /Resources << /XObject << /X " + std::to_string(self + 1) + " 0 R >> >>" : "";
+        forms.push_back("<< /Type /XObject /Subtype /Form /BBox [0 0 200 200]" + resources + " /Length " +
+                        std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+    }
+    fzdoctest::TempDir dir;
+    // Refused at once for its saved states: the engine stops reading there.
+    DocPtr doc = Open(OnePagePdf(dir, Repeat("q ", 3000) + "/X Do", "/Resources << /XObject << /X 5 0 R >> >>", forms));
+    ASSERT_TRUE(doc);
+    // A client that never stops counts the drawing calls.
+    StopClient counter;
+    counter.base.needToStop = &AskStop;
+    counter.stopAt = INT32_MAX;
+    BitmapPtr b = Render(doc.get(), 0, FOLVANE_BITMAP_RGBA, 0.25f, FOLVANE_PAGE_ROTATE_NONE, nullptr, 0, &counter.base);
+    ASSERT_TRUE(b);
+    EXPECT_GT(counter.asked, 1000);
+    EXPECT_LT(counter.asked, 1 << kLevels);
+}
+
+// A page the engine reads is drawn from its objects, edits included, and stays loaded.
+TEST(FolvaneApiRender, AParsedPageIsDrawnFromTheEnginesObjects)
+{
+    fzdoctest::TempDir dir;
+    DocPtr doc = Open(OnePagePdf(dir, kRedSquare));
+    ASSERT_TRUE(doc);
+    folvane::PdfPage* page = reinterpret_cast<folvane::PdfDocument*>(doc.get())->LoadPage(0);
+    ASSERT_NE(nullptr, page);
+    // Not written back: the stored content still holds the square.
+    page->DeleteAllObjects();
+    BitmapPtr b = Render(doc.get(), 0, FOLVANE_BITMAP_RGBA, 1);
+    ASSERT_TRUE(b);
+    EXPECT_TRUE(imagetest::NearColour(PixelAt(b.get(), 75, 125), {255, 255, 255, 255}, 0));
+    EXPECT_EQ(1, FOLVANE_IsPageLoaded(doc.get(), 0));
+}
+
+// MuPDF keeps a record of some hundred bytes for every saved state: a million nested q would
+// take more than half a gigabyte. The process's peak memory hardly grows.
+TEST(FolvaneApiRender, AMillionSavedStatesTakeLittleMemory)
+{
+    DocPtr doc = Open(fzdoctest::CorpusFile("million-q.pdf"));
+    ASSERT_TRUE(doc);
+    rusage before{};
+    ASSERT_EQ(0, getrusage(RUSAGE_SELF, &before));
+    BitmapPtr b = Render(doc.get(), 0, FOLVANE_BITMAP_RGBA, 0.25f);
+    ASSERT_TRUE(b);
+    rusage after{};
+    ASSERT_EQ(0, getrusage(RUSAGE_SELF, &after));
+    // Kilobytes.
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 128 * 1024);
 }

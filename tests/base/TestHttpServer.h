@@ -52,10 +52,27 @@ struct HttpRequestRecord
 
 struct HttpAnswer
 {
+    HttpAnswer(int status_ = 200, QByteArray body_ = QByteArray(), bool hold_ = false)
+        : status(status_), body(std::move(body_)), hold(hold_)
+    {
+    }
+
     int status = 200;
     QByteArray body;
     bool hold = false; // never answer; the connection stays open until the server goes
+    // A streamed answer: when next is set, head (status line and headers, without the blank
+    // line) is sent as it is, then the pieces next returns until it returns an empty one. With
+    // intervalMs 0 a piece follows whenever little is left to send, else one per interval.
+    QByteArray head;
+    std::function<QByteArray()> next;
+    int intervalMs = 0;
 };
+
+// One chunk of a chunked body.
+inline QByteArray httpChunk(const QByteArray& data)
+{
+    return QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n";
+}
 
 class LoopbackHttpServer : public QTcpServer
 {
@@ -71,10 +88,12 @@ public:
                 socket->abort();
     }
 
-    void setTls(const QSslCertificate& certificate, const QSslKey& key)
+    void setTls(const QSslCertificate& certificate, const QSslKey& key,
+                QSsl::SslProtocol protocol = QSsl::SecureProtocols)
     {
         mCertificate = certificate;
         mKey = key;
+        mProtocol = protocol;
         mTls = true;
     }
     bool start() { return listen(QHostAddress::LocalHost, 0); }
@@ -107,6 +126,7 @@ protected:
         if (auto* tls = qobject_cast<QSslSocket*>(socket)) {
             tls->setLocalCertificate(mCertificate);
             tls->setPrivateKey(mKey);
+            tls->setProtocol(mProtocol);
             connect(tls, &QSslSocket::encrypted, this, [this, tls]() { mProtocols.append(tls->sessionProtocol()); });
             connect(tls, QOverload<const QList<QSslError>&>::of(&QSslSocket::sslErrors), tls, [tls]() { tls->abort(); });
             tls->startServerEncryption();
@@ -151,6 +171,10 @@ private:
         const HttpAnswer answer = mHandler ? mHandler(record) : HttpAnswer();
         if (answer.hold)
             return;
+        if (answer.next) {
+            stream(socket, answer);
+            return;
+        }
         QByteArray out = "HTTP/1.1 " + QByteArray::number(answer.status) + " Status\r\nContent-Type: text/plain\r\n"
                          + "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n\r\n"
                          + answer.body;
@@ -158,7 +182,49 @@ private:
         socket->disconnectFromHost();
     }
 
+    // The socket never holds more than a little unsent, whatever the peer does.
+    void stream(QTcpSocket* socket, const HttpAnswer& answer)
+    {
+        static constexpr qint64 kLowWater = 256 * 1024;
+        socket->write(answer.head + "\r\n\r\n");
+        // Shared: the copies of push below must draw from one generator.
+        const auto next = std::make_shared<std::function<QByteArray()>>(answer.next);
+        // 1: a piece went out, 0: enough is waiting to be sent, -1: the answer has ended.
+        const auto push = [socket, next]() {
+            if (socket->state() != QAbstractSocket::ConnectedState)
+                return -1;
+            auto* tls = qobject_cast<QSslSocket*>(socket);
+            if (socket->bytesToWrite() + (tls ? tls->encryptedBytesToWrite() : 0) >= kLowWater)
+                return 0;
+            const QByteArray piece = (*next)();
+            if (piece.isEmpty()) {
+                socket->disconnectFromHost();
+                return -1;
+            }
+            socket->write(piece);
+            return 1;
+        };
+        if (answer.intervalMs > 0) {
+            auto* timer = new QTimer(socket);
+            connect(timer, &QTimer::timeout, socket, [push, timer]() {
+                if (push() < 0)
+                    timer->stop();
+            });
+            timer->start(answer.intervalMs);
+            return;
+        }
+        const auto fill = [push]() {
+            while (push() > 0) {
+            }
+        };
+        connect(socket, &QTcpSocket::bytesWritten, socket, fill);
+        if (auto* tls = qobject_cast<QSslSocket*>(socket))
+            connect(tls, &QSslSocket::encryptedBytesWritten, socket, fill);
+        fill();
+    }
+
     Handler mHandler;
+    QSsl::SslProtocol mProtocol = QSsl::SecureProtocols;
     bool mTls = false;
     QSslCertificate mCertificate;
     QSslKey mKey;

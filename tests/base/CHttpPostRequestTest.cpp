@@ -15,8 +15,6 @@
 #include <atomic>
 #include <thread>
 
-#include <zlib.h>
-
 using TRBase::CHttpPostRequest;
 using TRBase::CRequestWorker;
 using TRBase::CServiceSettings;
@@ -88,63 +86,6 @@ quint16 closedPort()
 HttpAnswer echo(const HttpRequestRecord& r)
 {
     return HttpAnswer{200, "echo:" + r.body, false};
-}
-
-// size zero bytes as one gzip member: a small body that inflates to a large one.
-QByteArray gzipZeros(qint64 size)
-{
-    z_stream z {};
-    if (deflateInit2(&z, 9, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK)
-        return QByteArray();
-    const QByteArray zeros(1 << 20, '\0');
-    QByteArray out;
-    char buffer[1 << 16];
-    for (qint64 left = size; left >= 0;) {
-        const int take = int(std::min<qint64>(left, zeros.size()));
-        left -= take;
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.constData()));
-        z.avail_in = uInt(take);
-        const int flush = left > 0 ? Z_NO_FLUSH : Z_FINISH;
-        int rc = Z_OK;
-        do {
-            z.next_out = reinterpret_cast<Bytef*>(buffer);
-            z.avail_out = sizeof buffer;
-            rc = deflate(&z, flush);
-            out.append(buffer, int(sizeof buffer - z.avail_out));
-        } while (z.avail_out == 0);
-        if (flush == Z_FINISH) {
-            if (rc != Z_STREAM_END)
-                out.clear();
-            break;
-        }
-    }
-    deflateEnd(&z);
-    return out;
-}
-
-// A body sent once with the given headers.
-HttpAnswer rawAnswer(const QByteArray& head, const QByteArray& body)
-{
-    HttpAnswer answer;
-    answer.head = head + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close";
-    answer.next = [body, sent = false]() mutable {
-        if (sent)
-            return QByteArray();
-        sent = true;
-        return body;
-    };
-    return answer;
-}
-
-// A chunked body that never ends: chunks as fast as the peer takes them, or one per interval.
-HttpAnswer endlessChunked(const QByteArray& data, int intervalMs)
-{
-    HttpAnswer answer;
-    answer.head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\nConnection: close";
-    const QByteArray chunk = httpChunk(data);
-    answer.next = [chunk]() { return chunk; };
-    answer.intervalMs = intervalMs;
-    return answer;
 }
 
 // Serves /endless, /trickle and /bomb.

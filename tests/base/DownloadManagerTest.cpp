@@ -461,8 +461,10 @@ TEST_F(DownloadLimitsTest, HostileServersEndOnceAsFailuresKeepingTheEarlierFile)
         if (t.startsWith("/mute/"))
             return HttpAnswer(200, "", true);
         if (t.startsWith("/silent/")) {
-            HttpAnswer a = trbase_test::rawAnswer("HTTP/1.1 200 OK\r\nX-Filler: 1", "never sent");
+            // The head, then nothing for an hour.
+            HttpAnswer a;
             a.head = "HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\nConnection: close";
+            a.next = [] { return QByteArray("x"); };
             a.intervalMs = 3600 * 1000;
             return a;
         }
@@ -471,7 +473,7 @@ TEST_F(DownloadLimitsTest, HostileServersEndOnceAsFailuresKeepingTheEarlierFile)
         if (t.startsWith("/endless/"))
             return trbase_test::endlessChunked(QByteArray(16 * 1024, 'e'), 0);
         if (t.startsWith("/huge/")) {
-            HttpAnswer a = trbase_test::endlessChunked(QByteArray(16 * 1024, 'u'), 0);
+            HttpAnswer a;
             a.head = "HTTP/1.1 200 OK\r\nContent-Length: 3221225472\r\nConnection: close";
             a.next = [] { return QByteArray(16 * 1024, 'u'); };
             return a;
@@ -480,6 +482,7 @@ TEST_F(DownloadLimitsTest, HostileServersEndOnceAsFailuresKeepingTheEarlierFile)
             return trbase_test::rawAnswer("HTTP/1.1 200 OK", hundred);
         if (t.startsWith("/chunked/")) {
             HttpAnswer a = trbase_test::endlessChunked(hundred, 0);
+            // One chunk and the last-chunk mark.
             a.next = [hundred, step = 0]() mutable {
                 ++step;
                 return step == 1 ? trbase_test::httpChunk(hundred) : step == 2 ? QByteArray("0\r\n\r\n") : QByteArray();

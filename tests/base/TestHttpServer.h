@@ -63,8 +63,8 @@ struct HttpAnswer
     QByteArray body;
     bool hold = false; // never answer; the connection stays open until the server goes
     // A streamed answer: when next is set, head (status line and headers, without the blank
-    // line) is sent as it is, then the pieces next returns until it returns an empty one. With
-    // intervalMs 0 a piece follows whenever little is left to send, else one per interval.
+    // line) is sent as it is, then the blocks next returns until it returns an empty one. With
+    // intervalMs 0 a block follows whenever little is left to send, else one per interval.
     QByteArray head;
     std::function<QByteArray()> next;
     int intervalMs = 0;
@@ -191,19 +191,19 @@ private:
         socket->write(answer.head + "\r\n\r\n");
         // Shared: the copies of push below must draw from one generator.
         const auto next = std::make_shared<std::function<QByteArray()>>(answer.next);
-        // 1: a piece went out, 0: enough is waiting to be sent, -1: the answer has ended.
+        // 1: a block went out, 0: enough is waiting to be sent, -1: the answer has ended.
         const auto push = [socket, next]() {
             if (socket->state() != QAbstractSocket::ConnectedState)
                 return -1;
             auto* tls = qobject_cast<QSslSocket*>(socket);
             if (socket->bytesToWrite() + (tls ? tls->encryptedBytesToWrite() : 0) >= kLowWater)
                 return 0;
-            const QByteArray piece = (*next)();
-            if (piece.isEmpty()) {
+            const QByteArray block = (*next)();
+            if (block.isEmpty()) {
                 socket->disconnectFromHost();
                 return -1;
             }
-            socket->write(piece);
+            socket->write(block);
             return 1;
         };
         if (answer.intervalMs > 0) {

@@ -34,7 +34,7 @@ QNetworkRequest makeRequest(const QUrl& url, bool json, const QString& sessionId
 {
     QNetworkRequest request(url);
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setProtocol(QSsl::TlsV1_2);
+    tls.setProtocol(QSsl::TlsV1_2OrLater);
     request.setSslConfiguration(tls);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     if (json)

@@ -13,7 +13,7 @@
 
 namespace TRBase {
 
-// JSON POSTs and GETs with a 10-second limit, TLS 1.2 and normal peer verification.
+// JSON POSTs and GETs with a 10-second limit, TLS 1.2 or later and normal peer verification.
 // The synchronous calls wait in a local event loop. Every asynchronous request runs on a
 // thread of its own and ends with exactly one of SignalRequestTimeout, SignalRequestCancel
 // or its result signal, delivered on this object's thread; none arrives once the object is

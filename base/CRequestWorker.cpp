@@ -1,10 +1,12 @@
 #include "CRequestWorker.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -56,6 +58,7 @@ bool transportError(QNetworkReply::NetworkError error)
 }
 
 CRequestWorker::Result exchange(const QNetworkRequest& request, bool post, const QByteArray& body,
+                                const CRequestWorker::Limits& limits,
                                 const std::function<void(QNetworkReply*)>& issued)
 {
     CRequestWorker::Result result;
@@ -63,34 +66,76 @@ CRequestWorker::Result exchange(const QNetworkRequest& request, bool post, const
         result.error = QNetworkReply::ProtocolUnknownError;
         return result;
     }
+    const int timeoutMs = std::max(limits.timeoutMs, 1);
+    const qint64 cap = std::max<qint64>(limits.maxBodyBytes, 0);
+    // A read buffer of 0 would mean no limit at all.
+    const qint64 bufferBytes = std::max<qint64>(limits.readBufferBytes, 4096);
 
+    // Without this the network layer asks for gzip and inflates it whole, past the read buffer.
+    QNetworkRequest identity(request);
+    identity.setRawHeader(QByteArrayLiteral("Accept-Encoding"), QByteArrayLiteral("identity"));
+
+    // Before the manager: the reply's handlers use these until the reply is gone.
+    QByteArray kept;
+    bool tooLarge = false;
+    bool late = false;
+    QElapsedTimer clock;
     // Declared so that the manager (and with it the reply) goes first, the loop last.
     QEventLoop loop;
     QTimer timer;
     QNetworkAccessManager manager;
-    QNetworkReply* reply = post ? manager.post(request, body) : manager.get(request);
-    bool tooLarge = false;
+    clock.start();
+    QNetworkReply* reply = post ? manager.post(identity, body) : manager.get(identity);
+    reply->setReadBufferSize(bufferBytes);
+
+    const auto giveUp = [&](bool& why) {
+        why = true;
+        kept.clear();
+        reply->abort();
+    };
+    const auto drain = [&]() {
+        while (!tooLarge && !late) {
+            const qint64 pending = reply->bytesAvailable();
+            result.peakPending = std::max(result.peakPending, pending);
+            if (pending <= 0)
+                return;
+            // The timer cannot fire while this loop runs: the limit is checked here as well.
+            if (clock.elapsed() >= timeoutMs)
+                return giveUp(late);
+            if (pending > cap - kept.size())
+                return giveUp(tooLarge);
+            kept += reply->read(std::min(pending, bufferBytes));
+        }
+    };
 
     QObject::connect(&timer, &QTimer::timeout, reply, &QNetworkReply::abort);
     if (issued)
         issued(reply);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, &tooLarge](qint64 received, qint64 total) {
-        if (!tooLarge && (received > CRequestWorker::kMaxBodyBytes || total > CRequestWorker::kMaxBodyBytes)) {
-            tooLarge = true;
-            reply->abort();
-        }
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&]() {
+        // The size given before the request went out does not survive into the reply's
+        // download phase; set again once the headers are in.
+        reply->setReadBufferSize(bufferBytes);
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (!tooLarge && !late && length.isValid() && length.toLongLong() > cap)
+            giveUp(tooLarge);
     });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, drain);
 
     timer.setSingleShot(true);
-    timer.start(CRequestWorker::kTimeoutMs);
+    timer.start(timeoutMs);
     if (!reply->isFinished())
         loop.exec();
+    const bool fired = !timer.isActive();
+    timer.stop();
+    if (!fired)
+        drain();
+    const bool timedOut = fired || late;
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     result.statusCode = status.isValid() ? status.toInt() : 0;
     result.error = reply->error();
-    if (!timer.isActive()) {
+    if (timedOut) {
         result.end = CRequestWorker::End::Timeout;
     } else if (tooLarge) {
         // Reported like a failed transfer: no body and no status.
@@ -99,9 +144,8 @@ CRequestWorker::Result exchange(const QNetworkRequest& request, bool post, const
     } else if (reply->error() == QNetworkReply::OperationCanceledError) {
         result.end = CRequestWorker::End::Cancel;
     } else {
-        result.body = reply->readAll();
+        result.body = std::move(kept);
     }
-    timer.stop();
     return result;
 }
 
@@ -117,7 +161,7 @@ void postReport(const std::shared_ptr<CRequestWorker::Link>& link,
 
 void runTask(CRequestWorker::Task& task)
 {
-    const CRequestWorker::Result result = exchange(task.request, task.post, task.body, [&task](QNetworkReply* reply) {
+    const CRequestWorker::Result result = exchange(task.request, task.post, task.body, task.limits, [&task](QNetworkReply* reply) {
         if (task.connectStop)
             task.link->WithOwner([&](QObject* owner) { task.connectStop(owner, reply); });
     });
@@ -138,7 +182,13 @@ bool CRequestWorker::Result::Answered() const
 
 CRequestWorker::Result CRequestWorker::Run(const QNetworkRequest& request, bool post, const QByteArray& body)
 {
-    return exchange(request, post, body, {});
+    return exchange(request, post, body, Limits(), {});
+}
+
+CRequestWorker::Result CRequestWorker::Run(const QNetworkRequest& request, bool post, const QByteArray& body,
+                                           const Limits& limits)
+{
+    return exchange(request, post, body, limits, {});
 }
 
 void CRequestWorker::Start(Task task)

@@ -22,12 +22,24 @@ namespace TRBase {
 // detached thread of its own. A worker reaches the object that started it only through a
 // Link, which that object detaches in its destructor, and it reports by a queued call on
 // that object's thread: a worker never emits through an object that may be gone.
+// The body is read as it arrives through a small read buffer and kept only up to the size
+// limit; replies are asked for without content encoding, since the network layer would
+// inflate a compressed body in memory past every limit.
 class TRBASE_EXPORT CRequestWorker
 {
 public:
     static constexpr int kTimeoutMs = 10000;
     // Larger bodies are not buffered: the exchange is aborted and ends as a failure.
     static constexpr qint64 kMaxBodyBytes = qint64(16) << 20;
+    // The most the network layer holds unread for one reply.
+    static constexpr qint64 kReadBufferBytes = 64 * 1024;
+
+    struct Limits
+    {
+        int timeoutMs = kTimeoutMs; // wall clock, from issuing the request to its end
+        qint64 maxBodyBytes = kMaxBodyBytes;
+        qint64 readBufferBytes = kReadBufferBytes;
+    };
 
     enum class End { Timeout, Cancel, Finished };
 
@@ -38,6 +50,8 @@ public:
         int statusCode = 0; // 0 when the reply carries none
         bool tooLarge = false;
         QByteArray body;
+        // The most bytes the reply held unread at one time.
+        qint64 peakPending = 0;
 
         // The peer answered in full, whatever the HTTP status: no time-out, no stop, no
         // failure of name lookup, connection or TLS, no body over the limit.
@@ -77,6 +91,7 @@ public:
         QNetworkRequest request;
         bool post = false;
         QByteArray body;
+        Limits limits;
         std::shared_ptr<Link> link;
         // On the worker thread, owner alive, just after the request is issued.
         std::function<void(QObject* owner, QNetworkReply* reply)> connectStop;
@@ -86,6 +101,7 @@ public:
 
     // Blocks the calling thread in a local event loop that keeps delivering its events.
     static Result Run(const QNetworkRequest& request, bool post, const QByteArray& body);
+    static Result Run(const QNetworkRequest& request, bool post, const QByteArray& body, const Limits& limits);
     // Returns at once; the task's report runs later on the owner's thread.
     static void Start(Task task);
     // Waits until no worker thread runs; false when msecs pass first.

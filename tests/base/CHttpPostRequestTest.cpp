@@ -88,6 +88,18 @@ HttpAnswer echo(const HttpRequestRecord& r)
     return HttpAnswer{200, "echo:" + r.body, false};
 }
 
+// Serves /endless, /trickle and /bomb.
+HttpAnswer hostileAnswer(const HttpRequestRecord& r, const QByteArray& bomb)
+{
+    if (r.target == "/endless")
+        return endlessChunked(QByteArray(16 * 1024, 'e'), 0);
+    if (r.target == "/trickle")
+        return endlessChunked("t", 20);
+    if (r.target == "/bomb")
+        return rawAnswer("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Encoding: gzip", bomb);
+    return HttpAnswer{404, "", false};
+}
+
 } // namespace
 
 TEST_F(HttpRequestTest, PostSendsCompactSortedJsonAndTheHeadersOfEachKind)
@@ -232,6 +244,88 @@ TEST_F(HttpRequestTest, AnOversizedBodyIsAFailure)
     EXPECT_TRUE(log.bodies.value(0).isEmpty());
 }
 
+// Bodies the network layer de-chunks or would inflate pass through the small read buffer and
+// are kept only up to the cap; a trickle that never ends meets the time-out.
+TEST_F(HttpRequestTest, EndlessAndCompressedBodiesEndByTheCapOrTheTimeoutWithBoundedBuffers)
+{
+    const QByteArray bomb = gzipZeros(qint64(64) << 20);
+    ASSERT_GT(bomb.size(), 0);
+    ASSERT_LT(bomb.size(), 1 << 20);
+    LoopbackHttpServer server([&bomb](const HttpRequestRecord& r) { return hostileAnswer(r, bomb); });
+    ASSERT_TRUE(server.start());
+
+    CRequestWorker::Limits limits;
+    limits.timeoutMs = 8000;
+    limits.maxBodyBytes = qint64(4) << 20;
+    limits.readBufferBytes = 64 * 1024;
+    CRequestWorker::Limits shortWait = limits;
+    shortWait.timeoutMs = 400;
+    struct Case
+    {
+        const char* path;
+        CRequestWorker::Limits limits;
+        CRequestWorker::End end;
+        bool tooLarge;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {"/endless", limits, CRequestWorker::End::Finished, true, QByteArray()},
+        {"/trickle", shortWait, CRequestWorker::End::Timeout, false, QByteArray()},
+        // Kept as it came: nothing inflates it.
+        {"/bomb", limits, CRequestWorker::End::Finished, false, bomb},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const CRequestWorker::Result result = CRequestWorker::Run(QNetworkRequest(server.url(c.path)), false, QByteArray(), c.limits);
+        EXPECT_EQ(int(result.end), int(c.end));
+        EXPECT_EQ(result.tooLarge, c.tooLarge);
+        EXPECT_EQ(result.body.size(), c.body.size());
+        EXPECT_TRUE(result.body == c.body);
+        // What the network layer held unread stays near the read buffer.
+        EXPECT_LE(result.peakPending, 2 * c.limits.readBufferBytes);
+        EXPECT_GT(result.peakPending, 0);
+    }
+    for (const HttpRequestRecord& r : server.requests())
+        EXPECT_EQ(r.header("Accept-Encoding"), "identity") << r.target.constData();
+}
+
+// Every kind of request asks for an unencoded body and gets a compressed one as it came.
+TEST_F(HttpRequestTest, RequestsAskForIdentityAndNeverInflate)
+{
+    const QByteArray bomb = gzipZeros(qint64(64) << 20);
+    ASSERT_GT(bomb.size(), 0);
+    LoopbackHttpServer server([&bomb](const HttpRequestRecord& r) { return hostileAnswer(r, bomb); });
+    ASSERT_TRUE(server.start());
+
+    CHttpPostRequest request(nullptr);
+    QByteArray reply;
+    int status = 0;
+    ASSERT_TRUE(request.StartRequestSync(server.url("/bomb"), QJsonObject{{"a", 1}}, reply, status));
+    EXPECT_EQ(status, 200);
+    EXPECT_TRUE(reply == bomb);
+    reply.clear();
+    ASSERT_TRUE(request.StartGetRequestSync(server.url("/bomb"), reply));
+    EXPECT_TRUE(reply == bomb);
+
+    EndLog log(request);
+    request.StartRequestAsync(server.url("/bomb"), QJsonObject(), QString());
+    request.StartGetRequestAndStatusCode(server.url("/bomb"), QString());
+    ASSERT_TRUE(log.waitFor(2));
+    ASSERT_EQ(log.bodies.size(), 2);
+    EXPECT_TRUE(log.bodies[0] == bomb);
+    EXPECT_TRUE(log.bodies[1] == bomb);
+    EXPECT_EQ(log.statuses, QList<int>{200});
+
+    // The endless body at the built-in limits: a failure, the reply left as it was.
+    reply = "untouched";
+    EXPECT_FALSE(request.StartGetRequestSync(server.url("/endless"), reply));
+    EXPECT_EQ(reply, "untouched");
+
+    ASSERT_EQ(server.requests().size(), 5);
+    for (const HttpRequestRecord& r : server.requests())
+        EXPECT_EQ(r.header("Accept-Encoding"), "identity");
+}
+
 TEST_F(HttpRequestTest, StopCancelsEachRunningRequestOnceAndLaterRequestsRun)
 {
     bool answer = false;
@@ -304,7 +398,7 @@ TEST_F(HttpRequestTest, SignObjectSignsSortedPiecesAndTheKey)
     EXPECT_EQ(CHttpPostRequest::SignObject(QJsonObject(), "K"), QStringLiteral("a5f3c6a11b03839d46af9fb43c97c188"));
 }
 
-// TLS: the peer is verified against the trusted CAs and the host name, with TLS 1.2.
+// TLS: the peer is verified against the trusted CAs and the host name, with TLS 1.2 or later.
 TEST_F(HttpRequestTest, TlsPeersAreVerified)
 {
     QTemporaryDir dir;
@@ -354,8 +448,46 @@ TEST_F(HttpRequestTest, TlsPeersAreVerified)
 
     QSslConfiguration::setDefaultConfiguration(saved);
     EXPECT_FALSE(server.tlsProtocols().isEmpty());
+    // A server that offers everything gets the newest version.
     for (QSsl::SslProtocol protocol : server.tlsProtocols().mid(0, 2))
-        EXPECT_EQ(protocol, QSsl::TlsV1_2);
+        EXPECT_EQ(protocol, QSsl::TlsV1_3);
+}
+
+// Servers that speak only one version: 1.2 and 1.3 are accepted, older ones refused.
+TEST_F(HttpRequestTest, TlsOneTwoAndLaterAreAccepted)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const TestPki pki = makeTestPki(dir.path(), "IP:127.0.0.1");
+    ASSERT_TRUE(pki.ok);
+    const QSslConfiguration saved = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = saved;
+    trusting.addCaCertificates({pki.ca});
+    QSslConfiguration::setDefaultConfiguration(trusting);
+
+    const struct
+    {
+        QSsl::SslProtocol only;
+        bool accepted;
+    } cases[] = {{QSsl::TlsV1_2, true}, {QSsl::TlsV1_3, true}, {QSsl::TlsV1_1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.only));
+        LoopbackHttpServer server([](const HttpRequestRecord&) { return HttpAnswer{200, "page", false}; });
+        server.setTls(pki.server, pki.serverKey, c.only);
+        ASSERT_TRUE(server.start());
+        CHttpPostRequest request(nullptr);
+        QByteArray reply = "untouched";
+        EXPECT_EQ(request.StartGetRequestSync(server.url("/"), reply), c.accepted);
+        EXPECT_EQ(reply, c.accepted ? QByteArray("page") : QByteArray("untouched"));
+        EndLog log(request);
+        request.StartGetRequestAndStatusCode(server.url("/"), QString());
+        ASSERT_TRUE(log.waitFor(1));
+        EXPECT_EQ(log.statuses, QList<int>{c.accepted ? 200 : 0});
+        if (c.accepted) {
+            EXPECT_EQ(server.tlsProtocols(), repeated(2, c.only));
+        }
+    }
+    QSslConfiguration::setDefaultConfiguration(saved);
 }
 
 // The slow cases share one 10-second wait: a server that never answers.

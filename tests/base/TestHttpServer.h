@@ -21,9 +21,11 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <zlib.h>
 
 namespace trbase_test {
 
@@ -52,10 +54,27 @@ struct HttpRequestRecord
 
 struct HttpAnswer
 {
+    HttpAnswer(int status_ = 200, QByteArray body_ = QByteArray(), bool hold_ = false)
+        : status(status_), body(std::move(body_)), hold(hold_)
+    {
+    }
+
     int status = 200;
     QByteArray body;
     bool hold = false; // never answer; the connection stays open until the server goes
+    // A streamed answer: when next is set, head (status line and headers, without the blank
+    // line) is sent as it is, then the blocks next returns until it returns an empty one. With
+    // intervalMs 0 a block follows whenever little is left to send, else one per interval.
+    QByteArray head;
+    std::function<QByteArray()> next;
+    int intervalMs = 0;
 };
+
+// One chunk of a chunked body.
+inline QByteArray httpChunk(const QByteArray& data)
+{
+    return QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n";
+}
 
 class LoopbackHttpServer : public QTcpServer
 {
@@ -71,10 +90,12 @@ public:
                 socket->abort();
     }
 
-    void setTls(const QSslCertificate& certificate, const QSslKey& key)
+    void setTls(const QSslCertificate& certificate, const QSslKey& key,
+                QSsl::SslProtocol protocol = QSsl::SecureProtocols)
     {
         mCertificate = certificate;
         mKey = key;
+        mProtocol = protocol;
         mTls = true;
     }
     bool start() { return listen(QHostAddress::LocalHost, 0); }
@@ -107,6 +128,7 @@ protected:
         if (auto* tls = qobject_cast<QSslSocket*>(socket)) {
             tls->setLocalCertificate(mCertificate);
             tls->setPrivateKey(mKey);
+            tls->setProtocol(mProtocol);
             connect(tls, &QSslSocket::encrypted, this, [this, tls]() { mProtocols.append(tls->sessionProtocol()); });
             connect(tls, QOverload<const QList<QSslError>&>::of(&QSslSocket::sslErrors), tls, [tls]() { tls->abort(); });
             tls->startServerEncryption();
@@ -151,6 +173,10 @@ private:
         const HttpAnswer answer = mHandler ? mHandler(record) : HttpAnswer();
         if (answer.hold)
             return;
+        if (answer.next) {
+            stream(socket, answer);
+            return;
+        }
         QByteArray out = "HTTP/1.1 " + QByteArray::number(answer.status) + " Status\r\nContent-Type: text/plain\r\n"
                          + "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n\r\n"
                          + answer.body;
@@ -158,7 +184,49 @@ private:
         socket->disconnectFromHost();
     }
 
+    // The socket never holds more than a little unsent, whatever the peer does.
+    void stream(QTcpSocket* socket, const HttpAnswer& answer)
+    {
+        static constexpr qint64 kLowWater = 256 * 1024;
+        socket->write(answer.head + "\r\n\r\n");
+        // Shared: the copies of push below must draw from one generator.
+        const auto next = std::make_shared<std::function<QByteArray()>>(answer.next);
+        // 1: a block went out, 0: enough is waiting to be sent, -1: the answer has ended.
+        const auto push = [socket, next]() {
+            if (socket->state() != QAbstractSocket::ConnectedState)
+                return -1;
+            auto* tls = qobject_cast<QSslSocket*>(socket);
+            if (socket->bytesToWrite() + (tls ? tls->encryptedBytesToWrite() : 0) >= kLowWater)
+                return 0;
+            const QByteArray block = (*next)();
+            if (block.isEmpty()) {
+                socket->disconnectFromHost();
+                return -1;
+            }
+            socket->write(block);
+            return 1;
+        };
+        if (answer.intervalMs > 0) {
+            auto* timer = new QTimer(socket);
+            connect(timer, &QTimer::timeout, socket, [push, timer]() {
+                if (push() < 0)
+                    timer->stop();
+            });
+            timer->start(answer.intervalMs);
+            return;
+        }
+        const auto fill = [push]() {
+            while (push() > 0) {
+            }
+        };
+        connect(socket, &QTcpSocket::bytesWritten, socket, fill);
+        if (auto* tls = qobject_cast<QSslSocket*>(socket))
+            connect(tls, &QSslSocket::encryptedBytesWritten, socket, fill);
+        fill();
+    }
+
     Handler mHandler;
+    QSsl::SslProtocol mProtocol = QSsl::SecureProtocols;
     bool mTls = false;
     QSslCertificate mCertificate;
     QSslKey mKey;
@@ -167,6 +235,63 @@ private:
     QList<QSsl::SslProtocol> mProtocols;
     int mConnections = 0;
 };
+
+// size zero bytes as one gzip member: a small body that inflates to a large one.
+inline QByteArray gzipZeros(qint64 size)
+{
+    z_stream z {};
+    if (deflateInit2(&z, 9, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return QByteArray();
+    const QByteArray zeros(1 << 20, '\0');
+    QByteArray out;
+    char buffer[1 << 16];
+    for (qint64 left = size; left >= 0;) {
+        const int take = int(std::min<qint64>(left, zeros.size()));
+        left -= take;
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.constData()));
+        z.avail_in = uInt(take);
+        const int flush = left > 0 ? Z_NO_FLUSH : Z_FINISH;
+        int rc = Z_OK;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buffer);
+            z.avail_out = sizeof buffer;
+            rc = deflate(&z, flush);
+            out.append(buffer, int(sizeof buffer - z.avail_out));
+        } while (z.avail_out == 0);
+        if (flush == Z_FINISH) {
+            if (rc != Z_STREAM_END)
+                out.clear();
+            break;
+        }
+    }
+    deflateEnd(&z);
+    return out;
+}
+
+// A body sent once with the given headers.
+inline HttpAnswer rawAnswer(const QByteArray& head, const QByteArray& body)
+{
+    HttpAnswer answer;
+    answer.head = head + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close";
+    answer.next = [body, sent = false]() mutable {
+        if (sent)
+            return QByteArray();
+        sent = true;
+        return body;
+    };
+    return answer;
+}
+
+// A chunked body that never ends: chunks as fast as the peer takes them, or one per interval.
+inline HttpAnswer endlessChunked(const QByteArray& data, int intervalMs)
+{
+    HttpAnswer answer;
+    answer.head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\nConnection: close";
+    const QByteArray chunk = httpChunk(data);
+    answer.next = [chunk]() { return chunk; };
+    answer.intervalMs = intervalMs;
+    return answer;
+}
 
 // Runs the thread's event loop until pred holds or msecs pass; deferred deletions posted
 // meanwhile are carried out.

@@ -178,7 +178,11 @@ TEST(PdfDocumentSplitBounds, HeavyPagesSplitWithinAMemoryLimit)
     fzdoctest::TempDir dir;
     const std::string fanOut = dir.File("fan-out.pdf");
     const std::string squares = dir.File("squares.pdf");
+    // Past the parse limits: the parser refuses the page, which still splits, as its parts
+    // show its content as it stands.
+    const std::string refused = dir.File("fan-out-26.pdf");
     ASSERT_TRUE(fzdoctest::WriteFile(fanOut, FanOutPdf(17)));
+    ASSERT_TRUE(fzdoctest::WriteFile(refused, FanOutPdf(26)));
     ASSERT_TRUE(fzdoctest::WriteFile(squares, ManyRectanglesPdf()));
     const struct {
         const char* name;
@@ -194,6 +198,8 @@ TEST(PdfDocumentSplitBounds, HeavyPagesSplitWithinAMemoryLimit)
          true,
          {{0, 600, 200, 800}, {0, 200, 200, 600}, {0, 0, 200, 200}, {200, 600, 400, 800}, {200, 200, 400, 600},
           {200, 0, 400, 200}, {400, 600, 600, 800}, {400, 200, 600, 600}, {400, 0, 600, 200}}},
+        {"26 forms in 4", refused, {PdfPoint{0, 400}}, {PdfPoint{300, 0}}, false,
+         {{0, 400, 300, 800}, {0, 0, 300, 400}, {300, 400, 600, 800}, {300, 0, 600, 400}}},
         {"squares in 4", squares, {PdfPoint{0, 450}}, {PdfPoint{500, 0}}, false,
          {{0, 450, 500, 900}, {0, 0, 500, 450}, {500, 450, 1000, 900}, {500, 0, 1000, 450}}},
     };

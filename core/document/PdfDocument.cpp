@@ -6,12 +6,14 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string.h>
 
 #include "annot/IPdfSignClientCB.h"
 #include "annot/PdfField.h"
 #include "annot/PdfAnnotAppearanceBuilder.h"
 #include "annot/PdfFieldManager.h"
+#include "content/PdfContentFormat.h"
 #include "content/PdfContentWriter.h"
 #include "content/PdfImageObject.h"
 #include "fz/FzDocument.h"
@@ -895,31 +897,61 @@ std::vector<PdfRect> PdfDocument::ComputeSplitRects(PdfPage* page, const std::ve
     return parts;
 }
 
+namespace {
+
+// Cuts a copy of the page down to one part through its record, without parsing it: the CropBox
+// becomes the part and the content is drawn inside a clip to it, around the copy's content
+// streams (new small streams; the content streams may be shared with the page itself).
+bool CropRecordToPart(FzPage* piece, const PdfRect& part)
+{
+    if (!piece)
+        return false;
+    const PdfRect box = piece->RotatedToPdfRect(part);
+    std::ostringstream clip;
+    PdfContentFormat::PrepareStream(clip);
+    clip << "q\n" << box.x0 << ' ' << box.y0 << ' ' << box.x1 - box.x0 << ' ' << box.y1 - box.y0 << " re W n\n";
+    if (!piece->WrapContents(clip.str(), "\nQ\n"))
+        return false;
+    piece->SetCropBox(box);
+    return true;
+}
+
+} // namespace
+
 bool PdfDocument::SplitPage(int index, bool keep, const std::vector<PdfPoint>& horizontal,
                             const std::vector<PdfPoint>& vertical)
 {
     if (horizontal.empty() && vertical.empty())
         return false;
-    PdfPage* page = LoadPage(index);
-    if (!page)
+    FzPage* record = m_document ? m_document->GetPage(index) : nullptr;
+    if (!record)
         return false;
-    const std::vector<PdfRect> parts = ComputeSplitRects(page, horizontal, vertical);
+    // Neither the page nor its parts are parsed: the boxes come from the record and the parts
+    // share its content, so a page of a million objects splits as cheaply as an empty one.
+    PdfPage* loaded = GetLoadedPage(index);
+    std::unique_ptr<PdfPage> unparsed(loaded ? nullptr : CreatePage(index));
+    const std::vector<PdfRect> parts = ComputeSplitRects(loaded ? loaded : unparsed.get(), horizontal, vertical);
+    unparsed.reset();
     // One part is the whole box again (cuts on its edges only): nothing to split.
-    FzPage* record = m_document->GetPage(index);
-    if (parts.size() < 2 || !record)
+    if (parts.size() < 2)
         return false;
     const int number = KeyOf(index);
     // The copies are taken from the dictionary: pending edits go there first.
-    page->WriteBack(false);
+    if (loaded)
+        loaded->WriteBack(false);
     int at = index;
     for (const PdfRect& part : parts) {
-        FzObject copy = record->ClonePageObject();
+        // Parts go in after the page, so it keeps its index; its record is asked for again, as
+        // a tree edit may have rebuilt the list.
+        FzPage* source = KeyOf(index) == number ? m_document->GetPage(index) : nullptr;
+        if (!source)
+            break;
+        FzObject copy = source->ClonePageObjectSharingContents();
         if (copy.IsEmpty() || !m_document->InsertPageObjectAfter(at, copy))
             continue;
         ++at;
-        PdfPage* piece = LoadPage(at);
         // A part that cannot be cut would stand as a whole copy of the page: take it out.
-        if (!piece || !piece->CropToRect(part)) {
+        if (!CropRecordToPart(m_document->GetPage(at), part)) {
             RemovePageAndUnload(at);
             --at;
         }

@@ -32,6 +32,50 @@ int ObjectNumberOf(fz_context* ctx, pdf_obj* obj)
     return pdf_obj_parent_num(ctx, obj);
 }
 
+// MuPDF counts an object's references in 16 bits: a count pushed past 32767 wraps and never
+// comes back to 0, so the object is never freed. A page that paints one form a hundred thousand
+// times holds a handle on the same reference each time. Past kMaxSharedKeeps a handle gets a
+// reference object of its own to the same numbered object, which every call resolves the same
+// way; a direct object that no number names has no such stand-in and is kept as it is.
+constexpr int kMaxSharedKeeps = 30000;
+
+pdf_obj* NewReferenceTo(fz_context* ctx, pdf_obj* obj)
+{
+    pdf_obj* ref = nullptr;
+    fz_var(ref);
+    fz_try(ctx) {
+        if (pdf_is_indirect(ctx, obj)) {
+            ref = pdf_new_indirect(ctx, pdf_get_indirect_document(ctx, obj), pdf_to_num(ctx, obj),
+                                   pdf_to_gen(ctx, obj));
+        } else {
+            // An object of the document's table: the one its number resolves to.
+            pdf_document* doc = pdf_get_bound_document(ctx, obj);
+            const int num = pdf_obj_parent_num(ctx, obj);
+            if (doc && num > 0 && num < pdf_xref_len(ctx, doc)) {
+                ref = pdf_new_indirect(ctx, doc, num, pdf_get_xref_entry_no_null(ctx, doc, num)->gen);
+                if (pdf_resolve_indirect(ctx, ref) != obj) {
+                    pdf_drop_obj(ctx, ref);
+                    ref = nullptr;
+                }
+            }
+        }
+    }
+    fz_catch(ctx) {
+        pdf_drop_obj(ctx, ref);
+        ref = nullptr;
+    }
+    return ref;
+}
+
+// pdf_keep_obj for handles.
+pdf_obj* KeepObject(fz_context* ctx, pdf_obj* obj)
+{
+    if (pdf_obj_refs(ctx, obj) < kMaxSharedKeeps)
+        return pdf_keep_obj(ctx, obj);
+    pdf_obj* ref = NewReferenceTo(ctx, obj);
+    return ref ? ref : pdf_keep_obj(ctx, obj);
+}
+
 // Changing an array through a handle of another kind changes nothing, with the library's warning.
 bool IsArrayOrWarn(fz_context* ctx, pdf_obj* obj)
 {
@@ -61,24 +105,23 @@ FzObject::FzObject(FzLibDoc document, pdf_obj* object, bool keep)
         return;
     }
     m_doc = document;
-    m_obj = keep ? pdf_keep_obj(document.ctx, object) : object;
+    m_obj = keep ? KeepObject(document.ctx, object) : object;
     m_holds = true;
 }
 
 FzObject::FzObject(const FzObject& other) : m_doc(other.m_doc), m_obj(other.m_obj), m_holds(other.m_holds)
 {
     if (m_obj && m_doc.ctx)
-        pdf_keep_obj(m_doc.ctx, m_obj);
+        m_obj = KeepObject(m_doc.ctx, m_obj);
 }
 
 FzObject& FzObject::operator=(const FzObject& other)
 {
-    if (other.m_obj && other.m_doc.ctx)
-        pdf_keep_obj(other.m_doc.ctx, other.m_obj);
+    pdf_obj* kept = other.m_obj && other.m_doc.ctx ? KeepObject(other.m_doc.ctx, other.m_obj) : other.m_obj;
     if (m_obj && m_doc.ctx)
         pdf_drop_obj(m_doc.ctx, m_obj);
     m_doc = other.m_doc;
-    m_obj = other.m_obj;
+    m_obj = kept;
     m_holds = other.m_holds;
     return *this;
 }
@@ -485,7 +528,7 @@ FzObject FzObject::ArrayGet(int index) const
     Item item = FzGuarded<Item>(ctx, Item{false, nullptr}, [&] {
         if (!pdf_is_array(ctx, obj) || index < 0 || index >= pdf_array_len(ctx, obj))
             return Item{false, nullptr};
-        return Item{true, pdf_keep_obj(ctx, pdf_array_get(ctx, obj, index))};
+        return Item{true, KeepObject(ctx, pdf_array_get(ctx, obj, index))};
     });
     if (!item.found)
         return DocumentOnly(m_doc);
@@ -663,7 +706,7 @@ FzObject FzObject::GetDictValue(int index) const
     return Adopt(m_doc, FzGuarded<pdf_obj*>(ctx, nullptr, [&] {
                      if (index < 0 || index >= pdf_dict_len(ctx, obj))
                          return static_cast<pdf_obj*>(nullptr);
-                     return pdf_keep_obj(ctx, pdf_dict_get_val(ctx, obj, index));
+                     return KeepObject(ctx, pdf_dict_get_val(ctx, obj, index));
                  }));
 }
 
@@ -674,7 +717,7 @@ FzObject FzObject::DictGet(const char* key) const
     fz_context* ctx = m_doc.ctx;
     pdf_obj* obj = m_obj;
     return Adopt(m_doc, FzGuarded<pdf_obj*>(ctx, nullptr, [&] {
-                     return pdf_keep_obj(ctx, pdf_dict_gets(ctx, obj, key));
+                     return KeepObject(ctx, pdf_dict_gets(ctx, obj, key));
                  }));
 }
 
@@ -687,7 +730,7 @@ FzObject FzObject::DictGetAbbrev(const char* key, const char* abbreviation) cons
     return Adopt(m_doc, FzGuarded<pdf_obj*>(ctx, nullptr, [&] {
                      pdf_obj* v = abbreviation ? pdf_dict_getsa(ctx, obj, key, abbreviation)
                                                : pdf_dict_gets(ctx, obj, key);
-                     return pdf_keep_obj(ctx, v);
+                     return KeepObject(ctx, v);
                  }));
 }
 
@@ -704,12 +747,12 @@ FzObject FzObject::GetInheritableField(const char* key) const
                      for (int depth = 0; node && depth < 256; ++depth) {
                          pdf_obj* v = pdf_dict_gets(ctx, node, key);
                          if (v)
-                             return pdf_keep_obj(ctx, v);
+                             return KeepObject(ctx, v);
                          node = pdf_dict_gets(ctx, node, "Parent");
                      }
                      pdf_obj* form = pdf_dict_getl(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root),
                                                    PDF_NAME(AcroForm), nullptr);
-                     return pdf_keep_obj(ctx, pdf_dict_gets(ctx, form, key));
+                     return KeepObject(ctx, pdf_dict_gets(ctx, form, key));
                  }));
 }
 

@@ -789,6 +789,76 @@ FzObject FzPage::CloneAppearance(const FzObject& obj)
     return CloneAppearanceEntry(obj, visited, 0);
 }
 
+FzObject FzPage::ClonePageObjectSharingContents() const
+{
+    if (m_pageDict.IsEmpty())
+        return FzObject();
+    const FzLibDoc d = GetDocument();
+    FzObject copy = FzObject::CopyDict(d, m_pageDict);
+    if (copy.IsEmpty())
+        return FzObject();
+    FzObject ref = FzObject::AddObject(d, copy);
+    if (ref.IsEmpty())
+        return FzObject();
+    CopyResourcesWithXObjects(m_pageDict, ref);
+    CopyAnnotations(m_pageDict, ref);
+    return ref;
+}
+
+bool FzPage::WrapContents(const std::string& before, const std::string& after)
+{
+    if (m_pageDict.IsEmpty())
+        return false;
+    const FzLibDoc d = GetDocument();
+    fz_context* ctx = d.ctx;
+    pdf_document* doc = d.doc;
+    pdf_obj* page = m_pageDict.GetObject();
+    pdf_obj* list = nullptr;
+    pdf_obj* head = nullptr;
+    pdf_obj* tail = nullptr;
+    fz_buffer* buf = nullptr;
+    fz_var(list);
+    fz_var(head);
+    fz_var(tail);
+    fz_var(buf);
+    int ok = 0;
+    fz_var(ok);
+    fz_try(ctx) {
+        pdf_obj* contents = pdf_dict_get(ctx, page, PDF_NAME(Contents));
+        const bool many = pdf_is_array(ctx, contents) != 0;
+        const int n = many ? pdf_array_len(ctx, contents) : 1;
+        list = pdf_new_array(ctx, doc, n + 2);
+        buf = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(before.data()), before.size());
+        head = pdf_add_stream(ctx, doc, buf, nullptr, 0);
+        fz_drop_buffer(ctx, buf);
+        buf = nullptr;
+        buf = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(after.data()), after.size());
+        tail = pdf_add_stream(ctx, doc, buf, nullptr, 0);
+        pdf_array_push(ctx, list, head);
+        // The streams go into the new array as they are: other pages may show them too.
+        if (many) {
+            for (int i = 0; i < n; ++i) {
+                pdf_obj* item = pdf_array_get(ctx, contents, i);
+                if (pdf_is_stream(ctx, item))
+                    pdf_array_push(ctx, list, item);
+            }
+        } else if (pdf_is_stream(ctx, contents)) {
+            pdf_array_push(ctx, list, contents);
+        }
+        pdf_array_push(ctx, list, tail);
+        pdf_dict_put(ctx, page, PDF_NAME(Contents), list);
+        ok = 1;
+    }
+    fz_always(ctx) {
+        fz_drop_buffer(ctx, buf);
+        pdf_drop_obj(ctx, tail);
+        pdf_drop_obj(ctx, head);
+        pdf_drop_obj(ctx, list);
+    }
+    fz_catch(ctx) { ok = 0; }
+    return ok != 0;
+}
+
 } // namespace folvane
 
 namespace folvane {

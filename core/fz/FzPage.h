@@ -119,6 +119,13 @@ public:
     static void CopyAnnotations(const FzObject& source, const FzObject& target);
     static FzObject CloneAnnotObject(const FzObject& annot);
     static FzObject CloneAppearance(const FzObject& obj);
+    // ClonePageObject's copy, but sharing this page's content streams, which nothing decodes: it
+    // costs the same for a page of any size. A page's edits go into a stream of its own
+    // (WriteContents).
+    FzObject ClonePageObjectSharingContents() const;
+    // Puts the page's content streams between two new streams of these bytes (Contents becomes
+    // an array); the streams themselves are not touched, so other pages may share them.
+    bool WrapContents(const std::string& before, const std::string& after);
 
 private:
     // The media box cut by a crop box with area: the area the matrices map.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -365,6 +366,62 @@ TEST(FzObject, HandlesShareOneReference)
     EXPECT_EQ(pdf_obj_refs(t.ctx(), raw), 1);
     FzObject kept(t.Get(), raw, true);
     EXPECT_EQ(pdf_obj_refs(t.ctx(), raw), 2);
+}
+
+// MuPDF's reference counts are 16 bits: one that passes 32767 wraps and the object is never
+// freed. Handles on one object, however many, must leave its count where they found it.
+TEST(FzObject, TensOfThousandsOfHandlesOnOneObjectLetItGo)
+{
+    TestLibDoc t;
+    FzObject target = FzObject::AddObject(t.Get(), Parse(t, "<< /Type /XObject >>"));
+    const int number = target.GetObjectNumber();
+    ASSERT_GT(number, 0);
+    FzObject holder = Parse(t, "<< >>");
+    holder.DictPut("F", FzObject::NewIndirect(t.Get(), number, 0));
+    FzObject list = FzObject::NewArray(t.Get(), 1);
+    list.ArrayPush(FzObject::NewIndirect(t.Get(), number, 0));
+    pdf_obj* inDict = pdf_dict_gets(t.ctx(), holder.GetObject(), "F");
+    pdf_obj* inArray = pdf_array_get(t.ctx(), list.GetObject(), 0);
+    pdf_obj* table = pdf_resolve_indirect(t.ctx(), inDict);
+    const int tableRefs = pdf_obj_refs(t.ctx(), table);
+
+    constexpr int kHandles = 70000;
+    const struct {
+        const char* how;
+        pdf_obj* raw;
+        std::function<FzObject(const FzObject& first)> make;
+    } cases[] = {
+        {"DictGet", inDict, [&](const FzObject&) { return holder.DictGet("F"); }},
+        {"GetDictValue", inDict, [&](const FzObject&) { return holder.GetDictValue(0); }},
+        {"ArrayGet", inArray, [&](const FzObject&) { return list.ArrayGet(0); }},
+        {"kept raw", inDict, [&](const FzObject&) { return FzObject(t.Get(), inDict, true); }},
+        {"copy", inDict, [](const FzObject& first) { return FzObject(first); }},
+        {"assignment", inDict, [](const FzObject& first) {
+             FzObject h;
+             h = first;
+             return h;
+         }},
+        {"table object", table, [&](const FzObject&) { return FzObject(t.Get(), table, true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const int before = pdf_obj_refs(t.ctx(), c.raw);
+        {
+            std::vector<FzObject> handles;
+            handles.reserve(kHandles);
+            handles.push_back(FzObject(t.Get(), c.raw, true));
+            for (int i = 1; i < kHandles; ++i)
+                handles.push_back(c.make(handles.front()));
+            EXPECT_GT(pdf_obj_refs(t.ctx(), c.raw), 0);
+            // Every handle still names and reads the same object.
+            for (int i : {1, kHandles / 2, kHandles - 1}) {
+                EXPECT_EQ(number, handles[i].GetObjectNumber()) << i;
+                EXPECT_EQ("XObject", handles[i].DictGet("Type").ToName()) << i;
+            }
+        }
+        EXPECT_EQ(before, pdf_obj_refs(t.ctx(), c.raw));
+    }
+    EXPECT_EQ(tableRefs, pdf_obj_refs(t.ctx(), table));
 }
 
 TEST(FzObject, StreamsReadWriteAndFlate)

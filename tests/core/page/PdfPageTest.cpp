@@ -765,8 +765,6 @@ TEST(PdfPageTest, PageWhoseContentDoesNotDecodeKeepsItsBytes)
     // Not loaded: a loaded page could be rewritten from the nothing it holds.
     EXPECT_EQ(nullptr, doc->LoadPage(0));
     EXPECT_EQ(0u, doc->GetLoadedPageCount());
-    EXPECT_FALSE(doc->SplitPage(0, false, {PdfPoint{0, 400}}, {}));
-    EXPECT_EQ(1, doc->GetPageCount());
 
     // A page of its own refuses every forced rewrite.
     std::unique_ptr<PdfPage> page(doc->CreatePage(0));
@@ -783,4 +781,23 @@ TEST(PdfPageTest, PageWhoseContentDoesNotDecodeKeepsItsBytes)
     EXPECT_EQ(content, raw());
     EXPECT_EQ(4, page->GetContents().GetObjectNumber());
     ExpectRect(PdfRect{0, 0, 612, 792}, BoxOf(page.get(), "MediaBox"), 0);
+
+    // A split rewrites nothing and parses nothing: the parts show the same bytes (the stream
+    // itself, between two streams of their own), and none is loaded.
+    page.reset();
+    ASSERT_TRUE(doc->SplitPage(0, true, {PdfPoint{0, 400}}, {}));
+    ASSERT_EQ(3, doc->GetPageCount());
+    EXPECT_EQ(0u, doc->GetLoadedPageCount());
+    EXPECT_EQ(content, raw());
+    for (int i = 0; i < 3; ++i) {
+        std::unique_ptr<PdfPage> shown(doc->CreatePage(i));
+        ASSERT_NE(nullptr, shown);
+        const FzObject contents = shown->GetContents();
+        if (i == 0) {
+            EXPECT_EQ(4, contents.GetObjectNumber());
+            continue;
+        }
+        ASSERT_EQ(3, contents.ArrayLength()) << i;
+        EXPECT_EQ(4, contents.ArrayGet(1).GetObjectNumber()) << i;
+    }
 }

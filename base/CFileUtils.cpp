@@ -201,29 +201,35 @@ bool CFileUtils::MakeDirPath(const QString& path)
     return QDir().mkpath(path);
 }
 
-// A link to a folder is removed itself; what it points to is never touched.
+// A link to a folder is removed itself; what it points to is never touched. "." and ".."
+// are resolved on the text first, so that no spelling ("link/.", "link/./",
+// "x/../../link/.", "x/link/..") reaches the folder behind a link or the one above it: only
+// the last part of the cleaned path is removed, looked at without following it.
 bool CFileUtils::DeleteDirPath(const QString& path)
 {
-    // "link/" would name the folder behind the link.
-    QString bare = path;
-    while (bare.size() > 1 && bare.endsWith(QLatin1Char('/')))
-        bare.chop(1);
-    const QByteArray name = QFile::encodeName(bare);
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    const QByteArray name = QFile::encodeName(info.fileName());
+    if (name.isEmpty() || name == "." || name == "..")
+        return false;
+    const int parentFd = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parentFd < 0)
+        return false;
+    bool ok = false;
     struct stat st {};
-    if (name.isEmpty() || ::lstat(name.constData(), &st) != 0)
-        return false;
-    if (S_ISLNK(st.st_mode)) {
-        struct stat target {};
-        if (::stat(name.constData(), &target) != 0 || !S_ISDIR(target.st_mode))
-            return false;
-        return ::unlink(name.constData()) == 0;
+    if (::fstatat(parentFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(st.st_mode)) {
+            struct stat target {};
+            ok = ::fstatat(parentFd, name.constData(), &target, 0) == 0 && S_ISDIR(target.st_mode) &&
+                 ::unlinkat(parentFd, name.constData(), 0) == 0;
+        } else if (S_ISDIR(st.st_mode)) {
+            const int fd = ::openat(parentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            ok = fd >= 0 && removeContentsAt(fd, 0) && ::unlinkat(parentFd, name.constData(), AT_REMOVEDIR) == 0;
+        }
     }
-    if (!S_ISDIR(st.st_mode))
-        return false;
-    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    return removeContentsAt(fd, 0) && ::rmdir(name.constData()) == 0;
+    ::close(parentFd);
+    return ok;
 }
 
 // The copy goes to a temporary file beside the destination and is renamed over it, so the

@@ -214,6 +214,45 @@ TEST_F(CFileUtilsTest, DeleteDirPathNeverFollowsALink)
     EXPECT_TRUE(allKept());
 }
 
+// "." and ".." are taken on the text: no spelling of a link's path empties the folder behind
+// it or the one above that.
+TEST_F(CFileUtilsTest, DeleteDirPathResolvesDotsBeforeLookingAtLinks)
+{
+    const QString keep = path(QStringLiteral("keep"));
+    const QString precious = keep + QStringLiteral("/precious");
+    const QStringList kept = {QStringLiteral("keep/precious/a.pdf"), QStringLiteral("keep/precious/sub/b.pdf"),
+                              QStringLiteral("keep/beside.pdf")};
+    for (const QString& name : kept)
+        writeFile(path(name), "keep");
+    QDir().mkpath(path(QStringLiteral("tree/sub")));
+    const QString link = path(QStringLiteral("link"));
+    const QStringList spellings = {link + QStringLiteral("/."), link + QStringLiteral("/./"),
+                                   link + QStringLiteral("//.//"),
+                                   path(QStringLiteral("tree/sub/../../link/."))};
+    for (const QString& given : spellings) {
+        SCOPED_TRACE(given.toStdString());
+        ASSERT_TRUE(QFile::link(precious, link));
+        EXPECT_TRUE(CFileUtils::DeleteDirPath(given));
+        EXPECT_FALSE(QFileInfo(link).isSymLink());
+        for (const QString& name : kept)
+            EXPECT_EQ(readFile(path(name)), "keep") << name.toStdString();
+    }
+
+    // "case/link/.." is "case": the folder goes with the link in it, the link's target and
+    // the folder above that stay.
+    const QString folder = path(QStringLiteral("case"));
+    QDir().mkpath(folder);
+    ASSERT_TRUE(QFile::link(precious, folder + QStringLiteral("/link")));
+    EXPECT_TRUE(CFileUtils::DeleteDirPath(folder + QStringLiteral("/link/..")));
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    for (const QString& name : kept)
+        EXPECT_EQ(readFile(path(name)), "keep") << name.toStdString();
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("tree/sub"))).isDir());
+
+    EXPECT_FALSE(CFileUtils::DeleteDirPath(QStringLiteral("/")));
+    EXPECT_FALSE(CFileUtils::DeleteDirPath(QString()));
+}
+
 TEST_F(CFileUtilsTest, MakeAndDeleteDirPath)
 {
     const QString nested = path(QStringLiteral("x/y/z"));

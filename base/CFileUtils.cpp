@@ -46,6 +46,8 @@ std::string GetAppDirPath()
 
 QByteArray getBigFileMd5(QString path)
 {
+    if (path.contains(QChar(0)))
+        return QByteArray();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
@@ -68,6 +70,13 @@ QByteArray getBigFileMd5(QString path)
 namespace TRBase {
 
 namespace {
+
+// The system calls take C strings: a NUL inside a QString would cut the path short and
+// name another file.
+bool hasNul(const QString& text)
+{
+    return text.contains(QChar(0));
+}
 
 bool sameInode(const QString& a, const QString& b)
 {
@@ -196,6 +205,8 @@ bool CFileUtils::GetFileVersion(const QString&, std::string&)
 
 bool CFileUtils::MakeDirPath(const QString& path)
 {
+    if (hasNul(path))
+        return false;
     if (QFileInfo::exists(path))
         return true;
     return QDir().mkpath(path);
@@ -207,7 +218,7 @@ bool CFileUtils::MakeDirPath(const QString& path)
 // the last part of the cleaned path is removed, looked at without following it.
 bool CFileUtils::DeleteDirPath(const QString& path)
 {
-    if (path.isEmpty())
+    if (path.isEmpty() || hasNul(path))
         return false;
     const QFileInfo info(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
     const QByteArray name = QFile::encodeName(info.fileName());
@@ -237,6 +248,8 @@ bool CFileUtils::DeleteDirPath(const QString& path)
 // a link to it) never removes the only copy of its bytes.
 bool CFileUtils::CopyFileHandle(const QString& source, const QString& destination, bool overwrite)
 {
+    if (hasNul(source) || hasNul(destination))
+        return false;
     const QFileInfo sourceInfo(source);
     if (!sourceInfo.exists() || sourceInfo.isDir() || destination.isEmpty())
         return false;
@@ -267,6 +280,8 @@ bool CFileUtils::CopyFileHandle(const QString& source, const QString& destinatio
 
 bool CFileUtils::IsTheSameFile(const QString& pathA, const QString& pathB)
 {
+    if (hasNul(pathA) || hasNul(pathB))
+        return false;
     const QString a = QFileInfo(pathA).canonicalFilePath();
     const QString b = QFileInfo(pathB).canonicalFilePath();
     return !a.isEmpty() && !b.isEmpty() && a == b;
@@ -284,13 +299,13 @@ QByteArray CFileUtils::getEncryptDecryptByte(const QByteArray& data, const char&
 bool CFileUtils::CheckFileNameValid(const QString& name)
 {
     static const QRegularExpression forbidden(QStringLiteral("[\\\\/:*?\"<>|]+"));
-    return !name.contains(forbidden);
+    return !hasNul(name) && !name.contains(forbidden);
 }
 
 bool CFileUtils::CheckFilePathValid(const QString& path)
 {
     static const QRegularExpression forbidden(QStringLiteral("[:*?\"<>|]+"));
-    if (!path.contains(QLatin1Char(':')) || path.size() < 3)
+    if (!path.contains(QLatin1Char(':')) || path.size() < 3 || hasNul(path))
         return false;
     return !path.mid(3).contains(forbidden);
 }
@@ -307,6 +322,8 @@ QString CFileUtils::FormatOpenTime(qint64 secondsSinceEpoch)
 // The space of the file system that holds the path (its nearest existing folder).
 qint64 CFileUtils::getLeftSpace(const QString& path)
 {
+    if (hasNul(path))
+        return 0;
     QString probe = path.isEmpty() ? QDir::rootPath() : QFileInfo(path).absoluteFilePath();
     while (!QFileInfo::exists(probe)) {
         const QString parent = QFileInfo(probe).absolutePath();
@@ -322,6 +339,8 @@ qint64 CFileUtils::getLeftSpace(const QString& path)
 
 QString CFileUtils::getUniqueFileName(const QString& filePath, const QString& suffix)
 {
+    if (hasNul(filePath) || hasNul(suffix))
+        return QString();
     const QFileInfo info(filePath);
     const QString folder = info.path();
     const QString base = info.completeBaseName();
@@ -340,7 +359,7 @@ QString CFileUtils::CombinePath(const QString& folder, const QString& name)
 void CFileUtils::OpenFolderAndSelectFile(QString path)
 {
     const QFileInfo info(path);
-    if (!info.exists()) {
+    if (hasNul(path) || !info.exists()) {
         qWarning() << "File does not exist:" << path;
         return;
     }
@@ -385,6 +404,8 @@ QString CFileUtils::FormatFileSize(qint64 bytes)
 
 QString CFileUtils::GetFileSize(const QString& path)
 {
+    if (hasNul(path))
+        return QString();
     const QFileInfo info(path);
     if (!info.exists())
         return QString();
@@ -393,6 +414,8 @@ QString CFileUtils::GetFileSize(const QString& path)
 
 QString CFileUtils::GetFileMd5(const QString& path)
 {
+    if (hasNul(path))
+        return QString();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QString();
@@ -404,6 +427,8 @@ QString CFileUtils::GetFileMd5(const QString& path)
 
 QString CFileUtils::ReadFileData(const QString& path)
 {
+    if (hasNul(path))
+        return QString();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QString();
@@ -415,6 +440,8 @@ QString CFileUtils::ReadFileData(const QString& path)
 // half-written file.
 void CFileUtils::WriteFileData(const QString& path, const QString& text)
 {
+    if (hasNul(path))
+        return;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return;
@@ -424,6 +451,8 @@ void CFileUtils::WriteFileData(const QString& path, const QString& text)
 
 void CFileUtils::SetFileWritable(const QString& path, bool)
 {
+    if (hasNul(path))
+        return;
     QFile file(path);
     if (!file.exists())
         return;
@@ -434,6 +463,8 @@ void CFileUtils::SetFileWritable(const QString& path, bool)
 
 bool CFileUtils::SetFileExecutable(const QString& path)
 {
+    if (hasNul(path))
+        return false;
     return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                            | QFileDevice::ReadGroup | QFileDevice::ExeGroup
                                            | QFileDevice::ReadOther | QFileDevice::ExeOther);
@@ -441,6 +472,8 @@ bool CFileUtils::SetFileExecutable(const QString& path)
 
 bool CFileUtils::isFolderWritable(const QString& folder)
 {
+    if (hasNul(folder))
+        return false;
     QTemporaryFile file(folder + QStringLiteral("/temp_0"));
     return file.open();
 }

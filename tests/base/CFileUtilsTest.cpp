@@ -253,6 +253,40 @@ TEST_F(CFileUtilsTest, DeleteDirPathResolvesDotsBeforeLookingAtLinks)
     EXPECT_FALSE(CFileUtils::DeleteDirPath(QString()));
 }
 
+// A NUL would cut the path short inside the system call and name another file: every helper
+// refuses such a path, and nothing at the shortened path changes.
+TEST_F(CFileUtilsTest, PathsAndNamesWithANulAreRefused)
+{
+    const QString precious = path(QStringLiteral("precious"));
+    writeFile(precious + QStringLiteral("/a.pdf"), "keep");
+    const QString source = path(QStringLiteral("source.txt"));
+    writeFile(source, "source");
+    const QString cut = path(QStringLiteral("cut"));
+    const QString nul(QChar(0));
+    const QString climbing = precious + nul + QStringLiteral("/../../x");
+    const QString atCut = cut + nul + QStringLiteral("tail");
+
+    EXPECT_FALSE(CFileUtils::DeleteDirPath(climbing));
+    EXPECT_FALSE(CFileUtils::MakeDirPath(atCut));
+    EXPECT_FALSE(CFileUtils::CopyFileHandle(source, atCut, true));
+    EXPECT_FALSE(CFileUtils::CopyFileHandle(source + nul, cut, true));
+    CFileUtils::WriteFileData(atCut, QStringLiteral("text"));
+    EXPECT_FALSE(CFileUtils::isFolderWritable(cut + nul));
+    EXPECT_FALSE(CFileUtils::IsTheSameFile(source, source + nul));
+    EXPECT_FALSE(CFileUtils::SetFileExecutable(source + nul));
+    EXPECT_EQ(CFileUtils::ReadFileData(source + nul), QString());
+    EXPECT_EQ(CFileUtils::GetFileMd5(source + nul), QString());
+    EXPECT_TRUE(getBigFileMd5(source + nul).isEmpty());
+    EXPECT_EQ(CFileUtils::getUniqueFileName(atCut + QStringLiteral(".pdf"), QString()), QString());
+    EXPECT_FALSE(CFileUtils::CheckFileNameValid(QStringLiteral("a") + nul + QStringLiteral("b.pdf")));
+    EXPECT_FALSE(CFileUtils::CheckFilePathValid(QStringLiteral("C:\\a") + nul + QStringLiteral("b.pdf")));
+
+    EXPECT_EQ(readFile(precious + QStringLiteral("/a.pdf")), "keep");
+    EXPECT_EQ(readFile(source), "source");
+    EXPECT_EQ(QDir(mDir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList({QStringLiteral("precious"), QStringLiteral("source.txt")}));
+}
+
 TEST_F(CFileUtilsTest, MakeAndDeleteDirPath)
 {
     const QString nested = path(QStringLiteral("x/y/z"));

@@ -71,6 +71,9 @@ namespace TRBase {
 
 namespace {
 
+// Beyond this many taken candidates a unique name is given up.
+constexpr int kMaxUniqueCandidates = 10000;
+
 // The system calls take C strings: a NUL inside a QString would cut the path short and
 // name another file.
 bool hasNul(const QString& text)
@@ -337,6 +340,9 @@ qint64 CFileUtils::getLeftSpace(const QString& path)
     return storage.bytesAvailable();
 }
 
+// Any directory entry takes its name, a dangling link included: writing to the name would
+// create a file wherever the link points. A name without a suffix gets no dot: README,
+// README (1), README (2). Empty when no free name can be told.
 QString CFileUtils::getUniqueFileName(const QString& filePath, const QString& suffix)
 {
     if (hasNul(filePath) || hasNul(suffix))
@@ -345,10 +351,19 @@ QString CFileUtils::getUniqueFileName(const QString& filePath, const QString& su
     const QString folder = info.path();
     const QString base = info.completeBaseName();
     const QString ext = suffix.isEmpty() ? info.suffix() : suffix;
-    QString candidate = QStringLiteral("%1/%2.%3").arg(folder, base, ext);
-    for (int n = 1; QFileInfo::exists(candidate); ++n)
-        candidate = QStringLiteral("%1/%2(%3).%4").arg(folder, base, QString::number(n), ext);
-    return candidate;
+    for (int n = 0; n <= kMaxUniqueCandidates; ++n) {
+        QString candidate;
+        if (ext.isEmpty())
+            candidate = n == 0 ? QStringLiteral("%1/%2").arg(folder, base)
+                               : QStringLiteral("%1/%2 (%3)").arg(folder, base, QString::number(n));
+        else
+            candidate = n == 0 ? QStringLiteral("%1/%2.%3").arg(folder, base, ext)
+                               : QStringLiteral("%1/%2(%3).%4").arg(folder, base, QString::number(n), ext);
+        struct stat st {};
+        if (::lstat(QFile::encodeName(candidate).constData(), &st) != 0)
+            return errno == ENOENT ? candidate : QString();
+    }
+    return QString();
 }
 
 QString CFileUtils::CombinePath(const QString& folder, const QString& name)

@@ -135,6 +135,28 @@ TEST_F(CFileUtilsTest, UniqueFileName)
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("b.docx"))));
 }
 
+// Any directory entry takes a name, a dangling link too: writing there would create a file
+// where the link points. A name without a suffix is counted without a dot.
+TEST_F(CFileUtilsTest, UniqueFileNameCountsLinksAndNamesWithoutSuffix)
+{
+    const QString elsewhere = path(QStringLiteral("elsewhere"));
+    QDir().mkpath(elsewhere);
+    ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("/gone.pdf"), path(QStringLiteral("a.pdf"))));
+    EXPECT_EQ(CFileUtils::getUniqueFileName(path(QStringLiteral("a.pdf")), QString()), path(QStringLiteral("a(1).pdf")));
+    ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("/gone1.pdf"), path(QStringLiteral("a(1).pdf"))));
+    EXPECT_EQ(CFileUtils::getUniqueFileName(path(QStringLiteral("a.pdf")), QString()), path(QStringLiteral("a(2).pdf")));
+    QDir().mkpath(path(QStringLiteral("b.pdf")));
+    EXPECT_EQ(CFileUtils::getUniqueFileName(path(QStringLiteral("b.pdf")), QString()), path(QStringLiteral("b(1).pdf")));
+
+    EXPECT_EQ(CFileUtils::getUniqueFileName(path(QStringLiteral("README")), QString()), path(QStringLiteral("README")));
+    writeFile(path(QStringLiteral("README")), "x");
+    EXPECT_EQ(CFileUtils::getUniqueFileName(path(QStringLiteral("README")), QString()), path(QStringLiteral("README (1)")));
+    ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("/gone"), path(QStringLiteral("README (1)"))));
+    EXPECT_EQ(CFileUtils::getUniqueFileName(path(QStringLiteral("README")), QString()), path(QStringLiteral("README (2)")));
+    // Nothing was made where the links point.
+    EXPECT_TRUE(QDir(elsewhere).isEmpty());
+}
+
 // Percent signs and digits in the folder or the name are text, never placeholders.
 TEST_F(CFileUtilsTest, UniqueFileNameKeepsPercentSigns)
 {

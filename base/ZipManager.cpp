@@ -13,9 +13,16 @@
 #include <quazip.h>
 #include <quazipfile.h>
 #include <quazipfileinfo.h>
+#include <quazipnewinfo.h>
 #include <unzip.h>
+#include <zip.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace TRBase {
 
@@ -203,6 +210,97 @@ QFile::Permissions safePermissions(QFile::Permissions permissions)
     return permissions | QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
 }
 
+QByteArray native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+bool hasNul(const QString& text)
+{
+    return text.contains(QChar(0));
+}
+
+bool isPlainAscii(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+}
+
+QFile::Permissions permissionsOf(mode_t mode)
+{
+    QFile::Permissions permissions;
+    if (mode & S_IRUSR)
+        permissions |= QFile::ReadOwner | QFile::ReadUser;
+    if (mode & S_IWUSR)
+        permissions |= QFile::WriteOwner | QFile::WriteUser;
+    if (mode & S_IXUSR)
+        permissions |= QFile::ExeOwner | QFile::ExeUser;
+    if (mode & S_IRGRP)
+        permissions |= QFile::ReadGroup;
+    if (mode & S_IWGRP)
+        permissions |= QFile::WriteGroup;
+    if (mode & S_IXGRP)
+        permissions |= QFile::ExeGroup;
+    if (mode & S_IROTH)
+        permissions |= QFile::ReadOther;
+    if (mode & S_IWOTH)
+        permissions |= QFile::WriteOther;
+    if (mode & S_IXOTH)
+        permissions |= QFile::ExeOther;
+    return permissions;
+}
+
+// Streams one file into a new entry. It is opened without following a link and must be a
+// regular file that gives exactly the size it had when opened. A hard link to the previous
+// archive is left out.
+bool packFile(QuaZip& zip, const QIODevice& archive, const QString& path, const QString& name,
+              const struct stat* previousArchive)
+{
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    if (previousArchive && st.st_dev == previousArchive->st_dev && st.st_ino == previousArchive->st_ino) {
+        ::close(fd);
+        return true;
+    }
+    const quint64 size = quint64(st.st_size);
+    QuaZipNewInfo info(name);
+    info.dateTime = QDateTime::fromSecsSinceEpoch(st.st_mtime);
+    info.setPermissions(permissionsOf(st.st_mode));
+    // The 32-bit fields of a plain entry end at 4 GiB, counting what the archive holds already
+    // and the little deflate may add to incompressible bytes.
+    zip.setZip64Enabled(size + size / 64 + quint64(archive.pos()) + (quint64(1) << 16) >= 0xFFFFFFFFu);
+    QuaZipFile entry(&zip);
+    if (!entry.open(QIODevice::WriteOnly, info)) {
+        ::close(fd);
+        return false;
+    }
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    quint64 total = 0;
+    bool ok = true;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer.data(), size_t(buffer.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        total += quint64(got);
+        if (total > size || entry.write(buffer.constData(), got) != got) {
+            ok = false;
+            break;
+        }
+    }
+    ::close(fd);
+    entry.close();
+    return ok && total == size && entry.getZipError() == ZIP_OK;
+}
+
 } // namespace
 
 ZipManager::ZipManager(QObject* parent) : QObject(parent)
@@ -346,6 +444,8 @@ bool zipReader(const QString& zipPath, QString destDir, const ZipManager::Limits
 
 bool zipWriter(const QString& dirPath, const QStringList& nameFilters)
 {
+    if (hasNul(dirPath))
+        return false;
     QString folder = dirPath;
     if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
         folder += QLatin1Char('/');
@@ -353,10 +453,13 @@ bool zipWriter(const QString& dirPath, const QStringList& nameFilters)
     if (folder.isEmpty() || !dir.exists())
         return false;
 
-    // The archive lives in the folder it packs: an archive from an earlier run is never packed.
+    // The archive lives in the folder it packs: an archive from an earlier run is never packed,
+    // and neither is anything behind a link.
     const QString archiveName = dir.dirName() + QStringLiteral(".zip");
-    QStringList names = dir.entryList(nameFilters, QDir::Files, QDir::Name);
+    QStringList names = dir.entryList(nameFilters, QDir::Files | QDir::NoSymLinks, QDir::Name);
     names.removeAll(archiveName);
+    struct stat previous {};
+    const bool hasPrevious = ::lstat(native(folder + archiveName).constData(), &previous) == 0;
 
     // Written beside the target and renamed when complete, so a failure leaves no half archive.
     QTemporaryFile temp(folder + QStringLiteral(".zipdir-XXXXXX"));
@@ -364,24 +467,22 @@ bool zipWriter(const QString& dirPath, const QStringList& nameFilters)
         return false;
     bool ok = true;
     {
-        QZipWriter writer(&temp);
+        QuaZip zip(&temp);
+        zip.setAutoClose(false);
+        zip.setDataDescriptorWritingEnabled(false);
+        if (!zip.open(QuaZip::mdCreate))
+            return false;
         for (const QString& name : qAsConst(names)) {
-            QFile file(folder + name);
-            if (!file.open(QIODevice::ReadOnly)) {
+            zip.setUtf8Enabled(!isPlainAscii(name));
+            if (!packFile(zip, temp, folder + name, name, hasPrevious ? &previous : nullptr)) {
                 ok = false;
                 break;
             }
-            const QByteArray data = file.readAll();
-            if (file.error() != QFileDevice::NoError) {
-                ok = false;
-                break;
-            }
-            writer.addFile(name, data);
         }
-        writer.close();
-        ok = ok && writer.status() == QZipWriter::NoError;
+        zip.close();
+        ok = ok && zip.getZipError() == ZIP_OK;
     }
-    return ok && moveIntoPlace(temp, folder + archiveName, kFilePermissions);
+    return ok && temp.flush() && moveIntoPlace(temp, folder + archiveName, kFilePermissions);
 }
 
 } // namespace TRBase

@@ -32,7 +32,9 @@ public:
     // are replaced and the first failure ends the extraction with false.
     static bool UnzipFile(const QString& zipPath, QString destDir);
     static bool UnzipFile(const QString& zipPath, QString destDir, const Limits& limits);
-    // Packs the regular, visible files of a folder (bare names) into <folder>/<folder name>.zip.
+    // Packs the regular, visible files of a folder (bare names; links are left out) into
+    // <folder>/<folder name>.zip, each streamed into its entry. False, with the earlier archive
+    // kept, when any listed file cannot be read whole or the archive cannot be written.
     static bool ZipDir(const QString& dirPath, const QStringList& nameFilters);
     static bool QuaZipDir(const QString& dirPath, const QStringList& nameFilters);
 };

@@ -10,10 +10,14 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <quacrc32.h>
 #include <quazip.h>
 #include <quazipfile.h>
 
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using TRBase::ZipManager;
@@ -264,16 +268,92 @@ TEST(ZipManagerTest, ZipDirFailsOnMissingFoldersAndUnreadableFiles)
     ASSERT_TRUE(ZipManager::ZipDir(folder, {}));
     const QByteArray earlier = readFile(folder + QStringLiteral("/pack.zip"));
 
-    // The kernel refuses to read this file whoever asks; a mode of 000 stops only non-root users.
-    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), folder + QStringLiteral("/mem")));
+    const auto expectEarlierArchiveKept = [&] {
+        EXPECT_EQ(readFile(folder + QStringLiteral("/pack.zip")), earlier);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Hidden | QDir::Files, QDir::Name).filter(QStringLiteral("zipdir")),
+                  QStringList());
+    };
+
+    // A mode of 000 stops only non-root users.
     if (geteuid() != 0) {
-        writeFile(folder + QStringLiteral("/locked.txt"), "locked");
-        QFile::setPermissions(folder + QStringLiteral("/locked.txt"), QFileDevice::Permissions());
+        const QString locked = folder + QStringLiteral("/locked.txt");
+        writeFile(locked, "locked");
+        QFile::setPermissions(locked, QFileDevice::Permissions());
+        EXPECT_FALSE(ZipManager::ZipDir(folder, {}));
+        expectEarlierArchiveKept();
+        QFile::remove(locked);
     }
-    EXPECT_FALSE(ZipManager::ZipDir(folder, {}));
-    EXPECT_EQ(readFile(folder + QStringLiteral("/pack.zip")), earlier);
-    EXPECT_EQ(QDir(folder).entryList(QDir::Hidden | QDir::Files, QDir::Name).filter(QStringLiteral("zipdir")),
-              QStringList());
+
+    // An archive that cannot be written whole: the file size limit stops it, for root too.
+    QByteArray noise(1 << 20, Qt::Uninitialized);
+    quint32 state = 99;
+    for (char& c : noise) {
+        state = state * 1103515245u + 12345u;
+        c = char(state >> 24);
+    }
+    writeFile(folder + QStringLiteral("/noise.bin"), noise);
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 256 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool packed = ZipManager::ZipDir(folder, {});
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(packed);
+    expectEarlierArchiveKept();
+}
+
+// Links are not packed: they could bring in any file, the previous archive among them, or
+// one that cannot be read at all.
+TEST(ZipManagerTest, ZipDirPacksRegularFilesOnly)
+{
+    QTemporaryDir temp;
+    const QString folder = temp.path() + QStringLiteral("/pack");
+    writeFile(folder + QStringLiteral("/a.txt"), "a");
+    writeFile(temp.path() + QStringLiteral("/secret.txt"), "outside the folder");
+    ASSERT_TRUE(ZipManager::ZipDir(folder, {}));
+    const QString archivePath = folder + QStringLiteral("/pack.zip");
+    ASSERT_TRUE(QFile::link(temp.path() + QStringLiteral("/secret.txt"), folder + QStringLiteral("/secret.txt")));
+    ASSERT_TRUE(QFile::link(archivePath, folder + QStringLiteral("/old.zip")));
+    ASSERT_EQ(::link(QFile::encodeName(archivePath).constData(), QFile::encodeName(folder + QStringLiteral("/hard.zip")).constData()), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), folder + QStringLiteral("/mem")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + QStringLiteral("/fifo")).constData(), 0600), 0);
+
+    ASSERT_TRUE(ZipManager::ZipDir(folder, {}));
+    EXPECT_EQ(archiveNames(archivePath), QStringList({"a.txt"}));
+}
+
+// Past the largest byte array: the file is streamed into its entry, not read whole. The file
+// is sparse, so it costs no disk.
+TEST(ZipManagerTest, ZipDirStreamsAFileOfTwoGigabytes)
+{
+    QTemporaryDir temp;
+    const QString folder = temp.path() + QStringLiteral("/big");
+    QDir().mkpath(folder);
+    const qint64 size = qint64(1) << 31;
+    {
+        QFile big(folder + QStringLiteral("/big.bin"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_EQ(::ftruncate(big.handle(), size), 0);
+    }
+    writeFile(folder + QStringLiteral("/small.txt"), "small");
+
+    ASSERT_TRUE(ZipManager::ZipDir(folder, {}));
+
+    QuaZip zip(folder + QStringLiteral("/big.zip"));
+    ASSERT_TRUE(zip.open(QuaZip::mdUnzip));
+    const QList<QuaZipFileInfo64> infos = zip.getFileInfoList64();
+    ASSERT_EQ(infos.size(), 2);
+    EXPECT_EQ(infos.at(0).name, QStringLiteral("big.bin"));
+    EXPECT_EQ(qint64(infos.at(0).uncompressedSize), size);
+    QuaCrc32 crc;
+    const QByteArray zeros(1 << 20, '\0');
+    for (qint64 done = 0; done < size; done += zeros.size())
+        crc.update(zeros);
+    EXPECT_EQ(infos.at(0).crc, crc.value());
+    EXPECT_EQ(infos.at(1).name, QStringLiteral("small.txt"));
 }
 
 } // namespace

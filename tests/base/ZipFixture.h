@@ -66,7 +66,7 @@ inline QByteArray zipStoredBytes(const ZipFixtureEntry& entry)
     return zlib.mid(6, zlib.size() - 10);
 }
 
-// Lays out archives piece by piece, so that a test can also put entries where no packer would:
+// Lays out archives record by record, so that a test can also put entries where no packer would:
 // one inside another, or two directory records on one local header.
 class ZipFixtureBuilder
 {

@@ -46,6 +46,8 @@ std::string GetAppDirPath()
 
 QByteArray getBigFileMd5(QString path)
 {
+    if (path.contains(QChar(0)))
+        return QByteArray();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
@@ -68,6 +70,16 @@ QByteArray getBigFileMd5(QString path)
 namespace TRBase {
 
 namespace {
+
+// Beyond this many taken candidates a unique name is given up.
+constexpr int kMaxUniqueCandidates = 10000;
+
+// The system calls take C strings: a NUL inside a QString would cut the path short and
+// name another file.
+bool hasNul(const QString& text)
+{
+    return text.contains(QChar(0));
+}
 
 bool sameInode(const QString& a, const QString& b)
 {
@@ -196,34 +208,42 @@ bool CFileUtils::GetFileVersion(const QString&, std::string&)
 
 bool CFileUtils::MakeDirPath(const QString& path)
 {
+    if (hasNul(path))
+        return false;
     if (QFileInfo::exists(path))
         return true;
     return QDir().mkpath(path);
 }
 
-// A link to a folder is removed itself; what it points to is never touched.
+// A link to a folder is removed itself; what it points to is never touched. "." and ".."
+// are resolved on the text first, so that no spelling ("link/.", "link/./",
+// "x/../../link/.", "x/link/..") reaches the folder behind a link or the one above it: only
+// the last part of the cleaned path is removed, looked at without following it.
 bool CFileUtils::DeleteDirPath(const QString& path)
 {
-    // "link/" would name the folder behind the link.
-    QString bare = path;
-    while (bare.size() > 1 && bare.endsWith(QLatin1Char('/')))
-        bare.chop(1);
-    const QByteArray name = QFile::encodeName(bare);
+    if (path.isEmpty() || hasNul(path))
+        return false;
+    const QFileInfo info(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    const QByteArray name = QFile::encodeName(info.fileName());
+    if (name.isEmpty() || name == "." || name == "..")
+        return false;
+    const int parentFd = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parentFd < 0)
+        return false;
+    bool ok = false;
     struct stat st {};
-    if (name.isEmpty() || ::lstat(name.constData(), &st) != 0)
-        return false;
-    if (S_ISLNK(st.st_mode)) {
-        struct stat target {};
-        if (::stat(name.constData(), &target) != 0 || !S_ISDIR(target.st_mode))
-            return false;
-        return ::unlink(name.constData()) == 0;
+    if (::fstatat(parentFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(st.st_mode)) {
+            struct stat target {};
+            ok = ::fstatat(parentFd, name.constData(), &target, 0) == 0 && S_ISDIR(target.st_mode) &&
+                 ::unlinkat(parentFd, name.constData(), 0) == 0;
+        } else if (S_ISDIR(st.st_mode)) {
+            const int fd = ::openat(parentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            ok = fd >= 0 && removeContentsAt(fd, 0) && ::unlinkat(parentFd, name.constData(), AT_REMOVEDIR) == 0;
+        }
     }
-    if (!S_ISDIR(st.st_mode))
-        return false;
-    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    return removeContentsAt(fd, 0) && ::rmdir(name.constData()) == 0;
+    ::close(parentFd);
+    return ok;
 }
 
 // The copy goes to a temporary file beside the destination and is renamed over it, so the
@@ -231,6 +251,8 @@ bool CFileUtils::DeleteDirPath(const QString& path)
 // a link to it) never removes the only copy of its bytes.
 bool CFileUtils::CopyFileHandle(const QString& source, const QString& destination, bool overwrite)
 {
+    if (hasNul(source) || hasNul(destination))
+        return false;
     const QFileInfo sourceInfo(source);
     if (!sourceInfo.exists() || sourceInfo.isDir() || destination.isEmpty())
         return false;
@@ -261,6 +283,8 @@ bool CFileUtils::CopyFileHandle(const QString& source, const QString& destinatio
 
 bool CFileUtils::IsTheSameFile(const QString& pathA, const QString& pathB)
 {
+    if (hasNul(pathA) || hasNul(pathB))
+        return false;
     const QString a = QFileInfo(pathA).canonicalFilePath();
     const QString b = QFileInfo(pathB).canonicalFilePath();
     return !a.isEmpty() && !b.isEmpty() && a == b;
@@ -278,13 +302,13 @@ QByteArray CFileUtils::getEncryptDecryptByte(const QByteArray& data, const char&
 bool CFileUtils::CheckFileNameValid(const QString& name)
 {
     static const QRegularExpression forbidden(QStringLiteral("[\\\\/:*?\"<>|]+"));
-    return !name.contains(forbidden);
+    return !hasNul(name) && !name.contains(forbidden);
 }
 
 bool CFileUtils::CheckFilePathValid(const QString& path)
 {
     static const QRegularExpression forbidden(QStringLiteral("[:*?\"<>|]+"));
-    if (!path.contains(QLatin1Char(':')) || path.size() < 3)
+    if (!path.contains(QLatin1Char(':')) || path.size() < 3 || hasNul(path))
         return false;
     return !path.mid(3).contains(forbidden);
 }
@@ -301,6 +325,8 @@ QString CFileUtils::FormatOpenTime(qint64 secondsSinceEpoch)
 // The space of the file system that holds the path (its nearest existing folder).
 qint64 CFileUtils::getLeftSpace(const QString& path)
 {
+    if (hasNul(path))
+        return 0;
     QString probe = path.isEmpty() ? QDir::rootPath() : QFileInfo(path).absoluteFilePath();
     while (!QFileInfo::exists(probe)) {
         const QString parent = QFileInfo(probe).absolutePath();
@@ -314,16 +340,30 @@ qint64 CFileUtils::getLeftSpace(const QString& path)
     return storage.bytesAvailable();
 }
 
+// Any directory entry takes its name, a dangling link included: writing to the name would
+// create a file wherever the link points. A name without a suffix gets no dot: README,
+// README (1), README (2). Empty when no free name can be told.
 QString CFileUtils::getUniqueFileName(const QString& filePath, const QString& suffix)
 {
+    if (hasNul(filePath) || hasNul(suffix))
+        return QString();
     const QFileInfo info(filePath);
     const QString folder = info.path();
     const QString base = info.completeBaseName();
     const QString ext = suffix.isEmpty() ? info.suffix() : suffix;
-    QString candidate = QStringLiteral("%1/%2.%3").arg(folder, base, ext);
-    for (int n = 1; QFileInfo::exists(candidate); ++n)
-        candidate = QStringLiteral("%1/%2(%3).%4").arg(folder, base, QString::number(n), ext);
-    return candidate;
+    for (int n = 0; n <= kMaxUniqueCandidates; ++n) {
+        QString candidate;
+        if (ext.isEmpty())
+            candidate = n == 0 ? QStringLiteral("%1/%2").arg(folder, base)
+                               : QStringLiteral("%1/%2 (%3)").arg(folder, base, QString::number(n));
+        else
+            candidate = n == 0 ? QStringLiteral("%1/%2.%3").arg(folder, base, ext)
+                               : QStringLiteral("%1/%2(%3).%4").arg(folder, base, QString::number(n), ext);
+        struct stat st {};
+        if (::lstat(QFile::encodeName(candidate).constData(), &st) != 0)
+            return errno == ENOENT ? candidate : QString();
+    }
+    return QString();
 }
 
 QString CFileUtils::CombinePath(const QString& folder, const QString& name)
@@ -334,7 +374,7 @@ QString CFileUtils::CombinePath(const QString& folder, const QString& name)
 void CFileUtils::OpenFolderAndSelectFile(QString path)
 {
     const QFileInfo info(path);
-    if (!info.exists()) {
+    if (hasNul(path) || !info.exists()) {
         qWarning() << "File does not exist:" << path;
         return;
     }
@@ -379,6 +419,8 @@ QString CFileUtils::FormatFileSize(qint64 bytes)
 
 QString CFileUtils::GetFileSize(const QString& path)
 {
+    if (hasNul(path))
+        return QString();
     const QFileInfo info(path);
     if (!info.exists())
         return QString();
@@ -387,6 +429,8 @@ QString CFileUtils::GetFileSize(const QString& path)
 
 QString CFileUtils::GetFileMd5(const QString& path)
 {
+    if (hasNul(path))
+        return QString();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QString();
@@ -398,6 +442,8 @@ QString CFileUtils::GetFileMd5(const QString& path)
 
 QString CFileUtils::ReadFileData(const QString& path)
 {
+    if (hasNul(path))
+        return QString();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QString();
@@ -409,6 +455,8 @@ QString CFileUtils::ReadFileData(const QString& path)
 // half-written file.
 void CFileUtils::WriteFileData(const QString& path, const QString& text)
 {
+    if (hasNul(path))
+        return;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return;
@@ -418,6 +466,8 @@ void CFileUtils::WriteFileData(const QString& path, const QString& text)
 
 void CFileUtils::SetFileWritable(const QString& path, bool)
 {
+    if (hasNul(path))
+        return;
     QFile file(path);
     if (!file.exists())
         return;
@@ -428,6 +478,8 @@ void CFileUtils::SetFileWritable(const QString& path, bool)
 
 bool CFileUtils::SetFileExecutable(const QString& path)
 {
+    if (hasNul(path))
+        return false;
     return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                            | QFileDevice::ReadGroup | QFileDevice::ExeGroup
                                            | QFileDevice::ReadOther | QFileDevice::ExeOther);
@@ -435,6 +487,8 @@ bool CFileUtils::SetFileExecutable(const QString& path)
 
 bool CFileUtils::isFolderWritable(const QString& folder)
 {
+    if (hasNul(folder))
+        return false;
     QTemporaryFile file(folder + QStringLiteral("/temp_0"));
     return file.open();
 }

@@ -15,6 +15,8 @@ TRBASE_EXPORT QByteArray getBigFileMd5(QString path);
 
 namespace TRBase {
 
+// Every member that reaches the file system, and the name and path checks, refuse a path or
+// name holding a NUL (false, empty, 0): a system call would cut it short and act on another file.
 class TRBASE_EXPORT CFileUtils
 {
 public:

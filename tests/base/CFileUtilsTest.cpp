@@ -135,6 +135,28 @@ TEST_F(CFileUtilsTest, UniqueFileName)
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("b.docx"))));
 }
 
+// Any directory entry takes a name, a dangling link too: writing there would create a file
+// where the link points. A name without a suffix is counted without a dot.
+TEST_F(CFileUtilsTest, UniqueFileNameCountsLinksAndNamesWithoutSuffix)
+{
+    const QString elsewhere = path(QStringLiteral("elsewhere"));
+    QDir().mkpath(elsewhere);
+    ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("/gone.pdf"), path(QStringLiteral("a.pdf"))));
+    EXPECT_EQ(CFileUtils::getUniqueFileName(path(QStringLiteral("a.pdf")), QString()), path(QStringLiteral("a(1).pdf")));
+    ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("/gone1.pdf"), path(QStringLiteral("a(1).pdf"))));
+    EXPECT_EQ(CFileUtils::getUniqueFileName(path(QStringLiteral("a.pdf")), QString()), path(QStringLiteral("a(2).pdf")));
+    QDir().mkpath(path(QStringLiteral("b.pdf")));
+    EXPECT_EQ(CFileUtils::getUniqueFileName(path(QStringLiteral("b.pdf")), QString()), path(QStringLiteral("b(1).pdf")));
+
+    EXPECT_EQ(CFileUtils::getUniqueFileName(path(QStringLiteral("README")), QString()), path(QStringLiteral("README")));
+    writeFile(path(QStringLiteral("README")), "x");
+    EXPECT_EQ(CFileUtils::getUniqueFileName(path(QStringLiteral("README")), QString()), path(QStringLiteral("README (1)")));
+    ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("/gone"), path(QStringLiteral("README (1)"))));
+    EXPECT_EQ(CFileUtils::getUniqueFileName(path(QStringLiteral("README")), QString()), path(QStringLiteral("README (2)")));
+    // Nothing was made where the links point.
+    EXPECT_TRUE(QDir(elsewhere).isEmpty());
+}
+
 // Percent signs and digits in the folder or the name are text, never placeholders.
 TEST_F(CFileUtilsTest, UniqueFileNameKeepsPercentSigns)
 {
@@ -212,6 +234,79 @@ TEST_F(CFileUtilsTest, DeleteDirPathNeverFollowsALink)
     EXPECT_TRUE(CFileUtils::DeleteDirPath(tree));
     EXPECT_FALSE(QFileInfo::exists(tree));
     EXPECT_TRUE(allKept());
+}
+
+// "." and ".." are taken on the text: no spelling of a link's path empties the folder behind
+// it or the one above that.
+TEST_F(CFileUtilsTest, DeleteDirPathResolvesDotsBeforeLookingAtLinks)
+{
+    const QString keep = path(QStringLiteral("keep"));
+    const QString precious = keep + QStringLiteral("/precious");
+    const QStringList kept = {QStringLiteral("keep/precious/a.pdf"), QStringLiteral("keep/precious/sub/b.pdf"),
+                              QStringLiteral("keep/beside.pdf")};
+    for (const QString& name : kept)
+        writeFile(path(name), "keep");
+    QDir().mkpath(path(QStringLiteral("tree/sub")));
+    const QString link = path(QStringLiteral("link"));
+    const QStringList spellings = {link + QStringLiteral("/."), link + QStringLiteral("/./"),
+                                   link + QStringLiteral("//.//"),
+                                   path(QStringLiteral("tree/sub/../../link/."))};
+    for (const QString& given : spellings) {
+        SCOPED_TRACE(given.toStdString());
+        ASSERT_TRUE(QFile::link(precious, link));
+        EXPECT_TRUE(CFileUtils::DeleteDirPath(given));
+        EXPECT_FALSE(QFileInfo(link).isSymLink());
+        for (const QString& name : kept)
+            EXPECT_EQ(readFile(path(name)), "keep") << name.toStdString();
+    }
+
+    // "case/link/.." is "case": the folder goes with the link in it, the link's target and
+    // the folder above that stay.
+    const QString folder = path(QStringLiteral("case"));
+    QDir().mkpath(folder);
+    ASSERT_TRUE(QFile::link(precious, folder + QStringLiteral("/link")));
+    EXPECT_TRUE(CFileUtils::DeleteDirPath(folder + QStringLiteral("/link/..")));
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    for (const QString& name : kept)
+        EXPECT_EQ(readFile(path(name)), "keep") << name.toStdString();
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("tree/sub"))).isDir());
+
+    EXPECT_FALSE(CFileUtils::DeleteDirPath(QStringLiteral("/")));
+    EXPECT_FALSE(CFileUtils::DeleteDirPath(QString()));
+}
+
+// A NUL would cut the path short inside the system call and name another file: every helper
+// refuses such a path, and nothing at the shortened path changes.
+TEST_F(CFileUtilsTest, PathsAndNamesWithANulAreRefused)
+{
+    const QString precious = path(QStringLiteral("precious"));
+    writeFile(precious + QStringLiteral("/a.pdf"), "keep");
+    const QString source = path(QStringLiteral("source.txt"));
+    writeFile(source, "source");
+    const QString cut = path(QStringLiteral("cut"));
+    const QString nul(QChar(0));
+    const QString climbing = precious + nul + QStringLiteral("/../../x");
+    const QString atCut = cut + nul + QStringLiteral("tail");
+
+    EXPECT_FALSE(CFileUtils::DeleteDirPath(climbing));
+    EXPECT_FALSE(CFileUtils::MakeDirPath(atCut));
+    EXPECT_FALSE(CFileUtils::CopyFileHandle(source, atCut, true));
+    EXPECT_FALSE(CFileUtils::CopyFileHandle(source + nul, cut, true));
+    CFileUtils::WriteFileData(atCut, QStringLiteral("text"));
+    EXPECT_FALSE(CFileUtils::isFolderWritable(cut + nul));
+    EXPECT_FALSE(CFileUtils::IsTheSameFile(source, source + nul));
+    EXPECT_FALSE(CFileUtils::SetFileExecutable(source + nul));
+    EXPECT_EQ(CFileUtils::ReadFileData(source + nul), QString());
+    EXPECT_EQ(CFileUtils::GetFileMd5(source + nul), QString());
+    EXPECT_TRUE(getBigFileMd5(source + nul).isEmpty());
+    EXPECT_EQ(CFileUtils::getUniqueFileName(atCut + QStringLiteral(".pdf"), QString()), QString());
+    EXPECT_FALSE(CFileUtils::CheckFileNameValid(QStringLiteral("a") + nul + QStringLiteral("b.pdf")));
+    EXPECT_FALSE(CFileUtils::CheckFilePathValid(QStringLiteral("C:\\a") + nul + QStringLiteral("b.pdf")));
+
+    EXPECT_EQ(readFile(precious + QStringLiteral("/a.pdf")), "keep");
+    EXPECT_EQ(readFile(source), "source");
+    EXPECT_EQ(QDir(mDir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList({QStringLiteral("precious"), QStringLiteral("source.txt")}));
 }
 
 TEST_F(CFileUtilsTest, MakeAndDeleteDirPath)

@@ -1,7 +1,8 @@
 #pragma once
 
 // Writes ZIP archives byte by byte, so that tests can make the entries no well-behaved
-// packer makes: names that climb out, absolute names, symlinks and lying sizes.
+// packer makes: names that climb out, absolute names, symlinks, lying sizes, duplicates and
+// entries that overlap.
 #include <QByteArray>
 #include <QVector>
 #include <QtEndian>
@@ -16,16 +17,24 @@ struct ZipFixtureEntry
     bool deflate = false;
     qint64 declaredSize = -1; // the stored uncompressed size, when it should lie
     bool badCrc = false;
+    qint64 declaredCompressedSize = -1; // the stored compressed size, when it should lie
 };
 
 inline quint32 zipCrc32(const QByteArray& data)
 {
+    static const QVector<quint32> table = [] {
+        QVector<quint32> t(256);
+        for (quint32 n = 0; n < 256; ++n) {
+            quint32 c = n;
+            for (int bit = 0; bit < 8; ++bit)
+                c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+            t[int(n)] = c;
+        }
+        return t;
+    }();
     quint32 crc = 0xFFFFFFFFu;
-    for (const char c : data) {
-        crc ^= quint8(c);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
+    for (const char c : data)
+        crc = table.at(int((crc ^ quint8(c)) & 0xFFu)) ^ (crc >> 8);
     return ~crc;
 }
 
@@ -47,68 +56,116 @@ inline void putLe32(QByteArray& out, quint32 value)
 constexpr quint16 kZipFixtureDate = ((2021 - 1980) << 9) | (6 << 5) | 15;
 constexpr quint16 kZipFixtureTime = (10 << 11) | (20 << 5) | (30 / 2);
 
+// The bytes an entry stores: its data, raw-deflated when asked. qCompress gives a 4-byte
+// length, a 2-byte zlib header and a 4-byte Adler trailer around the raw deflate stream.
+inline QByteArray zipStoredBytes(const ZipFixtureEntry& entry)
+{
+    if (!entry.deflate)
+        return entry.data;
+    const QByteArray zlib = qCompress(entry.data, 9);
+    return zlib.mid(6, zlib.size() - 10);
+}
+
+// Lays out archives record by record, so that a test can also put entries where no packer would:
+// one inside another, or two directory records on one local header.
+class ZipFixtureBuilder
+{
+public:
+    // Appends the entry's local header and stored bytes; returns the header's offset.
+    quint32 addLocal(const ZipFixtureEntry& entry)
+    {
+        const quint32 offset = quint32(mArchive.size());
+        mArchive += localBytes(entry);
+        return offset;
+    }
+
+    // The local header and stored bytes of an entry, as addLocal would append them.
+    static QByteArray localBytes(const ZipFixtureEntry& entry)
+    {
+        const QByteArray stored = zipStoredBytes(entry);
+        QByteArray out;
+        putLe32(out, 0x04034b50);
+        putLe16(out, 20);
+        putLe16(out, 0);
+        putLe16(out, entry.deflate ? 8 : 0);
+        putLe16(out, kZipFixtureTime);
+        putLe16(out, kZipFixtureDate);
+        putLe32(out, crcOf(entry));
+        putLe32(out, compressedSizeOf(entry, stored));
+        putLe32(out, sizeOf(entry));
+        putLe16(out, quint16(entry.name.size()));
+        putLe16(out, 0);
+        out += entry.name;
+        out += stored;
+        return out;
+    }
+
+    // Appends the entry's directory record, pointing at a local header at `offset`.
+    void addCentral(const ZipFixtureEntry& entry, quint32 offset)
+    {
+        const QByteArray stored = zipStoredBytes(entry);
+        const bool folder = entry.name.endsWith('/');
+        putLe32(mDirectory, 0x02014b50);
+        putLe16(mDirectory, entry.unixMode ? quint16((3 << 8) | 20) : 20);
+        putLe16(mDirectory, 20);
+        putLe16(mDirectory, 0);
+        putLe16(mDirectory, entry.deflate ? 8 : 0);
+        putLe16(mDirectory, kZipFixtureTime);
+        putLe16(mDirectory, kZipFixtureDate);
+        putLe32(mDirectory, crcOf(entry));
+        putLe32(mDirectory, compressedSizeOf(entry, stored));
+        putLe32(mDirectory, sizeOf(entry));
+        putLe16(mDirectory, quint16(entry.name.size()));
+        putLe16(mDirectory, 0);
+        putLe16(mDirectory, 0);
+        putLe16(mDirectory, 0);
+        putLe16(mDirectory, 0);
+        putLe32(mDirectory, (entry.unixMode << 16) | (folder ? 0x10u : 0u));
+        putLe32(mDirectory, offset);
+        mDirectory += entry.name;
+        ++mCount;
+    }
+
+    void add(const ZipFixtureEntry& entry) { addCentral(entry, addLocal(entry)); }
+
+    // The archive: local parts, then the directory, then the end record.
+    QByteArray finish() const
+    {
+        QByteArray out = mArchive;
+        out += mDirectory;
+        putLe32(out, 0x06054b50);
+        putLe16(out, 0);
+        putLe16(out, 0);
+        putLe16(out, quint16(mCount));
+        putLe16(out, quint16(mCount));
+        putLe32(out, quint32(mDirectory.size()));
+        putLe32(out, quint32(mArchive.size()));
+        putLe16(out, 0);
+        return out;
+    }
+
+private:
+    static quint32 crcOf(const ZipFixtureEntry& entry) { return zipCrc32(entry.data) ^ (entry.badCrc ? 1u : 0u); }
+    static quint32 compressedSizeOf(const ZipFixtureEntry& entry, const QByteArray& stored)
+    {
+        return quint32(entry.declaredCompressedSize >= 0 ? entry.declaredCompressedSize : stored.size());
+    }
+    static quint32 sizeOf(const ZipFixtureEntry& entry)
+    {
+        return quint32(entry.declaredSize >= 0 ? entry.declaredSize : entry.data.size());
+    }
+
+    QByteArray mArchive;
+    QByteArray mDirectory;
+    int mCount = 0;
+};
+
 inline QByteArray makeZip(const QVector<ZipFixtureEntry>& entries)
 {
-    QByteArray archive;
-    QByteArray directory;
-    for (const ZipFixtureEntry& entry : entries) {
-        // qCompress gives a 4-byte length, a 2-byte zlib header and a 4-byte Adler trailer
-        // around the raw deflate stream ZIP stores.
-        QByteArray stored = entry.data;
-        if (entry.deflate) {
-            const QByteArray zlib = qCompress(entry.data, 9);
-            stored = zlib.mid(6, zlib.size() - 10);
-        }
-        const quint32 crc = zipCrc32(entry.data) ^ (entry.badCrc ? 1u : 0u);
-        const quint32 size = quint32(entry.declaredSize >= 0 ? entry.declaredSize : entry.data.size());
-        const quint16 method = entry.deflate ? 8 : 0;
-        const quint32 offset = quint32(archive.size());
-
-        putLe32(archive, 0x04034b50);
-        putLe16(archive, 20);
-        putLe16(archive, 0);
-        putLe16(archive, method);
-        putLe16(archive, kZipFixtureTime);
-        putLe16(archive, kZipFixtureDate);
-        putLe32(archive, crc);
-        putLe32(archive, quint32(stored.size()));
-        putLe32(archive, size);
-        putLe16(archive, quint16(entry.name.size()));
-        putLe16(archive, 0);
-        archive += entry.name;
-        archive += stored;
-
-        const bool folder = entry.name.endsWith('/');
-        putLe32(directory, 0x02014b50);
-        putLe16(directory, entry.unixMode ? quint16((3 << 8) | 20) : 20);
-        putLe16(directory, 20);
-        putLe16(directory, 0);
-        putLe16(directory, method);
-        putLe16(directory, kZipFixtureTime);
-        putLe16(directory, kZipFixtureDate);
-        putLe32(directory, crc);
-        putLe32(directory, quint32(stored.size()));
-        putLe32(directory, size);
-        putLe16(directory, quint16(entry.name.size()));
-        putLe16(directory, 0);
-        putLe16(directory, 0);
-        putLe16(directory, 0);
-        putLe16(directory, 0);
-        putLe32(directory, (entry.unixMode << 16) | (folder ? 0x10u : 0u));
-        putLe32(directory, offset);
-        directory += entry.name;
-    }
-    const quint32 directoryOffset = quint32(archive.size());
-    archive += directory;
-    putLe32(archive, 0x06054b50);
-    putLe16(archive, 0);
-    putLe16(archive, 0);
-    putLe16(archive, quint16(entries.size()));
-    putLe16(archive, quint16(entries.size()));
-    putLe32(archive, quint32(directory.size()));
-    putLe32(archive, directoryOffset);
-    putLe16(archive, 0);
-    return archive;
+    ZipFixtureBuilder builder;
+    for (const ZipFixtureEntry& entry : entries)
+        builder.add(entry);
+    return builder.finish();
 }
 
 } // namespace trbase_test

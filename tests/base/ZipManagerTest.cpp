@@ -10,16 +10,21 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <quacrc32.h>
 #include <quazip.h>
 #include <quazipfile.h>
 
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using TRBase::ZipManager;
 using trbase_test::makeZip;
 using trbase_test::readFile;
 using trbase_test::writeFile;
+using trbase_test::ZipFixtureBuilder;
 using trbase_test::ZipFixtureEntry;
 
 namespace {
@@ -28,8 +33,8 @@ struct ExtractPath
 {
     const char* name;
     std::function<bool(const QString&, const QString&, const ZipManager::Limits&)> run;
-    // Entry by entry writes the sound entries of a partly hostile archive; whole refuses it.
-    bool writesSoundEntries;
+    // The whole archive keeps the modes it stores; entry by entry gives every file one mode.
+    bool keepsStoredModes;
 };
 
 const ExtractPath kPaths[] = {
@@ -37,12 +42,12 @@ const ExtractPath kPaths[] = {
      [](const QString& zip, const QString& dest, const ZipManager::Limits& limits) {
          return ZipManager::QuaUnzipFile(zip, dest, true, limits);
      },
-     true},
+     false},
     {"Whole",
      [](const QString& zip, const QString& dest, const ZipManager::Limits& limits) {
          return ZipManager::UnzipFile(zip, dest, limits);
      },
-     false},
+     true},
 };
 
 // Every file and link below a folder, relative, sorted.
@@ -72,6 +77,28 @@ protected:
     {
         return path().run(zip, dest, limits);
     }
+    // Whatever the test folder holds besides the archives: after a refused extraction into a
+    // new destination, nothing at all (no destination, no staging folder).
+    QStringList leftovers() const
+    {
+        QStringList names;
+        for (const QString& name : treeOf(mTemp.path()))
+            if (!name.endsWith(QLatin1String(".zip")))
+                names << name;
+        return names;
+    }
+    // Refused with nothing left behind, for every archive of a table.
+    void expectRefused(const QVector<QPair<QByteArray, QByteArray>>& cases,
+                       const ZipManager::Limits& limits = ZipManager::Limits())
+    {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.first.constData());
+            writeFile(at("case.zip"), c.second);
+            EXPECT_FALSE(extract(at("case.zip"), at("dest"), limits));
+            EXPECT_EQ(leftovers(), QStringList());
+            QDir(at("dest")).removeRecursively();
+        }
+    }
 
     QTemporaryDir mTemp;
 };
@@ -96,12 +123,8 @@ TEST_P(ZipExtractTest, HostileNamesAndSymlinkEntriesWriteNothingOutside)
     EXPECT_FALSE(QFileInfo::exists(at("y.txt")));
     EXPECT_TRUE(treeOf(at("outside")).isEmpty());
     EXPECT_FALSE(QFileInfo(at("dest/link")).isSymLink());
-    if (path().writesSoundEntries) {
-        EXPECT_EQ(readFile(at("dest/ok.txt")), "fine");
-        EXPECT_EQ(readFile(at("dest/link/through.txt")), "through the link");
-    } else {
-        EXPECT_TRUE(treeOf(at("dest")).isEmpty()) << treeOf(at("dest")).join(' ').toStdString();
-    }
+    // The sound entries are not written either: a refused archive leaves nothing.
+    EXPECT_FALSE(QFileInfo::exists(at("dest")));
 }
 
 TEST_P(ZipExtractTest, LinksAlreadyInTheDestinationAreNotWrittenThrough)
@@ -138,7 +161,7 @@ TEST_P(ZipExtractTest, UnlistedFoldersAreMadeAndTheDefaultIsBesideTheArchive)
     EXPECT_EQ(readFile(at("pack/packed.txt")), QByteArray(5000, 'p'));
     EXPECT_EQ(QFileInfo(at("pack/deep/er/file.txt")).lastModified(),
               QDateTime(QDate(2021, 6, 15), QTime(10, 20, 30)));
-    if (!path().writesSoundEntries) {
+    if (path().keepsStoredModes) {
         EXPECT_TRUE(QFileInfo(at("pack/bin/run")).permissions() & QFile::ExeOwner);
     }
     // Nothing but the entries: no temporary names left behind.
@@ -188,6 +211,155 @@ TEST_P(ZipExtractTest, EmptyAndMissingArchives)
     writeFile(at("junk.zip"), "not an archive at all");
     EXPECT_FALSE(extract(at("junk.zip"), at("junk")));
     EXPECT_FALSE(QFileInfo::exists(at("none")));
+}
+
+TEST_P(ZipExtractTest, ArchivesWithoutACompleteEndRecordAreRefused)
+{
+    const QByteArray whole = makeZip({{"a.txt", "alpha"}, {"b/c.txt", "gamma"}});
+    const int endRecord = 22;
+    QVector<QPair<QByteArray, QByteArray>> cases;
+    for (int cut = 1; cut < endRecord; ++cut)
+        cases.append({"end record cut by " + QByteArray::number(cut), whole.chopped(cut)});
+    cases.append({"bytes after the end record", whole + "trailing"});
+    // An end record of an empty archive after a file full of entries.
+    cases.append({"no entries listed after entries", ZipFixtureBuilder::localBytes({"a.txt", "alpha"}) + makeZip({})});
+    expectRefused(cases);
+}
+
+// Entries that share bytes: a small archive that inflates to many times its size, or two
+// entries read from one place.
+TEST_P(ZipExtractTest, OverlappingEntriesAreRefused)
+{
+    QVector<QPair<QByteArray, QByteArray>> cases;
+
+    const ZipFixtureEntry inner{"inner.txt", "inner data"};
+    const QByteArray innerBytes = ZipFixtureBuilder::localBytes(inner);
+    const ZipFixtureEntry outer{"outer.bin", innerBytes};
+    ZipFixtureBuilder quoting;
+    const quint32 outerAt = quoting.addLocal(outer);
+    quoting.addCentral(outer, outerAt);
+    quoting.addCentral(inner, outerAt + 30 + quint32(outer.name.size()));
+    cases.append({"a stored entry holding the next one", quoting.finish()});
+
+    // The deflate stream ends early, so the entry reads fine, but its stored size covers the
+    // next entry.
+    ZipFixtureEntry runsOver{"first.bin", QByteArray(4096, 'f'), 0100644, true};
+    runsOver.declaredCompressedSize = trbase_test::zipStoredBytes(runsOver).size() + innerBytes.size();
+    ZipFixtureBuilder running;
+    const quint32 firstAt = running.addLocal(runsOver);
+    const quint32 innerAt = running.addLocal(inner);
+    running.addCentral(runsOver, firstAt);
+    running.addCentral(inner, innerAt);
+    cases.append({"a deflated entry whose size runs over the next one", running.finish()});
+
+    const ZipFixtureEntry kernel{"k.bin", QByteArray(1 << 20, '\0'), 0100644, true};
+    ZipFixtureBuilder shared;
+    const quint32 kernelAt = shared.addLocal(kernel);
+    for (int i = 0; i < 16; ++i)
+        shared.addCentral(kernel, kernelAt);
+    cases.append({"directory records sharing one kernel", shared.finish()});
+
+    expectRefused(cases);
+}
+
+TEST_P(ZipExtractTest, AHighRatioBombIsRefusedBeforeAnythingIsWritten)
+{
+    // 64 MiB of zeros in some 64 KiB, beside a sound entry.
+    expectRefused({{"zeros", makeZip({{"note.txt", "fine"}, {"zeros.bin", QByteArray(64 << 20, '\0'), 0100644, true}})}});
+}
+
+TEST_P(ZipExtractTest, TheRatioLimitHoldsAboveItsGrace)
+{
+    ZipManager::Limits limits;
+    limits.maxCompressionRatio = 10;
+    limits.ratioGraceBytes = 64 * 1024;
+    QByteArray noise(1 << 20, Qt::Uninitialized);
+    quint32 state = 12345;
+    for (char& c : noise) {
+        state = state * 1103515245u + 12345u;
+        c = char(state >> 24);
+    }
+    const struct
+    {
+        const char* what;
+        QByteArray data;
+        bool accepted;
+    } cases[] = {
+        {"zeros above the grace", QByteArray(1 << 20, '\0'), false},
+        {"zeros within the grace", QByteArray(32 * 1024, '\0'), true},
+        {"noise", noise, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString dest = at(QStringLiteral("dest-%1").arg(QLatin1String(c.what)).replace(' ', '-'));
+        EXPECT_EQ(extract(archive({{"data.bin", c.data, 0100644, true}}), dest, limits), c.accepted);
+        EXPECT_EQ(readFile(dest + QStringLiteral("/data.bin")), c.accepted ? c.data : QByteArray());
+    }
+}
+
+TEST_P(ZipExtractTest, DuplicateNamesAndFileFolderClashesAreRefused)
+{
+    const struct
+    {
+        const char* what;
+        QVector<ZipFixtureEntry> entries;
+    } tables[] = {
+        {"one name twice", {{"a.txt", "first"}, {"a.txt", "second"}}},
+        {"one path spelt twice", {{"d/a.txt", "first"}, {"d//./a.txt", "second"}}},
+        {"folder then file", {{"q/", QByteArray(), 040755}, {"q", "file"}}},
+        {"file then folder", {{"q", "file"}, {"q/", QByteArray(), 040755}}},
+        {"file then a file inside it", {{"q", "file"}, {"q/x", "inside"}}},
+        {"a file inside, then the file", {{"q/x", "inside"}, {"q", "file"}}},
+        {"one folder twice", {{"d/", QByteArray(), 040755}, {"d/", QByteArray(), 040755}}},
+    };
+    QVector<QPair<QByteArray, QByteArray>> cases;
+    for (const auto& t : tables)
+        cases.append({t.what, makeZip(t.entries)});
+    expectRefused(cases);
+
+    // A folder named by its files first and then by an entry of its own is one folder.
+    ASSERT_TRUE(extract(archive({{"d/a.txt", "a"}, {"d/", QByteArray(), 040755}}), at("dest")));
+    EXPECT_EQ(readFile(at("dest/d/a.txt")), "a");
+}
+
+TEST_P(ZipExtractTest, AFailureLeavesAnExistingDestinationAsItWas)
+{
+    const QString dest = at("dest");
+    const QStringList before = {"a.txt", "keep.txt"};
+    QDir().mkpath(at("outside"));
+    const struct
+    {
+        const char* what;
+        QVector<ZipFixtureEntry> entries;
+        bool linkAtSub;
+    } cases[] = {
+        // Found only while extracting, after a.txt was written.
+        {"checksum mismatch in the last entry", {{"a.txt", "new a"}, {"z.txt", "new z", 0100644, false, -1, true}}, false},
+        // Found only when the staged tree is moved in, after a.txt was replaced.
+        {"a link where a folder goes", {{"a.txt", "new a"}, {"sub/x.txt", "through the link"}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(dest).removeRecursively();
+        writeFile(dest + QStringLiteral("/a.txt"), "old a");
+        writeFile(dest + QStringLiteral("/keep.txt"), "kept");
+        if (c.linkAtSub) {
+            ASSERT_TRUE(QFile::link(at("outside"), dest + QStringLiteral("/sub")));
+        }
+
+        EXPECT_FALSE(extract(archive(c.entries), dest));
+
+        EXPECT_EQ(readFile(dest + QStringLiteral("/a.txt")), "old a");
+        EXPECT_EQ(readFile(dest + QStringLiteral("/keep.txt")), "kept");
+        EXPECT_EQ(treeOf(dest), c.linkAtSub ? before + QStringList{"sub"} : before);
+        EXPECT_TRUE(treeOf(at("outside")).isEmpty());
+        // No staging folder beside the destination.
+        EXPECT_EQ(leftovers().filter(QStringLiteral("unzip")), QStringList());
+    }
+
+    // A new destination below folders that do not exist yet: none of them is left.
+    EXPECT_FALSE(extract(archive({{"a.txt", "a"}, {"z.txt", "z", 0100644, false, -1, true}}), at("new/deeper/dest")));
+    EXPECT_FALSE(QFileInfo::exists(at("new")));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, ZipExtractTest, ::testing::Range(0, 2),
@@ -264,16 +436,92 @@ TEST(ZipManagerTest, ZipDirFailsOnMissingFoldersAndUnreadableFiles)
     ASSERT_TRUE(ZipManager::ZipDir(folder, {}));
     const QByteArray earlier = readFile(folder + QStringLiteral("/pack.zip"));
 
-    // The kernel refuses to read this file whoever asks; a mode of 000 stops only non-root users.
-    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), folder + QStringLiteral("/mem")));
+    const auto expectEarlierArchiveKept = [&] {
+        EXPECT_EQ(readFile(folder + QStringLiteral("/pack.zip")), earlier);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Hidden | QDir::Files, QDir::Name).filter(QStringLiteral("zipdir")),
+                  QStringList());
+    };
+
+    // A mode of 000 stops only non-root users.
     if (geteuid() != 0) {
-        writeFile(folder + QStringLiteral("/locked.txt"), "locked");
-        QFile::setPermissions(folder + QStringLiteral("/locked.txt"), QFileDevice::Permissions());
+        const QString locked = folder + QStringLiteral("/locked.txt");
+        writeFile(locked, "locked");
+        QFile::setPermissions(locked, QFileDevice::Permissions());
+        EXPECT_FALSE(ZipManager::ZipDir(folder, {}));
+        expectEarlierArchiveKept();
+        QFile::remove(locked);
     }
-    EXPECT_FALSE(ZipManager::ZipDir(folder, {}));
-    EXPECT_EQ(readFile(folder + QStringLiteral("/pack.zip")), earlier);
-    EXPECT_EQ(QDir(folder).entryList(QDir::Hidden | QDir::Files, QDir::Name).filter(QStringLiteral("zipdir")),
-              QStringList());
+
+    // An archive that cannot be written whole: the file size limit stops it, for root too.
+    QByteArray noise(1 << 20, Qt::Uninitialized);
+    quint32 state = 99;
+    for (char& c : noise) {
+        state = state * 1103515245u + 12345u;
+        c = char(state >> 24);
+    }
+    writeFile(folder + QStringLiteral("/noise.bin"), noise);
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 256 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool packed = ZipManager::ZipDir(folder, {});
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(packed);
+    expectEarlierArchiveKept();
+}
+
+// Links are not packed: they could bring in any file, the previous archive among them, or
+// one that cannot be read at all.
+TEST(ZipManagerTest, ZipDirPacksRegularFilesOnly)
+{
+    QTemporaryDir temp;
+    const QString folder = temp.path() + QStringLiteral("/pack");
+    writeFile(folder + QStringLiteral("/a.txt"), "a");
+    writeFile(temp.path() + QStringLiteral("/secret.txt"), "outside the folder");
+    ASSERT_TRUE(ZipManager::ZipDir(folder, {}));
+    const QString archivePath = folder + QStringLiteral("/pack.zip");
+    ASSERT_TRUE(QFile::link(temp.path() + QStringLiteral("/secret.txt"), folder + QStringLiteral("/secret.txt")));
+    ASSERT_TRUE(QFile::link(archivePath, folder + QStringLiteral("/old.zip")));
+    ASSERT_EQ(::link(QFile::encodeName(archivePath).constData(), QFile::encodeName(folder + QStringLiteral("/hard.zip")).constData()), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), folder + QStringLiteral("/mem")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + QStringLiteral("/fifo")).constData(), 0600), 0);
+
+    ASSERT_TRUE(ZipManager::ZipDir(folder, {}));
+    EXPECT_EQ(archiveNames(archivePath), QStringList({"a.txt"}));
+}
+
+// Past the largest byte array: the file is streamed into its entry, not read whole. The file
+// is sparse, so it costs no disk.
+TEST(ZipManagerTest, ZipDirStreamsAFileOfTwoGigabytes)
+{
+    QTemporaryDir temp;
+    const QString folder = temp.path() + QStringLiteral("/big");
+    QDir().mkpath(folder);
+    const qint64 size = qint64(1) << 31;
+    {
+        QFile big(folder + QStringLiteral("/big.bin"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_EQ(::ftruncate(big.handle(), size), 0);
+    }
+    writeFile(folder + QStringLiteral("/small.txt"), "small");
+
+    ASSERT_TRUE(ZipManager::ZipDir(folder, {}));
+
+    QuaZip zip(folder + QStringLiteral("/big.zip"));
+    ASSERT_TRUE(zip.open(QuaZip::mdUnzip));
+    const QList<QuaZipFileInfo64> infos = zip.getFileInfoList64();
+    ASSERT_EQ(infos.size(), 2);
+    EXPECT_EQ(infos.at(0).name, QStringLiteral("big.bin"));
+    EXPECT_EQ(qint64(infos.at(0).uncompressedSize), size);
+    QuaCrc32 crc;
+    const QByteArray zeros(1 << 20, '\0');
+    for (qint64 done = 0; done < size; done += zeros.size())
+        crc.update(zeros);
+    EXPECT_EQ(infos.at(0).crc, crc.value());
+    EXPECT_EQ(infos.at(1).name, QStringLiteral("small.txt"));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "CSystemUtils.h"
 #include "CTabBar.h"
 #include "CTabDragData.h"
+#include "CUsageData.h"
 #include "CWindowTitleBar.h"
 #include "HomePage.h"
 #include "LoggerObject.h"
@@ -1122,6 +1123,7 @@ QVariantMap MainView::PopupSettingsBox(const QVariantMap &current, QVariantMap &
         return {};
     const QVariantMap answer{{QStringLiteral("language"), dialog.GetSelectLangauge()},
                              {QStringLiteral("skin"), dialog.GetSelectSkin()}};
+    CUsageData::Apply(TRBase::CGaReportManager::getInstance(), CUsageData::IsSettingOn());
     const QString bundleId = TRBase::CSystemUtils::GetBundleIdentifier();
     if (CSettingManager::getInstance()->IsDefaultViewer() && !TRBase::CAssocUtils::IsPdfLauncher(bundleId))
         RequestDefaultLauncher(bundleId, AppTitle());

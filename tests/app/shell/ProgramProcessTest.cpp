@@ -1,10 +1,13 @@
 #include "AppTestSupport.h"
+#include "base/TestHttpServer.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QPoint>
 #include <QRegularExpression>
@@ -317,7 +320,9 @@ TEST(ProgramProcess, InstallOptionsLogAndExit)
         Sandbox sandbox;
         EXPECT_EQ(sandbox.RunToEnd(c.args), 0);
         const QStringList lines = sandbox.LogLines();
-        ASSERT_EQ(lines.size(), 5) << lines.join(QLatin1Char('\n')).toStdString();
+        // The four start lines, what becomes of usage data, the option's line.
+        ASSERT_EQ(lines.size(), 6) << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(lines.at(4).startsWith(QStringLiteral("usage data not sent: "))) << lines.at(4).toStdString();
         EXPECT_TRUE(lines.last().startsWith(c.line + QStringLiteral(" ##ParserCmd:"))) << lines.last().toStdString();
     }
 }
@@ -473,4 +478,88 @@ TEST(ProgramProcess, TabDraggedOutBecomesAWindowOfItsOwn)
     EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program->exitCode(), 0);
     EXPECT_EQ(CountStarts(sandbox.LogLines()), 1);
+}
+
+// Usage data leaves the machine only for a deployment of our own: the built-in placeholders,
+// and a deployment that names a server but keeps the placeholder identities, send nothing;
+// one that names the server and its own identities sends the launch events there; the General
+// setting turns that off again. The start's log line says which it is.
+TEST(ProgramProcess, UsageDataGoesOnlyWhereTheDeploymentSendsIt)
+{
+    enum Deployment
+    {
+        None,
+        AddressesOnly,
+        Complete,
+    };
+    const struct
+    {
+        Deployment deployment;
+        bool settingOn;
+        QString logLine;
+    } cases[] = {
+        {None, true, QStringLiteral("usage data not sent: the built-in placeholder services are in force")},
+        {AddressesOnly, true, QStringLiteral("usage data not sent: the built-in placeholder services are in force")},
+        {Complete, true, QStringLiteral("usage data: analytics to 127.0.0.1; usage log to 127.0.0.1")},
+        {Complete, false, QStringLiteral("usage data not sent: turned off in the settings")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "deployment " << c.deployment << ", setting " << c.settingOn);
+        trbase_test::LoopbackHttpServer server;
+        ASSERT_TRUE(server.start());
+        Sandbox sandbox;
+        if (c.deployment != None) {
+            QJsonObject deployment{{QStringLiteral("GaCollectAddress"), server.origin()},
+                                   {QStringLiteral("UsageLogAddress"), server.origin() + QStringLiteral("/log/v1/api/report")}};
+            if (c.deployment == Complete) {
+                deployment.insert(QStringLiteral("GaMeasurementId"), QStringLiteral("G-LOOPBACK1"));
+                deployment.insert(QStringLiteral("GaApiSecret"), QStringLiteral("loopback-secret"));
+                deployment.insert(QStringLiteral("UsageLogSignKey"), QStringLiteral("L00pbackL00pbackL00pbackL00pback"));
+            }
+            ASSERT_TRUE(QDir().mkpath(sandbox.Path(QStringLiteral("config/TavrinPDF"))));
+            QFile file(sandbox.Path(QStringLiteral("config/TavrinPDF/deployment.json")));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QJsonDocument(deployment).toJson());
+        }
+        if (!c.settingOn) {
+            ASSERT_TRUE(QDir().mkpath(sandbox.Path(QStringLiteral("cache/setting"))));
+            QFile file(sandbox.Path(QStringLiteral("cache/setting/setting.ini")));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("[General]\nUsage_Data=false\n");
+        }
+
+        FirstInstance first(sandbox);
+        ASSERT_TRUE(first.Started());
+        // The launch report has run once its version marker is there.
+        ASSERT_TRUE(WaitUntil([&] { return QFile::exists(sandbox.Path(QStringLiteral("cache/version.data"))); }));
+        const bool sends = c.deployment == Complete && c.settingOn;
+        if (sends) {
+            ASSERT_TRUE(WaitUntil([&] { return server.requests().size() >= 2; })) << server.requests().size();
+        } else {
+            // Whatever would have gone out has had its chance to arrive.
+            QTest::qWait(2000);
+        }
+        EXPECT_EQ(first.Quit(), 0);
+
+        // One line, from the start.
+        const QStringList said = sandbox.LogLines().filter(QRegularExpression(QStringLiteral("^usage data")));
+        ASSERT_EQ(said.size(), 1) << sandbox.LogLines().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(said.first().startsWith(c.logLine + QStringLiteral(" ##"))) << said.first().toStdString();
+        if (!sends) {
+            EXPECT_TRUE(server.requests().isEmpty()) << server.requests().first().target.toStdString();
+            continue;
+        }
+        QStringList targets;
+        for (const trbase_test::HttpRequestRecord &request : server.requests())
+            targets << QString::fromLatin1(request.target.left(request.target.indexOf('?')));
+        EXPECT_TRUE(targets.contains(QStringLiteral("/mp/collect"))) << targets.join(QLatin1Char(',')).toStdString();
+        EXPECT_TRUE(targets.contains(QStringLiteral("/log/v1/api/report"))) << targets.join(QLatin1Char(',')).toStdString();
+        for (const trbase_test::HttpRequestRecord &request : server.requests()) {
+            if (request.target.startsWith("/mp/collect"))
+                EXPECT_TRUE(request.target.contains("measurement_id=G-LOOPBACK1")) << request.target.toStdString();
+            else
+                EXPECT_EQ(QJsonDocument::fromJson(request.body).object().value(QStringLiteral("action")).toString(),
+                          QStringLiteral("mf_show"));
+        }
+    }
 }

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QPoint>
 #include <QRegularExpression>
@@ -72,6 +74,7 @@ public:
     QString Path(const QString &name) const { return m_dir.path() + QLatin1Char('/') + name; }
     QProcessEnvironment Environment() const { return m_env; }
     void SetEnv(const QString &name, const QString &value) { m_env.insert(name, value); }
+    void UnsetEnv(const QString &name) { m_env.remove(name); }
     QString LogPath() const { return Path(QStringLiteral("cache/log/PDF.log")); }
 
     // The log's messages, without the time and level in front.
@@ -478,6 +481,105 @@ TEST(ProgramProcess, TabDraggedOutBecomesAWindowOfItsOwn)
     EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program->exitCode(), 0);
     EXPECT_EQ(CountStarts(sandbox.LogLines()), 1);
+}
+
+// Every file below the folder with its bytes.
+QMap<QString, QByteArray> FilesBelow(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        files.insert(it.filePath().mid(folder.size()), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("?"));
+    }
+    return files;
+}
+
+// A quit by signal comes when nobody may be there to answer: it shows no prompt (the program
+// runs without prompts that answer themselves here), drops the unsaved new document and the
+// question which tabs to close, skips the review request of the last window, and leaves every
+// file as it was. A prompt already up when the signal comes is dismissed: the offer to become
+// the default viewer, or the save question of the image's document.
+TEST(ProgramProcess, QuitBySignalAsksNothingAndLeavesTheFilesAsTheyWere)
+{
+    enum Prompt
+    {
+        None,
+        DefaultViewer,
+        SaveQuestion,
+    };
+    const struct
+    {
+        int signal;
+        Prompt up;
+    } cases[] = {{SIGTERM, None}, {SIGINT, None}, {SIGHUP, None}, {SIGTERM, DefaultViewer}, {SIGTERM, SaveQuestion}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "signal " << c.signal << ", prompt " << c.up);
+        Sandbox sandbox;
+        sandbox.UnsetEnv(QStringLiteral("TRCORE_TEST_ANSWER"));
+        if (c.up != DefaultViewer) {
+            // The offer to become the default viewer was turned down for good before.
+            ASSERT_TRUE(QDir().mkpath(sandbox.Path(QStringLiteral("cache/setting"))));
+            QFile marks(sandbox.Path(QStringLiteral("cache/setting/marks.json")));
+            ASSERT_TRUE(marks.open(QIODevice::WriteOnly));
+            marks.write(R"({"pdf_Launcher": true})");
+        }
+        const QString docs = sandbox.Path(QStringLiteral("docs"));
+        ASSERT_TRUE(QDir().mkpath(docs));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRIN_TEST_DATA "/corpus/form.pdf"), docs + QStringLiteral("/form.pdf")));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRIN_TEST_DATA "/images/rgb16.png"), docs + QStringLiteral("/picture.png")));
+        const QMap<QString, QByteArray> before = FilesBelow(docs);
+
+        // The save question comes for the image's document alone in its window, when the
+        // window's close button is clicked; otherwise the window has the form's tab too.
+        const QString first = c.up == SaveQuestion ? QStringLiteral("picture") : QStringLiteral("form");
+        std::unique_ptr<QProcess> program =
+            sandbox.Start({docs + (c.up == SaveQuestion ? QStringLiteral("/picture.png") : QStringLiteral("/form.pdf"))});
+        ASSERT_TRUE(program->waitForStarted(kWaitMs));
+        const qint64 pid = program->processId();
+        QString main;
+        ASSERT_TRUE(WaitUntil([&] {
+            for (const QString &id : VisibleWindowsOf(pid))
+                if (WindowName(id).startsWith(first))
+                    main = id;
+            return !main.isEmpty();
+        }));
+        if (c.up == DefaultViewer) {
+            ASSERT_TRUE(WaitUntil([&] { return VisibleWindowsOf(pid).size() == 2; })) << "no offer";
+        } else if (c.up == None) {
+            // Two tabs in one window; the current one is the image's new document, never saved.
+            EXPECT_EQ(sandbox.RunToEnd({docs + QStringLiteral("/picture.png")}), 0);
+            ASSERT_TRUE(WaitUntil([&] { return WindowName(main).startsWith(QStringLiteral("picture")); }))
+                << WindowName(main).toStdString();
+            EXPECT_EQ(VisibleWindowsOf(pid).size(), 1);
+        } else {
+            // The title bar's close button: 28 pixels square, 10 from the right edge.
+            const QPoint origin = WindowOrigin(main);
+            const int width = RunTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"),
+                                                                  QStringLiteral("--shell"), main})
+                                  .section(QStringLiteral("WIDTH="), 1)
+                                  .section(QLatin1Char('\n'), 0, 0)
+                                  .toInt();
+            ASSERT_GT(width, 100);
+            ASSERT_TRUE(Xdotool({QStringLiteral("mousemove"), QString::number(origin.x() + width - 24),
+                                 QString::number(origin.y() + 22), QStringLiteral("click"), QStringLiteral("1")}));
+            ASSERT_TRUE(WaitUntil([&] { return VisibleWindowsOf(pid).size() == 2; })) << "no save question";
+        }
+
+        ASSERT_EQ(::kill(pid_t(pid), c.signal), 0);
+        const bool ended = program->waitForFinished(kWaitMs);
+        if (!ended) {
+            program->kill();
+            program->waitForFinished();
+        }
+        ASSERT_TRUE(ended) << "the quit waits on a prompt";
+        EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program->exitCode(), 0);
+        EXPECT_EQ(FilesBelow(docs), before);
+        const QStringList lines = sandbox.LogLines();
+        EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^quit requested by signal "))).size(), 1);
+        EXPECT_TRUE(lines.value(lines.size() - 1).startsWith(QStringLiteral("Release Logger ")));
+    }
 }
 
 // Usage data leaves the machine only for a deployment of our own: the built-in placeholders,

@@ -6,6 +6,7 @@
 #include "CServiceSettings.h"
 #include "CSettingManager.h"
 #include "CSystemUtils.h"
+#include "CUsageData.h"
 #include "CWidgetUtils.h"
 #include "LoggerObject.h"
 #include "MainBox.h"
@@ -40,22 +41,21 @@ void InitBugSplat(const QString &database, const QString &application, const QSt
     return id.isEmpty() ? QStringLiteral("TavrinPDF") : id;
 }
 
-void InitReports(const QString &brand, const QString &edition)
+void InitReports()
 {
+    CUsageData::LoadDeployment(CUsageData::EditionDeploymentPath(), CUsageData::UserDeploymentPath());
     const QString clientId = TRApplication::GetAppValue(QStringLiteral("PCID"));
     TRBase::CGaReportManager *reports = TRBase::CGaReportManager::getInstance(nullptr);
-    if (brand == QLatin1String("kl") || brand == QLatin1String("tr")) {
+    if (CUsageData::HasAnalytics()) {
         // The brand's GA4 identity is a deployment setting, not program text.
         reports->InitGaData(TRApplication::ConfProductDirPath() + QStringLiteral("/ga/ga_linux.json"), clientId,
                             TRBase::CServiceSettings::Value(TRBase::CServiceSettings::GaMeasurementId),
                             TRBase::CServiceSettings::Value(TRBase::CServiceSettings::GaApiSecret));
     }
-    const QString server = TRApplication::GetAppValue(QStringLiteral("FormalReport"));
-    const QString address = server + (edition == QLatin1String("domestic") ? QStringLiteral("/v1/log")
-                                                                           : QStringLiteral("/log/v1/api/report"));
-    reports->InitVyData(address, clientId, TRApplication::GetProductID(),
-                        TRApplication::GetAppValue(QStringLiteral("AppVersion")),
+    reports->InitVyData(TRBase::CServiceSettings::Value(TRBase::CServiceSettings::UsageLogAddress), clientId,
+                        TRApplication::GetProductID(), TRApplication::GetAppValue(QStringLiteral("AppVersion")),
                         TRApplication::GetAppValue(QStringLiteral("qd")));
+    CUsageData::Apply(reports, CUsageData::IsSettingOn());
 }
 
 } // namespace
@@ -143,7 +143,7 @@ int main(int argc, char **argv)
     TR_LOG_INFO("sys version:%s", TRApplication::GetAppValue(QStringLiteral("SysVersion")).toUtf8().constData());
     TR_LOG_INFO("sys arch:%s", TRApplication::GetAppValue(QStringLiteral("Arch")).toUtf8().constData());
 
-    InitReports(brand, edition);
+    InitReports();
 
     if (ParserCmd(*app)) {
         TRBase::LoggerObject::ReleaseLogger();

@@ -45,7 +45,7 @@ QJsonObject CGaReportManager::GetGaData(const QString& eventKey) const
 void CGaReportManager::SendGaReport(const QString& eventKey, const QString& label, bool sync)
 {
     const QJsonObject entry = GetGaData(eventKey);
-    if (entry.isEmpty())
+    if (!m_gaEnabled || entry.isEmpty())
         return;
     const QString name = entry.value(QStringLiteral("event_name")).toString();
     const QString category = entry.value(QStringLiteral("event_category")).toString();
@@ -68,12 +68,27 @@ void CGaReportManager::InitVyData(const QString& address, const QString& deviceI
 
 void CGaReportManager::SendVyReport(const QString& action, const QString& status)
 {
-    m_vyReport.ReportVyData(action, status);
+    if (m_vyEnabled)
+        m_vyReport.ReportVyData(action, status);
 }
 
 void CGaReportManager::StopVyReport()
 {
     m_vyReport.StopReport();
+}
+
+void CGaReportManager::SetGaEnabled(bool enabled)
+{
+    m_gaEnabled = enabled;
+    if (!enabled)
+        StopGaReport();
+}
+
+void CGaReportManager::SetVyEnabled(bool enabled)
+{
+    m_vyEnabled = enabled;
+    if (!enabled)
+        StopVyReport();
 }
 
 } // namespace TRBase

@@ -40,10 +40,19 @@ public:
     void SendVyReport(const QString& action, const QString& status);
     void StopVyReport();
 
+    // A channel switched off sends nothing until it is switched on again; switching it off
+    // also aborts its running sends. Both are on from construction.
+    void SetGaEnabled(bool enabled);
+    void SetVyEnabled(bool enabled);
+    bool IsGaEnabled() const { return m_gaEnabled; }
+    bool IsVyEnabled() const { return m_vyEnabled; }
+
 private:
     QMap<QString, QJsonObject> m_events;
     CGaReport m_gaReport;
     CVyReport m_vyReport;
+    bool m_gaEnabled = true;
+    bool m_vyEnabled = true;
 
     // Guarded: a manager destroyed with its parent is made again instead of being used.
     static QPointer<CGaReportManager> s_instance;

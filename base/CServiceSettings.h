@@ -8,8 +8,9 @@
 namespace TRBase {
 
 // Addresses of the remote services and the identities shared with them. Each starts at its
-// built-in default and may be replaced by the application (or a test). The keys and secrets
-// are never logged, and nothing here prints a value.
+// built-in default and may be replaced by a deployment file, the application or a test. The
+// built-in identities are placeholders that no service knows. The keys and secrets are never
+// logged, and nothing here prints a value.
 class TRBASE_EXPORT CServiceSettings
 {
 public:
@@ -35,6 +36,19 @@ public:
 
     // The address of the key with path appended to its own path.
     static QUrl ServiceUrl(Key key, const QString& path);
+
+    // The key's name in deployment files ("GaMeasurementId", ...); empty for no key.
+    static QString KeyName(Key key);
+    // True while the key holds its built-in value.
+    static bool IsBuiltIn(Key key);
+
+    // Applies a deployment file: one JSON object whose members are key names with text
+    // values. Members of other names and empty texts are passed over; a file that is
+    // missing, too large, not such an object or holds a value of another type (or an
+    // overlong one) changes nothing and gives false.
+    static bool LoadDeploymentFile(const QString& path);
+    static constexpr qint64 kMaxDeploymentFileBytes = 64 * 1024;
+    static constexpr int kMaxValueLength = 2048;
 };
 
 } // namespace TRBase

@@ -31,5 +31,22 @@ echo "Installing: ${missing[*]}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+# A fresh desktop often runs its automatic updates at boot: wait for their lock instead of
+# failing at once. apt waits for the dpkg lock by itself; "apt-get update" (apt 2.6) gives up
+# on the package-list lock at once, so it is tried again until the same time has passed.
+lock_wait=600
+apt_opts=(-o "DPkg::Lock::Timeout=$lock_wait")
+update_log=$(mktemp)
+trap 'rm -f "$update_log"' EXIT
+waited=0
+until $SUDO apt-get "${apt_opts[@]}" update -q 2>"$update_log"; do
+  cat "$update_log" >&2
+  if ! grep -q 'Could not get lock' "$update_log" || [ "$waited" -ge "$lock_wait" ]; then
+    exit 1
+  fi
+  echo "Waiting for another package manager to finish..." >&2
+  sleep 5
+  waited=$((waited + 5))
+done
+cat "$update_log" >&2
+$SUDO apt-get "${apt_opts[@]}" install -y -q --no-install-recommends "${missing[@]}"

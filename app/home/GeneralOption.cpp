@@ -17,7 +17,8 @@ namespace {
 const QString s_modeSkin[] = {QStringLiteral("Auto"), QStringLiteral("Light"), QStringLiteral("Dark")};
 
 const QString kKeys[] = {QStringLiteral("Default_Viewer"), QStringLiteral("Return_Home"), QStringLiteral("Quit_Close"),
-                         QStringLiteral("Restore_View"), QStringLiteral("Convert_Open")};
+                         QStringLiteral("Restore_View"), QStringLiteral("Convert_Open"), QStringLiteral("Usage_Data")};
+constexpr int kSwitchCount = int(sizeof kKeys / sizeof kKeys[0]);
 
 QLabel *PanelTitle(QWidget *parent, const QString &text)
 {
@@ -65,6 +66,7 @@ void GeneralOption::InitView()
     m_quitClose->hide();
     m_restoreView = AddCheckBox(switches, QObject::tr("Restore last view settings when reopening documents"));
     m_convertOpen = AddCheckBox(switches, QObject::tr("Open converted PDFs after conversion"));
+    m_usageData = AddCheckBox(switches, QObject::tr("Send usage data (program version, device id, features used)"));
     layout->addWidget(switches);
     layout->addSpacing(4);
 
@@ -122,16 +124,18 @@ void GeneralOption::InitView()
 
 void GeneralOption::SetOption(const QMap<QString, QVariant> &option)
 {
-    QCheckBox *const boxes[] = {m_defaultViewer, m_returnHome, m_quitClose, m_restoreView, m_convertOpen};
-    for (int i = 0; i < 5; ++i)
+    QCheckBox *const boxes[] = {m_defaultViewer, m_returnHome, m_quitClose, m_restoreView, m_convertOpen, m_usageData};
+    static_assert(sizeof boxes / sizeof boxes[0] == kSwitchCount, "one box per key");
+    for (int i = 0; i < kSwitchCount; ++i)
         boxes[i]->setChecked(option.value(kKeys[i]).toBool());
 }
 
 QMap<QString, QVariant> GeneralOption::GetOption() const
 {
-    const QCheckBox *const boxes[] = {m_defaultViewer, m_returnHome, m_quitClose, m_restoreView, m_convertOpen};
+    const QCheckBox *const boxes[] = {m_defaultViewer, m_returnHome, m_quitClose, m_restoreView, m_convertOpen,
+                                      m_usageData};
     QMap<QString, QVariant> option;
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < kSwitchCount; ++i)
         option.insert(kKeys[i], boxes[i]->isChecked());
     return option;
 }

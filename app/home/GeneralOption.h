@@ -10,7 +10,7 @@ class QCheckBox;
 class QComboBox;
 class QPushButton;
 
-// The General page of the preferences: the five switches of the General group, the display
+// The General page of the preferences: the six switches of the General group, the display
 // language and the appearance. Language and appearance never enter the settings store.
 class GeneralOption : public QWidget
 {
@@ -40,6 +40,7 @@ private:
     QCheckBox *m_quitClose = nullptr;
     QCheckBox *m_restoreView = nullptr;
     QCheckBox *m_convertOpen = nullptr;
+    QCheckBox *m_usageData = nullptr;
     QComboBox *m_language = nullptr;
     QButtonGroup m_skinGroup;
     // The appearance handed in, answered while the user has chosen none of the three.

@@ -11,7 +11,9 @@
 #include "TRApplication.h"
 #include "ToolBox.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
+#include <QDialog>
 #include <QHash>
 #include <QMenu>
 #include <QTimer>
@@ -281,6 +283,8 @@ void CMainViewManager::OperateCommandLine(const QStringList &args)
 
 void CMainViewManager::SlotOpenFileEvent(const QString &strFile, const QString &strPsw, const QString &strOperate)
 {
+    if (m_quitWithoutPrompts)
+        return;
     const auto tool = ToolBoxEvents().constFind(strOperate);
     if (tool != ToolBoxEvents().constEnd()) {
         OpenToolBox(strFile, strPsw, QVariant(strOperate));
@@ -301,7 +305,7 @@ void CMainViewManager::SlotOpenFileEvent(const QString &strFile, const QString &
 void CMainViewManager::DelayedOpen(const QPointer<MainView> &window, const QString &file, const QString &psw,
                                    const QString &operate)
 {
-    if (!window)
+    if (!window || m_quitWithoutPrompts)
         return;
     int status = -1;
     QVariantMap options = CRecentManager::getInstance()->GetRecentInfoByPath(file);
@@ -332,6 +336,33 @@ void CMainViewManager::SlotQuitApp()
     if (m_pToolBox)
         m_pToolBox->close();
     CloseAllWindows();
+}
+
+void CMainViewManager::QuitWithoutPrompts()
+{
+    const bool started = m_quitWithoutPrompts;
+    m_quitWithoutPrompts = true;
+    // Whoever waits on a dismissed prompt sees the quit when its prompt returns.
+    constexpr int kMaxOpenPrompts = 32;
+    for (int i = 0; i < kMaxOpenPrompts; ++i) {
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            popup->close();
+        } else if (QWidget *modal = QApplication::activeModalWidget()) {
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        } else {
+            break;
+        }
+    }
+    for (QWidget *window : qAsConst(m_listView))
+        if (auto *view = qobject_cast<MainView *>(window))
+            view->DropChangesOnClose();
+    if (started)
+        return;
+    // After the dismissed prompts' loops have returned.
+    QTimer::singleShot(0, this, &CMainViewManager::SlotQuitApp);
 }
 
 void CMainViewManager::SlotAppReopened(bool)

@@ -39,6 +39,10 @@ public:
 
     ToolBox *CurrentToolBox() const { return m_pToolBox; }
     bool IsCloseAll() const { return m_bCloseAll; }
+    // The quit of a signal, where nobody may be there to answer: prompts already up are
+    // dismissed, none is shown any more, and every document closes without saving.
+    void QuitWithoutPrompts();
+    bool IsQuittingWithoutPrompts() const { return m_quitWithoutPrompts; }
     // Replaces the launch report (tests record it instead of sending it).
     void SetLaunchAnalytics(std::unique_ptr<CLaunchAnalytics> analytics);
 
@@ -85,6 +89,7 @@ private:
                      const QString &operate);
 
     bool m_bCloseAll = false;
+    bool m_quitWithoutPrompts = false;
     QMenu *m_pDockMenu = nullptr;
     QPointer<ToolBox> m_pToolBox;
     std::unique_ptr<CLaunchAnalytics> m_launch;

@@ -1,7 +1,7 @@
 #include "CQuitSignalHandler.h"
 
+#include "CMainViewManager.h"
 #include "LoggerObject.h"
-#include "TRApplication.h"
 
 #include <QSocketNotifier>
 
@@ -56,6 +56,5 @@ void CQuitSignalHandler::OnReadable()
     if (!any)
         return;
     TR_LOG_INFO("quit requested by signal");
-    if (TRApplication::s_instance)
-        emit TRApplication::s_instance->SignalAppQuitEvent();
+    CMainViewManager::getInstance()->QuitWithoutPrompts();
 }

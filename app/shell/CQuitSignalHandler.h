@@ -4,8 +4,9 @@
 
 class QSocketNotifier;
 
-// SIGTERM, SIGINT and SIGHUP become the application's quit request (the windows close one
-// by one and may keep unsaved documents), instead of ending the process mid-way.
+// SIGTERM, SIGINT and SIGHUP become a quit that asks nothing (the windows close one by one,
+// unsaved changes are dropped and the files stay as they are), instead of ending the process
+// mid-way. Nobody may be there to answer a prompt: the session is ending, or the terminal.
 class CQuitSignalHandler : public QObject
 {
     Q_OBJECT

@@ -10,6 +10,7 @@
 #include "CSystemUtils.h"
 #include "CTabBar.h"
 #include "CTabDragData.h"
+#include "CUsageData.h"
 #include "CWindowTitleBar.h"
 #include "HomePage.h"
 #include "LoggerObject.h"
@@ -840,8 +841,19 @@ void MainView::SlotCloseTab(int nIndex)
 {
     if (nIndex < 0 || !m_tabBar)
         return;
-    if (QWidget *page = m_tabBar->tabinfoByIndex(nIndex).widget)
+    if (QWidget *page = m_tabBar->tabinfoByIndex(nIndex).widget) {
+        // A document that came in after the quit began drops its changes too.
+        if (auto *box = qobject_cast<MainBox *>(page); box && CMainViewManager::getInstance()->IsQuittingWithoutPrompts())
+            box->DropChangesOnClose();
         page->close();
+    }
+}
+
+void MainView::DropChangesOnClose()
+{
+    for (int i = 0; i < TabCount(); ++i)
+        if (auto *box = qobject_cast<MainBox *>(m_tabBar->tabinfoByIndex(i).widget))
+            box->DropChangesOnClose();
 }
 
 void MainView::CloseCurrentTab()
@@ -933,9 +945,11 @@ void MainView::closeEvent(QCloseEvent *event)
 {
     BringToFront();
     const int count = TabCount();
+    // A quit by signal asks nothing: nobody may be there to answer.
+    const bool askNothing = CMainViewManager::getInstance()->IsQuittingWithoutPrompts();
     if (count == 0) {
         saveWindowGeometry();
-        if (CMainViewManager::getInstance()->WindowsCount() == 1 &&
+        if (!askNothing && CMainViewManager::getInstance()->WindowsCount() == 1 &&
             TRApplication::GetAppValue(QStringLiteral("ProductDomain")) != QLatin1String("domestic"))
             ShowReview(QStringLiteral("unknown"));
         emit SignalMainViewClosed(true);
@@ -944,7 +958,7 @@ void MainView::closeEvent(QCloseEvent *event)
         return;
     }
     event->ignore();
-    if (count == 1 || TRCheckBox::IsMarked(QStringLiteral("close_all"))) {
+    if (count == 1 || askNothing || TRCheckBox::IsMarked(QStringLiteral("close_all"))) {
         CloseCurrentWindow();
         return;
     }
@@ -952,6 +966,11 @@ void MainView::closeEvent(QCloseEvent *event)
                    Tr("Always close all tabs"), Tr("Close Current Tab"), Tr("Close All Tabs"));
     box.SetMaskedWindow(this);
     const int answer = box.exec();
+    // The question may have been dismissed by a quit that asks nothing.
+    if (CMainViewManager::getInstance()->IsQuittingWithoutPrompts()) {
+        CloseCurrentWindow();
+        return;
+    }
     if (answer == 1)
         CloseCurrentTab();
     else if (answer == 2)
@@ -1122,6 +1141,7 @@ QVariantMap MainView::PopupSettingsBox(const QVariantMap &current, QVariantMap &
         return {};
     const QVariantMap answer{{QStringLiteral("language"), dialog.GetSelectLangauge()},
                              {QStringLiteral("skin"), dialog.GetSelectSkin()}};
+    CUsageData::Apply(TRBase::CGaReportManager::getInstance(), CUsageData::IsSettingOn());
     const QString bundleId = TRBase::CSystemUtils::GetBundleIdentifier();
     if (CSettingManager::getInstance()->IsDefaultViewer() && !TRBase::CAssocUtils::IsPdfLauncher(bundleId))
         RequestDefaultLauncher(bundleId, AppTitle());

@@ -41,6 +41,8 @@ public:
     void OpenInNewWindow();
     void CloseCurrentTab();
     void CloseCurrentWindow();
+    // Every document of the window closes without asking or saving from now on.
+    void DropChangesOnClose();
     void OpenFileByTool(int toolID);
     void MainBoxHandle(const QVariant &id);
     void ZoomWindow();

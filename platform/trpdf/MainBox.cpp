@@ -478,11 +478,13 @@ void MainBox::OnMainMenuTrigger(const QVariant &id)
 void MainBox::closeEvent(QCloseEvent *event)
 {
     m_view->AbortRendering();
-    if (IsDirty()) {
+    if (IsDirty() && !m_dropChanges) {
         CSavePromptBox box(QFileInfo(m_path).fileName(), window());
         box.ShowMask(window(), false);
         const int answer = box.exec();
-        if (answer == CSavePromptBox::Cancel || (answer == CSavePromptBox::Save && !Save())) {
+        // The prompt may have been dismissed by a quit that drops the changes.
+        const bool cancelled = answer == CSavePromptBox::Cancel || (answer == CSavePromptBox::Save && !Save());
+        if (cancelled && !m_dropChanges) {
             event->ignore();
             emit SignalDocumentClosed(false);
             return;

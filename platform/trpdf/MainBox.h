@@ -65,6 +65,10 @@ public:
     // file; false when the engine could not write it.
     bool SaveDocumentAs(const QString &path);
 
+    // The next close asks nothing and saves nothing, also when a save prompt is already up
+    // (the program is quitting on a signal).
+    void DropChangesOnClose() { m_dropChanges = true; }
+
     CPdfView *View() const { return m_view; }
     FolvaneEngine *Engine() const { return m_engine.get(); }
 
@@ -116,6 +120,7 @@ private:
     bool m_temp = false;
     bool m_hasPassword = false;
     bool m_changed = false;
+    bool m_dropChanges = false;
     QVariantMap m_options;
     QVariantMap m_comment;
 };

@@ -159,6 +159,8 @@ MAIN = {
     "Restore last view settings when reopening documents":
         "Letzte Ansichtseinstellungen beim erneuten Öffnen von Dokumenten wiederherstellen",
     "Open converted PDFs after conversion": "Konvertierte PDFs nach der Konvertierung öffnen",
+    "Send usage data (program version, device id, features used)":
+        "Nutzungsdaten senden (Programmversion, Geräte-ID, verwendete Funktionen)",
     "Display Language": "Anzeigesprache", "Default Page View": "Standard-Seitenansicht",
     "Default Page Layout": "Standard-Seitenlayout", "Default Cursor": "Standard-Zeiger",
     "Select": "Auswählen", "Hand": "Hand", "File Name": "Dateiname", "Pages": "Seiten",

@@ -101,10 +101,18 @@ TEST_F(ReportTest, AnalyticsEventGoesToTheCollectPathWithItsIdentityInTheQuery)
     report.InitData("C2", "fail", apiSecret);
     EXPECT_FALSE(CGoogleAnalytics(nullptr).StartRequestSync("C", "fail", apiSecret, "n", "c", "l"));
     CServiceSettings::SetValue(CServiceSettings::GaCollectAddress, QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
-    QElapsedTimer clock;
-    clock.start();
     EXPECT_FALSE(CGoogleAnalytics(nullptr).StartRequestSync("C", measurementId, apiSecret, "n", "c", "l"));
-    EXPECT_LT(clock.elapsed(), 5000);
+    // A refused connection ends the send, not the time-out.
+    {
+        CGoogleAnalytics refused(nullptr);
+        QString end;
+        QObject::connect(&refused, &CGoogleAnalytics::SignalRequestTimeout, [&end] { end = "time-out"; });
+        QObject::connect(&refused, &CGoogleAnalytics::SignalRequestCancel, [&end] { end = "cancel"; });
+        QObject::connect(&refused, &CGoogleAnalytics::SignalRequestResult, [&end] { end = "result"; });
+        refused.StartRequestAsync("C", measurementId, apiSecret, "n", "c", "l");
+        ASSERT_TRUE(waitUntil([&end] { return !end.isEmpty(); }, 15000));
+        EXPECT_EQ(end, "result");
+    }
 
     ASSERT_EQ(server.requests().size(), 3);
     const HttpRequestRecord& first = server.requests()[0];
@@ -298,6 +306,47 @@ TEST_F(ReportTest, ManagerMergesEventTablesAndSendsCompleteEventsByKey)
         EXPECT_EQ(eventOf(r)["client_id"].toString(), "C3");
     }
     EXPECT_EQ(sent, (QStringList{"N/Given", "P2/Print", "Start/Override", "Keyless/L"}));
+}
+
+// A channel switched off sends nothing, whatever is asked of it, until it is switched on.
+TEST_F(ReportTest, ManagerChannelsSwitchedOffSendNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString table = dir.path() + "/table.json";
+    writeFile(table, R"([{"event_key": "Launch", "event_name": "Start", "event_category": "App", "event_label": "L"}])");
+    LoopbackHttpServer server([](const HttpRequestRecord&) { return HttpAnswer{200, "", false}; });
+    ASSERT_TRUE(server.start());
+    CServiceSettings::SetValue(CServiceSettings::GaCollectAddress, server.origin());
+    const auto idle = [] { return CRequestWorker::WaitForIdle(0); };
+
+    CGaReportManager manager(nullptr);
+    manager.InitGaData(table, "C", "M", "S");
+    manager.InitVyData(server.url("/log").toString(), "d", "p", "v", "q");
+    EXPECT_TRUE(manager.IsGaEnabled());
+    EXPECT_TRUE(manager.IsVyEnabled());
+
+    manager.SetGaEnabled(false);
+    manager.SetVyEnabled(false);
+    manager.SendGaReport("Launch", "", true);
+    manager.SendGaReport("Launch", "", false);
+    manager.SendVyReport("mf_show", "none");
+    // Any send would have a worker running until its request got here.
+    ASSERT_TRUE(waitUntil(idle, 15000));
+    EXPECT_TRUE(server.requests().isEmpty());
+
+    manager.SetGaEnabled(true);
+    manager.SendGaReport("Launch", "", true);
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_TRUE(server.requests()[0].target.startsWith("/mp/collect"));
+    manager.SendVyReport("mf_show", "none");
+    ASSERT_TRUE(waitUntil(idle, 15000));
+    EXPECT_EQ(server.requests().size(), 1) << "the usage log is still off";
+
+    manager.SetVyEnabled(true);
+    manager.SendVyReport("mf_show", "none");
+    ASSERT_TRUE(waitUntil([&] { return server.requests().size() == 2; }, 15000));
+    EXPECT_TRUE(server.requests()[1].target.startsWith("/log?"));
 }
 
 // The one test of the process-wide instance: nothing else here calls getInstance.

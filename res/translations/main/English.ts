@@ -680,6 +680,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Send usage data (program version, device id, features used)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Set %1 as default PDF reader</source>
         <translation type="unfinished"></translation>
     </message>

@@ -680,6 +680,10 @@
         <translation>Alles auswählen</translation>
     </message>
     <message>
+        <source>Send usage data (program version, device id, features used)</source>
+        <translation>Nutzungsdaten senden (Programmversion, Geräte-ID, verwendete Funktionen)</translation>
+    </message>
+    <message>
         <source>Set %1 as default PDF reader</source>
         <translation>%1 als Standard-PDF-Reader festlegen</translation>
     </message>

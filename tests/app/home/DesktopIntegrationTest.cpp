@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -134,16 +135,25 @@ TEST_F(DesktopEntryTest, SystemMenuInstallWritesTheProgramsEntryAndUninstallRemo
     const QString bundle = CDesktopIntegration::DesktopEntryPath(QStringLiteral("TavrinPDF"));
     ASSERT_EQ(bundle, EntryOf(QStringLiteral("TavrinPDF")));
 
+    // There is no background helper here: its steps leave every file as it was.
+    const auto files = [this] {
+        QStringList names;
+        QDirIterator it(m_dir.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            names << it.next() + QLatin1Char(' ') + QString::number(QFileInfo(it.filePath()).size());
+        names.sort();
+        return names;
+    };
     CSettingManager::InstallSysMenu();
+    const QStringList installed = files();
     CSettingManager::InstallHelper();
+    EXPECT_EQ(files(), installed);
     const QByteArray entry = ReadAll(bundle);
     EXPECT_TRUE(entry.contains("\nExec=" + QCoreApplication::applicationFilePath().toUtf8() + " %F\n")) << entry.constData();
     EXPECT_TRUE(entry.contains("\nName=TavrinPDF\n")) << entry.constData();
 
-    QElapsedTimer timer;
-    timer.start();
     CSettingManager::UninstallHelper();
+    EXPECT_EQ(files(), installed);
     CSettingManager::UninstallSysMenu();
-    EXPECT_LT(timer.elapsed(), 500) << "no waiting for a helper that does not exist here";
     EXPECT_FALSE(QFileInfo::exists(bundle));
 }

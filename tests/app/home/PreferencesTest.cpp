@@ -112,10 +112,10 @@ TEST_F(PreferencesTest, ApplyAtOnceStoresEveryKeyWithTheValueItShows)
     SettingOption dialog;
     EXPECT_EQ(Run(dialog, [&] { Button(dialog, "button_ok")->click(); }), QDialog::Accepted);
 
-    // Return_Home and Convert_Open were missing and are now false; General's copy of a
-    // Display key is gone.
+    // Return_Home, Convert_Open and Usage_Data were missing and are now false; General's copy
+    // of a Display key is gone.
     EXPECT_EQ(store->m_mapGeneral, (Map{{"Default_Viewer", true}, {"Return_Home", false}, {"Quit_Close", true},
-                                        {"Restore_View", false}, {"Convert_Open", false}}));
+                                        {"Restore_View", false}, {"Convert_Open", false}, {"Usage_Data", false}}));
     EXPECT_EQ(store->m_mapDisplay, (Map{{"Page_View", 150.0f}, {"Page_Layout", 3}, {"Page_Cursor", 1}}));
     EXPECT_EQ(store->m_mapBlank, (Map{{"File_Name", "Memo"}, {"Page_Count", 3}, {"Page_Fixed_Size", -1},
                                       {"Page_Custom_Size", QSize(100, 200)}, {"Page_Orientation", 1}}));

@@ -103,18 +103,21 @@ TEST(GeneralPage, SwitchesRoundTripAndMissingKeysReadAsOff)
 {
     GeneralOption page;
     const QList<QCheckBox *> boxes = Boxes(page);
-    ASSERT_EQ(boxes.size(), 5);
+    ASSERT_EQ(boxes.size(), 6);
     EXPECT_EQ(boxes.at(0)->text(), "Set TavrinPDF as default PDF reader");
     EXPECT_TRUE(boxes.at(2)->isHidden()) << "Quit_Close is never shown";
+    EXPECT_TRUE(boxes.at(5)->text().startsWith("Send usage data")) << boxes.at(5)->text().toStdString();
 
-    page.SetOption({{"Default_Viewer", true}, {"Quit_Close", "true"}, {"Restore_View", 1}});
-    EXPECT_EQ(Checked(boxes), (QList<bool>{true, false, true, true, false}));
+    page.SetOption({{"Default_Viewer", true}, {"Quit_Close", "true"}, {"Restore_View", 1}, {"Usage_Data", true}});
+    EXPECT_EQ(Checked(boxes), (QList<bool>{true, false, true, true, false, true}));
     const Map expected{{"Default_Viewer", true}, {"Return_Home", false}, {"Quit_Close", true},
-                       {"Restore_View", true}, {"Convert_Open", false}};
+                       {"Restore_View", true}, {"Convert_Open", false}, {"Usage_Data", true}};
     EXPECT_EQ(page.GetOption(), expected);
+    boxes.at(5)->click();
+    EXPECT_EQ(page.GetOption().value("Usage_Data"), QVariant(false));
 
     page.SetOption({});
-    EXPECT_EQ(Checked(boxes), (QList<bool>{false, false, false, false, false}));
+    EXPECT_EQ(Checked(boxes), (QList<bool>{false, false, false, false, false, false}));
 }
 
 TEST(GeneralPage, LanguagesInKeyOrderWithTheCurrentOneChosen)

@@ -97,7 +97,7 @@ TEST(PellamProduct, PreferencesHideTheDefaultReaderAndTheLanguage)
     GeneralOption general;
     general.show();
     const QList<QCheckBox *> boxes = general.findChildren<QCheckBox *>(QStringLiteral("chk_box"));
-    ASSERT_EQ(boxes.size(), 5);
+    ASSERT_EQ(boxes.size(), 6);
     EXPECT_EQ(boxes.at(0)->text(), "Set Pel%2lam <Q&A> as default PDF reader");
     EXPECT_FALSE(boxes.at(0)->isVisible());
     EXPECT_TRUE(boxes.at(1)->isVisible());

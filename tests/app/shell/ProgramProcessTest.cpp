@@ -1,10 +1,15 @@
 #include "AppTestSupport.h"
+#include "base/TestHttpServer.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QPoint>
 #include <QRegularExpression>
@@ -69,6 +74,7 @@ public:
     QString Path(const QString &name) const { return m_dir.path() + QLatin1Char('/') + name; }
     QProcessEnvironment Environment() const { return m_env; }
     void SetEnv(const QString &name, const QString &value) { m_env.insert(name, value); }
+    void UnsetEnv(const QString &name) { m_env.remove(name); }
     QString LogPath() const { return Path(QStringLiteral("cache/log/PDF.log")); }
 
     // The log's messages, without the time and level in front.
@@ -317,7 +323,9 @@ TEST(ProgramProcess, InstallOptionsLogAndExit)
         Sandbox sandbox;
         EXPECT_EQ(sandbox.RunToEnd(c.args), 0);
         const QStringList lines = sandbox.LogLines();
-        ASSERT_EQ(lines.size(), 5) << lines.join(QLatin1Char('\n')).toStdString();
+        // The four start lines, what becomes of usage data, the option's line.
+        ASSERT_EQ(lines.size(), 6) << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(lines.at(4).startsWith(QStringLiteral("usage data not sent: "))) << lines.at(4).toStdString();
         EXPECT_TRUE(lines.last().startsWith(c.line + QStringLiteral(" ##ParserCmd:"))) << lines.last().toStdString();
     }
 }
@@ -473,4 +481,187 @@ TEST(ProgramProcess, TabDraggedOutBecomesAWindowOfItsOwn)
     EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program->exitCode(), 0);
     EXPECT_EQ(CountStarts(sandbox.LogLines()), 1);
+}
+
+// Every file below the folder with its bytes.
+QMap<QString, QByteArray> FilesBelow(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        files.insert(it.filePath().mid(folder.size()), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("?"));
+    }
+    return files;
+}
+
+// A quit by signal comes when nobody may be there to answer: it shows no prompt (the program
+// runs without prompts that answer themselves here), drops the unsaved new document and the
+// question which tabs to close, skips the review request of the last window, and leaves every
+// file as it was. A prompt already up when the signal comes is dismissed: the offer to become
+// the default viewer, or the save question of the image's document.
+TEST(ProgramProcess, QuitBySignalAsksNothingAndLeavesTheFilesAsTheyWere)
+{
+    enum Prompt
+    {
+        None,
+        DefaultViewer,
+        SaveQuestion,
+    };
+    const struct
+    {
+        int signal;
+        Prompt up;
+    } cases[] = {{SIGTERM, None}, {SIGINT, None}, {SIGHUP, None}, {SIGTERM, DefaultViewer}, {SIGTERM, SaveQuestion}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "signal " << c.signal << ", prompt " << c.up);
+        Sandbox sandbox;
+        sandbox.UnsetEnv(QStringLiteral("TRCORE_TEST_ANSWER"));
+        if (c.up != DefaultViewer) {
+            // The offer to become the default viewer was turned down for good before.
+            ASSERT_TRUE(QDir().mkpath(sandbox.Path(QStringLiteral("cache/setting"))));
+            QFile marks(sandbox.Path(QStringLiteral("cache/setting/marks.json")));
+            ASSERT_TRUE(marks.open(QIODevice::WriteOnly));
+            marks.write(R"({"pdf_Launcher": true})");
+        }
+        const QString docs = sandbox.Path(QStringLiteral("docs"));
+        ASSERT_TRUE(QDir().mkpath(docs));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRIN_TEST_DATA "/corpus/form.pdf"), docs + QStringLiteral("/form.pdf")));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRIN_TEST_DATA "/images/rgb16.png"), docs + QStringLiteral("/picture.png")));
+        const QMap<QString, QByteArray> before = FilesBelow(docs);
+
+        // The save question comes for the image's document alone in its window, when the
+        // window's close button is clicked; otherwise the window has the form's tab too.
+        const QString first = c.up == SaveQuestion ? QStringLiteral("picture") : QStringLiteral("form");
+        std::unique_ptr<QProcess> program =
+            sandbox.Start({docs + (c.up == SaveQuestion ? QStringLiteral("/picture.png") : QStringLiteral("/form.pdf"))});
+        ASSERT_TRUE(program->waitForStarted(kWaitMs));
+        const qint64 pid = program->processId();
+        QString main;
+        ASSERT_TRUE(WaitUntil([&] {
+            for (const QString &id : VisibleWindowsOf(pid))
+                if (WindowName(id).startsWith(first))
+                    main = id;
+            return !main.isEmpty();
+        }));
+        if (c.up == DefaultViewer) {
+            ASSERT_TRUE(WaitUntil([&] { return VisibleWindowsOf(pid).size() == 2; })) << "no offer";
+        } else if (c.up == None) {
+            // Two tabs in one window; the current one is the image's new document, never saved.
+            EXPECT_EQ(sandbox.RunToEnd({docs + QStringLiteral("/picture.png")}), 0);
+            ASSERT_TRUE(WaitUntil([&] { return WindowName(main).startsWith(QStringLiteral("picture")); }))
+                << WindowName(main).toStdString();
+            EXPECT_EQ(VisibleWindowsOf(pid).size(), 1);
+        } else {
+            // The title bar's close button: 28 pixels square, 10 from the right edge.
+            const QPoint origin = WindowOrigin(main);
+            const int width = RunTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"),
+                                                                  QStringLiteral("--shell"), main})
+                                  .section(QStringLiteral("WIDTH="), 1)
+                                  .section(QLatin1Char('\n'), 0, 0)
+                                  .toInt();
+            ASSERT_GT(width, 100);
+            ASSERT_TRUE(Xdotool({QStringLiteral("mousemove"), QString::number(origin.x() + width - 24),
+                                 QString::number(origin.y() + 22), QStringLiteral("click"), QStringLiteral("1")}));
+            ASSERT_TRUE(WaitUntil([&] { return VisibleWindowsOf(pid).size() == 2; })) << "no save question";
+        }
+
+        ASSERT_EQ(::kill(pid_t(pid), c.signal), 0);
+        const bool ended = program->waitForFinished(kWaitMs);
+        if (!ended) {
+            program->kill();
+            program->waitForFinished();
+        }
+        ASSERT_TRUE(ended) << "the quit waits on a prompt";
+        EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program->exitCode(), 0);
+        EXPECT_EQ(FilesBelow(docs), before);
+        const QStringList lines = sandbox.LogLines();
+        EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^quit requested by signal "))).size(), 1);
+        EXPECT_TRUE(lines.value(lines.size() - 1).startsWith(QStringLiteral("Release Logger ")));
+    }
+}
+
+// Usage data leaves the machine only for a deployment of our own: the built-in placeholders,
+// and a deployment that names a server but keeps the placeholder identities, send nothing;
+// one that names the server and its own identities sends the launch events there; the General
+// setting turns that off again. The start's log line says which it is.
+TEST(ProgramProcess, UsageDataGoesOnlyWhereTheDeploymentSendsIt)
+{
+    enum Deployment
+    {
+        None,
+        AddressesOnly,
+        Complete,
+    };
+    const struct
+    {
+        Deployment deployment;
+        bool settingOn;
+        QString logLine;
+    } cases[] = {
+        {None, true, QStringLiteral("usage data not sent: the built-in placeholder services are in force")},
+        {AddressesOnly, true, QStringLiteral("usage data not sent: the built-in placeholder services are in force")},
+        {Complete, true, QStringLiteral("usage data: analytics to 127.0.0.1; usage log to 127.0.0.1")},
+        {Complete, false, QStringLiteral("usage data not sent: turned off in the settings")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "deployment " << c.deployment << ", setting " << c.settingOn);
+        trbase_test::LoopbackHttpServer server;
+        ASSERT_TRUE(server.start());
+        Sandbox sandbox;
+        if (c.deployment != None) {
+            QJsonObject deployment{{QStringLiteral("GaCollectAddress"), server.origin()},
+                                   {QStringLiteral("UsageLogAddress"), server.origin() + QStringLiteral("/log/v1/api/report")}};
+            if (c.deployment == Complete) {
+                deployment.insert(QStringLiteral("GaMeasurementId"), QStringLiteral("G-LOOPBACK1"));
+                deployment.insert(QStringLiteral("GaApiSecret"), QStringLiteral("loopback-secret"));
+                deployment.insert(QStringLiteral("UsageLogSignKey"), QStringLiteral("L00pbackL00pbackL00pbackL00pback"));
+            }
+            ASSERT_TRUE(QDir().mkpath(sandbox.Path(QStringLiteral("config/TavrinPDF"))));
+            QFile file(sandbox.Path(QStringLiteral("config/TavrinPDF/deployment.json")));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QJsonDocument(deployment).toJson());
+        }
+        if (!c.settingOn) {
+            ASSERT_TRUE(QDir().mkpath(sandbox.Path(QStringLiteral("cache/setting"))));
+            QFile file(sandbox.Path(QStringLiteral("cache/setting/setting.ini")));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("[General]\nUsage_Data=false\n");
+        }
+
+        FirstInstance first(sandbox);
+        ASSERT_TRUE(first.Started());
+        // The launch report has run once its version marker is there.
+        ASSERT_TRUE(WaitUntil([&] { return QFile::exists(sandbox.Path(QStringLiteral("cache/version.data"))); }));
+        const bool sends = c.deployment == Complete && c.settingOn;
+        if (sends) {
+            ASSERT_TRUE(WaitUntil([&] { return server.requests().size() >= 2; })) << server.requests().size();
+        } else {
+            // Whatever would have gone out has had its chance to arrive.
+            QTest::qWait(2000);
+        }
+        EXPECT_EQ(first.Quit(), 0);
+
+        // One line, from the start.
+        const QStringList said = sandbox.LogLines().filter(QRegularExpression(QStringLiteral("^usage data")));
+        ASSERT_EQ(said.size(), 1) << sandbox.LogLines().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(said.first().startsWith(c.logLine + QStringLiteral(" ##"))) << said.first().toStdString();
+        if (!sends) {
+            EXPECT_TRUE(server.requests().isEmpty()) << server.requests().first().target.toStdString();
+            continue;
+        }
+        QStringList targets;
+        for (const trbase_test::HttpRequestRecord &request : server.requests())
+            targets << QString::fromLatin1(request.target.left(request.target.indexOf('?')));
+        EXPECT_TRUE(targets.contains(QStringLiteral("/mp/collect"))) << targets.join(QLatin1Char(',')).toStdString();
+        EXPECT_TRUE(targets.contains(QStringLiteral("/log/v1/api/report"))) << targets.join(QLatin1Char(',')).toStdString();
+        for (const trbase_test::HttpRequestRecord &request : server.requests()) {
+            if (request.target.startsWith("/mp/collect"))
+                EXPECT_TRUE(request.target.contains("measurement_id=G-LOOPBACK1")) << request.target.toStdString();
+            else
+                EXPECT_EQ(QJsonDocument::fromJson(request.body).object().value(QStringLiteral("action")).toString(),
+                          QStringLiteral("mf_show"));
+        }
+    }
 }

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QDataStream>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QUuid>
 
@@ -16,6 +18,24 @@ QString UniqueKey()
 {
     return QStringLiteral("tavrin-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
+
+// Qt keeps the key files of shared segments and system semaphores in the temporary folder:
+// each test that makes them gets a folder of its own (and a key of its own), so that no test
+// meets another's files, a crashed run's, or those of tests running beside it.
+class OwnKeyFiles
+{
+public:
+    OwnKeyFiles()
+        : m_dir(apptest::SandboxPath() + QStringLiteral("/ipc-XXXXXX")), m_env("TMPDIR", m_dir.path().toLocal8Bit())
+    {
+    }
+    QString Path() const { return m_dir.path(); }
+    QStringList Files() const { return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden); }
+
+private:
+    QTemporaryDir m_dir;
+    apptest::ScopedEnv m_env;
+};
 
 QByteArray BlockOf(const std::function<void(QDataStream &)> &write, int size = 1024)
 {
@@ -93,9 +113,11 @@ TEST(SingleAppControl, KeyIsPerUserAndPerCacheFolder)
 
 TEST(SingleAppControl, SecondGuardSeesTheFirstAndHandsOver)
 {
+    const OwnKeyFiles files;
     const QString key = UniqueKey();
     SingleAppControl first(key);
     ASSERT_FALSE(first.m_bRunning);
+    EXPECT_FALSE(files.Files().isEmpty()) << "the key files are not in the test's folder";
     SingleAppControl second(key);
     ASSERT_TRUE(second.m_bRunning);
 
@@ -119,6 +141,7 @@ TEST(SingleAppControl, SecondGuardSeesTheFirstAndHandsOver)
 
 TEST(SingleAppControl, QuickSecondStartsLoseNoRequest)
 {
+    const OwnKeyFiles files;
     const QString key = UniqueKey();
     SingleAppControl first(key);
     ASSERT_FALSE(first.m_bRunning);
@@ -138,6 +161,7 @@ TEST(SingleAppControl, QuickSecondStartsLoseNoRequest)
 
 TEST(SingleAppControl, LongCommandLinesStillArrive)
 {
+    const OwnKeyFiles files;
     const QString key = UniqueKey();
     SingleAppControl first(key);
     ASSERT_FALSE(first.m_bRunning);
@@ -165,14 +189,15 @@ TEST(SingleAppControl, LongCommandLinesStillArrive)
 
 TEST(SingleAppControl, NoFirstInstanceMeansNoHandOver)
 {
+    const OwnKeyFiles files;
     const QString key = UniqueKey();
     SingleAppControl lone(key);
     ASSERT_FALSE(lone.m_bRunning);
     lone.DetachShared();
-    QElapsedTimer clock;
-    clock.start();
     EXPECT_FALSE(lone.SendAppArg({QStringLiteral("/opt/p")}));
-    EXPECT_LT(clock.elapsed(), 1000) << "nothing to wait for";
+    // The send made nothing that a later start would take for a first instance.
+    SingleAppControl next(key);
+    EXPECT_FALSE(next.m_bRunning);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -101,15 +100,18 @@ int CountObjects(const PdfPageObjectHolder& holder)
 
 } // namespace
 
-// Hostile content parses within the limits and fast. What the parser reads whole is written
-// back and draws as the original; what it cannot read whole it reports, so that it is not
-// written back, and the page keeps its bytes.
+// Hostile content parses within the limits: the parse's work is bounded by what its budget lets
+// it make (objects, clip entries, content bytes), and the budget, not the input, is what stops
+// the costly cases. What the parser reads whole is written back and draws as the original; what
+// it cannot read whole it reports, so that it is not written back, and the page keeps its bytes.
 TEST(PdfHostileContentTest, ParsesWithinLimitsAndNeverWritesBackLessDrawing)
 {
     const std::string square = " 0 0 100 100 re f";
     const std::string long300(300, 'a');
     const std::string hex300 = Repeat("41", 300);
     const std::string upper300(300, 'A');
+    // The budget counter that a case runs out of.
+    enum class Spent { Nothing, Objects, Clips };
     struct Case {
         const char* name;
         std::string content;
@@ -117,16 +119,19 @@ TEST(PdfHostileContentTest, ParsesWithinLimitsAndNeverWritesBackLessDrawing)
         bool whole;            // the parse reads the content whole
         const char* written;   // a piece the written-back content holds, or null
         int64_t objects = 0;   // a smaller object limit than the parser's own, or 0
+        Spent exhausts = Spent::Nothing;
     };
     const std::vector<Case> cases = {
         {"stray braces", Repeat("} ", 20) + square, {}, true, " re "},
         {"a hundred stray braces", Repeat("} ", 100) + square, {}, false, nullptr},
         {"long unknown keyword", std::string(300, 'k') + square, {}, true, " re "},
         {"a million q", Repeat("q ", 1000000) + square, {}, false, nullptr},
-        {"clips set again and again", Repeat("0 0 200 200 re W n 0 0 100 100 re f ", 1500), {}, false, nullptr},
+        // Each clip copies those in force: the clip entries run out long before the content.
+        {"clips set again and again", Repeat("0 0 200 200 re W n 0 0 100 100 re f ", 1500), {}, false, nullptr, 0,
+         Spent::Clips},
         {"unbalanced marked content", Repeat("/Tag BMC ", 100000) + square, {}, false, nullptr},
-        // The parser's own object limit takes seconds to reach under the sanitizers.
-        {"doubling form fan-out", "/X1 Do", FanOut(24), false, nullptr, 30000},
+        // A smaller object limit than the parser's own, which the sanitizers reach slowly.
+        {"doubling form fan-out", "/X1 Do", FanOut(24), false, nullptr, 30000, Spent::Objects},
         {"200-deep form chain", "/X1 Do", FormChain(200, square), false, nullptr},
         {"60-deep form chain", "/X1 Do", FormChain(60, square), true, "/X1 Do"},
         {"integer beyond 32 bits", "q 1 0 0 1 3000000000 0 cm 1 0 0 1 -3000000000 0 cm" + square +
@@ -171,15 +176,22 @@ TEST(PdfHostileContentTest, ParsesWithinLimitsAndNeverWritesBackLessDrawing)
             FzPage fz(pageObj);
             before = fzdoctest::StreamText(fz.GetContents());
             PdfPage page(nullptr, &fz);
-            const auto start = std::chrono::steady_clock::now();
             PdfParseBudget budget;
             if (c.objects)
                 budget.objectsLeft = c.objects;
+            const int64_t objectLimit = budget.objectsLeft;
             const bool whole = PdfStreamContentParser(&page, 0, &budget).Run(nullptr);
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             EXPECT_EQ(whole, c.whole);
-            EXPECT_LE(CountObjects(page), PdfParseBudget::kMaxObjects);
-            EXPECT_LT(seconds, 20.0);
+            EXPECT_LE(CountObjects(page), objectLimit);
+            // Never more than the budget: the counters end inside their limits, a stop leaves
+            // the counter it ran out of at 0, and every nested form is left.
+            EXPECT_GE(budget.objectsLeft, 0);
+            EXPECT_GE(budget.clipEntriesLeft, 0);
+            EXPECT_GE(budget.contentBytesLeft, 0);
+            EXPECT_EQ(budget.formDepth, 0);
+            EXPECT_EQ(budget.objectsLeft == 0, c.exhausts == Spent::Objects) << budget.objectsLeft;
+            EXPECT_EQ(budget.clipEntriesLeft == 0, c.exhausts == Spent::Clips) << budget.clipEntriesLeft;
+            EXPECT_GT(budget.contentBytesLeft, 0);
             if (!whole) {
                 // Not offered for write-back: the page keeps its bytes.
                 ASSERT_TRUE(parsertest::SaveDocument(t, saved));

@@ -100,17 +100,18 @@ void polishAll(QWidget *root)
 
 } // namespace
 
-TEST(ResourceTreeTest, DefaultSettingsHoldTheThirteenKeys)
+TEST(ResourceTreeTest, DefaultSettingsHoldTheFourteenKeys)
 {
     QSettings ini(TRApplication::ConfProductDirPath() + QStringLiteral("/setting/setting.ini"), QSettings::IniFormat);
     ASSERT_EQ(ini.status(), QSettings::NoError);
-    EXPECT_EQ(ini.allKeys().size(), 13);
+    EXPECT_EQ(ini.allKeys().size(), 14);
     const struct {
         const char *key;
         QVariant value;
     } rows[] = {
         {"Default_Viewer", false},         {"Return_Home", true},       {"Quit_Close", false},
-        {"Restore_View", true},            {"Convert_Open", true},      {"Display/Page_Layout", 1},
+        {"Restore_View", true},            {"Convert_Open", true},      {"Usage_Data", true},
+        {"Display/Page_Layout", 1},
         {"Display/Page_Cursor", 0},        {"Blank/File_Name", QStringLiteral("Untitled")},
         {"Blank/Page_Count", 1},           {"Blank/Page_Orientation", 0}, {"Blank/Page_Fixed_Size", 4},
     };

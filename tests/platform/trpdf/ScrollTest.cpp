@@ -5,28 +5,73 @@
 #include <FolvaneEngine.h>
 #include <MainBox.h>
 
-#include <QElapsedTimer>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPair>
 #include <QScrollBar>
+#include <QSet>
+#include <QThread>
+#include <QVector>
 #include <QWidget>
 
-#include <cstdio>
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 using namespace trpdftest;
 
 namespace {
-// The bound holds in an optimised build; sanitizers slow every free and copy of the GUI
-// thread several times over, so there it only catches real stalls.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr qint64 kLongestEventMicros = 150000;
-#else
-constexpr qint64 kLongestEventMicros = 50000;
-#endif
-}
 
-// A document of 500 pages of drawings and text, scrolled from top to bottom by key
-// presses at a steady pace while its pages render: no event of the GUI thread may take
-// 50 ms, and opening takes no time per page.
+// Every page the render thread hands over, with the thread it was drawn on. What it records
+// is shared with the connection, so that a page drawn while the log goes away finds it still.
+class RenderLog
+{
+public:
+    explicit RenderLog(CPageRenderThread *thread) : m_state(std::make_shared<State>())
+    {
+        // Direct: the slot runs on the thread that drew the page.
+        QObject::connect(thread, &CPageRenderThread::SignalPageRendered, thread,
+                         [state = m_state](int page, int scaleKey, const QImage &) {
+                             QMutexLocker lock(&state->mutex);
+                             state->pages.append({page, scaleKey});
+                             state->threads.insert(QThread::currentThread());
+                         },
+                         Qt::DirectConnection);
+    }
+
+    QVector<QPair<int, int>> Pages() const
+    {
+        QMutexLocker lock(&m_state->mutex);
+        return m_state->pages;
+    }
+    QSet<QThread *> Threads() const
+    {
+        QMutexLocker lock(&m_state->mutex);
+        return m_state->threads;
+    }
+    void Clear()
+    {
+        QMutexLocker lock(&m_state->mutex);
+        m_state->pages.clear();
+        m_state->threads.clear();
+    }
+
+private:
+    struct State
+    {
+        QMutex mutex;
+        QVector<QPair<int, int>> pages;
+        QSet<QThread *> threads;
+    };
+    std::shared_ptr<State> m_state;
+};
+
+} // namespace
+
+// A document of 500 pages of drawings and text, scrolled from top to bottom by key presses
+// while its pages render. The GUI thread stays free because the work is bounded where it
+// happens: every page is drawn on the render thread, none twice at one scale, and the pages a
+// jump leaves behind are dropped from the queue instead of drawn. (bench/ times the same scroll.)
 TEST(CPdfViewScrollTest, FiveHundredPagesScrollWithoutStalls)
 {
     QTemporaryDir dir;
@@ -43,46 +88,68 @@ TEST(CPdfViewScrollTest, FiveHundredPagesScrollWithoutStalls)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
-    QElapsedTimer opening;
-    opening.start();
     int status = -1;
     std::unique_ptr<MainBox> box(MainBox::CreatePdfBox(&window, path, QString(), {{"zoom", -2.0f}}, status));
-    const qint64 openMs = opening.elapsed();
     ASSERT_TRUE(box);
     ASSERT_EQ(box->View()->PageCount(), 500);
+    CPdfView *view = box->View();
+    RenderLog log(view->RenderThread());
     box->resize(window.size());
     box->show();
-    CPdfView *view = box->View();
     ASSERT_TRUE(WaitFor([&] { return view->IsPageRendered(0); }, 60000));
 
     QScrollBar *bar = view->verticalScrollBar();
-    EventTiming::Start();
-    QElapsedTimer scrolling;
-    scrolling.start();
     int steps = 0;
-    while (bar->value() < bar->maximum()) {
+    while (bar->value() < bar->maximum() && steps < 5000) {
         QTest::keyClick(view, Qt::Key_PageDown);
         ++steps;
         QTest::qWait(12);
     }
-    // The last pages arrive, and the view keeps answering meanwhile.
-    const bool lastShown = WaitFor([&] { return view->IsPageRendered(499); }, 60000);
-    EventTiming::Stop();
-    const qint64 scrollMs = scrolling.elapsed();
-    const int rendered = view->RenderThread()->RenderedCount();
-
-    std::printf("[ figures  ] open %lld ms; %d page-downs in %lld ms; %lld events, longest %.1f ms (type %d); "
-                "%d pages rendered\n",
-                static_cast<long long>(openMs), steps, static_cast<long long>(scrollMs),
-                static_cast<long long>(EventTiming::count), EventTiming::maxMicros / 1000.0, EventTiming::maxType,
-                rendered);
-    EXPECT_TRUE(lastShown);
+    EXPECT_LT(steps, 5000) << "the page-downs never reached the end";
+    ASSERT_TRUE(WaitFor([&] { return view->IsPageRendered(499); }, 60000));
     EXPECT_EQ(view->CurrentPage(), 499);
-    EXPECT_LT(EventTiming::maxMicros, kLongestEventMicros)
-        << "event type " << EventTiming::maxType << " to " << EventTiming::maxReceiver.toStdString();
-    EXPECT_LT(openMs, 3000);
-    // A fast build keeps up and draws every page about once; a slow one drops the pages the
-    // scroll left behind. Neither draws pages over and over.
-    EXPECT_LT(rendered, 600);
-    EXPECT_GT(EventTiming::count, steps);
+
+    // Drawn only on the render thread, never on the GUI thread.
+    EXPECT_EQ(log.Threads(), QSet<QThread *>{view->RenderThread()});
+    // A fast build keeps up and draws every page once; a slow one drops the pages the scroll
+    // left behind. Neither draws a page twice at one scale.
+    const QVector<QPair<int, int>> scrolled = log.Pages();
+    const QSet<QPair<int, int>> distinct(scrolled.begin(), scrolled.end());
+    EXPECT_EQ(distinct.size(), scrolled.size());
+    EXPECT_LT(scrolled.size(), 600);
+
+    // A jump back to the middle, to a page gone from the cache (or never drawn): the pages in
+    // between were never wanted, and the queue that the bottom left is replaced rather than
+    // worked off.
+    int target = 250;
+    while (target < 400 && view->IsPageRendered(target))
+        ++target;
+    ASSERT_FALSE(view->IsPageRendered(target));
+    log.Clear();
+    view->GoToPage(target);
+    ASSERT_TRUE(WaitFor([&] { return view->IsPageRendered(target); }, 60000));
+    const int near = CPdfView::kPrefetchPages + 4;
+    const QVector<QPair<int, int>> jumped = log.Pages();
+    EXPECT_TRUE(std::any_of(jumped.begin(), jumped.end(), [&](const QPair<int, int> &page) { return page.first == target; }));
+    for (const QPair<int, int> &page : jumped)
+        EXPECT_TRUE(std::abs(page.first - target) <= near || page.first >= 499 - near)
+            << "page " << page.first << " drawn after the jump to " << target;
+    EXPECT_EQ(log.Threads(), QSet<QThread *>{view->RenderThread()});
+
+    // The render thread's own queue: a list that a newer one replaced is never drawn, not even
+    // its first page (the thread starts only after both lists came).
+    FolvaneEngine engine(true);
+    ASSERT_EQ(engine.LoadFile(path.toUtf8().constData(), nullptr), 0);
+    CPageRenderThread thread(&engine);
+    RenderLog stale(&thread);
+    QVector<CPageRenderThread::Request> left;
+    for (int page = 0; page < 100; ++page)
+        left.append({page, 1, 0.5, 1.0});
+    thread.SetRequests(left);
+    thread.SetRequests({{499, 1, 0.5, 1.0}, {498, 1, 0.5, 1.0}});
+    thread.start();
+    ASSERT_TRUE(WaitFor([&] { return stale.Pages().size() == 2; }, 60000));
+    thread.Stop();
+    EXPECT_EQ(stale.Pages(), (QVector<QPair<int, int>>{{499, 1}, {498, 1}}));
+    EXPECT_EQ(stale.Threads(), QSet<QThread *>{&thread});
 }

@@ -16,18 +16,6 @@
 
 namespace trpdftest {
 
-// Longest handling of one event from the event loop while active (TestMain times them).
-struct EventTiming
-{
-    static bool active;
-    static qint64 maxMicros;
-    static int maxType;
-    static QString maxReceiver;
-    static qint64 count;
-    static void Start();
-    static void Stop() { active = false; }
-};
-
 inline QString Corpus(const QString &name)
 {
     return QStringLiteral(TAVRIN_CORPUS_DIR "/") + name;

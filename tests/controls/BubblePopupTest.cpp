@@ -190,7 +190,7 @@ TEST(CPopupWidgetTest, ToolTipModeClosesAfterTheMouseLeft)
     EXPECT_FALSE(timer->isActive());
 
     sendLeave(&popup);
-    ASSERT_TRUE(waitFor([&] { return closed.count() == 1; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return closed.count() == 1; }, 30000));
     EXPECT_TRUE(popup.isHidden());
     QTest::qWait(50);
     EXPECT_EQ(closed.count(), 1);

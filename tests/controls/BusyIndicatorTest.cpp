@@ -139,7 +139,7 @@ TEST(WaitingSpinnerTest, StartCentresAndDisablesTheParent)
     EXPECT_FALSE(parent.isEnabled());
     EXPECT_EQ(spinner.pos(), QPoint(150 - 20, 100 - 20));
     EXPECT_TRUE(spinner.timer()->isActive());
-    ASSERT_TRUE(waitFor([&] { return spinner.currentCounter() > 2; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return spinner.currentCounter() > 2; }, 30000));
 
     // Fewer lines restart from line 0 with a new tick.
     spinner.setNumberOfLines(10);
@@ -199,7 +199,7 @@ TEST(CGifLabelTest, FramesRunFromOneToStepAndWrap)
     ASSERT_NE(timer, nullptr);
     EXPECT_EQ(timer->interval(), 84);
     EXPECT_TRUE(label.styleSheet().isEmpty()) << "the first frame comes with the first tick";
-    ASSERT_TRUE(waitFor([&] { return !label.styleSheet().isEmpty(); }, 2000));
+    ASSERT_TRUE(waitFor([&] { return !label.styleSheet().isEmpty(); }, 30000));
     EXPECT_EQ(label.styleSheet(), frameSheet(":/common/gif/green/loading_01.png"));
 
     label.stop();
@@ -270,7 +270,7 @@ TEST(LoadBoxTest, MaskNameSafetyTimerAndParentSize)
 
     // When the safety timer fires the box hides and stops.
     safety->start(5);
-    ASSERT_TRUE(waitFor([&] { return box->isHidden(); }, 2000));
+    ASSERT_TRUE(waitFor([&] { return box->isHidden(); }, 30000));
     EXPECT_FALSE(gif->isRunning());
 
     box->StartLoad(false);

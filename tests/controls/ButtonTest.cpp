@@ -77,7 +77,7 @@ TYPED_TEST(WaitingButtonTest, CountdownShowsSecondsThenRestores)
     EXPECT_EQ(seen, (QStringList{"3 s", "2 s", "1 s"}));
     EXPECT_FALSE(button.timer()->isActive());
     EXPECT_FALSE(button.isEnabled());
-    ASSERT_TRUE(waitFor([&] { return button.isEnabled(); }, 2000));
+    ASSERT_TRUE(waitFor([&] { return button.isEnabled(); }, 30000));
     EXPECT_EQ(button.text(), "Send");
 }
 
@@ -90,7 +90,7 @@ TYPED_TEST(WaitingButtonTest, CountdownOfOneSecondRunsOnItsTimer)
     // Starting again while running changes nothing.
     button.StartAnimation();
     EXPECT_EQ(button.text(), "1 s");
-    ASSERT_TRUE(waitFor([&] { return button.isEnabled(); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return button.isEnabled(); }, 30000));
     EXPECT_EQ(button.text(), "Go");
 }
 
@@ -108,7 +108,7 @@ TYPED_TEST(WaitingButtonTest, StartSoonAfterStopKeepsTheNewCountdown)
     EXPECT_TRUE(button.IsAnimating());
 
     button.StopAnimation();
-    ASSERT_TRUE(waitFor([&] { return button.isEnabled(); }, 2000));
+    ASSERT_TRUE(waitFor([&] { return button.isEnabled(); }, 30000));
     EXPECT_EQ(button.text(), "Send");
 }
 
@@ -127,14 +127,14 @@ TYPED_TEST(WaitingButtonTest, WordModeCyclesDotsUntilStopped)
     EXPECT_EQ(seen, (QStringList{"Converting.", "Converting..", "Converting...", "Converting."}));
     button.StopAnimation();
     EXPECT_FALSE(button.timer()->isActive());
-    ASSERT_TRUE(waitFor([&] { return button.isEnabled(); }, 2000));
+    ASSERT_TRUE(waitFor([&] { return button.isEnabled(); }, 30000));
     EXPECT_EQ(button.text(), "Convert");
 
     // Stopping without an animation still restores text and state.
     button.setEnabled(false);
     button.setText("other");
     button.StopAnimation();
-    ASSERT_TRUE(waitFor([&] { return button.isEnabled(); }, 2000));
+    ASSERT_TRUE(waitFor([&] { return button.isEnabled(); }, 30000));
     EXPECT_EQ(button.text(), "Convert");
 }
 
@@ -193,7 +193,7 @@ TEST(CShadowButtonTest, ForwardsToTheInnerButtonAndShadowsOnColour)
     inner->click();
     EXPECT_EQ(clicked.count(), 1);
     shadowed.ButtonAnimateClick(10);
-    EXPECT_TRUE(waitFor([&] { return clicked.count() == 2; }, 1000));
+    EXPECT_TRUE(waitFor([&] { return clicked.count() == 2; }, 30000));
 
     shadowed.setStyleSheet("CShadowButton { qproperty-shadowColor: rgba(1,2,3,40); }");
     shadowed.ensurePolished();

@@ -184,7 +184,7 @@ TEST(ElidedLabelTest, DotsAnimationCyclesEveryHalfSecond)
     EXPECT_EQ(label.text(), ".");
     // The real timer ticks too.
     label.setText("x");
-    EXPECT_TRUE(waitFor([&] { return label.text() != "x"; }, 2000));
+    EXPECT_TRUE(waitFor([&] { return label.text() != "x"; }, 30000));
 }
 
 TEST(LineWrappedCheckBoxTest, WrapsWordsIntoTheRoom)

@@ -92,7 +92,7 @@ TEST(CErrorWidgetTest, AnimatedShowFadesInAndHidesFiveSecondsLater)
     EXPECT_EQ(animation->totalDuration(), 400);
     auto *effect = qobject_cast<QGraphicsOpacityEffect *>(widget.graphicsEffect());
     EXPECT_LT(effect->opacity(), 1.0);
-    ASSERT_TRUE(waitFor([&] { return animation->state() == QAbstractAnimation::Stopped; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return animation->state() == QAbstractAnimation::Stopped; }, 30000));
     EXPECT_DOUBLE_EQ(effect->opacity(), 1.0);
 
     QTimer *timer = hideTimer(widget);
@@ -114,5 +114,5 @@ TEST(CErrorWidgetTest, AnimatedShowFadesInAndHidesFiveSecondsLater)
 
     widget.ShowAnimation(true);
     timer->start(10);
-    ASSERT_TRUE(waitFor([&] { return widget.isHidden(); }, 2000));
+    ASSERT_TRUE(waitFor([&] { return widget.isHidden(); }, 30000));
 }

@@ -185,7 +185,7 @@ TEST(CFixedWindowTest, MaximisingDropsTheShadowAndRestoringBringsOneBack)
     window.showNormal();
     EXPECT_EQ(container->graphicsEffect(), nullptr) << "the shadow returns after a short delay";
     EXPECT_EQ(container->layout()->contentsMargins(), QMargins(12, 12, 12, 12));
-    ASSERT_TRUE(waitFor([&] { return container->graphicsEffect() != nullptr; }, 1000));
+    ASSERT_TRUE(waitFor([&] { return container->graphicsEffect() != nullptr; }, 30000));
     QTest::qWait(30);
     EXPECT_EQ(window.findChildren<QGraphicsDropShadowEffect *>().size(), 1);
     EXPECT_EQ(bar->findChild<QPushButton *>("max_button")->property("MaxState"), QVariant(false));

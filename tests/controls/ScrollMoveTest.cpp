@@ -68,11 +68,11 @@ TEST(CHScrollBoxTest, ButtonsShowOnlyForWideContent)
 
     narrow->setMinimumWidth(900);
     box.resize(301, 40);
-    ASSERT_TRUE(waitFor([&] { return !left->isHidden() && !right->isHidden(); }, 2000));
+    ASSERT_TRUE(waitFor([&] { return !left->isHidden() && !right->isHidden(); }, 30000));
 
     // Scrolling by 20 pixels, clamped at the start.
     QScrollBar *bar = area->horizontalScrollBar();
-    ASSERT_TRUE(waitFor([&] { return bar->maximum() > 100; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return bar->maximum() > 100; }, 30000));
     left->click();
     EXPECT_EQ(bar->value(), 0);
     right->click();

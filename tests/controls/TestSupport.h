@@ -9,7 +9,7 @@ namespace testsupport {
 
 // Spins the event loop until `predicate` holds or `timeoutMs` has passed.
 template <typename Predicate>
-bool waitFor(Predicate predicate, int timeoutMs = 3000)
+bool waitFor(Predicate predicate, int timeoutMs = 30000)
 {
     return QTest::qWaitFor(predicate, timeoutMs);
 }

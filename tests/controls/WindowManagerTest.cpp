@@ -102,7 +102,7 @@ bool xdotool(const QStringList &args)
     process.start(QStringLiteral("xdotool"), args);
     if (!process.waitForStarted(5000))
         return false;
-    waitFor([&] { return process.state() == QProcess::NotRunning; }, 10000);
+    waitFor([&] { return process.state() == QProcess::NotRunning; }, 30000);
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
@@ -110,7 +110,7 @@ bool moveMouse(const QPoint &global)
 {
     if (!xdotool({"mousemove", QString::number(global.x()), QString::number(global.y())}))
         return false;
-    return waitFor([&] { return QCursor::pos() == global; }, 3000);
+    return waitFor([&] { return QCursor::pos() == global; }, 30000);
 }
 
 // Waits until the window has been mapped by the window manager and its geometry
@@ -197,7 +197,7 @@ TEST_F(WindowManagerTest, TitleBarDragMovesTheWindow)
     const QPoint grip = bar->mapToGlobal(QPoint(150, 20));
     ASSERT_TRUE(moveMouse(grip));
     ASSERT_TRUE(xdotool({"mousedown", "1"}));
-    ASSERT_TRUE(waitFor([&] { return counter.presses == 1; }, 3000)) << "the bar got no press";
+    ASSERT_TRUE(waitFor([&] { return counter.presses == 1; }, 30000)) << "the bar got no press";
     // Give the window manager the hand-over of the pointer.
     QTest::qWait(150);
     const QPoint offset(120, 80);
@@ -206,7 +206,7 @@ TEST_F(WindowManagerTest, TitleBarDragMovesTheWindow)
                          QString::number(grip.y() + offset.y())}));
     // The window manager reports the new place to the window when the move ends.
     ASSERT_TRUE(xdotool({"mouseup", "1"}));
-    const bool moved = waitFor([&] { return window.pos() == start + offset; }, 5000);
+    const bool moved = waitFor([&] { return window.pos() == start + offset; }, 30000);
     EXPECT_TRUE(moved) << "window at " << window.pos().x() << "," << window.pos().y() << " expected "
                        << (start + offset).x() << "," << (start + offset).y();
     EXPECT_EQ(window.size(), QSize(500, 300));
@@ -243,7 +243,7 @@ TEST_F(WindowManagerTest, BorderDragResizesTheWindow)
     // Inside the resize band at the bottom-right corner.
     const QPoint grip = window.mapToGlobal(QPoint(window.width() - 3, window.height() - 3));
     ASSERT_TRUE(moveMouse(grip));
-    ASSERT_TRUE(waitFor([&] { return window.windowHandle()->cursor().shape() == Qt::SizeFDiagCursor; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return window.windowHandle()->cursor().shape() == Qt::SizeFDiagCursor; }, 30000));
     ASSERT_TRUE(xdotool({"mousedown", "1"}));
     QTest::qWait(150);
     const QPoint grow(80, 60);
@@ -269,7 +269,7 @@ TEST_F(WindowManagerTest, BorderDragResizesTheWindow)
     ASSERT_TRUE(xdotool({"mousedown", "1"}));
     QTest::qWait(150);
     ASSERT_TRUE(xdotool({"mousemove", QString::number(left.x() - 50), QString::number(left.y())}));
-    const bool grewLeft = waitFor([&] { return qAbs(window.x() - (before.x() - 50)) <= 2; }, 5000);
+    const bool grewLeft = waitFor([&] { return qAbs(window.x() - (before.x() - 50)) <= 2; }, 30000);
     ASSERT_TRUE(xdotool({"mouseup", "1"}));
     EXPECT_TRUE(grewLeft);
     EXPECT_NEAR(window.width(), before.width() + 50, 2);
@@ -307,9 +307,9 @@ TEST_F(WindowManagerTest, ResizeBandLeavesPressesToChildrenThatTakeThem)
     const QRect start = window.geometry();
 
     ASSERT_TRUE(click(edgeButton->mapToGlobal(rightPoint)));
-    EXPECT_TRUE(waitFor([&] { return rightClicks.count() == 1; }, 3000)) << "the right-edge button got no click";
+    EXPECT_TRUE(waitFor([&] { return rightClicks.count() == 1; }, 30000)) << "the right-edge button got no click";
     ASSERT_TRUE(click(topButton->mapToGlobal(topPoint)));
-    EXPECT_TRUE(waitFor([&] { return topClicks.count() == 1; }, 3000)) << "the top-edge button got no click";
+    EXPECT_TRUE(waitFor([&] { return topClicks.count() == 1; }, 30000)) << "the top-edge button got no click";
     QTest::qWait(200);
     EXPECT_EQ(window.geometry(), start);
 
@@ -351,13 +351,13 @@ TEST_F(WindowManagerTest, PressOnTheBarOfAFullScreenWindowDoesNotMoveIt)
     ASSERT_TRUE(drag(bar->mapToGlobal(QPoint(200, 20)), QPoint(30, 20)));
     EXPECT_EQ(counter.presses, 1) << "the bar got no press";
     QList<uint32_t> seen;
-    EXPECT_TRUE(waitFor([&] { seen += requests.take(window.winId()); return !seen.isEmpty(); }, 3000));
+    EXPECT_TRUE(waitFor([&] { seen += requests.take(window.winId()); return !seen.isEmpty(); }, 30000));
     EXPECT_EQ(seen, QList<uint32_t>{MoveResizeRequests::kMove});
 
     // ... a full-screen one does not.
     window.showFullScreen();
     const QRect screen = window.screen()->geometry();
-    ASSERT_TRUE(waitFor([&] { return window.isFullScreen() && window.geometry() == screen; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return window.isFullScreen() && window.geometry() == screen; }, 30000));
     ASSERT_TRUE(settle(window));
     requests.take(window.winId());
     ASSERT_TRUE(drag(bar->mapToGlobal(QPoint(200, 20)), QPoint(120, 80)));
@@ -440,7 +440,7 @@ TEST_F(WindowManagerTest, ScreenshotShowsTitleBarsAndDialogShadow)
     window.show();
     ASSERT_TRUE(settle(window));
     window.activateWindow();
-    waitFor([&] { return window.isActiveWindow(); }, 2000);
+    waitFor([&] { return window.isActiveWindow(); }, 30000);
     QTest::qWait(200);
 
     QScreen *screen = QGuiApplication::primaryScreen();

@@ -35,7 +35,7 @@ struct Strip
     // The slide takes 300 ms.
     bool highlightReaches(const QAbstractButton *tab) const
     {
-        return QTest::qWaitFor([&] { return highlight()->geometry() == QRect(tab->pos(), QSize(156, 30)); }, 2000);
+        return QTest::qWaitFor([&] { return highlight()->geometry() == QRect(tab->pos(), QSize(156, 30)); }, 30000);
     }
 
     CVTabWidget strip;

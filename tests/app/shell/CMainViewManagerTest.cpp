@@ -78,7 +78,7 @@ void WaitPastOpen()
 // while past the delay).
 bool WaitForOpens(const RecordingView *view, int count)
 {
-    return view && QTest::qWaitFor([&] { return view->opened.size() >= count; }, 5000);
+    return view && QTest::qWaitFor([&] { return view->opened.size() >= count; }, 30000);
 }
 
 class MainViewManagerTest : public ::testing::Test

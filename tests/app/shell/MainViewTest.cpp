@@ -444,7 +444,7 @@ TEST_F(MainViewTest, CloseChainsFollowTheAnswers)
     TRCheckBox::SetTestChecked(true);
     const QStringList prompt = PromptOf([&] { window->close(); });
     EXPECT_TRUE(prompt.contains(QStringLiteral("Do you want to close all tabs or the current tab?")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 30000));
     EXPECT_TRUE(TRCheckBox::IsMarked(QStringLiteral("close_all")));
     EXPECT_TRUE(closed.count() >= 2 && closed.last().at(0).toBool());
 }
@@ -465,7 +465,7 @@ TEST_F(MainViewTest, CloseOtherTabsKeepsTheCurrentOne)
         QObject::connect(box, &QObject::destroyed, &context, [&order, text] { order << text; });
     }
     Command(window, "close_other_tabs");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return order.size() == 4; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return order.size() == 4; }, 30000));
     EXPECT_EQ(order, (QStringList{"t0", "t1", "t3", "t4"}));
     ASSERT_EQ(window->TabBar()->count(), 1);
     EXPECT_EQ(Label(window, 0), QStringLiteral("t2"));

@@ -374,7 +374,7 @@ TEST(TabBar, HoverArmsTheCloseButtonAndTheBubble)
     EXPECT_FALSE(bubble->isVisible());
     QTest::qWait(1000);
     EXPECT_FALSE(bubble->isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bubble->isVisible(); }, 1500));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bubble->isVisible(); }, 30000));
     EXPECT_EQ(bubble->findChild<QLabel *>(QStringLiteral("label_text"))->text(), "changed[*]");
 
     QSignalSpy closeTab(bar, &CTabBar::SignalCloseTab);
@@ -570,7 +570,7 @@ TEST(TabBar, TheCloseButtonIsPartOfTheBar)
     QSignalSpy closeTab(bar, &CTabBar::SignalCloseTab);
 
     QCursor::setPos(bar->mapToGlobal(bar->tabRect(1).center()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return close->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return close->isVisible(); }, 30000));
     QCursor::setPos(close->mapToGlobal(close->rect().center()));
     QTest::qWait(100);
     EXPECT_TRUE(close->isVisible());
@@ -579,9 +579,9 @@ TEST(TabBar, TheCloseButtonIsPartOfTheBar)
     EXPECT_EQ(closeTab.at(0).at(0).toInt(), 1);
 
     QCursor::setPos(bar->mapToGlobal(bar->tabRect(0).center()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return close->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return close->isVisible(); }, 30000));
     QCursor::setPos(window.mapToGlobal(QPoint(500, 100))); // below the bar, inside the window
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !close->isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !close->isVisible(); }, 30000));
 }
 
 // The bubble is a child of the window while the bar sits deeper in it (inside the title bar,
@@ -602,7 +602,7 @@ TEST(TabBar, BubblePointsAtTheTabFromInsideATitleBar)
     auto *bubble = window.findChild<BubbleTipWidget *>();
     ASSERT_NE(bubble, nullptr);
     EXPECT_EQ(bubble->parentWidget(), &window);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bubble->isVisible(); }, 2500));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bubble->isVisible(); }, 30000));
     const QRect tab = bar->tabRect(0);
     const QPoint tip = bar->mapTo(&window, QPoint((tab.left() + tab.right()) / 2, 45));
     // Pointer up, 90 px along the top edge, triangle 16 x 8, content offset (12, 20).

@@ -270,14 +270,14 @@ std::string TextOf(const FzObject& value)
     if (value.IsName())
         return value.ToName();
     if (value.IsString())
-        return PdfString(value).ToUtf8();
+        return value.ToPdfString().ToUtf8();
     return std::string();
 }
 
 std::string StringText(const FzObject& dict, const char* key)
 {
     FzObject v = dict.DictGet(key);
-    return v.IsString() ? PdfString(v).ToUtf8() : std::string();
+    return v.IsString() ? v.ToPdfString().ToUtf8() : std::string();
 }
 
 bool BoolValue(const FzObject& dict, const char* key)

@@ -187,6 +187,22 @@ FzObject FzObject::NewString(FzLibDoc document, const char* bytes, int length)
                  }));
 }
 
+FzObject FzObject::NewString(FzLibDoc document, const PdfString& value)
+{
+    const std::vector<char> bytes = value.ToFileBytes();
+    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX))
+        return FzObject();
+    return NewString(document, bytes.data(), static_cast<int>(bytes.size()));
+}
+
+FzObject FzObject::NewTextString(FzLibDoc document, const PdfString& value)
+{
+    const std::vector<char> bytes = value.EncodeText();
+    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX))
+        return FzObject();
+    return NewString(document, bytes.data(), static_cast<int>(bytes.size()));
+}
+
 FzObject FzObject::NewEmptyString(FzLibDoc document)
 {
     if (!document.IsValid())
@@ -259,6 +275,18 @@ FzObject FzObject::NewMatrix(FzLibDoc document, const PdfMatrix& matrix)
     return Adopt(document, FzGuarded<pdf_obj*>(document.ctx, nullptr, [&] {
                      return pdf_new_matrix(document.ctx, document.doc, m);
                  }));
+}
+
+FzObject FzObject::NewColor(FzLibDoc document, const PdfColor& color)
+{
+    if (color.empty())
+        return FzObject();
+    FzObject array = NewArray(document, 1);
+    if (array.IsEmpty())
+        return array;
+    for (float component : color)
+        array.ArrayPush(NewReal(document, component));
+    return array;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -409,6 +437,11 @@ std::vector<char> FzObject::ToStringBytes() const
     return std::vector<char>(b.data, b.data + b.len);
 }
 
+PdfString FzObject::ToPdfString() const
+{
+    return PdfString(ToStringBytes());
+}
+
 namespace {
 
 // Elements 0..n-1 of an array read as reals; missing or non-numeric ones read 0.
@@ -444,6 +477,18 @@ PdfRect FzObject::ToRect() const
     r.x1 = e[0] > e[2] ? e[0] : e[2];
     r.y1 = e[1] > e[3] ? e[1] : e[3];
     return r;
+}
+
+PdfColor FzObject::ToColor() const
+{
+    PdfColor color;
+    if (IsEmpty() || !IsArray())
+        return color;
+    const int n = ArrayLength();
+    color.reserve(n > 0 ? static_cast<size_t>(n) : 0);
+    for (int i = 0; i < n; ++i)
+        color.push_back(ArrayGet(i).ToReal());
+    return color;
 }
 
 PdfMatrix FzObject::ToMatrix() const

@@ -400,8 +400,8 @@ TEST(FzSignatureTest, EntriesBesideTheRangeAndEditsAfterQueueingSurviveTheSave)
     ASSERT_NE(nullptr, doc);
     FzObject field = FzObject::LoadObject(doc->GetLibDoc(), 4, 0);
     FzObject value = field.DictGet("V");
-    EXPECT_EQ(14u, folvane::PdfString(value.DictGet("ContactInfo")).GetBytes().size());
-    EXPECT_EQ(1u, folvane::PdfString(value.DictGet("Cert")).GetBytes().size());
+    EXPECT_EQ(14u, value.DictGet("ContactInfo").ToPdfString().GetBytes().size());
+    EXPECT_EQ(1u, value.DictGet("Cert").ToPdfString().GetBytes().size());
     EXPECT_EQ("UseNone", doc->GetCatalog().DictGet("PageMode").ToName());
     const std::vector<long long> br = ByteRangeOf(field);
     ASSERT_EQ(4u, br.size());

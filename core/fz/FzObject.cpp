@@ -1,6 +1,7 @@
 #include "fz/FzObject.h"
 
 #include "fz/FzGuard.h"
+#include "fz/FzLibCast.h"
 #include "types/Geometry.h"
 
 #include <algorithm>
@@ -8,6 +9,9 @@
 #include <cstdint>
 #include <cstring>
 #include <ostream>
+
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
 
 namespace folvane {
 
@@ -830,7 +834,7 @@ FzBuffer FzObject::ReadRawStream() const
     fz_buffer* buf = FzGuarded<fz_buffer*>(ctx, nullptr, [&] {
         return pdf_load_raw_stream_number(ctx, doc, num);
     });
-    return buf ? FzBuffer(m_doc, buf, false) : FzBuffer();
+    return buf ? FzBuffer(m_doc, FzLibCast(buf), false) : FzBuffer();
 }
 
 FzBuffer FzObject::ReadStream() const
@@ -845,7 +849,7 @@ FzBuffer FzObject::ReadStream() const
     fz_buffer* buf = FzGuarded<fz_buffer*>(ctx, nullptr, [&] {
         return pdf_load_stream_number(ctx, doc, num);
     });
-    return buf ? FzBuffer(m_doc, buf, false) : FzBuffer();
+    return buf ? FzBuffer(m_doc, FzLibCast(buf), false) : FzBuffer();
 }
 
 void FzObject::SetStreamBuffer(const FzBuffer& buffer) const
@@ -855,7 +859,7 @@ void FzObject::SetStreamBuffer(const FzBuffer& buffer) const
     fz_context* ctx = m_doc.ctx;
     pdf_document* doc = m_doc.doc;
     pdf_obj* obj = m_obj;
-    fz_buffer* buf = buffer.GetBuffer();
+    fz_buffer* buf = FzLibCast(buffer.GetBuffer());
     // compressed = 1: the bytes are stored as given and Filter/DecodeParms stay.
     FzGuardedDo(ctx, [&] { pdf_update_stream(ctx, doc, obj, buf, 1); });
 }
@@ -870,7 +874,7 @@ bool FzObject::WriteFlateStream(const FzBuffer& data) const
     fz_context* ctx = m_doc.ctx;
     pdf_document* doc = m_doc.doc;
     pdf_obj* obj = m_obj;
-    fz_buffer* buf = compressed.GetBuffer();
+    fz_buffer* buf = FzLibCast(compressed.GetBuffer());
     int64_t len = static_cast<int64_t>(compressed.GetLength());
     int stored = 0;
     const bool ok = FzGuardedDo(ctx, [&] {

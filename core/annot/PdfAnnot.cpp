@@ -178,12 +178,12 @@ PdfBorderStyle PdfAnnot::GetBorderStyle() const
 
 PdfColor PdfAnnot::GetColor() const
 {
-    return PdfColor::FromPdfArray(m_dict.DictGet("C"));
+    return m_dict.DictGet("C").ToColor();
 }
 
 PdfColor PdfAnnot::GetInteriorColor() const
 {
-    return PdfColor::FromPdfArray(m_dict.DictGet("IC"));
+    return m_dict.DictGet("IC").ToColor();
 }
 
 float PdfAnnot::GetOpacity() const
@@ -221,20 +221,20 @@ int32_t PdfAnnot::GetLineEndingEnd() const
 
 PdfDate PdfAnnot::GetCreationDate() const
 {
-    return PdfDate(PdfString(m_dict.DictGet("CreationDate")).ToUtf8());
+    return PdfDate(m_dict.DictGet("CreationDate").ToPdfString().ToUtf8());
 }
 
 PdfDate PdfAnnot::GetModDate() const
 {
-    return PdfDate(PdfString(m_dict.DictGet("M")).ToUtf8());
+    return PdfDate(m_dict.DictGet("M").ToPdfString().ToUtf8());
 }
 
-PdfString PdfAnnot::GetContents() const { return PdfString(m_dict.DictGet("Contents")); }
-PdfString PdfAnnot::GetSubject() const { return PdfString(m_dict.DictGet("Subj")); }
-PdfString PdfAnnot::GetTitle() const { return PdfString(m_dict.DictGet("T")); }
-PdfString PdfAnnot::GetUniqueName() const { return PdfString(m_dict.DictGet("NM")); }
-PdfString PdfAnnot::GetDefaultStyle() const { return PdfString(m_dict.DictGet("DS")); }
-PdfString PdfAnnot::GetRichContents() const { return PdfString(m_dict.DictGet("RC")); }
+PdfString PdfAnnot::GetContents() const { return m_dict.DictGet("Contents").ToPdfString(); }
+PdfString PdfAnnot::GetSubject() const { return m_dict.DictGet("Subj").ToPdfString(); }
+PdfString PdfAnnot::GetTitle() const { return m_dict.DictGet("T").ToPdfString(); }
+PdfString PdfAnnot::GetUniqueName() const { return m_dict.DictGet("NM").ToPdfString(); }
+PdfString PdfAnnot::GetDefaultStyle() const { return m_dict.DictGet("DS").ToPdfString(); }
+PdfString PdfAnnot::GetRichContents() const { return m_dict.DictGet("RC").ToPdfString(); }
 
 uint64_t PdfAnnot::GetPopup() const
 {

@@ -14,6 +14,7 @@
 #include "content/PdfForm.h"
 #include "content/PdfPathObject.h"
 #include "document/PdfDocument.h"
+#include "fz/FzColorSpace.h"
 #include "page/PdfPage.h"
 #include "types/PdfMatrix.h"
 
@@ -302,7 +303,8 @@ bool BeginContent(AppearanceTarget& target, PdfAnnot& annot, const PdfRect& bbox
 
 PdfColor RgbOf(const PdfColor& color, const PdfDocument* document)
 {
-    return color.empty() ? PdfColor() : color.ToRgb(document);
+    return color.empty() || !document ? PdfColor()
+                                       : FzColorSpace::DeviceToRgb(document->GetLibraryContext(), color);
 }
 
 // The opening of the shape generators: stroke colour C, fill colour IC when asked and present,

@@ -81,7 +81,7 @@ PdfField::Type PdfField::GetFieldType() const
 
 PdfString PdfField::GetPartialName() const
 {
-    return PdfString(m_widget.GetInheritableField("T"));
+    return m_widget.GetInheritableField("T").ToPdfString();
 }
 
 int PdfField::GetFlags() const

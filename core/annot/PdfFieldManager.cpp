@@ -41,7 +41,7 @@ FzObject TextStringObject(FzLibDoc document, const std::string& text)
     const bool ascii = std::all_of(text.begin(), text.end(),
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (!ascii) {
-        FzObject encoded = PdfString(text).EncodeText(document);
+        FzObject encoded = FzObject::NewTextString(document, PdfString(text));
         if (!encoded.IsEmpty())
             return encoded;
     }
@@ -188,11 +188,11 @@ PdfFieldInfo PdfFieldManager::ReadSignatureInfo(const PdfField& field) const
     info.visible = HasArea(field.GetRect());
     const FzObject value = field.GetValue();
     if (value.IsDict()) {
-        info.name = PdfString(value.DictGet("Name")).ToUtf8();
-        info.contactInfo = PdfString(value.DictGet("ContactInfo")).ToUtf8();
-        info.location = PdfString(value.DictGet("Location")).ToUtf8();
-        info.reason = PdfString(value.DictGet("Reason")).ToUtf8();
-        info.date = PdfString(value.DictGet("M")).ToUtf8();
+        info.name = value.DictGet("Name").ToPdfString().ToUtf8();
+        info.contactInfo = value.DictGet("ContactInfo").ToPdfString().ToUtf8();
+        info.location = value.DictGet("Location").ToPdfString().ToUtf8();
+        info.reason = value.DictGet("Reason").ToPdfString().ToUtf8();
+        info.date = value.DictGet("M").ToPdfString().ToUtf8();
     }
     m_signature->GetSignatory(widget, info.commonName, info.organization, info.organizationalUnit,
                            info.email, info.country);

@@ -42,7 +42,7 @@ std::string NameOf(const FzObject& dict, const char* key)
 
 std::string TextOf(const FzObject& dict, const char* key)
 {
-    return PdfString(dict.DictGet(key)).ToUtf8();
+    return dict.DictGet(key).ToPdfString().ToUtf8();
 }
 
 // "10ft" -> number part "10", unit part "ft".
@@ -86,7 +86,7 @@ PdfNumberFormat DefaultFormat(std::string label, float factor)
 void PutTextIfAny(const FzObject& dict, const char* key, const std::string& text)
 {
     if (!text.empty())
-        dict.DictPut(key, PdfString(text).ToPdfObject(dict.GetDocument()));
+        dict.DictPut(key, FzObject::NewString(dict.GetDocument(), PdfString(text)));
 }
 
 void PutNameIfAny(const FzObject& dict, const char* key, const std::string& name)
@@ -238,7 +238,7 @@ FzObject WriteNumberFormats(FzLibDoc document, const std::vector<PdfNumberFormat
         if (f.label.empty())
             dict.DictPut("U", FzObject::NewEmptyString(document));
         else
-            dict.DictPut("U", PdfString(f.label).ToPdfObject(document));
+            dict.DictPut("U", FzObject::NewString(document, PdfString(f.label)));
         dict.DictPut("C", FzObject::NewReal(document, Finite(f.factor)));
         PutNameIfAny(dict, "F", f.format);
         // D is left out where it holds the reader's default.

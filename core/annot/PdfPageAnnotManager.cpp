@@ -17,6 +17,7 @@
 #include "annot/PdfRichText.h"
 #include "content/PdfForm.h"
 #include "document/PdfDocument.h"
+#include "fz/FzColorSpace.h"
 #include "fz/FzGeometryMath.h"
 #include "navigation/PdfAction.h"
 #include "navigation/PdfDestination.h"
@@ -35,6 +36,11 @@
 namespace folvane {
 
 namespace {
+
+fz_context* LibraryContextOf(const PdfDocument* document)
+{
+    return document ? document->GetLibraryContext() : nullptr;
+}
 
 // Rewrites a flat array of x y pairs through the matrix; false when it holds none.
 bool TransformPointArray(const FzObject& array, const PdfMatrix& m)
@@ -77,7 +83,7 @@ void TransformAnnotDict(const FzObject& dict, const PdfMatrix& m)
 // DA split at every space.
 std::vector<std::string> DATokens(const FzObject& da)
 {
-    return SplitAtChar(PdfString(da).ToUtf8(), ' ');
+    return SplitAtChar(da.ToPdfString().ToUtf8(), ' ');
 }
 
 // Position of the first token equal to op at `from` or later; -1 when none.
@@ -365,14 +371,14 @@ const char* AnnotSubtypeOf(int32_t subtype)
 int32_t StateModelOf(const PdfAnnot& annot)
 {
     const FzObject model = annot.GetDictionary().DictGet("StateModel");
-    const std::string text = model.IsName() ? model.ToName() : PdfString(model).ToUtf8();
+    const std::string text = model.IsName() ? model.ToName() : model.ToPdfString().ToUtf8();
     return text == "Marked" ? 1 : text == "Review" ? 2 : 0;
 }
 
 int32_t StateOf(const PdfAnnot& annot, int32_t model)
 {
     const FzObject state = annot.GetDictionary().DictGet("State");
-    const std::string text = state.IsName() ? state.ToName() : PdfString(state).ToUtf8();
+    const std::string text = state.IsName() ? state.ToName() : state.ToPdfString().ToUtf8();
     if (model == 1)
         return text == "Marked" ? 1 : 0;
     static const char* const review[] = {"None", "Accepted", "Cancelled", "Completed", "Rejected"};
@@ -454,7 +460,7 @@ PdfDate NowDate()
 // A text string entry; an empty text removes the key.
 void PutText(const FzObject& dict, const char* key, const std::string& text)
 {
-    const FzObject value = PdfString(text).EncodeText(dict.GetDocument());
+    const FzObject value = FzObject::NewTextString(dict.GetDocument(), PdfString(text));
     if (value.IsEmpty())
         dict.DictDelete(key);
     else
@@ -468,7 +474,7 @@ void PutBytes(const FzObject& dict, const char* key, const std::string& bytes)
 
 void PutColor(const FzObject& dict, const char* key, const PdfColor& color)
 {
-    const FzObject value = color.ToPdfArray(dict.GetDocument());
+    const FzObject value = FzObject::NewColor(dict.GetDocument(), color);
     if (value.IsEmpty())
         dict.DictDelete(key);
     else
@@ -1222,7 +1228,8 @@ void PdfPageAnnotManager::SetFreeTextContent(PdfAnnot& annot, const std::string&
         if (!ds.empty()) {
             RichTextFromDefaultStyle(rich, ds, text);
         } else {
-            const PdfColor rgb = annot.GetTextColor().ToRgb(m_page->GetDocument());
+            const PdfColor rgb =
+                FzColorSpace::DeviceToRgb(LibraryContextOf(m_page->GetDocument()), annot.GetTextColor());
             std::vector<float> color(rgb.begin(), rgb.end());
             RichTextFromFont(rich, text, annot.GetFontName(), color, annot.GetFontSize());
         }
@@ -1338,7 +1345,7 @@ void PdfPageAnnotManager::InitFreeTextBlock(PdfAnnot& annot, const PdfPageCommen
     cursor.style.fontName = data.fontName;
     cursor.style.fontSize = data.fontSize;
     const PdfColor& textColor = data.fontColor.empty() ? data.color : data.fontColor;
-    const PdfColor rgb = textColor.ToRgb(m_page->GetDocument());
+    const PdfColor rgb = FzColorSpace::DeviceToRgb(LibraryContextOf(m_page->GetDocument()), textColor);
     if (rgb.size() == 3)
         std::copy(rgb.begin(), rgb.end(), cursor.style.color);
     cursor.style.bold = data.bold;

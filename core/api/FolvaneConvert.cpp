@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "document/PdfDocument.h"
+#include "fz/FzColorSpace.h"
 #include "page/PdfAnnotPage.h"
 #include "page/PdfPage.h"
 #include "resources/PdfImageService.h"
@@ -163,7 +164,7 @@ PdfRect ConvertBoxFromApi(const float values[4])
 
 FOLVANE_RGB_s ConvertColorToApiRgb(const PdfDocument* document, const PdfColor& color)
 {
-    const PdfColor rgb = color.ToRgb(document);
+    const PdfColor rgb = FzColorSpace::DeviceToRgb(document ? document->GetLibraryContext() : nullptr, color);
     if (rgb.size() < 3)
         return FOLVANE_RGB_s{0.0f, 0.0f, 0.0f};
     return FOLVANE_RGB_s{rgb[0], rgb[1], rgb[2]};
@@ -287,7 +288,8 @@ FOLVANE_COMMENT_INFO_s ConvertCommentInfoToApi(const PdfDocument* document, cons
     out.innerRect = ConvertRectToApi(page.RotatedToDeviceRect(data.innerRect));
     out.border = ConvertBorderToApi(data.border);
     out.color = ConvertColorToApiRgb(document, data.color);
-    const PdfColor interior = data.interiorColor.ToRgb(document);
+    const PdfColor interior =
+        FzColorSpace::DeviceToRgb(document ? document->GetLibraryContext() : nullptr, data.interiorColor);
     if (interior.size() >= 3) {
         out.hasInteriorColor = 1;
         out.interiorColor = FOLVANE_RGB_s{interior[0], interior[1], interior[2]};

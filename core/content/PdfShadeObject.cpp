@@ -66,12 +66,12 @@ fz_context* PdfShadeObject::Context() const
     return GetHolder() ? GetHolder()->GetLibraryContext() : nullptr;
 }
 
-void PdfShadeObject::SetShade(fz_shade* shade)
+void PdfShadeObject::SetShade(FzLibShade* shade)
 {
     fz_context* ctx = Context();
     if (shade == m_shade)
         return;
-    fz_shade* kept = FzShade::Keep(ctx, shade);
+    FzLibShade* kept = FzShade::Keep(ctx, shade);
     FzShade::Drop(ctx, m_shade);
     m_shade = kept;
 }

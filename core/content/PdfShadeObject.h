@@ -22,9 +22,9 @@ public:
     PdfShadeObject* AsShade() override { return this; }
     using PdfPageObject::AsShade;
 
-    fz_shade* GetShade() const { return m_shade; }
+    FzLibShade* GetShade() const { return m_shade; }
     // Drops the held shading and keeps a reference of the new one (which may be null).
-    void SetShade(fz_shade* shade);
+    void SetShade(FzLibShade* shade);
     // The name of the shading in the holder's Shading resources; nothing is written while empty.
     const std::string& GetShadingName() const { return m_shadingName; }
     void SetShadingName(const std::string& name) { m_shadingName = name; }
@@ -37,7 +37,7 @@ public:
 private:
     fz_context* Context() const;
 
-    fz_shade* m_shade = nullptr;
+    FzLibShade* m_shade = nullptr;
     std::string m_shadingName;
 };
 

@@ -740,14 +740,14 @@ void PdfStreamContentParser::ShowShading(const std::string& name, const FzObject
         FzError::Raise(ctx, "cannot find shading resource: '%s'", name.c_str());
         return;
     }
-    fz_shade* shade = FzShade::Load(m_holder->GetLibDoc(), entry);
+    FzLibShade* shade = FzShade::Load(m_holder->GetLibDoc(), entry);
     if (!shade)
         return;
     AddShadeObject(name, shade);
     FzShade::Drop(ctx, shade);
 }
 
-void PdfStreamContentParser::AddShadeObject(const std::string& name, fz_shade* shade)
+void PdfStreamContentParser::AddShadeObject(const std::string& name, FzLibShade* shade)
 {
     if (!shade)
         return;

@@ -129,7 +129,7 @@ public:
     // BI passes the loaded inline image and its dictionary, Do the XObject without image.
     void AddImageObject(const std::string& name, fz_image* image, const FzObject& dict);
     void ShowShading(const std::string& name, const FzObject& resources);
-    void AddShadeObject(const std::string& name, fz_shade* shade);
+    void AddShadeObject(const std::string& name, FzLibShade* shade);
 
 private:
     fz_context* Context() const;

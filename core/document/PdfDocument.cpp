@@ -296,22 +296,21 @@ bool PdfDocument::Save(const std::string& path, const PdfSaveOptions& options)
         return false;
 
     // Wiped on every way out, also when the save throws.
-    FzDocument::SecureWriteOptions secure;
-    pdf_write_options& write = secure.value;
-    write.do_incremental = options.incremental ? 1 : 0;
-    write.do_encrypt = options.encryptionMethod;
+    FzDocument::SaveOptions write;
+    write.incremental = options.incremental;
+    write.encryption = options.encryptionMethod;
     write.permissions = options.permissions;
     // The library reads its passwords as C strings: the last byte stays the terminator.
-    const size_t room = sizeof write.opwd_utf8 - 1;
+    const size_t room = sizeof write.ownerPassword - 1;
     size_t ownerLength = strnlen(options.ownerPassword, PdfSaveOptions::kPasswordSize);
     size_t userLength = strnlen(options.userPassword, PdfSaveOptions::kPasswordSize);
     ownerLength = ownerLength < room ? ownerLength : room;
     userLength = userLength < room ? userLength : room;
-    std::memcpy(write.opwd_utf8, options.ownerPassword, ownerLength);
-    std::memcpy(write.upwd_utf8, options.userPassword, userLength);
+    std::memcpy(write.ownerPassword, options.ownerPassword, ownerLength);
+    std::memcpy(write.userPassword, options.userPassword, userLength);
     // Without an owner password of its own the file gets the user password for both.
     if (userLength != 0 && ownerLength == 0)
-        std::memcpy(write.opwd_utf8, write.upwd_utf8, sizeof write.opwd_utf8);
+        std::memcpy(write.ownerPassword, write.userPassword, sizeof write.ownerPassword);
 
     std::string target = path;
     return m_document->Save(target, &write);

@@ -13,6 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
 #include "fz/FzCompat.h"
 
 namespace {

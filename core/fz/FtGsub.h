@@ -1,6 +1,6 @@
 #pragma once
 
-#include <mupdf/fitz.h>
+#include "fz/FzLibTypes.h"
 
 // Vertical glyph forms: maps a glyph id to its vertical alternate through the font's GSUB
 // 'vrt2' or 'vert' feature. Results are cached per font on the engine side; the cache keeps

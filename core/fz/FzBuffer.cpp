@@ -3,13 +3,18 @@
 #include <cstring>
 #include <zlib.h>
 
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
+#include "fz/FzLibCast.h"
+
 namespace folvane {
 
-FzBuffer::FzBuffer(FzLibDoc document, fz_buffer* buffer, bool keep)
+FzBuffer::FzBuffer(FzLibDoc document, FzLibBuffer* buffer, bool keep)
     : m_doc(document), m_buffer(buffer)
 {
     if (keep && m_doc.IsValid() && m_buffer)
-        fz_keep_buffer(m_doc.ctx, m_buffer);
+        fz_keep_buffer(m_doc.ctx, FzLibCast(m_buffer));
 }
 
 FzBuffer::FzBuffer(FzLibDoc document, const void* data, size_t size) : m_doc(document)
@@ -23,7 +28,7 @@ FzBuffer::FzBuffer(FzLibDoc document, const void* data, size_t size) : m_doc(doc
         buf = fz_new_buffer(ctx, size);
         if (size > 0 && data)
             fz_append_data(ctx, buf, data, size);
-        m_buffer = buf;
+        m_buffer = FzLibCast(buf);
     }
     fz_catch(ctx) {
         fz_drop_buffer(ctx, buf);
@@ -44,7 +49,7 @@ FzBuffer::FzBuffer(FzLibDoc document, size_t capacity) : m_doc(document)
         if (capacity > 0)
             memset(buf->data, 0, capacity);
         buf->len = capacity;
-        m_buffer = buf;
+        m_buffer = FzLibCast(buf);
     }
     fz_catch(ctx) {
         fz_drop_buffer(ctx, buf);
@@ -55,13 +60,13 @@ FzBuffer::FzBuffer(FzLibDoc document, size_t capacity) : m_doc(document)
 FzBuffer::FzBuffer(const FzBuffer& other) : m_doc(other.m_doc), m_buffer(other.m_buffer)
 {
     if (m_doc.IsValid() && m_buffer)
-        fz_keep_buffer(m_doc.ctx, m_buffer);
+        fz_keep_buffer(m_doc.ctx, FzLibCast(m_buffer));
 }
 
 FzBuffer& FzBuffer::operator=(const FzBuffer& other)
 {
     if (other.m_doc.IsValid() && other.m_buffer)
-        fz_keep_buffer(other.m_doc.ctx, other.m_buffer);
+        fz_keep_buffer(other.m_doc.ctx, FzLibCast(other.m_buffer));
     Drop();
     m_doc = other.m_doc;
     m_buffer = other.m_buffer;
@@ -94,18 +99,18 @@ FzBuffer::~FzBuffer()
 void FzBuffer::Drop()
 {
     if (m_doc.IsValid() && m_buffer)
-        fz_drop_buffer(m_doc.ctx, m_buffer);
+        fz_drop_buffer(m_doc.ctx, FzLibCast(m_buffer));
     m_buffer = nullptr;
 }
 
 unsigned char* FzBuffer::GetData() const
 {
-    return m_buffer ? m_buffer->data : nullptr;
+    return m_buffer ? FzLibCast(m_buffer)->data : nullptr;
 }
 
 size_t FzBuffer::GetLength() const
 {
-    return m_buffer ? m_buffer->len : 0;
+    return m_buffer ? FzLibCast(m_buffer)->len : 0;
 }
 
 FzBuffer FzBuffer::Deflate() const
@@ -118,10 +123,10 @@ FzBuffer FzBuffer::Deflate() const
     fz_try(ctx) {
         // One zlib stream at level 9 with default window and memory settings; the bound is
         // zlib's own worst case, so the output always fits.
-        uLong bound = compressBound(static_cast<uLong>(m_buffer->len));
+        uLong bound = compressBound(static_cast<uLong>(FzLibCast(m_buffer)->len));
         out = fz_new_buffer(ctx, bound);
         uLongf written = bound;
-        int rc = compress2(out->data, &written, m_buffer->data, static_cast<uLong>(m_buffer->len),
+        int rc = compress2(out->data, &written, FzLibCast(m_buffer)->data, static_cast<uLong>(FzLibCast(m_buffer)->len),
                            Z_BEST_COMPRESSION);
         if (rc != Z_OK)
             fz_throw(ctx, FZ_ERROR_GENERIC, "deflate failure");
@@ -131,7 +136,7 @@ FzBuffer FzBuffer::Deflate() const
         fz_drop_buffer(ctx, out);
         return FzBuffer(m_doc, nullptr, false);
     }
-    return FzBuffer(m_doc, out, false);
+    return FzBuffer(m_doc, FzLibCast(out), false);
 }
 
 int FzBuffer::GetMd5Digest(unsigned char digest[16]) const
@@ -140,7 +145,7 @@ int FzBuffer::GetMd5Digest(unsigned char digest[16]) const
         return 0;
     fz_md5 state;
     fz_md5_init(&state);
-    fz_md5_update(&state, m_buffer->data, m_buffer->len);
+    fz_md5_update(&state, FzLibCast(m_buffer)->data, FzLibCast(m_buffer)->len);
     fz_md5_final(&state, digest);
     return 1;
 }

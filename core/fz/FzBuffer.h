@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <type_traits>
 
 #include "fz/FzLibDoc.h"
 
@@ -10,9 +11,12 @@ namespace folvane {
 class FzBuffer {
 public:
     FzBuffer() = default;
-    FzBuffer(FzLibDoc document, fz_buffer* buffer, bool keep);
+    FzBuffer(FzLibDoc document, FzLibBuffer* buffer, bool keep);
     // A new buffer holding a copy of the bytes.
     FzBuffer(FzLibDoc document, const void* data, size_t size);
+    // Any other library pointer would take the copy above, as bytes of length `keep`: refused.
+    template <typename T, typename = std::enable_if_t<std::is_class<T>::value>>
+    FzBuffer(FzLibDoc document, T* buffer, bool keep) = delete;
     // A new buffer of `capacity` bytes, zero-filled, for the caller to fill through GetData.
     FzBuffer(FzLibDoc document, size_t capacity);
     FzBuffer(const FzBuffer& other);
@@ -22,7 +26,7 @@ public:
     ~FzBuffer();
 
     FzLibDoc GetDocument() const { return m_doc; }
-    fz_buffer* GetBuffer() const { return m_buffer; }
+    FzLibBuffer* GetBuffer() const { return m_buffer; }
     bool IsEmpty() const { return m_buffer == nullptr || !m_doc.IsValid(); }
 
     unsigned char* GetData() const;
@@ -37,7 +41,7 @@ private:
     void Drop();
 
     FzLibDoc m_doc;
-    fz_buffer* m_buffer = nullptr;
+    FzLibBuffer* m_buffer = nullptr;
 };
 
 } // namespace folvane

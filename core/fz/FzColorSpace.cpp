@@ -1,5 +1,8 @@
 #include "fz/FzColorSpace.h"
 
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
 #include "fz/FzGuard.h"
 
 namespace folvane {
@@ -17,6 +20,16 @@ fz_colorspace* DeviceSpace(fz_context* ctx, const std::string& name)
     if (name == "DeviceCMYK")
         return fz_device_cmyk(ctx);
     return nullptr;
+}
+
+const char* DeviceSpaceName(size_t components)
+{
+    switch (components) {
+    case 1: return "DeviceGray";
+    case 3: return "DeviceRGB";
+    case 4: return "DeviceCMYK";
+    default: return nullptr;
+    }
 }
 
 } // namespace
@@ -65,6 +78,15 @@ bool FzColorSpace::ToRgb(fz_context* ctx, const std::string& name, const FzObjec
     rgb[1] = out[1];
     rgb[2] = out[2];
     return true;
+}
+
+PdfColor FzColorSpace::DeviceToRgb(fz_context* ctx, const PdfColor& color)
+{
+    const char* name = DeviceSpaceName(color.size());
+    float rgb[3] = {0, 0, 0};
+    if (!name || !ToRgb(ctx, name, FzObject(), color.data(), color.size(), rgb))
+        return PdfColor();
+    return PdfColor(rgb[0], rgb[1], rgb[2]);
 }
 
 fz_colorspace* FzColorSpace::DeviceGray(fz_context* ctx)

@@ -5,6 +5,7 @@
 
 #include "fz/FzLibDoc.h"
 #include "fz/FzObject.h"
+#include "types/PdfColor.h"
 
 namespace folvane {
 
@@ -18,6 +19,9 @@ public:
     // components are given than it needs.
     static bool ToRgb(fz_context* ctx, const std::string& name, const FzObject& resource,
                       const float* components, size_t count, float rgb[3]);
+    // Device components by their count (1 gray, 3 RGB, 4 CMYK) as RGB; no colour for other
+    // counts or without a context.
+    static PdfColor DeviceToRgb(fz_context* ctx, const PdfColor& color);
 
     // Colour-space references for the renderer; every non-null result is one reference that
     // the caller drops.

@@ -4,6 +4,9 @@
 #include <charconv>
 #include <cstring>
 
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
 namespace folvane {
 
 namespace {

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <mupdf/pdf.h>
-
 #include <cstddef>
 #include <cstdint>
 
+#include "fz/FzLibTypes.h"
 #include "fz/FzObject.h"
 
 namespace folvane {

@@ -14,6 +14,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
 #include "fz/FtGsub.h"
 #include "fz/FzCompat.h"
 #include "fz/FzGuard.h"
@@ -22,6 +25,24 @@
 #include "types/PdfString.h"
 
 namespace folvane {
+
+struct FzDocument::SecureWriteOptions {
+    pdf_write_options value;
+
+    // All zero: a full save keeping the present encryption.
+    SecureWriteOptions();
+    // The given options; the library's defaults for null.
+    explicit SecureWriteOptions(const SaveOptions* from);
+    ~SecureWriteOptions();
+    SecureWriteOptions(const SecureWriteOptions&) = delete;
+    SecureWriteOptions& operator=(const SecureWriteOptions&) = delete;
+};
+
+struct FzDocument::SavedFile {
+    FileStamp stamp;
+    unsigned char digest[32] = {};
+    SecureWriteOptions encryption;
+};
 
 namespace {
 
@@ -310,14 +331,14 @@ std::string TextOf(const FzObject& value)
     if (value.IsName())
         return value.ToName();
     if (value.IsString())
-        return PdfString(value).ToUtf8();
+        return value.ToPdfString().ToUtf8();
     return std::string();
 }
 
 std::string StringText(const FzObject& dict, const char* key)
 {
     FzObject v = dict.DictGet(key);
-    return v.IsString() ? PdfString(v).ToUtf8() : std::string();
+    return v.IsString() ? v.ToPdfString().ToUtf8() : std::string();
 }
 
 bool BoolValue(const FzObject& dict, const char* key)
@@ -1329,9 +1350,23 @@ FzDocument::SecureWriteOptions::SecureWriteOptions()
     std::memset(&value, 0, sizeof value);
 }
 
-FzDocument::SecureWriteOptions::SecureWriteOptions(const pdf_write_options* from)
-    : value(from ? *from : pdf_default_write_options)
+FzDocument::SecureWriteOptions::SecureWriteOptions(const SaveOptions* from) : value(pdf_default_write_options)
 {
+    static_assert(SaveOptions::kPasswordSize == sizeof value.opwd_utf8 &&
+                      SaveOptions::kPasswordSize == sizeof value.upwd_utf8, "password fields");
+    static_assert(PDF_ENCRYPT_KEEP == 0 && PDF_ENCRYPT_NONE == 1 && PDF_ENCRYPT_RC4_40 == 2 &&
+                      PDF_ENCRYPT_RC4_128 == 3 && PDF_ENCRYPT_AES_128 == 4 && PDF_ENCRYPT_AES_256 == 5,
+                  "encryption methods");
+    if (!from)
+        return;
+    std::memset(&value, 0, sizeof value);
+    value.do_incremental = from->incremental ? 1 : 0;
+    value.do_garbage = from->collectGarbage ? 1 : 0;
+    value.do_encrypt = from->encryption;
+    value.permissions = from->permissions;
+    // The library reads its passwords as C strings: the last byte stays the terminator.
+    std::memcpy(value.opwd_utf8, from->ownerPassword, strnlen(from->ownerPassword, sizeof value.opwd_utf8 - 1));
+    std::memcpy(value.upwd_utf8, from->userPassword, strnlen(from->userPassword, sizeof value.upwd_utf8 - 1));
 }
 
 FzDocument::SecureWriteOptions::~SecureWriteOptions()
@@ -1466,8 +1501,9 @@ const FzDocument::SavedFile* FzDocument::FindSavedFile(const FileStamp& stamp, i
 }
 
 void FzDocument::RememberSavedFile(const FileStamp& stamp, const unsigned char digest[32],
-                                   const pdf_write_options& written)
+                                   const SecureWriteOptions& writtenOptions)
 {
+    const pdf_write_options& written = writtenOptions.value;
     constexpr size_t kKept = 32;
     if (!stamp.valid)
         return;
@@ -1538,7 +1574,7 @@ FzDocument::TargetBytes FzDocument::ClassifyTarget(const std::string& target, co
     return held;
 }
 
-bool FzDocument::Save(std::string& path, const pdf_write_options* options)
+bool FzDocument::Save(std::string& path, const SaveOptions* options)
 {
     if (!m_lib.IsValid())
         return false;
@@ -1666,7 +1702,7 @@ bool FzDocument::Save(std::string& path, const pdf_write_options* options)
         }
     }
     if (ok && digested)
-        RememberSavedFile(written, digest, opts.value);
+        RememberSavedFile(written, digest, opts);
     return ok;
 }
 

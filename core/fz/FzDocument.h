@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -22,17 +24,29 @@ namespace folvane {
 // document records and saving. Library failures never leave it: they become neutral results.
 class FzDocument {
 public:
-    // Writer options whose two passwords are wiped when the options go away.
-    struct SecureWriteOptions {
-        pdf_write_options value;
+    // What a save asks of the library writer; all zero is a full save keeping the present
+    // encryption. The two passwords are wiped when the options go away.
+    struct SaveOptions {
+        // The library's password fields, terminator included: longer passwords are cut.
+        static constexpr size_t kPasswordSize = 128;
 
-        // All zero: a full save keeping the present encryption.
-        SecureWriteOptions();
-        // A copy of the given options; the library's defaults for null.
-        explicit SecureWriteOptions(const pdf_write_options* from);
-        ~SecureWriteOptions();
-        SecureWriteOptions(const SecureWriteOptions&) = delete;
-        SecureWriteOptions& operator=(const SecureWriteOptions&) = delete;
+        bool incremental = false;
+        // Drops objects nothing refers to; the writer refuses it for an incremental save.
+        bool collectGarbage = false;
+        // The library's numbering: 0 keep, 1 none, 2 RC4-40, 3 RC4-128, 4 AES-128, 5 AES-256.
+        int encryption = 0;
+        int permissions = 0;
+        char ownerPassword[kPasswordSize] = {};
+        char userPassword[kPasswordSize] = {};
+
+        SaveOptions() = default;
+        SaveOptions(const SaveOptions&) = delete;
+        SaveOptions& operator=(const SaveOptions&) = delete;
+        ~SaveOptions()
+        {
+            explicit_bzero(ownerPassword, sizeof ownerPassword);
+            explicit_bzero(userPassword, sizeof userPassword);
+        }
     };
 
     // Each opens a context of its own; null when the document cannot be opened or created.
@@ -116,10 +130,13 @@ public:
     // rewritten, or a save-as; also when touched or copied since), the file is written in full
     // again, with the encryption that save gave it; a later save keeping the present
     // encryption onto such a file keeps that encryption too. Onto any other existing file an
-    // update becomes a full save. The document's trailer is as it was after every save.
-    bool Save(std::string& path, const pdf_write_options* options);
+    // update becomes a full save. The document's trailer is as it was after every save. Null
+    // options are the library writer's defaults.
+    bool Save(std::string& path, const SaveOptions* options);
 
 private:
+    // The library's writer options made from SaveOptions; wiped when they go away.
+    struct SecureWriteOptions;
     // Which file a path holds now: device, inode, size and modification time.
     struct FileStamp {
         bool valid = false;
@@ -133,11 +150,7 @@ private:
     };
     // A file this document wrote in full, the SHA-256 of its bytes, and the encryption it was
     // written with.
-    struct SavedFile {
-        FileStamp stamp;
-        unsigned char digest[32] = {};
-        SecureWriteOptions encryption;
-    };
+    struct SavedFile;
     // What an existing save target holds.
     enum class TargetBytes { ReadBytes, SavedFile, Other };
 
@@ -146,7 +159,7 @@ private:
     static FileStamp StampOfPath(const std::string& path);
     // The file at the stamp (unchanged), or one whose bytes are those of a file written in full.
     const SavedFile* FindSavedFile(const FileStamp& stamp, int fd) const;
-    void RememberSavedFile(const FileStamp& stamp, const unsigned char digest[32], const pdf_write_options& written);
+    void RememberSavedFile(const FileStamp& stamp, const unsigned char digest[32], const SecureWriteOptions& writtenOptions);
     TargetBytes ClassifyTarget(const std::string& target, const FileStamp& stamp, const SavedFile*& saved) const;
     // True when the open file's bytes are the ones the library document reads.
     bool HoldsReadBytes(int fd, int64_t size) const;

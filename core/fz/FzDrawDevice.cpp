@@ -8,8 +8,12 @@
 #include <locale>
 #include <sstream>
 
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
 #include "fz/FzGeometry.h"
 #include "fz/FzGuard.h"
+#include "fz/FzLibCast.h"
 #include "fz/FzStrokeState.h"
 #include "fz/FzTextRun.h"
 #include "types/PdfBitmap.h"
@@ -1057,7 +1061,7 @@ void FzDrawDevice::StrokePath(const fz_path* path, const FzStrokeState& stroke, 
         return;
     fz_context* ctx = m_ctx;
     fz_device* dev = m_device;
-    const fz_stroke_state* s = stroke.Get();
+    const fz_stroke_state* s = FzLibCast(stroke.Get());
     const fz_matrix m = ToFz(ctm);
     FzGuardedDo(ctx, [&] { fz_stroke_path(ctx, dev, path, s, m, cs, color, alpha, fz_default_color_params); });
 }
@@ -1086,7 +1090,7 @@ void FzDrawDevice::ClipStrokePath(const fz_path* path, const PdfRect& bounds, co
     fz_context* ctx = m_ctx;
     fz_device* dev = m_device;
     const fz_path* shape = path ? path : m_impl->emptyPath;
-    const fz_stroke_state* s = stroke.Get();
+    const fz_stroke_state* s = FzLibCast(stroke.Get());
     const fz_matrix m = ToFz(ctm);
     const fz_rect r = ToFz(bounds);
     FzGuardedDo(ctx, [&] { fz_clip_stroke_path(ctx, dev, shape, s, m, r); });
@@ -1131,7 +1135,7 @@ void FzDrawDevice::FillText(const FzTextRun& run, const PdfMatrix& ctm, fz_color
         return;
     fz_context* ctx = m_ctx;
     fz_device* dev = m_device;
-    const fz_text* text = run.Get();
+    const fz_text* text = FzLibCast(run.Get());
     const fz_matrix m = ToFz(ctm);
     FzGuardedDo(ctx, [&] { fz_fill_text(ctx, dev, text, m, cs, color, alpha, fz_default_color_params); });
 }
@@ -1145,8 +1149,8 @@ void FzDrawDevice::StrokeText(const FzTextRun& run, const FzStrokeState& stroke,
         return;
     fz_context* ctx = m_ctx;
     fz_device* dev = m_device;
-    const fz_text* text = run.Get();
-    const fz_stroke_state* s = stroke.Get();
+    const fz_text* text = FzLibCast(run.Get());
+    const fz_stroke_state* s = FzLibCast(stroke.Get());
     const fz_matrix m = ToFz(ctm);
     FzGuardedDo(ctx, [&] { fz_stroke_text(ctx, dev, text, s, m, cs, color, alpha, fz_default_color_params); });
 }
@@ -1167,7 +1171,7 @@ void FzDrawDevice::ClipText(const FzTextRun* const* runs, const PdfMatrix* ctms,
         fz_text* all = fz_new_text(ctx);
         fz_try(ctx) {
             for (int k = 0; k < count; ++k) {
-                const fz_text* text = runs[k] ? runs[k]->Get() : nullptr;
+                const fz_text* text = runs[k] ? FzLibCast(runs[k]->Get()) : nullptr;
                 if (!text)
                     continue;
                 const fz_matrix ctm = ToFz(ctms[k]);
@@ -1206,7 +1210,7 @@ void FzDrawDevice::ClipText(const FzTextRun& run, const PdfMatrix& ctm)
         return;
     fz_context* ctx = m_ctx;
     fz_device* dev = m_device;
-    const fz_text* text = run.Get() ? run.Get() : m_impl->emptyText;
+    const fz_text* text = run.Get() ? FzLibCast(run.Get()) : m_impl->emptyText;
     const fz_matrix m = ToFz(ctm);
     FzGuardedDo(ctx, [&] { fz_clip_text(ctx, dev, text, m, fz_infinite_rect); });
 }
@@ -1219,13 +1223,13 @@ void FzDrawDevice::ClipStrokeText(const FzTextRun& run, const FzStrokeState& str
         return;
     fz_context* ctx = m_ctx;
     fz_device* dev = m_device;
-    const fz_text* text = run.Get() ? run.Get() : m_impl->emptyText;
-    const fz_stroke_state* s = stroke.Get();
+    const fz_text* text = run.Get() ? FzLibCast(run.Get()) : m_impl->emptyText;
+    const fz_stroke_state* s = FzLibCast(stroke.Get());
     const fz_matrix m = ToFz(ctm);
     FzGuardedDo(ctx, [&] { fz_clip_stroke_text(ctx, dev, text, s, m, fz_infinite_rect); });
 }
 
-void FzDrawDevice::FillShade(fz_shade* shade, const PdfMatrix& ctm, float alpha)
+void FzDrawDevice::FillShade(FzLibShade* libShade, const PdfMatrix& ctm, float alpha)
 {
     if (m_trace)
         TraceLine(m_trace, "fill_shade a=" + Number(alpha));
@@ -1233,6 +1237,7 @@ void FzDrawDevice::FillShade(fz_shade* shade, const PdfMatrix& ctm, float alpha)
         return;
     fz_context* ctx = m_ctx;
     fz_device* dev = m_device;
+    fz_shade* shade = FzLibCast(libShade);
     const fz_matrix m = ToFz(ctm);
     FzGuardedDo(ctx, [&] { fz_fill_shade(ctx, dev, shade, m, alpha, fz_default_color_params); });
 }

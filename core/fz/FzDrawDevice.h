@@ -78,7 +78,7 @@ public:
     void ClipText(const FzTextRun& run, const PdfMatrix& ctm);
     void ClipStrokeText(const FzTextRun& run, const FzStrokeState& stroke, const PdfMatrix& ctm);
 
-    void FillShade(fz_shade* shade, const PdfMatrix& ctm, float alpha);
+    void FillShade(FzLibShade* shade, const PdfMatrix& ctm, float alpha);
     void FillImage(fz_image* image, const PdfMatrix& ctm, float alpha);
     void FillImageMask(fz_image* image, const PdfMatrix& ctm, fz_colorspace* cs, const float* color,
                        float alpha);

@@ -3,6 +3,9 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
 namespace folvane {
 
 void FzError::Raise(fz_context* ctx, const char* format, ...)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <mupdf/fitz.h>
+#include "fz/FzLibTypes.h"
 
 namespace folvane {
 

@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include <ft2build.h>
+
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
 #include FT_FREETYPE_H
 #include FT_FONT_FORMATS_H
 
@@ -11,6 +14,7 @@
 #include "fz/FzCompat.h"
 #include "fz/FzGeometry.h"
 #include "fz/FzGuard.h"
+#include "fz/FzLibCast.h"
 
 namespace folvane {
 
@@ -96,7 +100,7 @@ FzFont::FzFont(const FzObject& fontDict, const FzObject& resources, const std::s
     pdf_obj* dict = fontDict.GetObject();
     pdf_obj* rdb = resources.IsEmpty() ? nullptr : resources.GetObject();
     LoadingDictScope scope(&m_dict);
-    m_font = FzGuarded<pdf_font_desc*>(ctx, nullptr, [&] { return pdf_load_font(ctx, doc, rdb, dict); });
+    m_font = FzLibCast(FzGuarded<pdf_font_desc*>(ctx, nullptr, [&] { return pdf_load_font(ctx, doc, rdb, dict); }));
 }
 
 FzFont::FzFont(const FzFont& other)
@@ -104,7 +108,7 @@ FzFont::FzFont(const FzFont& other)
       m_font(other.m_font), m_name(other.m_name), m_codeCache(other.m_codeCache)
 {
     if (m_font && m_doc.ctx)
-        pdf_keep_font(m_doc.ctx, m_font);
+        pdf_keep_font(m_doc.ctx, FzLibCast(m_font));
 }
 
 FzFont& FzFont::operator=(const FzFont& other)
@@ -112,7 +116,7 @@ FzFont& FzFont::operator=(const FzFont& other)
     if (this == &other)
         return *this;
     if (other.m_font && other.m_doc.ctx)
-        pdf_keep_font(other.m_doc.ctx, other.m_font);
+        pdf_keep_font(other.m_doc.ctx, FzLibCast(other.m_font));
     Drop();
     m_dict = other.m_dict;
     m_resourceName = other.m_resourceName;
@@ -156,7 +160,7 @@ FzFont::~FzFont()
 void FzFont::Drop()
 {
     if (m_font && m_doc.ctx)
-        pdf_drop_font(m_doc.ctx, m_font);
+        pdf_drop_font(m_doc.ctx, FzLibCast(m_font));
     m_font = nullptr;
 }
 
@@ -168,9 +172,9 @@ int FzFont::GetLibraryFontKind() const
     if (!HasLibraryFont())
         return 2;
     fz_context* ctx = m_doc.ctx;
-    if (!m_font->font)
+    if (!FzLibCast(m_font)->font)
         return 0;
-    FT_Face face = static_cast<FT_Face>(fz_font_ft_face(ctx, m_font->font));
+    FT_Face face = static_cast<FT_Face>(fz_font_ft_face(ctx, FzLibCast(m_font)->font));
     if (!face)
         return 0;
     FzLock(ctx, FZ_LOCK_FREETYPE);
@@ -187,23 +191,23 @@ int FzFont::GetLibraryFontKind() const
 
 bool FzFont::IsType3() const
 {
-    if (!HasLibraryFont() || !m_font->font)
+    if (!HasLibraryFont() || !FzLibCast(m_font)->font)
         return false;
-    return fz_font_t3_procs(m_doc.ctx, m_font->font) != nullptr;
+    return fz_font_t3_procs(m_doc.ctx, FzLibCast(m_font)->font) != nullptr;
 }
 
 int FzFont::GetWritingMode() const
 {
     if (!HasLibraryFont())
         return 0;
-    return m_font->wmode == 1 ? 1 : 0;
+    return FzLibCast(m_font)->wmode == 1 ? 1 : 0;
 }
 
 bool FzFont::IsSyntheticBold() const
 {
-    if (!HasLibraryFont() || !m_font->font)
+    if (!HasLibraryFont() || !FzLibCast(m_font)->font)
         return false;
-    fz_font_flags_t* flags = fz_font_flags(m_font->font);
+    fz_font_flags_t* flags = fz_font_flags(FzLibCast(m_font)->font);
     return flags && flags->fake_bold;
 }
 
@@ -211,14 +215,14 @@ bool FzFont::HasUnicodeMapping() const
 {
     if (!HasLibraryFont())
         return false;
-    return m_font->encoding && (m_font->to_unicode || (m_font->cid_to_ucs && m_font->cid_to_ucs_len > 0));
+    return FzLibCast(m_font)->encoding && (FzLibCast(m_font)->to_unicode || (FzLibCast(m_font)->cid_to_ucs && FzLibCast(m_font)->cid_to_ucs_len > 0));
 }
 
 std::string FzFont::GetLibraryFontName() const
 {
-    if (!HasLibraryFont() || !m_font->font)
+    if (!HasLibraryFont() || !FzLibCast(m_font)->font)
         return std::string();
-    const char* name = fz_font_name(m_doc.ctx, m_font->font);
+    const char* name = fz_font_name(m_doc.ctx, FzLibCast(m_font)->font);
     return name ? std::string(name) : std::string();
 }
 
@@ -233,9 +237,9 @@ std::string FzFont::GetName() const
 
 PdfRect FzFont::GetBBox() const
 {
-    if (!HasLibraryFont() || !m_font->font)
+    if (!HasLibraryFont() || !FzLibCast(m_font)->font)
         return PdfRect();
-    return FromFz(fz_font_bbox(m_doc.ctx, m_font->font));
+    return FromFz(fz_font_bbox(m_doc.ctx, FzLibCast(m_font)->font));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -243,9 +247,9 @@ PdfRect FzFont::GetBBox() const
 
 uint32_t FzFont::CharCodeToCid(uint32_t code) const
 {
-    if (!HasLibraryFont() || !m_font->encoding)
+    if (!HasLibraryFont() || !FzLibCast(m_font)->encoding)
         return 0;
-    int cid = pdf_lookup_cmap(m_font->encoding, code);
+    int cid = pdf_lookup_cmap(FzLibCast(m_font)->encoding, code);
     return cid < 0 ? 0 : static_cast<uint32_t>(cid);
 }
 
@@ -259,7 +263,7 @@ int FzFont::CidToGlyph(uint32_t cid) const
 int FzFont::GlyphForCid(uint32_t cid) const
 {
     fz_context* ctx = m_doc.ctx;
-    pdf_font_desc* font = m_font;
+    pdf_font_desc* font = FzLibCast(m_font);
     if (!font->font)
         return static_cast<int>(cid);
     const int c = static_cast<int>(cid);
@@ -268,24 +272,24 @@ int FzFont::GlyphForCid(uint32_t cid) const
 
 int FzFont::VerticalGlyph(int glyph) const
 {
-    if (m_font->wmode != 1 || glyph <= 0 || !OutlineFace())
+    if (FzLibCast(m_font)->wmode != 1 || glyph <= 0 || !OutlineFace())
         return glyph;
     // The GSUB reader raises no library errors and holds C++ state: it is called unguarded.
-    return ft2gsub_get_gid(m_doc.ctx, m_font->font, glyph);
+    return ft2gsub_get_gid(m_doc.ctx, FzLibCast(m_font)->font, glyph);
 }
 
 void* FzFont::OutlineFace() const
 {
-    if (!HasLibraryFont() || !m_font->font)
+    if (!HasLibraryFont() || !FzLibCast(m_font)->font)
         return nullptr;
-    return fz_font_ft_face(m_doc.ctx, m_font->font);
+    return fz_font_ft_face(m_doc.ctx, FzLibCast(m_font)->font);
 }
 
 int FzFont::DecodeCharCode(const unsigned char* start, const unsigned char* end, uint32_t* code) const
 {
-    if (!HasLibraryFont() || !m_font->encoding)
+    if (!HasLibraryFont() || !FzLibCast(m_font)->encoding)
         return 0;
-    const pdf_cmap* cmap = CodespaceCmap(m_font->encoding);
+    const pdf_cmap* cmap = CodespaceCmap(FzLibCast(m_font)->encoding);
     uint32_t value = 0;
     const long available = (start && end > start) ? static_cast<long>(end - start) : 0;
     const long maxBytes = available < 4 ? available : 4;
@@ -307,7 +311,7 @@ int FzFont::DecodeCharCode(const unsigned char* start, const unsigned char* end,
 int FzFont::HorizontalWidth(uint32_t cid) const
 {
     fz_context* ctx = m_doc.ctx;
-    pdf_font_desc* font = m_font;
+    pdf_font_desc* font = FzLibCast(m_font);
     int c = static_cast<int>(cid);
     return FzGuarded<int>(ctx, 0, [&] { return pdf_lookup_hmtx(ctx, font, c).w; });
 }
@@ -315,7 +319,7 @@ int FzFont::HorizontalWidth(uint32_t cid) const
 int FzFont::VerticalAdvance(uint32_t cid) const
 {
     fz_context* ctx = m_doc.ctx;
-    pdf_font_desc* font = m_font;
+    pdf_font_desc* font = FzLibCast(m_font);
     int c = static_cast<int>(cid);
     return FzGuarded<int>(ctx, 0, [&] { return pdf_lookup_vmtx(ctx, font, c).w; });
 }
@@ -327,7 +331,7 @@ void FzFont::GetCharMetrics(uint32_t code, int* width, int* vAdvance, int* vOrig
         uint32_t cid = CharCodeToCid(code);
         w = (IsGb2312Emulated() && code < 256) ? 500 : HorizontalWidth(cid);
         fz_context* ctx = m_doc.ctx;
-        pdf_font_desc* font = m_font;
+        pdf_font_desc* font = FzLibCast(m_font);
         int c = static_cast<int>(cid);
         struct V { int x, y, w; };
         V v = FzGuarded<V>(ctx, V{0, 0, 0}, [&] {
@@ -351,7 +355,7 @@ void FzFont::GetCharMetrics(uint32_t code, int* width, int* vAdvance, int* vOrig
 bool FzFont::GlyphBox(int glyph, PdfRect* box) const
 {
     fz_context* ctx = m_doc.ctx;
-    fz_font* font = m_font->font;
+    fz_font* font = FzLibCast(m_font)->font;
     if (!font)
         return false;
     struct R { fz_rect r; int ok; };
@@ -400,13 +404,13 @@ std::vector<int32_t> FzFont::CharCodeToUnicode(uint32_t code) const
     if (!HasLibraryFont())
         return out;
     uint32_t cid = CharCodeToCid(code);
-    if (!m_font->to_unicode) {
-        if (cid > 0 && cid < m_font->cid_to_ucs_len && m_font->cid_to_ucs && IsValidUcs(m_font->cid_to_ucs[cid]))
-            out.push_back(m_font->cid_to_ucs[cid]);
+    if (!FzLibCast(m_font)->to_unicode) {
+        if (cid > 0 && cid < FzLibCast(m_font)->cid_to_ucs_len && FzLibCast(m_font)->cid_to_ucs && IsValidUcs(FzLibCast(m_font)->cid_to_ucs[cid]))
+            out.push_back(FzLibCast(m_font)->cid_to_ucs[cid]);
         return out;
     }
     int buffer[kUnicodeBufferSize];
-    int n = pdf_lookup_cmap_full(m_font->to_unicode, cid, buffer);
+    int n = pdf_lookup_cmap_full(FzLibCast(m_font)->to_unicode, cid, buffer);
     for (int i = 0; i < n && out.size() < kMaxUnicodeValues; ++i)
         out.push_back(buffer[i] == 0 ? 63 : buffer[i]);
     return out;
@@ -415,10 +419,10 @@ std::vector<int32_t> FzFont::CharCodeToUnicode(uint32_t code) const
 std::vector<int32_t> FzFont::LookupToUnicode(uint32_t code) const
 {
     std::vector<int32_t> out;
-    if (!HasLibraryFont() || !m_font->to_unicode)
+    if (!HasLibraryFont() || !FzLibCast(m_font)->to_unicode)
         return out;
     int buffer[kUnicodeBufferSize];
-    int n = pdf_lookup_cmap_full(m_font->to_unicode, code, buffer);
+    int n = pdf_lookup_cmap_full(FzLibCast(m_font)->to_unicode, code, buffer);
     for (int i = 0; i < n && out.size() < kMaxUnicodeValues; ++i)
         out.push_back(buffer[i]);
     return out;
@@ -445,12 +449,12 @@ void FzFont::FindCidsForUnicode(int32_t unicode, std::vector<uint32_t>& cids) co
     if (unicode < 0)
         return;
     const uint32_t u = static_cast<uint32_t>(unicode);
-    if (m_font->to_unicode) {
-        CollectCidsForUnicode(m_font->to_unicode, u, cids);
+    if (FzLibCast(m_font)->to_unicode) {
+        CollectCidsForUnicode(FzLibCast(m_font)->to_unicode, u, cids);
         return;
     }
-    for (size_t cid = 0; cid < m_font->cid_to_ucs_len; ++cid) {
-        unsigned short value = m_font->cid_to_ucs[cid];
+    for (size_t cid = 0; cid < FzLibCast(m_font)->cid_to_ucs_len; ++cid) {
+        unsigned short value = FzLibCast(m_font)->cid_to_ucs[cid];
         if (IsValidUcs(value) && value == u) {
             cids.push_back(static_cast<uint32_t>(cid));
             return;
@@ -461,7 +465,7 @@ void FzFont::FindCidsForUnicode(int32_t unicode, std::vector<uint32_t>& cids) co
 bool FzFont::ReverseEncodingLookup(uint32_t cid, uint32_t* code) const
 {
     int depth = 0;
-    for (const pdf_cmap* cmap = m_font->encoding; cmap && depth < kMaxCmapDepth; cmap = cmap->usecmap, ++depth) {
+    for (const pdf_cmap* cmap = FzLibCast(m_font)->encoding; cmap && depth < kMaxCmapDepth; cmap = cmap->usecmap, ++depth) {
         for (int i = 0; i < cmap->rlen; ++i) {
             const pdf_range& r = cmap->ranges[i];
             if (r.out <= cid && cid - r.out <= static_cast<uint32_t>(r.high - r.low)) {
@@ -482,7 +486,7 @@ bool FzFont::ReverseEncodingLookup(uint32_t cid, uint32_t* code) const
 
 int FzFont::CodespaceBytes(uint32_t code) const
 {
-    const pdf_cmap* cmap = CodespaceCmap(m_font->encoding);
+    const pdf_cmap* cmap = CodespaceCmap(FzLibCast(m_font)->encoding);
     for (int i = 0; cmap && i < cmap->codespace_len; ++i) {
         if (cmap->codespace[i].low <= code && code <= cmap->codespace[i].high)
             return cmap->codespace[i].n;
@@ -505,9 +509,9 @@ bool FzFont::IsUsableGlyph(int32_t unicode, uint32_t cid, int glyph) const
 
 int FzFont::UnicodeToCharCode(int32_t unicode, uint32_t* code) const
 {
-    if (!HasLibraryFont() || !m_font->encoding)
+    if (!HasLibraryFont() || !FzLibCast(m_font)->encoding)
         return 0;
-    if (!m_font->to_unicode && (!m_font->cid_to_ucs || m_font->cid_to_ucs_len == 0))
+    if (!FzLibCast(m_font)->to_unicode && (!FzLibCast(m_font)->cid_to_ucs || FzLibCast(m_font)->cid_to_ucs_len == 0))
         return 0;
     auto cached = m_codeCache.find(unicode);
     if (cached != m_codeCache.end()) {
@@ -678,7 +682,7 @@ void FzFont::EvictFromStore() const
     fz_context* ctx = m_doc.ctx;
     pdf_obj* key = m_dict.GetObject();
     // The store tells item kinds apart by their drop function: the descriptor carries its own.
-    fz_store_drop_fn* drop = m_font->storable.drop;
+    fz_store_drop_fn* drop = FzLibCast(m_font)->storable.drop;
     FzGuardedDo(ctx, [&] { pdf_remove_item(ctx, drop, key); });
 }
 

@@ -38,7 +38,7 @@ public:
     // For a font registered under another name than the one it was loaded with.
     void SetFontResourceName(const std::string& name) { m_resourceName = name; }
     FzLibDoc GetLibDoc() const { return m_doc; }
-    pdf_font_desc* GetLibraryFont() const { return m_font; }
+    FzLibFontDesc* GetLibraryFont() const { return m_font; }
     bool HasLibraryFont() const { return m_doc.IsValid() && m_font != nullptr; }
 
     // 1 PostScript-flavoured outlines (Type 1, CFF, CID Type 1), 2 TrueType outlines, 0 other
@@ -114,7 +114,7 @@ private:
     FzObject m_dict;
     std::string m_resourceName;
     FzLibDoc m_doc;
-    pdf_font_desc* m_font = nullptr;
+    FzLibFontDesc* m_font = nullptr;
     // Both filled on demand by const queries.
     mutable std::string m_name;
     mutable std::unordered_map<int32_t, CachedCode> m_codeCache;

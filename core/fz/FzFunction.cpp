@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
 #include "fz/FzGuard.h"
 
 namespace folvane {

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
 namespace folvane {
 
 PdfMatrix FzGeometryMath::Concat(const PdfMatrix& first, const PdfMatrix& second)

@@ -5,7 +5,11 @@
 #include <ostream>
 #include <utility>
 
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
 #include "fz/FzGuard.h"
+#include "fz/FzLibCast.h"
 
 namespace folvane {
 
@@ -588,7 +592,7 @@ FzBuffer FzImage::GetCompressedData() const
         fz_compressed_buffer* cbuf = fz_compressed_image_buffer(ctx, image);
         return cbuf ? cbuf->buffer : nullptr;
     });
-    return buf ? FzBuffer(m_doc, buf, true) : FzBuffer();
+    return buf ? FzBuffer(m_doc, FzLibCast(buf), true) : FzBuffer();
 }
 
 // ---------------------------------------------------------------------------------------------

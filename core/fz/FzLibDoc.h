@@ -1,7 +1,6 @@
 #pragma once
 
-#include <mupdf/fitz.h>
-#include <mupdf/pdf.h>
+#include "fz/FzLibTypes.h"
 
 namespace folvane {
 

@@ -1,6 +1,7 @@
 #include "fz/FzObject.h"
 
 #include "fz/FzGuard.h"
+#include "fz/FzLibCast.h"
 #include "types/Geometry.h"
 
 #include <algorithm>
@@ -8,6 +9,9 @@
 #include <cstdint>
 #include <cstring>
 #include <ostream>
+
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
 
 namespace folvane {
 
@@ -230,6 +234,22 @@ FzObject FzObject::NewString(FzLibDoc document, const char* bytes, int length)
                  }));
 }
 
+FzObject FzObject::NewString(FzLibDoc document, const PdfString& value)
+{
+    const std::vector<char> bytes = value.ToFileBytes();
+    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX))
+        return FzObject();
+    return NewString(document, bytes.data(), static_cast<int>(bytes.size()));
+}
+
+FzObject FzObject::NewTextString(FzLibDoc document, const PdfString& value)
+{
+    const std::vector<char> bytes = value.EncodeText();
+    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX))
+        return FzObject();
+    return NewString(document, bytes.data(), static_cast<int>(bytes.size()));
+}
+
 FzObject FzObject::NewEmptyString(FzLibDoc document)
 {
     if (!document.IsValid())
@@ -302,6 +322,18 @@ FzObject FzObject::NewMatrix(FzLibDoc document, const PdfMatrix& matrix)
     return Adopt(document, FzGuarded<pdf_obj*>(document.ctx, nullptr, [&] {
                      return pdf_new_matrix(document.ctx, document.doc, m);
                  }));
+}
+
+FzObject FzObject::NewColor(FzLibDoc document, const PdfColor& color)
+{
+    if (color.empty())
+        return FzObject();
+    FzObject array = NewArray(document, 1);
+    if (array.IsEmpty())
+        return array;
+    for (float component : color)
+        array.ArrayPush(NewReal(document, component));
+    return array;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -452,6 +484,11 @@ std::vector<char> FzObject::ToStringBytes() const
     return std::vector<char>(b.data, b.data + b.len);
 }
 
+PdfString FzObject::ToPdfString() const
+{
+    return PdfString(ToStringBytes());
+}
+
 namespace {
 
 // Elements 0..n-1 of an array read as reals; missing or non-numeric ones read 0.
@@ -487,6 +524,18 @@ PdfRect FzObject::ToRect() const
     r.x1 = e[0] > e[2] ? e[0] : e[2];
     r.y1 = e[1] > e[3] ? e[1] : e[3];
     return r;
+}
+
+PdfColor FzObject::ToColor() const
+{
+    PdfColor color;
+    if (IsEmpty() || !IsArray())
+        return color;
+    const int n = ArrayLength();
+    color.reserve(n > 0 ? static_cast<size_t>(n) : 0);
+    for (int i = 0; i < n; ++i)
+        color.push_back(ArrayGet(i).ToReal());
+    return color;
 }
 
 PdfMatrix FzObject::ToMatrix() const
@@ -828,7 +877,7 @@ FzBuffer FzObject::ReadRawStream() const
     fz_buffer* buf = FzGuarded<fz_buffer*>(ctx, nullptr, [&] {
         return pdf_load_raw_stream_number(ctx, doc, num);
     });
-    return buf ? FzBuffer(m_doc, buf, false) : FzBuffer();
+    return buf ? FzBuffer(m_doc, FzLibCast(buf), false) : FzBuffer();
 }
 
 FzBuffer FzObject::ReadStream() const
@@ -843,7 +892,7 @@ FzBuffer FzObject::ReadStream() const
     fz_buffer* buf = FzGuarded<fz_buffer*>(ctx, nullptr, [&] {
         return pdf_load_stream_number(ctx, doc, num);
     });
-    return buf ? FzBuffer(m_doc, buf, false) : FzBuffer();
+    return buf ? FzBuffer(m_doc, FzLibCast(buf), false) : FzBuffer();
 }
 
 void FzObject::SetStreamBuffer(const FzBuffer& buffer) const
@@ -853,7 +902,7 @@ void FzObject::SetStreamBuffer(const FzBuffer& buffer) const
     fz_context* ctx = m_doc.ctx;
     pdf_document* doc = m_doc.doc;
     pdf_obj* obj = m_obj;
-    fz_buffer* buf = buffer.GetBuffer();
+    fz_buffer* buf = FzLibCast(buffer.GetBuffer());
     // compressed = 1: the bytes are stored as given and Filter/DecodeParms stay.
     FzGuardedDo(ctx, [&] { pdf_update_stream(ctx, doc, obj, buf, 1); });
 }
@@ -868,7 +917,7 @@ bool FzObject::WriteFlateStream(const FzBuffer& data) const
     fz_context* ctx = m_doc.ctx;
     pdf_document* doc = m_doc.doc;
     pdf_obj* obj = m_obj;
-    fz_buffer* buf = compressed.GetBuffer();
+    fz_buffer* buf = FzLibCast(compressed.GetBuffer());
     int64_t len = static_cast<int64_t>(compressed.GetLength());
     int stored = 0;
     const bool ok = FzGuardedDo(ctx, [&] {

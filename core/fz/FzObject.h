@@ -7,8 +7,10 @@
 
 #include "fz/FzBuffer.h"
 #include "fz/FzLibDoc.h"
+#include "types/PdfColor.h"
 #include "types/PdfMatrix.h"
 #include "types/PdfRect.h"
+#include "types/PdfString.h"
 
 namespace folvane {
 
@@ -54,6 +56,14 @@ public:
     static FzObject CopyDict(FzLibDoc document, const FzObject& dict);
     static FzObject NewRect(FzLibDoc document, const PdfRect& rect);
     static FzObject NewMatrix(FzLibDoc document, const PdfMatrix& matrix);
+    // An array of the colour's components as reals; an empty handle for no colour.
+    static FzObject NewColor(FzLibDoc document, const PdfColor& color);
+    // A string object of the value's bytes as PdfString::ToFileBytes gives them; an empty
+    // handle when there are none.
+    static FzObject NewString(FzLibDoc document, const PdfString& value);
+    // A string object of the value's text as PdfString::EncodeText gives it; an empty handle
+    // for an empty text.
+    static FzObject NewTextString(FzLibDoc document, const PdfString& value);
 
     // Objects of the document.
     static FzObject AddObject(FzLibDoc document, const FzObject& object);
@@ -81,6 +91,10 @@ public:
     std::vector<char> ToStringBytes() const;
     PdfRect ToRect() const;
     PdfMatrix ToMatrix() const;
+    // The array's elements as reals, any length; no colour when the object is not an array.
+    PdfColor ToColor() const;
+    // The raw bytes of a string object; no bytes for any other object.
+    PdfString ToPdfString() const;
 
     // Arrays.
     int ArrayLength() const;

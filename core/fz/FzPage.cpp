@@ -7,10 +7,14 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
 #include "fz/FzBuffer.h"
 #include "fz/FzDrawDevice.h"
 #include "fz/FzGeometry.h"
 #include "fz/FzGuard.h"
+#include "fz/FzLibCast.h"
 #include "fz/FzReference.h"
 #include "types/Geometry.h"
 
@@ -401,7 +405,7 @@ bool FzPage::WriteContents(const void* data, size_t size, bool newStream)
     fz_context* ctx = d.ctx;
     pdf_document* doc = d.doc;
     pdf_obj* page = m_pageDict.GetObject();
-    fz_buffer* buf = packed.GetBuffer();
+    fz_buffer* buf = FzLibCast(packed.GetBuffer());
     const int64_t length = static_cast<int64_t>(packed.GetLength());
     pdf_obj* fresh = nullptr;
     fz_var(fresh);
@@ -620,10 +624,10 @@ void FzPage::CopyContentsAsOneStream(const FzObject& source, const FzObject& tar
     });
     if (!joined)
         return;
-    FzBuffer packed = FzBuffer(d, joined, false).Deflate();
+    FzBuffer packed = FzBuffer(d, FzLibCast(joined), false).Deflate();
     if (packed.IsEmpty())
         return;
-    fz_buffer* buf = packed.GetBuffer();
+    fz_buffer* buf = FzLibCast(packed.GetBuffer());
     pdf_obj* dst = target.GetObject();
     pdf_obj* dict = nullptr;
     pdf_obj* stream = nullptr;

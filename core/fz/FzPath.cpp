@@ -1,5 +1,8 @@
 #include "fz/FzPath.h"
 
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
 #include "fz/FzGeometry.h"
 #include "fz/FzGuard.h"
 

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <mupdf/fitz.h>
-
 #include <vector>
 
+#include "fz/FzLibTypes.h"
 #include "types/PdfMatrix.h"
 #include "types/PdfRect.h"
 

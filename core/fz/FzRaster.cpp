@@ -2,7 +2,11 @@
 
 #include <cstring>
 
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
 #include "fz/FzGuard.h"
+#include "fz/FzLibCast.h"
 #include "types/PdfBitmap.h"
 
 namespace folvane {
@@ -192,7 +196,7 @@ fz_image* FzRaster::NewFlateImage(FzLibDoc document, const FzBuffer& deflated, i
     fz_colorspace* cs = kind == ColorKind::Gray ? fz_device_gray(ctx)
                         : kind == ColorKind::Bgr ? fz_device_bgr(ctx)
                                                  : fz_device_rgb(ctx);
-    fz_buffer* data = deflated.GetBuffer();
+    fz_buffer* data = FzLibCast(deflated.GetBuffer());
     return FzGuarded<fz_image*>(ctx, nullptr, [&] {
         fz_compressed_buffer* cb = fz_malloc_struct(ctx, fz_compressed_buffer);
         cb->params.type = FZ_IMAGE_FLATE;

@@ -1,5 +1,8 @@
 #include "fz/FzRect.h"
 
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
 #include "fz/FzGeometry.h"
 
 namespace folvane {

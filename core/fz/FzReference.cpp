@@ -1,5 +1,8 @@
 #include "fz/FzReference.h"
 
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
 #include "fz/FzGuard.h"
 
 namespace folvane {

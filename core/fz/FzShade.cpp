@@ -1,41 +1,47 @@
 #include "fz/FzShade.h"
 
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
 #include "fz/FzGeometry.h"
 #include "fz/FzGuard.h"
+#include "fz/FzLibCast.h"
 
 namespace folvane {
 
-fz_shade* FzShade::Load(FzLibDoc document, const FzObject& shading)
+FzLibShade* FzShade::Load(FzLibDoc document, const FzObject& shading)
 {
     if (!document.IsValid() || shading.IsEmpty())
         return nullptr;
     pdf_obj* obj = shading.GetObject();
     fz_context* ctx = document.ctx;
     pdf_document* doc = document.doc;
-    return FzGuarded<fz_shade*>(ctx, nullptr, [&] { return pdf_load_shading(ctx, doc, obj); });
+    return FzLibCast(FzGuarded<fz_shade*>(ctx, nullptr, [&] { return pdf_load_shading(ctx, doc, obj); }));
 }
 
-fz_shade* FzShade::Keep(fz_context* ctx, fz_shade* shade)
+FzLibShade* FzShade::Keep(fz_context* ctx, FzLibShade* shade)
 {
     if (!ctx || !shade)
         return shade;
-    return fz_keep_shade(ctx, shade);
+    return FzLibCast(fz_keep_shade(ctx, FzLibCast(shade)));
 }
 
-void FzShade::Drop(fz_context* ctx, fz_shade* shade)
+void FzShade::Drop(fz_context* ctx, FzLibShade* shade)
 {
     if (!ctx || !shade)
         return;
-    FzGuardedDo(ctx, [&] { fz_drop_shade(ctx, shade); });
+    fz_shade* s = FzLibCast(shade);
+    FzGuardedDo(ctx, [&] { fz_drop_shade(ctx, s); });
 }
 
-PdfRect FzShade::Bound(fz_context* ctx, fz_shade* shade, const PdfMatrix& matrix)
+PdfRect FzShade::Bound(fz_context* ctx, FzLibShade* shade, const PdfMatrix& matrix)
 {
     if (!ctx || !shade)
         return PdfRect();
+    fz_shade* s = FzLibCast(shade);
     const fz_matrix m = ToFz(matrix);
     fz_rect r = fz_empty_rect;
-    const bool ok = FzGuardedDo(ctx, [&] { r = fz_bound_shade(ctx, shade, m); });
+    const bool ok = FzGuardedDo(ctx, [&] { r = fz_bound_shade(ctx, s, m); });
     return ok ? FromFz(r) : PdfRect();
 }
 

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <unordered_set>
 
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
 #include "fz/FzGuard.h"
 
 namespace folvane {
@@ -455,16 +458,15 @@ int FzSignature::GetSignatureData(const FzObject& field, std::vector<char>& data
 
 bool FzSignature::CheckDigest(const FzObject& field)
 {
-    return RunCheck(field, pdf_check_digest);
+    return RunCheck(field, true);
 }
 
 bool FzSignature::CheckCertificate(const FzObject& field)
 {
-    return RunCheck(field, pdf_check_certificate);
+    return RunCheck(field, false);
 }
 
-bool FzSignature::RunCheck(const FzObject& field,
-                           pdf_signature_error (*check)(fz_context*, pdf_pkcs7_verifier*, pdf_document*, pdf_obj*))
+bool FzSignature::RunCheck(const FzObject& field, bool digest)
 {
     if (!m_verifier || !m_doc.IsValid() || !IsSignatureField(field))
         return false;
@@ -473,7 +475,8 @@ bool FzSignature::RunCheck(const FzObject& field,
     pdf_pkcs7_verifier* verifier = m_verifier;
     pdf_obj* f = field.GetObject();
     return FzGuarded<int>(ctx, PDF_SIGNATURE_ERROR_UNKNOWN, [&] {
-               return static_cast<int>(check(ctx, verifier, doc, f));
+               return static_cast<int>(digest ? pdf_check_digest(ctx, verifier, doc, f)
+                                              : pdf_check_certificate(ctx, verifier, doc, f));
            }) == PDF_SIGNATURE_ERROR_OKAY;
 }
 

@@ -69,9 +69,9 @@ public:
 
 private:
     void ClearAppearance(const FzObject& node);
-    // One library check of a signature field through the installed verifier.
-    bool RunCheck(const FzObject& field,
-                  pdf_signature_error (*check)(fz_context*, pdf_pkcs7_verifier*, pdf_document*, pdf_obj*));
+    // One library check of a signature field through the installed verifier: of its digest,
+    // else of its certificate.
+    bool RunCheck(const FzObject& field, bool digest);
 
     FzLibDoc m_doc;
     pdf_pkcs7_verifier* m_verifier = nullptr;

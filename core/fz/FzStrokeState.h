@@ -20,7 +20,7 @@ public:
     ~FzStrokeState();
 
     bool IsValid() const { return m_state != nullptr; }
-    fz_stroke_state* Get() const { return m_state; }
+    FzLibStrokeState* Get() const { return m_state; }
 
     // The path's bound under the matrix, widened by the stroke when `stroke` is given and
     // valid; all zero for a null path or a library failure.
@@ -29,7 +29,7 @@ public:
 
 private:
     fz_context* m_ctx = nullptr;
-    fz_stroke_state* m_state = nullptr;
+    FzLibStrokeState* m_state = nullptr;
 };
 
 } // namespace folvane

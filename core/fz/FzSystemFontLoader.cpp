@@ -7,6 +7,9 @@
 #include <mutex>
 #include <vector>
 
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
 #include "fz/FzFont.h"
 #include "fz/FzGuard.h"
 

@@ -1,21 +1,25 @@
 #include "fz/FzTextRun.h"
 
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
 #include "fz/FzGeometry.h"
 #include "fz/FzGuard.h"
+#include "fz/FzLibCast.h"
 
 namespace folvane {
 
 FzTextRun::FzTextRun(const FzFont& font, const PdfMatrix& fontMatrix, int writingMode)
 {
-    if (!font.HasLibraryFont() || !font.GetLibraryFont()->font)
+    if (!font.HasLibraryFont() || !FzLibCast(font.GetLibraryFont())->font)
         return;
     fz_context* ctx = font.GetLibDoc().ctx;
-    fz_font* libFont = font.GetLibraryFont()->font;
-    m_trm = ToFz(fontMatrix);
+    fz_font* libFont = FzLibCast(font.GetLibraryFont())->font;
+    m_trm = fontMatrix;
     m_trm.e = 0;
     m_trm.f = 0;
     m_wmode = writingMode ? 1 : 0;
-    m_text = FzGuarded<fz_text*>(ctx, nullptr, [&] { return fz_new_text(ctx); });
+    m_text = FzLibCast(FzGuarded<fz_text*>(ctx, nullptr, [&] { return fz_new_text(ctx); }));
     if (!m_text)
         return;
     m_ctx = ctx;
@@ -26,7 +30,7 @@ FzTextRun::~FzTextRun()
 {
     if (!m_ctx)
         return;
-    fz_drop_text(m_ctx, m_text);
+    fz_drop_text(m_ctx, FzLibCast(m_text));
     fz_drop_font(m_ctx, m_font);
 }
 
@@ -35,9 +39,9 @@ bool FzTextRun::Add(int glyph, float x, float y)
     if (!m_text)
         return false;
     fz_context* ctx = m_ctx;
-    fz_text* text = m_text;
+    fz_text* text = FzLibCast(m_text);
     fz_font* font = m_font;
-    fz_matrix trm = m_trm;
+    fz_matrix trm = ToFz(m_trm);
     trm.e = x;
     trm.f = y;
     const int wmode = m_wmode;

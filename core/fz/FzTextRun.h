@@ -19,16 +19,16 @@ public:
 
     bool IsValid() const { return m_text != nullptr; }
     fz_context* GetContext() const { return m_ctx; }
-    fz_text* Get() const { return m_text; }
+    FzLibText* Get() const { return m_text; }
     // Places the glyph with its origin at (x, y); false when the library refused.
     bool Add(int glyph, float x, float y);
     int GetGlyphCount() const { return m_count; }
 
 private:
     fz_context* m_ctx = nullptr;
-    fz_text* m_text = nullptr;
+    FzLibText* m_text = nullptr;
     fz_font* m_font = nullptr; // one reference, so that the run outlives the font handle
-    fz_matrix m_trm = fz_identity;
+    PdfMatrix m_trm;
     int m_wmode = 0;
     int m_count = 0;
 };

@@ -139,7 +139,7 @@ PdfAction* PdfAction::ReadFromObject(PdfDocument* document, const FzObject& obje
     case kUri: {
         const FzObject uri = object.DictGet("URI");
         if (uri.IsString())
-            action->uri = PdfString(uri);
+            action->uri = uri.ToPdfString();
         break;
     }
     default:
@@ -204,13 +204,13 @@ FzObject PdfAction::WriteToObject(PdfDocument* document) const
             return FzObject();
         dict.DictPut("D", dest);
         if (kind == kGoToR && file)
-            dict.DictPut("F", file->f.ToPdfObject(doc));
+            dict.DictPut("F", FzObject::NewString(doc, file->f));
         break;
     }
     case kLaunch:
         if (!file)
             return FzObject();
-        dict.DictPut("F", file->f.ToPdfObject(doc));
+        dict.DictPut("F", FzObject::NewString(doc, file->f));
         break;
     case kNamed:
         if (namedAction.empty())

@@ -26,10 +26,10 @@ PdfAttachmentInfo::PdfAttachmentInfo(const PdfFileSpec& spec)
     checksum = params.DictGet("CheckSum").ToStringBytes();
     const FzObject creation = params.DictGet("CreationDate");
     if (creation.IsString())
-        created.Assign(PdfString(creation).ToUtf8());
+        created.Assign(creation.ToPdfString().ToUtf8());
     const FzObject modification = params.DictGet("ModDate");
     if (modification.IsString())
-        modified.Assign(PdfString(modification).ToUtf8());
+        modified.Assign(modification.ToPdfString().ToUtf8());
     const FzObject length = params.DictGet("Size");
     // A negative Size is no size.
     size = length.IsInt() && length.ToInt() > 0 ? static_cast<uint32_t>(length.ToInt()) : 0;

@@ -52,7 +52,7 @@ PdfDestination* PdfDestination::ReadFromObject(bool isLocal, PdfDocument* docume
     FzObject value = object;
     FzDocument* lib = document ? document->GetFzDocument() : nullptr;
     if (value.IsName() || value.IsString()) {
-        destName = value.IsName() ? PdfString(value.ToName()) : PdfString(value);
+        destName = value.IsName() ? PdfString(value.ToName()) : value.ToPdfString();
         value = lib ? lib->LookupNamedDest(value) : FzObject();
     }
     if (value.IsDict())

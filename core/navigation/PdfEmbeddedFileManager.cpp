@@ -258,9 +258,9 @@ FzObject PdfEmbeddedFileManager::CreateFileSpecObject(PdfAttachmentInfo& info) c
     FzObject spec = FzObject::NewDict(doc, 5);
     spec.DictPut("Type", FzObject::NewName(doc, "Filespec"));
     if (!info.description.empty())
-        spec.DictPut("Desc", PdfString(info.description).ToPdfObject(doc));
-    spec.DictPut("UF", info.name.ToPdfObject(doc));
-    spec.DictPut("F", info.name.ToPdfObject(doc));
+        spec.DictPut("Desc", FzObject::NewString(doc, PdfString(info.description)));
+    spec.DictPut("UF", FzObject::NewString(doc, info.name));
+    spec.DictPut("F", FzObject::NewString(doc, info.name));
 
     FzObject embedded = FzObject::NewDict(doc, 3);
     embedded.DictPut("Type", FzObject::NewName(doc, "EmbeddedFile"));
@@ -300,8 +300,8 @@ bool PdfEmbeddedFileManager::InsertIntoNameTree(const PdfFileSpec& spec) const
                 return false;
         }
     }
-    return document->InsertNameTreeEntry("EmbeddedFiles", PdfString(name).ToPdfObject(m_document->GetLibraryDocument()),
-                                         spec.object);
+    return document->InsertNameTreeEntry(
+        "EmbeddedFiles", FzObject::NewString(m_document->GetLibraryDocument(), PdfString(name)), spec.object);
 }
 
 bool PdfEmbeddedFileManager::RemoveFromNameTree(const PdfFileSpec& spec) const

@@ -9,15 +9,15 @@ PdfFileSpec::~PdfFileSpec() = default;
 PdfFileSpec* PdfFileSpec::ReadFromObject(const FzObject& object)
 {
     if (object.IsString()) {
-        const std::string text = PdfString(object).ToUtf8();
+        const std::string text = object.ToPdfString().ToUtf8();
         return text.empty() ? nullptr : new PdfFileSpec(text);
     }
     if (!object.IsDict())
         return nullptr;
     auto* spec = new PdfFileSpec();
-    spec->f = PdfString(object.DictGet("F"));
-    spec->uf = PdfString(object.DictGet("UF"));
-    spec->desc = PdfString(object.DictGet("Desc"));
+    spec->f = object.DictGet("F").ToPdfString();
+    spec->uf = object.DictGet("UF").ToPdfString();
+    spec->desc = object.DictGet("Desc").ToPdfString();
     if (object.DictGet("EF").IsDict())
         spec->object = object;
     return spec;
@@ -54,7 +54,7 @@ void PdfFileSpec::SetDescription(const PdfString& description)
     if (description.GetSize() == 0)
         object.DictDelete("Desc");
     else
-        object.DictPut("Desc", description.ToPdfObject(object.GetDocument()));
+        object.DictPut("Desc", FzObject::NewString(object.GetDocument(), description));
 }
 
 } // namespace folvane

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "document/PdfDocument.h"
+#include "fz/FzColorSpace.h"
 #include "navigation/PdfAction.h"
 #include "navigation/PdfDestination.h"
 #include "types/PdfString.h"
@@ -32,7 +33,7 @@ void PdfOutlineItem::SetTitle(const std::string& title) const
 {
     if (title.empty())
         return;
-    m_item.DictPut("Title", PdfString(title).ToPdfObject(m_item.GetDocument()));
+    m_item.DictPut("Title", FzObject::NewString(m_item.GetDocument(), PdfString(title)));
 }
 
 void PdfOutlineItem::SetAction(const PdfActionInfo& info) const
@@ -48,7 +49,7 @@ void PdfOutlineItem::SetAction(const PdfActionInfo& info) const
 void PdfOutlineItem::SetStyle(const PdfOutlineItemStyle& style) const
 {
     const FzLibDoc doc = m_item.GetDocument();
-    FzObject color = style.color.ToPdfArray(doc);
+    FzObject color = FzObject::NewColor(doc, style.color);
     if (color.IsEmpty())
         color = FzObject::NewArray(doc, 0);
     m_item.DictPut("C", color);
@@ -70,7 +71,7 @@ PdfOutlineItemInfo PdfOutlineItem::ReadInfo(int outlinesNumber) const
         info.parent = 0;
     const FzObject title = m_item.DictGet("Title");
     if (title.IsString())
-        info.title = PdfString(title).ToUtf8();
+        info.title = title.ToPdfString().ToUtf8();
     const FzObject count = m_item.DictGet("Count");
     if (count.IsInt())
         info.open = count.ToInt() >= 0;
@@ -90,8 +91,8 @@ PdfOutlineItemInfo PdfOutlineItem::ReadInfo(int outlinesNumber) const
     }
 
     const FzLibDoc doc = m_item.GetDocument();
-    info.style.color = PdfColor::FromPdfArray(m_item.DictGet("C"));
-    if (info.style.color.ToRgb(doc).empty()) {
+    info.style.color = m_item.DictGet("C").ToColor();
+    if (FzColorSpace::DeviceToRgb(doc.ctx, info.style.color).empty()) {
         info.style.color = PdfColor(0, 0, 0);
         info.style.isDefaultColor = true;
     }

@@ -1,8 +1,8 @@
 #include "navigation/PdfPageLabels.h"
 
 #include "document/PdfDocument.h"
+#include "fz/FzNumberTree.h"
 #include "fz/FzObject.h"
-#include "types/NumberTree.h"
 #include "types/PdfString.h"
 
 namespace folvane {
@@ -15,14 +15,14 @@ std::string PdfPageLabels::GetPageLabel(int index) const
     if (!tree.IsDict())
         return std::string();
     int start = 0;
-    FzObject range = NumberTreeLookupFloor(tree, index, &start);
+    FzObject range = FzNumberTree::LookupFloor(tree, index, &start);
     if (range.IsEmpty() || !range.IsDict() || start < 0)
         return std::to_string(static_cast<int64_t>(index) + 1);
 
     std::string label;
     FzObject prefix = range.DictGet("P");
     if (prefix.IsString())
-        label = PdfString(prefix).ToUtf8();
+        label = prefix.ToPdfString().ToUtf8();
     FzObject first = range.DictGet("St");
     const int64_t value = (first.IsInt() ? first.ToInt() : 1) + static_cast<int64_t>(index - start);
 
@@ -31,7 +31,7 @@ std::string PdfPageLabels::GetPageLabel(int index) const
     if (styleObject.IsName())
         style = styleObject.ToName();
     else if (styleObject.IsString())
-        style = PdfString(styleObject).ToUtf8();
+        style = styleObject.ToPdfString().ToUtf8();
     if (style == "D")
         label += std::to_string(value);
     else if (style == "R" || style == "r")

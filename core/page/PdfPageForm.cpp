@@ -7,6 +7,7 @@
 #include "content/PdfForm.h"
 #include "content/PdfFormObject.h"
 #include "content/PdfPathObject.h"
+#include "fz/FzColorSpace.h"
 #include "fz/FzObject.h"
 #include "page/PdfPage.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 void SetRgbColors(PdfPathObject& path, const PdfColor& color, PdfPage* page)
 {
-    const PdfColor rgb = color.ToRgb(page->GetLibDoc());
+    const PdfColor rgb = FzColorSpace::DeviceToRgb(page->GetLibDoc().ctx, color);
     if (rgb.size() < 3)
         return;
     path.GetColorState().SetColor("DeviceRGB", rgb.data(), 3, false);

@@ -598,7 +598,7 @@ void PdfObjectRenderer::ResolveRenderColor(const PdfPageObject& object, bool fil
             out->SetPattern(entry);
             break;
         case 2: {
-            fz_shade* shade = FzShade::Load(m_libDoc, entry);
+            FzLibShade* shade = FzShade::Load(m_libDoc, entry);
             out->SetShading(shade);
             out->SetKind(shade ? PdfRenderColor::ShadingPattern : PdfRenderColor::Nothing);
             return;

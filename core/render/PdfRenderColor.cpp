@@ -31,7 +31,7 @@ void PdfRenderColor::SetColorSpace(fz_colorspace* colorSpace)
     m_componentCount = std::min(std::max(FzColorSpace::ComponentCount(m_ctx, colorSpace), 1), kMaxComponents);
 }
 
-void PdfRenderColor::SetShading(fz_shade* shading)
+void PdfRenderColor::SetShading(FzLibShade* shading)
 {
     FzShade::Drop(m_ctx, m_shading);
     m_shading = shading;

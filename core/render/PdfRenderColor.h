@@ -30,9 +30,9 @@ public:
     int GetComponentCount() const { return m_componentCount; }
     const FzObject& GetPattern() const { return m_pattern; }
     void SetPattern(const FzObject& pattern) { m_pattern = pattern; }
-    fz_shade* GetShading() const { return m_shading; }
+    FzLibShade* GetShading() const { return m_shading; }
     // Adopts the reference.
-    void SetShading(fz_shade* shading);
+    void SetShading(FzLibShade* shading);
     const float* GetComponents() const { return m_components; }
     float* GetComponents() { return m_components; }
 
@@ -47,7 +47,7 @@ private:
     fz_colorspace* m_colorSpace = nullptr;
     int m_componentCount = 1;
     FzObject m_pattern;
-    fz_shade* m_shading = nullptr;
+    FzLibShade* m_shading = nullptr;
     float m_components[kMaxComponents] = {};
 };
 

@@ -1,7 +1,7 @@
 #include "types/PdfString.h"
 
-#include <climits>
 #include <cstring>
+#include <utility>
 
 namespace folvane {
 
@@ -226,7 +226,7 @@ int EncodeUtf8CodePoint(char* out, uint32_t c)
     return 3;
 }
 
-PdfString::PdfString(const FzObject& object) : m_bytes(object.ToStringBytes()) {}
+PdfString::PdfString(std::vector<char> bytes) : m_bytes(std::move(bytes)) {}
 
 PdfString::PdfString(const std::string& text) : m_text(text) {}
 
@@ -294,20 +294,16 @@ std::vector<int> PdfString::GetCodePoints()
     return points;
 }
 
-FzObject PdfString::ToPdfObject(FzLibDoc document) const
+std::vector<char> PdfString::ToFileBytes() const
 {
-    if (m_bytes.empty())
-        return EncodeText(document);
-    if (m_bytes.size() > static_cast<size_t>(INT_MAX))
-        return FzObject();
-    return FzObject::NewString(document, m_bytes.data(), static_cast<int>(m_bytes.size()));
+    return m_bytes.empty() ? EncodeText() : m_bytes;
 }
 
-FzObject PdfString::EncodeText(FzLibDoc document) const
+std::vector<char> PdfString::EncodeText() const
 {
     const size_t n = TextLength(m_text);
     if (n == 0)
-        return FzObject();
+        return {};
     const unsigned char* s = reinterpret_cast<const unsigned char*>(m_text.data());
     std::vector<char> out;
     out.reserve(2 + 2 * n);
@@ -340,9 +336,7 @@ FzObject PdfString::EncodeText(FzLibDoc document) const
         }
         i += used;
     }
-    if (out.size() > static_cast<size_t>(INT_MAX))
-        return FzObject();
-    return FzObject::NewString(document, out.data(), static_cast<int>(out.size()));
+    return out;
 }
 
 } // namespace folvane

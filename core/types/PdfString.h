@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "fz/FzLibDoc.h"
-#include "fz/FzObject.h"
 #include "types/PdfObject.h"
 
 namespace folvane {
@@ -22,8 +20,8 @@ public:
     static constexpr int kType = 7;
 
     PdfString() = default;
-    // The raw bytes of a string object; nothing for any other object.
-    explicit PdfString(const FzObject& object);
+    // The raw bytes of a string as stored in the file (FzObject::ToPdfString reads them).
+    explicit PdfString(std::vector<char> bytes);
     explicit PdfString(const std::string& text);
     PdfString(const PdfString&) = default;
     PdfString& operator=(const PdfString&) = default;
@@ -43,10 +41,11 @@ public:
     std::string ToUtf8() const;
     // Decodes the bytes into the stored text first when there are bytes.
     std::vector<int> GetCodePoints();
-    // A new string object: the bytes unchanged, else the text as by EncodeText.
-    FzObject ToPdfObject(FzLibDoc document) const;
-    // A new string object of the text as UTF-16BE after FE FF; empty handle for an empty text.
-    FzObject EncodeText(FzLibDoc document) const;
+    // What a string object of the value holds (FzObject::NewString writes it): the bytes
+    // unchanged, else the text as by EncodeText.
+    std::vector<char> ToFileBytes() const;
+    // The text as UTF-16BE after FE FF; no bytes for an empty text.
+    std::vector<char> EncodeText() const;
 
 private:
     std::vector<char> m_bytes;

@@ -1,6 +1,8 @@
 #pragma once
 
-// Pages made from content text, parsed into objects, and what the objects write.
+// Pages made from content text, parsed into objects, and what the objects write. The helpers
+// that call the library (AddPage, AddPageWithContents, PageObject, PageContent, SaveDocument)
+// are defined in fz/PdfContentParserTestSupport.cpp.
 
 #include <fstream>
 #include <memory>
@@ -21,37 +23,16 @@ namespace parsertest {
 
 // A page of the document whose content stream holds `content` and whose Resources are
 // `resources` (PDF syntax); empty on failure.
-inline folvane::FzObject AddPage(const TestLibDoc& t, const std::string& content, const char* resources = "<< >>")
-{
-    fz_context* ctx = t.ctx();
-    pdf_document* doc = t.doc();
-    pdf_obj* page = nullptr;
-    fz_buffer* buf = nullptr;
-    pdf_obj* res = nullptr;
-    fz_stream* stm = nullptr;
-    pdf_lexbuf lex;
-    pdf_lexbuf_init(ctx, &lex, PDF_LEXBUF_SMALL);
-    fz_var(page);
-    fz_var(buf);
-    fz_var(res);
-    fz_var(stm);
-    fz_try(ctx) {
-        stm = fz_open_memory(ctx, reinterpret_cast<const unsigned char*>(resources), strlen(resources));
-        res = pdf_parse_stm_obj(ctx, doc, stm, &lex);
-        buf = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(content.data()),
-                                             content.size());
-        page = pdf_add_page(ctx, doc, fz_make_rect(0, 0, 200, 200), 0, res, buf);
-        pdf_insert_page(ctx, doc, -1, page);
-    }
-    fz_always(ctx) {
-        fz_drop_stream(ctx, stm);
-        pdf_lexbuf_fin(ctx, &lex);
-        fz_drop_buffer(ctx, buf);
-        pdf_drop_obj(ctx, res);
-    }
-    fz_catch(ctx) { page = nullptr; }
-    return folvane::FzObject(t.Get(), page, false);
-}
+folvane::FzObject AddPage(const TestLibDoc& t, const std::string& content, const char* resources = "<< >>");
+// A new last page of the document with the media box, no Resources and `contents` (a stream or
+// an array of streams) as its Contents; empty on failure.
+folvane::FzObject AddPageWithContents(const TestLibDoc& t, const folvane::PdfRect& mediaBox,
+                                      const folvane::FzObject& contents);
+// The page at `index` (0-based) of the document's page tree, kept; empty when there is none.
+folvane::FzObject PageObject(const TestLibDoc& t, int index);
+// The page's content as the library reads it: its stream decoded, or its array's streams
+// decoded and joined; empty on failure.
+std::string PageContent(const TestLibDoc& t, const folvane::FzObject& page);
 
 // A page record and its holder, parsed once.
 struct ParsedPage {
@@ -86,14 +67,7 @@ inline std::string Signature(const folvane::PdfPageObjectHolder& holder)
 }
 
 // A full save of the library document.
-inline bool SaveDocument(const TestLibDoc& t, const std::string& path)
-{
-    pdf_write_options opts = pdf_default_write_options;
-    int ok = 1;
-    fz_try(t.ctx()) { pdf_save_document(t.ctx(), t.doc(), path.c_str(), &opts); }
-    fz_catch(t.ctx()) { ok = 0; }
-    return ok != 0;
-}
+bool SaveDocument(const TestLibDoc& t, const std::string& path);
 
 // Grey pixels of one page (1-based) as poppler draws it at 40 dpi; empty when it fails.
 inline std::vector<unsigned char> RenderGray(const std::string& pdf, int pageNumber, const std::string& stem, int* w,

@@ -102,7 +102,7 @@ TEST(PdfAttachCommentFileTest, NewAttachmentEmbedsItsFileOnceAcrossUndoRedo)
     const FzObject dict = CommentDict(*page, d);
     EXPECT_EQ("FileAttachment", dict.DictGet("Subtype").ToName());
     EXPECT_EQ(d.fileSpecObjectNumber, dict.DictGet("FS").GetObjectNumber());
-    EXPECT_EQ("notes.txt", PdfString(dict.DictGet("Contents")).ToUtf8());
+    EXPECT_EQ("notes.txt", dict.DictGet("Contents").ToPdfString().ToUtf8());
     ASSERT_EQ(1u, doc->GetAttachmentList().size());
     EXPECT_EQ("notes.txt", doc->GetAttachmentList()[0].name.ToUtf8());
 
@@ -165,7 +165,7 @@ TEST(PdfAttachCommentFileTest, RefusedPathsAndOtherKindsAttachNothing)
         EXPECT_EQ(0, d.fileSpecObjectNumber) << c.path;
         const FzObject dict = CommentDict(*page, d);
         EXPECT_TRUE(dict.DictGet("FS").IsEmpty() || dict.DictGet("FS").IsNull()) << c.path;
-        EXPECT_EQ("typed note", PdfString(dict.DictGet("Contents")).ToUtf8()) << c.path;
+        EXPECT_EQ("typed note", dict.DictGet("Contents").ToPdfString().ToUtf8()) << c.path;
     }
     EXPECT_TRUE(doc->GetAttachmentList().empty());
     const std::string saved = Save(*doc, dir, "refused.pdf");
@@ -192,7 +192,7 @@ TEST(PdfAttachCommentFileTest, ReinstatedCommentReadsNoFile)
     EXPECT_EQ(0, d.fileSpecObjectNumber);
     const FzObject dict = CommentDict(*page, d);
     EXPECT_TRUE(dict.DictGet("FS").IsEmpty() || dict.DictGet("FS").IsNull());
-    EXPECT_EQ("old", PdfString(dict.DictGet("Contents")).ToUtf8());
+    EXPECT_EQ("old", dict.DictGet("Contents").ToPdfString().ToUtf8());
     EXPECT_TRUE(doc->GetAttachmentList().empty());
     const std::string saved = Save(*doc, dir, "reinstated.pdf");
     EXPECT_TRUE(fzdoctest::QpdfChecks(saved));

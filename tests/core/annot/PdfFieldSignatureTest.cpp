@@ -156,7 +156,7 @@ PdfFieldInfo Request(int field)
 
 std::string StringOf(const FzObject& value, const char* key)
 {
-    return folvane::PdfString(value.DictGet(key)).ToUtf8();
+    return value.DictGet(key).ToPdfString().ToUtf8();
 }
 
 std::vector<long long> ByteRange(const FzObject& value)
@@ -239,14 +239,14 @@ TEST(PdfFieldSignature, SignedAtSaveTheRangeCoversAllButContentsWhichHoldsTheSig
             EXPECT_EQ("Sig", value.DictGet("Type").ToName());
             EXPECT_EQ("Adobe.PPKLite", value.DictGet("Filter").ToName());
             EXPECT_EQ("adbe.pkcs7.detached", value.DictGet("SubFilter").ToName());
-            EXPECT_EQ(256u, folvane::PdfString(value.DictGet("Contents")).GetBytes().size());
+            EXPECT_EQ(256u, value.DictGet("Contents").ToPdfString().GetBytes().size());
             EXPECT_EQ("Ana Tester", StringOf(value, "Name")) << "no name: the common name";
             EXPECT_EQ("Zürich", StringOf(value, "Location"));
             // ASCII as it is; other text in the encoding every reader decodes.
-            const std::vector<char> location = folvane::PdfString(value.DictGet("Location")).GetBytes();
+            const std::vector<char> location = value.DictGet("Location").ToPdfString().GetBytes();
             EXPECT_EQ((std::vector<char>{'\xfe', '\xff', 0, 'Z', 0, '\xfc'}),
                       std::vector<char>(location.begin(), location.begin() + std::min<size_t>(6, location.size())));
-            const std::vector<char> name = folvane::PdfString(value.DictGet("Name")).GetBytes();
+            const std::vector<char> name = value.DictGet("Name").ToPdfString().GetBytes();
             EXPECT_EQ("Ana Tester", std::string(name.begin(), name.end()));
             EXPECT_EQ("Approved", StringOf(value, "Reason"));
             EXPECT_EQ(0u, StringOf(value, "M").rfind("D:", 0));

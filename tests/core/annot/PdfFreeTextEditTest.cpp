@@ -44,7 +44,7 @@ struct Texts {
 
 Texts TextsOf(const FzObject& dict)
 {
-    auto text = [&](const char* key) { return folvane::PdfString(dict.DictGet(key)).ToUtf8(); };
+    auto text = [&](const char* key) { return dict.DictGet(key).ToPdfString().ToUtf8(); };
     return Texts{text("Contents"), text("DS"), text("RC")};
 }
 

@@ -45,7 +45,7 @@ std::string PrintOf(const FzObject& o)
 
 std::string TextOf(const FzObject& dict, const char* key)
 {
-    return folvane::PdfString(dict.DictGet(key)).ToUtf8();
+    return dict.DictGet(key).ToPdfString().ToUtf8();
 }
 
 // 1 inch on the page stands for 10 feet.

@@ -19,29 +19,6 @@ using namespace folvane;
 
 namespace {
 
-std::string ReadContent(const TestLibDoc& t, pdf_obj* page)
-{
-    fz_context* ctx = t.ctx();
-    fz_buffer* buf = nullptr;
-    fz_stream* stm = nullptr;
-    std::string out;
-    fz_var(buf);
-    fz_var(stm);
-    fz_try(ctx) {
-        stm = pdf_open_contents_stream(ctx, t.doc(), pdf_dict_get(ctx, page, PDF_NAME(Contents)));
-        buf = fz_read_all(ctx, stm, 0);
-        unsigned char* data = nullptr;
-        const size_t len = fz_buffer_storage(ctx, buf, &data);
-        out.assign(reinterpret_cast<const char*>(data), len);
-    }
-    fz_always(ctx) {
-        fz_drop_stream(ctx, stm);
-        fz_drop_buffer(ctx, buf);
-    }
-    fz_catch(ctx) { out.clear(); }
-    return out;
-}
-
 bool IsDelimiter(char c)
 {
     return std::strchr("()<>[]{}/%", c) != nullptr;
@@ -235,11 +212,9 @@ TEST(PdfContentParserCorpusTest, WholePagesSurviveParseAndWriteBack)
         {
             TestLibDoc t(source);
             ASSERT_NE(t.doc(), nullptr);
-            pdf_obj* pageObj = nullptr;
-            fz_try(t.ctx()) { pageObj = pdf_lookup_page_obj(t.ctx(), t.doc(), c.page); }
-            fz_catch(t.ctx()) { pageObj = nullptr; }
-            ASSERT_NE(pageObj, nullptr);
-            FzPage fz(FzObject(t.Get(), pageObj, true));
+            const FzObject pageObj = parsertest::PageObject(t, c.page);
+            ASSERT_FALSE(pageObj.IsEmpty());
+            FzPage fz(pageObj);
             std::string kinds;
             {
                 PdfPage holder(nullptr, &fz);
@@ -296,13 +271,10 @@ TEST(PdfContentParserCorpusTest, PagesSurviveParseAndWriteBack)
         {
             TestLibDoc t(fzdoctest::CorpusFile(c.file));
             ASSERT_NE(t.doc(), nullptr);
-            pdf_obj* pageObj = nullptr;
-            fz_try(t.ctx()) { pageObj = pdf_lookup_page_obj(t.ctx(), t.doc(), c.page); }
-            fz_catch(t.ctx()) { pageObj = nullptr; }
-            ASSERT_NE(pageObj, nullptr);
-            const FzObject page(t.Get(), pageObj, true);
+            const FzObject page = parsertest::PageObject(t, c.page);
+            ASSERT_FALSE(page.IsEmpty());
             FzPage fz(page);
-            const std::string stripped = StripUnparsed(ReadContent(t, pageObj));
+            const std::string stripped = StripUnparsed(parsertest::PageContent(t, page));
             ASSERT_FALSE(stripped.empty());
             ASSERT_TRUE(fz.WriteContents(stripped.data(), stripped.size()));
             ASSERT_TRUE(parsertest::SaveDocument(t, refPdf));

@@ -353,8 +353,7 @@ TEST(PdfFormTest, ShadingWithoutBBoxIsBoundedByItsClip)
 
     fzdoctest::TempDir dir;
     const std::string before = dir.File("before.pdf"), after = dir.File("after.pdf");
-    pdf_write_options opts = pdf_default_write_options;
-    pdf_save_document(t.ctx(), t.doc(), before.c_str(), &opts);
+    ASSERT_TRUE(parsertest::SaveDocument(t, before));
 
     {
         // A shading painted straight on a page fills the page: it gets the media box, so that
@@ -377,7 +376,7 @@ TEST(PdfFormTest, ShadingWithoutBBoxIsBoundedByItsClip)
     p.page.SetModified(true);
     ASSERT_EQ(p.page.WriteBack(false), 1);
     ExpectRect(dict.DictGet("BBox").ToRect(), 0, 0, 100, 100);
-    pdf_save_document(t.ctx(), t.doc(), after.c_str(), &opts);
+    ASSERT_TRUE(parsertest::SaveDocument(t, after));
     EXPECT_TRUE(fzdoctest::QpdfChecks(after));
 
     const imagetest::Raster was = imagetest::PopplerRender(before, dir.File("before"));

@@ -7,6 +7,7 @@
 #include "PdfPageTestSupport.h"
 #include "content/PdfGraphicStates.h"
 #include "content/PdfTextObject.h"
+#include "fz/FzPath.h"
 
 using namespace folvane;
 using pagetest::Parse;
@@ -15,17 +16,17 @@ namespace {
 
 fz_path* NewSquarePath(fz_context* ctx, float size)
 {
-    fz_path* path = fz_new_path(ctx);
-    fz_moveto(ctx, path, 0, 0);
-    fz_lineto(ctx, path, size, 0);
-    fz_lineto(ctx, path, size, size);
-    fz_closepath(ctx, path);
+    fz_path* path = FzPath::New(ctx);
+    FzPath::MoveTo(ctx, path, 0, 0);
+    FzPath::LineTo(ctx, path, size, 0);
+    FzPath::LineTo(ctx, path, size, size);
+    FzPath::ClosePath(ctx, path);
     return path;
 }
 
-fz_rect PathBounds(fz_context* ctx, const fz_path* path)
+PdfRect PathBounds(fz_context* ctx, const fz_path* path)
 {
-    return fz_bound_path(ctx, path, nullptr, fz_identity);
+    return FzPath::Bound(ctx, path, nullptr, PdfMatrix());
 }
 
 TEST(PdfGraphicStates, FreshStateAnswersPdfDefaults)

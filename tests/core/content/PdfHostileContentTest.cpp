@@ -80,11 +80,7 @@ std::vector<std::string> FanOut(int depth)
 
 FzObject FirstPage(const TestLibDoc& t)
 {
-    pdf_obj* page = nullptr;
-    fz_var(page);
-    fz_try(t.ctx()) { page = pdf_lookup_page_obj(t.ctx(), t.doc(), 0); }
-    fz_catch(t.ctx()) { page = nullptr; }
-    return page ? FzObject(t.Get(), page, true) : FzObject();
+    return parsertest::PageObject(t, 0);
 }
 
 int CountObjects(const PdfPageObjectHolder& holder)

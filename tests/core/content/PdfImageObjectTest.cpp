@@ -13,6 +13,7 @@
 #include "fz/FzObject.h"
 #include "content/PdfForm.h"
 #include "content/PdfFormObject.h"
+#include "fz/FzRaster.h"
 #include "resources/PdfImage.h"
 #include "content/PdfImageObject.h"
 #include "content/PdfShadeObject.h"
@@ -131,7 +132,7 @@ TEST_F(PdfImageObjectTest, InlineFormIsWrittenBetweenBIAndEIAndParsesBack)
     imagetest::InlineImage back = imagetest::LoadInline(t, dict, data);
     ASSERT_NE(back.image, nullptr);
     EXPECT_EQ(imagetest::DecodedColours(t.ctx(), back.image), (std::vector<unsigned char>{0x10, 0xff}));
-    fz_drop_image(t.ctx(), back.image);
+    folvane::FzRaster::DropImage(t.Get(), back.image);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "PdfContentParserTestSupport.h"
 #include "PdfPageTestSupport.h"
 #include "fz/FzPage.h"
 #include "content/PdfContentWriter.h"
@@ -332,23 +333,14 @@ std::string RunProgram(std::vector<std::string> args, int* status)
 
 TEST_F(PdfPageObjectHolderTest, PageContentWrittenFromObjectsIsReadByOtherReaders)
 {
-    fz_context* ctx = t.ctx();
-    pdf_document* doc = t.doc();
     FzObject first = AddStream(t, "<<>>", "0 0 m 10 10 l S");
     FzObject second = AddStream(t, "<<>>", "BT ET");
-    pdf_obj* pageRef = nullptr;
-    fz_try(ctx) {
-        pdf_obj* contents = pdf_new_array(ctx, doc, 2);
-        pdf_array_push(ctx, contents, first.GetObject());
-        pdf_array_push(ctx, contents, second.GetObject());
-        pdf_obj* page = pdf_add_page(ctx, doc, fz_make_rect(0, 0, 300, 200), 0, nullptr, nullptr);
-        pdf_dict_put_drop(ctx, page, PDF_NAME(Contents), contents);
-        pdf_insert_page(ctx, doc, -1, page);
-        pageRef = page;
-    }
-    fz_catch(ctx) { pageRef = nullptr; }
-    ASSERT_NE(pageRef, nullptr);
-    FzPage fzPage(FzObject(t.Get(), pageRef, false));
+    FzObject streams = FzObject::NewArray(t.Get(), 2);
+    streams.ArrayPush(first);
+    streams.ArrayPush(second);
+    const FzObject pageRef = parsertest::AddPageWithContents(t, PdfRect{0, 0, 300, 200}, streams);
+    ASSERT_FALSE(pageRef.IsEmpty());
+    FzPage fzPage(pageRef);
     PdfPage page(nullptr, &fzPage);
     EXPECT_TRUE(page.IsPage());
     EXPECT_EQ(page.AsPage(), &page);
@@ -376,11 +368,7 @@ TEST_F(PdfPageObjectHolderTest, PageContentWrittenFromObjectsIsReadByOtherReader
 
     mkdir(TAVRIN_TEST_TMP, 0755);
     const std::string path = std::string(TAVRIN_TEST_TMP) + "/holder-page.pdf";
-    pdf_write_options options = pdf_default_write_options;
-    bool saved = true;
-    fz_try(ctx) { pdf_save_document(ctx, doc, path.c_str(), &options); }
-    fz_catch(ctx) { saved = false; }
-    ASSERT_TRUE(saved);
+    ASSERT_TRUE(parsertest::SaveDocument(t, path));
 
     int status = 0;
     RunProgram({"qpdf", "--check", path}, &status);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PdfPageTestSupport.h"
+#include "fz/FzPath.h"
 #include "types/PdfStringMap.h"
 #include "content/PdfContentWriter.h"
 #include "content/PdfForm.h"
@@ -175,14 +176,20 @@ TEST_F(PdfPageObjectTest, ClipPathsAreWrittenInHolderSpaceBeforeTheObjectMatrix)
 {
     TestObject o(form.get());
     fz_context* ctx = t.ctx();
-    fz_path* path = fz_new_path(ctx);
-    fz_moveto(ctx, path, 0, 0);
-    fz_lineto(ctx, path, 10, 0);
-    fz_curveto(ctx, path, 10, 5, 5, 10, 0, 10);
-    fz_closepath(ctx, path);
+    fz_path* path = FzPath::New(ctx);
+    FzPath::MoveTo(ctx, path, 0, 0);
+    FzPath::LineTo(ctx, path, 10, 0);
+    FzPath::CurveTo(ctx, path, 10, 5, 5, 10, 0, 10);
+    FzPath::ClosePath(ctx, path);
     o.GetClipPath().AddPath(path, 0);
-    fz_path* rect = fz_new_path(ctx);
-    fz_rectto(ctx, rect, 1, 2, 3, 4);
+    // A rectangle as the content reader builds it; the library's own rectangle command is
+    // spelled out the same way (FzPathTest).
+    fz_path* rect = FzPath::New(ctx);
+    FzPath::MoveTo(ctx, rect, 1, 2);
+    FzPath::LineTo(ctx, rect, 3, 2);
+    FzPath::LineTo(ctx, rect, 3, 4);
+    FzPath::LineTo(ctx, rect, 1, 4);
+    FzPath::ClosePath(ctx, rect);
     o.GetClipPath().AddPath(rect, 1);
     o.SetMatrix(PdfMatrix{1, 0, 0, 1, 5, 5});
     EXPECT_EQ(Written([&](std::ostream& out) { o.WriteContent(out); }),

@@ -4,6 +4,7 @@
 
 #include "FzDocTestSupport.h"
 #include "document/PdfDocument.h"
+#include "fz/FzColorSpace.h"
 #include "fz/FzDocument.h"
 #include "types/PdfColor.h"
 #include "page/PdfPage.h"
@@ -76,12 +77,12 @@ TEST(PdfDocument, ColoursThroughTheDocument)
     std::unique_ptr<PdfDocument> doc(PdfDocument::CreateNew(folvane::PdfSize{100, 100}, 1));
     ASSERT_TRUE(doc);
     const folvane::PdfColor gray(std::vector<float>{0.5f});
-    const folvane::PdfColor rgb = gray.ToRgb(doc.get());
+    const folvane::PdfColor rgb = folvane::FzColorSpace::DeviceToRgb(doc->GetLibraryContext(), gray);
     ASSERT_EQ(3u, rgb.size());
     EXPECT_NEAR(0.5f, rgb[1], 0.01f);
-    EXPECT_EQ(1, gray.ToPdfArray(doc.get()).ArrayLength());
-    EXPECT_TRUE(gray.ToRgb(static_cast<const PdfDocument*>(nullptr)).empty());
-    EXPECT_TRUE(gray.ToPdfArray(static_cast<const PdfDocument*>(nullptr)).IsEmpty());
+    EXPECT_EQ(1, folvane::FzObject::NewColor(doc->GetLibraryDocument(), gray).ArrayLength());
+    EXPECT_TRUE(folvane::FzColorSpace::DeviceToRgb(nullptr, gray).empty());
+    EXPECT_TRUE(folvane::FzObject::NewColor(folvane::FzLibDoc(), gray).IsEmpty());
 }
 
 namespace {

@@ -2,13 +2,23 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 #include <zlib.h>
+
+#include <mupdf/fitz.h>
 
 #include "TestLibDoc.h"
 #include "fz/FzBuffer.h"
 
 using folvane::FzBuffer;
+using folvane::FzLibDoc;
+
+// A library buffer is adopted only as its stand-in type: the raw pointer would otherwise be
+// copied as bytes by the (data, size) constructor.
+static_assert(!std::is_constructible<FzBuffer, FzLibDoc, fz_buffer*, bool>::value, "raw buffer refused");
+static_assert(std::is_constructible<FzBuffer, FzLibDoc, folvane::FzLibBuffer*, bool>::value, "handle taken");
+static_assert(std::is_constructible<FzBuffer, FzLibDoc, const char*, int>::value, "bytes copied");
 
 namespace {
 

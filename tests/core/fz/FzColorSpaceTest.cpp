@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
 #include "FzDocTestSupport.h"
 #include "TestLibDoc.h"
 #include "fz/FzColorSpace.h"

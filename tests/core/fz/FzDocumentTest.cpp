@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
 #include "FzDocTestSupport.h"
 #include "fz/FzDocument.h"
 #include "fz/FzPage.h"
@@ -110,13 +113,6 @@ void ExpectSavedOrder(FzDocument& doc, const TempDir& dir, const std::string& na
     ASSERT_EQ(static_cast<int>(objects.size()), pdf_count_pages(ctx, lib));
     for (size_t i = 0; i < objects.size(); ++i)
         EXPECT_EQ(objects[i], pdf_to_num(ctx, pdf_lookup_page_obj(ctx, lib, static_cast<int>(i))));
-}
-
-pdf_write_options Options()
-{
-    pdf_write_options o;
-    std::memset(&o, 0, sizeof o);
-    return o;
 }
 
 mode_t ModeOf(const std::string& path)
@@ -520,8 +516,8 @@ TEST(FzDocumentTest, EditsOnLinearizedFileWithObjectStreams)
     ASSERT_TRUE(own->MovePage(0, n - 1));
     ASSERT_TRUE(own->RemovePage(1));
     ASSERT_TRUE(own->ReversePages());
-    pdf_write_options o = Options();
-    o.do_incremental = 1;
+    FzDocument::SaveOptions o;
+    o.incremental = true;
     std::string target;
     ASSERT_TRUE(own->Save(target, &o));
     EXPECT_GT(fzdoctest::FileSize(copy), 277983);
@@ -787,8 +783,8 @@ TEST(FzDocumentTest, IncrementalSavesToOwnFileAppend)
     ASSERT_EQ(0, chmod(path.c_str(), 0640));
     auto doc = Open(path);
     ASSERT_NE(nullptr, doc);
-    pdf_write_options o = Options();
-    o.do_incremental = 1;
+    FzDocument::SaveOptions o;
+    o.incremental = true;
 
     ASSERT_TRUE(doc->MovePage(0, 2));
     std::string target = path;
@@ -824,8 +820,8 @@ TEST(FzDocumentTest, IncrementalSaveElsewhereIsAFullSave)
     auto doc = Open(path);
     ASSERT_NE(nullptr, doc);
     ASSERT_TRUE(doc->MovePage(3, 0));
-    pdf_write_options o = Options();
-    o.do_incremental = 1;
+    FzDocument::SaveOptions o;
+    o.incremental = true;
 
     // To a missing path: refused, nothing created.
     std::string missing = dir.File("missing.pdf");
@@ -872,8 +868,8 @@ TEST(FzDocumentTest, SaveThroughSymbolicLinkUpdatesTheTarget)
     EXPECT_EQ(0600u, ModeOf(real));
     EXPECT_EQ((std::vector<int>{6, 5, 4, 3}), QpdfPageObjects(real));
 
-    pdf_write_options o = Options();
-    o.do_incremental = 1;
+    FzDocument::SaveOptions o;
+    o.incremental = true;
     ASSERT_TRUE(doc->MovePage(0, 1));
     ASSERT_TRUE(doc->Save(target, &o));
     ASSERT_EQ(0, lstat(link.c_str(), &st));
@@ -897,9 +893,9 @@ TEST(FzDocumentTest, FailedSaveLeavesNothingBehind)
     std::string folder = dir.Path();
     EXPECT_FALSE(doc->Save(folder, nullptr));
     // Options the writer refuses: the original stays as it was.
-    pdf_write_options o = Options();
-    o.do_incremental = 1;
-    o.do_garbage = 1;
+    FzDocument::SaveOptions o;
+    o.incremental = true;
+    o.collectGarbage = true;
     std::string own;
     EXPECT_FALSE(doc->Save(own, &o));
     EXPECT_EQ(original, fzdoctest::ReadFile(path));
@@ -927,8 +923,8 @@ TEST(FzDocumentTest, MemoryDocumentSaves)
     // document is written in full.
     const std::string out = dir.File("mem.pdf");
     ASSERT_TRUE(fzdoctest::WriteFile(out, "old"));
-    pdf_write_options o = Options();
-    o.do_incremental = 1;
+    FzDocument::SaveOptions o;
+    o.incremental = true;
     std::string target = out;
     ASSERT_TRUE(doc->Save(target, &o));
     EXPECT_FALSE(StartsWith(fzdoctest::ReadFile(out), bytes));
@@ -941,11 +937,11 @@ TEST(FzDocumentTest, EncryptedSaveAndBack)
     TempDir dir;
     auto doc = OpenWritten(dir, "plain.pdf", FlatTree());
     ASSERT_NE(nullptr, doc);
-    pdf_write_options o = Options();
-    o.do_encrypt = PDF_ENCRYPT_AES_256;
+    FzDocument::SaveOptions o;
+    o.encryption = PDF_ENCRYPT_AES_256;
     o.permissions = PDF_PERM_PRINT | PDF_PERM_COPY;
-    std::strcpy(o.upwd_utf8, "user");
-    std::strcpy(o.opwd_utf8, "owner");
+    std::strcpy(o.userPassword, "user");
+    std::strcpy(o.ownerPassword, "owner");
     std::string out = dir.File("aes.pdf");
     ASSERT_TRUE(doc->Save(out, &o));
     fzdoctest::RunResult r = fzdoctest::Run({"qpdf", "--show-encryption", "--password=owner", out});
@@ -974,8 +970,8 @@ TEST(FzDocumentTest, EncryptedSaveAndBack)
     ASSERT_TRUE(rc4->Save(kept, nullptr));
     r = fzdoctest::Run({"qpdf", "--show-encryption", "--password=user2", kept});
     EXPECT_NE(std::string::npos, r.output.find("R = 2")) << r.output;
-    pdf_write_options none = Options();
-    none.do_encrypt = PDF_ENCRYPT_NONE;
+    FzDocument::SaveOptions none;
+    none.encryption = PDF_ENCRYPT_NONE;
     std::string dropped = dir.File("rc4-dropped.pdf");
     ASSERT_TRUE(rc4->Save(dropped, &none));
     r = fzdoctest::Run({"qpdf", "--show-encryption", dropped});

@@ -8,10 +8,14 @@
 #include <string>
 #include <vector>
 
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
 #include "FzDocTestSupport.h"
 #include "TestLibDoc.h"
 #include "fz/FzDrawDevice.h"
 #include "fz/FzFont.h"
+#include "fz/FzLibCast.h"
 #include "fz/FzStrokeState.h"
 #include "fz/FzTextRun.h"
 #include "types/PdfBitmap.h"
@@ -786,7 +790,7 @@ TEST(FzDrawDeviceTest, TextRunNeedsALoadedFont)
     ASSERT_TRUE(run->IsValid());
     EXPECT_TRUE(run->Add(5, 1, 2));
     EXPECT_EQ(1, run->GetGlyphCount());
-    const fz_text_span* span = run->Get()->head;
+    const fz_text_span* span = folvane::FzLibCast(run->Get())->head;
     ASSERT_NE(nullptr, span);
     EXPECT_EQ(1u, span->wmode);
     EXPECT_EQ(0, span->items[0].ucs);

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
 #include "FzDocTestSupport.h"
 #include "TestLibDoc.h"
 #include "fz/FtGsub.h"

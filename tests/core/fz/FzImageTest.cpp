@@ -7,6 +7,9 @@
 
 #include <zlib.h>
 
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
 #include "FzDocTestSupport.h"
 #include "ImageTestSupport.h"
 #include "TestLibDoc.h"

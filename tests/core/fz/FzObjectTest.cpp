@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
 #include "FzDocTestSupport.h"
 #include "TestLibDoc.h"
 #include "fz/FzObject.h"
@@ -202,6 +205,35 @@ TEST(FzObject, Conversions)
     EXPECT_EQ(bytes[0], '\0');
     EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0xFF);
     EXPECT_TRUE(Parse(t, "()").ToStringBytes().empty());
+}
+
+// String values: read as their raw bytes, written with the bytes they keep or as UTF-16BE text.
+TEST(FzObject, StringValues)
+{
+    TestLibDoc t;
+    const std::vector<char> raw = {'\x48', '\xE9'};
+    EXPECT_EQ(Parse(t, "<48E9>").ToPdfString().GetBytes(), raw);
+    EXPECT_TRUE(Parse(t, "<48E9>").ToPdfString().GetText().empty());
+    EXPECT_TRUE(Parse(t, "/Name").ToPdfString().GetBytes().empty());
+    EXPECT_TRUE(FzObject().ToPdfString().GetBytes().empty());
+
+    const folvane::PdfString read(raw);
+    const folvane::PdfString text(std::string("Hi"));
+    const std::vector<char> utf16 = {'\xFE', '\xFF', 0, 'H', 0, 'i'};
+    EXPECT_EQ(FzObject::NewString(t.Get(), read).ToStringBytes(), raw);
+    EXPECT_EQ(FzObject::NewString(t.Get(), text).ToStringBytes(), utf16);
+    EXPECT_TRUE(FzObject::NewString(t.Get(), text).IsString());
+    EXPECT_TRUE(FzObject::NewString(t.Get(), folvane::PdfString()).IsEmpty());
+    EXPECT_TRUE(FzObject::NewString(FzLibDoc(), read).IsEmpty());
+
+    EXPECT_EQ(FzObject::NewTextString(t.Get(), text).ToStringBytes(), utf16);
+    EXPECT_TRUE(FzObject::NewTextString(t.Get(), read).IsEmpty());
+    EXPECT_TRUE(FzObject::NewTextString(t.Get(), folvane::PdfString(std::string())).IsEmpty());
+    EXPECT_TRUE(FzObject::NewTextString(FzLibDoc(), text).IsEmpty());
+
+    // What is written reads back as the same text.
+    const std::string mixed = "Gr\xC3\xBC\xC3\x9F" "e \xE4\xB8\xAD \xF0\x9F\x98\x80 ~";
+    EXPECT_EQ(FzObject::NewTextString(t.Get(), folvane::PdfString(mixed)).ToPdfString().ToUtf8(), mixed);
 }
 
 TEST(FzObject, ArrayEditsStayInBounds)

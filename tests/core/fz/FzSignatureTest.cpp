@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
 #include "FzDocTestSupport.h"
 #include "TestLibDoc.h"
 #include "fz/FzDocument.h"
@@ -307,9 +310,8 @@ TEST(FzSignatureTest, SignedAtSaveSeenByPopplerAndChangedAfterUpdate)
         EXPECT_FALSE(sig.IsChangedSinceSigning(field));
         // A later change, appended as an update.
         doc->GetCatalog().DictPut("PageMode", FzObject::NewName(doc->GetLibDoc(), "UseNone"));
-        pdf_write_options o;
-        std::memset(&o, 0, sizeof o);
-        o.do_incremental = 1;
+        FzDocument::SaveOptions o;
+        o.incremental = true;
         std::string own;
         ASSERT_TRUE(doc->Save(own, &o));
         EXPECT_TRUE(sig.IsChangedSinceSigning(field));
@@ -400,8 +402,8 @@ TEST(FzSignatureTest, EntriesBesideTheRangeAndEditsAfterQueueingSurviveTheSave)
     ASSERT_NE(nullptr, doc);
     FzObject field = FzObject::LoadObject(doc->GetLibDoc(), 4, 0);
     FzObject value = field.DictGet("V");
-    EXPECT_EQ(14u, folvane::PdfString(value.DictGet("ContactInfo")).GetBytes().size());
-    EXPECT_EQ(1u, folvane::PdfString(value.DictGet("Cert")).GetBytes().size());
+    EXPECT_EQ(14u, value.DictGet("ContactInfo").ToPdfString().GetBytes().size());
+    EXPECT_EQ(1u, value.DictGet("Cert").ToPdfString().GetBytes().size());
     EXPECT_EQ("UseNone", doc->GetCatalog().DictGet("PageMode").ToName());
     const std::vector<long long> br = ByteRangeOf(field);
     ASSERT_EQ(4u, br.size());

@@ -2,7 +2,11 @@
 
 #include <vector>
 
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
 #include "TestLibDoc.h"
+#include "fz/FzLibCast.h"
 #include "fz/FzStrokeState.h"
 
 using namespace folvane;
@@ -15,7 +19,7 @@ TEST(FzStrokeStateTest, AllCapsFollowTheLineCapAndLongDashArraysAreKept)
         dashes.push_back(static_cast<float>(i + 1));
     FzStrokeState stroke(t.ctx(), 1, 2, 3.5f, 4, 5, dashes);
     ASSERT_TRUE(stroke.IsValid());
-    const fz_stroke_state* s = stroke.Get();
+    const fz_stroke_state* s = FzLibCast(stroke.Get());
     EXPECT_EQ(FZ_LINECAP_ROUND, s->start_cap);
     EXPECT_EQ(FZ_LINECAP_ROUND, s->dash_cap);
     EXPECT_EQ(FZ_LINECAP_ROUND, s->end_cap);
@@ -30,7 +34,7 @@ TEST(FzStrokeStateTest, AllCapsFollowTheLineCapAndLongDashArraysAreKept)
 
     FzStrokeState plain(t.ctx(), 0, 0, 1, 10, 0, {});
     ASSERT_TRUE(plain.IsValid());
-    EXPECT_EQ(0, plain.Get()->dash_len);
+    EXPECT_EQ(0, FzLibCast(plain.Get())->dash_len);
     EXPECT_FALSE(FzStrokeState(nullptr, 0, 0, 1, 10, 0, {}).IsValid());
 }
 
@@ -64,7 +68,7 @@ TEST(FzStrokeStateTest, CapsAndJoinsOutsidePdfsRangeDrawAsTheDefault)
     for (int value : {-1, 3, 5, 1000}) {
         FzStrokeState stroke(t.ctx(), value, value, 1, 10, 0, {});
         ASSERT_TRUE(stroke.IsValid());
-        EXPECT_EQ(FZ_LINECAP_BUTT, stroke.Get()->start_cap) << value;
-        EXPECT_EQ(FZ_LINEJOIN_MITER, stroke.Get()->linejoin) << value;
+        EXPECT_EQ(FZ_LINECAP_BUTT, FzLibCast(stroke.Get())->start_cap) << value;
+        EXPECT_EQ(FZ_LINEJOIN_MITER, FzLibCast(stroke.Get())->linejoin) << value;
     }
 }

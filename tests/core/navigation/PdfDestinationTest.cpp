@@ -2,21 +2,18 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
-#include "TestLibDoc.h"
-#include "fz/FzObject.h"
 #include "navigation/PdfDestination.h"
 
-using folvane::FzObject;
 using folvane::PdfDestination;
 using folvane::PdfString;
 
 TEST(PdfDestination, NamedDestinationStartsWithoutTarget)
 {
-    TestLibDoc t;
     // A string name as read from a file: kept as bytes, decoded into the text name.
     const char raw[] = "\xFE\xFF\x00S\x00" "1";
-    const PdfString read(FzObject::NewString(t.Get(), raw, 6));
+    const PdfString read(std::vector<char>(raw, raw + 6));
     PdfDestination dest(true, read);
     EXPECT_TRUE(dest.local);
     EXPECT_EQ(dest.pageObjectNumber, 0);

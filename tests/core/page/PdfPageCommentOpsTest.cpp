@@ -120,7 +120,7 @@ TEST(PdfPageCommentOpsTest, AddUndoRedoKeepsTheObject)
     EXPECT_EQ((std::vector<int>{4, added}), ElementNumbers(*page));
     const FzObject dict = FzObject::LoadObject(page->GetDictionary().GetDocument(), added, 0);
     EXPECT_EQ("Square", dict.DictGet("Subtype").ToName());
-    EXPECT_EQ("first", PdfString(dict.DictGet("Contents")).ToUtf8());
+    EXPECT_EQ("first", dict.DictGet("Contents").ToPdfString().ToUtf8());
     // The square got its popup, listed after it.
     const int popup = dict.DictGet("Popup").GetObjectNumber();
     EXPECT_GT(popup, 0);
@@ -171,10 +171,10 @@ TEST(PdfPageCommentOpsTest, UpdateIsOneStepAndFailureLeavesNone)
     d.subject.clear();
     ASSERT_TRUE(page->UpdateComment(d, true));
     const FzObject dict = page->GetAnnotManager()->FindAnnot(4)->GetDictionary();
-    EXPECT_EQ("new", PdfString(dict.DictGet("Contents")).ToUtf8());
+    EXPECT_EQ("new", dict.DictGet("Contents").ToPdfString().ToUtf8());
     // Empty author and subject leave the keys as they were; M is always rewritten.
-    EXPECT_EQ("Ann", PdfString(dict.DictGet("T")).ToUtf8());
-    EXPECT_EQ("S", PdfString(dict.DictGet("Subj")).ToUtf8());
+    EXPECT_EQ("Ann", dict.DictGet("T").ToPdfString().ToUtf8());
+    EXPECT_EQ("S", dict.DictGet("Subj").ToPdfString().ToUtf8());
     EXPECT_FALSE(dict.DictGet("M").IsEmpty());
 
     ASSERT_EQ(1u, undo->GetUndoCount());
@@ -186,9 +186,9 @@ TEST(PdfPageCommentOpsTest, UpdateIsOneStepAndFailureLeavesNone)
     EXPECT_EQ(d.id, last->commentId);
 
     ASSERT_EQ(1, undo->Undo());
-    EXPECT_EQ("old", PdfString(dict.DictGet("Contents")).ToUtf8());
+    EXPECT_EQ("old", dict.DictGet("Contents").ToPdfString().ToUtf8());
     ASSERT_EQ(1, undo->Redo());
-    EXPECT_EQ("new", PdfString(dict.DictGet("Contents")).ToUtf8());
+    EXPECT_EQ("new", dict.DictGet("Contents").ToPdfString().ToUtf8());
 }
 
 TEST(PdfPageCommentOpsTest, DeleteRecordsOnlyWhatTheListShowed)

@@ -6,18 +6,26 @@
 #include "FzDocTestSupport.h"
 #include "ImageTestSupport.h"
 #include "TestLibDoc.h"
+#include "fz/FzColorSpace.h"
 #include "fz/FzImage.h"
 #include "fz/FzObject.h"
 #include "fz/FzRaster.h"
 #include "types/PdfBitmap.h"
 #include "resources/PdfImage.h"
 
+using folvane::FzColorSpace;
 using folvane::FzObject;
 using folvane::FzRaster;
 using folvane::PdfBitmap;
 using folvane::PdfImage;
 
 namespace {
+
+// The library's name of the image's colour space: "DeviceRGB" for its device RGB space.
+std::string SpaceOf(const TestLibDoc& t, const fz_image* image)
+{
+    return FzColorSpace::Name(t.ctx(), FzRaster::ImageColorSpace(image));
+}
 
 // A bitmap over a copy of the given rows, `stride` bytes apart; released at scope end.
 class TestBitmap {
@@ -84,9 +92,9 @@ TEST_F(PdfImageTest, RgbaBitmapRoundTripsWithItsAlphaAsSeparateMask)
     ASSERT_TRUE(image.LoadBitmap(t.Get(), bitmap.Get()));
     EXPECT_TRUE(image.IsValid());
     EXPECT_EQ(image.GetWidth(), 2);
-    EXPECT_EQ(FzRaster::ImageColorSpace(image.GetLibraryImage()), fz_device_rgb(t.ctx()));
+    EXPECT_EQ(SpaceOf(t, image.GetLibraryImage()), "DeviceRGB");
     ASSERT_NE(image.GetMaskImage(), nullptr);
-    EXPECT_EQ(FzRaster::ImageColorSpace(image.GetMaskImage()), fz_device_gray(t.ctx()));
+    EXPECT_EQ(SpaceOf(t, image.GetMaskImage()), "DeviceGray");
     EXPECT_EQ(imagetest::PixmapColours(t.ctx(), image.GetMaskPixmap()),
               (std::vector<unsigned char>{255, 128, 0, 64}));
     // The colour image itself carries no alpha.
@@ -107,18 +115,18 @@ TEST_F(PdfImageTest, BitmapFormatsGiveTheirColourSpaceAndPackedSamples)
         uint32_t format;
         int bpp;
         std::vector<unsigned char> pixel; // one pixel, repeated over a 3 x 2 bitmap
-        fz_colorspace* (*space)(fz_context*);
+        const char* space; // the library's name of the image's colour space
         std::vector<unsigned char> samples; // decoded colour samples of one pixel
         std::vector<unsigned char> rgba;    // one pixel of ToBitmap
         bool mask;
     };
     const std::vector<Case> cases = {
-        {"gray", 2, 1, {77}, fz_device_gray, {77}, {77, 77, 77, 255}, false},
-        {"gray alpha", 3, 2, {77, 200}, fz_device_gray, {77}, {77, 77, 77, 200}, true},
-        {"rgb", 4, 4, {1, 2, 3, 9}, fz_device_rgb, {1, 2, 3}, {1, 2, 3, 255}, false},
+        {"gray", 2, 1, {77}, "DeviceGray", {77}, {77, 77, 77, 255}, false},
+        {"gray alpha", 3, 2, {77, 200}, "DeviceGray", {77}, {77, 77, 77, 200}, true},
+        {"rgb", 4, 4, {1, 2, 3, 9}, "DeviceRGB", {1, 2, 3}, {1, 2, 3, 255}, false},
         // BGR bytes stay in their order under a BGR colour space.
-        {"bgr", 6, 4, {250, 5, 6, 9}, fz_device_bgr, {250, 5, 6}, {6, 5, 250, 255}, false},
-        {"bgra", 7, 4, {250, 5, 6, 33}, fz_device_bgr, {250, 5, 6}, {6, 5, 250, 33}, true},
+        {"bgr", 6, 4, {250, 5, 6, 9}, "DeviceBGR", {250, 5, 6}, {6, 5, 250, 255}, false},
+        {"bgra", 7, 4, {250, 5, 6, 33}, "DeviceBGR", {250, 5, 6}, {6, 5, 250, 33}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,7 +142,7 @@ TEST_F(PdfImageTest, BitmapFormatsGiveTheirColourSpaceAndPackedSamples)
         ASSERT_TRUE(bitmap.Ok());
         PdfImage image;
         ASSERT_TRUE(image.LoadBitmap(t.Get(), bitmap.Get()));
-        EXPECT_EQ(FzRaster::ImageColorSpace(image.GetLibraryImage()), c.space(t.ctx()));
+        EXPECT_EQ(SpaceOf(t, image.GetLibraryImage()), c.space);
         EXPECT_EQ(image.GetMaskImage() != nullptr, c.mask);
         std::vector<unsigned char> want;
         for (int i = 0; i < 6; ++i)
@@ -171,14 +179,14 @@ TEST_F(PdfImageTest, JpegImagesTakeTheGivenSizeAndTheirHeaderColourSpace)
         const char* name;
         int components;
         bool adobe;
-        fz_colorspace* (*space)(fz_context*);
+        const char* space; // the library's name of the image's colour space
         bool inverted;
     };
     const std::vector<Case> cases = {
-        {"gray", 1, false, fz_device_gray, false},
-        {"rgb", 3, false, fz_device_rgb, false},
-        {"adobe cmyk", 4, true, fz_device_cmyk, true},
-        {"plain cmyk", 4, false, fz_device_cmyk, false},
+        {"gray", 1, false, "DeviceGray", false},
+        {"rgb", 3, false, "DeviceRGB", false},
+        {"adobe cmyk", 4, true, "DeviceCMYK", true},
+        {"plain cmyk", 4, false, "DeviceCMYK", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,7 +196,7 @@ TEST_F(PdfImageTest, JpegImagesTakeTheGivenSizeAndTheirHeaderColourSpace)
         ASSERT_TRUE(image.LoadJpeg(t.Get(), reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size(), 16, 4));
         EXPECT_EQ(image.GetWidth(), 16);
         EXPECT_EQ(image.GetHeight(), 4);
-        EXPECT_EQ(FzRaster::ImageColorSpace(image.GetLibraryImage()), c.space(t.ctx()));
+        EXPECT_EQ(SpaceOf(t, image.GetLibraryImage()), c.space);
         EXPECT_EQ(HasInvertedDecode(image), c.inverted);
         // Loading keeps the object id.
         EXPECT_EQ(image.GetObjectNumber(), 5);
@@ -198,7 +206,7 @@ TEST_F(PdfImageTest, JpegImagesTakeTheGivenSizeAndTheirHeaderColourSpace)
     const unsigned char junk[4] = {1, 2, 3, 4};
     // Unreadable headers fall back to RGB; missing data or sizes make nothing.
     ASSERT_TRUE(image.LoadJpeg(t.Get(), junk, sizeof junk, 2, 2));
-    EXPECT_EQ(FzRaster::ImageColorSpace(image.GetLibraryImage()), fz_device_rgb(t.ctx()));
+    EXPECT_EQ(SpaceOf(t, image.GetLibraryImage()), "DeviceRGB");
     EXPECT_FALSE(image.LoadJpeg(t.Get(), nullptr, 0, 2, 2));
     EXPECT_FALSE(image.LoadJpeg(t.Get(), junk, sizeof junk, 0, 2));
     EXPECT_FALSE(image.IsValid());
@@ -331,7 +339,7 @@ TEST_F(PdfImageTest, JpxDataIsKeptAndStoredAsIs)
     ASSERT_TRUE(image.LoadJpx(t.Get(), reinterpret_cast<const unsigned char*>(jpx.data()), jpx.size(), 7, 3));
     EXPECT_EQ(image.GetWidth(), 7);
     EXPECT_EQ(image.GetHeight(), 3);
-    EXPECT_EQ(FzRaster::ImageColorSpace(image.GetLibraryImage()), fz_device_rgb(t.ctx()));
+    EXPECT_EQ(SpaceOf(t, image.GetLibraryImage()), "DeviceRGB");
     EXPECT_FALSE(HasInvertedDecode(image));
     ASSERT_TRUE(image.EnsureObjectNumber());
     FzObject ref = FzObject::NewIndirect(t.Get(), image.GetObjectNumber(), image.GetGeneration());

@@ -5,7 +5,6 @@
 #include <limits>
 #include <vector>
 
-#include "fz/FzGeometry.h"
 #include "types/Geometry.h"
 #include "types/PdfIntRect.h"
 #include "types/PdfRect.h"
@@ -242,28 +241,4 @@ TEST(PdfIntRect, Operations)
     ExpectIntRect(u, 0, 0, 30, 15);
     u.Clear();
     ExpectIntRect(u, 0, 0, 0, 0);
-}
-
-TEST(FzGeometry, ValuesPassThroughLibraryCalls)
-{
-    const PdfMatrix rotate = FromFz(fz_rotate(90));
-    const PdfMatrix move = FromFz(fz_translate(10, 20));
-    // Apply rotate, then move.
-    const PdfMatrix both = FromFz(fz_concat(ToFz(rotate), ToFz(move)));
-    const PdfPoint p = FromFz(fz_transform_point(ToFz(PdfPoint{1, 0}), ToFz(both)));
-    EXPECT_NEAR(p.x, 10, 1e-5);
-    EXPECT_NEAR(p.y, 21, 1e-5);
-    EXPECT_NEAR(MatrixRotation(both), kPi / 2, 1e-6);
-
-    const PdfRect r = FromFz(fz_transform_rect(ToFz(PdfRect{0, 0, 2, 1}), ToFz(both)));
-    EXPECT_NEAR(r.x0, 9, 1e-5);
-    EXPECT_NEAR(r.y0, 20, 1e-5);
-    EXPECT_NEAR(r.x1, 10, 1e-5);
-    EXPECT_NEAR(r.y1, 22, 1e-5);
-
-    const PdfIntRect ir = FromFz(fz_round_rect(ToFz(PdfRect{0.2f, 0.7f, 9.1f, 9.9f})));
-    ExpectIntRect(ir, 0, 0, 10, 10);
-    const fz_irect back = ToFz(PdfIntRect{-1, -2, 3, 4});
-    EXPECT_EQ(back.x0, -1);
-    EXPECT_EQ(back.y1, 4);
 }

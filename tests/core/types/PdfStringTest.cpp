@@ -4,12 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "TestLibDoc.h"
-#include "fz/FzObject.h"
 #include "types/PdfString.h"
 
 using folvane::EncodeUtf8CodePoint;
-using folvane::FzObject;
 using folvane::PdfObject;
 using folvane::PdfString;
 
@@ -37,9 +34,9 @@ std::string ToHex(const std::string& bytes)
 std::string ToHex(const std::vector<char>& bytes) { return ToHex(std::string(bytes.begin(), bytes.end())); }
 
 // A string as read from a file: raw bytes, no text.
-PdfString FromBytes(const TestLibDoc& t, const std::string& bytes)
+PdfString FromBytes(const std::string& bytes)
 {
-    return PdfString(FzObject::NewString(t.Get(), bytes.data(), static_cast<int>(bytes.size())));
+    return PdfString(std::vector<char>(bytes.begin(), bytes.end()));
 }
 
 } // namespace
@@ -83,10 +80,9 @@ TEST(PdfString, DecodesTextStrings)
         {"EFBBBFC3A90042", "C3A9", "UTF-8 mark, 00 ends the text"},
         {"EFBB41", "C3AFC2BB41", "incomplete mark"},
     };
-    TestLibDoc t;
     for (const Case& c : cases) {
         const std::string expect = FromHex(c.utf8);
-        const PdfString s = FromBytes(t, FromHex(c.bytes));
+        const PdfString s = FromBytes(FromHex(c.bytes));
         EXPECT_EQ(ToHex(s.ToUtf8()), ToHex(expect)) << c.what << " (" << c.bytes << ")";
         // Decoding leaves the object alone.
         EXPECT_TRUE(s.GetText().empty());
@@ -96,9 +92,7 @@ TEST(PdfString, DecodesTextStrings)
 
 TEST(PdfString, ConstructionAndSize)
 {
-    TestLibDoc t;
-    EXPECT_TRUE(PdfString(FzObject::NewName(t.Get(), "Name")).GetBytes().empty());
-    EXPECT_TRUE(PdfString(FzObject()).GetBytes().empty());
+    EXPECT_TRUE(PdfString(std::vector<char>()).GetBytes().empty());
     EXPECT_EQ(PdfString().GetSize(), 0u);
     EXPECT_EQ(PdfString().ToUtf8(), "");
 
@@ -107,7 +101,7 @@ TEST(PdfString, ConstructionAndSize)
     EXPECT_EQ(text.ToUtf8(), "H\xC3\xA9");
     EXPECT_TRUE(text.GetBytes().empty());
 
-    PdfString read = FromBytes(t, FromHex("FEFF00410042"));
+    PdfString read = FromBytes(FromHex("FEFF00410042"));
     EXPECT_EQ(read.GetSize(), 6u);
     read.GetCodePoints();
     EXPECT_EQ(read.GetText(), "AB");
@@ -150,8 +144,7 @@ TEST(PdfString, CodePoints)
         EXPECT_EQ(s.GetCodePoints(), c.points) << c.utf8;
     }
 
-    TestLibDoc t;
-    PdfString read = FromBytes(t, FromHex("FEFF0041D83DDE00"));
+    PdfString read = FromBytes(FromHex("FEFF0041D83DDE00"));
     EXPECT_EQ(read.GetCodePoints(), (std::vector<int>{0x41, 0x1F600}));
     EXPECT_EQ(read.GetText(), "A\xF0\x9F\x98\x80");
 }
@@ -167,38 +160,33 @@ TEST(PdfString, EncodeTextWritesUtf16BigEndian)
         {std::string("A\0B", 3), "FEFF0041"},
         {"\xF4\x90\x80\x80", "FEFFFFFD"}, // beyond U+10FFFF: no surrogate pair names it
     };
-    TestLibDoc t;
-    for (const Case& c : cases) {
-        FzObject obj = PdfString(c.text).EncodeText(t.Get());
-        ASSERT_TRUE(obj.IsString()) << ToHex(c.text);
-        EXPECT_EQ(ToHex(obj.ToStringBytes()), c.bytes) << ToHex(c.text);
-    }
-    EXPECT_TRUE(PdfString(std::string()).EncodeText(t.Get()).IsEmpty());
-    EXPECT_TRUE(PdfString(std::string("\0A", 2)).EncodeText(t.Get()).IsEmpty());
-    EXPECT_TRUE(PdfString("A").EncodeText(folvane::FzLibDoc()).IsEmpty());
+    for (const Case& c : cases)
+        EXPECT_EQ(ToHex(PdfString(c.text).EncodeText()), c.bytes) << ToHex(c.text);
+    EXPECT_TRUE(PdfString(std::string()).EncodeText().empty());
+    EXPECT_TRUE(PdfString(std::string("\0A", 2)).EncodeText().empty());
+    // Only the text is encoded: bytes read from a file are not.
+    EXPECT_TRUE(FromBytes(FromHex("41")).EncodeText().empty());
 
     // What is written reads back as the same text.
     const std::string mixed = "Gr\xC3\xBC\xC3\x9F" "e \xE4\xB8\xAD \xF0\x9F\x98\x80 ~";
-    EXPECT_EQ(PdfString(PdfString(mixed).EncodeText(t.Get())).ToUtf8(), mixed);
+    EXPECT_EQ(PdfString(PdfString(mixed).EncodeText()).ToUtf8(), mixed);
 }
 
-TEST(PdfString, ToPdfObjectKeepsBytes)
+TEST(PdfString, ToFileBytesKeepsBytes)
 {
-    TestLibDoc t;
-    const PdfString read = FromBytes(t, FromHex("48E9"));
-    EXPECT_EQ(ToHex(read.ToPdfObject(t.Get()).ToStringBytes()), "48E9");
+    const PdfString read = FromBytes(FromHex("48E9"));
+    EXPECT_EQ(ToHex(read.ToFileBytes()), "48E9");
     // Even plain ASCII text goes out as UTF-16BE.
-    EXPECT_EQ(ToHex(PdfString(std::string("Hi")).ToPdfObject(t.Get()).ToStringBytes()), "FEFF00480069");
-    EXPECT_TRUE(PdfString().ToPdfObject(t.Get()).IsEmpty());
+    EXPECT_EQ(ToHex(PdfString(std::string("Hi")).ToFileBytes()), "FEFF00480069");
+    EXPECT_TRUE(PdfString().ToFileBytes().empty());
 }
 
 TEST(PdfString, IsEqual)
 {
-    TestLibDoc t;
-    const PdfString bytesA = FromBytes(t, FromHex("FEFF0041"));
-    const PdfString bytesA2 = FromBytes(t, FromHex("FEFF0041"));
-    const PdfString plainA = FromBytes(t, FromHex("41"));
-    const PdfString bytesAB = FromBytes(t, FromHex("FEFF00410042"));
+    const PdfString bytesA = FromBytes(FromHex("FEFF0041"));
+    const PdfString bytesA2 = FromBytes(FromHex("FEFF0041"));
+    const PdfString plainA = FromBytes(FromHex("41"));
+    const PdfString bytesAB = FromBytes(FromHex("FEFF00410042"));
     const PdfString textA(std::string("A"));
     const PdfString textB(std::string("B"));
     const PdfString empty;

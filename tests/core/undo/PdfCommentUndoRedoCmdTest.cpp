@@ -150,7 +150,8 @@ TEST(PdfCommentUndoRedoCmdTest, UpdatesOnAPageNoLongerLoadedReportNothing)
     EXPECT_FALSE(doc->GetUndoRedoManager()->CanUndo());
     EXPECT_FALSE(doc->GetUndoRedoManager()->CanRedo());
     // The text written stays: nothing was undone.
-    EXPECT_EQ("changed", PdfString(FzObject::LoadObject(doc->GetLibraryDocument(), 4, 0).DictGet("Contents")).ToUtf8());
+    EXPECT_EQ("changed",
+              FzObject::LoadObject(doc->GetLibraryDocument(), 4, 0).DictGet("Contents").ToPdfString().ToUtf8());
 }
 
 TEST(PdfCommentUndoRedoCmdTest, StateReplyKeepsItsObjectNumber)
@@ -174,7 +175,7 @@ TEST(PdfCommentUndoRedoCmdTest, StateReplyKeepsItsObjectNumber)
     const FzObject dict = FzObject::LoadObject(doc->GetLibraryDocument(), number, 0);
     EXPECT_EQ(30, dict.DictGet("F").ToInt());
     EXPECT_TRUE(dict.DictGet("StateModel").IsString());
-    EXPECT_EQ("Accepted", PdfString(dict.DictGet("State")).ToUtf8());
+    EXPECT_EQ("Accepted", dict.DictGet("State").ToPdfString().ToUtf8());
     // A reply is no comment of its own.
     EXPECT_EQ((std::vector<int>{4, 5, 6}), ElementNumbers(*page));
 

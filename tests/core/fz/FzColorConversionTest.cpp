@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "TestLibDoc.h"
+#include "fz/FzColorSpace.h"
 #include "fz/FzObject.h"
 #include "types/PdfColor.h"
 
 extern char** environ;
 
+using folvane::FzColorSpace;
 using folvane::FzObject;
 using folvane::PdfColor;
 
@@ -89,59 +91,61 @@ bool ReadPpm(const std::string& path, int& width, int& height, std::vector<unsig
 
 } // namespace
 
-TEST(PdfColor, EmptyAndUnconvertibleColours)
+TEST(FzColorConversion, EmptyAndUnconvertibleColours)
 {
     TestLibDoc t;
     const PdfColor empty;
-    EXPECT_TRUE(empty.ToPdfArray(t.Get()).IsEmpty());
-    EXPECT_TRUE(empty.ToRgb(t.Get()).empty());
-    EXPECT_TRUE(PdfColor(std::vector<float>{0.5f, 0.5f}).ToRgb(t.Get()).empty());
-    EXPECT_TRUE(PdfColor(std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f, 0.5f}).ToRgb(t.Get()).empty());
-    EXPECT_TRUE(PdfColor(1, 0, 0).ToRgb(folvane::FzLibDoc()).empty());
+    EXPECT_TRUE(FzObject::NewColor(t.Get(), empty).IsEmpty());
+    EXPECT_TRUE(FzColorSpace::DeviceToRgb(t.ctx(), empty).empty());
+    EXPECT_TRUE(FzColorSpace::DeviceToRgb(t.ctx(), PdfColor(std::vector<float>{0.5f, 0.5f})).empty());
+    EXPECT_TRUE(
+        FzColorSpace::DeviceToRgb(t.ctx(), PdfColor(std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f, 0.5f})).empty());
+    EXPECT_TRUE(FzColorSpace::DeviceToRgb(nullptr, PdfColor(1, 0, 0)).empty());
 }
 
-TEST(PdfColor, ReadsArraysOfAnyLength)
+TEST(FzColorConversion, ReadsArraysOfAnyLength)
 {
     TestLibDoc t;
     FzObject pair = FzObject::NewArray(t.Get(), 2);
     pair.ArrayPush(FzObject::NewInt(t.Get(), 1));
     pair.ArrayPush(FzObject::NewReal(t.Get(), 0.5f));
-    EXPECT_EQ(PdfColor::FromPdfArray(pair), PdfColor(std::vector<float>{1, 0.5f}));
+    EXPECT_EQ(pair.ToColor(), PdfColor(std::vector<float>{1, 0.5f}));
 
     FzObject mixed = FzObject::NewArray(t.Get(), 3);
     mixed.ArrayPush(FzObject::NewInt(t.Get(), 1));
     mixed.ArrayPush(FzObject::NewName(t.Get(), "Red"));
     mixed.ArrayPush(FzObject::NewInt(t.Get(), 0));
-    EXPECT_EQ(PdfColor::FromPdfArray(mixed), PdfColor(1, 0, 0));
+    EXPECT_EQ(mixed.ToColor(), PdfColor(1, 0, 0));
 
-    EXPECT_TRUE(PdfColor::FromPdfArray(FzObject::NewName(t.Get(), "DeviceRGB")).empty());
-    EXPECT_TRUE(PdfColor::FromPdfArray(FzObject::NewDict(t.Get(), 1)).empty());
-    EXPECT_TRUE(PdfColor::FromPdfArray(FzObject::NewArray(t.Get(), 1)).empty());
-    EXPECT_TRUE(PdfColor::FromPdfArray(FzObject()).empty());
+    EXPECT_TRUE(FzObject::NewName(t.Get(), "DeviceRGB").ToColor().empty());
+    EXPECT_TRUE(FzObject::NewDict(t.Get(), 1).ToColor().empty());
+    EXPECT_TRUE(FzObject::NewArray(t.Get(), 1).ToColor().empty());
+    EXPECT_TRUE(FzObject().ToColor().empty());
 }
 
-TEST(PdfColor, WritesArraysOfReals)
+TEST(FzColorConversion, WritesArraysOfReals)
 {
     TestLibDoc t;
     const PdfColor cmyk(std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f});
-    FzObject array = cmyk.ToPdfArray(t.Get());
+    FzObject array = FzObject::NewColor(t.Get(), cmyk);
     ASSERT_TRUE(array.IsArray());
     EXPECT_FALSE(array.IsIndirect());
     ASSERT_EQ(array.ArrayLength(), 4);
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(array.ArrayGet(i).IsReal());
-    EXPECT_EQ(PdfColor::FromPdfArray(array), cmyk);
+    EXPECT_EQ(array.ToColor(), cmyk);
 }
 
-TEST(PdfColor, ConvertsGrayAndRgb)
+TEST(FzColorConversion, ConvertsGrayAndRgb)
 {
     TestLibDoc t;
-    EXPECT_EQ(PdfColor(std::vector<float>{0.25f}).ToRgb(t.Get()), PdfColor(0.25f, 0.25f, 0.25f));
-    EXPECT_EQ(PdfColor(0.1f, 0.6f, 0.9f).ToRgb(t.Get()), PdfColor(0.1f, 0.6f, 0.9f));
+    EXPECT_EQ(FzColorSpace::DeviceToRgb(t.ctx(), PdfColor(std::vector<float>{0.25f})),
+              PdfColor(0.25f, 0.25f, 0.25f));
+    EXPECT_EQ(FzColorSpace::DeviceToRgb(t.ctx(), PdfColor(0.1f, 0.6f, 0.9f)), PdfColor(0.1f, 0.6f, 0.9f));
 }
 
 // CMYK goes through the library's device conversion: what its renderer paints for the colour.
-TEST(PdfColor, ConvertsCmykAsTheRendererPaintsIt)
+TEST(FzColorConversion, ConvertsCmykAsTheRendererPaintsIt)
 {
     const std::vector<PdfColor> colors = {
         PdfColor(std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f}),
@@ -151,7 +155,7 @@ TEST(PdfColor, ConvertsCmykAsTheRendererPaintsIt)
         PdfColor(std::vector<float>{0.5f, 0.5f, 0.5f, 0.5f}),
         PdfColor(std::vector<float>{0, 0, 0, 0}),
     };
-    const std::string dir = std::string(TAVRIN_TEST_TMP) + "/PdfColorTest";
+    const std::string dir = std::string(TAVRIN_TEST_TMP) + "/FzColorConversionTest";
     ASSERT_EQ(RunProgram({"mkdir", "-p", dir}), 0);
     const std::string pdf = dir + "/cmyk.pdf";
     const std::string ppm = dir + "/cmyk.ppm";
@@ -168,7 +172,7 @@ TEST(PdfColor, ConvertsCmykAsTheRendererPaintsIt)
 
     TestLibDoc t;
     for (size_t i = 0; i < colors.size(); ++i) {
-        const PdfColor rgb = colors[i].ToRgb(t.Get());
+        const PdfColor rgb = FzColorSpace::DeviceToRgb(t.ctx(), colors[i]);
         ASSERT_EQ(rgb.size(), 3u);
         const size_t at = (static_cast<size_t>(height / 2) * width + i * 10 + 5) * 3;
         for (int k = 0; k < 3; ++k)

@@ -3,14 +3,16 @@
 #include <string>
 #include <vector>
 
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
 #include "FzDocTestSupport.h"
 #include "TestLibDoc.h"
+#include "fz/FzNumberTree.h"
 #include "fz/FzObject.h"
-#include "types/NumberTree.h"
 
+using folvane::FzNumberTree;
 using folvane::FzObject;
-using folvane::NumberTreeLookup;
-using folvane::NumberTreeLookupNode;
 
 namespace {
 
@@ -54,7 +56,7 @@ std::string TextOf(const FzObject& value)
 
 } // namespace
 
-TEST(NumberTree, LeafLookups)
+TEST(FzNumberTree, LeafLookups)
 {
     TestLibDoc t;
     struct Case { const char* tree; int key; const char* found; };
@@ -81,33 +83,33 @@ TEST(NumberTree, LeafLookups)
     };
     for (const Case& c : cases) {
         FzObject root = Parse(t, c.tree);
-        FzObject found = NumberTreeLookup(root, c.key);
+        FzObject found = FzNumberTree::Lookup(root, c.key);
         if (c.found) {
             EXPECT_EQ(TextOf(found), c.found) << c.tree << " key " << c.key;
         } else {
             EXPECT_TRUE(found.IsEmpty()) << c.tree << " key " << c.key;
         }
-        EXPECT_EQ(TextOf(NumberTreeLookupNode(root, c.key)), TextOf(found));
+        EXPECT_EQ(TextOf(FzNumberTree::LookupNode(root, c.key)), TextOf(found));
     }
-    EXPECT_TRUE(NumberTreeLookup(FzObject(), 0).IsEmpty());
+    EXPECT_TRUE(FzNumberTree::Lookup(FzObject(), 0).IsEmpty());
 }
 
-TEST(NumberTree, ValuesComeBackAsStored)
+TEST(FzNumberTree, ValuesComeBackAsStored)
 {
     TestLibDoc t;
     const int label = NewObjectNumber(t);
     SetObject(t, label, "<< /S /D >>");
-    FzObject found = NumberTreeLookup(Parse(t, "<< /Nums [0 " + Ref(label) + " 1 null] >>"), 0);
+    FzObject found = FzNumberTree::Lookup(Parse(t, "<< /Nums [0 " + Ref(label) + " 1 null] >>"), 0);
     EXPECT_TRUE(found.IsIndirect());
     EXPECT_EQ(found.GetObjectNumber(), label);
     EXPECT_EQ(found.DictGet("S").ToName(), "D");
 
-    FzObject null = NumberTreeLookup(Parse(t, "<< /Nums [0 (a) 1 null] >>"), 1);
+    FzObject null = FzNumberTree::Lookup(Parse(t, "<< /Nums [0 (a) 1 null] >>"), 1);
     EXPECT_FALSE(null.IsEmpty());
     EXPECT_TRUE(null.IsNull());
 }
 
-TEST(NumberTree, CyclicKidsTerminate)
+TEST(FzNumberTree, CyclicKidsTerminate)
 {
     TestLibDoc t;
     // a -> b -> (a, c): b leads back to its parent before reaching the leaf.
@@ -117,15 +119,15 @@ TEST(NumberTree, CyclicKidsTerminate)
     SetObject(t, c, "<< /Nums [3 (three)] >>");
     FzObject root = FzObject::LoadObject(t.Get(), a, 0);
     ASSERT_TRUE(root.IsDict());
-    EXPECT_EQ(TextOf(NumberTreeLookup(root, 3)), "three");
-    EXPECT_TRUE(NumberTreeLookup(root, 4).IsEmpty());
+    EXPECT_EQ(TextOf(FzNumberTree::Lookup(root, 3)), "three");
+    EXPECT_TRUE(FzNumberTree::Lookup(root, 4).IsEmpty());
 
     const int self = NewObjectNumber(t);
     SetObject(t, self, "<< /Kids [" + Ref(self) + " " + Ref(self) + "] >>");
-    EXPECT_TRUE(NumberTreeLookup(FzObject::LoadObject(t.Get(), self, 0), 1).IsEmpty());
+    EXPECT_TRUE(FzNumberTree::Lookup(FzObject::LoadObject(t.Get(), self, 0), 1).IsEmpty());
 }
 
-TEST(NumberTree, SharedKidsAreSearchedOnce)
+TEST(FzNumberTree, SharedKidsAreSearchedOnce)
 {
     TestLibDoc t;
     // Every level names the next one twice: 2^40 paths, 41 nodes.
@@ -137,11 +139,11 @@ TEST(NumberTree, SharedKidsAreSearchedOnce)
         SetObject(t, nums[i], "<< /Kids [" + Ref(nums[i + 1]) + " " + Ref(nums[i + 1]) + "] >>");
     SetObject(t, nums[levels], "<< /Nums [1 (deep)] >>");
     FzObject root = FzObject::LoadObject(t.Get(), nums[0], 0);
-    EXPECT_EQ(TextOf(NumberTreeLookup(root, 1)), "deep");
-    EXPECT_TRUE(NumberTreeLookup(root, 2).IsEmpty());
+    EXPECT_EQ(TextOf(FzNumberTree::Lookup(root, 1)), "deep");
+    EXPECT_TRUE(FzNumberTree::Lookup(root, 2).IsEmpty());
 }
 
-TEST(NumberTree, OverlyDeepChainEndsTheSearch)
+TEST(FzNumberTree, OverlyDeepChainEndsTheSearch)
 {
     TestLibDoc t;
     const int levels = 1000;
@@ -151,10 +153,10 @@ TEST(NumberTree, OverlyDeepChainEndsTheSearch)
     for (int i = 0; i < levels; ++i)
         SetObject(t, nums[i], "<< /Kids [" + Ref(nums[i + 1]) + "] >>");
     SetObject(t, nums[levels], "<< /Nums [1 (deep)] >>");
-    EXPECT_TRUE(NumberTreeLookup(FzObject::LoadObject(t.Get(), nums[0], 0), 1).IsEmpty());
+    EXPECT_TRUE(FzNumberTree::Lookup(FzObject::LoadObject(t.Get(), nums[0], 0), 1).IsEmpty());
 }
 
-TEST(NumberTree, PageLabelsOfARealFile)
+TEST(FzNumberTree, PageLabelsOfARealFile)
 {
     TestLibDoc t(fzdoctest::CorpusFile("makeindex.pdf"));
     ASSERT_NE(t.doc(), nullptr);
@@ -167,8 +169,8 @@ TEST(NumberTree, PageLabelsOfARealFile)
     ASSERT_NE(labels, nullptr);
     FzObject root(t.Get(), labels, false);
 
-    FzObject first = NumberTreeLookup(root, 0);
+    FzObject first = FzNumberTree::Lookup(root, 0);
     EXPECT_TRUE(first.IsIndirect());
     EXPECT_EQ(first.DictGet("S").ToName(), "D");
-    EXPECT_TRUE(NumberTreeLookup(root, 3).IsEmpty());
+    EXPECT_TRUE(FzNumberTree::Lookup(root, 3).IsEmpty());
 }

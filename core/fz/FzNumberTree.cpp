@@ -1,4 +1,4 @@
-#include "types/NumberTree.h"
+#include "fz/FzNumberTree.h"
 
 #include <unordered_set>
 
@@ -9,7 +9,7 @@ namespace {
 // Real trees are a few levels deep; the bound keeps a long chain of distinct nodes off the stack.
 constexpr int kMaxDepth = 64;
 
-FzObject LookupNode(const FzObject& node, int key, std::unordered_set<int>& searched, int depth)
+FzObject SearchNode(const FzObject& node, int key, std::unordered_set<int>& searched, int depth)
 {
     if (depth > kMaxDepth)
         return FzObject();
@@ -49,7 +49,7 @@ FzObject LookupNode(const FzObject& node, int key, std::unordered_set<int>& sear
             FzObject kid = kids.ArrayGet(i);
             if (!kid.IsDict())
                 continue;
-            FzObject found = LookupNode(kid, key, searched, depth + 1);
+            FzObject found = SearchNode(kid, key, searched, depth + 1);
             if (!found.IsEmpty())
                 return found;
         }
@@ -110,7 +110,7 @@ void FloorNode(const FzObject& node, int key, std::unordered_set<int>& searched,
 
 } // namespace
 
-FzObject NumberTreeLookupFloor(const FzObject& root, int key, int* foundKey)
+FzObject FzNumberTree::LookupFloor(const FzObject& root, int key, int* foundKey)
 {
     std::unordered_set<int> searched;
     Floor best;
@@ -120,16 +120,16 @@ FzObject NumberTreeLookupFloor(const FzObject& root, int key, int* foundKey)
     return best.found ? best.value : FzObject();
 }
 
-FzObject NumberTreeLookupNode(const FzObject& node, int key)
+FzObject FzNumberTree::LookupNode(const FzObject& node, int key)
 {
     std::unordered_set<int> searched;
-    return LookupNode(node, key, searched, 0);
+    return SearchNode(node, key, searched, 0);
 }
 
-FzObject NumberTreeLookup(const FzObject& root, int key)
+FzObject FzNumberTree::Lookup(const FzObject& root, int key)
 {
     FzObject node = root;
-    return NumberTreeLookupNode(node, key);
+    return LookupNode(node, key);
 }
 
 } // namespace folvane

@@ -635,8 +635,17 @@ TEST(ProgramProcess, UsageDataGoesOnlyWhereTheDeploymentSendsIt)
         // The launch report has run once its version marker is there.
         ASSERT_TRUE(WaitUntil([&] { return QFile::exists(sandbox.Path(QStringLiteral("cache/version.data"))); }));
         const bool sends = c.deployment == Complete && c.settingOn;
+        // Both services are reached (GA may send more than one event first).
+        const auto reached = [&](const char* path) {
+            for (const trbase_test::HttpRequestRecord &request : server.requests()) {
+                if (request.target.startsWith(path))
+                    return true;
+            }
+            return false;
+        };
         if (sends) {
-            ASSERT_TRUE(WaitUntil([&] { return server.requests().size() >= 2; })) << server.requests().size();
+            ASSERT_TRUE(WaitUntil([&] { return reached("/mp/collect") && reached("/log/v1/api/report"); }))
+                << server.requests().size();
         } else {
             // Whatever would have gone out has had its chance to arrive.
             QTest::qWait(2000);

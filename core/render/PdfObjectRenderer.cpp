@@ -218,15 +218,7 @@ int PdfObjectRenderer::RenderPage(PdfPage* page, PdfBitmap* bitmap, const PdfInt
 {
     if (!Begin(page, bitmap, rect))
         return 0;
-    m_cancel = cancel;
-    m_client = client;
-    m_page = page;
-    if (m_document) {
-        PdfOptionalContent* content = m_document->GetOptionalContent();
-        if (content && content->HasOCProperties())
-            m_ocContext = new PdfOCContext(content, printing ? 1 : 0);
-    }
-    const PdfMatrix M = Concat(Concat(page->GetRotatedMatrix(), page->GetDeviceMatrix()), view);
+    const PdfMatrix M = StartPage(page, view, printing, cancel, client);
     PdfMatrix inverse;
     if (Invert(M, &inverse)) {
         if (rect.x0 == rect.x1 || rect.y0 == rect.y1) {
@@ -245,13 +237,9 @@ int PdfObjectRenderer::RenderPage(PdfPage* page, PdfBitmap* bitmap, const PdfInt
     return 1;
 }
 
-int PdfObjectRenderer::RenderStoredPage(PdfPage* page, PdfBitmap* bitmap, const PdfIntRect& rect, bool drawComments,
-                                        const PdfMatrix& view, bool printing, const int32_t* cancel,
-                                        PdfRenderClient* client)
+PdfMatrix PdfObjectRenderer::StartPage(PdfPage* page, const PdfMatrix& view, bool printing, const int32_t* cancel,
+                                       PdfRenderClient* client)
 {
-    FzPage* fzPage = page ? page->GetFzPage() : nullptr;
-    if (!fzPage || !Begin(page, bitmap, rect))
-        return 0;
     m_cancel = cancel;
     m_client = client;
     m_page = page;
@@ -260,7 +248,17 @@ int PdfObjectRenderer::RenderStoredPage(PdfPage* page, PdfBitmap* bitmap, const 
         if (content && content->HasOCProperties())
             m_ocContext = new PdfOCContext(content, printing ? 1 : 0);
     }
-    const PdfMatrix M = Concat(Concat(page->GetRotatedMatrix(), page->GetDeviceMatrix()), view);
+    return Concat(Concat(page->GetRotatedMatrix(), page->GetDeviceMatrix()), view);
+}
+
+int PdfObjectRenderer::RenderStoredPage(PdfPage* page, PdfBitmap* bitmap, const PdfIntRect& rect, bool drawComments,
+                                        const PdfMatrix& view, bool printing, const int32_t* cancel,
+                                        PdfRenderClient* client)
+{
+    FzPage* fzPage = page ? page->GetFzPage() : nullptr;
+    if (!fzPage || !Begin(page, bitmap, rect))
+        return 0;
+    const PdfMatrix M = StartPage(page, view, printing, cancel, client);
     // The stop is asked before every drawing call, the first one included, as the walk asks
     // before every object.
     PdfMatrix inverse;

@@ -109,6 +109,10 @@ public:
     void ResolveRenderColor(const PdfPageObject& object, bool fill, PdfRenderColor* out) const;
 
 private:
+    // The state one page's drawing starts from (stop checks, optional content); returns the
+    // page-to-bitmap matrix.
+    PdfMatrix StartPage(PdfPage* page, const PdfMatrix& view, bool printing, const int32_t* cancel,
+                        PdfRenderClient* client);
     friend class PdfClipScope;
 
     // What BeginTransparency opened: everything above `depth`, and the transfer tables to

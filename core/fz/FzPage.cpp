@@ -586,18 +586,9 @@ int FzPage::RemoveCommentAnnots()
 
 FzObject FzPage::ClonePageObject() const
 {
-    if (m_pageDict.IsEmpty())
-        return FzObject();
-    const FzLibDoc d = GetDocument();
-    FzObject copy = FzObject::CopyDict(d, m_pageDict);
-    if (copy.IsEmpty())
-        return FzObject();
-    FzObject ref = FzObject::AddObject(d, copy);
-    if (ref.IsEmpty())
-        return FzObject();
-    CopyContentsAsOneStream(m_pageDict, ref);
-    CopyResourcesWithXObjects(m_pageDict, ref);
-    CopyAnnotations(m_pageDict, ref);
+    FzObject ref = ClonePageObjectSharingContents();
+    if (!ref.IsEmpty())
+        CopyContentsAsOneStream(m_pageDict, ref);
     return ref;
 }
 

@@ -308,6 +308,14 @@ PdfFont PdfPageObjectHolder::GetDefaultFont(uint32_t codePoint)
     return FontForDictionary(cache->GetDefaultFontEntry(codePoint).dictionary);
 }
 
+PdfFont PdfPageObjectHolder::GetFontShowing(const std::string& fontName, uint32_t codePoint)
+{
+    PdfFontCache* cache = m_document ? m_document->GetFontCache() : nullptr;
+    if (!cache)
+        return PdfFont();
+    return FontForDictionary(cache->GetFontEntryShowing(fontName, codePoint).dictionary);
+}
+
 PdfFont PdfPageObjectHolder::FontForDictionary(const FzObject& fontDict)
 {
     if (fontDict.IsEmpty())

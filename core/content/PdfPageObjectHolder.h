@@ -141,6 +141,9 @@ public:
     // when the document has none that can.
     PdfFont GetFont(const std::string& fontName, uint32_t codePoint);
     PdfFont GetDefaultFont(uint32_t codePoint);
+    // The first of the named font, the default font and a face of the machine that shows the
+    // code point (PdfFontCache::GetFontEntryShowing), registered here; empty when none does.
+    PdfFont GetFontShowing(const std::string& fontName, uint32_t codePoint);
     // By the key a font was imported under: the own Font resource when the number is this
     // holder's, else the font list's entry with that source number and name.
     PdfFont FindFontByKey(int32_t number, const std::string& name) const;

@@ -2,7 +2,9 @@
 
 #include <iterator>
 
+#include "resources/PdfFontFileInfo.h"
 #include "resources/PdfFontService.h"
+#include "resources/PdfUnicodeGlyphBlocks.h"
 
 namespace folvane {
 
@@ -159,6 +161,48 @@ PdfFontEntry PdfFontCache::GetEntry(const std::string* fontName, uint32_t codePo
     else
         CreateStandardFont(entry);
     return entry;
+}
+
+PdfFontEntry PdfFontCache::GetFallbackFontEntry(uint32_t codePoint)
+{
+    PdfFontEntry entry;
+    const PdfGlyphBlock* block = PdfUnicodeGlyphBlocks::ForCodePoint(codePoint);
+    PdfFontFileInfo face;
+    if (!m_document.IsValid() || !block || !PdfFontService::Instance().FindSystemFontForCodePoint(codePoint, &face))
+        return entry;
+    entry.cid = false;
+    entry.fontName = face.name;
+    entry.encoding = "WinAnsiEncoding";
+    entry.glyphBlock = block;
+    // Named, so that the face must show the character for the font to be kept.
+    const std::string requested = face.name;
+    if (!CreateSimpleFont(&requested, codePoint, entry))
+        entry.dictionary = FzObject();
+    return entry;
+}
+
+PdfFontEntry PdfFontCache::GetFontEntryShowing(const std::string& fontName, uint32_t codePoint)
+{
+    auto shows = [codePoint](const PdfFontEntry& entry) {
+        if (entry.dictionary.IsEmpty())
+            return false;
+        const FzFont font(entry.dictionary, FzObject(), std::string());
+        uint32_t code = 0;
+        return font.HasLibraryFont() && font.UnicodeToCharCode(static_cast<int32_t>(codePoint), &code) > 0;
+    };
+    PdfFontEntry entry;
+    if (!fontName.empty()) {
+        entry = GetFontEntry(fontName, codePoint);
+        if (shows(entry))
+            return entry;
+    }
+    entry = GetDefaultFontEntry(codePoint);
+    if (shows(entry))
+        return entry;
+    entry = GetFallbackFontEntry(codePoint);
+    if (shows(entry))
+        return entry;
+    return PdfFontEntry();
 }
 
 bool PdfFontCache::Lookup(const std::vector<PdfFontEntry>& list, const std::string* requested, PdfFontEntry& entry)

@@ -30,6 +30,13 @@ public:
     PdfFontEntry GetFontEntry(const std::string& fontName, uint32_t codePoint);
     // The font new text of the code point uses by default, found or created.
     PdfFontEntry GetDefaultFontEntry(uint32_t codePoint);
+    // A face of the machine that has the character, as a simple font whose codes 128-255 show
+    // the character's block of 128 code points; the dictionary is empty when no face has it.
+    PdfFontEntry GetFallbackFontEntry(uint32_t codePoint);
+    // The first of these whose font shows the code point: the font of that name (none when the
+    // name is empty), the default font, the fallback face. The dictionary is empty when none
+    // does.
+    PdfFontEntry GetFontEntryShowing(const std::string& fontName, uint32_t codePoint);
 
     // The W array of a CID font: the measured widths of the entry's CID ranges.
     static FzObject BuildCidWidths(const PdfFontEntry& entry, const FzFont& font);

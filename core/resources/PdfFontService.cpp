@@ -172,6 +172,12 @@ bool PdfFontService::FindSystemFont(const std::string& name, const PdfSubstitute
     return FindSystemFontWith(GetProvider(), name, style, stripAt, codePage, info, resolved);
 }
 
+bool PdfFontService::FindSystemFontForCodePoint(uint32_t codePoint, PdfFontFileInfo* info) const
+{
+    PlatformFontProvider* provider = GetProvider();
+    return provider && info && provider->FindFontForCodePoint(codePoint, info);
+}
+
 bool PdfFontService::FindSystemFontWith(PlatformFontProvider* provider, const std::string& name,
                                         const PdfSubstituteFontStyle& style, bool stripAt, uint16_t codePage,
                                         PdfFontFileInfo* info, PdfSubstituteFontStyle* resolved)

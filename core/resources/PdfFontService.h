@@ -28,6 +28,14 @@ public:
         // A face that can stand in for a font of this style and code page.
         virtual bool FindSubstituteFont(int weight, bool italic, bool serif, bool fixedPitch, bool script,
                                         uint16_t codePage, PdfFontFileInfo* info) = 0;
+        // A face with a glyph for the code point, the best the system's font configuration
+        // knows of; false when none has one.
+        virtual bool FindFontForCodePoint(uint32_t codePoint, PdfFontFileInfo* info)
+        {
+            (void)codePoint;
+            (void)info;
+            return false;
+        }
     };
 
     // A word that ends or begins a font name and tells its style.
@@ -51,6 +59,8 @@ public:
     // receives the style after the style words of the name were applied.
     bool FindSystemFont(const std::string& name, const PdfSubstituteFontStyle& style, bool stripAt,
                         uint16_t codePage, PdfFontFileInfo* info, PdfSubstituteFontStyle* resolved = nullptr) const;
+    // A face of the machine with a glyph for the code point; false before initialisation.
+    bool FindSystemFontForCodePoint(uint32_t codePoint, PdfFontFileInfo* info) const;
     // The same lookup through any provider.
     static bool FindSystemFontWith(PlatformFontProvider* provider, const std::string& name,
                                    const PdfSubstituteFontStyle& style, bool stripAt, uint16_t codePage,

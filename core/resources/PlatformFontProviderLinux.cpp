@@ -1,6 +1,11 @@
 #include "resources/PlatformFontProviderLinux.h"
 
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
+
+#include <fontconfig/fontconfig.h>
 
 namespace folvane {
 
@@ -94,6 +99,81 @@ bool ParseStyle(const std::string& rest, bool* bold, bool* italic)
     return true;
 }
 
+// The real path of a file; the path itself when it cannot be resolved.
+std::string RealPath(const std::string& path)
+{
+    char resolved[PATH_MAX];
+    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+// One fontconfig configuration of our own for the process, loaded on first use, its caches
+// making coverage queries cheap; destroyed at exit, as fontconfig keeps parts of it where no
+// leak checker can see them. Queries are serialised.
+std::mutex& FontconfigLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+struct OwnFontconfig {
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    ~OwnFontconfig()
+    {
+        if (config)
+            FcConfigDestroy(config);
+    }
+};
+
+FcConfig* Fontconfig()
+{
+    static OwnFontconfig own;
+    return own.config;
+}
+
+// Scalable faces with a glyph for the code point, in the order fontconfig prefers them for a
+// plain regular face; each as (file, face index).
+std::vector<std::pair<std::string, int32_t>> FacesWithCodePoint(uint32_t codePoint)
+{
+    std::vector<std::pair<std::string, int32_t>> faces;
+    std::lock_guard<std::mutex> guard(FontconfigLock());
+    FcConfig* config = Fontconfig();
+    FcPattern* pattern = config ? FcPatternCreate() : nullptr;
+    FcCharSet* wanted = pattern ? FcCharSetCreate() : nullptr;
+    if (!wanted) {
+        if (pattern)
+            FcPatternDestroy(pattern);
+        return faces;
+    }
+    FcCharSetAddChar(wanted, codePoint);
+    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* sorted = FcFontSort(config, pattern, FcFalse, nullptr, &result);
+    for (int i = 0; sorted && i < sorted->nfont; ++i) {
+        FcPattern* font = sorted->fonts[i];
+        FcCharSet* has = nullptr;
+        FcChar8* file = nullptr;
+        int index = 0;
+        FcBool scalable = FcFalse;
+        if (FcPatternGetCharSet(font, FC_CHARSET, 0, &has) != FcResultMatch || !FcCharSetHasChar(has, codePoint) ||
+            FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file)
+            continue;
+        if (FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) == FcResultMatch && !scalable)
+            continue;
+        if (FcPatternGetInteger(font, FC_INDEX, 0, &index) != FcResultMatch)
+            index = 0;
+        // Named instances of variable fonts carry their number in the upper bits.
+        faces.emplace_back(reinterpret_cast<const char*>(file), index & 0xFFFF);
+    }
+    if (sorted)
+        FcFontSetDestroy(sorted);
+    FcCharSetDestroy(wanted);
+    FcPatternDestroy(pattern);
+    return faces;
+}
+
 } // namespace
 
 PlatformFontProviderLinux* PlatformFontProviderLinux::Create(const PdfFontService* service)
@@ -154,6 +234,33 @@ bool PlatformFontProviderLinux::FindStandIn(const std::string& name, PdfFontFile
             return true;
     }
     return false;
+}
+
+bool PlatformFontProviderLinux::FindFontForCodePoint(uint32_t codePoint, PdfFontFileInfo* info)
+{
+    if (!info || codePoint > 0x10FFFF)
+        return false;
+    for (const auto& face : FacesWithCodePoint(codePoint)) {
+        if (FaceAt(RealPath(face.first), face.second, info))
+            return true;
+    }
+    return false;
+}
+
+bool PlatformFontProviderLinux::FaceAt(const std::string& path, int32_t faceIndex, PdfFontFileInfo* info)
+{
+    const std::map<std::string, PdfFontFileInfo>& faces = GetFaces();
+    std::lock_guard<std::mutex> guard(m_byPathLock);
+    if (!m_byPathBuilt) {
+        for (const auto& entry : faces)
+            m_byPath.emplace(std::make_pair(RealPath(entry.second.path), entry.second.faceIndex), entry.second);
+        m_byPathBuilt = true;
+    }
+    const auto found = m_byPath.find(std::make_pair(path, faceIndex));
+    if (found == m_byPath.end())
+        return false;
+    *info = found->second;
+    return true;
 }
 
 bool PlatformFontProviderLinux::FindSubstituteFont(int weight, bool italic, bool serif, bool fixedPitch, bool script,

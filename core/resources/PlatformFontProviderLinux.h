@@ -1,6 +1,9 @@
 #pragma once
 
+#include <map>
+#include <mutex>
 #include <string>
+#include <utility>
 
 #include "resources/PdfFontFileProvider.h"
 
@@ -21,9 +24,18 @@ public:
     bool FindFontFile(const std::string& name, PdfFontFileInfo* info) override;
     bool FindSubstituteFont(int weight, bool italic, bool serif, bool fixedPitch, bool script, uint16_t codePage,
                             PdfFontFileInfo* info) override;
+    // Asks fontconfig for the faces that have the character, best first, and answers the first
+    // one among this provider's faces (so that a font naming it finds it again).
+    bool FindFontForCodePoint(uint32_t codePoint, PdfFontFileInfo* info) override;
 
 private:
     bool FindStandIn(const std::string& name, PdfFontFileInfo* info);
+    // This provider's face at the file (by its real path) and face index; false when none.
+    bool FaceAt(const std::string& path, int32_t faceIndex, PdfFontFileInfo* info);
+
+    std::mutex m_byPathLock;
+    bool m_byPathBuilt = false;
+    std::map<std::pair<std::string, int32_t>, PdfFontFileInfo> m_byPath;
 };
 
 } // namespace folvane

@@ -23,6 +23,7 @@
 #include "os/PdfDumpFile.h"
 #include "page/PdfPagePath.h"
 #include "page/PdfPageShade.h"
+#include "page/PdfPageText.h"
 #include "annot/PdfAnnot.h"
 #include "navigation/PdfFileSpec.h"
 #include "undo/PdfCommentUndoRedoCmd.h"
@@ -860,9 +861,17 @@ bool PdfPage::FocusTextBlockAtPos(const PdfPoint& point)
     if (choice < 0)
         return false;
     m_textCursor.blockIndex = choice;
-    m_textBlocks[static_cast<size_t>(choice)]->SetFocusAtPos(m_textCursor, point);
+    const PdfTextBlock* block = m_textBlocks[static_cast<size_t>(choice)];
+    block->SetFocusAtPos(m_textCursor, point);
     if (m_textCursor.style.fontName.empty())
         m_textCursor.style.fontName = "Courier";
+    // New text at the caret is as big on the page as the text there.
+    const PdfTextPosition& caret = m_textCursor.caret;
+    const PdfTextParagraph* paragraph = block->GetParagraph(caret.paragraph);
+    const PdfTextLine* line = paragraph ? paragraph->GetLine(caret.line) : nullptr;
+    const PdfPageText* run = line ? line->GetRun(std::max(caret.run, 0)) : nullptr;
+    if (run && !(m_textCursor.style.fontSize > 0))
+        m_textCursor.style.fontSize = run->GetFontSizeOnPage();
     if (!(m_textCursor.style.fontSize > 0))
         m_textCursor.style.fontSize = 12;
     return true;

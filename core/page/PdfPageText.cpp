@@ -165,6 +165,29 @@ float PdfPageText::GetRightEdge() const
     return GetCharCount() > 0 ? GetBBox().x1 : GetOrigin().x;
 }
 
+PdfPoint PdfPageText::GetEndPoint() const
+{
+    const PdfTextObject* text = GetTextObject();
+    if (!text || text->GetCharCount() == 0)
+        return GetOrigin();
+    const PdfTextChar& last = text->GetChars().back();
+    const PdfPoint offset = AlongRun(*text, last.position + last.advance);
+    const PdfPoint origin = text->GetOrigin();
+    return ObjectPointToPage(PdfPoint{origin.x + offset.x, origin.y + offset.y});
+}
+
+float PdfPageText::GetFontSizeOnPage() const
+{
+    const PdfTextObject* text = GetTextObject();
+    if (!text)
+        return 0;
+    const PdfTextState& state = text->GetTextState();
+    const PdfMatrix m = FzGeometryMath::Concat(FzGeometryMath::Concat(state.GetTextMatrix(), text->GetMatrix()),
+                                               GetHolderMatrix());
+    const float size = std::fabs(state.GetFontSize()) * std::sqrt(m.c * m.c + m.d * m.d);
+    return std::isfinite(size) ? size : 0;
+}
+
 PdfPageText* PdfPageText::SplitAfter(int character)
 {
     PdfTextObject* text = GetTextObject();

@@ -40,6 +40,12 @@ public:
     void MoveBy(float dx, float dy);
     // The right end of the text in rotated page space; the origin's x for a run without characters.
     float GetRightEdge() const;
+    // Where the baseline goes on after the last character's advance, in rotated page space: the
+    // origin of text that continues the run. The origin for a run without characters.
+    PdfPoint GetEndPoint() const;
+    // The height of the font on the page: |Tf| under the text matrix, the object's matrix and the
+    // placement of its holder. 0 without a text object.
+    float GetFontSizeOnPage() const;
     // Characters after `character` go into a new run over a new text object placed right after
     // this one in the holder, where they stood; null when there is nothing to split off.
     PdfPageText* SplitAfter(int character);

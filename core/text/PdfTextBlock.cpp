@@ -476,10 +476,8 @@ bool PdfTextBlock::InsertNewRun(PdfTextCursor& cursor, int run, const PdfFont& f
     const int l = cursor.caret.line;
     PdfTextLine* line = GetParagraph(p)->GetLine(l);
     PdfPoint origin = line->GetStartPoint();
-    if (run > 0 && line->GetRun(run - 1)) {
-        const PdfPageText* previous = line->GetRun(run - 1);
-        origin = PdfPoint{previous->GetRightEdge(), previous->GetOrigin().y};
-    }
+    if (run > 0 && line->GetRun(run - 1))
+        origin = line->GetRun(run - 1)->GetEndPoint();
     PdfPageObject* anchor = nullptr;
     PdfPageObject* next = nullptr;
     PdfPageObjectHolder* holder = HolderFor(p, l, run, anchor, next);
@@ -490,12 +488,30 @@ bool PdfTextBlock::InsertNewRun(PdfTextCursor& cursor, int run, const PdfFont& f
     const PdfTextStyle& style = cursor.style;
     PdfTextState& state = text->GetTextState();
     state.SetFont(font);
-    // Without a size in the style, the size of the text beside it.
-    float size = style.fontSize;
+    // The run the new text continues (or goes in front of). Sizes are page sizes: its font size
+    // (Tf) only means something under its text and object matrices, which TeX output scales
+    // (1 Tf with a scaled Tm) and other producers put in a scaled cm.
     const PdfPageText* beside = line->GetRun(run > 0 ? run - 1 : 0);
-    if (!(size > 0) && beside && beside->GetTextObject())
-        size = beside->GetTextObject()->GetTextState().GetFontSize();
-    state.SetFontSize(size > 0 && std::isfinite(size) ? size : 12.0f);
+    const PdfTextObject* besideText = beside && !beside->IsDetached() ? beside->GetTextObject() : nullptr;
+    const float besidePageSize = besideText ? beside->GetFontSizeOnPage() : 0;
+    float pageSize = style.fontSize > 0 && std::isfinite(style.fontSize) ? style.fontSize : besidePageSize;
+    if (!(pageSize > 0) || !std::isfinite(pageSize))
+        pageSize = 12.0f;
+    // In the same holder the new text takes the neighbour's matrices, so that it runs the same
+    // way at the same scale; Tf carries the rest of the page size.
+    bool follows = false;
+    if (besideText && besideText->GetHolder() == holder && besidePageSize > 0) {
+        const float besideSize = besideText->GetTextState().GetFontSize();
+        const float size = std::copysign(pageSize * std::fabs(besideSize) / besidePageSize, besideSize);
+        if (std::isfinite(size) && size != 0) {
+            state.SetFontSize(size);
+            state.SetTextMatrix(besideText->GetTextState().GetTextMatrix());
+            text->SetMatrix(besideText->GetMatrix());
+            follows = true;
+        }
+    }
+    if (!follows)
+        state.SetFontSize(pageSize);
     if (style.charScale > 0 && style.charScale != 1.0f)
         state.SetHorizontalScale(style.charScale);
     if (style.charSpacing != 0)
@@ -518,19 +534,24 @@ bool PdfTextBlock::InsertNewRun(PdfTextCursor& cursor, int run, const PdfFont& f
     text->AppendChars(chars);
     std::unique_ptr<PdfPageText> element(new PdfPageText(m_page, text.get()));
     PdfTextStyle typed = style;
-    typed.fontSize = state.GetFontSize();
+    typed.fontSize = pageSize;
     std::copy(color, color + 3, typed.color);
     element->SetRunStyle(&typed);
-    // Upright in the rotated page: the object's matrix maps rotated directions into the holder.
     const PdfPoint o = element->PagePointToObject(origin);
-    const PdfPoint ox = element->PagePointToObject(PdfPoint{origin.x + 1, origin.y});
-    const PdfPoint oy = element->PagePointToObject(PdfPoint{origin.x, origin.y + 1});
-    // A holder whose placement cannot be inverted gives no place to write at.
-    for (float v : {o.x, o.y, ox.x, ox.y, oy.x, oy.y}) {
-        if (!std::isfinite(v))
+    if (follows) {
+        if (!std::isfinite(o.x) || !std::isfinite(o.y))
             return false;
+    } else {
+        // Upright in the rotated page: the object's matrix maps rotated directions into the holder.
+        const PdfPoint ox = element->PagePointToObject(PdfPoint{origin.x + 1, origin.y});
+        const PdfPoint oy = element->PagePointToObject(PdfPoint{origin.x, origin.y + 1});
+        // A holder whose placement cannot be inverted gives no place to write at.
+        for (float v : {o.x, o.y, ox.x, ox.y, oy.x, oy.y}) {
+            if (!std::isfinite(v))
+                return false;
+        }
+        text->SetMatrix(PdfMatrix{ox.x - o.x, ox.y - o.y, oy.x - o.x, oy.y - o.y, 0, 0});
     }
-    text->SetMatrix(PdfMatrix{ox.x - o.x, ox.y - o.y, oy.x - o.x, oy.y - o.y, 0, 0});
     text->SetOrigin(o);
 
     const PdfTextCursor prior = cursor;
@@ -1296,13 +1317,14 @@ bool PdfTextBlock::RestyleSelection(PdfTextCursor& cursor, PdfCompositeUndoRedoC
 
 namespace {
 
-// The run style a restyle starts from: the one the run carries, else what its text says.
-PdfTextStyle& StyleOf(PdfTextRunLook& look)
+// The run style a restyle starts from: the one the run carries, else what its text says (its
+// size as it is on the page).
+PdfTextStyle& StyleOf(const PdfPageText& run, PdfTextRunLook& look)
 {
     if (!look.styled) {
         look.styled = true;
         look.style = PdfTextStyle();
-        look.style.fontSize = look.text.GetFontSize();
+        look.style.fontSize = run.GetFontSizeOnPage();
     }
     return look.style;
 }
@@ -1321,11 +1343,11 @@ void DressBold(PdfTextRunLook& look, bool bold)
 auto StateChange(float (PdfTextState::*get)() const, void (PdfTextState::*set)(float), float PdfTextStyle::*field,
                  float value)
 {
-    return [=](PdfPageText&, PdfTextRunLook& look) {
+    return [=](PdfPageText& run, PdfTextRunLook& look) {
         if ((look.text.*get)() == value)
             return false;
         (look.text.*set)(value);
-        StyleOf(look).*field = value;
+        StyleOf(run, look).*field = value;
         return true;
     };
 }
@@ -1366,7 +1388,7 @@ bool PdfTextBlock::ApplyFontName(PdfTextCursor& cursor, const std::string& name,
                 return false;
         }
         look.text.SetFont(font);
-        StyleOf(look).fontName = name;
+        StyleOf(run, look).fontName = name;
         return true;
     });
 }
@@ -1376,8 +1398,19 @@ bool PdfTextBlock::ApplyFontSize(PdfTextCursor& cursor, float size, PdfComposite
     if (!(size > 0) || !std::isfinite(size))
         return false;
     cursor.style.fontSize = size;
-    return RestyleSelection(cursor, composite, StateChange(&PdfTextState::GetFontSize, &PdfTextState::SetFontSize,
-                                                           &PdfTextStyle::fontSize, size));
+    return RestyleSelection(cursor, composite, [&](PdfPageText& run, PdfTextRunLook& look) {
+        // The size is the size on the page: Tf gets what the run's matrices leave of it.
+        const float current = look.text.GetFontSize();
+        const float onPage = run.GetFontSizeOnPage();
+        float wanted = onPage > 0 ? std::copysign(size * std::fabs(current) / onPage, current) : size;
+        if (!std::isfinite(wanted) || wanted == 0)
+            wanted = size;
+        if (current == wanted)
+            return false;
+        look.text.SetFontSize(wanted);
+        StyleOf(run, look).fontSize = size;
+        return true;
+    });
 }
 
 bool PdfTextBlock::ApplyFontColor(PdfTextCursor& cursor, float r, float g, float b, PdfCompositeUndoRedoCmd& composite)
@@ -1386,7 +1419,7 @@ bool PdfTextBlock::ApplyFontColor(PdfTextCursor& cursor, float r, float g, float
                           std::clamp(std::isfinite(g) ? g : 0.0f, 0.0f, 1.0f),
                           std::clamp(std::isfinite(b) ? b : 0.0f, 0.0f, 1.0f)};
     std::copy(rgb, rgb + 3, cursor.style.color);
-    return RestyleSelection(cursor, composite, [&](PdfPageText&, PdfTextRunLook& look) {
+    return RestyleSelection(cursor, composite, [&](PdfPageText& run, PdfTextRunLook& look) {
         const std::vector<float>* fill = look.color.GetFillColor();
         const char* space = look.color.GetFillColorSpace();
         if (fill && fill->size() == 3 && space && std::string(space) == "DeviceRGB" &&
@@ -1394,7 +1427,7 @@ bool PdfTextBlock::ApplyFontColor(PdfTextCursor& cursor, float r, float g, float
             return false;
         look.color.SetColor("DeviceRGB", rgb, 3, false);
         look.color.SetColor("DeviceRGB", rgb, 3, true);
-        std::copy(rgb, rgb + 3, StyleOf(look).color);
+        std::copy(rgb, rgb + 3, StyleOf(run, look).color);
         return true;
     });
 }
@@ -1403,8 +1436,8 @@ bool PdfTextBlock::ApplyFontColor(PdfTextCursor& cursor, float r, float g, float
     bool PdfTextBlock::Name(PdfTextCursor& cursor, bool on, PdfCompositeUndoRedoCmd& composite)        \
     {                                                                                                   \
         cursor.style.field = on;                                                                        \
-        return RestyleSelection(cursor, composite, [&](PdfPageText&, PdfTextRunLook& look) {            \
-            PdfTextStyle& style = StyleOf(look);                                                        \
+        return RestyleSelection(cursor, composite, [&](PdfPageText& run, PdfTextRunLook& look) {        \
+            PdfTextStyle& style = StyleOf(run, look);                                                   \
             if (style.field == on)                                                                      \
                 return false;                                                                           \
             style.field = on;                                                                           \

@@ -193,7 +193,8 @@ TEST_F(PdfPageTextFindTest, FocusKillFocusAndBlockEdits)
     EXPECT_EQ(1, cursor.blockIndex);
     EXPECT_TRUE(cursor.caret.IsSet());
     EXPECT_EQ("Courier", cursor.style.fontName);
-    EXPECT_EQ(12, cursor.style.fontSize);
+    // New text is offered the size of the text under the caret.
+    EXPECT_EQ(20, cursor.style.fontSize);
     ASSERT_TRUE(page->FocusTextBlockAtPos(PdfPoint{60, 740}));
     EXPECT_EQ(0, cursor.blockIndex);
     EXPECT_FALSE(page->FocusTextBlockAtPos(PdfPoint{10, 10}));

@@ -415,7 +415,8 @@ TEST_F(PdfTextBlockTypingTest, TypingIntoTextOfAFormStaysInTheForm)
     EXPECT_NEAR(RunOf(block, 0, 0, 0)->GetOrigin().y, added->GetOrigin().y, 0.05f);
     // With no size in the style, the size of the text beside it: 10 in the form, 20 on the page.
     EXPECT_FLOAT_EQ(10, added->GetTextObject()->GetTextState().GetFontSize());
-    EXPECT_LT(added->GetBBox().y1 - added->GetBBox().y0, 30);
+    EXPECT_NEAR(20, added->GetFontSizeOnPage(), 0.01f);
+    EXPECT_NEAR(20, RunOf(block, 0, 0, 0)->GetFontSizeOnPage(), 0.01f);
     const std::string path = doc.File("form-typed.pdf");
     ASSERT_TRUE(doc.Save(path));
     EXPECT_TRUE(fzdoctest::QpdfChecks(path));

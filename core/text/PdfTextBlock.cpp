@@ -8,9 +8,11 @@
 #include "content/PdfTextChar.h"
 #include "content/PdfTextObject.h"
 #include "content/PdfTextState.h"
+#include "document/PdfDocument.h"
 #include "fz/FzGeometryMath.h"
 #include "page/PdfPage.h"
 #include "page/PdfPageText.h"
+#include "resources/PdfFontCache.h"
 #include "types/PdfString.h"
 #include "text/PdfTextAddDeleteCharsCmd.h"
 #include "text/PdfTextAddDeleteParagraphCmd.h"
@@ -204,7 +206,16 @@ void PdfTextBlock::SetFocusAtPos(PdfTextCursor& cursor, const PdfPoint& point) c
 int PdfTextBlock::AddTextLines(PdfTextCursor& cursor, const std::vector<std::vector<uint32_t>>& lines)
 {
     std::unique_ptr<PdfCompositeUndoRedoCmd> composite(new PdfCompositeUndoRedoCmd());
-    ApplyInsertTextLines(cursor, lines, *composite);
+    const PdfTextCursor before = cursor;
+    bool complete = false;
+    const bool changed = ApplyInsertTextLines(cursor, lines, *composite, &complete);
+    if (!changed || !complete) {
+        // Half the text is no success: what was made goes again and no step is left.
+        if (!composite->IsEmpty())
+            composite->Undo();
+        cursor = before;
+        return 0;
+    }
     Push(std::move(composite));
     return 1;
 }
@@ -298,10 +309,7 @@ void PdfTextBlock::CropToRect(const PdfRect& rect)
 
 int PdfTextBlock::AddChar(PdfTextCursor& cursor, uint32_t codePoint)
 {
-    std::unique_ptr<PdfCompositeUndoRedoCmd> composite(new PdfCompositeUndoRedoCmd());
-    ApplyInsertChar(cursor, codePoint, *composite);
-    Push(std::move(composite));
-    return 1;
+    return AddTextLines(cursor, {{codePoint}});
 }
 
 int PdfTextBlock::AddLineBreak(PdfTextCursor& cursor)
@@ -366,17 +374,65 @@ void PdfTextBlock::Push(std::unique_ptr<PdfCompositeUndoRedoCmd> composite)
 }
 
 bool PdfTextBlock::ApplyInsertTextLines(PdfTextCursor& cursor, const std::vector<std::vector<uint32_t>>& pieces,
-                                        PdfCompositeUndoRedoCmd& composite)
+                                        PdfCompositeUndoRedoCmd& composite, bool* complete)
 {
+    if (complete)
+        *complete = false;
+    // Every character typed is shown, or nothing changes.
+    if (!CanShowAll(cursor, pieces))
+        return false;
     const PdfTextCursor before = cursor;
     bool changed = ApplyDeleteSelectedText(cursor, composite);
-    if (GetParagraph(cursor.caret.paragraph)) {
-        for (const std::vector<uint32_t>& piece : pieces)
-            changed |= InsertText(cursor, piece, composite);
+    bool placed = true;
+    for (const std::vector<uint32_t>& piece : pieces) {
+        if (!InsertText(cursor, piece, composite, changed)) {
+            placed = false;
+            break;
+        }
     }
+    if (complete)
+        *complete = placed;
     if (changed)
         ApplyAdjustParagraphs(cursor, before, composite);
     return changed;
+}
+
+bool PdfTextBlock::CanShowAll(const PdfTextCursor& cursor, const std::vector<std::vector<uint32_t>>& pieces) const
+{
+    // The fonts that show what was checked so far, the last found first in line.
+    std::vector<PdfFont> fonts;
+    const PdfTextParagraph* paragraph = GetParagraph(cursor.caret.paragraph);
+    const PdfTextLine* line = paragraph ? paragraph->GetLine(cursor.caret.line) : nullptr;
+    const bool atStart = cursor.caret.run < 0 || cursor.caret.character == -2;
+    const PdfPageText* run = line ? line->GetRun(atStart ? 0 : cursor.caret.run) : nullptr;
+    const PdfTextObject* text = run ? run->GetTextObject() : nullptr;
+    if (text && !run->IsDetached() && LooksAsTyped(*run, cursor.style) && text->GetTextState().GetFontRef().IsLoaded())
+        fonts.push_back(text->GetTextState().GetFontRef());
+    PdfDocument* document = m_page ? m_page->GetDocument() : nullptr;
+    PdfFontCache* cache = document ? document->GetFontCache() : nullptr;
+    size_t last = 0;
+    for (const std::vector<uint32_t>& piece : pieces) {
+        for (uint32_t c : piece) {
+            uint32_t code = 0;
+            if (!fonts.empty() && fonts[last].UnicodeToCharCode(static_cast<int32_t>(c), &code) > 0)
+                continue;
+            bool shown = false;
+            for (size_t f = 0; f < fonts.size() && !shown; ++f) {
+                if (fonts[f].UnicodeToCharCode(static_cast<int32_t>(c), &code) > 0) {
+                    shown = true;
+                    last = f;
+                }
+            }
+            if (shown)
+                continue;
+            const PdfFontEntry entry = cache ? cache->GetFontEntryShowing(cursor.style.fontName, c) : PdfFontEntry();
+            if (entry.dictionary.IsEmpty())
+                return false;
+            fonts.emplace_back(FzFont(entry.dictionary, FzObject(), std::string()));
+            last = fonts.size() - 1;
+        }
+    }
+    return true;
 }
 
 bool PdfTextBlock::ApplyInsertChar(PdfTextCursor& cursor, uint32_t codePoint, PdfCompositeUndoRedoCmd& composite)
@@ -385,14 +441,15 @@ bool PdfTextBlock::ApplyInsertChar(PdfTextCursor& cursor, uint32_t codePoint, Pd
 }
 
 bool PdfTextBlock::InsertText(PdfTextCursor& cursor, const std::vector<uint32_t>& codePoints,
-                              PdfCompositeUndoRedoCmd& composite)
+                              PdfCompositeUndoRedoCmd& composite, bool& changed)
 {
+    if (codePoints.empty())
+        return true;
     PdfTextParagraph* paragraph = GetParagraph(cursor.caret.paragraph);
-    if (!paragraph || !paragraph->GetLine(cursor.caret.line) || codePoints.empty())
+    if (!paragraph || !paragraph->GetLine(cursor.caret.line))
         return false;
     const int p = cursor.caret.paragraph;
     const int l = cursor.caret.line;
-    bool changed = false;
     size_t i = 0;
     while (i < codePoints.size()) {
         const PdfTextLine* line = paragraph->GetLine(l);
@@ -418,7 +475,7 @@ bool PdfTextBlock::InsertText(PdfTextCursor& cursor, const std::vector<uint32_t>
                 const PdfTextCursor prior = cursor;
                 const PdfTextPosition start{p, l, runIndex, at};
                 if (!PdfTextBlockEdit::InsertChars(*this, start, chars))
-                    return changed;
+                    return false;
                 std::unique_ptr<PdfTextAddDeleteCharsCmd> command(new PdfTextAddDeleteCharsCmd(this, 1));
                 command->start = start;
                 command->end = PdfTextPosition{p, l, runIndex, at + static_cast<int32_t>(chars.size()) - 1};
@@ -437,7 +494,7 @@ bool PdfTextBlock::InsertText(PdfTextCursor& cursor, const std::vector<uint32_t>
         if (!atStart && run && caret.character >= 0 && caret.character + 1 < run->GetCharCount()) {
             const PdfTextPosition at = caret;
             if (!PdfTextBlockEdit::SplitRun(*this, at))
-                return changed;
+                return false;
             std::unique_ptr<PdfTextSplitTextCmd> split(new PdfTextSplitTextCmd(this));
             split->position = at;
             composite.Append(split.release());
@@ -446,26 +503,21 @@ bool PdfTextBlock::InsertText(PdfTextCursor& cursor, const std::vector<uint32_t>
         PdfPageObject* next = nullptr;
         PdfPageObjectHolder* holder = HolderFor(p, l, newIndex, anchor, next);
         if (!holder)
-            return changed;
-        const int32_t first = static_cast<int32_t>(codePoints[i]);
-        PdfFont font = holder->GetFont(cursor.style.fontName, static_cast<uint32_t>(first));
+            return false;
+        // No font shows it: the insertion fails rather than leave the character out.
+        const PdfFont font = holder->GetFontShowing(cursor.style.fontName, codePoints[i]);
         if (!font.IsLoaded())
-            font = holder->GetDefaultFont(static_cast<uint32_t>(first));
-        if (!font.IsLoaded()) {
-            // No font shows it: the code point is left out.
-            ++i;
-            continue;
-        }
+            return false;
         size_t end = i + 1;
         uint32_t code = 0;
         while (end < codePoints.size() && font.UnicodeToCharCode(static_cast<int32_t>(codePoints[end]), &code) > 0)
             ++end;
         if (!InsertNewRun(cursor, newIndex, font, codePoints, i, end, composite))
-            return changed;
+            return false;
         changed = true;
         i = end;
     }
-    return changed;
+    return true;
 }
 
 bool PdfTextBlock::InsertNewRun(PdfTextCursor& cursor, int run, const PdfFont& font,
@@ -526,8 +578,10 @@ bool PdfTextBlock::InsertNewRun(PdfTextCursor& cursor, int run, const PdfFont& f
     for (size_t i = from; i < to; ++i) {
         PdfTextChar ch;
         ch.codeLength = font.UnicodeToCharCode(static_cast<int32_t>(codePoints[i]), &ch.code);
-        if (ch.codeLength > 0)
-            chars.push_back(ch);
+        // Every character typed is shown, or none is.
+        if (ch.codeLength <= 0)
+            return false;
+        chars.push_back(ch);
     }
     if (chars.empty())
         return false;

@@ -56,7 +56,9 @@ public:
 
     // Puts the caret at the character nearest the point; indices -1 without a paragraph.
     void SetFocusAtPos(PdfTextCursor& cursor, const PdfPoint& point) const;
-    // Inserts the lines at the caret in place of the selection, as one undo step; 1.
+    // Inserts the lines at the caret in place of the selection, as one undo step; 1. 0 with the
+    // block, the cursor and the history as they were when a character has no font to show it
+    // (or nothing would change).
     int AddTextLines(PdfTextCursor& cursor, const std::vector<std::vector<uint32_t>>& lines);
     // One rectangle per line between the selection ends.
     void UpdateSelectionRects(PdfTextCursor& cursor) const;
@@ -70,7 +72,8 @@ public:
     // Keeps the paragraphs that meet the rectangle (rotated page space).
     void CropToRect(const PdfRect& rect);
 
-    // Undoable operations: one step on the document's history each; always 1.
+    // Undoable operations: one step on the document's history each; 1. AddChar is AddTextLines
+    // of one character, 0 as that is.
     int AddChar(PdfTextCursor& cursor, uint32_t codePoint);
     int AddLineBreak(PdfTextCursor& cursor);
     // One step each when something changed: 1; 0 with nothing pushed.
@@ -83,9 +86,10 @@ public:
     bool Find(PdfTextCursor& cursor, const std::vector<uint32_t>& text, uint32_t options) const;
 
     // Edits: they change the block and the cursor and append their commands to the composite
-    // in the order of the changes; true when the text changed.
+    // in the order of the changes; true when the text changed. Inserting changes nothing when a
+    // character has no font to show it; `complete` tells whether every character was placed.
     bool ApplyInsertTextLines(PdfTextCursor& cursor, const std::vector<std::vector<uint32_t>>& pieces,
-                              PdfCompositeUndoRedoCmd& composite);
+                              PdfCompositeUndoRedoCmd& composite, bool* complete = nullptr);
     bool ApplyInsertChar(PdfTextCursor& cursor, uint32_t codePoint, PdfCompositeUndoRedoCmd& composite);
     // Enter: at a paragraph's start or end a new empty paragraph above or below it; inside it
     // the paragraph splits at the caret.
@@ -111,8 +115,13 @@ public:
 private:
     friend class PdfTextBlockEdit;
 
-    // The caret's paragraph inserts the code points at the caret.
-    bool InsertText(PdfTextCursor& cursor, const std::vector<uint32_t>& codePoints, PdfCompositeUndoRedoCmd& composite);
+    // The caret's paragraph inserts the code points at the caret; `changed` is set when the text
+    // changed. False when not all of them could be placed.
+    bool InsertText(PdfTextCursor& cursor, const std::vector<uint32_t>& codePoints, PdfCompositeUndoRedoCmd& composite,
+                    bool& changed);
+    // Whether every code point has a font to show it: the caret's run's, or one new text gets.
+    // Makes fonts in the document's font cache only, never in a holder.
+    bool CanShowAll(const PdfTextCursor& cursor, const std::vector<std::vector<uint32_t>>& pieces) const;
     // Inserts code points [from, to) as a new run at `run` of the caret's line.
     bool InsertNewRun(PdfTextCursor& cursor, int run, const PdfFont& font, const std::vector<uint32_t>& codePoints,
                       size_t from, size_t to, PdfCompositeUndoRedoCmd& composite);

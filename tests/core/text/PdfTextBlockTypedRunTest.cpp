@@ -171,6 +171,83 @@ TEST_F(TypedRunTest, NewRunIsSizedAndPlacedLikeTheTextItContinues)
     }
 }
 
+// A character the run's font lacks but a face of the machine has is typed in that face (a
+// simple font naming it, readers find it too); a character no face has makes the typing fail
+// whole: nothing inserted, no step, the caret where it was.
+TEST_F(TypedRunTest, CharactersAreShownBySomeFaceOrTheTypingFails)
+{
+    folvane::PdfFontFileInfo face;
+    const bool cjk = folvane::PdfFontService::Instance().FindSystemFontForCodePoint(0x4E2D, &face);
+    // Supplementary private use: no face of a Debian machine has a glyph there.
+    const uint32_t kPrivate = 0xF0041;
+    const bool privateHasFace = folvane::PdfFontService::Instance().FindSystemFontForCodePoint(kPrivate, &face);
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> typed;
+        bool shown;
+        const char* saved; // UTF-8, for a shown case
+    };
+    const Case cases[] = {
+        {"snowman", {0x2603}, true, "\xE2\x98\x83"},
+        {"snowman after letters", {'a', 0x2603, 'b'}, true, "a\xE2\x98\x83" "b"},
+        {"CJK", {0x4E2D}, true, "\xE4\xB8\xAD"},
+        {"private use", {kPrivate}, false, nullptr},
+        {"letters then private use", {'x', 'y', kPrivate}, false, nullptr},
+    };
+    // TeX's 1 Tf under a scaled Tm: the new run must come out as big as the text.
+    const std::string content = "BT /F1 1 Tf 10.9091 0 0 10.9091 72 700 Tm (Hello) Tj ET";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "CJK" && !cjk)
+            continue;
+        if (!c.shown && privateHasFace) {
+            std::fprintf(stderr, "%s has U+F0041: the refusal is not tried\n", face.name.c_str());
+            continue;
+        }
+        pagetest::OnePageDocument doc("chars.pdf", "/MediaBox [0 0 612 792]", content, kResources, {kFont});
+        ASSERT_NE(nullptr, doc.Doc());
+        doc.Doc()->SetTextBlockGranularity(3);
+        PdfPage* page = doc.Page();
+        ASSERT_NE(nullptr, page);
+        PdfTextBlock& block = *page->GetTextBlocks()[0];
+        PdfTextCursor& cursor = FocusEndOfRun(*page);
+        const PdfTextCursor before = cursor;
+        folvane::PdfUndoRedoManager& undo = *doc.Doc()->GetUndoRedoManager();
+        const size_t steps = undo.GetUndoCount();
+        if (!c.shown) {
+            EXPECT_EQ(0, block.AddTextLines(cursor, {c.typed}));
+            EXPECT_EQ(0, block.AddChar(cursor, kPrivate));
+            EXPECT_EQ(steps, undo.GetUndoCount());
+            EXPECT_EQ("Hello", BlockText(block));
+            EXPECT_EQ(1, block.GetParagraph(0)->GetLine(0)->GetRunCount());
+            EXPECT_EQ(before.caret.character, cursor.caret.character);
+            EXPECT_EQ(before.caret.run, cursor.caret.run);
+            continue;
+        }
+        ASSERT_EQ(1, block.AddTextLines(cursor, {c.typed}));
+        EXPECT_EQ(steps + 1, undo.GetUndoCount());
+        EXPECT_EQ("Hello" + std::string(c.saved), WithoutBlanks(BlockText(block)));
+        // Every new run is as big as "Hello", shows real glyphs and sits on its baseline.
+        const PdfPageText* hello = RunOf(block, 0, 0, 0);
+        const folvane::PdfTextLine* line = block.GetParagraph(0)->GetLine(0);
+        for (int r = 1; r < line->GetRunCount(); ++r) {
+            const PdfPageText* run = line->GetRun(r);
+            EXPECT_NEAR(hello->GetFontSizeOnPage(), run->GetFontSizeOnPage(), 0.01f) << r;
+            EXPECT_NEAR(hello->GetOrigin().y, run->GetOrigin().y, 0.01f) << r;
+            for (const folvane::PdfTextChar& ch : run->GetTextObject()->GetChars())
+                EXPECT_FALSE(ch.blankGlyph) << r;
+        }
+        const std::string path = doc.File("typed.pdf");
+        ASSERT_TRUE(doc.Save(path));
+        EXPECT_TRUE(fzdoctest::QpdfChecks(path));
+        const std::string text =
+            WithoutBlanks(fzdoctest::Run({"pdftotext", "-enc", "UTF-8", "-raw", path, "-"}).output);
+        EXPECT_NE(std::string::npos, text.find(std::string("Hello") + c.saved)) << text;
+        ASSERT_EQ(1, undo.Undo());
+        EXPECT_EQ("Hello", BlockText(block));
+    }
+}
+
 // A size given to selected text is its size on the page, whatever Tf, Tm and cm share of it; the
 // saved page shows it so.
 TEST_F(TypedRunTest, ANewSizeIsTheSizeOnThePage)

@@ -452,6 +452,35 @@ bool HasArea(const PdfRect& r)
     return r.x0 != r.x1 && r.y0 != r.y1;
 }
 
+// The page's visible area in PDF space: the CropBox, else the MediaBox.
+PdfRect PageArea(const PdfPage& page)
+{
+    PdfRect area = page.GetCropRect();
+    if (!HasArea(area) || !area.IsBounded())
+        area = page.GetMediaRect();
+    area = page.RotatedToPdfRect(area);
+    area.Normalize();
+    return area;
+}
+
+// A popup of a usual size to the right of the comment (to its left when the page ends there),
+// its top at the comment's top, moved and cut to lie inside the page.
+PdfRect DefaultPopupRect(PdfRect comment, const PdfRect& page)
+{
+    constexpr float kWidth = 180.0f;
+    constexpr float kHeight = 120.0f;
+    comment.Normalize();
+    if (!page.IsBounded() || !HasArea(page))
+        return PdfRect{comment.x1, comment.y1 - kHeight, comment.x1 + kWidth, comment.y1};
+    const float width = std::min(kWidth, page.x1 - page.x0);
+    const float height = std::min(kHeight, page.y1 - page.y0);
+    float x0 = comment.x1 + width <= page.x1 ? comment.x1 : comment.x0 - width;
+    float y1 = comment.y1;
+    x0 = std::min(std::max(x0, page.x0), page.x1 - width);
+    y1 = std::min(std::max(y1, page.y0 + height), page.y1);
+    return PdfRect{x0, y1 - height, x0 + width, y1};
+}
+
 PdfDate NowDate()
 {
     return PdfDate(PdfPlatformFilePosix::FormatPdfDate(static_cast<int64_t>(std::time(nullptr))));
@@ -575,8 +604,10 @@ void PdfPageAnnotManager::StoreAndList(PdfAnnot* annot)
     } else {
         m_annots[number] = annot;
     }
-    if (m_page && m_page->GetFzPage())
+    if (m_page && m_page->GetFzPage()) {
+        OwnAnnots();
         m_page->GetFzPage()->AppendAnnotRef(number, annot->GetDictionary().GetGeneration());
+    }
 }
 
 void PdfPageAnnotManager::RemoveFromAnnots(int objectNumber)
@@ -584,9 +615,84 @@ void PdfPageAnnotManager::RemoveFromAnnots(int objectNumber)
     // A damaged Annots may list one annotation several times: a deleted one must not stay
     // listed. Each round removes one entry, so the array's length bounds the loop.
     FzPage* page = m_page ? m_page->GetFzPage() : nullptr;
+    OwnAnnots();
     const int entries = m_page ? m_page->GetDictionary().DictGet("Annots").ArrayLength() : 0;
     for (int i = 0; page && i < entries && page->DeleteAnnot(objectNumber, false); ++i) {
     }
+}
+
+FzObject PdfPageAnnotManager::OwnAnnots() const
+{
+    if (!m_page)
+        return FzObject();
+    const FzObject& page = m_page->GetDictionary();
+    const FzObject annots = page.DictGet("Annots");
+    if (!annots.IsArray() || !annots.IsIndirect())
+        return annots.IsArray() ? annots : FzObject();
+    // Another page may list the same array: an edit here must not reach its annotations.
+    const FzObject copy = FzObject::CopyArray(page.GetDocument(), annots);
+    if (copy.IsEmpty())
+        return annots;
+    page.DictPut("Annots", copy);
+    return page.DictGet("Annots");
+}
+
+PdfAnnot* PdfPageAnnotManager::HeldPopupOf(const PdfAnnot& comment) const
+{
+    const int number = static_cast<int>(comment.GetPopup() & 0xffffffffu);
+    PdfAnnot* popup = number > 0 ? FindAnnot(number) : nullptr;
+    if (!popup || popup->GetType() != PdfAnnot::kPopup)
+        return nullptr;
+    const FzObject parent = popup->GetDictionary().DictGet("Parent");
+    return parent.IsEmpty() || parent.GetObjectNumber() == comment.GetObjectNumber() ? popup : nullptr;
+}
+
+void PdfPageAnnotManager::ListAgain(PdfAnnot* comment, const PdfAnnotsEntries& entries)
+{
+    const int number = comment->GetObjectNumber();
+    const FzObject& dict = comment->GetDictionary();
+    const FzLibDoc doc = dict.GetDocument();
+    m_annots[number] = comment;
+    FzObject annots = OwnAnnots();
+    if (!annots.IsArray()) {
+        m_page->GetDictionary().DictPut("Annots", FzObject::NewArray(doc, 2));
+        annots = m_page->GetDictionary().DictGet("Annots");
+    }
+    const FzObject heldPopup = dict.DictGet("Popup");
+    // Without the deletion's entries: the comment at the end, its popup after it, unless listed.
+    PdfAnnotsEntries appended;
+    if (entries.empty()) {
+        const int end = annots.ArrayLength();
+        appended.push_back({end, number, dict.GetGeneration()});
+        const int popupNumber = heldPopup.GetObjectNumber();
+        if (popupNumber > 0 && popupNumber != number && !FindAnnot(popupNumber))
+            appended.push_back({end, popupNumber, heldPopup.GetGeneration()});
+    }
+    const PdfAnnotsEntries& list = entries.empty() ? appended : entries;
+    bool listed = false;
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        const FzObject ref = FzObject::NewIndirect(doc, it->objectNumber, it->generation);
+        if (it->objectNumber == number) {
+            listed = true;
+        } else {
+            // Only a popup of this comment goes back with it.
+            const FzObject subtype = ref.DictGet("Subtype");
+            const bool popup = ref.IsDict() && subtype.IsName() && subtype.ToName() == "Popup" &&
+                               (ref.DictGet("Parent").GetObjectNumber() == number ||
+                                heldPopup.GetObjectNumber() == it->objectNumber);
+            if (!popup)
+                continue;
+            if (!FindAnnot(it->objectNumber)) {
+                PdfAnnot* annot = TakeDeletedAnnot(it->objectNumber);
+                if (!annot)
+                    annot = new PdfAnnot(m_page, ref);
+                m_annots[it->objectNumber] = annot;
+            }
+        }
+        annots.ArrayInsert(std::min(std::max(it->index, 0), annots.ArrayLength()), ref);
+    }
+    if (!listed)
+        annots.ArrayPush(FzObject::NewIndirect(doc, number, dict.GetGeneration()));
 }
 
 void PdfPageAnnotManager::AttachCommentFile(PdfAnnot& annot, PdfPageComment::Data& data, bool localFile)
@@ -648,7 +754,7 @@ PdfAnnot* PdfPageAnnotManager::TakeDeletedAnnot(int objectNumber)
     return annot;
 }
 
-PdfPageComment* PdfPageAnnotManager::AddComment(PdfPageComment::Data& data)
+PdfPageComment* PdfPageAnnotManager::AddComment(PdfPageComment::Data& data, const PdfAnnotsEntries* entries)
 {
     if (!m_page || !m_page->GetFzPage())
         return nullptr;
@@ -698,7 +804,11 @@ PdfPageComment* PdfPageAnnotManager::AddComment(PdfPageComment::Data& data)
         LoadSubtypeData(*loaded);
         annot = loaded.release();
     }
-    StoreAndList(annot);
+    if (created) {
+        StoreAndList(annot);
+    } else {
+        ListAgain(annot, entries ? *entries : PdfAnnotsEntries());
+    }
     // A comment put back keeps its dictionary as it was: giving it a popup it never had would
     // make undo change the file beyond the step.
     if (created) {
@@ -814,7 +924,7 @@ int PdfPageAnnotManager::UpdateComment(PdfPageComment::Data& data, PdfCompositeU
         } else if (type == PdfAnnot::kPolygon || type == PdfAnnot::kPolyLine) {
             dict.DictPut("Vertices", PointArray(doc, points));
         } else if (type == PdfAnnot::kHighlight || type == PdfAnnot::kSquiggly || type == PdfAnnot::kStrikeOut ||
-                   type == PdfAnnot::kUnderline || type == PdfAnnot::kLink) {
+                   type == PdfAnnot::kUnderline || type == PdfAnnot::kLink || type == PdfAnnot::kRedact) {
             // Two corners per quadrilateral, written upper-left, upper-right, lower-left, lower-right.
             std::vector<PdfPoint> quads;
             for (size_t k = 0; k + 1 < points.size(); k += 2) {
@@ -861,22 +971,49 @@ int PdfPageAnnotManager::UpdateComment(PdfPageComment::Data& data, PdfCompositeU
     return 1;
 }
 
-bool PdfPageAnnotManager::DeleteComment(int objectNumber)
+bool PdfPageAnnotManager::DeleteComment(int objectNumber, PdfAnnotsEntries* entries)
 {
     PdfAnnot* annot = FindAnnot(objectNumber);
     if (!annot || !IsDeletableComment(*annot) || !m_page || !m_page->GetFzPage())
         return false;
-    // Only the Annots entries go: the dictionary and its popup stay, so that undo can put the
-    // same comment back.
-    RemoveFromAnnots(objectNumber);
-    m_annots.erase(objectNumber);
-    auto it = m_deletedAnnots.find(objectNumber);
-    if (it != m_deletedAnnots.end()) {
-        delete it->second;
-        it->second = annot;
-    } else {
-        m_deletedAnnots[objectNumber] = annot;
+    // Only the Annots entries go: the dictionaries stay, so that undo can put the same comment
+    // back. Its popups go with it (left listed, one would name a comment the page no longer
+    // has); a damaged Annots may list either several times. One walk: each round takes an entry
+    // out or moves on.
+    const PdfAnnot* held = HeldPopupOf(*annot);
+    const int heldNumber = held ? held->GetObjectNumber() : 0;
+    PdfAnnotsEntries taken;
+    FzObject annots = OwnAnnots();
+    for (int i = 0; i < annots.ArrayLength();) {
+        const FzObject entry = annots.ArrayGet(i);
+        const int number = entry.GetObjectNumber();
+        bool take = number > 0 && (number == objectNumber || number == heldNumber);
+        if (!take && number > 0) {
+            const PdfAnnot* other = FindAnnot(number);
+            take = other && other->GetType() == PdfAnnot::kPopup &&
+                   other->GetDictionary().DictGet("Parent").GetObjectNumber() == objectNumber;
+        }
+        if (!take) {
+            ++i;
+            continue;
+        }
+        taken.push_back({i, number, entry.GetGeneration()});
+        annots.ArrayDelete(i);
     }
+    for (const PdfAnnotsEntry& entry : taken) {
+        const auto found = m_annots.find(entry.objectNumber);
+        if (found == m_annots.end())
+            continue;
+        PdfAnnot*& slot = m_deletedAnnots[entry.objectNumber];
+        if (slot != found->second)
+            delete slot;
+        slot = found->second;
+        m_annots.erase(found);
+    }
+    if (PdfDocument* document = m_page->GetDocument())
+        document->NoteCommentsTakenOff();
+    if (entries)
+        *entries = std::move(taken);
     return true;
 }
 
@@ -907,8 +1044,10 @@ void PdfPageAnnotManager::EnsurePopup(PdfAnnot& annot, const PdfRect& popupRect)
     dict.DictPut("Subtype", FzObject::NewName(doc, "Popup"));
     PdfRect rect = m_page->RotatedToPdfRect(popupRect);
     rect.Normalize();
-    if (HasArea(rect) && rect.IsBounded())
-        dict.DictPut("Rect", FzObject::NewRect(doc, rect));
+    // Readers refuse an annotation without Rect.
+    if (!HasArea(rect) || !rect.IsBounded())
+        rect = DefaultPopupRect(annot.GetRect(), PageArea(*m_page));
+    dict.DictPut("Rect", FzObject::NewRect(doc, rect));
     const FzObject page = FzObject::NewIndirect(doc, m_page->GetDictionary().GetObjectNumber(),
                                                 m_page->GetDictionary().GetGeneration());
     if (!page.IsEmpty())
@@ -1032,6 +1171,13 @@ PdfAnnot* PdfPageAnnotManager::CreateReplyAnnot(const PdfAnnot& comment, PdfPage
     const int commentGeneration = comment.GetDictionary().GetGeneration();
     dict.DictPut("IRT", FzObject::NewIndirect(doc, commentNumber, commentGeneration));
     dict.DictPut("RT", FzObject::NewName(doc, "R"));
+    // Readers refuse an annotation without Rect; a reply draws nothing, so a point at the
+    // comment's upper-left corner, as other producers write it.
+    PdfRect parent = comment.GetRect();
+    parent.Normalize();
+    if (!parent.IsBounded())
+        parent = PdfRect();
+    dict.DictPut("Rect", FzObject::NewRect(doc, PdfRect{parent.x0, parent.y1, parent.x0, parent.y1}));
     PutText(dict, "Contents", data.contents);
     PutText(dict, "T", data.author);
     PutBytes(dict, "NM", data.uniqueName);
@@ -1100,6 +1246,8 @@ bool PdfPageAnnotManager::DeleteReply(int replyId)
     RemoveFromAnnots(replyId);
     m_annots.erase(replyId);
     delete annot;
+    if (PdfDocument* document = m_page->GetDocument())
+        document->NoteCommentsTakenOff();
     return true;
 }
 

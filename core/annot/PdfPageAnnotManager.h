@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "annot/PdfAnnotsEntry.h"
 #include "types/PdfColor.h"
 #include "types/PdfMatrix.h"
 #include "types/PdfPoint.h"
@@ -104,22 +105,26 @@ public:
     // A record without id becomes a new annotation (its id, and the date and rectangle the
     // update writes, go back into the record); a record with id puts that annotation back: the
     // one this manager deleted, else the document's object of that number when it is a
-    // comment. The new element is the caller's; null when nothing was made.
-    PdfPageComment* AddComment(PdfPageComment::Data& data);
+    // comment, with its popup. Put back with the entries its deletion took out, each goes where
+    // it stood; without them the comment and its popup are appended. The new element is the
+    // caller's; null when nothing was made.
+    PdfPageComment* AddComment(PdfPageComment::Data& data, const PdfAnnotsEntries* entries = nullptr);
     // Writes the record into the annotation of its id; 0 when there is none. A free text's
     // block is laid out in its new box unrecorded (the composite, which may be null, gets
     // nothing): undo and redo write a record again.
     int UpdateComment(PdfPageComment::Data& data, PdfCompositeUndoRedoCmd* composite);
-    // Takes the comment off the page and keeps it for AddComment; false for a number that names
-    // no comment (replies, links, fields).
-    bool DeleteComment(int objectNumber);
+    // Takes the comment and its popup off the page and keeps them for AddComment; the Annots
+    // entries taken out go into entries when given. False for a number that names no comment
+    // (replies, links, fields).
+    bool DeleteComment(int objectNumber, PdfAnnotsEntries* entries = nullptr);
     // The caller owns the result; null when the number was not deleted here.
     PdfAnnot* TakeDeletedAnnot(int objectNumber);
     // FileAttachment only: its file specification becomes one of the document's embedded files;
     // without one, the record's path is attached when localFile says the local caller gave it
     // (FS and Contents written). The specification's id goes into the record.
     void AttachCommentFile(PdfAnnot& annot, PdfPageComment::Data& data, bool localFile);
-    // Gives a comment of a kind that shows one a Popup when it has none.
+    // Gives a comment of a kind that shows one a Popup when it has none; a rectangle without
+    // area places it beside the comment, inside the page.
     void EnsurePopup(PdfAnnot& annot, const PdfRect& popupRect);
 
     // Builds the free text's block from RC, else DS or the default appearance with Contents,
@@ -160,6 +165,13 @@ public:
 private:
     // Takes every reference to the number out of the page's Annots.
     void RemoveFromAnnots(int objectNumber);
+    // The page's Annots, made the page's own direct array first when it is an indirect one, which
+    // other pages may list too; empty when the page has none.
+    FzObject OwnAnnots() const;
+    // The popup the comment names that belongs to it (no Parent, or the comment); null when none.
+    PdfAnnot* HeldPopupOf(const PdfAnnot& comment) const;
+    // Puts a deleted comment's entries back where they stood; its popup is held again.
+    void ListAgain(PdfAnnot* comment, const PdfAnnotsEntries& entries);
     // Stores the annotation under its number (deleting one held there) and lists it in Annots.
     void StoreAndList(PdfAnnot* annot);
     PdfAnnot* CreateReplyAnnot(const PdfAnnot& comment, PdfPageComment::ReplyData& data);

@@ -169,23 +169,6 @@ folvane::PdfUndoRedoManager* ManagerOf(folvane_document doc)
     return doc ? reinterpret_cast<folvane::PdfDocument*>(doc)->GetUndoRedoManager() : nullptr;
 }
 
-// Rebuilds the appearance of each listed comment, on its loaded page or a temporary one.
-void RefreshComments(folvane::PdfDocument& document, const folvane::PdfUndoInfo& info)
-{
-    for (const FOLVANE_UNDO_OBJECT_INFO_s& item : info.objects) {
-        if (item.pageId.objNum <= 0 || item.objectId.objNum <= 0)
-            continue;
-        if (folvane::PdfPage* page = document.GetLoadedPageById(item.pageId.objNum)) {
-            page->RefreshCommentAppearance(item.objectId.objNum);
-            continue;
-        }
-        const int index = document.GetPageIndexById(item.pageId.objNum);
-        std::unique_ptr<folvane::PdfAnnotPage> temp(index >= 0 ? document.CreateTempAnnotPage(index) : nullptr);
-        if (temp)
-            temp->RefreshCommentAppearance(item.objectId.objNum);
-    }
-}
-
 folvane_undo_info RunStep(folvane_document doc, bool undo)
 {
     folvane::PdfUndoRedoManager* manager = ManagerOf(doc);
@@ -198,11 +181,9 @@ folvane_undo_info RunStep(folvane_document doc, bool undo)
         std::unique_ptr<folvane::PdfUndoInfo> info(folvane::BuildUndoInfoRecord(top));
         const int done = undo ? manager->Undo() : manager->Redo();
         // A step that did nothing is not reported as done; the manager has dropped it, so the
-        // next call reaches the step below.
+        // next call reaches the step below. The manager has refreshed the appearances.
         if (!done)
             return nullptr;
-        if (info && info->refresh)
-            RefreshComments(*reinterpret_cast<folvane::PdfDocument*>(doc), *info);
         return reinterpret_cast<folvane_undo_info>(info.release());
     } catch (...) {
         return nullptr;

@@ -298,6 +298,7 @@ bool PdfDocument::Save(const std::string& path, const PdfSaveOptions& options)
     // Wiped on every way out, also when the save throws.
     FzDocument::SaveOptions write;
     write.incremental = options.incremental;
+    write.collectGarbage = !options.incremental && m_commentsTakenOff;
     write.encryption = options.encryptionMethod;
     write.permissions = options.permissions;
     // The library reads its passwords as C strings: the last byte stays the terminator.

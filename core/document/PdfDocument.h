@@ -114,6 +114,9 @@ public:
     PdfFieldManager* GetFieldManager();
     PdfXObjectClassifier* GetXObjectClassifier() { return nullptr; }
     PdfUndoRedoManager* GetUndoRedoManager() const { return m_undo; }
+    // A comment was taken off a page: its dictionary stays for undo, and every later full save
+    // leaves out what no page reaches, so that the removed text is not in the file.
+    void NoteCommentsTakenOff() { m_commentsTakenOff = true; }
     PdfFontCache* GetFontCache() const { return m_fontCache; }
 
     // Page map. A page is parsed once, when first loaded, and stays loaded under its page
@@ -233,6 +236,7 @@ private:
     FzDocument* m_document = nullptr;
     bool m_dirty = false;
     bool m_commentsVisible = true;
+    bool m_commentsTakenOff = false;
     int m_granularity = 0;
     std::map<int, PdfPage*> m_pages;
     PdfFontCache* m_fontCache = nullptr;

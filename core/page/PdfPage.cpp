@@ -352,7 +352,8 @@ bool PdfPage::UpdateComment(const PdfPageComment::Data& data, bool undo)
 bool PdfPage::DeleteComment(int commentId, bool undo)
 {
     const PdfPageComment::Data old = GetCommentRecordById(commentId);
-    if (!m_annotManager->DeleteComment(commentId))
+    PdfAnnotsEntries taken;
+    if (!m_annotManager->DeleteComment(commentId, &taken))
         return false;
     auto it = std::find_if(m_comments.begin(), m_comments.end(),
                            [&](const PdfPageComment* c) { return c->GetObjectNumber() == commentId; });
@@ -366,6 +367,7 @@ bool PdfPage::DeleteComment(int commentId, bool undo)
         auto* command = new PdfCommentUndoRedoCmd(GetDocument(), PdfCommentUndoRedoCmd::kDelete);
         command->pageId = GetObjectId();
         command->comment = old;
+        command->entries = std::move(taken);
         PushUndoCommand(command);
     }
     return true;

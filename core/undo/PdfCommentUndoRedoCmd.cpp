@@ -43,11 +43,11 @@ uint64_t PdfCommentUndoRedoCmd::PageOf(const PdfPageComment::Data& record) const
     return record.pageId != 0 ? record.pageId : pageId;
 }
 
-int PdfCommentUndoRedoCmd::Remove(const PdfPageComment::Data& record) const
+int PdfCommentUndoRedoCmd::Remove(const PdfPageComment::Data& record, PdfAnnotsEntries& taken) const
 {
     const int number = LowNumber(record.id);
     if (PdfPage* page = LoadedPage(PageOf(record))) {
-        if (!page->GetAnnotManager()->DeleteComment(number))
+        if (!page->GetAnnotManager()->DeleteComment(number, &taken))
             return 0;
         page->RemoveCommentElements(number);
         return 1;
@@ -55,25 +55,29 @@ int PdfCommentUndoRedoCmd::Remove(const PdfPageComment::Data& record) const
     std::unique_ptr<PdfAnnotPage> temp(TempPage(PageOf(record)));
     if (!temp || !temp->GetAnnotManager())
         return 0;
-    return temp->GetAnnotManager()->DeleteComment(number) ? 1 : 0;
+    return temp->GetAnnotManager()->DeleteComment(number, &taken) ? 1 : 0;
 }
 
-int PdfCommentUndoRedoCmd::Add(const PdfPageComment::Data& record) const
+int PdfCommentUndoRedoCmd::Add(const PdfPageComment::Data& record, const PdfAnnotsEntries& taken,
+                               std::pair<PdfPage*, PdfPageComment*>* element) const
 {
     // The record carries the comment's id, so the same annotation object goes back.
     PdfPageComment::Data copy = record;
     if (PdfPage* page = LoadedPage(PageOf(record))) {
-        PdfPageComment* element = page->GetAnnotManager()->AddComment(copy);
-        if (!element)
+        PdfPageComment* made = page->GetAnnotManager()->AddComment(copy, &taken);
+        if (!made)
             return 0;
-        page->AppendCommentElement(element);
+        if (element)
+            *element = {page, made};
+        else
+            page->AppendCommentElement(made);
         return 1;
     }
     std::unique_ptr<PdfAnnotPage> temp(TempPage(PageOf(record)));
     if (!temp || !temp->GetAnnotManager())
         return 0;
-    std::unique_ptr<PdfPageComment> element(temp->GetAnnotManager()->AddComment(copy));
-    return element ? 1 : 0;
+    std::unique_ptr<PdfPageComment> made(temp->GetAnnotManager()->AddComment(copy, &taken));
+    return made ? 1 : 0;
 }
 
 int PdfCommentUndoRedoCmd::Update(const PdfPageComment::Data& record) const
@@ -85,19 +89,30 @@ int PdfCommentUndoRedoCmd::Update(const PdfPageComment::Data& record) const
     return page->GetAnnotManager()->UpdateComment(copy, nullptr) ? 1 : 0;
 }
 
-int PdfCommentUndoRedoCmd::RemoveEach(const std::vector<PdfPageComment::Data>& records) const
+int PdfCommentUndoRedoCmd::RemoveEach(const std::vector<PdfPageComment::Data>& records,
+                                      std::vector<PdfAnnotsEntries>& taken) const
 {
+    taken.assign(records.size(), PdfAnnotsEntries());
     int done = 0;
-    for (const PdfPageComment::Data& record : records)
-        done |= Remove(record);
+    for (size_t i = 0; i < records.size(); ++i)
+        done |= Remove(records[i], taken[i]);
     return done;
 }
 
-int PdfCommentUndoRedoCmd::AddEach(const std::vector<PdfPageComment::Data>& records) const
+int PdfCommentUndoRedoCmd::AddEach(const std::vector<PdfPageComment::Data>& records,
+                                   std::vector<PdfAnnotsEntries>& taken) const
 {
+    taken.resize(records.size());
+    // Last taken off goes back first, so that each entry finds the array it was taken from;
+    // the page's elements still follow the list.
+    std::vector<std::pair<PdfPage*, PdfPageComment*>> elements(records.size(), {nullptr, nullptr});
     int done = 0;
-    for (const PdfPageComment::Data& record : records)
-        done |= Add(record);
+    for (size_t i = records.size(); i-- > 0;)
+        done |= Add(records[i], taken[i], &elements[i]);
+    for (const auto& element : elements) {
+        if (element.first)
+            element.first->AppendCommentElement(element.second);
+    }
     return done;
 }
 
@@ -133,15 +148,50 @@ int PdfCommentUndoRedoCmd::WriteCommentTextBack() const
     return 1;
 }
 
+void PdfCommentUndoRedoCmd::RefreshAppearance(uint64_t page, uint64_t comment) const
+{
+    const int number = LowNumber(comment);
+    if (number <= 0)
+        return;
+    if (PdfPage* loaded = LoadedPage(page)) {
+        loaded->RefreshCommentAppearance(number);
+        return;
+    }
+    std::unique_ptr<PdfAnnotPage> temp(TempPage(page));
+    if (temp)
+        temp->RefreshCommentAppearance(number);
+}
+
+void PdfCommentUndoRedoCmd::RefreshAppearances()
+{
+    switch (kind) {
+    case kAdd:
+    case kUpdate:
+    case kDelete:
+        if (batch.empty()) {
+            RefreshAppearance(PageOf(comment), comment.id);
+        } else {
+            for (const PdfPageComment::Data& record : batch)
+                RefreshAppearance(PageOf(record), record.id);
+        }
+        break;
+    case kTextEdit:
+        RefreshAppearance(pageId, commentId);
+        break;
+    default:
+        break;
+    }
+}
+
 int PdfCommentUndoRedoCmd::Undo()
 {
     switch (kind) {
     case kAdd:
-        return batch.empty() ? Remove(comment) : RemoveEach(batch);
+        return batch.empty() ? Remove(comment, entries) : RemoveEach(batch, batchEntries);
     case kUpdate:
         return batch.empty() ? Update(oldComment) : UpdateEach(oldBatch);
     case kDelete:
-        return Add(comment);
+        return Add(comment, entries);
     case kAddReply:
         return DeleteReplyAgain();
     case kUpdateReply: {
@@ -161,11 +211,11 @@ int PdfCommentUndoRedoCmd::Redo()
 {
     switch (kind) {
     case kAdd:
-        return batch.empty() ? Add(comment) : AddEach(batch);
+        return batch.empty() ? Add(comment, entries) : AddEach(batch, batchEntries);
     case kUpdate:
         return batch.empty() ? Update(comment) : UpdateEach(batch);
     case kDelete:
-        return Remove(comment);
+        return Remove(comment, entries);
     case kAddReply:
         return AddReplyAgain();
     case kUpdateReply: {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
+#include "annot/PdfAnnotsEntry.h"
 #include "page/PdfPageComment.h"
 #include "undo/PdfUndoRedoCmd.h"
 
@@ -29,6 +31,8 @@ public:
     // annotation gone), also for a batch none of whose records was applied.
     int Undo() override;
     int Redo() override;
+    // Rebuilds the appearance of the comments the step names, as they now are.
+    void RefreshAppearances() override;
 
     int32_t kind = 0;
     // Page object number | generation << 32.
@@ -42,20 +46,27 @@ public:
     // A batch of adds or updates when not empty; the single records are then not read.
     std::vector<PdfPageComment::Data> batch;
     std::vector<PdfPageComment::Data> oldBatch;
+    // The Annots entries the record's comment (one list per batch record) had when it was last
+    // taken off its page, so that putting it back restores the page's Annots as it was.
+    PdfAnnotsEntries entries;
+    std::vector<PdfAnnotsEntries> batchEntries;
 
 private:
-    int Remove(const PdfPageComment::Data& record) const;
-    int Add(const PdfPageComment::Data& record) const;
+    int Remove(const PdfPageComment::Data& record, PdfAnnotsEntries& taken) const;
+    // The new element of a loaded page goes into element when given, else onto its page.
+    int Add(const PdfPageComment::Data& record, const PdfAnnotsEntries& taken,
+            std::pair<PdfPage*, PdfPageComment*>* element = nullptr) const;
     int Update(const PdfPageComment::Data& record) const;
     // 1 when at least one record was applied.
-    int RemoveEach(const std::vector<PdfPageComment::Data>& records) const;
-    int AddEach(const std::vector<PdfPageComment::Data>& records) const;
+    int RemoveEach(const std::vector<PdfPageComment::Data>& records, std::vector<PdfAnnotsEntries>& taken) const;
+    int AddEach(const std::vector<PdfPageComment::Data>& records, std::vector<PdfAnnotsEntries>& taken) const;
     int UpdateEach(const std::vector<PdfPageComment::Data>& records) const;
     int AddReplyAgain() const;
     int DeleteReplyAgain() const;
     uint64_t PageOf(const PdfPageComment::Data& record) const;
     PdfPage* LoadedPage(uint64_t id) const;
     int WriteCommentTextBack() const;
+    void RefreshAppearance(uint64_t page, uint64_t comment) const;
     // A temporary annotation page for the page of the id; null when it has none.
     PdfAnnotPage* TempPage(uint64_t id) const;
 

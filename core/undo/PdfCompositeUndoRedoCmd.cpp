@@ -46,6 +46,12 @@ bool PdfCompositeUndoRedoCmd::HoldsPage(const PdfPage* page) const
     return false;
 }
 
+void PdfCompositeUndoRedoCmd::RefreshAppearances()
+{
+    for (PdfUndoRedoCmd* command : m_commands)
+        command->RefreshAppearances();
+}
+
 int PdfCompositeUndoRedoCmd::Run(bool undo)
 {
     if (m_commands.empty())

@@ -26,6 +26,7 @@ public:
     int Undo() override;
     int Redo() override;
     bool HoldsPage(const PdfPage* page) const override;
+    void RefreshAppearances() override;
 
 private:
     int Run(bool undo);

@@ -9,4 +9,6 @@ bool PdfUndoRedoCmd::HoldsPage(const PdfPage*) const
     return false;
 }
 
+void PdfUndoRedoCmd::RefreshAppearances() {}
+
 } // namespace folvane

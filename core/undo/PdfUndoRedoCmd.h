@@ -20,6 +20,9 @@ public:
     // True when the command keeps a pointer to the loaded page (rather than finding it again by
     // object number): the page must not be deleted while the command is in the history.
     virtual bool HoldsPage(const PdfPage* page) const;
+    // Run by the manager once after each Undo or Redo that did its part: brings the appearances
+    // of what the step changed up to date. Nothing by default.
+    virtual void RefreshAppearances();
 };
 
 } // namespace folvane

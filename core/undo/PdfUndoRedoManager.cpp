@@ -51,8 +51,14 @@ int PdfUndoRedoManager::Move(std::deque<PdfUndoRedoCmd*>& from, std::deque<PdfUn
     } catch (...) {
         result = 0;
     }
-    if (result != 0)
+    if (result != 0) {
+        // The step stays in the history whatever the refresh meets.
+        try {
+            command->RefreshAppearances();
+        } catch (...) {
+        }
         return 1;
+    }
     // A step that did nothing (its target is gone) or failed half-way can never be run again:
     // left on top it would block every step below it.
     to.pop_back();

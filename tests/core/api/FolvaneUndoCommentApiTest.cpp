@@ -86,7 +86,7 @@ TEST(FolvaneUndoCommentApiTest, AddAndDeleteReportTheComment)
         EXPECT_EQ(4, r.objects[0].objectId.objNum);
         EXPECT_EQ(3, r.objects[0].pageId.objNum);
     }
-    EXPECT_EQ((std::vector<int>{added, popup, 4}), SavedAnnots(*doc, dir, "undo-delete.pdf"));
+    EXPECT_EQ((std::vector<int>{4, added, popup}), SavedAnnots(*doc, dir, "undo-delete.pdf"));
     {
         InfoPtr info(FOLVANE_Undo(HandleOf(doc.get())));
         ASSERT_TRUE(info);
@@ -96,12 +96,12 @@ TEST(FolvaneUndoCommentApiTest, AddAndDeleteReportTheComment)
         ASSERT_EQ(1u, r.objects.size());
         EXPECT_EQ(added, r.objects[0].objectId.objNum);
     }
-    EXPECT_EQ((std::vector<int>{popup, 4}), SavedAnnots(*doc, dir, "undo-add.pdf"));
+    EXPECT_EQ((std::vector<int>{4}), SavedAnnots(*doc, dir, "undo-add.pdf"));
     // Redo reports the same command: still an add.
     InfoPtr redo(FOLVANE_Redo(HandleOf(doc.get())));
     ASSERT_TRUE(redo);
     EXPECT_EQ(0, Read(redo.get()).operation);
-    EXPECT_EQ((std::vector<int>{popup, 4, added}), SavedAnnots(*doc, dir, "redo-add.pdf"));
+    EXPECT_EQ((std::vector<int>{4, added, popup}), SavedAnnots(*doc, dir, "redo-add.pdf"));
 }
 
 // A text edit's composite reports its marker: the comment, as modified.

@@ -67,8 +67,9 @@ std::string SaveAndCheck(PdfDocument& doc, fzdoctest::TempDir& dir, const std::s
 
 } // namespace
 
-// Deleted while loaded, then the page is unloaded: undo puts the same annotation back through a
-// temporary page, and the page shows it once loaded again; redo takes it off the same way.
+// Deleted while loaded, then the page is unloaded: undo puts the same annotation back where it
+// stood through a temporary page, and the page shows it once loaded again; redo takes it off the
+// same way.
 TEST(PdfCommentUndoRedoCmdTest, DeleteUndoneOnAPageNoLongerLoaded)
 {
     fzdoctest::TempDir dir;
@@ -83,9 +84,9 @@ TEST(PdfCommentUndoRedoCmdTest, DeleteUndoneOnAPageNoLongerLoaded)
 
     ASSERT_EQ(1, doc->GetUndoRedoManager()->Undo());
     EXPECT_EQ(nullptr, doc->GetLoadedPage(0));
-    EXPECT_EQ((std::vector<int>{4, 6, 5}), AnnotNumbers(*doc, 0));
+    EXPECT_EQ((std::vector<int>{4, 5, 6}), AnnotNumbers(*doc, 0));
     const std::string out = SaveAndCheck(*doc, dir, "undone.pdf");
-    EXPECT_EQ((std::vector<int>{4, 6, 5}), annottest::QpdfAnnotRefs(out, 3));
+    EXPECT_EQ((std::vector<int>{4, 5, 6}), annottest::QpdfAnnotRefs(out, 3));
 
     page = doc->LoadPage(0);
     ASSERT_TRUE(page);
@@ -97,7 +98,8 @@ TEST(PdfCommentUndoRedoCmdTest, DeleteUndoneOnAPageNoLongerLoaded)
     EXPECT_EQ((std::vector<int>{4, 6}), AnnotNumbers(*doc, 0));
 }
 
-// A batch removes every record on undo and adds them back in list order on redo.
+// A batch removes every record on undo and adds them back on redo: each where it stood in Annots,
+// the elements in list order.
 TEST(PdfCommentUndoRedoCmdTest, BatchOfThreeInListOrder)
 {
     fzdoctest::TempDir dir;
@@ -116,10 +118,10 @@ TEST(PdfCommentUndoRedoCmdTest, BatchOfThreeInListOrder)
     SaveAndCheck(*doc, dir, "none.pdf");
 
     ASSERT_EQ(1, doc->GetUndoRedoManager()->Redo());
-    EXPECT_EQ((std::vector<int>{6, 4, 5}), AnnotNumbers(*doc, 0));
+    EXPECT_EQ((std::vector<int>{4, 5, 6}), AnnotNumbers(*doc, 0));
     EXPECT_EQ((std::vector<int>{6, 4, 5}), ElementNumbers(*page));
     const std::string out = SaveAndCheck(*doc, dir, "back.pdf");
-    EXPECT_EQ((std::vector<int>{6, 4, 5}), annottest::QpdfAnnotRefs(out, 3));
+    EXPECT_EQ((std::vector<int>{4, 5, 6}), annottest::QpdfAnnotRefs(out, 3));
 }
 
 // An update needs its page loaded; a step that reached nothing reports 0 and leaves the history,

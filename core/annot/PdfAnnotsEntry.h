@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace folvane {
+
+// One reference taken out of a page's Annots and where it stood. A list holds them in the order
+// they were taken out: put back last to first, each at its index, they give the array as it was.
+struct PdfAnnotsEntry {
+    int32_t index = 0;
+    int32_t objectNumber = 0;
+    int32_t generation = 0;
+};
+
+using PdfAnnotsEntries = std::vector<PdfAnnotsEntry>;
+
+} // namespace folvane

@@ -30,6 +30,7 @@
 #include "os/PdfPlatformFilePosix.h"
 #include "page/PdfPage.h"
 #include "text/PdfTextBlock.h"
+#include "text/PdfTextParagraph.h"
 #include "undo/PdfCompositeUndoRedoCmd.h"
 #include "undo/PdfUndoRedoManager.h"
 
@@ -1287,6 +1288,17 @@ void PdfPageAnnotManager::SetFreeTextContent(PdfAnnot& annot, const std::string&
         PdfCompositeUndoRedoCmd discarded;
         block->ApplyFixedRect(cursor, &discarded, inner);
     }
+    // Built at its end: laid out once when all of it is in, so that the build costs what the
+    // text holds, not that times the runs.
+    block->DeferLayout(cursor, true);
+    // A new paragraph takes the height of the caret's line: that line's box is brought up to
+    // date before each break.
+    auto lineBreak = [&](PdfCompositeUndoRedoCmd& discarded) {
+        if (PdfTextParagraph* current = block->GetParagraph(cursor.caret.paragraph))
+            current->UpdateBBox();
+        cursor.caretRect = block->GetCaretRect(cursor.caret);
+        block->ApplyLineBreak(cursor, discarded);
+    };
     // Contents and RC come from the file: the text and its paragraphs are bounded.
     size_t inserted = 0;
     size_t breaks = 0;
@@ -1304,7 +1316,7 @@ void PdfPageAnnotManager::SetFreeTextContent(PdfAnnot& annot, const std::string&
             }
             PdfCompositeUndoRedoCmd discarded;
             ++breaks;
-            block->ApplyLineBreak(cursor, discarded);
+            lineBreak(discarded);
             expected.emplace_back();
             lastWasBreak = true;
         }
@@ -1350,7 +1362,7 @@ void PdfPageAnnotManager::SetFreeTextContent(PdfAnnot& annot, const std::string&
                             block->ApplyInsertTextLines(cursor, {pending}, discarded);
                         pending.clear();
                         ++breaks;
-                        block->ApplyLineBreak(cursor, discarded);
+                        lineBreak(discarded);
                         expected.emplace_back();
                         lastWasBreak = true;
                     } else {
@@ -1364,6 +1376,7 @@ void PdfPageAnnotManager::SetFreeTextContent(PdfAnnot& annot, const std::string&
             }
         }
     }
+    block->DeferLayout(cursor, false);
     cursor.caret = PdfTextPosition();
     {
         PdfCompositeUndoRedoCmd discarded;

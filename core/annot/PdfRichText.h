@@ -29,7 +29,7 @@ struct PdfRichText {
     // RC is read from files: longer texts are refused, and reading stops at these many runs
     // or characters of run text.
     static constexpr size_t kMaxXhtmlBytes = 512 * 1024;
-    static constexpr size_t kMaxRuns = 4096;
+    static constexpr size_t kMaxRuns = 32768;
     static constexpr size_t kMaxTextBytes = 64 * 1024;
     // A comment's text block is built with at most these many paragraphs.
     static constexpr size_t kMaxParagraphs = 250;

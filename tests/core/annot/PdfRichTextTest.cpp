@@ -313,8 +313,8 @@ TEST(PdfRichTextTest, HostileXhtmlIsBounded)
 
     // Under the size limit, runs and text stop at their bounds.
     std::string many = "<body>";
-    for (int i = 0; i < 6000; ++i)
-        many += "<p><span>r</span></p>";
+    for (size_t i = 0; i < PdfRichText::kMaxRuns + 100; ++i)
+        many += "<p>r</p>";
     many += "</body>";
     EXPECT_EQ(PdfRichText::kMaxRuns, folvane::CountRichTextRuns(Parse(many)));
     const std::string longText(PdfRichText::kMaxTextBytes + 100, 'w');

@@ -8,6 +8,7 @@
 #include "annot/PdfBorderStyle.h"
 #include "annot/PdfCommentImage.h"
 #include "annot/PdfMeasureInfo.h"
+#include "annot/PdfRichText.h"
 #include "fz/FzObject.h"
 #include "navigation/PdfDate.h"
 #include "types/PdfColor.h"
@@ -180,8 +181,25 @@ public:
     PdfTextBlock* GetTextBlock() const { return m_textBlock.get(); }
     void SetTextBlock(PdfTextBlock* block);
 
+    // What a free text's block was first built from: the dictionary's own Contents, DS and RC
+    // and the block's text right then. While the block holds that text, they are what is
+    // written back, as they were.
+    struct TextOrigin {
+        bool recorded = false;
+        FzObject contents, defaultStyle, richContents;
+        PdfRichText text;
+    };
+    const TextOrigin& GetTextOrigin() const { return m_textOrigin; }
+    void SetTextOrigin(const TextOrigin& origin) { m_textOrigin = origin; }
+    // False while the block lacks some of the dictionary's text: it is shown, never edited or
+    // written back.
+    bool IsTextBlockFaithful() const { return m_textBlockFaithful; }
+    void SetTextBlockFaithful(bool faithful) { m_textBlockFaithful = faithful; }
+
 private:
     std::unique_ptr<PdfTextBlock> m_textBlock;
+    TextOrigin m_textOrigin;
+    bool m_textBlockFaithful = true;
 };
 
 PdfAnnot::Type AnnotTypeFromName(const std::string& name);

@@ -30,6 +30,7 @@
 #include "os/PdfPlatformFilePosix.h"
 #include "page/PdfPage.h"
 #include "text/PdfTextBlock.h"
+#include "text/PdfTextParagraph.h"
 #include "undo/PdfCompositeUndoRedoCmd.h"
 #include "undo/PdfUndoRedoManager.h"
 
@@ -1316,6 +1317,31 @@ void ClearSelection(PdfTextCursor& cursor)
     cursor.selectionCodePoints.clear();
 }
 
+// The text of each paragraph, its lines and runs joined; none for an empty block.
+std::vector<std::string> ParagraphTexts(const PdfRichText& rich)
+{
+    std::vector<std::string> texts;
+    for (const PdfRichTextParagraph& paragraph : rich.paragraphs) {
+        texts.emplace_back();
+        for (const PdfRichTextLine& line : paragraph) {
+            for (const PdfRichTextRun& run : line)
+                texts.back() += run.text;
+        }
+    }
+    if (texts.empty())
+        texts.emplace_back();
+    return texts;
+}
+
+// An entry as it was read from the dictionary; none when there was none.
+void PutOriginal(const FzObject& dict, const char* key, const FzObject& value)
+{
+    if (value.IsEmpty() || value.IsNull())
+        dict.DictDelete(key);
+    else
+        dict.DictPut(key, value);
+}
+
 // Sizes from files are bounded before text is laid out in them.
 float UsableSize(float size)
 {
@@ -1369,7 +1395,8 @@ void PdfPageAnnotManager::SetFreeTextContent(PdfAnnot& annot, const std::string&
         PutText(dict, "RC", richText);
     }
     PdfRichText rich;
-    ParseRichTextXhtml(annot.GetRichContents().ToUtf8(), rich);
+    // RC that cannot be read whole leaves a block that lacks text: shown, never written back.
+    bool faithful = ParseRichTextXhtml(annot.GetRichContents().ToUtf8(), rich);
     if (rich.paragraphs.empty()) {
         const std::string text = annot.GetContents().ToUtf8();
         const std::string ds = annot.GetDefaultStyle().ToUtf8();
@@ -1409,10 +1436,38 @@ void PdfPageAnnotManager::SetFreeTextContent(PdfAnnot& annot, const std::string&
         PdfCompositeUndoRedoCmd discarded;
         block->ApplyFixedRect(cursor, &discarded, inner);
     }
+    // Built at its end: laid out once when all of it is in, so that the build costs what the
+    // text holds, not that times the runs.
+    block->DeferLayout(cursor, true);
+    // A new paragraph takes the height of the caret's line: that line's box is brought up to
+    // date before each break.
+    auto lineBreak = [&](PdfCompositeUndoRedoCmd& discarded) {
+        if (PdfTextParagraph* current = block->GetParagraph(cursor.caret.paragraph))
+            current->UpdateBBox();
+        cursor.caretRect = block->GetCaretRect(cursor.caret);
+        block->ApplyLineBreak(cursor, discarded);
+    };
     // Contents and RC come from the file: the text and its paragraphs are bounded.
     size_t inserted = 0;
     size_t breaks = 0;
+    // The text of every paragraph the block should hold, to check that it does.
+    std::vector<std::string> expected(1);
+    bool lastWasBreak = true;
+    bool lastWasReturn = false;
     for (const PdfRichTextParagraph& paragraph : rich.paragraphs) {
+        // Paragraphs of the XHTML are paragraphs of the block, also without a line feed
+        // closing the one before.
+        if (!lastWasBreak) {
+            if (breaks >= PdfRichText::kMaxParagraphs) {
+                faithful = false;
+                break;
+            }
+            PdfCompositeUndoRedoCmd discarded;
+            ++breaks;
+            lineBreak(discarded);
+            expected.emplace_back();
+            lastWasBreak = true;
+        }
         for (const PdfRichTextLine& line : paragraph) {
             for (const PdfRichTextRun& run : line) {
                 // Nothing of this rebuild reaches the history.
@@ -1438,18 +1493,30 @@ void PdfPageAnnotManager::SetFreeTextContent(PdfAnnot& annot, const std::string&
                 // The text before a line break goes in before the break, so that a run of
                 // several lines keeps its order.
                 std::vector<uint32_t> pending;
+                char bytes[4];
                 for (uint32_t cp : Utf8ToCodePoints(run.text)) {
-                    if (inserted >= PdfRichText::kMaxTextBytes || breaks >= PdfRichText::kMaxParagraphs)
+                    if (inserted >= PdfRichText::kMaxTextBytes || breaks >= PdfRichText::kMaxParagraphs) {
+                        faithful = false;
                         break;
+                    }
                     ++inserted;
+                    // CR LF is one break, as CR and LF alone are.
+                    const bool crlfTail = cp == 10 && lastWasReturn;
+                    lastWasReturn = cp == 13;
+                    if (crlfTail)
+                        continue;
                     if (cp == 13 || cp == 10) {
                         if (!pending.empty())
                             block->ApplyInsertTextLines(cursor, {pending}, discarded);
                         pending.clear();
                         ++breaks;
-                        block->ApplyLineBreak(cursor, discarded);
+                        lineBreak(discarded);
+                        expected.emplace_back();
+                        lastWasBreak = true;
                     } else {
                         pending.push_back(cp);
+                        expected.back().append(bytes, static_cast<size_t>(EncodeUtf8CodePoint(bytes, cp)));
+                        lastWasBreak = false;
                     }
                 }
                 if (!pending.empty())
@@ -1457,6 +1524,7 @@ void PdfPageAnnotManager::SetFreeTextContent(PdfAnnot& annot, const std::string&
             }
         }
     }
+    block->DeferLayout(cursor, false);
     cursor.caret = PdfTextPosition();
     {
         PdfCompositeUndoRedoCmd discarded;
@@ -1465,6 +1533,18 @@ void PdfPageAnnotManager::SetFreeTextContent(PdfAnnot& annot, const std::string&
     const std::string intent = annot.GetIntent();
     if (intent.empty() || intent == "FreeText" || intent == "FreeTextCallout")
         block->SetFixedRectUnrecorded(inner);
+    const PdfRichText built = block->ToRichText();
+    faithful = faithful && ParagraphTexts(built) == expected;
+    annot.SetTextBlockFaithful(faithful);
+    if (!annot.GetTextOrigin().recorded) {
+        PdfAnnot::TextOrigin origin;
+        origin.recorded = true;
+        origin.contents = dict.DictGet("Contents");
+        origin.defaultStyle = dict.DictGet("DS");
+        origin.richContents = dict.DictGet("RC");
+        origin.text = built;
+        annot.SetTextOrigin(origin);
+    }
     annot.SetTextBlock(block.release());
     form->WriteBack(false);
 }
@@ -1553,8 +1633,21 @@ bool PdfPageAnnotManager::WriteCommentText(int objectNumber)
     PdfTextBlock* block = annot && annot->GetType() == PdfAnnot::kFreeText ? annot->GetTextBlock() : nullptr;
     if (!block)
         return false;
+    // A block that lacks some of the text would write that text away.
+    if (!annot->IsTextBlockFaithful())
+        return false;
     const PdfRichText rich = block->ToRichText();
     const FzObject& dict = annot->GetDictionary();
+    const PdfAnnot::TextOrigin& origin = annot->GetTextOrigin();
+    if (origin.recorded && SameRichText(rich, origin.text)) {
+        // Back at the text the dictionary came with: its own entries, byte for byte.
+        PutOriginal(dict, "Contents", origin.contents);
+        PutOriginal(dict, "DS", origin.defaultStyle);
+        PutOriginal(dict, "RC", origin.richContents);
+        if (PdfForm* form = annot->GetAppearanceForm())
+            form->WriteBack(false);
+        return true;
+    }
     PutText(dict, "Contents", RichTextPlainText(rich));
     const std::string ds = RichTextDefaultStyle(rich);
     // An emptied comment keeps the style the next text is typed in.
@@ -1572,6 +1665,10 @@ bool PdfPageAnnotManager::EditCommentBlock(int objectNumber, PdfCompositeUndoRed
 {
     PdfTextBlock* block = GetCommentTextBlock(objectNumber);
     if (!block || !m_textCursor || !composite)
+        return false;
+    // An edit of a block that lacks some of the text would write that text away.
+    const PdfAnnot* annot = FindAnnot(objectNumber);
+    if (!annot || !annot->IsTextBlockFaithful())
         return false;
     return edit(*block, *m_textCursor, *composite);
 }

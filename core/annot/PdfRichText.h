@@ -13,6 +13,11 @@ struct PdfRichTextRun {
     PdfRichTextStyle style;
 };
 
+inline bool operator==(const PdfRichTextRun& a, const PdfRichTextRun& b)
+{
+    return a.text == b.text && a.style == b.style;
+}
+
 using PdfRichTextLine = std::vector<PdfRichTextRun>;
 using PdfRichTextParagraph = std::vector<PdfRichTextLine>;
 
@@ -24,7 +29,7 @@ struct PdfRichText {
     // RC is read from files: longer texts are refused, and reading stops at these many runs
     // or characters of run text.
     static constexpr size_t kMaxXhtmlBytes = 512 * 1024;
-    static constexpr size_t kMaxRuns = 4096;
+    static constexpr size_t kMaxRuns = 32768;
     static constexpr size_t kMaxTextBytes = 64 * 1024;
     // A comment's text block is built with at most these many paragraphs.
     static constexpr size_t kMaxParagraphs = 250;
@@ -35,11 +40,17 @@ std::string RichTextDefaultStyle(const PdfRichText& text);
 size_t CountRichTextRuns(const PdfRichText& text);
 // Lines joined by carriage returns (none after the last).
 std::string RichTextPlainText(const PdfRichText& text);
+// The same paragraphs of the same styled text, wherever their lines wrap and however their
+// runs of one style are split.
+bool SameRichText(const PdfRichText& a, const PdfRichText& b);
 // The RC XHTML; empty for fewer than two runs (DS and Contents say it all then).
 std::string WriteRichTextXhtml(const PdfRichText& text);
-// Appends the paragraphs of the XHTML: spans of the root's "p" elements. Malformed, too long or
-// too deeply nested text appends nothing.
-void ParseRichTextXhtml(const std::string& xhtml, PdfRichText& text);
+// Appends the paragraphs of the XHTML in document order: text in paragraphs ("p", "div", ...)
+// and directly in the root, spans and other inline elements nested in any depth with the
+// style they inherit ("b", "i", "u", "s", "sup", "sub" and CSS), "br" as a run holding a line
+// feed. Returns false when the text was not read whole: malformed, too long or too deeply
+// nested text appends nothing; text past the bounds is cut. An empty text is read whole.
+bool ParseRichTextXhtml(const std::string& xhtml, PdfRichText& text);
 // One run of the contents in the style DS gives; an empty DS appends nothing.
 void RichTextFromDefaultStyle(PdfRichText& text, const std::string& defaultStyle, const std::string& contents);
 // One run of the contents in the font, size and colour (not three components: black, and the

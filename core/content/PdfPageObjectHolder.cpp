@@ -150,10 +150,10 @@ void PdfPageObjectHolder::InsertObjectAfter(const PdfPageObject* reference, PdfP
 {
     if (!object)
         return;
-    auto it = reference ? std::find(m_objects.begin(), m_objects.end(), reference) : m_objects.end();
-    if (it != m_objects.end())
-        ++it;
-    m_objects.insert(it, object);
+    // From the end: text is mostly appended after the last object, and a search from the
+    // front would make a long run of appends quadratic.
+    auto found = reference ? std::find(m_objects.rbegin(), m_objects.rend(), reference) : m_objects.rend();
+    m_objects.insert(found == m_objects.rend() ? m_objects.end() : found.base(), object);
 }
 
 void PdfPageObjectHolder::InsertObjectAt(int index, PdfPageObject* object)

@@ -138,6 +138,8 @@ void PdfTextBlock::AppendParagraph(PdfTextParagraph* paragraph)
 
 void PdfTextBlock::UpdateBBox()
 {
+    if (m_layoutDeferred)
+        return;
     m_bbox = PdfRect();
     for (PdfTextParagraph* paragraph : m_paragraphs) {
         paragraph->UpdateBBox();
@@ -787,6 +789,8 @@ bool PdfTextBlock::ApplyDeleteSelectedText(PdfTextCursor& cursor, PdfCompositeUn
 void PdfTextBlock::ApplyAdjustParagraphs(PdfTextCursor& cursor, const PdfTextCursor& before,
                                          PdfCompositeUndoRedoCmd& composite)
 {
+    if (m_layoutDeferred)
+        return;
     UpdateBBox();
     std::unique_ptr<PdfTextAdjustParagraphsCmd> command(new PdfTextAdjustParagraphsCmd(this));
     float top = HasArea(m_fixedRect) ? m_fixedRect.y1 : m_bbox.y1;
@@ -1055,6 +1059,17 @@ int PdfTextBlock::GetCharCount() const
             count += paragraph->GetLine(l)->GetCharCount();
     }
     return m_deleted ? 0 : count;
+}
+
+void PdfTextBlock::DeferLayout(PdfTextCursor& cursor, bool deferred)
+{
+    if (m_layoutDeferred == deferred)
+        return;
+    m_layoutDeferred = deferred;
+    if (deferred)
+        return;
+    PdfCompositeUndoRedoCmd discarded;
+    ApplyAdjustParagraphs(cursor, cursor, discarded);
 }
 
 void PdfTextBlock::SetFixedRectUnrecorded(const PdfRect& rect)

@@ -149,6 +149,7 @@ private:
     PdfRect m_bbox;
     std::vector<PdfTextParagraph*> m_paragraphs;
     bool m_deleted = false;
+    bool m_layoutDeferred = false;
 
 public:
     // Characters over all runs (runs emptied by deletion count none).
@@ -159,6 +160,12 @@ public:
     PdfPageObjectHolder* GetHolder() const { return m_holder; }
     // The frame, set without an undo step (layout that never reaches the history).
     void SetFixedRectUnrecorded(const PdfRect& rect);
+    // While deferred, edits leave the boxes of lines, paragraphs and block and the stacking of
+    // the paragraphs as they are, so that text appended in bulk costs what it adds rather than
+    // what the block already holds. Ending it brings boxes, stacking and caret up to date (not
+    // recorded). Only for building a block at its end, not for edits that reach the history.
+    void DeferLayout(PdfTextCursor& cursor, bool deferred);
+    bool IsLayoutDeferred() const { return m_layoutDeferred; }
 
     // Deletes the selected characters and stacks the paragraphs again.
     bool ApplyDeleteSelection(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite);

@@ -27,6 +27,8 @@ PdfPageText* RunAt(const PdfTextBlock& block, const PdfTextPosition& at)
 
 void Refresh(PdfTextBlock& block, int paragraph)
 {
+    if (block.IsLayoutDeferred())
+        return;
     if (PdfTextParagraph* p = block.GetParagraph(paragraph))
         p->UpdateBBox();
     block.UpdateBBox();

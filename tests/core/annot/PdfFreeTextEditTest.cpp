@@ -548,3 +548,176 @@ TEST(PdfFreeTextEditTest, CalloutTextBoxBecomesRectAndRD)
         EXPECT_TRUE(fzdoctest::QpdfChecks(out));
     }
 }
+
+namespace {
+
+// The text of each paragraph of a block, its lines and runs joined.
+std::vector<std::string> ParagraphTexts(const PdfTextBlock& block)
+{
+    std::vector<std::string> texts;
+    for (const folvane::PdfRichTextParagraph& paragraph : block.ToRichText().paragraphs) {
+        texts.emplace_back();
+        for (const folvane::PdfRichTextLine& line : paragraph) {
+            for (const folvane::PdfRichTextRun& run : line)
+                texts.back() += run.text;
+        }
+    }
+    return texts;
+}
+
+// Contents, DS and RC as the bytes the file holds.
+struct RawTexts {
+    std::vector<char> contents, ds, rc;
+    bool operator==(const RawTexts& o) const { return contents == o.contents && ds == o.ds && rc == o.rc; }
+};
+
+RawTexts RawTextsOf(const FzObject& dict)
+{
+    auto bytes = [&](const char* key) { return dict.DictGet(key).ToPdfString().GetBytes(); };
+    return RawTexts{bytes("Contents"), bytes("DS"), bytes("RC")};
+}
+
+std::string Joined(const std::vector<std::string>& paragraphs)
+{
+    std::string out;
+    for (size_t i = 0; i < paragraphs.size(); ++i)
+        out += (i ? "\r" : "") + paragraphs[i];
+    return out;
+}
+
+// Types at the end of the comment's last paragraph.
+bool TypeAtEnd(PdfPage& page, int id, uint32_t codePoint)
+{
+    PdfTextBlock* block = page.GetAnnotManager()->GetCommentTextBlock(id);
+    if (!block || block->GetParagraphCount() == 0)
+        return false;
+    const PdfRect box = block->GetParagraph(block->GetParagraphCount() - 1)->GetBBox();
+    return page.SetCommentFocus(id, PdfPoint{box.x1 + 1, (box.y0 + box.y1) / 2}) &&
+           page.AddCharInComment(id, codePoint);
+}
+
+} // namespace
+
+// RC as several writers give it (tests/core/data/make_freetext_richtext_pdf.py): every piece of
+// text becomes block text in its paragraph, an edit keeps all of it in Contents, RC and the
+// saved file, and undo gives back the file's own Contents, DS and RC.
+TEST(PdfFreeTextEditTest, RichTextOfOtherWritersKeepsAllItsText)
+{
+    const struct {
+        int id;
+        std::vector<std::string> paragraphs;
+        const char* rcHas;  // in RC after the edit
+    } cases[] = {
+        {6, {"Bold plain tail"}, ">Bold</span>"},
+        {8, {"First line", "Second line"}, "font-style:italic"},
+        {10, {"Alpha", "Beta & Gamma \xE2\x82\xAC"}, "Gamma"},
+        {12, {"red red bold red again b i"}, "color:#FF0000"},
+        {14, {"Loose text", "in p"}, "Loose text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        fzdoctest::TempDir dir;
+        const std::string in = dir.File("in.pdf");
+        ASSERT_TRUE(fzdoctest::WriteFile(
+            in, fzdoctest::ReadFile(std::string(TAVRIN_CORE_TEST_DATA) + "/freetext_richtext.pdf")));
+        std::unique_ptr<PdfDocument> doc(PdfDocument::OpenFile(in));
+        ASSERT_TRUE(doc);
+        doc->InitPageList();
+        PdfPage* page = doc->LoadPage(0);
+        ASSERT_TRUE(page);
+        const FzObject dict = page->GetAnnotManager()->FindAnnot(c.id)->GetDictionary();
+        const RawTexts original = RawTextsOf(dict);
+        PdfTextBlock* block = page->GetAnnotManager()->GetCommentTextBlock(c.id);
+        ASSERT_TRUE(block);
+        EXPECT_EQ(c.paragraphs, ParagraphTexts(*block));
+        // Building the block writes nothing.
+        EXPECT_TRUE(original == RawTextsOf(dict));
+
+        ASSERT_TRUE(TypeAtEnd(*page, c.id, '!'));
+        std::vector<std::string> typed = c.paragraphs;
+        typed.back() += "!";
+        EXPECT_EQ(Joined(typed), TextsOf(dict).contents);
+        EXPECT_NE(std::string::npos, TextsOf(dict).rc.find(c.rcHas)) << TextsOf(dict).rc;
+        const std::string edited = dir.File("edited.pdf");
+        ASSERT_TRUE(doc->Save(edited, folvane::PdfSaveOptions()));
+        EXPECT_TRUE(fzdoctest::QpdfChecks(edited));
+        {
+            std::unique_ptr<PdfDocument> back(PdfDocument::OpenFile(edited));
+            ASSERT_TRUE(back);
+            back->InitPageList();
+            PdfPage* again = back->LoadPage(0);
+            ASSERT_TRUE(again);
+            PdfTextBlock* reread = again->GetAnnotManager()->GetCommentTextBlock(c.id);
+            ASSERT_TRUE(reread);
+            EXPECT_EQ(typed, ParagraphTexts(*reread));
+        }
+        const std::string shown = fzdoctest::Run({"pdftotext", "-raw", edited, "-"}).output;
+        for (const std::string& paragraph : typed)
+            EXPECT_NE(std::string::npos, shown.find(paragraph.substr(0, 4))) << shown;
+
+        doc->GetUndoRedoManager()->Undo();
+        EXPECT_TRUE(original == RawTextsOf(dict)) << TextsOf(dict).contents << " / " << TextsOf(dict).rc;
+        doc->GetUndoRedoManager()->Redo();
+        EXPECT_EQ(Joined(typed), TextsOf(dict).contents);
+        doc->GetUndoRedoManager()->Undo();
+        const std::string undone = dir.File("undone.pdf");
+        ASSERT_TRUE(doc->Save(undone, folvane::PdfSaveOptions()));
+        EXPECT_TRUE(fzdoctest::QpdfChecks(undone));
+        std::unique_ptr<PdfDocument> back(PdfDocument::OpenFile(undone));
+        ASSERT_TRUE(back);
+        back->InitPageList();
+        ASSERT_TRUE(back->LoadPage(0));
+        EXPECT_TRUE(original == RawTextsOf(back->LoadPage(0)->GetAnnotManager()->FindAnnot(c.id)->GetDictionary()));
+    }
+}
+
+// A block that could not take all of the text is shown but not edited: Contents and RC stay as
+// the file has them, also in the saved file.
+TEST(PdfFreeTextEditTest, TextTheBlockCannotHoldIsNeverWrittenAway)
+{
+    const std::string ap = "/AP << /N 9 0 R >>";
+    const std::string form = "<< /Type /XObject /Subtype /Form /BBox [0 0 200 100] /Resources << >> /Length 0 >>\n"
+                             "stream\n\nendstream";
+    std::string manyRuns = "<body><p>";
+    for (size_t i = 0; i <= folvane::PdfRichText::kMaxRuns; ++i)
+        manyRuns += i % 2 ? "<b>b</b>" : "a";
+    manyRuns += "</p></body>";
+    std::string manyLines;
+    for (size_t i = 0; i <= folvane::PdfRichText::kMaxParagraphs; ++i)
+        manyLines += "l\\r";
+    const struct {
+        const char* name;
+        std::string entries;
+    } cases[] = {
+        {"runs past the bound", "/RC (" + manyRuns + ") /Contents (ab)"},
+        {"paragraphs past the bound", "/DA (/Helv 9 Tf) /Contents (" + manyLines + ")"},
+        {"RC not readable", "/RC (<body><p><span>kept</p>) /Contents (Fallback) /DA (/Helv 9 Tf)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fzdoctest::TempDir dir;
+        std::unique_ptr<PdfDocument> doc = annottest::OpenWithAnnots(
+            dir, "", kBox,
+            {"<< /Type /Annot /Subtype /FreeText /Rect [100 100 300 200] " + ap + " " + c.entries + " >>"},
+            {"<< >>", "<< >>", "<< >>", "<< >>", form});
+        ASSERT_TRUE(doc);
+        PdfPage* page = doc->LoadPage(0);
+        ASSERT_TRUE(page);
+        const FzObject dict = page->GetAnnotManager()->FindAnnot(4)->GetDictionary();
+        const RawTexts original = RawTextsOf(dict);
+        ASSERT_TRUE(page->GetAnnotManager()->GetCommentTextBlock(4));
+        EXPECT_FALSE(TypeAtEnd(*page, 4, '!'));
+        EXPECT_FALSE(page->DeleteCharInComment(4, true));
+        EXPECT_EQ(0u, doc->GetUndoRedoManager()->GetUndoCount());
+        EXPECT_FALSE(page->GetAnnotManager()->WriteCommentText(4));
+        EXPECT_TRUE(original == RawTextsOf(dict));
+        const std::string out = dir.File("kept.pdf");
+        ASSERT_TRUE(doc->Save(out, folvane::PdfSaveOptions()));
+        EXPECT_TRUE(fzdoctest::QpdfChecks(out));
+        std::unique_ptr<PdfDocument> back(PdfDocument::OpenFile(out));
+        ASSERT_TRUE(back);
+        back->InitPageList();
+        ASSERT_TRUE(back->LoadPage(0));
+        EXPECT_TRUE(original == RawTextsOf(back->LoadPage(0)->GetAnnotManager()->FindAnnot(4)->GetDictionary()));
+    }
+}

@@ -164,11 +164,13 @@ TEST(PdfRichTextTest, XhtmlFromOtherWriters)
         std::string xhtml;
         std::vector<std::vector<std::string>> runs;  // per paragraph
     } cases[] = {
-        // Entities and character references decode; a sup child comes first.
-        {kHead + "<p><span>a&amp;b&#x4E2D;&lt;</span><span>x<sup>2</sup></span></p></body>", {{"a&b\xE4\xB8\xAD<", "2x"}}},
-        // Text directly in "p", other elements and empty spans give nothing.
-        {kHead + "<p>loose</p><p><span><b>bold</b></span><span></span></p></body>", {}},
-        {kHead + "<p><span>one</span></p><div><span>no</span></div><p><span>two</span></p></body>", {{"one"}, {"two"}}},
+        // Entities and character references decode; a sup child follows the text before it.
+        {kHead + "<p><span>a&amp;b&#x4E2D;&lt;</span><span>x<sup>2</sup></span></p></body>",
+         {{"a&b\xE4\xB8\xAD<", "x", "2"}}},
+        // Text directly in "p" and in other elements is text too; empty spans give nothing.
+        {kHead + "<p>loose</p><p><span><b>bold</b></span><span></span></p></body>", {{"loose"}, {"bold"}}},
+        {kHead + "<p><span>one</span></p><div><span>no</span></div><p><span>two</span></p></body>",
+         {{"one"}, {"no"}, {"two"}}},
         {"<body><p><span>unclosed</p></body>", {}},
         {"not xml at all", {}},
         {"", {}},
@@ -198,6 +200,98 @@ TEST(PdfRichTextTest, XhtmlFromOtherWriters)
     EXPECT_FLOAT_EQ(0, Parse("<body><p><span>z</span></p></body>").paragraphs[0][0][0].style.fontSize);
 }
 
+// What other writers put in RC: text outside spans, nested spans, line breaks, HTML entity
+// names, blanks between spans, markup laid out on several lines.
+TEST(PdfRichTextTest, EveryPieceOfTextIsRead)
+{
+    const std::string xfa = "<?xml version=\"1.0\"?><body xmlns=\"http://www.w3.org/1999/xhtml\" "
+                            "xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\" xfa:APIVersion=\"Acrobat:21.1.0\" "
+                            "xfa:spec=\"2.0.2\" style=\"font-size:12.0pt;text-align:left;color:#000000;"
+                            "font-family:Helvetica,sans-serif\">";
+    const struct {
+        std::string xhtml;
+        std::vector<std::vector<std::string>> runs;  // per paragraph
+    } cases[] = {
+        {xfa + "<p dir=\"ltr\"><span style=\"font-weight:bold\">Bold</span> plain tail</p></body>",
+         {{"Bold", " plain tail"}}},
+        {xfa + "<p dir=\"ltr\"><span>First line</span></p><p dir=\"ltr\"><span>Second line</span></p></body>",
+         {{"First line"}, {"Second line"}}},
+        {"<body><p>Alpha<br/>Beta</p></body>", {{"Alpha", "\n", "Beta"}}},
+        {"<body><p><span>out <span>in</span> out</span></p></body>", {{"out ", "in", " out"}}},
+        {"<body>Loose<p>in p</p>tail</body>", {{"Loose"}, {"in p"}, {"tail"}}},
+        // A blank between two spans is a word space; the blanks that lay out the markup are not.
+        {"<body><p><span>a</span> <span>b</span></p>\n  <p>\n    <span>c</span>\n  </p>\n</body>\n",
+         {{"a", " ", "b"}, {"c"}}},
+        {"<body><p>x&nbsp;y&hellip;&amp;nbsp;</p></body>", {{"x\xC2\xA0y\xE2\x80\xA6&nbsp;"}}},
+        {"<body><p><![CDATA[a<b]]> c</p><!-- note --></body>", {{"a<b", " c"}}},
+        {"<html><head><style>p{}</style></head><BODY><P>upper</P></BODY></html>", {{"upper"}}},
+        {"<x:body xmlns:x=\"http://www.w3.org/1999/xhtml\"><x:p>named</x:p></x:body>", {{"named"}}},
+        {"<body><p title=\"a>b\"> <span>t</span></p></body>", {{" ", "t"}}},
+    };
+    for (const auto& c : cases) {
+        PdfRichText text;
+        EXPECT_TRUE(folvane::ParseRichTextXhtml(c.xhtml, text)) << c.xhtml;
+        std::vector<std::vector<std::string>> runs;
+        for (const auto& paragraph : text.paragraphs) {
+            ASSERT_EQ(1u, paragraph.size());
+            runs.emplace_back();
+            for (const PdfRichTextRun& run : paragraph[0])
+                runs.back().push_back(run.text);
+        }
+        EXPECT_EQ(c.runs, runs) << c.xhtml;
+    }
+
+    // Styles are inherited down the nesting and come from tags as well as from CSS.
+    const PdfRichText styled = Parse("<body style=\"font-size:10pt\"><p><span style=\"color:#FF0000\">r<span "
+                                     "style=\"font-weight:bold\">rb</span></span><b>b</b><i>i</i><u>u</u><s>s</s>"
+                                     "<sup>p</sup><sub>d</sub><strong>B</strong><em>I</em></p></body>");
+    ASSERT_EQ(1u, styled.paragraphs.size());
+    const folvane::PdfRichTextLine& line = styled.paragraphs[0][0];
+    ASSERT_EQ(10u, line.size());
+    EXPECT_EQ(255, line[0].style.red);
+    EXPECT_FALSE(line[0].style.bold);
+    EXPECT_EQ(255, line[1].style.red);
+    EXPECT_TRUE(line[1].style.bold);
+    EXPECT_FLOAT_EQ(10, line[1].style.fontSize);
+    EXPECT_EQ(0, line[2].style.red);
+    EXPECT_TRUE(line[2].style.bold);
+    EXPECT_TRUE(line[3].style.italic);
+    EXPECT_TRUE(line[4].style.underline);
+    EXPECT_TRUE(line[5].style.lineThrough);
+    EXPECT_TRUE(line[6].style.superscript);
+    EXPECT_TRUE(line[7].style.subscript);
+    EXPECT_TRUE(line[8].style.bold);
+    EXPECT_TRUE(line[9].style.italic);
+    EXPECT_FALSE(line[9].style.bold);
+}
+
+// The caller learns when RC was not read whole: it must not write a cut text back.
+TEST(PdfRichTextTest, ReadingSaysWhetherAllTextWasRead)
+{
+    std::string many = "<body><p>";
+    for (size_t i = 0; i <= PdfRichText::kMaxRuns; ++i)
+        many += i % 2 ? "<b>b</b>" : "a";
+    many += "</p></body>";
+    const std::string longText(PdfRichText::kMaxTextBytes + 1, 'w');
+    const struct {
+        std::string xhtml;
+        bool whole;
+    } cases[] = {
+        {"", true},
+        {"<body><p/></body>", true},
+        {"<body><p>x</p></body>", true},
+        {many, false},
+        {"<body><p>" + longText + "</p></body>", false},
+        {"<body><p><span>unclosed</p></body>", false},
+        {"not xml", false},
+        {std::string(PdfRichText::kMaxXhtmlBytes + 1, ' '), false},
+    };
+    for (const auto& c : cases) {
+        PdfRichText text;
+        EXPECT_EQ(c.whole, folvane::ParseRichTextXhtml(c.xhtml, text)) << c.xhtml.substr(0, 40);
+    }
+}
+
 TEST(PdfRichTextTest, HostileXhtmlIsBounded)
 {
     // Ten thousand nested spans: refused, not recursed through.
@@ -219,8 +313,8 @@ TEST(PdfRichTextTest, HostileXhtmlIsBounded)
 
     // Under the size limit, runs and text stop at their bounds.
     std::string many = "<body>";
-    for (int i = 0; i < 6000; ++i)
-        many += "<p><span>r</span></p>";
+    for (size_t i = 0; i < PdfRichText::kMaxRuns + 100; ++i)
+        many += "<p>r</p>";
     many += "</body>";
     EXPECT_EQ(PdfRichText::kMaxRuns, folvane::CountRichTextRuns(Parse(many)));
     const std::string longText(PdfRichText::kMaxTextBytes + 100, 'w');

@@ -1,0 +1,126 @@
+// Times a free-text comment whose RC holds many spans: the text block built from RC, one typed
+// character (the edit, RC / DS / Contents written back and the appearance), its undo, and the
+// save. The spans alternate between bold and plain so that no two neighbours share a style.
+//
+//   folvane_richtext_bench [spans ...]        (default: 500 4000 20000)
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "annot/PdfPageAnnotManager.h"
+#include "annot/PdfRichText.h"
+#include "document/PdfDocument.h"
+#include "document/PdfSaveOptions.h"
+#include "page/PdfPage.h"
+#include "text/PdfTextBlock.h"
+#include "undo/PdfUndoRedoManager.h"
+
+using namespace folvane;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
+
+std::string MakePdf(const std::vector<std::string>& objects)
+{
+    std::string pdf = "%PDF-1.7\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    char line[32];
+    for (size_t off : offsets) {
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", off);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+// One page with one free text of the given number of spans in a box big enough for them.
+std::string CommentPdf(int spans)
+{
+    std::string rc = "<?xml version=\"1.0\"?><body xmlns=\"http://www.w3.org/1999/xhtml\" "
+                     "style=\"font-size:10pt;font-family:Helvetica\"><p>";
+    std::string contents;
+    for (int i = 0; i < spans; ++i) {
+        rc += i % 2 ? "<span>cd</span>" : "<span style=\"font:bold\">ab</span>";
+        contents += i % 2 ? "cd" : "ab";
+    }
+    rc += "</p></body>";
+    return MakePdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 2000 4000] /Annots [4 0 R] >>",
+        "<< /Type /Annot /Subtype /FreeText /Rect [10 10 1990 3990] /DA (/Helv 10 Tf 0 g) /Contents (" + contents +
+            ") /RC (" + rc + ") /AP << /N 5 0 R >> >>",
+        "<< /Type /XObject /Subtype /Form /BBox [10 10 1990 3990] /Resources << >> /Length 0 >>\nstream\n\nendstream",
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<int> counts;
+    for (int i = 1; i < argc; ++i)
+        counts.push_back(std::atoi(argv[i]));
+    if (counts.empty())
+        counts = {500, 4000, 20000};
+    char dir[] = "/tmp/folvane-richtext-XXXXXX";
+    if (!mkdtemp(dir)) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    std::printf("%8s %8s %10s %10s %10s %10s\n", "spans", "runs", "build s", "edit s", "undo s", "save s");
+    for (int spans : counts) {
+        const std::string in = std::string(dir) + "/in-" + std::to_string(spans) + ".pdf";
+        const std::string out = std::string(dir) + "/out-" + std::to_string(spans) + ".pdf";
+        if (FILE* f = std::fopen(in.c_str(), "wb")) {
+            const std::string pdf = CommentPdf(spans);
+            std::fwrite(pdf.data(), 1, pdf.size(), f);
+            std::fclose(f);
+        }
+        std::unique_ptr<PdfDocument> doc(PdfDocument::OpenFile(in));
+        if (!doc) {
+            std::fprintf(stderr, "cannot open %s\n", in.c_str());
+            continue;
+        }
+        doc->InitPageList();
+        PdfPage* page = doc->LoadPage(0);
+        if (!page)
+            continue;
+        const Clock::time_point t0 = Clock::now();
+        PdfTextBlock* block = page->GetAnnotManager()->GetCommentTextBlock(4);
+        const Clock::time_point t1 = Clock::now();
+        const size_t runs = block ? CountRichTextRuns(block->ToRichText()) : 0;
+        const Clock::time_point t2 = Clock::now();
+        const bool typed = page->SetCommentFocus(4, PdfPoint{20, 3980}) && page->AddCharInComment(4, '!');
+        const Clock::time_point t3 = Clock::now();
+        doc->GetUndoRedoManager()->Undo();
+        const Clock::time_point t4 = Clock::now();
+        const bool saved = doc->Save(out, PdfSaveOptions());
+        const Clock::time_point t5 = Clock::now();
+        std::printf("%8d %8zu %10.3f %10.3f %10.3f %10.3f%s%s\n", spans, runs, Seconds(t0, t1), Seconds(t2, t3),
+                    Seconds(t3, t4), Seconds(t4, t5), typed ? "" : "  (edit refused)", saved ? "" : "  (save failed)");
+        std::remove(in.c_str());
+        std::remove(out.c_str());
+    }
+    rmdir(dir);
+    return 0;
+}

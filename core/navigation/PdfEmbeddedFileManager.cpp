@@ -240,17 +240,28 @@ std::vector<PdfAttachmentInfo> PdfEmbeddedFileManager::GetAttachmentInfoList() c
     return list;
 }
 
+bool PdfEmbeddedFileManager::ReadSourceInfo(const std::string& path, PdfFileInfo* info)
+{
+    if (path.empty() || !info)
+        return false;
+    std::unique_ptr<PdfPlatformFile> file(PdfPlatformFile::Create());
+    if (!file || !file->Open(path, PdfPlatformFile::kReadOnly))
+        return false;
+    const bool known = file->GetFileInfo(info) == 1;
+    file->Close();
+    return known && info->regular && !info->name.empty() && info->size >= 0 && info->size <= INT_MAX;
+}
+
+bool PdfEmbeddedFileManager::CanEmbedFile(const std::string& path)
+{
+    PdfFileInfo info;
+    return ReadSourceInfo(path, &info);
+}
+
 FzObject PdfEmbeddedFileManager::CreateFileSpecObject(PdfAttachmentInfo& info) const
 {
-    if (info.path.empty() || !m_document)
-        return FzObject();
-    std::unique_ptr<PdfPlatformFile> file(PdfPlatformFile::Create());
-    if (!file || !file->Open(info.path, PdfPlatformFile::kReadOnly))
-        return FzObject();
     PdfFileInfo fileInfo;
-    const bool known = file->GetFileInfo(&fileInfo) == 1;
-    file->Close();
-    if (!known || !fileInfo.regular || fileInfo.name.empty() || fileInfo.size < 0 || fileInfo.size > INT_MAX)
+    if (!m_document || !ReadSourceInfo(info.path, &fileInfo))
         return FzObject();
     info.name = PdfString(fileInfo.name);
     info.created = fileInfo.created;

@@ -12,6 +12,7 @@
 namespace folvane {
 
 class FzObject;
+struct PdfFileInfo;
 class PdfDeletedAttachment;
 class PdfDocument;
 class PdfFileSpec;
@@ -58,8 +59,12 @@ public:
 
     // By the extension of the path, ignoring ASCII case; "application/octet-stream" otherwise.
     static std::string MimeTypeFromFileName(const std::string& path);
+    // Whether AddAttachment would take the local file: a readable regular file with a name,
+    // small enough for the 32-bit sizes of the format.
+    static bool CanEmbedFile(const std::string& path);
 
 private:
+    static bool ReadSourceInfo(const std::string& path, PdfFileInfo* info);
     PdfFileSpec* Find(int id) const;
     FzObject CreateFileSpecObject(PdfAttachmentInfo& info) const;
     bool InsertIntoNameTree(const PdfFileSpec& spec) const;

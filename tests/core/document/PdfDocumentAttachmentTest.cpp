@@ -123,10 +123,12 @@ std::string Detached(fzdoctest::TempDir& dir, const std::string& pdf, const std:
     return fzdoctest::ReadFile(out);
 }
 
-// The file with its streams decoded and decrypted, as qpdf writes it.
+// The file with its streams decoded and decrypted, as qpdf writes it, objects that nothing
+// refers to included.
 std::string DecodedText(const std::string& pdf)
 {
-    return fzdoctest::Run({"qpdf", "--qdf", "--object-streams=disable", "--decrypt", pdf, "-"}).output;
+    return fzdoctest::Run({"qpdf", "--qdf", "--preserve-unreferenced", "--object-streams=disable", "--decrypt", pdf, "-"})
+        .output;
 }
 
 } // namespace

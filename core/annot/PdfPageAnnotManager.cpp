@@ -696,19 +696,19 @@ void PdfPageAnnotManager::ListAgain(PdfAnnot* comment, const PdfAnnotsEntries& e
         annots.ArrayPush(FzObject::NewIndirect(doc, number, dict.GetGeneration()));
 }
 
-void PdfPageAnnotManager::AttachCommentFile(PdfAnnot& annot, PdfPageComment::Data& data, bool localFile)
+bool PdfPageAnnotManager::AttachCommentFile(PdfAnnot& annot, PdfPageComment::Data& data, bool localFile)
 {
     if (annot.GetType() != PdfAnnot::kFileAttachment || !m_page)
-        return;
+        return true;
     PdfDocument* document = m_page->GetDocument();
     PdfEmbeddedFileManager* manager = document ? document->GetEmbeddedFileManager() : nullptr;
     if (!manager)
-        return;
+        return !localFile;
     const FzObject& dict = annot.GetDictionary();
     const PdfFileSpec* held = annot.GetFileSpec();
     const bool hadSpec = held && !held->object.IsEmpty();
     if (!hadSpec && (!localFile || data.filePath.empty()))
-        return;
+        return !localFile;
     PdfAttachmentInfo info;
     if (hadSpec) {
         info.objectNumber = held->object.GetObjectNumber();
@@ -726,11 +726,13 @@ void PdfPageAnnotManager::AttachCommentFile(PdfAnnot& annot, PdfPageComment::Dat
     const bool added = manager->AddAttachment(info);
     if (!hadSpec) {
         if (!added || info.objectNumber < 1)
-            return;
+            return false;
         const FzObject object = FzObject::NewIndirect(dict.GetDocument(), info.objectNumber, info.generation);
         std::unique_ptr<PdfFileSpec> spec(PdfFileSpec::ReadFromObject(object));
-        if (!spec || spec->object.IsEmpty())
-            return;
+        if (!spec || spec->object.IsEmpty()) {
+            manager->DeleteAttachment(info.objectNumber);
+            return false;
+        }
         spec->name = info.name;
         spec->annotObjectNumber = info.annotObjectNumber;
         spec->annotGeneration = info.annotGeneration;
@@ -743,6 +745,7 @@ void PdfPageAnnotManager::AttachCommentFile(PdfAnnot& annot, PdfPageComment::Dat
     }
     data.fileSpecObjectNumber = info.objectNumber;
     data.fileSpecGeneration = info.generation;
+    return true;
 }
 
 PdfAnnot* PdfPageAnnotManager::TakeDeletedAnnot(int objectNumber)
@@ -768,6 +771,9 @@ PdfPageComment* PdfPageAnnotManager::AddComment(PdfPageComment::Data& data, cons
         PdfRect rect = m_page->RotatedToPdfRect(data.rect);
         rect.Normalize();
         if (!subtype || !HasArea(rect) || !rect.IsBounded())
+            return nullptr;
+        // A file attachment without its file would be written without FS.
+        if (data.subtype == PdfPageComment::kFileAttachment && !PdfEmbeddedFileManager::CanEmbedFile(data.filePath))
             return nullptr;
         FzObject dict = FzObject::NewDict(doc, 8);
         dict.DictPut("Type", FzObject::NewName(doc, "Annot"));
@@ -817,8 +823,15 @@ PdfPageComment* PdfPageAnnotManager::AddComment(PdfPageComment::Data& data, cons
         InitFreeTextBlock(*annot, data);
     }
     // Only a new comment's path comes from the local caller; one put back carries the
-    // document's name for its file.
-    AttachCommentFile(*annot, data, created);
+    // document's name for its file. A new one whose file went missing since is taken back.
+    if (!AttachCommentFile(*annot, data, created) && created) {
+        const int made = annot->GetObjectNumber();
+        RemoveFromAnnots(made);
+        m_annots.erase(made);
+        delete annot;
+        FzObject::DeleteObject(doc, made);
+        return nullptr;
+    }
     if (created)
         EnsurePopup(*annot, data.popupRect);
     return NewPdfPageComment(m_page, annot, data.subtype);

@@ -1255,10 +1255,12 @@ bool PdfDocument::DeleteAttachment(int id)
     if (!manager || !m_undo)
         return false;
     const PdfAttachmentInfo before = manager->GetAttachmentInfo(id);
-    if (!manager->DeleteAttachment(id))
+    std::shared_ptr<PdfDeletedAttachment> deleted;
+    if (!manager->DeleteAttachment(id, &deleted))
         return false;
     auto* command = new PdfEmbeddedFileUndoRedoCmd(this, PdfEmbeddedFileUndoRedoCmd::kDelete);
     command->Record() = before;
+    command->HoldDeleted(std::move(deleted));
     m_undo->Push(command);
     return true;
 }

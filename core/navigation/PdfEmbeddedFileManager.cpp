@@ -4,12 +4,15 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <unordered_set>
 
 #include "document/PdfDocument.h"
 #include "fz/FzBuffer.h"
 #include "fz/FzDocument.h"
 #include "fz/FzObject.h"
+#include "fz/FzObjectSlot.h"
 #include "fz/FzPage.h"
+#include "navigation/PdfDeletedAttachment.h"
 #include "navigation/PdfFileSpec.h"
 #include "os/PdfPlatformFile.h"
 
@@ -237,17 +240,28 @@ std::vector<PdfAttachmentInfo> PdfEmbeddedFileManager::GetAttachmentInfoList() c
     return list;
 }
 
+bool PdfEmbeddedFileManager::ReadSourceInfo(const std::string& path, PdfFileInfo* info)
+{
+    if (path.empty() || !info)
+        return false;
+    std::unique_ptr<PdfPlatformFile> file(PdfPlatformFile::Create());
+    if (!file || !file->Open(path, PdfPlatformFile::kReadOnly))
+        return false;
+    const bool known = file->GetFileInfo(info) == 1;
+    file->Close();
+    return known && info->regular && !info->name.empty() && info->size >= 0 && info->size <= INT_MAX;
+}
+
+bool PdfEmbeddedFileManager::CanEmbedFile(const std::string& path)
+{
+    PdfFileInfo info;
+    return ReadSourceInfo(path, &info);
+}
+
 FzObject PdfEmbeddedFileManager::CreateFileSpecObject(PdfAttachmentInfo& info) const
 {
-    if (info.path.empty() || !m_document)
-        return FzObject();
-    std::unique_ptr<PdfPlatformFile> file(PdfPlatformFile::Create());
-    if (!file || !file->Open(info.path, PdfPlatformFile::kReadOnly))
-        return FzObject();
     PdfFileInfo fileInfo;
-    const bool known = file->GetFileInfo(&fileInfo) == 1;
-    file->Close();
-    if (!known || !fileInfo.regular || fileInfo.name.empty() || fileInfo.size < 0 || fileInfo.size > INT_MAX)
+    if (!m_document || !ReadSourceInfo(info.path, &fileInfo))
         return FzObject();
     info.name = PdfString(fileInfo.name);
     info.created = fileInfo.created;
@@ -312,13 +326,14 @@ bool PdfEmbeddedFileManager::RemoveFromNameTree(const PdfFileSpec& spec) const
     return document->RemoveNameTreeEntry("EmbeddedFiles", spec.object);
 }
 
-bool PdfEmbeddedFileManager::AddAttachment(PdfAttachmentInfo& info)
+bool PdfEmbeddedFileManager::AddAttachment(PdfAttachmentInfo& info, PdfDeletedAttachment* deleted)
 {
     if (!m_document)
         return false;
     const FzLibDoc doc = m_document->GetLibraryDocument();
     FzObject object;
     std::string source;
+    bool putBack = false;
     if (info.objectNumber < 1) {
         object = CreateFileSpecObject(info);
         info.objectNumber = object.GetObjectNumber();
@@ -328,32 +343,46 @@ bool PdfEmbeddedFileManager::AddAttachment(PdfAttachmentInfo& info)
         // Already listed: linking it twice would give one file two entries.
         if (Find(info.objectNumber))
             return false;
-        if (FzObject::LoadObject(doc, info.objectNumber, info.generation).IsDict())
-            object = FzObject::NewIndirect(doc, info.objectNumber, info.generation);
+        const bool taken = deleted && deleted->GetObjectNumber() == info.objectNumber;
+        if (taken && deleted->IsTakenOut()) {
+            object = deleted->PutBack(doc);
+            putBack = !object.IsEmpty();
+        } else if (FzObject::LoadObject(doc, info.objectNumber, info.generation).IsDict()) {
+            // With the generation the number has now: a save that took the specification out
+            // and an undo that put it back raised it.
+            object = FzObjectSlot::CurrentReference(doc, info.objectNumber);
+        }
         auto known = m_removedSources.find(info.objectNumber);
         if (known != m_removedSources.end())
             source = known->second;
+        else if (taken)
+            source = deleted->GetSourcePath();
     }
     if (object.IsEmpty())
         return false;
+    info.generation = object.GetGeneration();
     std::unique_ptr<PdfFileSpec> spec(PdfFileSpec::ReadFromObject(object));
-    if (!spec || spec->object.IsEmpty())
+    if (spec && !spec->object.IsEmpty()) {
+        spec->name = info.name;
+        spec->annotObjectNumber = info.annotObjectNumber;
+        spec->annotGeneration = info.annotGeneration;
+        spec->pageObjectNumber = info.pageObjectNumber;
+        spec->pageGeneration = info.pageGeneration;
+        spec->sourcePath = source;
+    }
+    if (!spec || spec->object.IsEmpty() || (spec->annotObjectNumber < 1 && !InsertIntoNameTree(*spec))) {
+        // Put back but not linked: out again, so that no save writes it.
+        if (putBack)
+            deleted->TakeOut(doc, std::unordered_set<int>(), true);
         return false;
-    spec->name = info.name;
-    spec->annotObjectNumber = info.annotObjectNumber;
-    spec->annotGeneration = info.annotGeneration;
-    spec->pageObjectNumber = info.pageObjectNumber;
-    spec->pageGeneration = info.pageGeneration;
-    spec->sourcePath = source;
-    if (spec->annotObjectNumber < 1 && !InsertIntoNameTree(*spec))
-        return false;
+    }
     m_pendingDeletions.erase(info.objectNumber);
     m_removedSources.erase(info.objectNumber);
     m_records.push_back(spec.release());
     return true;
 }
 
-bool PdfEmbeddedFileManager::DeleteAttachment(int id)
+bool PdfEmbeddedFileManager::DeleteAttachment(int id, std::shared_ptr<PdfDeletedAttachment>* deleted)
 {
     PdfFileSpec* record = Find(id);
     if (!record)
@@ -362,8 +391,11 @@ bool PdfEmbeddedFileManager::DeleteAttachment(int id)
     if (record->annotObjectNumber < 1) {
         RemoveFromNameTree(*record);
         // The annotation of a page record still refers to its specification: only
-        // document-level ones are freed.
-        m_pendingDeletions[number] = record->object.GetGeneration();
+        // document-level ones are taken out.
+        auto held = std::make_shared<PdfDeletedAttachment>(number, record->sourcePath);
+        m_pendingDeletions[number] = held;
+        if (deleted)
+            *deleted = held;
     }
     if (!record->sourcePath.empty())
         m_removedSources[number] = record->sourcePath;
@@ -442,20 +474,23 @@ void PdfEmbeddedFileManager::OnBeforeSave()
         if (!data.IsEmpty() && data.GetLength() != 0)
             stream.WriteFlateStream(data);
     }
+    // Embedded files the listed attachments still use stay in the document.
+    std::unordered_set<int> shared;
+    for (size_t k = 0; !m_pendingDeletions.empty() && k < m_records.size(); ++k) {
+        const FzObject ef = m_records[k]->object.DictGet("EF");
+        const int n = ef.IsDict() ? ef.DictLength() : 0;
+        for (int i = 0; i < n; ++i) {
+            const FzObject value = ef.GetDictValue(i);
+            if (value.IsIndirect() && value.GetObjectNumber() > 0)
+                shared.insert(value.GetObjectNumber());
+        }
+    }
     for (const auto& entry : m_pendingDeletions) {
         // Linked again by other means (a second entry, a page's annotation): kept.
         if (IsReferenced(entry.first))
             continue;
-        const FzObject spec = FzObject::LoadObject(doc, entry.first, entry.second);
-        if (!spec.IsDict())
-            continue;
-        const FzObject ef = spec.DictGet("EF");
-        for (const char* key : {"F", "UF"}) {
-            const FzObject stream = ef.DictGet(key);
-            if (stream.IsIndirect() && stream.GetObjectNumber() > 0)
-                FzObject::DeleteObject(doc, stream.GetObjectNumber());
-        }
-        FzObject::DeleteObject(doc, entry.first);
+        // Copies only for a step of the history that can still link it again.
+        entry.second->TakeOut(doc, shared, entry.second.use_count() > 1);
     }
     m_pendingDeletions.clear();
     m_removedSources.clear();

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,13 +12,16 @@
 namespace folvane {
 
 class FzObject;
+struct PdfFileInfo;
+class PdfDeletedAttachment;
 class PdfDocument;
 class PdfFileSpec;
 
 // The document's attachments: the EmbeddedFiles name tree, then the file-attachment
 // annotations page by page. A new file is read only when the document is saved; a deleted
-// document-level attachment keeps its objects until the next save, so that undo can link it
-// again. Ids are the object numbers of the file specifications.
+// document-level attachment keeps its objects in the document until the next save, which takes
+// them out into the PdfDeletedAttachment the undo steps hold, so that undo can link it again.
+// Ids are the object numbers of the file specifications.
 class PdfEmbeddedFileManager {
 public:
     explicit PdfEmbeddedFileManager(PdfDocument* document) : m_document(document) {}
@@ -38,22 +42,29 @@ public:
 
     // Id 0: a new attachment of the local file at info.path (the id is written back). An id
     // above 0 links that file specification again; the record then embeds only a source the
-    // local caller gave this manager before, never a name read from the document.
-    bool AddAttachment(PdfAttachmentInfo& info);
-    bool DeleteAttachment(int id);
+    // local caller gave this manager before, never a name read from the document. A
+    // specification a save took out comes back from deleted, the copy DeleteAttachment gave.
+    bool AddAttachment(PdfAttachmentInfo& info, PdfDeletedAttachment* deleted = nullptr);
+    // A document-level attachment gives deleted what undo needs to link it again after a save.
+    bool DeleteAttachment(int id, std::shared_ptr<PdfDeletedAttachment>* deleted = nullptr);
     bool SetAttachmentDescription(int id, const std::string& text);
     // Size-first: size in is the buffer's capacity, out the data's length; 1 only when the
     // bytes were copied.
     int GetAttachmentData(int id, void* buffer, size_t* size) const;
     // The destination must not exist.
     bool SaveAttachmentToFile(int id, const std::string& destination) const;
-    // Before every save: embeds the source files and frees the deleted attachments.
+    // Before every save: embeds the source files and takes the deleted attachments out of
+    // the document.
     virtual void OnBeforeSave();
 
     // By the extension of the path, ignoring ASCII case; "application/octet-stream" otherwise.
     static std::string MimeTypeFromFileName(const std::string& path);
+    // Whether AddAttachment would take the local file: a readable regular file with a name,
+    // small enough for the 32-bit sizes of the format.
+    static bool CanEmbedFile(const std::string& path);
 
 private:
+    static bool ReadSourceInfo(const std::string& path, PdfFileInfo* info);
     PdfFileSpec* Find(int id) const;
     FzObject CreateFileSpecObject(PdfAttachmentInfo& info) const;
     bool InsertIntoNameTree(const PdfFileSpec& spec) const;
@@ -63,8 +74,8 @@ private:
 
     PdfDocument* m_document;
     std::vector<PdfFileSpec*> m_records;
-    // Deleted document-level attachments: number -> generation, freed by the next save.
-    std::map<int32_t, int32_t> m_pendingDeletions;
+    // Deleted document-level attachments, taken out of the document by the next save.
+    std::map<int32_t, std::shared_ptr<PdfDeletedAttachment>> m_pendingDeletions;
     // Source files of attachments taken out of the list, so that undoing the deletion before
     // a save still embeds the file.
     std::map<int32_t, std::string> m_removedSources;

@@ -114,8 +114,9 @@ int PdfPlatformFilePosix::GetFileInfo(PdfFileInfo* info)
     struct stat st;
     if (::fstat(m_fd, &st) != 0)
         return 0;
-    size_t slash = m_path.rfind('/');
-    info->name = slash == std::string::npos ? std::string() : m_path.substr(slash + 1);
+    // A bare name was opened relative to the working directory: it is the name itself.
+    const size_t slash = m_path.rfind('/');
+    info->name = slash == std::string::npos ? m_path : m_path.substr(slash + 1);
     info->size = static_cast<int64_t>(st.st_size);
     info->regular = S_ISREG(st.st_mode);
     info->created = PdfDate(FormatPdfDate(static_cast<int64_t>(st.st_ctime)));

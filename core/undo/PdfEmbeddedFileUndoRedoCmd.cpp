@@ -1,6 +1,7 @@
 #include "undo/PdfEmbeddedFileUndoRedoCmd.h"
 
 #include "document/PdfDocument.h"
+#include "navigation/PdfDeletedAttachment.h"
 #include "navigation/PdfEmbeddedFileManager.h"
 
 namespace folvane {
@@ -25,11 +26,13 @@ int PdfEmbeddedFileUndoRedoCmd::Run(bool undo)
     case kAdd:
     case kDelete:
         if ((m_kind == kAdd) == undo) {
-            done = manager->DeleteAttachment(m_record.objectNumber);
+            done = manager->DeleteAttachment(m_record.objectNumber, &m_deleted);
         } else {
             PdfAttachmentInfo record = m_record;
             record.path.clear();
-            done = manager->AddAttachment(record);
+            done = manager->AddAttachment(record, m_deleted.get());
+            if (done)
+                m_deleted.reset();
         }
         break;
     case kDescription:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "navigation/PdfAttachmentInfo.h"
@@ -8,10 +9,12 @@
 
 namespace folvane {
 
+class PdfDeletedAttachment;
 class PdfDocument;
 
 // An attachment added, deleted or described, replayed through the document's attachment
-// manager; the file specification keeps its id across undo and redo.
+// manager; the file specification keeps its id across undo and redo. While the attachment is
+// deleted the step holds what a save takes out of the document, so that it can come back.
 class PdfEmbeddedFileUndoRedoCmd : public PdfUndoRedoCmd {
 public:
     enum Kind : int32_t { kAdd = 0, kDelete = 1, kDescription = 2 };
@@ -27,6 +30,7 @@ public:
     PdfAttachmentInfo& Record() { return m_record; }
     const PdfAttachmentInfo& Record() const { return m_record; }
     void SetNewDescription(const std::string& text) { m_newDescription = text; }
+    void HoldDeleted(std::shared_ptr<PdfDeletedAttachment> deleted) { m_deleted = std::move(deleted); }
 
 private:
     int Run(bool undo);
@@ -35,6 +39,7 @@ private:
     int32_t m_kind;
     PdfAttachmentInfo m_record;
     std::string m_newDescription;
+    std::shared_ptr<PdfDeletedAttachment> m_deleted;
 };
 
 } // namespace folvane

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -129,9 +130,38 @@ TEST(PdfAttachCommentFileTest, NewAttachmentEmbedsItsFileOnceAcrossUndoRedo)
     EXPECT_EQ(bytes, fzdoctest::ReadFile(copy2));
 }
 
-// A path that is no readable regular file, or a comment of another kind, leaves the comment
-// without FS, the record without a specification and the document without an attachment. A
-// pipe must not block the add.
+// A deleted file-attachment comment keeps its file for undo across saves: the file saved
+// meanwhile lists no attachment, the one saved after the undo has the same bytes again.
+TEST(PdfAttachCommentFileTest, DeletedAttachmentCommentComesBackWithItsFileAfterASave)
+{
+    fzdoctest::TempDir dir;
+    const std::string source = dir.File("notes.txt");
+    const std::string bytes = "attached bytes\n";
+    ASSERT_TRUE(fzdoctest::WriteFile(source, bytes));
+    std::unique_ptr<PdfDocument> doc = annottest::OpenWithAnnots(dir, "", kBox, {});
+    ASSERT_TRUE(doc);
+    PdfPage* page = doc->LoadPage(0);
+    ASSERT_TRUE(page);
+    PdfPageComment::Data d = NewComment(PdfPageComment::kFileAttachment, source);
+    ASSERT_TRUE(page->AddComment(d, true));
+    EXPECT_EQ((std::vector<std::string>{"notes.txt"}), DetachNames(Save(*doc, dir, "added.pdf")));
+
+    ASSERT_TRUE(page->DeleteComment(static_cast<int>(d.id & 0xffffffffu), true));
+    const std::string without = Save(*doc, dir, "deleted.pdf");
+    EXPECT_TRUE(fzdoctest::QpdfChecks(without));
+    EXPECT_TRUE(DetachNames(without).empty());
+    ASSERT_EQ(1, doc->GetUndoRedoManager()->Undo());
+    const std::string back = Save(*doc, dir, "back.pdf");
+    EXPECT_TRUE(fzdoctest::QpdfChecks(back));
+    EXPECT_EQ((std::vector<std::string>{"notes.txt"}), DetachNames(back));
+    const std::string copy = dir.File("copy.txt");
+    ASSERT_EQ(0, fzdoctest::Run({"pdfdetach", "-save", "1", "-o", copy, back}).status);
+    EXPECT_EQ(bytes, fzdoctest::ReadFile(copy));
+}
+
+// A new file attachment whose path is no readable regular file is refused: no annotation, no
+// undo step, no attachment. A comment of another kind takes no file from its record. A pipe
+// must not block the add.
 TEST(PdfAttachCommentFileTest, RefusedPathsAndOtherKindsAttachNothing)
 {
     fzdoctest::TempDir dir;
@@ -141,28 +171,35 @@ TEST(PdfAttachCommentFileTest, RefusedPathsAndOtherKindsAttachNothing)
     ASSERT_EQ(0, ::mkdir(folder.c_str(), 0700));
     const std::string pipe = dir.File("pipe");
     ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0600));
-    const std::string empty = dir.File("empty.txt");
-    ASSERT_TRUE(fzdoctest::WriteFile(empty, ""));
     struct Case {
         int subtype;
         std::string path;
+        bool added;
     };
     const Case cases[] = {
-        {PdfPageComment::kFileAttachment, dir.File("missing.txt")},
-        {PdfPageComment::kFileAttachment, folder},
-        {PdfPageComment::kFileAttachment, pipe},
-        {PdfPageComment::kFileAttachment, ""},
-        {PdfPageComment::kText, real},
-        {PdfPageComment::kSquare, real},
+        {PdfPageComment::kFileAttachment, dir.File("missing.txt"), false},
+        {PdfPageComment::kFileAttachment, folder, false},
+        {PdfPageComment::kFileAttachment, pipe, false},
+        {PdfPageComment::kFileAttachment, "", false},
+        {PdfPageComment::kText, real, true},
+        {PdfPageComment::kSquare, real, true},
     };
     std::unique_ptr<PdfDocument> doc = annottest::OpenWithAnnots(dir, "", kBox, {});
     ASSERT_TRUE(doc);
     PdfPage* page = doc->LoadPage(0);
     ASSERT_TRUE(page);
+    folvane::PdfUndoRedoManager* undo = doc->GetUndoRedoManager();
     for (const Case& c : cases) {
         PdfPageComment::Data d = NewComment(c.subtype, c.path);
-        ASSERT_TRUE(page->AddComment(d, false)) << c.path;
+        const size_t steps = undo->GetUndoCount();
+        const int annots = page->GetDictionary().DictGet("Annots").ArrayLength();
+        EXPECT_EQ(c.added, page->AddComment(d, true)) << c.path;
+        EXPECT_EQ(steps + (c.added ? 1 : 0), undo->GetUndoCount()) << c.path;
         EXPECT_EQ(0, d.fileSpecObjectNumber) << c.path;
+        if (!c.added) {
+            EXPECT_EQ(annots, page->GetDictionary().DictGet("Annots").ArrayLength()) << c.path;
+            continue;
+        }
         const FzObject dict = CommentDict(*page, d);
         EXPECT_TRUE(dict.DictGet("FS").IsEmpty() || dict.DictGet("FS").IsNull()) << c.path;
         EXPECT_EQ("typed note", dict.DictGet("Contents").ToPdfString().ToUtf8()) << c.path;
@@ -171,6 +208,39 @@ TEST(PdfAttachCommentFileTest, RefusedPathsAndOtherKindsAttachNothing)
     const std::string saved = Save(*doc, dir, "refused.pdf");
     EXPECT_TRUE(fzdoctest::QpdfChecks(saved));
     EXPECT_TRUE(DetachNames(saved).empty());
+    const std::string decoded = fzdoctest::Run({"qpdf", "--qdf", "--object-streams=disable", saved, "-"}).output;
+    EXPECT_EQ(std::string::npos, decoded.find("/FileAttachment"));
+}
+
+// A bare file name is opened in the working directory like any other relative path, and the
+// attachment is known by it.
+TEST(PdfAttachCommentFileTest, BareFileNameIsAttachedFromTheWorkingDirectory)
+{
+    fzdoctest::TempDir dir;
+    ASSERT_TRUE(fzdoctest::WriteFile(dir.File("bare.txt"), "bare bytes\n"));
+    std::unique_ptr<PdfDocument> doc = annottest::OpenWithAnnots(dir, "", kBox, {});
+    ASSERT_TRUE(doc);
+    PdfPage* page = doc->LoadPage(0);
+    ASSERT_TRUE(page);
+    PdfPageComment::Data d = NewComment(PdfPageComment::kFileAttachment, "bare.txt");
+    char cwd[4096];
+    ASSERT_NE(nullptr, ::getcwd(cwd, sizeof cwd));
+    ASSERT_EQ(0, ::chdir(dir.Path().c_str()));
+    const bool added = page->AddComment(d, true);
+    ASSERT_EQ(0, ::chdir(cwd));
+    ASSERT_TRUE(added);
+    EXPECT_GT(d.fileSpecObjectNumber, 0);
+    EXPECT_EQ("bare.txt", CommentDict(*page, d).DictGet("Contents").ToPdfString().ToUtf8());
+    ASSERT_EQ(1u, doc->GetAttachmentList().size());
+    EXPECT_EQ("bare.txt", doc->GetAttachmentList()[0].name.ToUtf8());
+    ASSERT_EQ(0, ::chdir(dir.Path().c_str()));
+    const std::string saved = Save(*doc, dir, "bare.pdf");
+    ASSERT_EQ(0, ::chdir(cwd));
+    EXPECT_TRUE(fzdoctest::QpdfChecks(saved));
+    EXPECT_EQ((std::vector<std::string>{"bare.txt"}), DetachNames(saved));
+    const std::string copy = dir.File("copy.txt");
+    ASSERT_EQ(0, fzdoctest::Run({"pdfdetach", "-save", "1", "-o", copy, saved}).status);
+    EXPECT_EQ("bare bytes\n", fzdoctest::ReadFile(copy));
 }
 
 // A comment put back by id carries the document's name for its file, never a local file to

@@ -297,3 +297,31 @@ TEST(FolvaneCommentListApiTest, MissingArgumentsAreRefused)
     EXPECT_EQ(0, TotalComments(*doc) - 2);
     EXPECT_EQ(0, FOLVANE_CanUndo(handle));
 }
+
+// A file attachment enters the batch only with its file: one without writes nothing.
+TEST(FolvaneCommentListApiTest, AFileAttachmentIsAddedOnlyWithItsFile)
+{
+    fzdoctest::TempDir dir;
+    std::unique_ptr<PdfDocument> doc = ThreePages(dir);
+    ASSERT_TRUE(doc);
+    folvane_document handle = HandleOf(doc.get());
+    const std::string real = dir.File("real.txt");
+    ASSERT_TRUE(fzdoctest::WriteFile(real, "x"));
+    const std::string missing = dir.File("missing.txt");
+    CommentList list(FOLVANE_CreateCommentList());
+    FOLVANE_COMMENT_INFO_s info = Square(100);
+    info.kind = FOLVANE_COMMENT_FILE_ATTACHMENT;
+    info.filePath = missing.c_str();
+    EXPECT_EQ(0, FOLVANE_AddCommentList(handle, 0, &info, nullptr, nullptr, list.get()));
+    EXPECT_EQ(0, info.attachmentId.objNum);
+    EXPECT_EQ(2, TotalComments(*doc));
+    EXPECT_EQ(0, FOLVANE_EndAddingCommentList(handle, list.get()));
+    EXPECT_EQ(0, FOLVANE_CanUndo(handle));
+
+    info.filePath = real.c_str();
+    ASSERT_EQ(1, FOLVANE_AddCommentList(handle, 0, &info, nullptr, nullptr, list.get()));
+    EXPECT_GT(info.attachmentId.objNum, 0);
+    EXPECT_EQ(3, TotalComments(*doc));
+    EXPECT_EQ(1, FOLVANE_EndAddingCommentList(handle, list.get()));
+    EXPECT_EQ(1, FOLVANE_CanUndo(handle));
+}

@@ -2,6 +2,7 @@
 // pdfdetach and qpdf.
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "FzDocTestSupport.h"
 #include "document/PdfDocument.h"
+#include "document/PdfSaveOptions.h"
 #include "navigation/PdfEmbeddedFileManager.h"
 #include "undo/PdfUndoRedoManager.h"
 
@@ -19,10 +21,13 @@ using folvane::PdfDocument;
 
 namespace {
 
-// A one-page file with note.txt attached by qpdf.
+// A one-page file with note.txt attached by qpdf; the variants have qpdf write the file
+// specification into an object stream, or encrypt the file (empty user password).
 class AttachedFile {
 public:
-    AttachedFile()
+    enum class Variant { kPlain, kObjectStreams, kEncrypted };
+
+    explicit AttachedFile(Variant variant = Variant::kPlain)
     {
         const std::string plain = m_dir.File("plain.pdf");
         fzdoctest::WriteFile(plain, fzdoctest::MakePdf({"<< /Type /Catalog /Pages 2 0 R >>",
@@ -31,7 +36,12 @@ public:
         const std::string note = m_dir.File("note.txt");
         fzdoctest::WriteFile(note, "attached by qpdf\n");
         m_path = m_dir.File("attached.pdf");
-        m_ready = fzdoctest::Run({"qpdf", plain, m_path, "--add-attachment", note, "--description=first", "--"}).status == 0;
+        const std::string attached = variant == Variant::kPlain ? m_path : m_dir.File("attached-plain.pdf");
+        m_ready = fzdoctest::Run({"qpdf", plain, attached, "--add-attachment", note, "--description=first", "--"}).status == 0;
+        if (m_ready && variant == Variant::kObjectStreams)
+            m_ready = fzdoctest::Run({"qpdf", "--object-streams=generate", attached, m_path}).status == 0;
+        if (m_ready && variant == Variant::kEncrypted)
+            m_ready = fzdoctest::Run({"qpdf", "--encrypt", "", "owner", "128", "--use-aes=y", "--", attached, m_path}).status == 0;
     }
     bool Ready() const { return m_ready; }
     const std::string& Path() const { return m_path; }
@@ -94,6 +104,31 @@ std::string Data(PdfDocument& doc, int id)
 size_t Steps(PdfDocument& doc)
 {
     return doc.GetUndoRedoManager()->GetUndoCount();
+}
+
+// The bytes pdfdetach extracts for the name; "<not saved>" when it cannot. By number: its
+// -savefile does not match names written in UTF-16.
+std::string Detached(fzdoctest::TempDir& dir, const std::string& pdf, const std::string& name)
+{
+    const std::string list = fzdoctest::Run({"pdfdetach", "-list", pdf}).output;
+    const size_t at = list.find(": " + name + "\n");
+    const size_t start = at == std::string::npos ? at : list.rfind('\n', at);
+    if (at == std::string::npos || start == std::string::npos)
+        return "<not listed>";
+    const std::string number = list.substr(start + 1, at - start - 1);
+    const std::string out = dir.File("detached-" + name);
+    std::remove(out.c_str());
+    if (fzdoctest::Run({"pdfdetach", "-save", number, "-o", out, pdf}).status != 0)
+        return "<not saved>";
+    return fzdoctest::ReadFile(out);
+}
+
+// The file with its streams decoded and decrypted, as qpdf writes it, objects that nothing
+// refers to included.
+std::string DecodedText(const std::string& pdf)
+{
+    return fzdoctest::Run({"qpdf", "--qdf", "--preserve-unreferenced", "--object-streams=disable", "--decrypt", pdf, "-"})
+        .output;
 }
 
 } // namespace
@@ -224,7 +259,7 @@ TEST(PdfDocumentAttachment, DescriptionUndoRedo)
     EXPECT_EQ("second \xE2\x82\xAC", reread->GetAttachmentAt(0).description);
 }
 
-TEST(PdfDocumentAttachment, DeletedAttachmentComesBackWithItsFileUntilTheNextSave)
+TEST(PdfDocumentAttachment, DeletedAttachmentComesBackWithItsFileAfterASave)
 {
     AttachedFile file;
     ASSERT_TRUE(file.Ready());
@@ -244,14 +279,147 @@ TEST(PdfDocumentAttachment, DeletedAttachmentComesBackWithItsFileUntilTheNextSav
     EXPECT_EQ((std::vector<std::string>{"data.csv", "note.txt"}), DetachNames(restored));
     EXPECT_EQ("a,b\n1,2\n", Data(*doc, info.objectNumber));
 
-    // Deleted and saved: gone from the file, and its objects are freed.
+    // Deleted and saved: gone from the file, its bytes too; an undo then brings it back whole.
     const int qpdfId = doc->GetAttachmentAt(0).objectNumber;
     ASSERT_TRUE(doc->DeleteAttachment(qpdfId));
     const std::string without = Save(*doc, file.Dir(), "deleted.pdf");
     EXPECT_EQ(std::vector<std::string>{"data.csv"}, DetachNames(without));
     EXPECT_EQ(std::string::npos, fzdoctest::ReadFile(without).find("attached by qpdf"));
-    // After that save an undo has nothing left to link.
-    EXPECT_EQ(0, doc->GetUndoRedoManager()->Undo());
+    ASSERT_EQ(1, doc->GetUndoRedoManager()->Undo());
+    EXPECT_EQ("attached by qpdf\n", Data(*doc, qpdfId));
+    EXPECT_EQ("first", doc->GetAttachment(qpdfId).description);
+    const std::string back = Save(*doc, file.Dir(), "back.pdf");
+    EXPECT_EQ((std::vector<std::string>{"data.csv", "note.txt"}), DetachNames(back));
+    EXPECT_EQ("attached by qpdf\n", Detached(file.Dir(), back, "note.txt"));
+
+    // A new file deleted before the save that would have read it: the source comes back with it.
+    const std::string late = file.Dir().File("late.txt");
+    fzdoctest::WriteFile(late, "read at a later save\n");
+    PdfAttachmentInfo lateInfo;
+    lateInfo.path = late;
+    ASSERT_TRUE(doc->AddAttachment(lateInfo));
+    ASSERT_TRUE(doc->DeleteAttachment(lateInfo.objectNumber));
+    EXPECT_EQ((std::vector<std::string>{"data.csv", "note.txt"}), DetachNames(Save(*doc, file.Dir(), "late-deleted.pdf")));
+    ASSERT_EQ(1, doc->GetUndoRedoManager()->Undo());
+    const std::string lateBack = Save(*doc, file.Dir(), "late-back.pdf");
+    EXPECT_EQ((std::vector<std::string>{"data.csv", "late.txt", "note.txt"}), DetachNames(lateBack));
+    EXPECT_EQ("read at a later save\n", Detached(file.Dir(), lateBack, "late.txt"));
+}
+
+// Several deletions, saves between, undo and redo through the whole history, twice over: the
+// saved file never holds what is deleted and gets back the same bytes after each undo.
+TEST(PdfDocumentAttachment, DeletedAttachmentsComeBackAfterEverySave)
+{
+    using Variant = AttachedFile::Variant;
+    struct Case {
+        const char* what;
+        Variant variant;
+        bool incremental;
+    };
+    const Case cases[] = {
+        {"full saves", Variant::kPlain, false},
+        {"specification in an object stream", Variant::kObjectStreams, false},
+        {"encrypted file", Variant::kEncrypted, false},
+        {"updates of the document's own file", Variant::kPlain, true},
+    };
+    const std::string csv = "a,b\n1,2\n";
+    const std::string note = "attached by qpdf\n";
+    const std::vector<std::string> both = {"data.csv", "note.txt"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AttachedFile file(c.variant);
+        ASSERT_TRUE(file.Ready());
+        auto doc = file.Open();
+        ASSERT_TRUE(doc);
+        folvane::PdfUndoRedoManager* undo = doc->GetUndoRedoManager();
+        int saves = 0;
+        auto save = [&]() {
+            const std::string path =
+                c.incremental ? file.Path() : file.Dir().File("saved-" + std::to_string(++saves) + ".pdf");
+            folvane::PdfSaveOptions options;
+            options.incremental = c.incremental;
+            EXPECT_TRUE(doc->Save(path, options));
+            EXPECT_TRUE(fzdoctest::QpdfChecks(path));
+            return path;
+        };
+        const std::string source = file.Dir().File("data.csv");
+        fzdoctest::WriteFile(source, csv);
+        const int noteId = doc->GetAttachmentAt(0).objectNumber;
+        PdfAttachmentInfo info;
+        info.path = source;
+        ASSERT_TRUE(doc->AddAttachment(info));
+        const int csvId = info.objectNumber;
+        EXPECT_EQ(both, DetachNames(save()));
+
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass);
+            if (pass == 0) {
+                ASSERT_TRUE(doc->DeleteAttachment(noteId));
+                ASSERT_TRUE(doc->DeleteAttachment(csvId));
+            } else {
+                ASSERT_EQ(1, undo->Redo());
+                ASSERT_EQ(1, undo->Redo());
+            }
+            const std::string without = save();
+            EXPECT_TRUE(DetachNames(without).empty());
+            if (!c.incremental) {
+                const std::string text = DecodedText(without);
+                EXPECT_NE(std::string::npos, text.find("/Type /Catalog"));
+                EXPECT_EQ(std::string::npos, text.find(note));
+                EXPECT_EQ(std::string::npos, text.find(csv));
+            }
+            ASSERT_EQ(1, undo->Undo());
+            ASSERT_EQ(1, undo->Undo());
+            EXPECT_EQ(csv, Data(*doc, csvId));
+            EXPECT_EQ(note, Data(*doc, noteId));
+            EXPECT_EQ("first", doc->GetAttachment(noteId).description);
+            const std::string with = save();
+            EXPECT_EQ(both, DetachNames(with));
+            EXPECT_EQ(csv, Detached(file.Dir(), with, "data.csv"));
+            EXPECT_EQ(note, Detached(file.Dir(), with, "note.txt"));
+        }
+
+        // The step below them, the add: undone, saved, redone.
+        ASSERT_EQ(1, undo->Undo());
+        EXPECT_EQ(std::vector<std::string>{"note.txt"}, DetachNames(save()));
+        ASSERT_EQ(1, undo->Redo());
+        const std::string last = save();
+        EXPECT_EQ(both, DetachNames(last));
+        EXPECT_EQ(csv, Detached(file.Dir(), last, "data.csv"));
+        auto reread = std::unique_ptr<PdfDocument>(PdfDocument::OpenFile(last));
+        ASSERT_TRUE(reread);
+        reread->InitPageList();
+        EXPECT_EQ(2, reread->GetAttachmentCount());
+    }
+}
+
+// Two specifications of one embedded stream: deleting one leaves the stream to the other.
+TEST(PdfDocumentAttachment, AStreamTwoAttachmentsShareStaysForTheOther)
+{
+    fzdoctest::TempDir dir;
+    const std::string path = dir.File("shared.pdf");
+    fzdoctest::WriteFile(
+        path, fzdoctest::MakePdf({
+                  "<< /Type /Catalog /Pages 2 0 R /Names << /EmbeddedFiles << /Names [(a.txt) 4 0 R (b.txt) 5 0 R] >> >> >>",
+                  "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>",
+                  "<< /Type /Filespec /F (a.txt) /UF (a.txt) /EF << /F 6 0 R >> >>",
+                  "<< /Type /Filespec /F (b.txt) /UF (b.txt) /EF << /F 6 0 R >> >>",
+                  "<< /Type /EmbeddedFile /Length 13 >>\nstream\nshared bytes\n\nendstream",
+              }));
+    auto doc = std::unique_ptr<PdfDocument>(PdfDocument::OpenFile(path));
+    ASSERT_TRUE(doc);
+    doc->InitPageList();
+    ASSERT_EQ((std::vector<std::string>{"a.txt", "b.txt"}), EngineNames(*doc));
+    ASSERT_TRUE(doc->DeleteAttachment(4));
+    const std::string one = Save(*doc, dir, "one.pdf");
+    EXPECT_EQ(std::vector<std::string>{"b.txt"}, DetachNames(one));
+    EXPECT_EQ("shared bytes\n", Detached(dir, one, "b.txt"));
+    ASSERT_EQ(1, doc->GetUndoRedoManager()->Undo());
+    const std::string two = Save(*doc, dir, "two.pdf");
+    EXPECT_EQ((std::vector<std::string>{"a.txt", "b.txt"}), DetachNames(two));
+    EXPECT_EQ("shared bytes\n", Detached(dir, two, "a.txt"));
+    EXPECT_EQ("shared bytes\n", Detached(dir, two, "b.txt"));
 }
 
 TEST(PdfDocumentAttachment, ARecordFromTheDocumentNeverNamesAFileToRead)

@@ -157,7 +157,8 @@ TEST(PdfPlatformFileTest, FileInfoNameSizeAndDatesWithRealZone)
     }
 }
 
-TEST(PdfPlatformFileTest, FileInfoOfPathWithoutSlashHasNoName)
+// A bare name is opened in the working directory, and is the file's name.
+TEST(PdfPlatformFileTest, FileInfoOfABareNameIsTheName)
 {
     TempDir dir;
     ASSERT_TRUE(fzdoctest::WriteFile(dir.File("plain.txt"), "x"));
@@ -173,7 +174,9 @@ TEST(PdfPlatformFileTest, FileInfoOfPathWithoutSlashHasNoName)
     ASSERT_EQ(0, chdir(cwd));
     ASSERT_TRUE(opened);
     EXPECT_EQ(1, got);
-    EXPECT_EQ("", info.name);
+    EXPECT_EQ("plain.txt", info.name);
+    EXPECT_EQ(1, info.size);
+    EXPECT_TRUE(info.regular);
 }
 
 TEST(PdfPlatformFileTest, CopyFileCopiesAndNeverClobbers)

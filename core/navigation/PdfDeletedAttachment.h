@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "fz/FzBuffer.h"
+#include "fz/FzLibDoc.h"
+#include "fz/FzObject.h"
+
+namespace folvane {
+
+// A document-level attachment taken out of the list, held by the undo steps that may link it
+// again. Until the next save its objects stay in the document. The save takes the file
+// specification and its embedded-file streams out of the document, so that the saved file
+// does not carry them, and this object keeps them, the streams' bytes as stored, until the
+// last step holding it leaves the history.
+class PdfDeletedAttachment {
+public:
+    PdfDeletedAttachment(int32_t number, std::string sourcePath) : m_number(number), m_sourcePath(std::move(sourcePath)) {}
+    PdfDeletedAttachment(const PdfDeletedAttachment&) = delete;
+    PdfDeletedAttachment& operator=(const PdfDeletedAttachment&) = delete;
+
+    int32_t GetObjectNumber() const { return m_number; }
+    // The local file the attachment was added from, empty for one read from the document.
+    const std::string& GetSourcePath() const { return m_sourcePath; }
+    bool IsTakenOut() const { return m_takenOut; }
+
+    // Deletes the specification and its embedded-file streams from the document, keeping
+    // copies when keep is set. Streams named in shared (another attachment's too) stay.
+    void TakeOut(FzLibDoc doc, const std::unordered_set<int>& shared, bool keep);
+    // Puts the kept objects back at their numbers and gives the specification's reference;
+    // empty when they cannot all come back, the document then left as it was.
+    FzObject PutBack(FzLibDoc doc);
+
+private:
+    struct Stream {
+        int number = 0;
+        FzObject dict;
+        FzBuffer data;
+        std::vector<std::string> keys; // the EF keys that name it
+    };
+
+    int32_t m_number;
+    std::string m_sourcePath;
+    bool m_takenOut = false;
+    // False when a stream's bytes could not be read: such a copy is never put back.
+    bool m_whole = false;
+    FzObject m_spec;
+    std::vector<Stream> m_streams;
+};
+
+} // namespace folvane

@@ -1594,7 +1594,7 @@ void CollectQueuedFields(fz_context* ctx, pdf_document* doc, std::unordered_set<
 
 bool FzDocument::HasSignedBytes() const
 {
-    if (!m_lib.IsValid())
+    if (!m_lib.IsValid() || !m_lib.doc->file)
         return false;
     const FzObject catalog = GetCatalog();
     const FzObject perms = catalog.DictGet("Perms");
@@ -1670,7 +1670,7 @@ bool FzDocument::Save(std::string& path, const SaveOptions* options)
             return false;
         }
         const int appendable = FzGuarded<int>(ctx, 0, [&] { return pdf_can_be_saved_incrementally(ctx, doc); });
-        if (!doc->file || !appendable) {
+        if (!appendable) {
             m_saveRefusal = SaveRefusal::CannotAppend;
             FzError::Raise(ctx, "refused: a signed document that cannot take an update (repaired on opening)");
             return false;

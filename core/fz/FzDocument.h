@@ -145,14 +145,14 @@ public:
         // target this document wrote in full with another encryption.
         RewritesSignatures,
         // The signed bytes cannot be appended to: the file was repaired on opening (its offsets
-        // are not the file's), or the document has no bytes of its own.
+        // are not the file's).
         CannotAppend,
     };
     SaveRefusal GetSaveRefusal() const { return m_saveRefusal; }
     // True when the document holds signed bytes: a signature field whose value has a ByteRange
     // (but for signatures queued for the next save, whose bytes do not exist yet), or
     // permissions signed under Perms (DocMDP, UR3). A form too large or too deep to walk
-    // counts as signed.
+    // counts as signed; a document with no bytes of its own (a new one) has none.
     bool HasSignedBytes() const;
 
 private:

@@ -228,3 +228,24 @@ TEST(FzDocumentSignedBytes, ASignatureMadeHereCountsOnceItsBytesAreInTheFile)
     EXPECT_EQ(0, ReadFile(copy).compare(0, signedBytes.size(), signedBytes)) << "the copy starts as the signed file";
     EXPECT_TRUE(fzdoctest::QpdfChecks(copy));
 }
+
+TEST(FzDocumentSignedBytes, ANewDocumentHasNoSignedBytesWhateverItsFormSays)
+{
+    std::unique_ptr<FzDocument> doc(FzDocument::NewDocument(1, folvane::PdfRect{0, 0, 200, 200}));
+    ASSERT_NE(nullptr, doc);
+    FzLibDoc lib = doc->GetLibDoc();
+    FzObject field = fzdoctest::AddParsed(lib, std::string("<< /FT /Sig /T (S) /V ") + kValue + " >>");
+    FzObject fields = FzObject::NewArray(lib, 1);
+    fields.ArrayPush(field);
+    FzObject form = FzObject::NewDict(lib, 1);
+    form.DictPut("Fields", fields);
+    doc->GetCatalog().DictPut("AcroForm", form);
+    EXPECT_FALSE(doc->HasSignedBytes()) << "the range signs no bytes that exist";
+    TempDir dir;
+    FzDocument::SaveOptions garbage;
+    garbage.collectGarbage = true;
+    std::string out = dir.File("new.pdf");
+    ASSERT_TRUE(doc->Save(out, &garbage));
+    EXPECT_EQ(Refusal::None, doc->GetSaveRefusal());
+    EXPECT_TRUE(fzdoctest::QpdfChecks(out));
+}

@@ -23,6 +23,8 @@ constexpr int32_t kPasswordNeeded = 100;
 constexpr int32_t kPasswordWrong = 101;
 constexpr int32_t kSaveOk = 0;
 constexpr int32_t kSaveFailed = 1;
+constexpr int32_t kSaveRefusedRewritesSignatures = 2;
+constexpr int32_t kSaveRefusedCannotAppend = 3;
 constexpr int32_t kNoPermissions = -4;
 
 PdfDocument* DocOf(folvane_document doc)
@@ -80,7 +82,15 @@ int32_t SaveWith(folvane_document doc, const char* path, const folvane::PdfSaveO
     if (!doc || !path)
         return kSaveFailed;
     try {
-        return DocOf(doc)->Save(path, options) ? kSaveOk : kSaveFailed;
+        folvane::PdfSaveRefusal refusal = folvane::PdfSaveRefusal::None;
+        if (DocOf(doc)->Save(path, options, &refusal))
+            return kSaveOk;
+        switch (refusal) {
+        case folvane::PdfSaveRefusal::RewritesSignatures: return kSaveRefusedRewritesSignatures;
+        case folvane::PdfSaveRefusal::CannotAppend: return kSaveRefusedCannotAppend;
+        case folvane::PdfSaveRefusal::None: break;
+        }
+        return kSaveFailed;
     } catch (...) {
         return kSaveFailed;
     }

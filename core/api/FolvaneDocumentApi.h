@@ -21,6 +21,10 @@ FOLVANE_EXPORT void FOLVANE_SetDocDirty(folvane_document doc);
 FOLVANE_EXPORT int32_t FOLVANE_HasWhiteOut(folvane_document doc);
 
 // 0 on success, 1 on failure. An empty path saves to the document's own file.
+// A document holding signatures is always written as an update (onto its own file, or onto a
+// copy of the bytes it was opened from at another path), so that every signature stays valid;
+// a save that would rewrite it writes nothing and gives 2 (garbage collection, another
+// encryption), or 3 when the file cannot take an update (it was repaired on opening).
 FOLVANE_EXPORT int32_t FOLVANE_SaveDoc(folvane_document doc, const char* path);
 FOLVANE_EXPORT int32_t FOLVANE_SaveDocIncrementalUpdates(folvane_document doc, const char* path);
 FOLVANE_EXPORT int32_t FOLVANE_SaveDocWithEncryption(folvane_document doc, const char* path,

@@ -286,8 +286,10 @@ void PdfDocument::PrepareSave()
         m_embeddedFiles->OnBeforeSave();
 }
 
-bool PdfDocument::Save(const std::string& path, const PdfSaveOptions& options)
+bool PdfDocument::Save(const std::string& path, const PdfSaveOptions& options, PdfSaveRefusal* refusal)
 {
+    if (refusal)
+        *refusal = PdfSaveRefusal::None;
     if (!m_document)
         return false;
     PrepareSave();
@@ -314,7 +316,15 @@ bool PdfDocument::Save(const std::string& path, const PdfSaveOptions& options)
         std::memcpy(write.ownerPassword, write.userPassword, sizeof write.ownerPassword);
 
     std::string target = path;
-    return m_document->Save(target, &write);
+    const bool saved = m_document->Save(target, &write);
+    if (refusal) {
+        switch (m_document->GetSaveRefusal()) {
+        case FzDocument::SaveRefusal::RewritesSignatures: *refusal = PdfSaveRefusal::RewritesSignatures; break;
+        case FzDocument::SaveRefusal::CannotAppend: *refusal = PdfSaveRefusal::CannotAppend; break;
+        case FzDocument::SaveRefusal::None: break;
+        }
+    }
+    return saved;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -90,7 +90,8 @@ public:
     const unsigned char* GetCryptKeyPointer() const;
 
     // Saving (pending page content is written back first).
-    bool Save(const std::string& path, const PdfSaveOptions& options);
+    // A refusal, when given, says why a signed document was not written (None otherwise).
+    bool Save(const std::string& path, const PdfSaveOptions& options, PdfSaveRefusal* refusal = nullptr);
     void PrepareSave();
 
     // Lazily made members. The managers of features not built yet stay absent (null).

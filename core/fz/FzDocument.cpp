@@ -19,6 +19,7 @@
 
 #include "fz/FtGsub.h"
 #include "fz/FzCompat.h"
+#include "fz/FzError.h"
 #include "fz/FzGuard.h"
 #include "fz/FzReference.h"
 #include "fz/FzSignature.h"
@@ -1574,8 +1575,77 @@ FzDocument::TargetBytes FzDocument::ClassifyTarget(const std::string& target, co
     return held;
 }
 
+namespace {
+
+// The field objects of the signatures queued for the next save, resolved.
+void CollectQueuedFields(fz_context* ctx, pdf_document* doc, std::unordered_set<const void*>& out)
+{
+    for (int i = 0; i < doc->num_incremental_sections; ++i) {
+        for (pdf_unsaved_sig* u = doc->xref_sections[i].unsaved_sigs; u; u = u->next) {
+            pdf_obj* field = u->field;
+            const void* resolved = FzGuarded<pdf_obj*>(ctx, nullptr, [&] { return pdf_resolve_indirect(ctx, field); });
+            if (resolved)
+                out.insert(resolved);
+        }
+    }
+}
+
+} // namespace
+
+bool FzDocument::HasSignedBytes() const
+{
+    if (!m_lib.IsValid() || !m_lib.doc->file)
+        return false;
+    const FzObject catalog = GetCatalog();
+    const FzObject perms = catalog.DictGet("Perms");
+    if (perms.IsDict() && (perms.DictGet("DocMDP").IsDict() || perms.DictGet("UR3").IsDict()))
+        return true;
+    const FzObject fields = catalog.DictGet("AcroForm").DictGet("Fields");
+    if (!fields.IsArray())
+        return false;
+    std::unordered_set<const void*> queued;
+    CollectQueuedFields(m_lib.ctx, m_lib.doc, queued);
+
+    // Type and value are inherited down the field tree. Bounded: a hostile form is cut off and
+    // then counts as signed, which only keeps its saves to updates.
+    constexpr int kMaxDepth = 64;
+    constexpr size_t kMaxNodes = 1u << 20;
+    struct Pending {
+        FzObject node;
+        bool signatureType;
+        FzObject value;
+        int depth;
+    };
+    std::vector<Pending> pending;
+    for (int i = fields.ArrayLength() - 1; i >= 0; --i)
+        pending.push_back(Pending{fields.ArrayGet(i), false, FzObject(), 0});
+    std::unordered_set<const void*> seen;
+    size_t visited = 0;
+    while (!pending.empty()) {
+        Pending item = std::move(pending.back());
+        pending.pop_back();
+        const void* id = Identity(item.node);
+        if (!id || !item.node.IsDict() || !seen.insert(id).second)
+            continue;
+        if (++visited > kMaxNodes || item.depth > kMaxDepth)
+            return true;
+        const FzObject type = item.node.DictGet("FT");
+        const bool signatureType = type.IsName() ? type.ToName() == "Sig" : item.signatureType;
+        FzObject value = item.node.DictGet("V");
+        if (value.IsEmpty())
+            value = item.value;
+        if (signatureType && value.IsDict() && !value.DictGet("ByteRange").IsEmpty() && !queued.count(id))
+            return true;
+        const FzObject kids = item.node.DictGet("Kids");
+        for (int i = kids.ArrayLength() - 1; i >= 0; --i)
+            pending.push_back(Pending{kids.ArrayGet(i), signatureType, value, item.depth + 1});
+    }
+    return false;
+}
+
 bool FzDocument::Save(std::string& path, const SaveOptions* options)
 {
+    m_saveRefusal = SaveRefusal::None;
     if (!m_lib.IsValid())
         return false;
     if (path.empty())
@@ -1586,6 +1656,27 @@ bool FzDocument::Save(std::string& path, const SaveOptions* options)
     pdf_document* doc = m_lib.doc;
     // The copy holds the passwords too: it is wiped on every way out.
     SecureWriteOptions opts(options);
+
+    // Signed bytes stay as they are: the document is written as an update, whatever was asked,
+    // or not at all.
+    const bool keepsSignedBytes = HasSignedBytes();
+    if (keepsSignedBytes) {
+        // No encryption for a document without any is no change.
+        if (opts.value.do_encrypt == PDF_ENCRYPT_NONE && !doc->crypt)
+            opts.value.do_encrypt = PDF_ENCRYPT_KEEP;
+        if (opts.value.do_garbage || opts.value.do_linear || opts.value.do_encrypt != PDF_ENCRYPT_KEEP) {
+            m_saveRefusal = SaveRefusal::RewritesSignatures;
+            FzError::Raise(ctx, "refused: a signed document cannot be rewritten (garbage collection, linearisation or another encryption)");
+            return false;
+        }
+        const int appendable = FzGuarded<int>(ctx, 0, [&] { return pdf_can_be_saved_incrementally(ctx, doc); });
+        if (!appendable) {
+            m_saveRefusal = SaveRefusal::CannotAppend;
+            FzError::Raise(ctx, "refused: a signed document that cannot take an update (repaired on opening)");
+            return false;
+        }
+        opts.value.do_incremental = 1;
+    }
 
     std::string target;
     if (!ResolveSaveTarget(path, target))
@@ -1601,7 +1692,15 @@ bool FzDocument::Save(std::string& path, const SaveOptions* options)
     // appended to them would chain to cross-reference sections that file does not have, and
     // copying the read bytes over it would drop the encryption that save gave it. Such a
     // file is written in full again, encrypted as it was.
-    if (saved && opts.value.do_encrypt == PDF_ENCRYPT_KEEP) {
+    // For a signed document the copy is the only way; it is refused where it would drop the
+    // encryption the file was given.
+    const int savedEncryption = saved ? saved->encryption.value.do_encrypt : PDF_ENCRYPT_KEEP;
+    if (keepsSignedBytes && savedEncryption != PDF_ENCRYPT_KEEP && !(savedEncryption == PDF_ENCRYPT_NONE && !doc->crypt)) {
+        m_saveRefusal = SaveRefusal::RewritesSignatures;
+        FzError::Raise(ctx, "refused: a signed document cannot be rewritten with the encryption of the target");
+        return false;
+    }
+    if (saved && !keepsSignedBytes && opts.value.do_encrypt == PDF_ENCRYPT_KEEP) {
         opts.value.do_incremental = 0;
         opts.value.do_encrypt = saved->encryption.value.do_encrypt;
         opts.value.permissions = saved->encryption.value.permissions;
@@ -1609,12 +1708,13 @@ bool FzDocument::Save(std::string& path, const SaveOptions* options)
         std::memcpy(opts.value.upwd_utf8, saved->encryption.value.upwd_utf8, sizeof opts.value.upwd_utf8);
     }
     // An update is appended only to the bytes the target holds: onto any other file the
-    // document is written in full.
-    if (exists && held != TargetBytes::ReadBytes)
+    // document is written in full. A signed document's update goes onto a copy of the bytes it
+    // reads instead, which replaces whatever the target held.
+    if (exists && held != TargetBytes::ReadBytes && !keepsSignedBytes)
         opts.value.do_incremental = 0;
     const bool incremental = opts.value.do_incremental != 0;
     // There must be a file to update, and the document must have bytes of its own to copy.
-    if (incremental && (!exists || !doc->file))
+    if (incremental && ((!exists && !keepsSignedBytes) || !doc->file))
         return false;
     // The document's bytes are in the file it reads: an update there extends that file.
     const bool ontoReadFile = held == TargetBytes::ReadBytes;

@@ -132,7 +132,28 @@ public:
     // encryption onto such a file keeps that encryption too. Onto any other existing file an
     // update becomes a full save. The document's trailer is as it was after every save. Null
     // options are the library writer's defaults.
+    // A document holding signed bytes (HasSignedBytes) is only ever saved as an update, since
+    // a rewrite breaks every signature: onto its own file, or onto a copy of the bytes it reads
+    // made at another path (replacing what that path held). A save that must rewrite it is
+    // refused before anything is written, and GetSaveRefusal says why.
     bool Save(std::string& path, const SaveOptions* options);
+
+    // Why the last Save refused to write; None after a save that wrote or failed otherwise.
+    enum class SaveRefusal {
+        None,
+        // The save would rewrite signed bytes: garbage collection, another encryption, or a
+        // target this document wrote in full with another encryption.
+        RewritesSignatures,
+        // The signed bytes cannot be appended to: the file was repaired on opening (its offsets
+        // are not the file's).
+        CannotAppend,
+    };
+    SaveRefusal GetSaveRefusal() const { return m_saveRefusal; }
+    // True when the document holds signed bytes: a signature field whose value has a ByteRange
+    // (but for signatures queued for the next save, whose bytes do not exist yet), or
+    // permissions signed under Perms (DocMDP, UR3). A form too large or too deep to walk
+    // counts as signed; a document with no bytes of its own (a new one) has none.
+    bool HasSignedBytes() const;
 
 private:
     // The library's writer options made from SaveOptions; wiped when they go away.
@@ -233,6 +254,7 @@ private:
     FileStamp m_readStamp;
     // Files written in full by this document, newest last; a few are enough.
     std::vector<std::unique_ptr<SavedFile>> m_savedFiles;
+    SaveRefusal m_saveRefusal = SaveRefusal::None;
 };
 
 } // namespace folvane

@@ -1,5 +1,6 @@
 #include "fz/FzFont.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -13,6 +14,7 @@
 #include "fz/FtGsub.h"
 #include "fz/FzCompat.h"
 #include "fz/FzGeometry.h"
+#include "fz/FzGlyphName.h"
 #include "fz/FzGuard.h"
 #include "fz/FzLibCast.h"
 
@@ -38,6 +40,16 @@ bool IsValidUcs(unsigned short value)
 {
     return value != 0 && value != kReplacementChar;
 }
+
+// A guessed code point (from a glyph name or a face) is text: no control character. The
+// library reads custom names such as "a12" as numbers and so gives control characters.
+bool IsGuessedText(int32_t value)
+{
+    return value >= 0x20 && !(value >= 0x7F && value <= 0x9F) && value != kReplacementChar && value <= 0x10FFFF;
+}
+
+// A Differences array longer than this is read no further: codes end at 255 anyway.
+constexpr int kMaxDifferencesItems = 4096;
 
 // Parent CMaps are searched at most this deep; a loop never ends otherwise.
 constexpr int kMaxCmapDepth = 16;
@@ -105,7 +117,7 @@ FzFont::FzFont(const FzObject& fontDict, const FzObject& resources, const std::s
 
 FzFont::FzFont(const FzFont& other)
     : m_dict(other.m_dict), m_resourceName(other.m_resourceName), m_doc(other.m_doc),
-      m_font(other.m_font), m_name(other.m_name), m_codeCache(other.m_codeCache)
+      m_font(other.m_font), m_name(other.m_name), m_codeCache(other.m_codeCache), m_fallback(other.m_fallback)
 {
     if (m_font && m_doc.ctx)
         pdf_keep_font(m_doc.ctx, FzLibCast(m_font));
@@ -124,13 +136,14 @@ FzFont& FzFont::operator=(const FzFont& other)
     m_font = other.m_font;
     m_name = other.m_name;
     m_codeCache = other.m_codeCache;
+    m_fallback = other.m_fallback;
     return *this;
 }
 
 FzFont::FzFont(FzFont&& other) noexcept
     : m_dict(std::move(other.m_dict)), m_resourceName(std::move(other.m_resourceName)),
       m_doc(other.m_doc), m_font(other.m_font), m_name(std::move(other.m_name)),
-      m_codeCache(std::move(other.m_codeCache))
+      m_codeCache(std::move(other.m_codeCache)), m_fallback(std::move(other.m_fallback))
 {
     other.m_doc = FzLibDoc();
     other.m_font = nullptr;
@@ -147,6 +160,7 @@ FzFont& FzFont::operator=(FzFont&& other) noexcept
     m_font = other.m_font;
     m_name = std::move(other.m_name);
     m_codeCache = std::move(other.m_codeCache);
+    m_fallback = std::move(other.m_fallback);
     other.m_doc = FzLibDoc();
     other.m_font = nullptr;
     return *this;
@@ -159,6 +173,7 @@ FzFont::~FzFont()
 
 void FzFont::Drop()
 {
+    m_fallback.reset();
     if (m_font && m_doc.ctx)
         pdf_drop_font(m_doc.ctx, FzLibCast(m_font));
     m_font = nullptr;
@@ -398,21 +413,144 @@ PdfRect FzFont::GetCharBBox(uint32_t code, bool fillEmpty, bool* empty) const
 // ---------------------------------------------------------------------------------------------
 // Unicode
 
+struct FzFont::UnicodeFallback {
+    UnicodeFallback() = default;
+    UnicodeFallback(const UnicodeFallback&) = delete;
+    UnicodeFallback& operator=(const UnicodeFallback&) = delete;
+    ~UnicodeFallback()
+    {
+        if (collection)
+            pdf_drop_cmap(ctx, collection);
+    }
+
+    // The code points of the Differences names of a simple font, by code, decoded in full: the
+    // library keeps one 16-bit value per code and so cuts "u1D400" and ligature names short.
+    std::vector<std::vector<int32_t>> named;
+    // The collection's CID-to-Unicode map of a CID font that brings a ToUnicode map of its own.
+    fz_context* ctx = nullptr;
+    pdf_cmap* collection = nullptr;
+    // The first code point of each glyph in the embedded face's Unicode map; 0 for none.
+    std::vector<int32_t> glyphUnicode;
+};
+
+const FzFont::UnicodeFallback& FzFont::Fallback() const
+{
+    if (!m_fallback)
+        m_fallback = BuildFallback();
+    return *m_fallback;
+}
+
+std::shared_ptr<const FzFont::UnicodeFallback> FzFont::BuildFallback() const
+{
+    auto fallback = std::make_shared<UnicodeFallback>();
+    fz_context* ctx = m_doc.ctx;
+    fallback->ctx = ctx;
+    pdf_font_desc* font = FzLibCast(m_font);
+    const bool composite = m_dict.DictGet("Subtype").ToName() == "Type0";
+
+    if (!composite) {
+        const FzObject differences = m_dict.DictGet("Encoding").DictGet("Differences");
+        const int n = std::min(differences.ArrayLength(), kMaxDifferencesItems);
+        int code = 0;
+        for (int i = 0; i < n; ++i) {
+            const FzObject item = differences.ArrayGet(i);
+            if (item.IsInt()) {
+                code = item.ToInt();
+            } else if (item.IsName()) {
+                if (code >= 0 && code < 256) {
+                    if (fallback->named.empty())
+                        fallback->named.resize(256);
+                    fallback->named[static_cast<size_t>(code)] = FzGlyphName::ToUnicode(item.ToName());
+                }
+                // Past 255 the count only grows: stop it there, where it cannot wrap.
+                if (code < 256)
+                    ++code;
+            }
+        }
+    } else if (m_dict.DictGet("ToUnicode").IsStream() || m_dict.DictGet("ToUnicode").IsName()) {
+        // The library reads a collection's own map only for fonts without ToUnicode.
+        const FzObject info = m_dict.DictGet("DescendantFonts").ArrayGet(0).DictGet("CIDSystemInfo");
+        const std::vector<char> registry = info.DictGet("Registry").ToStringBytes();
+        const std::vector<char> ordering = info.DictGet("Ordering").ToStringBytes();
+        const std::string collection = std::string(registry.begin(), registry.end()) + "-" +
+                                       std::string(ordering.begin(), ordering.end());
+        if (collection == "Adobe-CNS1" || collection == "Adobe-GB1" || collection == "Adobe-Japan1" ||
+            collection == "Adobe-Korea1") {
+            const std::string name = collection + "-UCS2";
+            fallback->collection =
+                FzGuarded<pdf_cmap*>(ctx, nullptr, [&] { return pdf_load_system_cmap(ctx, name.c_str()); });
+        }
+    }
+
+    // Only a face the document embeds speaks for its codes; a substitute's map says nothing.
+    FT_Face face = static_cast<FT_Face>(OutlineFace());
+    if (face && font->is_embedded) {
+        FzLock(ctx, FZ_LOCK_FREETYPE);
+        FT_CharMap unicodeMap = nullptr;
+        for (FT_Int i = 0; i < face->num_charmaps && !unicodeMap; ++i) {
+            if (face->charmaps[i]->encoding == FT_ENCODING_UNICODE)
+                unicodeMap = face->charmaps[i];
+        }
+        const FT_CharMap selected = face->charmap;
+        if (unicodeMap && face->num_glyphs > 0) {
+            if (unicodeMap != selected)
+                FT_Set_Charmap(face, unicodeMap);
+            fallback->glyphUnicode.assign(static_cast<size_t>(face->num_glyphs), 0);
+            FT_UInt glyph = 0;
+            // The walk goes up the code points, so the smallest one of a glyph comes first.
+            for (FT_ULong c = FT_Get_First_Char(face, &glyph); glyph != 0; c = FT_Get_Next_Char(face, c, &glyph)) {
+                if (glyph < fallback->glyphUnicode.size() && fallback->glyphUnicode[glyph] == 0 &&
+                    IsGuessedText(static_cast<int32_t>(c)))
+                    fallback->glyphUnicode[glyph] = static_cast<int32_t>(c);
+            }
+            if (unicodeMap != selected && selected)
+                FT_Set_Charmap(face, selected);
+        }
+        FzUnlock(ctx, FZ_LOCK_FREETYPE);
+    }
+    return fallback;
+}
+
 std::vector<int32_t> FzFont::CharCodeToUnicode(uint32_t code) const
 {
     std::vector<int32_t> out;
     if (!HasLibraryFont())
         return out;
-    uint32_t cid = CharCodeToCid(code);
-    if (!FzLibCast(m_font)->to_unicode) {
-        if (cid > 0 && cid < FzLibCast(m_font)->cid_to_ucs_len && FzLibCast(m_font)->cid_to_ucs && IsValidUcs(FzLibCast(m_font)->cid_to_ucs[cid]))
-            out.push_back(FzLibCast(m_font)->cid_to_ucs[cid]);
+    const pdf_font_desc* font = FzLibCast(m_font);
+    const uint32_t cid = CharCodeToCid(code);
+    int buffer[kUnicodeBufferSize];
+    if (font->to_unicode) {
+        const int n = pdf_lookup_cmap_full(font->to_unicode, cid, buffer);
+        for (int i = 0; i < n && out.size() < kMaxUnicodeValues; ++i)
+            out.push_back(buffer[i] == 0 ? 63 : buffer[i]);
+        if (!out.empty())
+            return out;
+    }
+    const UnicodeFallback& fallback = Fallback();
+    if (cid < fallback.named.size() && !fallback.named[cid].empty())
+        return fallback.named[cid];
+    // The library's reading of the encoding's names (Differences, base encoding, the names of
+    // the font program); code 0 is a character of a simple font too.
+    if (font->cid_to_ucs && cid < font->cid_to_ucs_len && IsValidUcs(font->cid_to_ucs[cid]) &&
+        IsGuessedText(font->cid_to_ucs[cid])) {
+        out.push_back(font->cid_to_ucs[cid]);
         return out;
     }
-    int buffer[kUnicodeBufferSize];
-    int n = pdf_lookup_cmap_full(FzLibCast(m_font)->to_unicode, cid, buffer);
-    for (int i = 0; i < n && out.size() < kMaxUnicodeValues; ++i)
-        out.push_back(buffer[i] == 0 ? 63 : buffer[i]);
+    if (fallback.collection) {
+        const int n = pdf_lookup_cmap_full(fallback.collection, cid, buffer);
+        for (int i = 0; i < n && out.size() < kMaxUnicodeValues; ++i) {
+            if (IsGuessedText(buffer[i]))
+                out.push_back(buffer[i]);
+        }
+        if (!out.empty())
+            return out;
+    }
+    if (!fallback.glyphUnicode.empty()) {
+        const int glyph = GlyphForCid(cid);
+        if (glyph > 0 && static_cast<size_t>(glyph) < fallback.glyphUnicode.size() &&
+            fallback.glyphUnicode[static_cast<size_t>(glyph)] != 0)
+            out.push_back(fallback.glyphUnicode[static_cast<size_t>(glyph)]);
+    }
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -66,6 +67,9 @@ public:
     // Glyph box in text space (1 = 1 em); `empty` tells whether the glyph box was empty, which
     // `fillEmpty` widens to the advance.
     PdfRect GetCharBBox(uint32_t code, bool fillEmpty, bool* empty) const;
+    // The code points of a code: the ToUnicode map's entry; for a code the map leaves out (or
+    // without a map) the glyph name of the encoding, the CID collection's own map, then the
+    // embedded face's Unicode map, as other readers fill them in.
     std::vector<int32_t> CharCodeToUnicode(uint32_t code) const;
     std::vector<int32_t> LookupToUnicode(uint32_t code) const;
     // Byte count (1..4) of the code that shows the value, the code in `code`; 0 when none.
@@ -95,6 +99,11 @@ private:
         uint32_t code;
         int bytes;
     };
+    struct UnicodeFallback;
+
+    // Built on the first code the ToUnicode map does not give; shared by copies.
+    const UnicodeFallback& Fallback() const;
+    std::shared_ptr<const UnicodeFallback> BuildFallback() const;
 
     void Drop();
     // The FreeType face of the loaded font, or null (Type 3, no descriptor).
@@ -118,6 +127,7 @@ private:
     // Both filled on demand by const queries.
     mutable std::string m_name;
     mutable std::unordered_map<int32_t, CachedCode> m_codeCache;
+    mutable std::shared_ptr<const UnicodeFallback> m_fallback;
 };
 
 } // namespace folvane

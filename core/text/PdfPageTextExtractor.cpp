@@ -10,6 +10,7 @@
 #include "text/PdfTextBlock.h"
 #include "text/PdfTextLine.h"
 #include "text/PdfTextParagraph.h"
+#include "text/PdfTextSelector.h"
 
 namespace folvane {
 
@@ -36,10 +37,23 @@ bool Overlaps(const PdfRect& a, const PdfRect& b)
     return x1 > x0 && y1 > y0;
 }
 
+// The code points of a glyph as page text gives them: a ligature as its letters.
+void AppendTextCodePoints(const std::vector<int32_t>& unicode, std::vector<int32_t>& out)
+{
+    for (int32_t u : unicode) {
+        uint32_t letters[3];
+        const int n = PdfTextSelector::LigatureLetters(static_cast<uint32_t>(u), letters);
+        if (n == 0)
+            out.push_back(u);
+        for (int k = 0; k < n; ++k)
+            out.push_back(static_cast<int32_t>(letters[k]));
+    }
+}
+
 PdfTextCharInfo CharAt(const PdfPageText& run, const PdfTextObject& text, int index)
 {
     PdfTextCharInfo info;
-    info.codePoints = text.GetChars()[static_cast<size_t>(index)].unicode;
+    AppendTextCodePoints(text.GetChars()[static_cast<size_t>(index)].unicode, info.codePoints);
     info.box = run.GetCharBox(index);
     return info;
 }
@@ -146,7 +160,9 @@ void PdfPageTextExtractor::CollectBlockTextInRect(const PdfTextBlock& block, std
                 if (!text)
                     continue;
                 for (const PdfTextChar& ch : text->GetChars()) {
-                    for (int32_t c : ch.unicode)
+                    std::vector<int32_t> codePoints;
+                    AppendTextCodePoints(ch.unicode, codePoints);
+                    for (int32_t c : codePoints)
                         out.push_back(static_cast<uint32_t>(c));
                 }
             }

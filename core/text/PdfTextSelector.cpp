@@ -106,8 +106,14 @@ bool CollectTokens(const PdfTextBlock& block, Filter&& keep, std::vector<Token>&
                         tokens.push_back(token);
                     }
                     for (int32_t u : unicode) {
-                        token.codePoint = static_cast<uint32_t>(u);
-                        tokens.push_back(token);
+                        // A ligature glyph is one position for each of its letters: a hit
+                        // may start or end inside it and still covers the whole glyph.
+                        uint32_t letters[3];
+                        const int n = PdfTextSelector::LigatureLetters(static_cast<uint32_t>(u), letters);
+                        for (int k = 0; k < (n > 0 ? n : 1); ++k) {
+                            token.codePoint = n > 0 ? letters[k] : static_cast<uint32_t>(u);
+                            tokens.push_back(token);
+                        }
                     }
                 }
             }
@@ -273,6 +279,17 @@ bool PdfTextSelector::IsBoundaryPunctuation(uint32_t c)
     }
 }
 
+int PdfTextSelector::LigatureLetters(uint32_t c, uint32_t letters[3])
+{
+    static const char* const kLetters[] = {"ff", "fi", "fl", "ffi", "ffl", "st", "st"};
+    if (c < 0xFB00 || c > 0xFB06)
+        return 0;
+    int n = 0;
+    for (const char* p = kLetters[c - 0xFB00]; *p; ++p)
+        letters[n++] = static_cast<uint32_t>(*p);
+    return n;
+}
+
 std::vector<uint32_t> PdfTextSelector::NormalizeSearchText(const std::vector<uint32_t>& query, bool* hasIdeograph)
 {
     std::vector<uint32_t> kept;
@@ -289,6 +306,12 @@ std::vector<uint32_t> PdfTextSelector::NormalizeSearchText(const std::vector<uin
                 continue;
             if (i + 1 < query.size() && IsIdeographic(query[i + 1]))
                 continue;
+        }
+        uint32_t letters[3];
+        const int n = LigatureLetters(c, letters);
+        if (n > 0) {
+            kept.insert(kept.end(), letters, letters + n);
+            continue;
         }
         kept.push_back(c);
     }

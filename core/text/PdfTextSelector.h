@@ -25,13 +25,17 @@ public:
     // the caret and the selection.
     bool FindText(PdfTextCursor& cursor, const std::vector<uint32_t>& query, uint32_t options) const;
 
-    // Blanks collapse: none leading or trailing, none repeated, none next to an ideograph.
-    // Reports whether the query holds an ideograph.
+    // Blanks collapse: none leading or trailing, none repeated, none next to an ideograph;
+    // ligatures read as their letters. Reports whether the query holds an ideograph.
     static std::vector<uint32_t> NormalizeSearchText(const std::vector<uint32_t>& query, bool* hasIdeograph);
 
     static bool IsTextBlank(uint32_t c);
     static bool IsIdeographic(uint32_t c);
     static bool IsBoundaryPunctuation(uint32_t c);
+    // The letters of a Latin ligature (U+FB00..FB06: ff, fi, fl, ffi, ffl, long s t, st) in
+    // `letters`, and their count; 0 for any other code point. Find and page text read
+    // ligatures as their letters, as the text was typed.
+    static int LigatureLetters(uint32_t c, uint32_t letters[3]);
 
 private:
     const PdfTextBlock& m_block;

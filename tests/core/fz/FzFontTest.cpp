@@ -163,10 +163,11 @@ TEST_P(FzFontCorpusTest, WidthsAgreeWithTheFileAndTheFace)
         font.GetCharMetrics(code, &w, nullptr, nullptr, nullptr);
         EXPECT_NEAR(w, width, 1.0) << "code " << code;
         // Glyphs the file does not use may be emptied or missing; their widths are placeholders.
+        // The file's ToUnicode map lists the codes it uses.
         const int glyph = font.CidToGlyph(font.CharCodeToCid(code));
         bool empty = false;
         font.GetCharBBox(code, false, &empty);
-        if (width <= 0 || glyph <= 0 || empty || font.CharCodeToUnicode(code).empty())
+        if (width <= 0 || glyph <= 0 || empty || font.LookupToUnicode(code).empty())
             continue;
         EXPECT_NEAR(font.GetGlyphWidth(glyph), width, 1.0) << "code " << code;
         ++compared;
@@ -443,7 +444,8 @@ TEST_F(FzFontSimpleTest, ToUnicodeZeroReadsAsQuestionMark)
     EXPECT_EQ(font.CharCodeToUnicode(0x41), std::vector<int32_t>{63});
     EXPECT_EQ(font.LookupToUnicode(0x41), std::vector<int32_t>{0});
     EXPECT_EQ(font.CharCodeToUnicode(0x42), (std::vector<int32_t>{'A', 'B'}));
-    EXPECT_TRUE(font.CharCodeToUnicode(0x43).empty());
+    // A code the map leaves out reads as its glyph name in the standard encoding.
+    EXPECT_EQ(font.CharCodeToUnicode(0x43), std::vector<int32_t>{'C'});
 }
 
 TEST_F(FzFontSimpleTest, EmptyGlyphServesOnlySpaceCharacters)
@@ -510,6 +512,93 @@ TEST_F(FzFontSimpleTest, Type1NameAndType3Kind)
     int w = 0;
     type3.GetCharMetrics('a', &w, nullptr, nullptr, nullptr);
     EXPECT_EQ(w, 1000);
+}
+
+// A ToUnicode map that leaves codes out: those codes read as the encoding's glyph names say
+// (in full, past the basic plane and through ligature components), as the base encoding says,
+// as the CID collection's own map says, and last as the embedded face's Unicode map says.
+TEST(FzFontTest, CodesTheToUnicodeMapLeavesOutStillHaveText)
+{
+    TestLibDoc t;
+    auto cmap = [&](const std::string& range, const std::string& bfchars) {
+        return Ref(AddStream(t.Get(), "<<>>",
+                             "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /T-UCS def "
+                             "/CMapType 2 def 1 begincodespacerange " + range + " endcodespacerange " + bfchars +
+                                 " endcmap CMapName currentdict /CMap defineresource pop end end"));
+    };
+    const std::string oneByte = "<00> <FF>";
+    FzObject glyph = AddStream(t.Get(), "<<>>", "500 0 0 0 450 700 d1 0 0 450 700 re f");
+    std::string procs, widths;
+    for (int i = 0; i <= 134; ++i)
+        widths += " 500";
+    for (const char* name : {"a0", "a2", "a12", "A", "fi", "ffl", "uni00E9", "u1D400", "f_f_i", "uni00660069", "A.sc"})
+        procs += std::string("/") + name + " " + Ref(glyph);
+    FzFont type3 = LoadFont(AddParsed(
+        t.Get(), "<</Type/Font/Subtype/Type3/FontBBox[0 0 500 700]/FontMatrix[0.001 0 0 0.001 0 0]/CharProcs<<" +
+                     procs + ">>/Encoding<</Differences[0/a0 2/a2 12/a12 65/A 128/fi/ffl/uni00E9/u1D400/f_f_i"
+                     "/uni00660069/A.sc]>>/FirstChar 0/LastChar 134/Widths[" + widths + "]/ToUnicode " +
+                     cmap(oneByte, "1 beginbfchar <00> <2192> endbfchar") + ">>"));
+    // TeX's text-font layout over the standard encoding, Helvetica standing in for the face.
+    FzFont type1 = LoadFont(AddParsed(t.Get(), "<</Type/Font/Subtype/Type1/BaseFont/Helvetica/Encoding<<"
+                                               "/Differences[0/Gamma 11/ff/fi]>>/ToUnicode " +
+                                                   cmap(oneByte, "1 beginbfchar <54> <0054> endbfchar") + ">>"));
+    // An embedded TrueType face whose Unicode map gives glyphs 1..26 the letters A..Z.
+    const std::string face = fzdoctest::ReadFile(std::string(TAVRIN_CORE_TEST_DATA) + "/gsub_none.ttf");
+    ASSERT_FALSE(face.empty());
+    FzObject file = AddStream(t.Get(), "<<>>", face);
+    FzObject descriptor = AddParsed(t.Get(), "<</Type/FontDescriptor/FontName/GsubNone/Flags 4/FontBBox[0 0 1000 1000]"
+                                             "/ItalicAngle 0/Ascent 800/Descent -200/CapHeight 700/StemV 80/FontFile2 " +
+                                                 Ref(file) + ">>");
+    auto composite = [&](const std::string& ordering) {
+        FzObject cid = AddParsed(t.Get(), "<</Type/Font/Subtype/CIDFontType2/BaseFont/GsubNone/CIDSystemInfo"
+                                          "<</Registry(Adobe)/Ordering(" + ordering + ")/Supplement 0>>"
+                                          "/CIDToGIDMap/Identity/FontDescriptor " + Ref(descriptor) + ">>");
+        return LoadFont(AddParsed(t.Get(), "<</Type/Font/Subtype/Type0/BaseFont/GsubNone/Encoding/Identity-H"
+                                           "/DescendantFonts[" + Ref(cid) + "]/ToUnicode " +
+                                           cmap("<0000> <FFFF>", "1 beginbfchar <0001> <0391> endbfchar") + ">>"));
+    };
+    FzFont identity = composite("Identity");
+    FzFont japan = composite("Japan1");
+    for (const FzFont* font : {&type3, &type1, &identity, &japan})
+        ASSERT_TRUE(font->HasLibraryFont());
+
+    using V = std::vector<int32_t>;
+    struct Case {
+        const char* name;
+        const FzFont* font;
+        uint32_t code;
+        V unicode;
+    } cases[] = {
+        {"the map's entry", &type3, 0, {0x2192}},
+        {"custom name outside the map", &type3, 2, {}},
+        {"custom name read as a number elsewhere, no control character", &type3, 12, {}},
+        {"standard name", &type3, 65, {'A'}},
+        {"ligature name", &type3, 128, {0xFB01}},
+        {"ligature name of three letters", &type3, 129, {0xFB04}},
+        {"uni name", &type3, 130, {0xE9}},
+        {"u name past the basic plane", &type3, 131, {0x1D400}},
+        {"ligature components", &type3, 132, {'f', 'f', 'i'}},
+        {"uni name of two characters", &type3, 133, {'f', 'i'}},
+        {"name with a suffix", &type3, 134, {'A'}},
+        {"no name", &type3, 200, {}},
+        {"code 0 of a simple font", &type1, 0, {0x393}},
+        {"TeX's fi at 12", &type1, 12, {0xFB01}},
+        {"the map's entry over the base encoding", &type1, 'T', {'T'}},
+        {"base encoding", &type1, 'a', {'a'}},
+        {"base encoding beyond ASCII", &type1, 0xE9, {0xD8}},
+        {"CID font: the map's entry over the face", &identity, 1, {0x391}},
+        {"CID font: the face's Unicode map", &identity, 2, {'B'}},
+        {"CID font: a glyph the face maps to nothing", &identity, 30, {}},
+        {"collection: the map's entry", &japan, 1, {0x391}},
+        {"collection: its own map over the face", &japan, 2, {'!'}},
+        {"collection: a CID past the face's letters", &japan, 34, {'A'}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.unicode, c.font->CharCodeToUnicode(c.code)) << c.name;
+    // A copy shares what the first lookups built and answers the same.
+    const FzFont copy = identity;
+    EXPECT_EQ(V{'C'}, copy.CharCodeToUnicode(3));
+    EXPECT_EQ(V{'C'}, identity.CharCodeToUnicode(3));
 }
 
 TEST(FzFontTest, VerticalFontMetricsAndBlankBoxes)

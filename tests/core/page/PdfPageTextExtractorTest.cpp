@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FzDocTestSupport.h"
+#include "PartialToUnicodeDocument.h"
 #include "document/PdfDocument.h"
 #include "page/PdfPage.h"
 #include "text/PdfPageTextExtractor.h"
@@ -40,6 +41,30 @@ std::unique_ptr<PdfDocument> OpenText(fzdoctest::TempDir& dir, const std::string
 std::string Ascii(const std::vector<uint32_t>& codePoints)
 {
     return std::string(codePoints.begin(), codePoints.end());
+}
+
+std::string Utf8(const std::vector<int32_t>& codePoints)
+{
+    std::string out;
+    for (int32_t c : codePoints) {
+        const uint32_t u = static_cast<uint32_t>(c);
+        if (u < 0x80) {
+            out += static_cast<char>(u);
+        } else if (u < 0x800) {
+            out += static_cast<char>(0xC0 | (u >> 6));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        } else if (u < 0x10000) {
+            out += static_cast<char>(0xE0 | (u >> 12));
+            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (u >> 18));
+            out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    return out;
 }
 
 std::vector<std::string> Lines(const PdfDocument& doc)
@@ -106,4 +131,39 @@ TEST(PdfPageTextExtractorTest, GapsBecomeSpacesAndLinesStartWithoutBlanks)
         EXPECT_EQ(c.lines, Lines(*doc)) << c.name;
         EXPECT_EQ(0u, doc->GetLoadedPageCount()) << c.name;
     }
+}
+
+// Fonts whose ToUnicode maps give a few codes only: the glyph names give the rest, ligatures
+// read as their letters (one glyph, several code points), and poppler reads the same lines.
+TEST(PdfPageTextExtractorTest, GlyphNamesFillPartialMapsAndLigaturesReadAsLetters)
+{
+    pagetest::PartialToUnicodeDocument doc;
+    ASSERT_TRUE(doc.Page());
+    const std::vector<std::string> expected = {"\u2192\u2190 AB file ffl \u00E9\U0001D400", "The final ffoffice \u0393"};
+    const auto lines = doc.Doc()->GetPageText(0);
+    std::vector<std::string> text;
+    for (const auto& line : lines) {
+        std::vector<int32_t> codePoints;
+        for (const folvane::PdfTextCharInfo& c : line)
+            codePoints.insert(codePoints.end(), c.codePoints.begin(), c.codePoints.end());
+        text.push_back(Utf8(codePoints));
+    }
+    EXPECT_EQ(expected, text);
+    // One entry per glyph: the fi ligature of "file" is the seventh, with two code points.
+    ASSERT_EQ(2u, lines.size());
+    ASSERT_EQ(14u, lines[0].size());
+    EXPECT_EQ((std::vector<int32_t>{'f', 'i'}), lines[0][6].codePoints);
+    EXPECT_EQ((std::vector<int32_t>{'f', 'f', 'l'}), lines[0][10].codePoints);
+
+    // The text of a rectangle reads the same letters.
+    const folvane::PdfRect second{60, 640, 400, 670};
+    std::vector<int32_t> inRect;
+    for (uint32_t u : doc.Page()->GetTextInRect(second))
+        inRect.push_back(static_cast<int32_t>(u));
+    EXPECT_EQ(expected[1], Utf8(inRect));
+
+    const std::string poppler =
+        fzdoctest::Run({"pdftotext", "-enc", "UTF-8", doc.File("partial-tounicode.pdf"), "-"}).output;
+    for (const std::string& line : expected)
+        EXPECT_NE(std::string::npos, poppler.find(line + "\n")) << line << " in " << poppler;
 }

@@ -13,6 +13,7 @@
 
 #include "FzDocTestSupport.h"
 #include "OnePageDocument.h"
+#include "PartialToUnicodeDocument.h"
 #include "document/PdfDocument.h"
 #include "page/PdfPage.h"
 #include "page/PdfTextCursor.h"
@@ -78,9 +79,28 @@ int CountHits(const PdfDocument& doc, int index, const std::string& word, uint32
     return hits;
 }
 
-// The number of places the word stands in the text, as an independent reader extracted it.
-int CountInText(const std::string& text, const std::string& word, bool matchCase, bool wholeWord)
+// The Latin ligatures U+FB00..FB06 of UTF-8 text as their letters.
+std::string FoldLigatures(const std::string& text)
 {
+    static const char* const kLetters[] = {"ff", "fi", "fl", "ffi", "ffl", "st", "st"};
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char* b = reinterpret_cast<const unsigned char*>(text.data()) + i;
+        if (i + 2 < text.size() && b[0] == 0xEF && b[1] == 0xAC && b[2] <= 0x86) {
+            out += kLetters[b[2] - 0x80];
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// The number of places the word stands in the text, as an independent reader extracted it
+// (its ligatures read as letters, as find reads them).
+int CountInText(const std::string& extracted, const std::string& word, bool matchCase, bool wholeWord)
+{
+    const std::string text = FoldLigatures(extracted);
     auto fold = [&](char c) { return matchCase ? c : static_cast<char>(std::toupper(static_cast<unsigned char>(c))); };
     // Blanks, the ASCII punctuation that ends a word, and (near enough) quotes and dashes
     // beyond ASCII end a word; a backslash does not.
@@ -280,6 +300,8 @@ TEST_F(PdfPageTextFindTest, FindOnRealPagesAgreesWithAnIndependentReader)
         {"makeindex.pdf", 1, "The"},
         {"etex_man.pdf", 1, "mode"},
         {"etex_man.pdf", 1, "TeX"},
+        // Set with the fi ligature, which the font's ToUnicode map gives as U+FB01.
+        {"makeindex.pdf", 1, "file"},
     };
     for (const Case& c : cases) {
         const std::string path = fzdoctest::CorpusFile(c.file);
@@ -314,4 +336,61 @@ TEST_F(PdfPageTextFindTest, FindOnAnUnloadedPageLeavesThePageMapAlone)
         EXPECT_FALSE(doc->FindTextInPage(index, U("index"), 0)) << index;
     EXPECT_EQ(0u, doc->GetLoadedPageCount());
     EXPECT_EQ(nullptr, doc->GetLoadedPage(1));
+}
+
+// Words set with ligatures and with glyphs only their names give text to: find matches the
+// letters a ligature stands for, a query with a ligature in it too, and a hit that begins or
+// ends inside a ligature covers the whole glyph.
+TEST_F(PdfPageTextFindTest, LigaturesAndNamedGlyphsAreFound)
+{
+    pagetest::PartialToUnicodeDocument doc;
+    PdfPage* page = doc.Page();
+    ASSERT_TRUE(page);
+    // Line 1: -> <- _ A B _ fi l e _ ffl _ e' A;  line 2: T h e _ fi n a l _ ff o ffi c e _ Gamma.
+    const auto lines = doc.Doc()->GetPageText(0);
+    ASSERT_EQ(2u, lines.size());
+    using Q = std::vector<uint32_t>;
+    struct Case {
+        const char* name;
+        Q query;
+        uint32_t options;
+        int line; // of the page text; -1 for no hit
+        int first, last;
+    } cases[] = {
+        {"letters over a ligature", U("file"), 0, 0, 6, 8},
+        {"the ligature itself", {0xFB01, 'l', 'e'}, 0, 0, 6, 8},
+        {"case folded", U("FILE"), 0, 0, 6, 8},
+        {"case kept", U("FILE"), kCase, -1, 0, 0},
+        {"a hit starting inside the ligature", U("ile"), 0, 0, 6, 8},
+        {"whole word", U("file"), kWhole, 0, 6, 8},
+        {"no whole word inside a ligature", U("fi"), kWhole, -1, 0, 0},
+        {"one glyph of three letters", U("ffl"), 0, 0, 10, 10},
+        {"two ligatures in a word", U("ffoffice"), 0, 1, 9, 13},
+        {"ending in the middle of one", U("offi"), 0, 1, 10, 11},
+        {"backward: the last place, inside ffi", U("fi"), kBack, 1, 11, 11},
+        {"glyph names", U("AB"), kWhole | kCase, 0, 3, 4},
+        {"past the basic plane", {0xE9, 0x1D400}, 0, 0, 12, 13},
+        {"a name at code 0", {0x393}, kWhole, 1, 15, 15},
+    };
+    for (const Case& c : cases) {
+        page->GetTextCursor().Reset();
+        const bool found = page->FindTextInTextBlock(c.query, c.options);
+        const folvane::PdfTextCursor& cursor = page->GetTextCursor();
+        EXPECT_EQ(c.line >= 0, found) << c.name;
+        if (!found || c.line < 0)
+            continue;
+        EXPECT_EQ(c.first, cursor.selectionStart.character) << c.name;
+        EXPECT_EQ(c.last, cursor.selectionEnd.character) << c.name;
+        // The selection covers the glyphs of the hit, whole: the page text's boxes of them.
+        PdfRect expected = lines[static_cast<size_t>(c.line)][static_cast<size_t>(c.first)].box;
+        for (int g = c.first + 1; g <= c.last; ++g) {
+            const PdfRect& box = lines[static_cast<size_t>(c.line)][static_cast<size_t>(g)].box;
+            expected = PdfRect{std::min(expected.x0, box.x0), std::min(expected.y0, box.y0),
+                               std::max(expected.x1, box.x1), std::max(expected.y1, box.y1)};
+        }
+        ASSERT_EQ(1u, cursor.selectionRects.size()) << c.name;
+        const PdfRect& got = cursor.selectionRects[0];
+        EXPECT_NEAR(expected.x0, std::min(got.x0, got.x1), 0.01f) << c.name;
+        EXPECT_NEAR(expected.x1, std::max(got.x0, got.x1), 0.01f) << c.name;
+    }
 }

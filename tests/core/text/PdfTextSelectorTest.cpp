@@ -267,6 +267,10 @@ TEST(PdfTextSelectorClassTest, NormalisesQueriesAndClassifiesCodePoints)
         {{0x4E2D, ' ', 0x6587}, {0x4E2D, 0x6587}, true},
         {{'a', ' ', 0x6587}, {'a', 0x6587}, true},
         {{0x2001, 'a'}, {0x2001, 'a'}, false},
+        // Ligatures read as their letters; other presentation forms stay.
+        {{0xFB01, 'l', 'e'}, {'f', 'i', 'l', 'e'}, false},
+        {{0xFB00, 0xFB02, 0xFB03, 0xFB04, 0xFB05, 0xFB06, 0xFB13},
+         {'f', 'f', 'f', 'l', 'f', 'f', 'i', 'f', 'f', 'l', 's', 't', 's', 't', 0xFB13}, false},
         {{' ', ' '}, {}, false},
         {{}, {}, false},
     };

@@ -58,7 +58,8 @@ void Fill(FOLVANE_PAGE_ELEMENT_s* result, const PdfPage& page, int32_t kind, int
 int32_t ElementAt(folvane::PdfDocument& document, int32_t index, const FOLVANE_POINT_s& point,
                   FOLVANE_PAGE_ELEMENT_s* result)
 {
-    PdfPage* page = document.LoadPage(index);
+    // Only read: a view page, which does not stay loaded for long.
+    PdfPage* page = document.LoadViewPage(index);
     if (!page)
         return 0;
     const PdfPoint q = page->DeviceToRotatedPoint(PdfPoint{point.x, point.y});

@@ -174,14 +174,15 @@ int32_t StructuralChange(folvane_document doc, Operation&& operation)
     });
 }
 
-// Runs the body on the page (loaded when it is not); 0 when there is none.
+// Runs the body, which only reads the page, on it (loaded as a view page when it is not); 0
+// when there is none.
 template <typename Body>
 int32_t OnPage(folvane_document doc, int32_t index, Body&& body)
 {
     if (!doc)
         return 0;
     return FolvaneGuarded<int32_t>(0, [&] {
-        PdfPage* page = DocOf(doc)->LoadPage(index);
+        PdfPage* page = DocOf(doc)->LoadViewPage(index);
         if (!page)
             return 0;
         body(page);

@@ -50,7 +50,8 @@ folvane_bitmap FOLVANE_RenderPageBitmap(folvane_document doc, int32_t index, FOL
         return nullptr;
     return folvane::FolvaneGuarded<folvane_bitmap>(nullptr, [&]() -> folvane_bitmap {
         PdfDocument* document = reinterpret_cast<PdfDocument*>(doc);
-        folvane::PdfPage* page = document->LoadPage(index);
+        // Drawing keeps a page loaded only while it is among the last drawn, or in use.
+        folvane::PdfPage* page = document->LoadViewPage(index);
         // A page whose content the engine refused is still shown: through a page record of its
         // own, outside the page map, so that it is never edited or written back.
         std::unique_ptr<folvane::PdfPage> refused;

@@ -122,6 +122,7 @@ void PdfDocument::Close()
     for (auto& entry : m_pages)
         delete entry.second;
     m_pages.clear();
+    m_viewPages.clear();
     // After the pages: their field elements point into it.
     delete m_fieldManager;
     m_fieldManager = nullptr;
@@ -340,9 +341,75 @@ PdfPage* PdfDocument::LoadPage(int index)
     const int key = KeyOf(index);
     if (key <= 0)
         return nullptr;
+    // The caller may keep what it does to the page: it leaves the view pages.
+    m_viewPages.erase(std::remove(m_viewPages.begin(), m_viewPages.end(), key), m_viewPages.end());
     auto found = m_pages.find(key);
     if (found != m_pages.end())
         return found->second;
+    return LoadPageObject(index, key);
+}
+
+PdfPage* PdfDocument::LoadViewPage(int index)
+{
+    const int key = KeyOf(index);
+    if (key <= 0)
+        return nullptr;
+    const auto view = std::find(m_viewPages.begin(), m_viewPages.end(), key);
+    auto found = m_pages.find(key);
+    if (found != m_pages.end()) {
+        // Used again: the last of the view pages to go.
+        if (view != m_viewPages.end())
+            std::rotate(view, view + 1, m_viewPages.end());
+        return found->second;
+    }
+    // Left from a page unloaded another way.
+    if (view != m_viewPages.end())
+        m_viewPages.erase(view);
+    PdfPage* page = LoadPageObject(index, key);
+    if (!page)
+        return nullptr;
+    m_viewPages.push_back(key);
+    TrimViewPages();
+    return page;
+}
+
+size_t PdfDocument::GetViewPageCount() const
+{
+    return static_cast<size_t>(std::count_if(m_viewPages.begin(), m_viewPages.end(),
+                                             [this](int key) { return m_pages.count(key) != 0; }));
+}
+
+bool PdfDocument::IsPageInUse(const PdfPage* page) const
+{
+    if (page->IsModified() || page->IsTextDirty() || page->IsImageDirty() || page->GetLastAddedTextBlock())
+        return true;
+    // A focused block or comment, a caret, a selection or a find hit.
+    const PdfTextCursor& cursor = page->GetTextCursor();
+    if (cursor.blockIndex != -1 || cursor.caret.IsSet() || cursor.selectionStart.IsSet() ||
+        cursor.selectionEnd.IsSet() || !cursor.selectionRects.empty() || cursor.findMatch)
+        return true;
+    return m_undo && m_undo->HoldsPage(page);
+}
+
+void PdfDocument::TrimViewPages()
+{
+    // Each turn takes one key off, and the page just loaded is the last key: it stays.
+    while (m_viewPages.size() > m_viewPageLimit) {
+        const int key = m_viewPages.front();
+        m_viewPages.erase(m_viewPages.begin());
+        auto found = m_pages.find(key);
+        // A page in use is no longer a view page: it stays loaded as an edited page does.
+        if (found == m_pages.end() || IsPageInUse(found->second))
+            continue;
+        // Unchanged: nothing to write back.
+        PdfPage* page = found->second;
+        m_pages.erase(found);
+        DeletePageObject(page);
+    }
+}
+
+PdfPage* PdfDocument::LoadPageObject(int index, int key)
+{
     PdfPage* page = CreatePage(index);
     if (!page)
         return nullptr;

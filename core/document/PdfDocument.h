@@ -124,6 +124,19 @@ public:
     // object number until unloaded, deleted by a page-list operation or closed. A page whose
     // content cannot be read whole is not loaded (null), so that nothing rewrites it.
     PdfPage* LoadPage(int index);
+    // LoadPage for a caller that only reads the page (drawing it, converting points): a page
+    // loaded here is a view page, and of the view pages only the few used last (the view page
+    // limit) stay loaded. An older one is unloaded unless it is in use (edited, a text cursor,
+    // a selection or a find hit, a block being added, an undo step that holds it): such a page
+    // stays loaded for good, as does every page LoadPage returns. The pointer holds until the
+    // next LoadViewPage.
+    PdfPage* LoadViewPage(int index);
+    static constexpr size_t kDefaultViewPageLimit = 6;
+    // At least 1; takes effect at the next page LoadViewPage loads.
+    void SetViewPageLimit(size_t limit) { m_viewPageLimit = limit > 0 ? limit : 1; }
+    size_t GetViewPageLimit() const { return m_viewPageLimit; }
+    // The loaded pages that are view pages.
+    size_t GetViewPageCount() const;
     PdfPage* GetLoadedPage(int index) const;
     PdfPage* GetLoadedPageById(int objectNumber) const;
     void UnloadPage(int index, bool writeBack);
@@ -233,6 +246,12 @@ private:
     void DeletePageObject(PdfPage* page);
     // Writes a loaded page's pending edits into its dictionary, so that copies carry them.
     void WriteBackIfLoaded(int index);
+    // Loads the page into the page map (the work of LoadPage).
+    PdfPage* LoadPageObject(int index, int key);
+    // Whether dropping the loaded page would lose state a caller may come back to.
+    bool IsPageInUse(const PdfPage* page) const;
+    // Unloads the least recently used view pages beyond the view page limit.
+    void TrimViewPages();
 
     FzDocument* m_document = nullptr;
     bool m_dirty = false;
@@ -240,6 +259,9 @@ private:
     bool m_commentsTakenOff = false;
     int m_granularity = 0;
     std::map<int, PdfPage*> m_pages;
+    // Keys of the view pages, the least recently used first; at most the limit long.
+    std::vector<int> m_viewPages;
+    size_t m_viewPageLimit = kDefaultViewPageLimit;
     PdfFontCache* m_fontCache = nullptr;
     PdfUndoRedoManager* m_undo = nullptr;
     PdfFieldManager* m_fieldManager = nullptr;

@@ -1,5 +1,7 @@
 #include "undo/PdfUndoRedoManager.h"
 
+#include <algorithm>
+
 #include "undo/PdfUndoRedoCmd.h"
 
 namespace folvane {
@@ -99,6 +101,12 @@ size_t PdfUndoRedoManager::DropCommandsHolding(const PdfPage* page)
         return 0;
     const size_t dropped = DropThroughLastHolding(m_undo, page);
     return dropped + DropThroughLastHolding(m_redo, page);
+}
+
+bool PdfUndoRedoManager::HoldsPage(const PdfPage* page) const
+{
+    const auto holds = [page](const PdfUndoRedoCmd* command) { return command->HoldsPage(page); };
+    return page && (std::any_of(m_undo.begin(), m_undo.end(), holds) || std::any_of(m_redo.begin(), m_redo.end(), holds));
 }
 
 void PdfUndoRedoManager::Clear()

@@ -30,6 +30,8 @@ public:
     // that can only run after such a step (older undo steps, later redo steps), so that no
     // remaining step meets a state it was not made for. The number of steps dropped.
     size_t DropCommandsHolding(const PdfPage* page);
+    // Whether a step on either stack holds the page.
+    bool HoldsPage(const PdfPage* page) const;
 
     bool CanUndo() const { return !m_undo.empty(); }
     bool CanRedo() const { return !m_redo.empty(); }

@@ -1,0 +1,181 @@
+// Pages through a long document the way the document view does (RenderPageBitmap page after page,
+// no page ever closed) and prints the peak resident memory after the first screens and at the
+// end, with the total time. The document is made at run time: the pages of the given PDFs,
+// repeated, joined with qpdf into one file of -n pages (5,000 unless told) in a temporary folder.
+//
+//   folvane_paging_memory_bench [-r dpi] [-n pages] [-s screen-pages] file.pdf ...
+//
+// Files that do not open without a password are left out of the document.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "FolvaneEngine.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Runs a program with an argument list, its output thrown away; true on exit code 0.
+bool Run(const std::vector<std::string>& argv)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return false;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Peak resident set in MB: VmHWM, else getrusage's maximum.
+double PeakRssMb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.compare(0, 6, "VmHWM:") == 0)
+            return std::atof(line.c_str() + 6) / 1024.0;
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// The page count of a file the engine opens without a password, else 0.
+int PageCountOf(const std::string& path)
+{
+    FolvaneEngine engine(false);
+    const int count = engine.LoadFile(path.c_str(), "") == 0 ? engine.GetPageCount() : 0;
+    engine.CloseDoc();
+    return count;
+}
+
+// A document of exactly `wanted` pages made of the files' pages, repeated; empty on failure.
+std::string MakeDocument(const std::vector<std::string>& files, const std::vector<int>& counts, int wanted,
+                         const std::string& folder)
+{
+    std::vector<std::string> argv = {"qpdf", "--empty", "--pages"};
+    int total = 0;
+    bool any = std::any_of(counts.begin(), counts.end(), [](int c) { return c > 0; });
+    for (size_t round = 0; any && total < wanted; ++round) {
+        const size_t i = round % files.size();
+        if (counts[i] <= 0)
+            continue;
+        const int take = std::min(counts[i], wanted - total);
+        argv.push_back(files[i]);
+        argv.push_back("1-" + std::to_string(take));
+        total += take;
+    }
+    if (total != wanted)
+        return std::string();
+    const std::string out = folder + "/paging.pdf";
+    argv.insert(argv.end(), {"--", out});
+    return Run(argv) ? out : std::string();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    float dpi = 96;
+    int pages = 5000;
+    int screenPages = 30;
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "-r") && i + 1 < argc)
+            dpi = static_cast<float>(std::atof(argv[++i]));
+        else if (!std::strcmp(argv[i], "-n") && i + 1 < argc)
+            pages = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "-s") && i + 1 < argc)
+            screenPages = std::atoi(argv[++i]);
+        else
+            files.push_back(argv[i]);
+    }
+    if (files.empty() || dpi <= 0 || pages <= 0 || screenPages <= 0) {
+        std::fprintf(stderr, "usage: %s [-r dpi] [-n pages] [-s screen-pages] file.pdf ...\n", argv[0]);
+        return 2;
+    }
+    const float scale = dpi / 72.0f;
+
+    std::vector<int> counts;
+    for (const std::string& file : files)
+        counts.push_back(PageCountOf(file));
+    char folder[] = "/tmp/paging-bench-XXXXXX";
+    if (!mkdtemp(folder)) {
+        std::fprintf(stderr, "no temporary folder\n");
+        return 1;
+    }
+    const std::string path = MakeDocument(files, counts, pages, folder);
+    if (path.empty()) {
+        std::fprintf(stderr, "could not make a %d-page document with qpdf\n", pages);
+        rmdir(folder);
+        return 1;
+    }
+    const double before = PeakRssMb();
+
+    const Clock::time_point start = Clock::now();
+    FolvaneEngine engine(true);
+    int failed = 0;
+    int drawn = 0;
+    double early = 0;
+    if (engine.LoadFile(path.c_str(), "") == 0) {
+        const int count = engine.GetPageCount();
+        for (int i = 0; i < count; ++i) {
+            BitmapHolder bitmap = engine.RenderPageBitmap(i, FOLVANE_BITMAP_BGRA, scale, 0, nullptr, 0, nullptr);
+            if (bitmap)
+                ++drawn;
+            else
+                ++failed;
+            if (i + 1 == std::min(screenPages, count))
+                early = PeakRssMb();
+        }
+        const double seconds = SecondsSince(start);
+        int loaded = 0;
+        for (int i = 0; i < count; ++i)
+            loaded += engine.IsPageLoaded(i) ? 1 : 0;
+        const double end = PeakRssMb();
+        std::printf("%d pages at %g dpi: %d drawn, %d without bitmap, %.3f s\n", count, dpi, drawn, failed, seconds);
+        std::printf("peak RSS: %.1f MB before opening, %.1f MB after the first %d pages, %.1f MB at the end "
+                    "(+%.1f MB after the first screens)\n",
+                    before, early, std::min(screenPages, count), end, end - early);
+        std::printf("pages still loaded at the end: %d\n", loaded);
+        engine.CloseDoc();
+    } else {
+        std::fprintf(stderr, "the engine does not open %s\n", path.c_str());
+        failed = 1;
+    }
+    unlink(path.c_str());
+    rmdir(folder);
+    return failed ? 1 : 0;
+}

@@ -51,6 +51,8 @@ int PdfUndoRedoManager::Move(std::deque<PdfUndoRedoCmd*>& from, std::deque<PdfUn
     } catch (...) {
         result = 0;
     }
+    if (m_afterStep)
+        m_afterStep();
     if (result != 0)
         return 1;
     // A step that did nothing (its target is gone) or failed half-way can never be run again:

@@ -447,7 +447,12 @@ bool PdfAnnot::RebuildAppearance()
 {
     PdfDocument* document = m_page ? m_page->GetDocument() : nullptr;
     PdfAnnotAppearanceBuilder* builder = document ? document->GetAnnotAppearanceBuilder() : nullptr;
-    return builder && builder->BuildAppearance(this, &commentImage);
+    if (!builder || !builder->BuildAppearance(this, &commentImage))
+        return false;
+    // Building may grow Rect to the drawing: the page's cached boxes are out of date.
+    if (m_page)
+        m_page->InvalidateElementBoxes();
+    return true;
 }
 
 std::string PdfAnnot::GetAppearanceState() const

@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 #include <tuple>
+#include <unordered_set>
 
 #include "annot/PdfAnnot.h"
 #include "annot/PdfAnnotNameTables.h"
@@ -223,8 +224,9 @@ void PdfPageAnnotManager::LoadAnnots()
     for (int i = 0, n = annots.ArrayLength(); i < n; ++i) {
         const FzObject dict = annots.ArrayGet(i);
         const int number = dict.GetObjectNumber();
-        // Direct dictionaries have no number to be found by; the same reference twice is one.
-        if (!dict.IsDict() || number <= 0 || !seen.insert(number).second)
+        // Direct dictionaries have no number to be found by (GetObjectNumber gives them the
+        // page's); the same reference twice is one.
+        if (!dict.IsIndirect() || !dict.IsDict() || number <= 0 || !seen.insert(number).second)
             continue;
         PdfAnnot* annot = new PdfAnnot(m_page, dict);
         if (annot->GetType() != PdfAnnot::kUnknown) {
@@ -1033,14 +1035,40 @@ bool PdfPageAnnotManager::DeleteComment(int objectNumber, PdfAnnotsEntries* entr
 
 uint32_t PdfPageAnnotManager::DeleteAllComments()
 {
-    std::vector<int> numbers;
+    FzPage* page = m_page ? m_page->GetFzPage() : nullptr;
+    if (!page)
+        return 0;
+    std::unordered_set<int> numbers;
+    bool blocks = false;
     for (const auto& entry : m_annots) {
-        if (IsDeletableComment(*entry.second))
-            numbers.push_back(entry.first);
+        if (IsDeletableComment(*entry.second)) {
+            numbers.insert(entry.first);
+            blocks = blocks || entry.second->GetTextBlock();
+        }
+    }
+    if (numbers.empty())
+        return 0;
+    // One pass over Annots; the caller keeps both values of the key for undo.
+    FzObject previous, current;
+    if (page->RemoveAnnotRefs(numbers, previous, current) == 0)
+        return 0;
+    for (const auto& entry : m_deletedAnnots)
+        blocks = blocks || entry.second->GetTextBlock();
+    // Steps of a free text's editing point at its block, which goes with the annotation.
+    if (blocks && m_page->GetDocument()) {
+        if (PdfUndoRedoManager* undo = m_page->GetDocument()->GetUndoRedoManager())
+            undo->DropCommandsHolding(m_page);
     }
     uint32_t count = 0;
-    for (int number : numbers)
-        count += DeleteComment(number) ? 1 : 0;
+    for (auto it = m_annots.begin(); it != m_annots.end();) {
+        if (numbers.count(it->first) == 0) {
+            ++it;
+            continue;
+        }
+        delete it->second;
+        it = m_annots.erase(it);
+        ++count;
+    }
     for (auto& entry : m_deletedAnnots)
         delete entry.second;
     m_deletedAnnots.clear();

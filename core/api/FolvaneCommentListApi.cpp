@@ -163,20 +163,20 @@ folvane_annot_info_list FOLVANE_DeleteCommentsInPages(folvane_document doc, cons
     return FolvaneGuarded<folvane_annot_info_list>(nullptr, [&]() -> folvane_annot_info_list {
         PdfDocument* document = DocumentOf(doc);
         std::unique_ptr<folvane_annot_info_list_s> result;
-        for (uint32_t i = 0; i < count; ++i) {
-            const int32_t index = pages[i];
-            // One page at a time, for the progress; a deletion clears the history.
-            std::vector<int> changed;
-            if (document->DeleteAllCommentsInPages({index}, changed) > 0) {
-                if (!result)
-                    result.reset(new folvane_annot_info_list_s());
-                FOLVANE_ANNOT_INFO_s item{};
-                const FOLVANE_OBJECT_ID_s pageId = IdOf(document->GetPageId(index));
-                item.pageObjNum = pageId.objNum;
-                item.pageGenNum = pageId.genNum;
-                result->items.push_back(item);
-            }
-            Report(callback, 0, static_cast<float>(i) / static_cast<float>(count));
+        // All pages in one call, so that undo brings every page's comments back in one step.
+        const std::vector<int> indices(pages, pages + count);
+        std::vector<int> changed;
+        document->DeleteAllCommentsInPages(indices, changed, [&](size_t done) {
+            Report(callback, 0, static_cast<float>(done - 1) / static_cast<float>(count));
+        });
+        for (int index : changed) {
+            if (!result)
+                result.reset(new folvane_annot_info_list_s());
+            FOLVANE_ANNOT_INFO_s item{};
+            const FOLVANE_OBJECT_ID_s pageId = IdOf(document->GetPageId(index));
+            item.pageObjNum = pageId.objNum;
+            item.pageGenNum = pageId.genNum;
+            result->items.push_back(item);
         }
         Report(callback, 1, 1.0f);
         return result.release();

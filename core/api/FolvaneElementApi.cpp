@@ -64,26 +64,30 @@ int32_t ElementAt(folvane::PdfDocument& document, int32_t index, const FOLVANE_P
         return 0;
     const PdfPoint q = page->DeviceToRotatedPoint(PdfPoint{point.x, point.y});
 
-    // The last drawn is on top: visit from the last.
-    const std::vector<folvane::PdfPageComment::Data> comments = page->GetCommentRecords(0);
-    const folvane::PdfPageComment::Data* redaction = nullptr;
-    const folvane::PdfPageComment::Data* comment = nullptr;
-    for (auto it = comments.rbegin(); it != comments.rend() && !(redaction && comment); ++it) {
+    // The last drawn is on top: visit from the last. The boxes are the page's cached ones, so
+    // a query costs no record building (a mouse move over a page of many annotations).
+    const std::vector<PdfPage::ElementBox>& comments = page->GetCommentBoxes();
+    PdfPage::ElementBox redaction, comment;
+    bool haveRedaction = false, haveComment = false;
+    for (auto it = comments.rbegin(); it != comments.rend() && !(haveRedaction && haveComment); ++it) {
         if (NumberOf(it->id) <= 0 || !Contains(it->rect, q))
             continue;
-        if (it->subtype == folvane::PdfPageComment::kRedact) {
-            if (!redaction)
-                redaction = &*it;
-        } else if (!comment) {
-            comment = &*it;
+        if (it->redaction) {
+            if (!haveRedaction) {
+                redaction = *it;
+                haveRedaction = true;
+            }
+        } else if (!haveComment) {
+            comment = *it;
+            haveComment = true;
         }
     }
-    if (redaction) {
-        Fill(result, *page, kComment, NumberOf(redaction->id), IdOf(redaction->id), redaction->rect);
+    if (haveRedaction) {
+        Fill(result, *page, kComment, NumberOf(redaction.id), IdOf(redaction.id), redaction.rect);
         return 1;
     }
 
-    const std::vector<folvane::PdfPageLink::Data> links = page->GetLinkRecords();
+    const std::vector<PdfPage::ElementBox>& links = page->GetLinkBoxes();
     for (auto it = links.rbegin(); it != links.rend(); ++it) {
         if (!Contains(it->rect, q))
             continue;
@@ -92,8 +96,8 @@ int32_t ElementAt(folvane::PdfDocument& document, int32_t index, const FOLVANE_P
         return 1;
     }
 
-    if (comment) {
-        Fill(result, *page, kComment, NumberOf(comment->id), IdOf(comment->id), comment->rect);
+    if (haveComment) {
+        Fill(result, *page, kComment, NumberOf(comment.id), IdOf(comment.id), comment.rect);
         return 1;
     }
 

@@ -11,6 +11,7 @@
 #include "text/PdfTextBlockUndoRedoCmd.h"
 #include "undo/PdfCommentUndoRedoCmd.h"
 #include "undo/PdfCompositeUndoRedoCmd.h"
+#include "undo/PdfDeleteAllCommentsUndoRedoCmd.h"
 #include "undo/PdfEmbeddedFileUndoRedoCmd.h"
 #include "undo/PdfOutlinesUndoRedoCmd.h"
 #include "undo/PdfUndoRedoManager.h"
@@ -103,6 +104,19 @@ PdfUndoInfo* BuildUndoInfoRecord(PdfUndoRedoCmd* command)
         item.objNum = static_cast<int32_t>(id & 0xffffffffu);
         item.genNum = static_cast<int32_t>(id >> 32);
         info->pages.push_back(item);
+        return info.release();
+    }
+    if (auto* deleteAll = dynamic_cast<PdfDeleteAllCommentsUndoRedoCmd*>(command)) {
+        // Comments deleted page by page: the pages, which read their annotations again.
+        std::unique_ptr<PdfUndoInfo> info(new PdfUndoInfo());
+        info->target = 1;
+        info->operation = 1;
+        for (const PdfDeleteAllCommentsUndoRedoCmd::PageState& state : deleteAll->GetPages()) {
+            FOLVANE_UNDO_PAGE_INFO_s item = {};
+            item.objNum = state.pageNumber;
+            item.genNum = state.pageGeneration;
+            info->pages.push_back(item);
+        }
         return info.release();
     }
     if (auto* attachment = dynamic_cast<PdfEmbeddedFileUndoRedoCmd*>(command))

@@ -32,6 +32,7 @@
 #include "page/PdfPageImage.h"
 #include "text/PdfPageTextExtractor.h"
 #include "undo/PdfCommentUndoRedoCmd.h"
+#include "undo/PdfDeleteAllCommentsUndoRedoCmd.h"
 #include "undo/PdfEmbeddedFileUndoRedoCmd.h"
 #include "undo/PdfOutlinesUndoRedoCmd.h"
 #include "undo/PdfUndoRedoManager.h"
@@ -64,6 +65,13 @@ void PdfDocument::Construct()
 {
     std::unique_ptr<PdfFontCache> cache(new PdfFontCache(GetLibraryDocument()));
     std::unique_ptr<PdfUndoRedoManager> undo(new PdfUndoRedoManager());
+    // Steps reach annotations through the annotation managers, past the pages' box caches.
+    undo->SetAfterStep([this] {
+        for (const auto& entry : m_pages) {
+            if (entry.second)
+                entry.second->InvalidateElementBoxes();
+        }
+    });
     m_fontCache = cache.release();
     m_undo = undo.release();
     if (PdfFontService::Instance().IsInitialized())
@@ -1547,22 +1555,39 @@ bool PdfDocument::WithAnnotPage(int index, const std::function<void(PdfAnnotPage
     return true;
 }
 
-int PdfDocument::DeleteAllCommentsInPages(const std::vector<int>& indices, std::vector<int>& changed)
+int PdfDocument::DeleteAllCommentsInPages(const std::vector<int>& indices, std::vector<int>& changed,
+                                          const std::function<void(size_t done)>& afterPage)
 {
     int total = 0;
-    for (int index : indices) {
+    std::unique_ptr<PdfDeleteAllCommentsUndoRedoCmd> command(new PdfDeleteAllCommentsUndoRedoCmd(this));
+    // The page's Annots value as it stands: the deletion puts a new array in its place.
+    auto annotsOf = [this](int index) {
+        const FzObject value = m_document ? m_document->GetPageDict(index).DictGet("Annots") : FzObject();
+        return value.IsEmpty() || value.IsNull() ? FzObject() : value;
+    };
+    for (size_t i = 0; i < indices.size(); ++i) {
+        const int index = indices[i];
         AnnotSide side(*this, index);
-        if (!side.Get())
-            continue;
-        const int deleted = side.Get()->DeleteAllComments();
-        // Only pages that lost comments are reported: a caller refreshes or lists these.
-        if (deleted > 0) {
-            total += deleted;
-            changed.push_back(index);
+        if (side.Get()) {
+            PdfDeleteAllCommentsUndoRedoCmd::PageState state;
+            state.before = annotsOf(index);
+            const int deleted = side.Get()->DeleteAllComments();
+            // Only pages that lost comments are reported: a caller refreshes or lists these.
+            if (deleted > 0) {
+                total += deleted;
+                changed.push_back(index);
+                const FzObject page = m_document->GetPageDict(index);
+                state.pageNumber = page.GetObjectNumber();
+                state.pageGeneration = page.GetGeneration();
+                state.after = annotsOf(index);
+                command->AddPage(state);
+            }
         }
+        if (afterPage)
+            afterPage(i + 1);
     }
     if (total > 0 && m_undo)
-        m_undo->Clear();
+        m_undo->Push(command.release());
     return total;
 }
 

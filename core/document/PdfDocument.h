@@ -337,8 +337,10 @@ public:
     // Runs the operation on the loaded page's annotation side, or on a temporary annotation page
     // released afterwards; false, without a call, when the index has no page.
     bool WithAnnotPage(int index, const std::function<void(PdfAnnotPage&)>& operation) const;
-    // changed gets each index whose page lost comments, in the order given.
-    int DeleteAllCommentsInPages(const std::vector<int>& indices, std::vector<int>& changed);
+    // changed gets each index whose page lost comments, in the order given. One undo step for
+    // all pages; afterPage hears of each index given once its page is done.
+    int DeleteAllCommentsInPages(const std::vector<int>& indices, std::vector<int>& changed,
+                                 const std::function<void(size_t done)>& afterPage = nullptr);
 
     // Field records page by page in ascending page order, from the loaded page or a temporary
     // annotation page; widgets whose page is not in the page list are left out.

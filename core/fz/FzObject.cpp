@@ -567,8 +567,18 @@ int FzObject::ArrayLength() const
     return FzGuarded<int>(ctx, 0, [&] { return pdf_array_len(ctx, obj); });
 }
 
+namespace {
+thread_local uint64_t g_arrayGets = 0;
+} // namespace
+
+uint64_t FzObject::ArrayGetCount()
+{
+    return g_arrayGets;
+}
+
 FzObject FzObject::ArrayGet(int index) const
 {
+    ++g_arrayGets;
     if (IsEmpty())
         return FzObject();
     fz_context* ctx = m_doc.ctx;

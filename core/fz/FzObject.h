@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <unordered_set>
@@ -99,6 +100,8 @@ public:
     // Arrays.
     int ArrayLength() const;
     FzObject ArrayGet(int index) const;
+    // How many ArrayGet calls this thread made: tests bound the work of an operation with it.
+    static uint64_t ArrayGetCount();
     void ArrayPut(int index, const FzObject& value) const;
     void ArrayPush(const FzObject& value) const;
     void ArrayInsert(int index, const FzObject& value) const;

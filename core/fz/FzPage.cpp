@@ -566,6 +566,66 @@ bool FzPage::DeleteAnnot(int number, bool deleteObjects)
     return true;
 }
 
+int FzPage::RemoveAnnotRefs(const std::unordered_set<int>& numbers, FzObject& previous, FzObject& current)
+{
+    previous = FzObject();
+    current = FzObject();
+    FzObject annots = m_pageDict.DictGet("Annots");
+    if (!annots.IsEmpty() && !annots.IsNull())
+        previous = annots;
+    if (!annots.IsArray() || numbers.empty()) {
+        current = previous;
+        return 0;
+    }
+    const int n = annots.ArrayLength();
+    FzObject kept = FzObject::NewArray(GetDocument(), n);
+    if (kept.IsEmpty()) {
+        current = previous;
+        return 0;
+    }
+    int removed = 0;
+    for (int i = 0; i < n; ++i) {
+        FzObject entry = annots.ArrayGet(i);
+        const int number = entry.IsIndirect() ? entry.GetObjectNumber() : 0;
+        if (number > 0 && numbers.count(number) != 0) {
+            ++removed;
+            continue;
+        }
+        kept.ArrayPush(entry);
+    }
+    // Nothing to take out: the page keeps its own array.
+    if (removed == 0 || kept.ArrayLength() != n - removed) {
+        current = previous;
+        return 0;
+    }
+    if (kept.ArrayLength() > 0)
+        current = kept;
+    if (!ReplaceAnnotsValue(previous, current)) {
+        current = previous;
+        return 0;
+    }
+    return removed;
+}
+
+bool FzPage::HoldsAnnotsValue(const FzObject& value) const
+{
+    const FzObject now = m_pageDict.DictGet("Annots");
+    const bool none = now.IsEmpty() || now.IsNull();
+    return value.IsEmpty() ? none : !none && now.GetObject() == value.GetObject();
+}
+
+bool FzPage::ReplaceAnnotsValue(const FzObject& expected, const FzObject& value)
+{
+    if (!HoldsAnnotsValue(expected))
+        return false;
+    if (value.IsEmpty())
+        m_pageDict.DictDelete("Annots");
+    else
+        m_pageDict.DictPut("Annots", value);
+    // DictPut and DictDelete swallow the library's errors: check what the page holds now.
+    return HoldsAnnotsValue(value);
+}
+
 int FzPage::RemoveCommentAnnots()
 {
     FzObject annots = m_pageDict.DictGet("Annots");

@@ -313,6 +313,7 @@ PdfPageComment::Data PdfPage::GetCommentRecordByIndex(int index) const
 
 bool PdfPage::AddComment(PdfPageComment::Data& data, bool undo)
 {
+    InvalidateElementBoxes();
     PdfPageComment* element = m_annotManager->AddComment(data);
     if (!element)
         return false;
@@ -329,6 +330,7 @@ bool PdfPage::AddComment(PdfPageComment::Data& data, bool undo)
 
 bool PdfPage::UpdateComment(const PdfPageComment::Data& data, bool undo)
 {
+    InvalidateElementBoxes();
     const int number = static_cast<int>(static_cast<uint32_t>(data.id & 0xffffffffu));
     const PdfPageComment::Data old = GetCommentRecordById(number);
     std::unique_ptr<PdfCompositeUndoRedoCmd> composite(new PdfCompositeUndoRedoCmd());
@@ -351,6 +353,7 @@ bool PdfPage::UpdateComment(const PdfPageComment::Data& data, bool undo)
 
 bool PdfPage::DeleteComment(int commentId, bool undo)
 {
+    InvalidateElementBoxes();
     const PdfPageComment::Data old = GetCommentRecordById(commentId);
     PdfAnnotsEntries taken;
     if (!m_annotManager->DeleteComment(commentId, &taken))
@@ -375,17 +378,20 @@ bool PdfPage::DeleteComment(int commentId, bool undo)
 
 int PdfPage::DeleteAllComments()
 {
+    InvalidateElementBoxes();
     DeleteAll(m_comments);
     return static_cast<int>(m_annotManager->DeleteAllComments());
 }
 
 PdfRect PdfPage::RefreshCommentAppearance(int commentId)
 {
+    InvalidateElementBoxes();
     return m_annotManager->RefreshCommentAppearance(commentId);
 }
 
 bool PdfPage::UpdateCommentMode(const PdfPageComment::Data& data)
 {
+    InvalidateElementBoxes();
     return m_annotManager->UpdateCommentMode(data);
 }
 
@@ -501,17 +507,63 @@ void PdfPage::UpdateCommentSelection(int commentId, const PdfPoint& start, const
 
 bool PdfPage::SetCommentFocus(int commentId, const PdfPoint& point)
 {
+    InvalidateElementBoxes();
     return m_annotManager->SetCommentFocus(commentId, point);
 }
 
 bool PdfPage::KillCommentFocus(int commentId)
 {
+    InvalidateElementBoxes();
     return m_annotManager->KillCommentFocus(commentId);
 }
 
 int PdfPage::MoveCommentCursor(int commentId, int direction)
 {
     return m_annotManager->MoveCommentCursor(commentId, direction);
+}
+
+const std::vector<PdfPage::ElementBox>& PdfPage::GetCommentBoxes() const
+{
+    BuildElementBoxes();
+    return m_commentBoxes;
+}
+
+const std::vector<PdfPage::ElementBox>& PdfPage::GetLinkBoxes() const
+{
+    BuildElementBoxes();
+    return m_linkBoxes;
+}
+
+void PdfPage::BuildElementBoxes() const
+{
+    // A new crop box or rotation moves every box in rotated space.
+    const PdfMatrix matrix = GetRotatedMatrix();
+    const bool sameMatrix = matrix.a == m_boxesMatrix.a && matrix.b == m_boxesMatrix.b && matrix.c == m_boxesMatrix.c &&
+                            matrix.d == m_boxesMatrix.d && matrix.e == m_boxesMatrix.e && matrix.f == m_boxesMatrix.f;
+    if (m_boxesValid && sameMatrix)
+        return;
+    m_commentBoxes.clear();
+    m_commentBoxes.reserve(m_comments.size());
+    for (const PdfPageComment* comment : m_comments) {
+        ElementBox box;
+        box.rect = comment->GetBBox();
+        box.id = static_cast<uint32_t>(comment->GetObjectNumber()) |
+                 (static_cast<uint64_t>(static_cast<uint32_t>(comment->GetGeneration())) << 32);
+        box.redaction = comment->GetSubtype() == PdfPageComment::kRedact;
+        m_commentBoxes.push_back(box);
+    }
+    m_linkBoxes.clear();
+    m_linkBoxes.reserve(m_links.size());
+    for (const PdfPageLink* link : m_links) {
+        ElementBox box;
+        box.rect = link->GetBBox();
+        box.id = static_cast<uint32_t>(link->GetObjectNumber()) |
+                 (static_cast<uint64_t>(static_cast<uint32_t>(link->GetGeneration())) << 32);
+        m_linkBoxes.push_back(box);
+    }
+    m_boxesMatrix = matrix;
+    m_boxesValid = true;
+    ++m_boxBuilds;
 }
 
 // Links and fields.
@@ -550,12 +602,14 @@ bool PdfPage::AddLink(PdfPageLink::Data&) { return false; }
 
 bool PdfPage::UpdateLink(const PdfPageLink::Data& data)
 {
+    InvalidateElementBoxes();
     // The link element is not replaced: it reads its annotation.
     return m_annotManager->UpdateLink(data);
 }
 
 bool PdfPage::DeleteLink(int linkId)
 {
+    InvalidateElementBoxes();
     if (!m_annotManager->DeleteLink(linkId))
         return false;
     for (auto it = m_links.begin(); it != m_links.end(); ++it) {
@@ -570,6 +624,7 @@ bool PdfPage::DeleteLink(int linkId)
 
 int PdfPage::DeleteAllLinks()
 {
+    InvalidateElementBoxes();
     DeleteAll(m_links);
     return static_cast<int>(m_annotManager->DeleteAllLinks());
 }
@@ -1015,6 +1070,7 @@ void PdfPage::SetTextBlockGranularity(int granularity)
 
 void PdfPage::RebuildAnnotElements()
 {
+    InvalidateElementBoxes();
     m_annotManager->LoadAnnots();
     std::vector<PdfPageComment*> comments = m_annotManager->CreateCommentElements();
     m_comments.swap(comments);
@@ -1199,6 +1255,7 @@ bool PdfPage::FitContent(const PdfSize& oldSize, const PdfSize& newSize, float o
 
 bool PdfPage::RewriteWithMatrix(const PdfMatrix& matrix)
 {
+    InvalidateElementBoxes();
     // Objects of a content that did not parse are not the content: keep its bytes.
     if (m_contentUnreadable || !PdfContentWriter(this).WriteWrapped(true, matrix))
         return false;
@@ -1395,12 +1452,14 @@ bool PdfPage::ContainsWhiteoutForm(const std::vector<PdfPageForm*>& forms)
 
 void PdfPage::AppendCommentElement(PdfPageComment* element)
 {
+    InvalidateElementBoxes();
     if (element)
         m_comments.push_back(element);
 }
 
 void PdfPage::RemoveCommentElements(int objectNumber)
 {
+    InvalidateElementBoxes();
     auto kept = std::stable_partition(m_comments.begin(), m_comments.end(), [&](const PdfPageComment* c) {
         return c->GetObjectNumber() != objectNumber;
     });

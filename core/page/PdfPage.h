@@ -234,6 +234,19 @@ public:
     const std::vector<PdfPageShade*>& GetShadeElements() const { return m_shades; }
     const std::vector<PdfPageForm*>& GetFormElements() const { return m_forms; }
     const std::vector<PdfPageField*>& GetFieldElements() const { return m_fields; }
+    // The boxes of the comment and of the link elements in rotated page space, in element
+    // order, for the element under a point: built on first need and kept until the page's
+    // annotations change (every such change calls InvalidateElementBoxes) or its matrix does.
+    struct ElementBox {
+        PdfRect rect;
+        uint64_t id = 0;
+        bool redaction = false;
+    };
+    const std::vector<ElementBox>& GetCommentBoxes() const;
+    const std::vector<ElementBox>& GetLinkBoxes() const;
+    void InvalidateElementBoxes() { m_boxesValid = false; }
+    // How many times the boxes were built.
+    uint64_t GetElementBoxBuilds() const { return m_boxBuilds; }
     std::vector<PdfPageImage*>& GetImageElements() { return m_images; }
     std::vector<PdfPagePath*>& GetPathElements() { return m_paths; }
     std::vector<PdfPageShade*>& GetShadeElements() { return m_shades; }
@@ -261,6 +274,7 @@ private:
                     PdfMatrix& matrix);
     // Rewrites the content wrapped in the matrix and moves the annotations with it.
     bool RewriteWithMatrix(const PdfMatrix& matrix);
+    void BuildElementBoxes() const;
 
     FzPage* m_page = nullptr;
     std::vector<PdfPageComment*> m_comments;
@@ -281,6 +295,11 @@ private:
     PdfTextSegmenter* m_segmenter = nullptr;
     std::vector<PdfTextBlock*> m_sourceTextBlocks;
     PdfTextCursor m_textCursor;
+    mutable std::vector<ElementBox> m_commentBoxes;
+    mutable std::vector<ElementBox> m_linkBoxes;
+    mutable PdfMatrix m_boxesMatrix;
+    mutable bool m_boxesValid = false;
+    mutable uint64_t m_boxBuilds = 0;
 
 public:
     // Lookups over the image, path and white-out elements; points in rotated page space. A box

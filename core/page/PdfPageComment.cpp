@@ -66,8 +66,18 @@ PdfPageComment* NewPdfPageComment(PdfPage* page, PdfAnnot* annot, PdfPageComment
     return new PdfPageComment(page, annot, subtype);
 }
 
+namespace {
+thread_local uint64_t g_recordsBuilt = 0;
+} // namespace
+
+uint64_t PdfPageComment::Data::BuiltCount()
+{
+    return g_recordsBuilt;
+}
+
 PdfPageComment::Data::Data(const PdfPageComment& element)
 {
+    ++g_recordsBuilt;
     id = PackId(element.GetObjectNumber(), element.GetGeneration());
     PdfPage* page = element.GetPage();
     pageId = page ? page->GetObjectId() : 0;

@@ -32,6 +32,8 @@ public:
         Data() = default;
         // The record of a comment element.
         explicit Data(const PdfPageComment& element);
+        // How many records this thread built from elements: tests bound the work of a query.
+        static uint64_t BuiltCount();
 
         // Number in the low, generation in the high 32 bits; 0 for a comment not yet made.
         uint64_t id = 0;

@@ -59,8 +59,11 @@ int PdfUndoRedoManager::Move(std::deque<PdfUndoRedoCmd*>& from, std::deque<PdfUn
             command->RefreshAppearances();
         } catch (...) {
         }
-        return 1;
     }
+    if (m_afterStep)
+        m_afterStep();
+    if (result != 0)
+        return 1;
     // A step that did nothing (its target is gone) or failed half-way can never be run again:
     // left on top it would block every step below it.
     to.pop_back();

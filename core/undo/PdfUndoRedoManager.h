@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
+#include <utility>
 
 namespace folvane {
 
@@ -40,14 +42,18 @@ public:
     // The command the next Undo / Redo runs; null when none.
     PdfUndoRedoCmd* PeekUndo() const { return m_undo.empty() ? nullptr : m_undo.back(); }
     PdfUndoRedoCmd* PeekRedo() const { return m_redo.empty() ? nullptr : m_redo.back(); }
+    // Called after every step that ran (also one that failed half-way), for the caches of
+    // what steps may change behind the pages' backs.
+    void SetAfterStep(std::function<void()> afterStep) { m_afterStep = std::move(afterStep); }
 
 private:
     static void DeleteAll(std::deque<PdfUndoRedoCmd*>& stack);
     static size_t DropThroughLastHolding(std::deque<PdfUndoRedoCmd*>& stack, const PdfPage* page);
-    static int Move(std::deque<PdfUndoRedoCmd*>& from, std::deque<PdfUndoRedoCmd*>& to, bool undo);
+    int Move(std::deque<PdfUndoRedoCmd*>& from, std::deque<PdfUndoRedoCmd*>& to, bool undo);
 
     std::deque<PdfUndoRedoCmd*> m_undo;
     std::deque<PdfUndoRedoCmd*> m_redo;
+    std::function<void()> m_afterStep;
 };
 
 } // namespace folvane

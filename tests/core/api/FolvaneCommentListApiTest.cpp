@@ -204,13 +204,13 @@ TEST(FolvaneCommentListApiTest, ABatchOfUpdatesIsOneUndoStep)
     EXPECT_EQ(0u, doc->GetUndoRedoManager()->GetUndoCount());
 }
 
-TEST(FolvaneCommentListApiTest, DeletingPagesCommentsReportsThePagesAndDropsTheHistory)
+TEST(FolvaneCommentListApiTest, DeletingPagesCommentsReportsThePagesAndIsOneUndoStep)
 {
     fzdoctest::TempDir dir;
     std::unique_ptr<PdfDocument> doc = ThreePages(dir);
     ASSERT_TRUE(doc);
     folvane_document handle = HandleOf(doc.get());
-    // An undoable step first, which the deletion must drop.
+    // An undoable step first, which stays under the deletion's one step.
     FOLVANE_COMMENT_INFO_s info = Square(100);
     CommentList list(FOLVANE_CreateCommentList());
     ASSERT_EQ(1, FOLVANE_AddCommentList(handle, 2, &info, nullptr, nullptr, list.get()));
@@ -237,7 +237,7 @@ TEST(FolvaneCommentListApiTest, DeletingPagesCommentsReportsThePagesAndDropsTheH
     }
     EXPECT_EQ(1, progress.calls[3].first);
     EXPECT_FLOAT_EQ(1, progress.calls[3].second);
-    EXPECT_EQ(0, FOLVANE_CanUndo(handle));
+    EXPECT_EQ(2u, doc->GetUndoRedoManager()->GetUndoCount());
     EXPECT_EQ(0u, doc->GetLoadedPageCount());
     const std::vector<std::vector<int>> saved = SavedAnnots(*doc, dir, "deleted.pdf");
     ASSERT_EQ(3u, saved.size());
@@ -249,7 +249,24 @@ TEST(FolvaneCommentListApiTest, DeletingPagesCommentsReportsThePagesAndDropsTheH
     ASSERT_EQ(1, FOLVANE_EndAddingCommentList(handle, list.get()));
     const int32_t second[] = {1};
     EXPECT_EQ(nullptr, FOLVANE_DeleteCommentsInPages(handle, second, 1, nullptr));
-    EXPECT_EQ(1, FOLVANE_CanUndo(handle));
+    EXPECT_EQ(3u, doc->GetUndoRedoManager()->GetUndoCount());
+
+    // Under the new comment, the deletion's step: undo reports a comment deletion on page 4
+    // and brings both of its comments back.
+    InfoPtr added(FOLVANE_Undo(handle));
+    EXPECT_TRUE(added);
+    InfoPtr undone(FOLVANE_Undo(handle));
+    ASSERT_TRUE(undone);
+    int32_t target = 0, operation = 0;
+    EXPECT_EQ(1, FOLVANE_GetUndoOpTarget(undone.get(), &target));
+    EXPECT_EQ(1, FOLVANE_GetUndoOpType(undone.get(), &operation));
+    EXPECT_EQ(1, target);
+    EXPECT_EQ(1, operation);
+    FOLVANE_UNDO_PAGE_INFO_s pageInfo[2] = {};
+    ASSERT_EQ(1u, FOLVANE_GetUndoPageInfoList(undone.get(), pageInfo, 2));
+    EXPECT_EQ(4, pageInfo[0].objNum);
+    EXPECT_EQ(2, doc->GetCommentCount(1, 0));
+    EXPECT_EQ((std::vector<int>{6, 7}), SavedAnnots(*doc, dir, "undone.pdf")[1]);
 }
 
 TEST(FolvaneCommentListApiTest, MissingArgumentsAreRefused)

@@ -219,19 +219,21 @@ TEST(PdfDocumentCommentOps, DeleteAllCommentsInPagesListsOnlyPagesThatLostCommen
     }
 }
 
-// Deleted comments cannot come back by undo: once any went, no older step may remain.
-TEST(PdfDocumentCommentOps, DeletionsThatDeleteDropTheHistory)
+// Comments deleted by id cannot come back by undo: once any went, no older step may remain.
+// Deleting all of a page's comments is one step of its own, over the history.
+TEST(PdfDocumentCommentOps, DeletionsByIdDropTheHistoryDeleteAllIsAStep)
 {
     struct Case {
         const char* name;
         bool byIds;
         int page;
-        bool cleared;
+        int deleted;
+        size_t steps;
     } cases[] = {
-        {"all of a page without comments", false, 1, false},
-        {"all of a page with comments", false, 2, true},
-        {"an id that names no comment", true, 1, false},
-        {"an id of a comment", true, 2, true},
+        {"all of a page without comments", false, 1, 0, 1},
+        {"all of a page with comments", false, 2, 1, 2},
+        {"an id that names no comment", true, 1, 0, 1},
+        {"an id of a comment", true, 2, 1, 0},
     };
     for (const Case& c : cases) {
         fzdoctest::TempDir dir;
@@ -245,8 +247,8 @@ TEST(PdfDocumentCommentOps, DeletionsThatDeleteDropTheHistory)
         std::vector<int> changed;
         const int deleted = c.byIds ? doc->DeleteCommentsInPages({{c.page, {8}}})
                                     : doc->DeleteAllCommentsInPages({c.page}, changed);
-        EXPECT_EQ(c.cleared ? 1 : 0, deleted) << c.name;
-        EXPECT_EQ(c.cleared ? 0u : 1u, doc->GetUndoRedoManager()->GetUndoCount()) << c.name;
+        EXPECT_EQ(c.deleted, deleted) << c.name;
+        EXPECT_EQ(c.steps, doc->GetUndoRedoManager()->GetUndoCount()) << c.name;
     }
 }
 

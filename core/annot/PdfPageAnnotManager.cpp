@@ -1044,6 +1044,9 @@ uint32_t PdfPageAnnotManager::DeleteAllComments()
         if (IsDeletableComment(*entry.second)) {
             numbers.insert(entry.first);
             blocks = blocks || entry.second->GetTextBlock();
+            // A comment's popup goes with it.
+            if (const PdfAnnot* popup = HeldPopupOf(*entry.second))
+                numbers.insert(popup->GetObjectNumber());
         }
     }
     if (numbers.empty())

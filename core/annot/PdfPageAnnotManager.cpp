@@ -1039,18 +1039,28 @@ uint32_t PdfPageAnnotManager::DeleteAllComments()
     if (!page)
         return 0;
     std::unordered_set<int> numbers;
+    std::unordered_set<int> comments;
     bool blocks = false;
     for (const auto& entry : m_annots) {
         if (IsDeletableComment(*entry.second)) {
-            numbers.insert(entry.first);
+            comments.insert(entry.first);
             blocks = blocks || entry.second->GetTextBlock();
-            // A comment's popup goes with it.
-            if (const PdfAnnot* popup = HeldPopupOf(*entry.second))
-                numbers.insert(popup->GetObjectNumber());
         }
     }
-    if (numbers.empty())
+    if (comments.empty())
         return 0;
+    numbers = comments;
+    // A comment's popups go with it: the one it names and any naming it as parent.
+    for (const auto& entry : m_annots) {
+        const PdfAnnot& annot = *entry.second;
+        if (comments.count(entry.first)) {
+            if (const PdfAnnot* popup = HeldPopupOf(annot))
+                numbers.insert(popup->GetObjectNumber());
+        } else if (annot.GetType() == PdfAnnot::kPopup &&
+                   comments.count(annot.GetDictionary().DictGet("Parent").GetObjectNumber())) {
+            numbers.insert(entry.first);
+        }
+    }
     // One pass over Annots; the caller keeps both values of the key for undo.
     FzObject previous, current;
     if (page->RemoveAnnotRefs(numbers, previous, current) == 0)
@@ -1068,13 +1078,16 @@ uint32_t PdfPageAnnotManager::DeleteAllComments()
             ++it;
             continue;
         }
+        if (comments.count(it->first))
+            ++count;
         delete it->second;
         it = m_annots.erase(it);
-        ++count;
     }
     for (auto& entry : m_deletedAnnots)
         delete entry.second;
     m_deletedAnnots.clear();
+    if (PdfDocument* document = m_page->GetDocument())
+        document->NoteCommentsTakenOff();
     return count;
 }
 

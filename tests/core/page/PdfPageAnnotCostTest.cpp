@@ -267,7 +267,7 @@ TEST(PdfPageAnnotCost, ElementBoxesFollowEveryChangeOfThePage)
 }
 
 // Delete-all on the crowded page, loaded or through a temporary page: one walk over Annots (not
-// one per comment), the links, popups, replies, direct dictionary and null stay in order, and
+// one per comment), the links, replies, other popups, direct dictionary and null stay in order, and
 // undo puts back the very array with every entry; redo and a second undo keep to that, and the
 // saved file has the entries again.
 TEST(PdfPageAnnotCost, DeleteAllWalksAnnotsOnceAndUndoPutsTheSameArrayBack)
@@ -286,19 +286,22 @@ TEST(PdfPageAnnotCost, DeleteAllWalksAnnotsOnceAndUndoPutsTheSameArrayBack)
 
         // Then the repeated reference to a square, the direct dictionary and the null.
         std::vector<std::string> kept;
+        const auto deletable = [](int i) { return i >= 0 && (KindOf(i) == kRedact || KindOf(i) == kShape); };
         for (int i = 0; i < kAnnots; ++i) {
-            if (KindOf(i) != kRedact && KindOf(i) != kShape)
+            // A popup goes with the comment that is its parent.
+            const bool gone = deletable(i) || (KindOf(i) == kPopup && deletable(i - 1));
+            if (!gone)
                 kept.push_back(entries[static_cast<size_t>(i)]);
         }
         kept.push_back("d");
         kept.push_back("null");
 
         const uint64_t reads = FzObject::ArrayGetCount();
-        int deletable = 0;
+        int deleted = 0;
         for (int i = 0; i < kAnnots; ++i)
-            deletable += KindOf(i) == kRedact || KindOf(i) == kShape;
+            deleted += deletable(i);
         std::vector<int> changed;
-        EXPECT_EQ(deletable, doc->DeleteAllCommentsInPages({0}, changed));
+        EXPECT_EQ(deleted, doc->DeleteAllCommentsInPages({0}, changed));
         // Reading the page's records walks each entry a few times; one scan of Annots per
         // deleted comment made it millions.
         EXPECT_LT(FzObject::ArrayGetCount() - reads, static_cast<uint64_t>(20 * kAnnots));
@@ -313,7 +316,7 @@ TEST(PdfPageAnnotCost, DeleteAllWalksAnnotsOnceAndUndoPutsTheSameArrayBack)
         EXPECT_EQ(entries, Entries(pageDict.DictGet("Annots")));
         EXPECT_EQ(comments, doc->GetCommentCount(0, 0));
         if (page)
-            EXPECT_EQ(deletable, page->GetCommentCount());
+            EXPECT_EQ(deleted, page->GetCommentCount());
         ASSERT_EQ(1, doc->GetUndoRedoManager()->Redo());
         EXPECT_EQ(kept, Entries(pageDict.DictGet("Annots")));
         if (page)

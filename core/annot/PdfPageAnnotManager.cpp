@@ -889,7 +889,9 @@ int PdfPageAnnotManager::UpdateComment(PdfPageComment::Data& data, PdfCompositeU
     }
     }
 
-    PutText(dict, "Contents", data.contents);
+    // The same text keeps the file's own bytes.
+    if (annot->GetContents().ToUtf8() != data.contents)
+        PutText(dict, "Contents", data.contents);
     if (!data.uniqueName.empty())
         PutBytes(dict, "NM", data.uniqueName);
     data.modDate = NowDate();
@@ -1453,7 +1455,7 @@ void PdfPageAnnotManager::SetFreeTextContent(PdfAnnot& annot, const std::string&
     }
     PdfRichText rich;
     // RC that cannot be read whole leaves a block that lacks text: shown, never written back.
-    bool faithful = ParseRichTextXhtml(annot.GetRichContents().ToUtf8(), rich);
+    bool faithful = ParseRichTextXhtml(annot.GetRichContents().ToUtf8(), rich, annot.GetDefaultStyle().ToUtf8());
     if (rich.paragraphs.empty()) {
         const std::string text = annot.GetContents().ToUtf8();
         const std::string ds = annot.GetDefaultStyle().ToUtf8();
@@ -1475,6 +1477,13 @@ void PdfPageAnnotManager::SetFreeTextContent(PdfAnnot& annot, const std::string&
         if (PdfUndoRedoManager* undo = m_page->GetDocument() ? m_page->GetDocument()->GetUndoRedoManager() : nullptr)
             undo->DropCommandsHolding(m_page);
     }
+    // Kept to put back when the block turns out to lack text: the file's appearance then stays
+    // as it came.
+    const FzObject& formDict = form->GetDictionary();
+    const FzObject oldBBox = formDict.DictGet("BBox");
+    const FzObject oldMatrix = formDict.DictGet("Matrix");
+    const FzObject oldRect = dict.DictGet("Rect");
+    const FzObject oldRD = dict.DictGet("RD");
     const PdfRect frame = m_page->PdfToRotatedRect(annot.GetRect());
     form->SetBBox(frame);
     form->SetMatrix(RotatedFrameMatrix(m_page->GetRotate(), frame));
@@ -1603,6 +1612,13 @@ void PdfPageAnnotManager::SetFreeTextContent(PdfAnnot& annot, const std::string&
         annot.SetTextOrigin(origin);
     }
     annot.SetTextBlock(block.release());
+    if (!faithful) {
+        PutOriginal(formDict, "BBox", oldBBox);
+        PutOriginal(formDict, "Matrix", oldMatrix);
+        PutOriginal(dict, "Rect", oldRect);
+        PutOriginal(dict, "RD", oldRD);
+        return;
+    }
     form->WriteBack(false);
 }
 
@@ -1654,7 +1670,8 @@ void PdfPageAnnotManager::InitFreeTextBlock(PdfAnnot& annot, const PdfPageCommen
 void PdfPageAnnotManager::LayOutFreeText(PdfAnnot& annot, const PdfPageComment::Data& data)
 {
     PdfTextBlock* block = annot.GetTextBlock();
-    if (!block || !m_page)
+    // A block that lacks text never replaces the file's appearance.
+    if (!block || !m_page || !annot.IsTextBlockFaithful())
         return;
     const PdfRect rotated = m_page->PdfToRotatedRect(annot.GetRect());
     PdfForm* form = annot.GetAppearanceForm();
@@ -1815,7 +1832,8 @@ bool PdfPageAnnotManager::SetCommentFocus(int objectNumber, const PdfPoint& poin
     if (block->GetCharCount() == 0)
         cursor.caretRect.y0 = cursor.caretRect.y1 - cursor.style.fontSize;
     PdfAnnot* annot = FindAnnot(objectNumber);
-    if (!annot)
+    // A block that lacks text is not edited: its box stays as the file has it.
+    if (!annot || !annot->IsTextBlockFaithful())
         return true;
     // An empty comment whose caret would stand below its box grows downward. Both edges are
     // taken in rotated page space.

@@ -297,7 +297,7 @@ public:
     explicit XhtmlReader(PdfRichText& text) : m_text(text) {}
 
     // False when the text did not fit the bounds.
-    bool Read(const tinyxml2::XMLElement& root)
+    bool Read(const tinyxml2::XMLElement& root, const std::string& defaultStyle)
     {
         struct Frame {
             const tinyxml2::XMLNode* next;
@@ -305,6 +305,8 @@ public:
             bool block;
         };
         PdfRichTextStyle base;
+        if (!defaultStyle.empty())
+            base.ApplyCss(defaultStyle.c_str());
         base.ApplyCss(root.Attribute("style"));
         // The XML reader bounds the nesting; this walk keeps its own stack all the same.
         std::vector<Frame> stack{{root.FirstChild(), base, true}};
@@ -396,7 +398,7 @@ private:
 
 } // namespace
 
-bool ParseRichTextXhtml(const std::string& xhtml, PdfRichText& text)
+bool ParseRichTextXhtml(const std::string& xhtml, PdfRichText& text, const std::string& defaultStyle)
 {
     if (xhtml.empty())
         return true;
@@ -411,7 +413,7 @@ bool ParseRichTextXhtml(const std::string& xhtml, PdfRichText& text)
     const tinyxml2::XMLElement* root = doc.FirstChildElement();
     if (!root)
         return false;
-    return XhtmlReader(text).Read(*root);
+    return XhtmlReader(text).Read(*root, defaultStyle);
 }
 
 void RichTextFromDefaultStyle(PdfRichText& text, const std::string& defaultStyle, const std::string& contents)

@@ -27,8 +27,9 @@ struct PdfRichText {
     std::vector<PdfRichTextParagraph> paragraphs;
 
     // RC is read from files: longer texts are refused, and reading stops at these many runs
-    // or characters of run text.
-    static constexpr size_t kMaxXhtmlBytes = 512 * 1024;
+    // or characters of run text. The size bound leaves room for what the writer makes of the
+    // most runs, each span with its whole style, so that a saved comment reads back whole.
+    static constexpr size_t kMaxXhtmlBytes = 32 * 1024 * 1024;
     static constexpr size_t kMaxRuns = 32768;
     static constexpr size_t kMaxTextBytes = 64 * 1024;
     // A comment's text block is built with at most these many paragraphs.
@@ -50,7 +51,8 @@ std::string WriteRichTextXhtml(const PdfRichText& text);
 // style they inherit ("b", "i", "u", "s", "sup", "sub" and CSS), "br" as a run holding a line
 // feed. Returns false when the text was not read whole: malformed, too long or too deeply
 // nested text appends nothing; text past the bounds is cut. An empty text is read whole.
-bool ParseRichTextXhtml(const std::string& xhtml, PdfRichText& text);
+// The default style (the comment's DS) is what the root's own style adds to.
+bool ParseRichTextXhtml(const std::string& xhtml, PdfRichText& text, const std::string& defaultStyle = std::string());
 // One run of the contents in the style DS gives; an empty DS appends nothing.
 void RichTextFromDefaultStyle(PdfRichText& text, const std::string& defaultStyle, const std::string& contents);
 // One run of the contents in the font, size and colour (not three components: black, and the

@@ -160,6 +160,9 @@ void PdfRichTextStyle::ApplyCss(const char* css)
                 lineThrough |= piece == "line-through";
             }
         } else if (name == "font") {
+            // The shorthand sets what it names over an inherited style: "Helvetica,sans-serif 12.0pt".
+            bool sizeSet = false;
+            bool familySet = false;
             for (const std::string& piece : Split(value, ' ')) {
                 if (piece == "italic") {
                     italic = true;
@@ -167,10 +170,14 @@ void PdfRichTextStyle::ApplyCss(const char* css)
                     bold = true;
                 } else if (piece == "normal") {
                     continue;
-                } else if (fontSize == 0 && piece.size() > 2 && piece.compare(piece.size() - 2, 2, "pt") == 0) {
+                } else if (!sizeSet && piece.size() > 2 && piece.compare(piece.size() - 2, 2, "pt") == 0) {
                     fontSize = ReadSize(piece.substr(0, piece.size() - 2));
-                } else if (fontFamily.empty()) {
-                    fontFamily = piece;
+                    sizeSet = true;
+                } else if (!familySet) {
+                    const std::vector<std::string> families = Split(piece, ',');
+                    if (!families.empty())
+                        fontFamily = families.front();
+                    familySet = true;
                 }
             }
         }

@@ -228,7 +228,11 @@ PdfPoint PdfTextObject::UpdateLayout(float scale)
         PdfTextChar& c = m_chars[i];
         c.box = PdfRect();
         c.position = pos;
-        c.unicode = font.CharCodeToUnicode(c.code);
+        std::vector<int32_t> mapped = font.CharCodeToUnicode(c.code);
+        // A no-break space drawn with the space glyph stays the character it was typed as.
+        const bool noBreak = c.unicode.size() == 1 && c.unicode[0] == 0x00A0 && mapped.size() == 1 && mapped[0] == 0x20;
+        if (!noBreak)
+            c.unicode = std::move(mapped);
         bool blank = c.blankGlyph;
         c.glyphBox = font.GetCharBBox(c.code, true, &blank);
         c.blankGlyph = blank;

@@ -639,7 +639,10 @@ bool FzFont::IsUsableGlyph(int32_t unicode, uint32_t cid, int glyph) const
         return false;
     if (!IsEmptyGlyphBox(box))
         return true;
-    if (!IsSpaceCodePoint(unicode))
+    // No-break and fixed-width spaces are drawn blank as well.
+    const bool blank = IsSpaceCodePoint(unicode) || unicode == 0x00A0 || (unicode >= 0x2000 && unicode <= 0x200A) ||
+                       unicode == 0x202F;
+    if (!blank)
         return false;
     // A blank glyph is usable when its advance gives it a width.
     return (GetWritingMode() == 1 ? VerticalAdvance(cid) : HorizontalWidth(cid)) != 0;
@@ -674,6 +677,18 @@ int FzFont::UnicodeToCharCode(int32_t unicode, uint32_t* code) const
         m_codeCache[unicode] = CachedCode{candidate, bytes};
         if (code)
             *code = candidate;
+        return bytes;
+    }
+    // Most simple encodings have no code of a no-break space: it is drawn as the space it looks
+    // like, and the text keeps it as it was typed.
+    if (unicode == 0x00A0) {
+        uint32_t space = 0;
+        const int bytes = UnicodeToCharCode(0x20, &space);
+        if (bytes > 0) {
+            m_codeCache[unicode] = CachedCode{space, bytes};
+            if (code)
+                *code = space;
+        }
         return bytes;
     }
     return 0;

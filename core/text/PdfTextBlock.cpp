@@ -469,6 +469,7 @@ bool PdfTextBlock::InsertText(PdfTextCursor& cursor, const std::vector<uint32_t>
                 ch.codeLength = font.UnicodeToCharCode(static_cast<int32_t>(codePoints[j]), &ch.code);
                 if (ch.codeLength <= 0)
                     break;
+                ch.unicode = {static_cast<int32_t>(codePoints[j])};
                 chars.push_back(ch);
             }
             const int at = atStart ? 0 : caret.character + 1;
@@ -583,6 +584,7 @@ bool PdfTextBlock::InsertNewRun(PdfTextCursor& cursor, int run, const PdfFont& f
         // Every character typed is shown, or none is.
         if (ch.codeLength <= 0)
             return false;
+        ch.unicode = {static_cast<int32_t>(codePoints[i])};
         chars.push_back(ch);
     }
     if (chars.empty())

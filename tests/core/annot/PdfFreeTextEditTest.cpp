@@ -676,8 +676,21 @@ TEST(PdfFreeTextEditTest, RichTextOfOtherWritersKeepsAllItsText)
 TEST(PdfFreeTextEditTest, TextTheBlockCannotHoldIsNeverWrittenAway)
 {
     const std::string ap = "/AP << /N 9 0 R >>";
-    const std::string form = "<< /Type /XObject /Subtype /Form /BBox [0 0 200 100] /Resources << >> /Length 0 >>\n"
-                             "stream\n\nendstream";
+    // The file's appearance, which is all a reader has of the text the block lacks.
+    const std::string shown = "BT /Helv 9 Tf 2 50 Td (kept text) Tj ET";
+    const std::string form = "<< /Type /XObject /Subtype /Form /BBox [0 0 200 100] /Matrix [1 0 0 1 0 0] "
+                             "/Resources << /Font << /Helv << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> "
+                             "/Length " + std::to_string(shown.size()) + " >>\nstream\n" + shown + "\nendstream";
+    auto appearance = [](const FzObject& annot) {
+        const FzObject n = annot.DictGet("AP").DictGet("N");
+        const folvane::FzBuffer raw = n.ReadRawStream();
+        std::string bytes(reinterpret_cast<const char*>(raw.GetData()), raw.GetLength());
+        const PdfRect bbox = n.DictGet("BBox").ToRect();
+        const folvane::PdfMatrix m = n.DictGet("Matrix").ToMatrix();
+        for (float v : {bbox.x0, bbox.y0, bbox.x1, bbox.y1, m.a, m.b, m.c, m.d, m.e, m.f})
+            bytes += " " + std::to_string(v);
+        return bytes;
+    };
     std::string manyRuns = "<body><p>";
     for (size_t i = 0; i <= folvane::PdfRichText::kMaxRuns; ++i)
         manyRuns += i % 2 ? "<b>b</b>" : "a";
@@ -705,11 +718,20 @@ TEST(PdfFreeTextEditTest, TextTheBlockCannotHoldIsNeverWrittenAway)
         ASSERT_TRUE(page);
         const FzObject dict = page->GetAnnotManager()->FindAnnot(4)->GetDictionary();
         const RawTexts original = RawTextsOf(dict);
+        const std::string originalAppearance = appearance(dict);
         ASSERT_TRUE(page->GetAnnotManager()->GetCommentTextBlock(4));
         EXPECT_FALSE(TypeAtEnd(*page, 4, '!'));
         EXPECT_FALSE(page->DeleteCharInComment(4, true));
         EXPECT_EQ(0u, doc->GetUndoRedoManager()->GetUndoCount());
         EXPECT_FALSE(page->GetAnnotManager()->WriteCommentText(4));
+        EXPECT_TRUE(original == RawTextsOf(dict));
+        EXPECT_EQ(originalAppearance, appearance(dict));
+        // Moved and recoloured, it keeps the file's appearance rather than one of the block.
+        folvane::PdfPageComment::Data data = page->GetCommentRecordById(4);
+        data.rect.x0 += 20;
+        data.rect.x1 += 20;
+        ASSERT_TRUE(page->UpdateComment(data, true));
+        EXPECT_EQ(originalAppearance, appearance(dict));
         EXPECT_TRUE(original == RawTextsOf(dict));
         const std::string out = dir.File("kept.pdf");
         ASSERT_TRUE(doc->Save(out, folvane::PdfSaveOptions()));
@@ -718,6 +740,57 @@ TEST(PdfFreeTextEditTest, TextTheBlockCannotHoldIsNeverWrittenAway)
         ASSERT_TRUE(back);
         back->InitPageList();
         ASSERT_TRUE(back->LoadPage(0));
-        EXPECT_TRUE(original == RawTextsOf(back->LoadPage(0)->GetAnnotManager()->FindAnnot(4)->GetDictionary()));
+        const FzObject saved = back->LoadPage(0)->GetAnnotManager()->FindAnnot(4)->GetDictionary();
+        EXPECT_TRUE(original == RawTextsOf(saved));
+        EXPECT_EQ(originalAppearance, appearance(saved));
+        EXPECT_NE(std::string::npos, fzdoctest::Run({"pdftotext", out, "-"}).output.find("kept text"));
+    }
+}
+
+// No-break spaces, which rich text of other writers holds between words and as "&nbsp;", are
+// text the block keeps: such a comment stays editable and keeps them when saved.
+TEST(PdfFreeTextEditTest, NoBreakSpacesAreKept)
+{
+    const struct {
+        const char* name;
+        std::string entries;
+        std::string text;
+    } cases[] = {
+        {"RC with a character reference",
+         "/DS (font: Helvetica,sans-serif 10.0pt) /Contents <FEFF006100A00062> "
+         "/RC (<body xmlns=\"http://www.w3.org/1999/xhtml\"><p>a&#160;b</p></body>)",
+         "a\xC2\xA0" "b"},
+        {"RC with the HTML name", "/RC (<body><p><span style=\"font-family:Helvetica\">x&nbsp;y</span></p></body>)",
+         "x\xC2\xA0y"},
+        {"Contents alone", "/DA (/Helv 9 Tf) /Contents <FEFF006300A00064>", "c\xC2\xA0" "d"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fzdoctest::TempDir dir;
+        std::unique_ptr<PdfDocument> doc = annottest::OpenWithAnnots(
+            dir, "", kBox,
+            {"<< /Type /Annot /Subtype /FreeText /Rect [100 100 300 200] /AP << /N 9 0 R >> " + c.entries + " >>"},
+            {"<< >>", "<< >>", "<< >>", "<< >>",
+             "<< /Type /XObject /Subtype /Form /BBox [0 0 200 100] /Resources << >> /Length 0 >>\nstream\n\nendstream"});
+        ASSERT_TRUE(doc);
+        PdfPage* page = doc->LoadPage(0);
+        ASSERT_TRUE(page);
+        PdfTextBlock* block = page->GetAnnotManager()->GetCommentTextBlock(4);
+        ASSERT_TRUE(block);
+        EXPECT_EQ(std::vector<std::string>{c.text}, ParagraphTexts(*block));
+        ASSERT_TRUE(TypeAtEnd(*page, 4, '!'));
+        const FzObject dict = page->GetAnnotManager()->FindAnnot(4)->GetDictionary();
+        EXPECT_EQ(c.text + "!", TextsOf(dict).contents);
+        const std::string out = dir.File("typed.pdf");
+        ASSERT_TRUE(doc->Save(out, folvane::PdfSaveOptions()));
+        EXPECT_TRUE(fzdoctest::QpdfChecks(out));
+        std::unique_ptr<PdfDocument> back(PdfDocument::OpenFile(out));
+        ASSERT_TRUE(back);
+        back->InitPageList();
+        PdfPage* again = back->LoadPage(0);
+        ASSERT_TRUE(again);
+        PdfTextBlock* reread = again->GetAnnotManager()->GetCommentTextBlock(4);
+        ASSERT_TRUE(reread);
+        EXPECT_EQ(std::vector<std::string>{c.text + "!"}, ParagraphTexts(*reread));
     }
 }

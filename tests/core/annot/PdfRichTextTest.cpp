@@ -304,9 +304,9 @@ TEST(PdfRichTextTest, HostileXhtmlIsBounded)
     deep += "</p></body>";
     EXPECT_TRUE(Parse(deep).paragraphs.empty());
 
-    // A megabyte of RC is refused as a whole.
+    // RC past the size bound is refused as a whole.
     std::string huge = "<body><p>";
-    while (huge.size() < 1024 * 1024)
+    while (huge.size() <= PdfRichText::kMaxXhtmlBytes)
         huge += "<span>abcdefgh</span>";
     huge += "</p></body>";
     EXPECT_TRUE(Parse(huge).paragraphs.empty());
@@ -322,6 +322,44 @@ TEST(PdfRichTextTest, HostileXhtmlIsBounded)
     ASSERT_EQ(1u, cut.paragraphs.size());
     ASSERT_EQ(1u, cut.paragraphs[0][0].size());
     EXPECT_EQ(PdfRichText::kMaxTextBytes, cut.paragraphs[0][0][0].text.size());
+}
+
+// What the writer makes of a comment with many styled runs reads back whole: the size bound
+// on files does not lock the comments the program saved itself.
+TEST(PdfRichTextTest, WrittenManyRunsReadBackWhole)
+{
+    PdfRichText text;
+    text.paragraphs.emplace_back(1);
+    for (size_t i = 0; i < PdfRichText::kMaxRuns / 2; ++i) {
+        PdfRichTextStyle s = Style(11.5f, i % 2 != 0, static_cast<int>(i % 256));
+        s.italic = i % 3 == 0;
+        s.underline = i % 5 == 0;
+        text.paragraphs[0][0].push_back({"w" + std::to_string(i % 10), s});
+    }
+    const std::string rc = folvane::WriteRichTextXhtml(text);
+    PdfRichText read;
+    EXPECT_TRUE(folvane::ParseRichTextXhtml(rc, read)) << rc.size() << " bytes";
+    EXPECT_TRUE(folvane::SameRichText(text, read));
+}
+
+// DS is the style RC's own styles add to, as in "font: Helvetica,sans-serif 12.0pt".
+TEST(PdfRichTextTest, RunsInheritTheDefaultStyle)
+{
+    PdfRichText read;
+    ASSERT_TRUE(folvane::ParseRichTextXhtml(
+        "<body style=\"font-size:9pt\"><p>a<span style=\"font: bold Courier 14.0pt\">b</span></p></body>", read,
+        "font: Helvetica,sans-serif 12.0pt; color:#FF0000"));
+    ASSERT_EQ(1u, read.paragraphs.size());
+    ASSERT_EQ(2u, read.paragraphs[0][0].size());
+    const PdfRichTextStyle& a = read.paragraphs[0][0][0].style;
+    EXPECT_EQ("Helvetica", a.fontFamily);
+    EXPECT_FLOAT_EQ(9, a.fontSize);
+    EXPECT_EQ(255, a.red);
+    const PdfRichTextStyle& b = read.paragraphs[0][0][1].style;
+    EXPECT_EQ("Courier", b.fontFamily);
+    EXPECT_FLOAT_EQ(14, b.fontSize);
+    EXPECT_TRUE(b.bold);
+    EXPECT_EQ(255, b.red);
 }
 
 TEST(PdfRichTextTest, RunsFromDefaultStyleAndFont)

@@ -639,10 +639,7 @@ bool FzFont::IsUsableGlyph(int32_t unicode, uint32_t cid, int glyph) const
         return false;
     if (!IsEmptyGlyphBox(box))
         return true;
-    // No-break and fixed-width spaces are drawn blank as well.
-    const bool blank = IsSpaceCodePoint(unicode) || unicode == 0x00A0 || (unicode >= 0x2000 && unicode <= 0x200A) ||
-                       unicode == 0x202F;
-    if (!blank)
+    if (!IsSpaceCodePoint(unicode))
         return false;
     // A blank glyph is usable when its advance gives it a width.
     return (GetWritingMode() == 1 ? VerticalAdvance(cid) : HorizontalWidth(cid)) != 0;

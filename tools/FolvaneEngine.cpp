@@ -548,3 +548,14 @@ bool FolvaneEngine::GetLinkAction(int page, const FOLVANE_OBJECT_ID_s& link, Lin
     FOLVANE_DestroyAction(handle);
     return true;
 }
+
+bool FolvaneEngine::TryGetPageElementAtPos(int page, FOLVANE_POINT_s point, FOLVANE_PAGE_ELEMENT_s* element)
+{
+    std::unique_lock<std::mutex> lock;
+    if (m_threadSafe) {
+        lock = std::unique_lock<std::mutex>(m_mutex, std::try_to_lock);
+        if (!lock.owns_lock())
+            return false;
+    }
+    return FOLVANE_GetPageElementAtPos(m_document, page, &point, element) != 0;
+}

@@ -138,6 +138,9 @@ public:
     };
     // False when the page has no link with the id.
     bool GetLinkAction(int page, const FOLVANE_OBJECT_ID_s& link, LinkAction* action);
+    // As GetPageElementAtPos, but false at once when another thread holds the engine (a
+    // rendering): for hover feedback that must never wait.
+    bool TryGetPageElementAtPos(int page, FOLVANE_POINT_s point, FOLVANE_PAGE_ELEMENT_s* element);
 
 private:
     // Held for an engine call when the facade is thread-safe; empty otherwise.

@@ -57,25 +57,33 @@ CLinkFollower::Result CLinkFollower::FollowAt(int page, const QPointF &devicePoi
     FolvaneEngine::LinkAction action;
     if (!engine->GetLinkAction(page, element.objectId, &action))
         return NoLink;
-    const int destinationPage = action.hasDestination ? action.destination.pageIndex : -1;
-    const Result result = FollowAction(page, action.kind, destinationPage, QString::fromStdString(action.url),
-                                       QString::fromStdString(action.namedAction));
+    const Result result = FollowAction(page, action);
     emit SignalFollowed(result);
     return result;
 }
 
-CLinkFollower::Result CLinkFollower::FollowAction(int page, int kind, int destinationPage, const QString &url,
-                                                  const QString &named)
+CLinkFollower::Result CLinkFollower::FollowAction(int page, const FolvaneEngine::LinkAction &action)
 {
     const int count = m_view->PageCount();
-    switch (kind) {
-    case kGoTo:
-        if (destinationPage < 0 || destinationPage >= count)
+    const QString named = QString::fromStdString(action.namedAction);
+    switch (action.kind) {
+    case kGoTo: {
+        const int target = action.hasDestination ? action.destination.pageIndex : -1;
+        if (target < 0 || target >= count)
             return Refused;
-        m_view->GoToPage(destinationPage);
+        // A destination with a top edge (XYZ, FitH, FitBH) shows that edge at the top.
+        FOLVANE_DEVICE_RECT_F_s rect{};
+        FOLVANE_DESTINATION_s destination = action.destination;
+        const int kind = destination.kind;
+        if (destination.hasTop && (kind == 1 || kind == 3 || kind == 7)
+            && m_view->Engine()->GetPageDestRect(&destination, &rect))
+            m_view->GoToPageAt(target, rect.y0);
+        else
+            m_view->GoToPage(target);
         return WentToPage;
+    }
     case kUri:
-        return OpenAddress(url);
+        return OpenAddress(QString::fromStdString(action.url));
     case kNamed: {
         int target = -1;
         if (named == QLatin1String("NextPage"))
@@ -93,7 +101,7 @@ CLinkFollower::Result CLinkFollower::FollowAction(int page, int kind, int destin
     }
     default:
         // Launch, links to other files, scripts, forms: nothing a click here runs.
-        return kind == 0 ? NoLink : Refused;
+        return action.kind == 0 ? NoLink : Refused;
     }
 }
 
@@ -106,4 +114,14 @@ CLinkFollower::Result CLinkFollower::OpenAddress(const QString &text)
     if (!m_asker || !m_asker(parent, url))
         return Declined;
     return m_opener && m_opener(url) ? OpenedAddress : Refused;
+}
+
+bool CLinkFollower::IsLinkAt(int page, const QPointF &devicePoint) const
+{
+    FolvaneEngine *engine = m_view ? m_view->Engine() : nullptr;
+    if (!engine || page < 0 || page >= m_view->PageCount())
+        return false;
+    FOLVANE_PAGE_ELEMENT_s element{};
+    return engine->TryGetPageElementAtPos(page, FOLVANE_POINT_s{float(devicePoint.x()), float(devicePoint.y())}, &element)
+           && element.kind == kElementLink;
 }

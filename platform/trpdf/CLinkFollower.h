@@ -2,6 +2,8 @@
 
 #include "TRPDFGlobal.h"
 
+#include <FolvaneEngine.h>
+
 #include <QObject>
 #include <QPointF>
 #include <QUrl>
@@ -38,6 +40,8 @@ public:
     void SetOpener(Opener opener) { m_opener = std::move(opener); }
 
     Result FollowAt(int page, const QPointF &devicePoint);
+    // Whether a link is under the point; false also when the engine is busy rendering.
+    bool IsLinkAt(int page, const QPointF &devicePoint) const;
 
     // Whether an address may go to the desktop: http or https with a host.
     static bool IsOpenableAddress(const QUrl &url);
@@ -46,7 +50,7 @@ signals:
     void SignalFollowed(int result);
 
 private:
-    Result FollowAction(int page, int kind, int destinationPage, const QString &url, const QString &named);
+    Result FollowAction(int page, const FolvaneEngine::LinkAction &action);
     Result OpenAddress(const QString &text);
 
     CPdfView *m_view = nullptr;

@@ -34,6 +34,8 @@ CPdfView::CPdfView(QWidget *parent)
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     verticalScrollBar()->setSingleStep(40);
     horizontalScrollBar()->setSingleStep(40);
+    // Moves without a button tell what is under the mouse (a link's hand).
+    viewport()->setMouseTracking(true);
     m_requestTimer.setSingleShot(true);
     m_requestTimer.setInterval(0);
     connect(&m_requestTimer, &QTimer::timeout, this, &CPdfView::SlotUpdateRequests);
@@ -636,4 +638,28 @@ void CPdfView::mouseReleaseEvent(QMouseEvent *event)
     const int page = PageAtViewportPoint(event->pos(), &point);
     if (page >= 0)
         emit SignalPageClicked(page, point);
+}
+
+void CPdfView::mouseMoveEvent(QMouseEvent *event)
+{
+    QAbstractScrollArea::mouseMoveEvent(event);
+    if (event->buttons() != Qt::NoButton)
+        return;
+    QPointF point;
+    const int page = PageAtViewportPoint(event->pos(), &point);
+    emit SignalPageHovered(page, point);
+}
+
+void CPdfView::GoToPageAt(int page, double deviceY)
+{
+    GoToPage(page);
+    if (page < 0 || page >= PageCount() || !std::isfinite(deviceY))
+        return;
+    const QRect rect = m_layout.PageRect(page);
+    const double y = std::clamp(deviceY, 0.0, m_layout.PageSizePt(page).height());
+    verticalScrollBar()->setValue(rect.top() + int(std::lround(y * m_layout.Scale())));
+    if (m_currentPage != page) {
+        m_currentPage = page;
+        emit SignalCurrentPageChanged(m_currentPage, PageCount());
+    }
 }

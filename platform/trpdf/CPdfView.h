@@ -87,6 +87,8 @@ public:
     // Device-space point of a page under a viewport point; -1 when no page is there.
     int PageAtViewportPoint(const QPoint &point, QPointF *devicePoint) const;
     QRectF DeviceToViewport(int page, const QRectF &rect) const;
+    // Goes to a page with a device-space height of it at the viewport's top edge.
+    void GoToPageAt(int page, double deviceY);
 
 signals:
     void SignalCurrentPageChanged(int page, int count);
@@ -94,6 +96,8 @@ signals:
     void SignalThumbnailDone(bool written);
     // A left click (no drag) on a page, at a device-space point of it.
     void SignalPageClicked(int page, const QPointF &point);
+    // The mouse moved over a page (page -1: off the pages), with no button held.
+    void SignalPageHovered(int page, const QPointF &point);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -104,6 +108,7 @@ protected:
     void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
 
 private slots:
     void SlotPageRendered(int page, int scaleKey, const QImage &image);

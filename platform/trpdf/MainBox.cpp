@@ -132,6 +132,9 @@ void MainBox::InitViewCommands()
     });
     connect(m_view, &CPdfView::SignalPageClicked, this,
             [this](int page, const QPointF &point) { m_links->FollowAt(page, point); });
+    connect(m_view, &CPdfView::SignalPageHovered, this, [this](int page, const QPointF &point) {
+        m_view->viewport()->setCursor(m_links->IsLinkAt(page, point) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    });
 
     auto addShortcut = [this](const QKeySequence &keys, const std::function<void()> &run) {
         auto *shortcut = new QShortcut(keys, this);

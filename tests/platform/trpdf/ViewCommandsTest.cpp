@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QWidget>
@@ -395,6 +396,36 @@ TEST_F(ViewCommandsTest, LinksGoToPagesAndOpenOnlyWebAddressesAfterAsking)
         EXPECT_EQ(asked.size(), c.asked) << c.link;
         EXPECT_EQ(opened.size(), c.opened) << c.link;
     }
+    // A destination's top edge comes to the top of the view: XYZ with top 400 on page 3 is
+    // 392 points below the page's top.
+    // At 200 %, so that the last page can scroll that far.
+    view->SetZoom(200.0);
+    view->GoToPage(0);
+    QTest::qWait(10);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view->DeviceToViewport(0, QRectF(QPointF(150.0, 77.0), QSizeF())).topLeft().toPoint());
+    EXPECT_EQ(view->CurrentPage(), 2);
+    EXPECT_NEAR(view->PageViewportRect(2).top(), -392.0 * 2.0 * 96.0 / 72.0, 2.0);
+    view->SetZoom(100.0);
+
+    // The hand shows over a link, and only there.
+    view->GoToPage(0);
+    QTest::qWait(10);
+    // A busy engine (a rendering) answers at a later move.
+    auto shapeAt = [&](const QPointF &device, Qt::CursorShape want) {
+        return WaitFor(
+            [&] {
+                QMouseEvent move(QEvent::MouseMove, view->DeviceToViewport(0, QRectF(device, QSizeF())).topLeft(),
+                                 Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(view->viewport(), &move);
+                return view->viewport()->cursor().shape() == want;
+            },
+            5000);
+    };
+    EXPECT_TRUE(shapeAt(QPointF(150.0, 127.0), Qt::PointingHandCursor));
+    EXPECT_TRUE(shapeAt(QPointF(400.0, 127.0), Qt::ArrowCursor));
+    EXPECT_TRUE(shapeAt(QPointF(150.0, 427.0), Qt::PointingHandCursor));
+
     // The question names the address that is opened.
     view->GoToPage(0);
     QTest::qWait(10);

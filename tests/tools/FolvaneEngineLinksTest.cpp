@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "FacadeTestSupport.h"
+#include "FolvaneActionApi.h"
+#include "FolvaneDocumentApi.h"
 #include "FolvaneEngine.h"
+#include "FolvaneLinkApi.h"
 
 using namespace facadetest;
 
@@ -81,4 +84,41 @@ TEST(FolvaneEngineLinksTest, PageTextComesAsLinesOfGlyphs)
     EXPECT_TRUE(empty.GetPageText(0).empty());
     FolvaneEngine::LinkAction action;
     EXPECT_FALSE(empty.GetLinkAction(0, FOLVANE_OBJECT_ID_s{10, 0}, &action));
+}
+
+TEST(FolvaneEngineLinksTest, ActionTextsAreSizeThenFill)
+{
+    int32_t status = -1;
+    folvane_document doc = FOLVANE_LoadFile(kLinksPdf.c_str(), nullptr, &status);
+    ASSERT_TRUE(doc);
+    const FOLVANE_OBJECT_ID_s https{12, 0};
+    EXPECT_EQ(FOLVANE_GetLinkAction(nullptr, 0, &https), nullptr);
+    EXPECT_EQ(FOLVANE_GetLinkAction(doc, 0, nullptr), nullptr);
+    EXPECT_EQ(FOLVANE_GetLinkAction(doc, -1, &https), nullptr);
+    folvane_action action = FOLVANE_GetLinkAction(doc, 0, &https);
+    ASSERT_TRUE(action);
+    const std::string url = "https://example.invalid/docs?q=1";
+    const auto length = static_cast<uint32_t>(url.size());
+    EXPECT_EQ(FOLVANE_GetActionUrl(action, nullptr, 0), length);
+    // One byte short: nothing written, the same length.
+    std::string shortBuffer(length - 1, '#');
+    EXPECT_EQ(FOLVANE_GetActionUrl(action, &shortBuffer[0], length - 1), length);
+    EXPECT_EQ(shortBuffer, std::string(length - 1, '#'));
+    // Exactly the length: filled, no terminating zero after it.
+    std::string exact(length + 1, '#');
+    EXPECT_EQ(FOLVANE_GetActionUrl(action, &exact[0], length), length);
+    EXPECT_EQ(exact, url + "#");
+    EXPECT_EQ(FOLVANE_GetNamedAction(action, nullptr, 0), 0u);
+    EXPECT_EQ(FOLVANE_GetActionUrl(nullptr, &exact[0], length), 0u);
+    FOLVANE_DestroyAction(action);
+
+    const FOLVANE_OBJECT_ID_s nextPage{17, 0};
+    folvane_action named = FOLVANE_GetLinkAction(doc, 0, &nextPage);
+    ASSERT_TRUE(named);
+    char name[8] = {};
+    EXPECT_EQ(FOLVANE_GetNamedAction(named, name, sizeof name), 8u);
+    EXPECT_EQ(std::string(name, 8), "NextPage");
+    EXPECT_EQ(FOLVANE_GetActionUrl(named, nullptr, 0), 0u);
+    FOLVANE_DestroyAction(named);
+    FOLVANE_CloseDoc(doc);
 }

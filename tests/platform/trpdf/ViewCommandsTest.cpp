@@ -338,6 +338,16 @@ TEST_F(ViewCommandsTest, FullScreenLeavesToTheFormerGeometry)
     const int emitted = titleBar.size();
     QTest::keyClick(box->View(), Qt::Key_Escape);
     EXPECT_EQ(titleBar.size(), emitted);
+
+    // A maximised window comes back maximised.
+    window.showMaximized();
+    QTest::qWait(50);
+    ASSERT_TRUE(window.windowState() & Qt::WindowMaximized);
+    QTest::keyClick(box->View(), Qt::Key_F11);
+    EXPECT_TRUE(window.windowState() & Qt::WindowFullScreen);
+    QTest::keyClick(box->View(), Qt::Key_Escape);
+    EXPECT_FALSE(window.windowState() & Qt::WindowFullScreen);
+    EXPECT_TRUE(window.windowState() & Qt::WindowMaximized);
 }
 
 TEST_F(ViewCommandsTest, LinksGoToPagesAndOpenOnlyWebAddressesAfterAsking)

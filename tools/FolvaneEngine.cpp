@@ -1,7 +1,12 @@
 #include "FolvaneEngine.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "FolvaneActionApi.h"
+#include "FolvaneElementApi.h"
+#include "FolvaneLinkApi.h"
+#include "FolvanePageTextApi.h"
 #include "FolvaneUndoApi.h"
 
 namespace {
@@ -480,4 +485,77 @@ bool FolvaneEngine::ClonePages(const FOLVANE_PAGE_RANGE_s* range, int target)
 bool FolvaneEngine::ReversePages(const FOLVANE_PAGE_RANGE_s* range)
 {
     return StructureEdit([&] { return FOLVANE_ReversePages(m_document, range); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text and links
+
+std::vector<std::vector<FOLVANE_PAGE_TEXT_GLYPH_s>> FolvaneEngine::GetPageText(int page)
+{
+    std::vector<std::vector<FOLVANE_PAGE_TEXT_GLYPH_s>> lines;
+    auto lock = Lock();
+    folvane_page_text text = FOLVANE_CreatePageText(m_document, page);
+    if (!text)
+        return lines;
+    const int32_t count = FOLVANE_GetPageTextLineCount(text);
+    lines.resize(static_cast<size_t>(std::max(0, count)));
+    for (int32_t line = 0; line < count; ++line) {
+        const int32_t glyphs = FOLVANE_GetPageTextLineGlyphCount(text, line);
+        std::vector<FOLVANE_PAGE_TEXT_GLYPH_s>& out = lines[static_cast<size_t>(line)];
+        out.reserve(static_cast<size_t>(std::max(0, glyphs)));
+        for (int32_t glyph = 0; glyph < glyphs; ++glyph) {
+            FOLVANE_PAGE_TEXT_GLYPH_s record{};
+            if (FOLVANE_GetPageTextGlyph(text, line, glyph, &record))
+                out.push_back(record);
+        }
+    }
+    FOLVANE_DestroyPageText(text);
+    return lines;
+}
+
+bool FolvaneEngine::GetPageElementAtPos(int page, FOLVANE_POINT_s point, FOLVANE_PAGE_ELEMENT_s* element)
+{
+    auto lock = Lock();
+    return FOLVANE_GetPageElementAtPos(m_document, page, &point, element) != 0;
+}
+
+namespace {
+
+std::string ActionText(folvane_action action, uint32_t (*get)(folvane_action, char*, uint32_t))
+{
+    const uint32_t length = get(action, nullptr, 0);
+    std::string text(length, '\0');
+    if (length > 0 && get(action, &text[0], length) != length)
+        text.clear();
+    return text;
+}
+
+} // namespace
+
+bool FolvaneEngine::GetLinkAction(int page, const FOLVANE_OBJECT_ID_s& link, LinkAction* action)
+{
+    auto lock = Lock();
+    folvane_action handle = FOLVANE_GetLinkAction(m_document, page, &link);
+    if (!handle)
+        return false;
+    if (action) {
+        *action = LinkAction();
+        action->kind = FOLVANE_GetActionType(handle);
+        action->hasDestination = FOLVANE_GetActionDestination(handle, &action->destination) != 0;
+        action->url = ActionText(handle, FOLVANE_GetActionUrl);
+        action->namedAction = ActionText(handle, FOLVANE_GetNamedAction);
+    }
+    FOLVANE_DestroyAction(handle);
+    return true;
+}
+
+bool FolvaneEngine::TryGetPageElementAtPos(int page, FOLVANE_POINT_s point, FOLVANE_PAGE_ELEMENT_s* element)
+{
+    std::unique_lock<std::mutex> lock;
+    if (m_threadSafe) {
+        lock = std::unique_lock<std::mutex>(m_mutex, std::try_to_lock);
+        if (!lock.owns_lock())
+            return false;
+    }
+    return FOLVANE_GetPageElementAtPos(m_document, page, &point, element) != 0;
 }

@@ -121,6 +121,27 @@ public:
     bool ClonePages(const FOLVANE_PAGE_RANGE_s* range, int target);
     bool ReversePages(const FOLVANE_PAGE_RANGE_s* range);
 
+    // ---- Text and links -----------------------------------------------------------------------
+
+    // The page's text as lines of glyphs (device space); empty for a page without text.
+    std::vector<std::vector<FOLVANE_PAGE_TEXT_GLYPH_s>> GetPageText(int page);
+    // What lies under a point of the page (device space); false for nothing there.
+    bool GetPageElementAtPos(int page, FOLVANE_POINT_s point, FOLVANE_PAGE_ELEMENT_s* element);
+
+    // The action of a link, read whole. kind 0 also when the link has none.
+    struct LinkAction {
+        int kind = 0;
+        bool hasDestination = false;
+        FOLVANE_DESTINATION_s destination{};
+        std::string url;
+        std::string namedAction;
+    };
+    // False when the page has no link with the id.
+    bool GetLinkAction(int page, const FOLVANE_OBJECT_ID_s& link, LinkAction* action);
+    // As GetPageElementAtPos, but false at once when another thread holds the engine (a
+    // rendering): for hover feedback that must never wait.
+    bool TryGetPageElementAtPos(int page, FOLVANE_POINT_s point, FOLVANE_PAGE_ELEMENT_s* element);
+
 private:
     // Held for an engine call when the facade is thread-safe; empty otherwise.
     std::unique_lock<std::mutex> Lock();

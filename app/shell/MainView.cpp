@@ -282,6 +282,13 @@ void MainView::InitConnect()
     auto *create = new QShortcut(QKeySequence(Qt::CTRL + Qt::Key_N), this);
     create->setContext(Qt::WindowShortcut);
     connect(create, &QShortcut::activated, this, &MainView::SlotCreateBlankPDF);
+    auto *nextTab = new QShortcut(QKeySequence(Qt::CTRL + Qt::Key_Tab), this);
+    nextTab->setContext(Qt::WindowShortcut);
+    connect(nextTab, &QShortcut::activated, this, [this] { ShowTabStep(1); });
+    // Shift+Tab arrives as Backtab.
+    auto *previousTab = new QShortcut(QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_Backtab), this);
+    previousTab->setContext(Qt::WindowShortcut);
+    connect(previousTab, &QShortcut::activated, this, [this] { ShowTabStep(-1); });
 }
 
 // ---- frame
@@ -407,6 +414,17 @@ void MainView::ShowPreTab()
 {
     if (m_tabBar)
         m_tabBar->SetCurrentIndex(m_tabBar->currentIndex() - 1);
+}
+
+void MainView::ShowTabStep(int step)
+{
+    const int count = TabCount();
+    if (count <= 0)
+        return;
+    const int current = m_tabBar->currentIndex();
+    // From the start page the first step goes to the first (or the last) tab.
+    const int next = current < 0 ? (step > 0 ? 0 : count - 1) : ((current + step) % count + count) % count;
+    m_tabBar->SetCurrentIndex(next);
 }
 
 void MainView::CloseAllWindows()

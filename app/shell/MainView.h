@@ -48,6 +48,8 @@ public:
     void ZoomWindow();
     void ShowNextTab();
     void ShowPreTab();
+    // Ctrl+Tab and Ctrl+Shift+Tab: the next or previous tab, round from the last to the first.
+    void ShowTabStep(int step);
     void CloseAllWindows();
     void BringAllToFront();
     void MoveWindowLeft();

@@ -1,7 +1,10 @@
 #include "FolvaneActionApi.h"
 
 #include <cmath>
+#include <cstring>
+#include <string>
 
+#include "FolvaneGuard.h"
 #include "navigation/PdfAction.h"
 #include "navigation/PdfDestination.h"
 
@@ -16,6 +19,16 @@ void PutParameter(float value, float& out, int32_t& has)
 {
     has = std::isnan(value) ? 0 : 1;
     out = has ? value : 0.0f;
+}
+
+uint32_t SizeThenFill(const std::string& text, char* buffer, uint32_t size)
+{
+    if (text.size() > UINT32_MAX)
+        return 0;
+    const auto length = static_cast<uint32_t>(text.size());
+    if (buffer && length > 0 && size >= length)
+        std::memcpy(buffer, text.data(), length);
+    return length;
 }
 
 } // namespace
@@ -47,4 +60,18 @@ int32_t FOLVANE_GetActionDestination(folvane_action action, FOLVANE_DESTINATION_
         PutParameter(dest.zoom, out->zoom, out->hasZoom);
     }
     return 1;
+}
+
+uint32_t FOLVANE_GetActionUrl(folvane_action action, char* buffer, uint32_t size)
+{
+    if (!action)
+        return 0;
+    return folvane::FolvaneGuarded<uint32_t>(0u, [&] { return SizeThenFill(ActionOf(action)->uri.ToUtf8(), buffer, size); });
+}
+
+uint32_t FOLVANE_GetNamedAction(folvane_action action, char* buffer, uint32_t size)
+{
+    if (!action)
+        return 0;
+    return folvane::FolvaneGuarded<uint32_t>(0u, [&] { return SizeThenFill(ActionOf(action)->namedAction, buffer, size); });
 }

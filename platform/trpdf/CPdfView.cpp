@@ -4,7 +4,9 @@
 
 #include <FolvaneEngine.h>
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -32,6 +34,8 @@ CPdfView::CPdfView(QWidget *parent)
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     verticalScrollBar()->setSingleStep(40);
     horizontalScrollBar()->setSingleStep(40);
+    // Moves without a button tell what is under the mouse (a link's hand).
+    viewport()->setMouseTracking(true);
     m_requestTimer.setSingleShot(true);
     m_requestTimer.setInterval(0);
     connect(&m_requestTimer, &QTimer::timeout, this, &CPdfView::SlotUpdateRequests);
@@ -401,6 +405,7 @@ void CPdfView::paintEvent(QPaintEvent *event)
             painter.drawText(rect, Qt::AlignCenter, QString::number(page + 1));
         }
     }
+    PaintFindHits(painter);
 }
 
 void CPdfView::resizeEvent(QResizeEvent *event)
@@ -533,5 +538,128 @@ void CPdfView::changeEvent(QEvent *event)
         m_cache.Clear();
         viewport()->update();
         ScheduleRequests();
+    }
+}
+
+void CPdfView::SetFindHits(int page, const QVector<QRectF> &hits, const QVector<QRectF> &current)
+{
+    m_findPage = page >= 0 && page < PageCount() ? page : -1;
+    m_findHits = m_findPage >= 0 ? hits : QVector<QRectF>();
+    m_findCurrent = m_findPage >= 0 ? current : QVector<QRectF>();
+    viewport()->update();
+}
+
+QRectF CPdfView::DeviceToViewport(int page, const QRectF &rect) const
+{
+    const QRect pageRect = PageViewportRect(page);
+    if (pageRect.isNull())
+        return QRectF();
+    const double scale = m_layout.Scale();
+    return QRectF(pageRect.topLeft() + rect.topLeft() * scale, rect.size() * scale);
+}
+
+int CPdfView::PageAtViewportPoint(const QPoint &point, QPointF *devicePoint) const
+{
+    const QPoint content = point - ContentOffset();
+    const int first = m_layout.PageAt(content.y());
+    const double scale = m_layout.Scale();
+    if (first < 0 || !(scale > 0.0))
+        return -1;
+    // The row's pages side by side.
+    for (int page = first; page < std::min(PageCount(), first + m_layout.Columns()); ++page) {
+        const QRect rect = m_layout.PageRect(page);
+        if (!rect.contains(content))
+            continue;
+        if (devicePoint)
+            *devicePoint = QPointF(content - rect.topLeft()) / scale;
+        return page;
+    }
+    return -1;
+}
+
+void CPdfView::ShowPageRect(int page, const QRectF &rect)
+{
+    if (page < 0 || page >= PageCount())
+        return;
+    const QRect pageRect = m_layout.PageRect(page);
+    const double scale = m_layout.Scale();
+    const QRect target = QRectF(pageRect.topLeft() + rect.topLeft() * scale, rect.size() * scale).toAlignedRect();
+    const QRect visible = VisibleContent();
+    QScrollBar *v = verticalScrollBar();
+    QScrollBar *h = horizontalScrollBar();
+    if (target.top() < visible.top() || target.bottom() > visible.bottom())
+        v->setValue(target.center().y() - viewport()->height() / 2);
+    if (target.left() < visible.left() || target.right() > visible.right())
+        h->setValue(target.center().x() - viewport()->width() / 2);
+    // The page shown is the one of the rectangle, also when the page above still fills the top.
+    if (m_currentPage != page) {
+        m_currentPage = page;
+        emit SignalCurrentPageChanged(m_currentPage, PageCount());
+    }
+    ScheduleRequests();
+}
+
+void CPdfView::PaintFindHits(QPainter &painter)
+{
+    if (m_findPage < 0 || m_findPage >= PageCount())
+        return;
+    painter.save();
+    painter.setClipRect(PageViewportRect(m_findPage));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 200, 0, 90));
+    for (const QRectF &rect : m_findHits)
+        painter.drawRect(DeviceToViewport(m_findPage, rect));
+    painter.setBrush(QColor(255, 120, 0, 130));
+    painter.setPen(QPen(QColor(230, 90, 0), 1));
+    for (const QRectF &rect : m_findCurrent)
+        painter.drawRect(DeviceToViewport(m_findPage, rect));
+    painter.restore();
+}
+
+void CPdfView::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    m_pressPos = event->pos();
+    if (!m_pressed)
+        return QAbstractScrollArea::mousePressEvent(event);
+    // Taken, so that its release comes here too.
+    event->accept();
+}
+
+void CPdfView::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool click = m_pressed && event->button() == Qt::LeftButton
+                       && (event->pos() - m_pressPos).manhattanLength() <= QApplication::startDragDistance();
+    m_pressed = false;
+    QAbstractScrollArea::mouseReleaseEvent(event);
+    if (!click)
+        return;
+    QPointF point;
+    const int page = PageAtViewportPoint(event->pos(), &point);
+    if (page >= 0)
+        emit SignalPageClicked(page, point);
+}
+
+void CPdfView::mouseMoveEvent(QMouseEvent *event)
+{
+    QAbstractScrollArea::mouseMoveEvent(event);
+    if (event->buttons() != Qt::NoButton)
+        return;
+    QPointF point;
+    const int page = PageAtViewportPoint(event->pos(), &point);
+    emit SignalPageHovered(page, point);
+}
+
+void CPdfView::GoToPageAt(int page, double deviceY)
+{
+    GoToPage(page);
+    if (page < 0 || page >= PageCount() || !std::isfinite(deviceY))
+        return;
+    const QRect rect = m_layout.PageRect(page);
+    const double y = std::clamp(deviceY, 0.0, m_layout.PageSizePt(page).height());
+    verticalScrollBar()->setValue(rect.top() + int(std::lround(y * m_layout.Scale())));
+    if (m_currentPage != page) {
+        m_currentPage = page;
+        emit SignalCurrentPageChanged(m_currentPage, PageCount());
     }
 }

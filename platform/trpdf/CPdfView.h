@@ -7,6 +7,9 @@
 
 #include <QAbstractScrollArea>
 #include <QTimer>
+#include <QVector>
+
+class QPainter;
 
 class CPageRenderThread;
 class FolvaneEngine;
@@ -76,10 +79,25 @@ public:
 
     static double NextZoomStep(double percent, bool up);
 
+    // Find hits drawn over one page (device space), the current one marked; page -1 draws none.
+    void SetFindHits(int page, const QVector<QRectF> &hits, const QVector<QRectF> &current);
+    int FindHitsPage() const { return m_findPage; }
+    // Scrolls the least that shows the rectangle of a page (device space), centred when it moves.
+    void ShowPageRect(int page, const QRectF &rect);
+    // Device-space point of a page under a viewport point; -1 when no page is there.
+    int PageAtViewportPoint(const QPoint &point, QPointF *devicePoint) const;
+    QRectF DeviceToViewport(int page, const QRectF &rect) const;
+    // Goes to a page with a device-space height of it at the viewport's top edge.
+    void GoToPageAt(int page, double deviceY);
+
 signals:
     void SignalCurrentPageChanged(int page, int count);
     void SignalZoomChanged(double percent);
     void SignalThumbnailDone(bool written);
+    // A left click (no drag) on a page, at a device-space point of it.
+    void SignalPageClicked(int page, const QPointF &point);
+    // The mouse moved over a page (page -1: off the pages), with no button held.
+    void SignalPageHovered(int page, const QPointF &point);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -88,6 +106,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
 
 private slots:
     void SlotPageRendered(int page, int scaleKey, const QImage &image);
@@ -103,6 +124,7 @@ private:
     QPoint ContentOffset() const;
     int ScaleKey() const;
     QRect VisibleContent() const;
+    void PaintFindHits(QPainter &painter);
 
     FolvaneEngine *m_engine = nullptr;
     CPageRenderThread *m_thread = nullptr;
@@ -114,4 +136,9 @@ private:
     int m_displayMode = 1;
     int m_currentPage = -1;
     int m_wheelPending = 0;
+    int m_findPage = -1;
+    QVector<QRectF> m_findHits;
+    QVector<QRectF> m_findCurrent;
+    QPoint m_pressPos;
+    bool m_pressed = false;
 };

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolTip>
 
 CViewToolBar::CViewToolBar(QWidget *parent)
     : QFrame(parent)
@@ -23,7 +24,8 @@ CViewToolBar::CViewToolBar(QWidget *parent)
     m_page->setObjectName(QStringLiteral("edit_page"));
     m_page->setFixedWidth(48);
     m_page->setAlignment(Qt::AlignCenter);
-    m_page->setValidator(new QIntValidator(1, 1, m_page));
+    // Any number may be typed: one outside the document is answered, not swallowed.
+    m_page->setValidator(new QIntValidator(0, 9999999, m_page));
     layout->addWidget(m_page);
     m_count = new QLabel(QStringLiteral("/ 0"), this);
     m_count->setObjectName(QStringLiteral("label_page_count"));
@@ -73,8 +75,7 @@ QPushButton *CViewToolBar::AddButton(const QString &name, const QString &text, c
 void CViewToolBar::SetPage(int page, int count)
 {
     m_pageCount = count;
-    if (auto *validator = qobject_cast<QIntValidator *>(const_cast<QValidator *>(m_page->validator())))
-        validator->setRange(1, std::max(1, count));
+    m_currentPage = page;
     m_page->setText(page >= 0 ? QString::number(page + 1) : QString());
     m_count->setText(QStringLiteral("/ %1").arg(count));
 }
@@ -110,6 +111,17 @@ void CViewToolBar::SlotPageEdited()
 {
     bool ok = false;
     const int page = m_page->text().toInt(&ok);
-    if (ok && page >= 1 && page <= m_pageCount)
+    if (ok && page >= 1 && page <= m_pageCount) {
         emit SignalGoToPage(page - 1);
+        return;
+    }
+    const QString typed = m_page->text();
+    const QString current = m_currentPage >= 0 ? QString::number(m_currentPage + 1) : QString();
+    m_page->setText(current);
+    if (typed.isEmpty())
+        return;
+    m_page->selectAll();
+    QToolTip::showText(m_page->mapToGlobal(QPoint(0, -m_page->height())),
+                       tr("There is no page %1: enter a number from 1 to %2.").arg(typed).arg(m_pageCount), m_page);
+    emit SignalPageRejected(typed);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TRPDFGlobal.h"
+
 #include <QFrame>
 
 class QComboBox;
@@ -9,7 +11,7 @@ class QPushButton;
 
 // The strip under the pages: zoom steps and fits, the page number with its count, and
 // the previous and next page buttons. It only reports what the user asks for.
-class CViewToolBar : public QFrame
+class TRPDF_EXPORT CViewToolBar : public QFrame
 {
     Q_OBJECT
 public:
@@ -27,6 +29,8 @@ signals:
     void SignalGoToPage(int page);
     void SignalPreviousPage();
     void SignalNextPage();
+    // A page number outside the document was entered; the field shows the current page again.
+    void SignalPageRejected(const QString &text);
 
 private slots:
     void SlotZoomChosen(int index);
@@ -40,4 +44,5 @@ private:
     QLineEdit *m_page = nullptr;
     QLabel *m_count = nullptr;
     int m_pageCount = 0;
+    int m_currentPage = -1;
 };

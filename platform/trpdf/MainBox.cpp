@@ -1,6 +1,9 @@
 #include "MainBox.h"
 
+#include "CFindBar.h"
+#include "CLinkFollower.h"
 #include "CPdfView.h"
+#include "CTextFinder.h"
 #include "CRenameBox.h"
 #include "CSavePromptBox.h"
 #include "CViewToolBar.h"
@@ -9,6 +12,7 @@
 #include <FolvaneEngine.h>
 #include <FolvaneGlobal.h>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCryptographicHash>
 #include <QDesktopServices>
@@ -19,6 +23,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
@@ -51,6 +56,7 @@ MainBox::~MainBox()
 {
     // The render thread uses the engine: it stops before the engine goes.
     m_view->SetEngine(nullptr);
+    m_finder->SetEngine(nullptr);
 }
 
 void MainBox::InitEngine()
@@ -100,6 +106,99 @@ void MainBox::InitView()
     connect(m_bar, &CViewToolBar::SignalPreviousPage, m_view, &CPdfView::PreviousPage);
     connect(m_bar, &CViewToolBar::SignalNextPage, m_view, &CPdfView::NextPage);
     setFocusProxy(m_view);
+    InitViewCommands();
+}
+
+void MainBox::InitViewCommands()
+{
+    m_findBar = new CFindBar(this);
+    static_cast<QVBoxLayout *>(layout())->insertWidget(0, m_findBar, 0);
+    m_finder = new CTextFinder(this);
+    m_finder->SetEngine(m_engine.get());
+    m_links = new CLinkFollower(m_view, this);
+
+    connect(m_findBar, &CFindBar::SignalFind, this, [this](const QString &text, bool matchCase, bool backward) {
+        m_findBar->ShowSearching();
+        m_finder->Find(text, matchCase, backward, std::max(0, m_view->CurrentPage()));
+    });
+    connect(m_findBar, &CFindBar::SignalClosed, this, [this] {
+        ClearFind();
+        m_view->setFocus();
+    });
+    connect(m_finder, &CTextFinder::SignalFound, this, &MainBox::ShowFindHit);
+    connect(m_finder, &CTextFinder::SignalNotFound, this, [this] {
+        m_view->SetFindHits(-1, {}, {});
+        m_findBar->ShowNotFound();
+    });
+    connect(m_view, &CPdfView::SignalPageClicked, this,
+            [this](int page, const QPointF &point) { m_links->FollowAt(page, point); });
+    connect(m_view, &CPdfView::SignalPageHovered, this, [this](int page, const QPointF &point) {
+        m_view->viewport()->setCursor(m_links->IsLinkAt(page, point) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    });
+
+    auto addShortcut = [this](const QKeySequence &keys, const std::function<void()> &run) {
+        auto *shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, run);
+        return shortcut;
+    };
+    addShortcut(QKeySequence::Find, [this] { OpenFind(false, false); });
+    addShortcut(QKeySequence(Qt::Key_F3), [this] { OpenFind(true, false); });
+    addShortcut(QKeySequence(Qt::SHIFT + Qt::Key_F3), [this] { OpenFind(true, true); });
+    addShortcut(QKeySequence(Qt::CTRL + Qt::Key_G), [this] { m_bar->FocusPageEdit(); });
+    addShortcut(QKeySequence(Qt::Key_F11), [this] { SetFullScreen(!titleBarHidden); });
+    // Only while full screen, so that Escape elsewhere (the find bar) keeps its own meaning.
+    m_escape = addShortcut(QKeySequence(Qt::Key_Escape), [this] {
+        if (m_findBar->isVisible() && m_findBar->isAncestorOf(QApplication::focusWidget()))
+            m_findBar->Close();
+        else
+            SetFullScreen(false);
+    });
+    m_escape->setEnabled(false);
+}
+
+bool MainBox::HandleViewCommand(const QString &command)
+{
+    if (command == QLatin1String("find")) {
+        OpenFind(false, false);
+    } else if (command == QLatin1String("find_next")) {
+        OpenFind(true, false);
+    } else if (command == QLatin1String("find_previous")) {
+        OpenFind(true, true);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void MainBox::OpenFind(bool findNow, bool backward)
+{
+    m_findBar->Open();
+    if (findNow && !m_findBar->Text().trimmed().isEmpty())
+        emit m_findBar->SignalFind(m_findBar->Text(), m_findBar->MatchCase(), backward);
+}
+
+void MainBox::ShowFindHit(int page, int index, bool wrapped)
+{
+    const QVector<CTextFinder::HitRects> hits = m_finder->PageHits(page);
+    if (index < 0 || index >= hits.size())
+        return;
+    QVector<QRectF> all;
+    for (const CTextFinder::HitRects &hit : hits)
+        all += hit;
+    const CTextFinder::HitRects &current = hits.at(index);
+    QRectF bounds;
+    for (const QRectF &rect : current)
+        bounds = bounds.united(rect);
+    m_view->SetFindHits(page, all, current);
+    m_view->ShowPageRect(page, bounds);
+    m_findBar->ShowFound(page, index, hits.size(), wrapped);
+}
+
+void MainBox::ClearFind()
+{
+    m_finder->Reset();
+    m_view->SetFindHits(-1, {}, {});
 }
 
 void MainBox::ApplyOptions(const QVariantMap &options)
@@ -400,17 +499,29 @@ void MainBox::SetFullScreen(bool on)
         return;
     titleBarHidden = on;
     emit SignalSetTitleBarVisible(!on);
+    if (m_escape)
+        m_escape->setEnabled(on);
     QWidget *top = window();
     if (top && top != this) {
-        if (on)
+        if (on) {
+            m_wasMaximized = top->isMaximized();
+            m_normalGeometry = top->isMaximized() ? top->normalGeometry() : top->geometry();
             top->showFullScreen();
-        else if (top->isFullScreen())
-            top->showNormal();
+        } else if (top->isFullScreen()) {
+            if (m_wasMaximized) {
+                top->showMaximized();
+            } else {
+                top->showNormal();
+                if (m_normalGeometry.isValid())
+                    top->setGeometry(m_normalGeometry);
+            }
+        }
     }
 }
 
 void MainBox::AfterEdit()
 {
+    ClearFind();
     m_view->ReloadPages();
     m_changed = true;
     emit SignalDocumentChanged(IsDirty());
@@ -419,6 +530,8 @@ void MainBox::AfterEdit()
 void MainBox::OnMainMenuTrigger(const QVariant &id)
 {
     const QString command = id.toString();
+    if (HandleViewCommand(command))
+        return;
     if (command == QLatin1String("zoom_in")) {
         m_view->ZoomIn();
     } else if (command == QLatin1String("zoom_out")) {

@@ -3,12 +3,16 @@
 #include "TRPDFGlobal.h"
 
 #include <QPoint>
+#include <QRect>
 #include <QVariant>
 #include <QWidget>
 
 #include <memory>
 
+class CFindBar;
+class CLinkFollower;
 class CPdfView;
+class CTextFinder;
 class CViewToolBar;
 class FolvaneEngine;
 
@@ -70,6 +74,10 @@ public:
     void DropChangesOnClose() { m_dropChanges = true; }
 
     CPdfView *View() const { return m_view; }
+    CViewToolBar *ViewToolBar() const { return m_bar; }
+    CFindBar *FindBar() const { return m_findBar; }
+    CTextFinder *Finder() const { return m_finder; }
+    CLinkFollower *Links() const { return m_links; }
     FolvaneEngine *Engine() const { return m_engine.get(); }
 
     // Where the recents list reads the thumbnail of a document path.
@@ -110,11 +118,23 @@ private:
     bool SaveAsWithDialog();
     void Rename();
     void SetFullScreen(bool on);
+    void InitViewCommands();
+    bool HandleViewCommand(const QString &command);
+    void OpenFind(bool findNow, bool backward);
+    void ShowFindHit(int page, int index, bool wrapped);
+    void ClearFind();
     void AfterEdit();
 
     std::unique_ptr<FolvaneEngine> m_engine;
     CPdfView *m_view = nullptr;
     CViewToolBar *m_bar = nullptr;
+    CFindBar *m_findBar = nullptr;
+    CTextFinder *m_finder = nullptr;
+    CLinkFollower *m_links = nullptr;
+    class QShortcut *m_escape = nullptr;
+    // What the window was before full screen, to go back to.
+    QRect m_normalGeometry;
+    bool m_wasMaximized = false;
     QString m_path;
     QString m_password;
     bool m_temp = false;

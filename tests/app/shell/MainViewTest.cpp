@@ -842,3 +842,37 @@ TEST_F(MainViewTest, AppliedPreferencesReachTheSettingFile)
     m_settings->m_mapDisplay = display;
     m_settings->UpdateSettingOption();
 }
+
+TEST_F(MainViewTest, CtrlTabGoesRoundTheTabs)
+{
+    MainView *window = NewWindow();
+    for (const char *name : {"t1.pdf", "t2.pdf", "t3.pdf"})
+        ASSERT_EQ(Open(window, Pdf(QString::fromLatin1(name))), 0) << name;
+    ASSERT_EQ(window->TabBar()->count(), 3);
+    QApplication::setActiveWindow(window);
+    window->TabBar()->SetCurrentIndex(2);
+    Settle();
+    struct Step
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int tab;
+    } steps[] = {
+        {Qt::Key_Tab, Qt::ControlModifier, 0},
+        {Qt::Key_Tab, Qt::ControlModifier, 1},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 0},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 2},
+    };
+    for (const Step &step : steps) {
+        QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+        QTest::keyClick(focus, step.key, step.modifiers);
+        Settle();
+        EXPECT_EQ(window->TabBar()->currentIndex(), step.tab);
+        EXPECT_EQ(window->CurrentPage(), BoxAt(window, step.tab)) << step.tab;
+    }
+    // From the start page the first step goes to the first tab.
+    window->TabBar()->ClearSelect();
+    QTest::keyClick(window, Qt::Key_Tab, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(window->TabBar()->currentIndex(), 0);
+}

@@ -149,6 +149,18 @@ QPushButton#button_cancel { color: $text; background: $bg; border: 1px solid $li
 QPushButton#button_cancel:hover { background: $hover; }
 QCheckBox#chk_box { color: $grey; }
 
+/* The widget-based file dialog: its lists and headers take the skin, not the style's light palette. */
+QFileDialog QAbstractItemView {
+    color: $text; background: $edit; border: 1px solid $line; outline: 0px;
+    selection-background-color: $select; selection-color: $deep;
+}
+QFileDialog QHeaderView { background: $panel; border: none; }
+QFileDialog QHeaderView::section {
+    color: $text; background: $panel; border: none; border-right: 1px solid $line; border-bottom: 1px solid $line; padding: 4px 6px;
+}
+QFileDialog QToolButton { color: $text; background: transparent; border: none; border-radius: 4px; padding: 2px; }
+QFileDialog QToolButton:hover { background: $hover; }
+
 /* Bubbles and popups. */
 BubbleWidget { qproperty-bubbleColor: $bg; qproperty-shadowColor: $shadow; }
 CShadowWidget { qproperty-shadowColor: $shadow; }
@@ -275,7 +287,8 @@ QPushButton#button_icon:disabled { image: url($res/main/home/button_icon_dis.png
 QPushButton#clear_button { image: url($res/main/home/clear_normal.png); }
 QPushButton#clear_button:disabled { image: url($res/main/home/clear_disable.png); }
 QPushButton#button_private { image: url($res/main/home/button_private.png); }
-HomePage QScrollArea, QWidget#widget_content, RecentPage, RecentPage QStackedWidget > QWidget { background: transparent; }
+/* Only a scroll area's content: the prompts' panels are named widget_content too. */
+HomePage QScrollArea, QWidget#qt_scrollarea_viewport > QWidget#widget_content, RecentPage, RecentPage QStackedWidget > QWidget { background: transparent; }
 HomePage QLabel#label_title { color: $deep; font-size: 14px; font-weight: bold; }
 HomePage QLabel#label_text { color: $grey; font-size: 12px; }
 HomePage QLabel#label_normal { color: $deep; font-size: 16px; font-weight: bold; }

@@ -15,7 +15,7 @@ COLOURS = {
                   shadow_off="rgba(0, 0, 0, 28)", edit="#FFFFFF", select="#DCE5FD", danger="#E5484D",
                   ok="#20A464", tip="#222328", tip_text="#FFFFFF",
                   list_bg="#FFFFFF", list_border="none", list_text="#1A1B1F", list_hover="rgba(0,0,0,15)",
-                  list_pressed="rgba(0,0,0,25)", list_inactive="rgba(0,0,0,15)"),
+                  list_pressed="rgba(0,0,0,25)", list_inactive="rgba(0,0,0,15)", surround="#E8E9EB"),
     "dark": dict(bg="#1E1F24", panel="#28292E", panel2="#232429", line="#3A3B41", deep="#F2F3F5",
                  text="#D8DADF", grey="#8F929B", dis="#5A5C63", accent="#6E8FFF", accent_hover="#7F9CFF",
                  accent_pressed="#5A7BEB", hover="#33353B", pressed="#3D3F46", title="#1E1F24",
@@ -24,7 +24,7 @@ COLOURS = {
                  ok="#3CC480", tip="#F2F3F5", tip_text="#1E1F24",
                  list_bg="#28292E", list_border="1px solid #35363E", list_text="rgba(255,255,255,245)",
                  list_hover="rgba(255,255,255,25)", list_pressed="rgba(255,255,255,40)",
-                 list_inactive="rgba(255,255,255,40)"),
+                 list_inactive="rgba(255,255,255,40)", surround="#16171B"),
 }
 
 # The document tab bar: its fills, label and separator colours and its close button.
@@ -257,6 +257,9 @@ QPushButton#button_option:checked { border: 2px solid $accent; }
 QLabel#label_auto, QLabel#label_light, QLabel#label_dark { background: transparent; }
 QPushButton#button_sort, QPushButton#button_menu, QPushButton#button_keep { border: none; border-radius: 6px; background: transparent; padding: 6px; }
 QPushButton#button_sort:hover, QPushButton#button_menu:hover, QPushButton#button_keep:hover { background: $hover; }
+
+/* Document tab: the surround of the pages. */
+CPdfView#pdf_view { background: $surround; }
 
 /* Start page. */
 HomePage { background: $bg; }

@@ -247,6 +247,20 @@ TEST_F(HomePageTest, Screenshots)
                                                                             QString::fromLatin1(mode))));
         }
     }
+    // The German cards, whose long titles meet the NEW badges.
+    const QString language = TRApplication::CurrentLanguage();
+    ASSERT_TRUE(TRApplication::SetCurrentLanguage(QStringLiteral("German")));
+    for (const char *skin : {"Light", "Dark"}) {
+        TRApplication::SetCurrentSkin(QString::fromLatin1(skin));
+        HomePage page;
+        page.resize(1180, 860);
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        QTest::qWait(50);
+        EXPECT_TRUE(page.grab().toImage().save(
+            dir + QStringLiteral("/home-%1-german.png").arg(QString::fromLatin1(skin).toLower())));
+    }
+    TRApplication::SetCurrentLanguage(language);
     TRApplication::SetCurrentSkin(before);
 }
 

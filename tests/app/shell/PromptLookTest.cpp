@@ -232,5 +232,8 @@ TEST(PromptLook, DocumentTabTextsAreGermanUnderGerman)
             EXPECT_TRUE(shown.contains(text)) << text.toStdString() << " in " << shown.join(" | ").toStdString();
         for (const QString &text : c.english)
             EXPECT_FALSE(shown.contains(text)) << text.toStdString();
+        widget->resize(widget->sizeHint().expandedTo(QSize(420, 120)));
+        EXPECT_TRUE(widget->grab().save(outputDir() + QStringLiteral("/german-%1.png")
+                                                          .arg(QString::fromLatin1(c.name).replace(' ', '-'))));
     }
 }

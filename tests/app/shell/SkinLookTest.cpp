@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QHash>
@@ -70,6 +71,9 @@ TEST(SkinLook, FileDialogHeadersAreReadableInBothSkins)
                 header = candidate;
         ASSERT_NE(header, nullptr);
         const QImage shot = header->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QString dir = QStringLiteral(TAVRIN_TEST_OUTPUT) + QStringLiteral("/prompts");
+        QDir().mkpath(dir);
+        EXPECT_TRUE(dialog.grab().save(dir + QStringLiteral("/file-dialog-%1.png").arg(QString::fromLatin1(skin).toLower())));
         QHash<QRgb, int> counts;
         for (int y = 0; y < shot.height(); ++y)
             for (int x = 0; x < shot.width(); ++x)

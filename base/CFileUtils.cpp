@@ -414,6 +414,9 @@ QString CFileUtils::FormatFileSize(qint64 bytes)
         value /= 1024.0;
         ++index;
     }
+    // A byte count is whole: only the larger units get decimals.
+    if (index == 0)
+        return QStringLiteral("%1 B").arg(bytes);
     return QStringLiteral("%1 %2").arg(value, 0, 'f', 2).arg(QLatin1String(units[index]));
 }
 

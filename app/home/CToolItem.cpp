@@ -1,7 +1,16 @@
 #include "CToolItem.h"
 
+#include "CElidedLabel.h"
+
 #include <QGridLayout>
 #include <QLabel>
+
+#include <algorithm>
+
+namespace {
+constexpr int kBadgeLeft = 178;
+constexpr int kBadgeGap = 6;
+} // namespace
 
 CToolItem::CToolItem(const QString &name, QWidget *parent)
     : QPushButton(parent)
@@ -24,7 +33,8 @@ void CToolItem::InitView(const QString &name)
     m_icon->setFixedSize(32, 32);
     layout->addWidget(m_icon, 0, 0, Qt::AlignCenter);
 
-    m_title = new QLabel(this);
+    // Long (translated) titles are elided rather than run under the badge or off the card.
+    m_title = new CElidedLabel(this);
     m_title->setObjectName(QStringLiteral("label_title"));
     layout->addWidget(m_title, 0, 1);
     // The title takes the room the icon leaves.
@@ -42,8 +52,16 @@ void CToolItem::InitView(const QString &name)
     m_new->setObjectName(QStringLiteral("label_new"));
     m_new->setFixedSize(47, 20);
     m_new->setAlignment(Qt::AlignCenter);
-    m_new->move(178, 8);
+    m_new->move(kBadgeLeft, 8);
     m_new->hide();
+}
+
+void CToolItem::KeepTitleClearOfBadge()
+{
+    // The title's column ends at the card's right margin; the badge takes its right part.
+    const int titleRight = width() - layout()->contentsMargins().right();
+    const int room = m_new->isHidden() ? 0 : std::max(0, titleRight - kBadgeLeft + kBadgeGap);
+    m_title->setContentsMargins(0, 0, room, 0);
 }
 
 void CToolItem::InitConnect() {}
@@ -51,12 +69,14 @@ void CToolItem::InitConnect() {}
 void CToolItem::SetItemText(const QString &title, const QString &text)
 {
     m_title->setText(title);
+    m_title->setToolTip(title);
     m_text->setText(text);
 }
 
 void CToolItem::SetNewVisible(bool visible)
 {
     m_new->setVisible(visible);
+    KeepTitleClearOfBadge();
 }
 
 bool CToolItem::IsNewVisible() const

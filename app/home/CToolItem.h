@@ -21,10 +21,14 @@ public:
 
     QString title() const;
     QString description() const;
+    // The title and badge labels, for layout checks.
+    QLabel *titleLabel() const { return m_title; }
+    QLabel *badgeLabel() const { return m_new; }
 
 private:
     void InitView(const QString &name);
     void InitConnect();
+    void KeepTitleClearOfBadge();
 
     QLabel *m_icon = nullptr;
     QLabel *m_title = nullptr;

@@ -26,8 +26,10 @@ namespace {
 constexpr int kTabTop = 6;
 constexpr int kTabBottom = 39;
 constexpr int kTabGap = 8;
-constexpr int kMinTabWidth = 40;
+// Room for a few characters of the label beside the close button.
+constexpr int kMinTabWidth = 80;
 constexpr int kMaxTabWidth = 200;
+constexpr int kNarrowText = 80;
 constexpr int kAddButtonRoom = 39;
 constexpr int kBubbleDelayMs = 1500;
 
@@ -192,6 +194,8 @@ void CTabBar::SetCurrentIndexText(int index, const QString &text)
     if (!validIndex(index))
         return;
     m_tabs[index].text = text;
+    if (index == m_hoverIndex)
+        setToolTip(text);
     update();
     m_tabList->UpdateTabItem(index, text);
 }
@@ -500,6 +504,8 @@ void CTabBar::setHoverIndex(int index)
     if (index == m_hoverIndex)
         return;
     m_hoverIndex = index;
+    // The full label, however much of it the tab shows.
+    setToolTip(validIndex(index) ? m_tabs.at(index).text : QString());
     update();
     ShowBubbleTip(index);
     ShowCloseButton(index);
@@ -739,14 +745,29 @@ void CTabBar::drawTabShapeEx(QPainter &painter, const QRect &rect, ShapeTabState
 
 void CTabBar::drawTabText(QPainter &painter, const STab &tab, ShapeTabState state) const
 {
-    const QRect area(QPoint(tab.rect.left() + 10, tab.rect.top()), QPoint(tab.rect.right() - 18, tab.rect.bottom() - 6));
-    const QString text = tab.dirty ? tab.text + QStringLiteral(" *") : tab.text;
     painter.save();
     painter.setFont(font());
     painter.setPen(state == ShapeNormal ? m_normalTextColor : m_hoverTextColor);
-    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
-                     fontMetrics().elidedText(text, Qt::ElideMiddle, area.width()));
+    painter.drawText(textRect(tab.rect), Qt::AlignLeft | Qt::AlignVCenter, elidedText(tab));
     painter.restore();
+}
+
+QRect CTabBar::textRect(const QRect &tabRect)
+{
+    return QRect(QPoint(tabRect.left() + 10, tabRect.top()), QPoint(tabRect.right() - 18, tabRect.bottom() - 6));
+}
+
+QString CTabBar::elidedText(const STab &tab) const
+{
+    const QString text = tab.dirty ? tab.text + QStringLiteral(" *") : tab.text;
+    const int width = textRect(tab.rect).width();
+    // A narrow tab keeps the label's start, which tells documents apart best.
+    return fontMetrics().elidedText(text, width < kNarrowText ? Qt::ElideRight : Qt::ElideMiddle, width);
+}
+
+QString CTabBar::shownText(int index) const
+{
+    return validIndex(index) ? elidedText(m_tabs.at(index)) : QString();
 }
 
 void CTabBar::drawTabCloseButton(QPainter &painter, const QRect &rect) const

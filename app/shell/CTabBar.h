@@ -65,6 +65,8 @@ public:
     // The plain label.
     QString tabText(int index) const;
     QRect tabRect(int index) const;
+    // The label as the tab paints it, elided to the tab's width.
+    QString shownText(int index) const;
     int tabAt(const QPoint &pos) const;
     int indexAtPos(const QPoint &pos) const;
     bool validIndex(int index) const;
@@ -135,6 +137,8 @@ private:
     void showBubbleNow();
     void drawTabShapeEx(QPainter &painter, const QRect &rect, ShapeTabState state) const;
     void drawTabText(QPainter &painter, const STab &tab, ShapeTabState state) const;
+    static QRect textRect(const QRect &tabRect);
+    QString elidedText(const STab &tab) const;
     void drawTabCloseButton(QPainter &painter, const QRect &rect) const;
     void drawSeparator(QPainter &painter, int x, int top, int bottom) const;
 

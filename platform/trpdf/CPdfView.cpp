@@ -10,12 +10,15 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
+// The surround without a skin; a skin sets it as the view's background.
 const QColor kBackground(0xE8, 0xE9, 0xEB);
 const QColor kPageFrame(0xC4, 0xC6, 0xCA);
 const QColor kPlaceholderText(0xB0, 0xB3, 0xB8);
@@ -372,6 +375,11 @@ void CPdfView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
     painter.fillRect(event->rect(), kBackground);
+    // A skin's background rule on the view, drawn over the default.
+    QStyleOption surround;
+    surround.initFrom(this);
+    surround.rect = viewport()->rect();
+    style()->drawPrimitive(QStyle::PE_Widget, &surround, &painter, this);
     const QRect visible = VisibleContent();
     const QPair<int, int> range = m_layout.PagesIn(visible.top(), visible.bottom() + 1);
     if (range.first < 0)

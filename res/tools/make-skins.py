@@ -15,7 +15,7 @@ COLOURS = {
                   shadow_off="rgba(0, 0, 0, 28)", edit="#FFFFFF", select="#DCE5FD", danger="#E5484D",
                   ok="#20A464", tip="#222328", tip_text="#FFFFFF",
                   list_bg="#FFFFFF", list_border="none", list_text="#1A1B1F", list_hover="rgba(0,0,0,15)",
-                  list_pressed="rgba(0,0,0,25)", list_inactive="rgba(0,0,0,15)"),
+                  list_pressed="rgba(0,0,0,25)", list_inactive="rgba(0,0,0,15)", surround="#E8E9EB"),
     "dark": dict(bg="#1E1F24", panel="#28292E", panel2="#232429", line="#3A3B41", deep="#F2F3F5",
                  text="#D8DADF", grey="#8F929B", dis="#5A5C63", accent="#6E8FFF", accent_hover="#7F9CFF",
                  accent_pressed="#5A7BEB", hover="#33353B", pressed="#3D3F46", title="#1E1F24",
@@ -24,7 +24,7 @@ COLOURS = {
                  ok="#3CC480", tip="#F2F3F5", tip_text="#1E1F24",
                  list_bg="#28292E", list_border="1px solid #35363E", list_text="rgba(255,255,255,245)",
                  list_hover="rgba(255,255,255,25)", list_pressed="rgba(255,255,255,40)",
-                 list_inactive="rgba(255,255,255,40)"),
+                 list_inactive="rgba(255,255,255,40)", surround="#16171B"),
 }
 
 # The document tab bar: its fills, label and separator colours and its close button.
@@ -149,6 +149,18 @@ QPushButton#button_cancel { color: $text; background: $bg; border: 1px solid $li
 QPushButton#button_cancel:hover { background: $hover; }
 QCheckBox#chk_box { color: $grey; }
 
+/* The widget-based file dialog: its lists and headers take the skin, not the style's light palette. */
+QFileDialog QAbstractItemView {
+    color: $text; background: $edit; border: 1px solid $line; outline: 0px;
+    selection-background-color: $select; selection-color: $deep;
+}
+QFileDialog QHeaderView { background: $panel; border: none; }
+QFileDialog QHeaderView::section {
+    color: $text; background: $panel; border: none; border-right: 1px solid $line; border-bottom: 1px solid $line; padding: 4px 6px;
+}
+QFileDialog QToolButton { color: $text; background: transparent; border: none; border-radius: 4px; padding: 2px; }
+QFileDialog QToolButton:hover { background: $hover; }
+
 /* Bubbles and popups. */
 BubbleWidget { qproperty-bubbleColor: $bg; qproperty-shadowColor: $shadow; }
 CShadowWidget { qproperty-shadowColor: $shadow; }
@@ -246,6 +258,9 @@ QLabel#label_auto, QLabel#label_light, QLabel#label_dark { background: transpare
 QPushButton#button_sort, QPushButton#button_menu, QPushButton#button_keep { border: none; border-radius: 6px; background: transparent; padding: 6px; }
 QPushButton#button_sort:hover, QPushButton#button_menu:hover, QPushButton#button_keep:hover { background: $hover; }
 
+/* Document tab: the surround of the pages. */
+CPdfView#pdf_view { background: $surround; }
+
 /* Start page. */
 HomePage { background: $bg; }
 QWidget#widget_panel { background: $panel; border: none; border-right: 1px solid $line; }
@@ -275,7 +290,8 @@ QPushButton#button_icon:disabled { image: url($res/main/home/button_icon_dis.png
 QPushButton#clear_button { image: url($res/main/home/clear_normal.png); }
 QPushButton#clear_button:disabled { image: url($res/main/home/clear_disable.png); }
 QPushButton#button_private { image: url($res/main/home/button_private.png); }
-HomePage QScrollArea, QWidget#widget_content, RecentPage, RecentPage QStackedWidget > QWidget { background: transparent; }
+/* Only a scroll area's content: the prompts' panels are named widget_content too. */
+HomePage QScrollArea, QWidget#qt_scrollarea_viewport > QWidget#widget_content, RecentPage, RecentPage QStackedWidget > QWidget { background: transparent; }
 HomePage QLabel#label_title { color: $deep; font-size: 14px; font-weight: bold; }
 HomePage QLabel#label_text { color: $grey; font-size: 12px; }
 HomePage QLabel#label_normal { color: $deep; font-size: 16px; font-weight: bold; }

@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the .ts sources of the program's translations (context "QObject").
+"""Writes the .ts sources of the program's translations.
 
-The English file carries the source texts only; each other language gives its
-texts in the tables below. Run from res/: python3 tools/make-translations.py
+Most texts are looked up in the context "QObject"; a class that translates with
+its own tr() looks them up under its class name, so CLASS_TEXTS repeats those
+texts under each such class. The English file carries the source texts only;
+each other language gives its texts in the tables below.
+Run from res/: python3 tools/make-translations.py
 """
 from xml.sax.saxutils import escape
 import os
@@ -229,24 +232,46 @@ TOOLS = {
 }
 
 
-def write(path, language, table, translated):
+# Classes whose tr() looks texts up under their own name, with the texts they translate;
+# the translations come from the module's table.
+CLASS_TEXTS = {
+    "main": {
+        "CViewToolBar": ["Previous Page", "Next Page", "Zoom Out", "Zoom In", "Fit Width", "Fit Page",
+                         "Fit Height", "Width", "Page"],
+        "PswBox": ["Password", "Enter the password", "%1 is protected. Please enter a Document Open Password.",
+                   "Incorrect password. Please try again."],
+        "CSavePromptBox": ["Save", 'Do you want to save the changes to "%1"?', "Don't Save"],
+        "CRenameBox": ["Rename", "File name:", "The file name cannot be empty.", 'The file name cannot contain "/".',
+                       "The file might have been moved, damaged, or deleted.", "The file name is too long.",
+                       "The new name is the same as the old one.", "A file with this name already exists.",
+                       "The file could not be renamed: %1"],
+        "MainBox": ["Save As"],
+    },
+    "tools": {},
+}
+
+
+def write(path, language, table, classes, translated):
     lines = ['<?xml version="1.0" encoding="utf-8"?>', '<!DOCTYPE TS>',
-             '<TS version="2.1" language="%s" sourcelanguage="en">' % language,
-             '<context>', '    <name>QObject</name>']
-    for source in sorted(table):
-        lines.append('    <message>')
-        lines.append('        <source>%s</source>' % escape(source))
-        if translated:
-            lines.append('        <translation>%s</translation>' % escape(table[source]))
-        else:
-            lines.append('        <translation type="unfinished"></translation>')
-        lines.append('    </message>')
-    lines += ['</context>', '</TS>', '']
+             '<TS version="2.1" language="%s" sourcelanguage="en">' % language]
+    contexts = [("QObject", sorted(table))] + [(name, sorted(classes[name])) for name in sorted(classes)]
+    for context, sources in contexts:
+        lines += ['<context>', '    <name>%s</name>' % context]
+        for source in sources:
+            lines.append('    <message>')
+            lines.append('        <source>%s</source>' % escape(source))
+            if translated:
+                lines.append('        <translation>%s</translation>' % escape(table[source]))
+            else:
+                lines.append('        <translation type="unfinished"></translation>')
+            lines.append('    </message>')
+        lines.append('</context>')
+    lines += ['</TS>', '']
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as f:
         f.write("\n".join(lines))
 
 
 for module, table in (("main", MAIN), ("tools", TOOLS)):
-    write("translations/%s/English.ts" % module, "en_US", table, False)
-    write("translations/%s/German.ts" % module, "de_DE", table, True)
+    write("translations/%s/English.ts" % module, "en_US", table, CLASS_TEXTS[module], False)
+    write("translations/%s/German.ts" % module, "de_DE", table, CLASS_TEXTS[module], True)

@@ -38,8 +38,9 @@ TEST(CFileUtils, FormatFileSize)
         qint64 bytes;
         const char* text;
     } cases[] = {
-        {0, "0.00 B"},
-        {1023, "1023.00 B"},
+        {0, "0 B"},
+        {335, "335 B"},
+        {1023, "1023 B"},
         {1024, "1.00 KB"},
         {1536, "1.50 KB"},
         {1048575, "1024.00 KB"},
@@ -47,7 +48,7 @@ TEST(CFileUtils, FormatFileSize)
         {5LL * 1024 * 1024 * 1024, "5.00 GB"},
         {1024LL * 1024 * 1024 * 1024, "1.00 TB"},
         {2048LL * 1024 * 1024 * 1024 * 1024, "2048.00 TB"},
-        {-5, "-5.00 B"},
+        {-5, "-5 B"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CFileUtils::FormatFileSize(c.bytes), QLatin1String(c.text)) << c.bytes;
@@ -464,7 +465,7 @@ TEST_F(CFileUtilsTest, ReadAndWriteFileData)
     CFileUtils::WriteFileData(path(QStringLiteral("no/dir/x.txt")), QStringLiteral("x"));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("no/dir/x.txt"))));
 
-    EXPECT_EQ(CFileUtils::GetFileSize(file), QStringLiteral("12.00 B"));
+    EXPECT_EQ(CFileUtils::GetFileSize(file), QStringLiteral("12 B"));
     EXPECT_EQ(CFileUtils::GetFileSize(path(QStringLiteral("missing"))), QString());
 }
 

@@ -856,4 +856,123 @@
         <translation>Verkleinern</translation>
     </message>
 </context>
+<context>
+    <name>CRenameBox</name>
+    <message>
+        <source>A file with this name already exists.</source>
+        <translation>Eine Datei mit diesem Namen existiert bereits.</translation>
+    </message>
+    <message>
+        <source>File name:</source>
+        <translation>Dateiname:</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Umbenennen</translation>
+    </message>
+    <message>
+        <source>The file could not be renamed: %1</source>
+        <translation>Die Datei konnte nicht umbenannt werden: %1</translation>
+    </message>
+    <message>
+        <source>The file might have been moved, damaged, or deleted.</source>
+        <translation>Die Datei wurde möglicherweise verschoben, beschädigt oder gelöscht.</translation>
+    </message>
+    <message>
+        <source>The file name cannot be empty.</source>
+        <translation>Der Dateiname darf nicht leer sein.</translation>
+    </message>
+    <message>
+        <source>The file name cannot contain "/".</source>
+        <translation>Der Dateiname darf kein „/“ enthalten.</translation>
+    </message>
+    <message>
+        <source>The file name is too long.</source>
+        <translation>Der Dateiname ist zu lang.</translation>
+    </message>
+    <message>
+        <source>The new name is the same as the old one.</source>
+        <translation>Der neue Name ist derselbe wie der alte.</translation>
+    </message>
+</context>
+<context>
+    <name>CSavePromptBox</name>
+    <message>
+        <source>Do you want to save the changes to "%1"?</source>
+        <translation>Möchten Sie die Änderungen an „%1“ speichern?</translation>
+    </message>
+    <message>
+        <source>Don't Save</source>
+        <translation>Nicht speichern</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+</context>
+<context>
+    <name>CViewToolBar</name>
+    <message>
+        <source>Fit Height</source>
+        <translation>Seitenhöhe</translation>
+    </message>
+    <message>
+        <source>Fit Page</source>
+        <translation>Ganze Seite</translation>
+    </message>
+    <message>
+        <source>Fit Width</source>
+        <translation>Seitenbreite</translation>
+    </message>
+    <message>
+        <source>Next Page</source>
+        <translation>Nächste Seite</translation>
+    </message>
+    <message>
+        <source>Page</source>
+        <translation>Seite</translation>
+    </message>
+    <message>
+        <source>Previous Page</source>
+        <translation>Vorherige Seite</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Breite</translation>
+    </message>
+    <message>
+        <source>Zoom In</source>
+        <translation>Vergrößern</translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation>Verkleinern</translation>
+    </message>
+</context>
+<context>
+    <name>MainBox</name>
+    <message>
+        <source>Save As</source>
+        <translation>Speichern unter</translation>
+    </message>
+</context>
+<context>
+    <name>PswBox</name>
+    <message>
+        <source>%1 is protected. Please enter a Document Open Password.</source>
+        <translation>%1 ist geschützt. Bitte geben Sie das Kennwort zum Öffnen des Dokuments ein.</translation>
+    </message>
+    <message>
+        <source>Enter the password</source>
+        <translation>Kennwort eingeben</translation>
+    </message>
+    <message>
+        <source>Incorrect password. Please try again.</source>
+        <translation>Falsches Kennwort. Bitte versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Kennwort</translation>
+    </message>
+</context>
 </TS>

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -178,6 +180,41 @@ TEST_F(HomePageTest, OpenRequestsReachTheShellWithItsAnswer)
     EXPECT_EQ(page.GetRecentFileList().size(), 1) << "an answered failure keeps the entry";
 }
 
+// The title's painted text ends before the NEW badge, however long the (translated) title.
+TEST_F(HomePageTest, CardTitlesStayClearOfTheNewBadge)
+{
+    HomePage page; // the start page's title rules
+    page.resize(1180, 860);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    for (const char *title : {"Stapelverarbeitung", "PDF komprimieren", "Batch Process", "Edit PDF"}) {
+        for (const bool badge : {true, false}) {
+            SCOPED_TRACE(std::string(title) + (badge ? " with badge" : ""));
+            CToolItem card(QStringLiteral("tool_batch"), page.ui().tools.first()->parentWidget());
+            card.SetItemText(QString::fromUtf8(title), QStringLiteral("Batch convert PDFs"));
+            card.SetNewVisible(badge);
+            card.show();
+            card.layout()->activate();
+            QLabel *label = card.titleLabel();
+            // The label's own painting only: its text on a clear image.
+            QImage text(label->size(), QImage::Format_ARGB32);
+            text.fill(Qt::transparent);
+            label->render(&text, QPoint(), QRegion(), QWidget::DrawChildren);
+            int right = -1;
+            for (int y = 0; y < text.height(); ++y)
+                for (int x = 0; x < text.width(); ++x)
+                    if (qAlpha(text.pixel(x, y)) > 0)
+                        right = std::max(right, x);
+            ASSERT_GE(right, 0) << "the title paints something";
+            const int textRight = label->mapTo(&card, QPoint(right, 0)).x();
+            const int limit = badge ? card.badgeLabel()->geometry().left() : card.width() - 16;
+            EXPECT_LT(textRight, limit);
+            EXPECT_EQ(card.title(), QString::fromUtf8(title));
+            EXPECT_EQ(label->toolTip(), QString::fromUtf8(title));
+        }
+    }
+}
+
 TEST_F(HomePageTest, Screenshots)
 {
     const int now = int(QDateTime::currentSecsSinceEpoch());
@@ -210,6 +247,20 @@ TEST_F(HomePageTest, Screenshots)
                                                                             QString::fromLatin1(mode))));
         }
     }
+    // The German cards, whose long titles meet the NEW badges.
+    const QString language = TRApplication::CurrentLanguage();
+    ASSERT_TRUE(TRApplication::SetCurrentLanguage(QStringLiteral("German")));
+    for (const char *skin : {"Light", "Dark"}) {
+        TRApplication::SetCurrentSkin(QString::fromLatin1(skin));
+        HomePage page;
+        page.resize(1180, 860);
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        QTest::qWait(50);
+        EXPECT_TRUE(page.grab().toImage().save(
+            dir + QStringLiteral("/home-%1-german.png").arg(QString::fromLatin1(skin).toLower())));
+    }
+    TRApplication::SetCurrentLanguage(language);
     TRApplication::SetCurrentSkin(before);
 }
 

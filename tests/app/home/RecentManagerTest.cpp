@@ -166,7 +166,7 @@ TEST_F(RecentStoreTest, EntriesReadBackWithTheViewDefaults)
         EXPECT_TRUE(view.value(QStringLiteral("thumbnail")).value<QImage>().isNull());
     }
     EXPECT_EQ(store->GetRecentInfoByIndex(0).value(QStringLiteral("fileName")).toString(), QStringLiteral("a.b"));
-    EXPECT_EQ(store->GetRecentInfoByIndex(1).value(QStringLiteral("fileSize")).toString(), QStringLiteral("0.00 B"));
+    EXPECT_EQ(store->GetRecentInfoByIndex(1).value(QStringLiteral("fileSize")).toString(), QStringLiteral("0 B"));
     EXPECT_TRUE(store->GetRecentInfoByIndex(2).isEmpty());
     EXPECT_TRUE(store->GetRecentInfoByIndex(-1).isEmpty());
 }

@@ -101,7 +101,7 @@ TEST(TabBar, LayoutOfAThousandPixelBar)
         int width;
     };
     for (const Case c : {Case{1, 200}, Case{2, 200}, Case{3, 200}, Case{4, 200}, Case{5, 184}, Case{10, 88},
-                         Case{20, 40}, Case{30, 40}}) {
+                         Case{20, 80}, Case{30, 80}}) {
         SCOPED_TRACE(c.tabs);
         Bar b(0);
         QSignalSpy widthChanged(&b.bar, &CTabBar::SignalItemWidthChanged);
@@ -115,7 +115,37 @@ TEST(TabBar, LayoutOfAThousandPixelBar)
         ASSERT_EQ(widthChanged.count(), c.tabs);
         const int lastRight = b.bar.tabRect(c.tabs - 1).right();
         EXPECT_EQ(widthChanged.last().at(0).toPoint(), QPoint(lastRight, 0));
-        EXPECT_EQ(lastRight >= 1000, c.tabs == 30); // only 30 tabs run past the edge
+        EXPECT_EQ(lastRight >= 1000, c.tabs >= 20); // at the least width the later tabs run past the edge
+    }
+}
+
+TEST(TabBar, CrowdedTabsKeepSomeOfTheirLabelAndTipTheWholeOne)
+{
+    const QString label = QStringLiteral("Quarterly report 2026");
+    for (const int count : {12, 20, 25, 40}) {
+        SCOPED_TRACE(count);
+        Bar b(0);
+        QFont font = b.bar.font();
+        font.setPixelSize(12); // the skins' size
+        b.bar.setFont(font);
+        for (int i = 0; i < count; ++i) {
+            b.pages.push_back(std::make_unique<QWidget>());
+            b.bar.AddTab(label, i == 1, b.pages.back().get(), false);
+        }
+        for (int i = 0; i < count; ++i) {
+            QString shown = b.bar.shownText(i);
+            EXPECT_GE(shown.remove(QChar(0x2026)).trimmed().size(), 3) << i << " " << b.bar.shownText(i).toStdString();
+        }
+        b.bar.show();
+        hover(&b.bar, b.centre(1));
+        EXPECT_EQ(b.bar.toolTip(), label); // the plain label, without the unsaved mark
+        b.bar.SetCurrentIndexText(1, QStringLiteral("Renamed"));
+        EXPECT_EQ(b.bar.toolTip(), QStringLiteral("Renamed"));
+        hover(&b.bar, b.centre(0));
+        EXPECT_EQ(b.bar.toolTip(), label);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&b.bar, &leave);
+        EXPECT_TRUE(b.bar.toolTip().isEmpty());
     }
 }
 

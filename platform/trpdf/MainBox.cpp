@@ -394,6 +394,15 @@ void MainBox::Rename()
     emit SignalDocumentRename(old, m_path);
 }
 
+void MainBox::FileRenamed(const QString &newPath)
+{
+    if (m_temp || newPath.isEmpty() || newPath == m_path)
+        return;
+    const QString old = m_path;
+    m_path = newPath;
+    emit SignalDocumentRename(old, m_path);
+}
+
 void MainBox::SetFullScreen(bool on)
 {
     if (titleBarHidden == on)

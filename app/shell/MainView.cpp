@@ -626,8 +626,15 @@ void MainView::FollowRenamedFile(const QString &oldPath, const QString &newPath)
     const QString gone = RenamedFromLocation(oldPath);
     for (int i = 0; i < TabCount(); ++i) {
         auto *box = qobject_cast<MainBox *>(m_tabBar->tabinfoByIndex(i).widget);
-        if (box && !box->isTempDoc() && RenamedFromLocation(box->GetDocumentFilePath()) == gone)
-            box->FileRenamed(newPath);
+        if (!box || box->isTempDoc() || RenamedFromLocation(box->GetDocumentFilePath()) != gone)
+            continue;
+        // The tab need not be the current one, so it is named here by its index.
+        box->FileRenamed(newPath);
+        m_tabBar->SetCurrentIndexText(i, QFileInfo(newPath).completeBaseName());
+        if (i == m_tabBar->currentIndex()) {
+            setWindowTitle(m_tabBar->tabText(i));
+            UpdateWindowDirtyState();
+        }
     }
 }
 
@@ -766,15 +773,12 @@ void MainView::SlotDocumentOpenAttachment(const QString &strPath)
 
 void MainView::SlotDocumentRename(const QString &strOld, const QString &strNew)
 {
-    auto *page = qobject_cast<QWidget *>(sender());
-    if (!page || !m_tabBar)
+    if (!qobject_cast<QWidget *>(sender()) || !m_tabBar)
         return;
-    // The renamed document need not be the current tab (a rename from the recent files).
-    int index = m_tabBar->indexOfTabWidget(page);
-    if (index < 0)
-        index = m_tabBar->currentIndex();
+    const int index = m_tabBar->currentIndex();
     m_tabBar->SetCurrentIndexText(index, QFileInfo(strNew).completeBaseName());
-    if (index >= 0 && index == m_tabBar->currentIndex()) {
+    // The title shows the current tab's name: it follows too.
+    if (index >= 0) {
         setWindowTitle(m_tabBar->tabText(index));
         UpdateWindowDirtyState();
     }

@@ -396,11 +396,8 @@ void MainBox::Rename()
 
 void MainBox::FileRenamed(const QString &newPath)
 {
-    if (m_temp || newPath.isEmpty() || newPath == m_path)
-        return;
-    const QString old = m_path;
-    m_path = newPath;
-    emit SignalDocumentRename(old, m_path);
+    if (!m_temp && !newPath.isEmpty())
+        m_path = newPath;
 }
 
 void MainBox::SetFullScreen(bool on)

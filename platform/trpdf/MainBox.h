@@ -65,8 +65,8 @@ public:
     // file; false when the engine could not write it.
     bool SaveDocumentAs(const QString &path);
 
-    // The document's file was renamed on disk by someone else than this tab: saves go to
-    // the new path from now on, and the rename is reported like the tab's own.
+    // The document's file was renamed on disk outside this tab: saves go to the new path
+    // from now on. Nothing is emitted; the caller names the tab.
     void FileRenamed(const QString &newPath);
 
     // The next close asks nothing and saves nothing, also when a save prompt is already up

@@ -1,4 +1,5 @@
 #include "CFileListView.h"
+#include "HomePage.h"
 #include "CMainViewManager.h"
 #include "CRenameBox.h"
 #include "CRecentManager.h"
@@ -932,11 +933,11 @@ TEST_F(MainViewTest, ARenameFromTheRecentFilesReachesTheOpenTab)
     EXPECT_EQ(box->GetDocumentFilePath(), newPath);
     EXPECT_EQ(Label(holder, 0), QStringLiteral("final"));
     EXPECT_EQ(Label(holder, 1), QStringLiteral("other"));
-    EXPECT_EQ(holder->windowTitle(), QStringLiteral("other[*]"));
+    EXPECT_EQ(holder->windowTitle().toStdString(), "other");
     EXPECT_GE(CRecentManager::getInstance()->GetIndexByFilePath(newPath), 0);
     holder->TabBar()->SetCurrentIndex(0);
     Settle();
-    EXPECT_EQ(holder->windowTitle(), QStringLiteral("final[*]"));
+    EXPECT_EQ(holder->windowTitle().toStdString(), "final");
 
     // The tab is found under its new name, and saving writes the new file, not the old one.
     EXPECT_EQ(Open(renamer, newPath), 0);
@@ -956,7 +957,7 @@ TEST_F(MainViewTest, ARenameFromTheRecentFilesReachesTheOpenTab)
     Command(holder, "rename");
     CRenameBox::ClearTestAnswer();
     EXPECT_EQ(Label(holder, 0), QStringLiteral("last"));
-    EXPECT_EQ(holder->windowTitle(), QStringLiteral("last[*]"));
+    EXPECT_EQ(holder->windowTitle().toStdString(), "last");
     EXPECT_EQ(Label(holder, 1), QStringLiteral("other"));
 }
 

@@ -84,9 +84,11 @@ TEST_F(PswBoxWindowTest, AWrongPasswordKeepsThePromptInPlaceWithItsWholeMessage)
     QPoint afterTwo;
     WhileShown(box, [&] {
         first = SettledPosition(box);
+
         auto *edit = box.findChild<QLineEdit *>(QStringLiteral("edit_psw"));
         auto *ok = box.findChild<QPushButton *>(QStringLiteral("button_ok"));
         ASSERT_TRUE(edit && ok);
+        EXPECT_EQ(QApplication::focusWidget(), edit);
         edit->setText(QStringLiteral("wrong"));
         QTest::mouseClick(ok, Qt::LeftButton);
         afterOne = SettledPosition(box);
@@ -129,8 +131,8 @@ TEST_F(CRenameBoxWindowTest, TypedKeysGoToTheNameField)
         if (auto *edit = box.findChild<QLineEdit *>(QStringLiteral("edit_rename")))
             typed = edit->text();
     });
-    EXPECT_EQ(focused, QStringLiteral("edit_rename"));
-    EXPECT_EQ(typed, QStringLiteral("final"));
+    EXPECT_EQ(focused.toStdString(), "edit_rename");
+    EXPECT_EQ(typed.toStdString(), "final");
 }
 
 } // namespace

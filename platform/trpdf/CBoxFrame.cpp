@@ -6,10 +6,10 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QScreen>
-#include <QLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 CBoxFrame CBoxFrame::Build(QWKDialog *dialog, const QString &title)
@@ -88,7 +88,8 @@ void CBoxFrame::PrepareToShow() const
         return;
     FitHeight();
     // The place is given before the native window exists: a window made at (0, 0) and
-    // moved while it is mapped may be put back there by the window manager.
+    // moved only as it maps (the dialog's own centring) is at times put back there by the
+    // window manager.
     QWidget *owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
     QScreen *screen = owner ? owner->screen() : QGuiApplication::screenAt(QCursor::pos());
     if (!screen)

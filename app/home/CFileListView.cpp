@@ -221,8 +221,11 @@ void CFileListView::SlotClickedRename(const QModelIndex &index)
     CRenameBox box(this);
     box.ShowMask(window(), false);
     box.SetNewName(path);
-    if (box.exec() == QDialog::Accepted && source.isValid())
+    if (box.exec() != QDialog::Accepted)
+        return;
+    if (source.isValid())
         listModel()->RenameFileItem(source, box.newPath);
+    emit SignalFileRenamed(path, box.newPath);
 }
 
 void CFileListView::SlotClickedFinder(const QModelIndex &index)

@@ -65,6 +65,8 @@ public:
 
 signals:
     void SignalOpenFile(int &nRet, const QVariantMap &mapInfo, bool bTips);
+    // The file of an entry was renamed on disk (the entry follows already).
+    void SignalFileRenamed(const QString &oldPath, const QString &newPath);
 
 public slots:
     void SlotClickedMore(const QModelIndex &index);

@@ -84,6 +84,7 @@ void HomePage::InitConnect()
     connect(m_ui.recentPage, &RecentPage::SignalClickedPrivate, this, &HomePage::SlotPrivateClicked);
     connect(m_ui.recentPage, &RecentPage::SignalClickedOpen, this, &HomePage::SignalClickedOpen);
     connect(m_ui.recentPage, &RecentPage::SignalOpenFile, this, &HomePage::SignalOpenFile);
+    connect(m_ui.recentPage, &RecentPage::SignalFileRenamed, this, &HomePage::SignalFileRenamed);
     connect(CSettingManager::getInstance(), &CSettingManager::SignalPrivateChanged, this,
             &HomePage::SlotPrivateChanged, Qt::QueuedConnection);
 }

@@ -31,6 +31,8 @@ signals:
     void SignalClickedTool(int index);
     void SignalCreateBlankPDF();
     void SignalOpenFile(int &nRet, const QVariantMap &mapInfo, bool bTips);
+    // A recent file was renamed on disk from the list.
+    void SignalFileRenamed(const QString &oldPath, const QString &newPath);
 
 public slots:
     void SlotToolClicked();

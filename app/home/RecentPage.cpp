@@ -47,6 +47,7 @@ void RecentPage::InitConnect()
     connect(m_ui.buttonPrivate, &QPushButton::clicked, this, &RecentPage::SignalClickedPrivate);
     connect(m_ui.buttonOpen, &QPushButton::clicked, this, &RecentPage::SignalClickedOpen);
     connect(m_ui.listView, &CFileListView::SignalOpenFile, this, &RecentPage::SignalOpenFile);
+    connect(m_ui.listView, &CFileListView::SignalFileRenamed, this, &RecentPage::SignalFileRenamed);
     connect(m_group, QOverload<QAbstractButton *>::of(&QButtonGroup::buttonClicked), this,
             &RecentPage::SlotModeButtonClicked);
 }

@@ -31,6 +31,7 @@ signals:
     void SignalClickedOpen();
     void SignalClickedPrivate();
     void SignalOpenFile(int &nRet, const QVariantMap &mapInfo, bool bTips);
+    void SignalFileRenamed(const QString &oldPath, const QString &newPath);
 
 public slots:
     void SlotModeButtonClicked(QAbstractButton *button);

@@ -157,6 +157,14 @@ bool CMainViewManager::OpenExistDocument(const QString &path, const QVariantMap 
     return false;
 }
 
+void CMainViewManager::FollowRenamedFile(const QString &oldPath, const QString &newPath)
+{
+    for (QWidget *window : qAsConst(m_listView)) {
+        if (auto *view = qobject_cast<MainView *>(window))
+            view->FollowRenamedFile(oldPath, newPath);
+    }
+}
+
 void CMainViewManager::OpenToolBox(const QString &path, const QString &psw, const QVariant &operate)
 {
     if (!m_pToolBox) {

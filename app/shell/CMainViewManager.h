@@ -35,6 +35,8 @@ public:
     void MonitorSemaphoreWrite(const QString &key);
     void OperateCommandLine(const QStringList &args);
     bool OpenExistDocument(const QString &path, const QVariantMap &options);
+    // A document file was renamed outside its tab: every tab that shows it takes the new path.
+    void FollowRenamedFile(const QString &oldPath, const QString &newPath);
     void OpenToolBox(const QString &path, const QString &psw, const QVariant &operate);
 
     ToolBox *CurrentToolBox() const { return m_pToolBox; }

@@ -158,6 +158,15 @@ bool WriteDesktopLauncher(const QString &linkPath, const QString &title, const Q
 
 bool s_launcherChecked = false;
 
+// The old name of a renamed file no longer exists, so it is compared through its folder,
+// which still does: two spellings of one folder give the same location.
+QString RenamedFromLocation(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? info.absoluteFilePath() : folder + QLatin1Char('/') + info.fileName();
+}
+
 } // namespace
 
 MainView::MainView(QWidget *parent) : TRMainWindow(parent)
@@ -271,6 +280,9 @@ void MainView::InitHomePage()
     connect(m_home, &HomePage::SignalCreateBlankPDF, this, &MainView::SlotCreateBlankPDF);
     connect(m_home, &HomePage::SignalClickedOpen, this, &MainView::SlotTabClickedAdd);
     connect(m_home, &HomePage::SignalOpenFile, this, &MainView::SlotOpenFile);
+    // Any window may show the renamed file: all of them are asked.
+    connect(m_home, &HomePage::SignalFileRenamed, CMainViewManager::getInstance(),
+            &CMainViewManager::FollowRenamedFile);
     AddPage(m_home);
 }
 
@@ -475,10 +487,17 @@ void MainView::loadWindowGeometry()
     if (geometry.isEmpty()) {
         resize(1280, 800);
         MoveToCenter();
+        KeepOnScreen();
     } else {
         restoreGeometry(geometry);
+        // The stored place may lie off today's screens (a screen unplugged, a window dragged
+        // half out): the normal geometry is brought onto one before any maximised state.
+        const bool restoredMaximized = windowState() & Qt::WindowMaximized;
+        if (restoredMaximized)
+            setWindowState(windowState() & ~Qt::WindowMaximized);
+        KeepOnScreen();
         // Applied when the window manager shows the window, not here.
-        if (maximized)
+        if (maximized || restoredMaximized)
             setWindowState(windowState() | Qt::WindowMaximized);
     }
     const QByteArray state = CSettingManager::GetRecordValue(QStringLiteral("Window_State")).toByteArray();
@@ -618,6 +637,25 @@ void MainView::SlotOpenFile(int &nRet, const QVariantMap &mapInfo, bool bTips)
     QTimer::singleShot(kLauncherCheckDelayMs, this, &MainView::SlotCheckDefaultLauncher);
 }
 
+void MainView::FollowRenamedFile(const QString &oldPath, const QString &newPath)
+{
+    if (oldPath.isEmpty() || newPath.isEmpty())
+        return;
+    const QString gone = RenamedFromLocation(oldPath);
+    for (int i = 0; i < TabCount(); ++i) {
+        auto *box = qobject_cast<MainBox *>(m_tabBar->tabinfoByIndex(i).widget);
+        if (!box || box->isTempDoc() || RenamedFromLocation(box->GetDocumentFilePath()) != gone)
+            continue;
+        // The tab need not be the current one, so it is named here by its index.
+        box->FileRenamed(newPath);
+        m_tabBar->SetCurrentIndexText(i, QFileInfo(newPath).completeBaseName());
+        if (i == m_tabBar->currentIndex()) {
+            setWindowTitle(m_tabBar->tabText(i));
+            UpdateWindowDirtyState();
+        }
+    }
+}
+
 bool MainView::OpenExistDocument(const QString &path, const QVariantMap &map)
 {
     for (int i = 0; i < TabCount(); ++i) {
@@ -755,7 +793,13 @@ void MainView::SlotDocumentRename(const QString &strOld, const QString &strNew)
 {
     if (!qobject_cast<QWidget *>(sender()) || !m_tabBar)
         return;
-    m_tabBar->SetCurrentIndexText(m_tabBar->currentIndex(), QFileInfo(strNew).completeBaseName());
+    const int index = m_tabBar->currentIndex();
+    m_tabBar->SetCurrentIndexText(index, QFileInfo(strNew).completeBaseName());
+    // The title shows the current tab's name: it follows too.
+    if (index >= 0) {
+        setWindowTitle(m_tabBar->tabText(index));
+        UpdateWindowDirtyState();
+    }
     CRecentManager::getInstance()->RenameRecentItemData(strOld, strNew);
 }
 
@@ -1044,6 +1088,7 @@ void MainView::CreateNewWindow(const QString &tabText, bool dirty, QWidget *page
         return;
     window->show();
     window->move(cursor - offset);
+    window->KeepOnScreen(cursor);
     RemovePage(page);
     window->AddTabItem(tabText, dirty, page);
     if (auto *box = qobject_cast<MainBox *>(page))

@@ -30,6 +30,8 @@ public:
     // When one of this window's tabs holds the file, selects it, brings the window to the
     // front and runs the map's "toolID" on it.
     bool OpenExistDocument(const QString &path, const QVariantMap &map);
+    // The file at oldPath (gone now) was renamed to newPath: the tabs showing it follow.
+    void FollowRenamedFile(const QString &oldPath, const QString &newPath);
     // Drops the path from the recent files (through the start page).
     virtual void RemoveRecentRecord(const QString &path);
     // One map with "path" and "psw" per document tab, in tab order.

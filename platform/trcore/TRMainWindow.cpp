@@ -116,6 +116,62 @@ void TRMainWindow::MoveToCenter()
     move(frame.topLeft());
 }
 
+QRect TRMainWindow::AreaForPoint(const QPoint &point, const QList<QRect> &areas)
+{
+    QRect best;
+    qint64 bestDistance = -1;
+    for (const QRect &area : areas) {
+        if (area.isEmpty())
+            continue;
+        if (area.contains(point))
+            return area;
+        const qint64 dx = point.x() < area.left() ? area.left() - point.x()
+                          : point.x() > area.right() ? point.x() - area.right() : 0;
+        const qint64 dy = point.y() < area.top() ? area.top() - point.y()
+                          : point.y() > area.bottom() ? point.y() - area.bottom() : 0;
+        const qint64 distance = dx * dx + dy * dy;
+        if (bestDistance < 0 || distance < bestDistance) {
+            bestDistance = distance;
+            best = area;
+        }
+    }
+    return best;
+}
+
+QRect TRMainWindow::FitIntoArea(const QRect &frame, const QRect &area)
+{
+    if (area.isEmpty())
+        return frame;
+    QRect fitted(frame.topLeft(), QSize(qMin(frame.width(), area.width()), qMin(frame.height(), area.height())));
+    fitted.moveLeft(qBound(area.left(), fitted.left(), area.right() - fitted.width() + 1));
+    fitted.moveTop(qBound(area.top(), fitted.top(), area.bottom() - fitted.height() + 1));
+    return fitted;
+}
+
+void TRMainWindow::KeepOnScreen()
+{
+    KeepOnScreen(frameGeometry().center());
+}
+
+void TRMainWindow::KeepOnScreen(const QPoint &anchor)
+{
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+        return;
+    QList<QRect> areas;
+    for (QScreen *screen : QGuiApplication::screens())
+        areas << screen->availableGeometry();
+    const QRect area = AreaForPoint(anchor, areas);
+    const QRect frame = frameGeometry();
+    const QRect fitted = FitIntoArea(frame, area);
+    if (fitted == frame)
+        return;
+    // The frame's border stays as it is: only the client part is resized.
+    const QSize border = frame.size() - size();
+    if (fitted.size() != frame.size())
+        resize(fitted.size() - border);
+    move(fitted.topLeft());
+}
+
 void TRMainWindow::SetFeebackVisible(bool visible)
 {
     m_feedback->setVisible(visible);

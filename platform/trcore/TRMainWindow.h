@@ -4,6 +4,8 @@
 
 #include "QWKMainWindow.h"
 
+#include <QList>
+#include <QRect>
 #include <QVariantMap>
 
 class QPushButton;
@@ -32,6 +34,17 @@ public:
 
     // Centres the window on the screen it is on (or the primary screen).
     void MoveToCenter();
+    // Keeps the window's frame inside the available area of the screen that holds
+    // `anchor` (the screen nearest to it when none does), shrinking the window when it is
+    // larger than that area. Maximised and full-screen windows are left alone.
+    void KeepOnScreen(const QPoint &anchor);
+    // The same, anchored at the frame's centre.
+    void KeepOnScreen();
+    // Of the areas, the one that holds the point, else the one nearest to it; an empty
+    // rectangle when there is none.
+    static QRect AreaForPoint(const QPoint &point, const QList<QRect> &areas);
+    // The frame shrunk to the area's size where larger and moved inside it.
+    static QRect FitIntoArea(const QRect &frame, const QRect &area);
     void SetFeebackVisible(bool visible);
     // Asks once per user for a review of the product; later calls do nothing.
     void ShowReview(const QString &from);

@@ -30,7 +30,11 @@ CRenameBox::CRenameBox(QWidget *parent)
     m_edit->setMaxLength(255);
     m_frame.body->addWidget(m_edit);
     connect(m_frame.ok, &QPushButton::clicked, this, &CRenameBox::SlotConfirm);
-    connect(m_edit, &QLineEdit::returnPressed, this, &CRenameBox::SlotConfirm);
+    // Return in the edit reaches the default OK button. Without a focus widget the dialog
+    // would give the focus to that button, and typed keys would go there.
+    m_edit->setFocus();
+    setTabOrder(m_edit, m_frame.ok);
+    setTabOrder(m_frame.ok, m_frame.cancel);
 }
 
 void CRenameBox::SetNewName(const QString &path)
@@ -95,6 +99,7 @@ int CRenameBox::exec()
         SlotHideMask();
         return result;
     }
+    m_frame.PrepareToShow();
     return QWKDialog::exec();
 }
 

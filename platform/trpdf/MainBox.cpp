@@ -493,6 +493,12 @@ void MainBox::Rename()
     emit SignalDocumentRename(old, m_path);
 }
 
+void MainBox::FileRenamed(const QString &newPath)
+{
+    if (!m_temp && !newPath.isEmpty())
+        m_path = newPath;
+}
+
 void MainBox::SetFullScreen(bool on)
 {
     if (titleBarHidden == on)

@@ -69,6 +69,10 @@ public:
     // file; false when the engine could not write it.
     bool SaveDocumentAs(const QString &path);
 
+    // The document's file was renamed on disk outside this tab: saves go to the new path
+    // from now on. Nothing is emitted; the caller names the tab.
+    void FileRenamed(const QString &newPath);
+
     // The next close asks nothing and saves nothing, also when a save prompt is already up
     // (the program is quitting on a signal).
     void DropChangesOnClose() { m_dropChanges = true; }

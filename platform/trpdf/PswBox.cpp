@@ -35,7 +35,7 @@ PswBox::PswBox(QWidget *parent)
     QWidget *content = contentWidget();
     m_text = new QLabel(content);
     m_text->setObjectName(QStringLiteral("label_psw_text"));
-    m_text->setWordWrap(true);
+    CBoxFrame::MakeWrapping(m_text);
     m_frame.body->addWidget(m_text);
 
     m_edit = new QLineEdit(content);
@@ -45,7 +45,12 @@ PswBox::PswBox(QWidget *parent)
     m_frame.body->addWidget(m_edit);
 
     connect(m_frame.ok, &QPushButton::clicked, this, &PswBox::SlotConfirm);
-    connect(m_edit, &QLineEdit::returnPressed, this, &PswBox::SlotConfirm);
+    // Return in the edit reaches the default OK button; a returnPressed connection would
+    // try each password twice. Without a focus widget the dialog would give the focus to
+    // that button.
+    m_edit->setFocus();
+    setTabOrder(m_edit, m_frame.ok);
+    setTabOrder(m_frame.ok, m_frame.cancel);
 }
 
 void PswBox::SetBoxText(const QString &text)
@@ -81,6 +86,7 @@ int PswBox::exec()
 {
     if (InTestMode())
         return RunTestAnswers();
+    m_frame.PrepareToShow();
     return QWKDialog::exec();
 }
 

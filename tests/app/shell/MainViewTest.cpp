@@ -1,4 +1,7 @@
+#include "CFileListView.h"
+#include "HomePage.h"
 #include "CMainViewManager.h"
+#include "CRenameBox.h"
 #include "CRecentManager.h"
 #include "CSavePromptBox.h"
 #include "CSettingManager.h"
@@ -17,16 +20,20 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
@@ -50,6 +57,24 @@ public:
 public slots:
     void Open(const QUrl &url) { urls << url; }
 };
+
+// A stored window geometry as saveGeometry writes it, claiming the given screen number.
+QByteArray StoredGeometry(const QRect &rect, int screenNumber = 0)
+{
+    QWidget probe;
+    probe.setGeometry(rect);
+    QByteArray bytes = probe.saveGeometry();
+    // The screen number follows the magic, the version and two rectangles.
+    QByteArray number;
+    QDataStream(&number, QIODevice::WriteOnly) << qint32(screenNumber);
+    bytes.replace(40, 4, number);
+    return bytes;
+}
+
+QRect AvailableArea()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
 
 void Settle(int ms = 0)
 {
@@ -797,6 +822,143 @@ TEST_F(MainViewTest, StoredGeometryIsRestoredOnlyWithItsFlag)
     EXPECT_TRUE(max->isChecked());
     CSettingManager::SetRecordValue(QStringLiteral("Window_Geometry"), QByteArray());
     CSettingManager::SetRecordValue(QStringLiteral("Window_Maximized"), false);
+}
+
+TEST_F(MainViewTest, RestoredWindowsLieOnTheScreen)
+{
+    const QRect area = AvailableArea();
+    struct Case
+    {
+        const char *what;
+        QRect stored;
+        int screen;
+        bool maximized;
+    };
+    const Case cases[] = {
+        {"half below the screen", {area.left() + 100, area.bottom() - 300, 900, 600}, 0, false},
+        {"half right of the screen", {area.right() - 200, area.top() + 100, 900, 600}, 0, false},
+        {"above and left of the screen", {area.left() - 400, area.top() - 250, 900, 600}, 0, false},
+        {"on a screen that is gone", {area.right() + 1500, area.top() + 200, 900, 600}, 1, false},
+        {"larger than the screen", {area.left(), area.top(), area.width() + 600, area.height() + 400}, 0, false},
+        {"maximised, normally below the screen", {area.left() + 100, area.bottom() - 100, 900, 600}, 0, true},
+    };
+    for (const Case &c : cases) {
+        CSettingManager::SetRecordValue(QStringLiteral("Window_Geometry"), StoredGeometry(c.stored, c.screen));
+        CSettingManager::SetRecordValue(QStringLiteral("Window_Maximized"), c.maximized);
+        MainView *window = NewWindow();
+        Settle(50);
+        // Where the window returns to when it is not maximised.
+        const QRect normal = c.maximized ? window->normalGeometry() : window->frameGeometry();
+        EXPECT_TRUE(area.contains(normal)) << c.what << ": " << normal.x() << "," << normal.y() << " "
+                                           << normal.width() << "x" << normal.height();
+        EXPECT_EQ(normal.size(), c.stored.size().boundedTo(area.size())) << c.what;
+        EXPECT_EQ(bool(window->windowState() & Qt::WindowMaximized), c.maximized) << c.what;
+        delete window;
+        Settle();
+    }
+}
+
+TEST_F(MainViewTest, WindowsMadeForAMovedTabLieOnTheScreen)
+{
+    const QRect area = AvailableArea();
+    CSettingManager::SetRecordValue(QStringLiteral("Window_Geometry"),
+                                    StoredGeometry(QRect(area.left() + 100, area.top() + 100, 700, 500)));
+    MainView *from = NewWindow();
+    struct Case
+    {
+        const char *what;
+        QPoint cursor;
+        QPoint offset; // where the tab was grabbed
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"dropped near the left edge", {area.left() + 3, area.top() + 300}, {250, 12}, {area.left(), area.top() + 288}},
+        {"dropped near the right edge", {area.right() - 3, area.top() + 300}, {20, 12}, {area.right() - 699, area.top() + 288}},
+        {"dropped near the top edge", {area.left() + 400, area.top() + 2}, {120, 30}, {area.left() + 280, area.top()}},
+        {"dropped near the bottom edge", {area.left() + 400, area.bottom() - 2}, {120, 12},
+         {area.left() + 280, area.bottom() - 499}},
+        {"opened in a new window at the corner", {area.right() - 10, area.bottom() - 10}, {0, 0},
+         {area.right() - 699, area.bottom() - 499}},
+    };
+    for (const Case &c : cases) {
+        Command(from, "new");
+        const int index = from->TabBar()->currentIndex();
+        const CTabBar::STab tab = from->TabBar()->tabinfoByIndex(index);
+        ASSERT_NE(tab.widget, nullptr) << c.what;
+        from->TabBar()->RemoveTab(index);
+        QCursor::setPos(c.cursor);
+        for (int i = 0; i < 100 && QCursor::pos() != c.cursor; ++i)
+            QTest::qWait(5);
+        ASSERT_EQ(QCursor::pos(), c.cursor) << c.what;
+        from->CreateNewWindow(tab.text, tab.dirty, tab.widget, c.offset);
+        Settle(50);
+        auto *window = qobject_cast<MainView *>(m_manager->ViewList().last());
+        ASSERT_NE(window, from);
+        EXPECT_EQ(window->frameGeometry().topLeft(), c.expected) << c.what;
+        EXPECT_EQ(window->size(), QSize(700, 500)) << c.what;
+        EXPECT_EQ(BoxAt(window, 0), tab.widget) << c.what;
+        delete window;
+        Settle();
+    }
+}
+
+// A file renamed from the recent files of any window: the tab showing it takes the new
+// name and path, whether it is the current tab or not.
+TEST_F(MainViewTest, ARenameFromTheRecentFilesReachesTheOpenTab)
+{
+    MainView *holder = NewWindow();
+    const QString oldPath = Pdf(QStringLiteral("draft.pdf"), 2);
+    ASSERT_EQ(Open(holder, oldPath), 0);
+    ASSERT_EQ(Open(holder, Pdf(QStringLiteral("other.pdf"))), 0);
+    ASSERT_EQ(holder->TabBar()->currentIndex(), 1);
+    MainBox *box = BoxAt(holder, 0);
+    ASSERT_NE(box, nullptr);
+    MainView *renamer = NewWindow();
+
+    auto *list = renamer->Home()->findChild<CFileListView *>();
+    ASSERT_NE(list, nullptr);
+    QModelIndex row;
+    for (int i = 0; i < list->model()->rowCount() && !row.isValid(); ++i) {
+        if (list->model()->index(i, 0).data(Qt::ToolTipRole).toString() == QLatin1String("draft"))
+            row = list->model()->index(i, 0);
+    }
+    ASSERT_TRUE(row.isValid());
+    CRenameBox::SetTestAnswer(QStringLiteral("final"));
+    list->SlotClickedRename(row);
+    CRenameBox::ClearTestAnswer();
+    Settle();
+
+    const QString newPath = Path(QStringLiteral("final.pdf"));
+    ASSERT_TRUE(QFileInfo::exists(newPath));
+    EXPECT_EQ(box->GetDocumentFilePath(), newPath);
+    EXPECT_EQ(Label(holder, 0), QStringLiteral("final"));
+    EXPECT_EQ(Label(holder, 1), QStringLiteral("other"));
+    EXPECT_EQ(holder->windowTitle().toStdString(), "other");
+    EXPECT_GE(CRecentManager::getInstance()->GetIndexByFilePath(newPath), 0);
+    holder->TabBar()->SetCurrentIndex(0);
+    Settle();
+    EXPECT_EQ(holder->windowTitle().toStdString(), "final");
+
+    // The tab is found under its new name, and saving writes the new file, not the old one.
+    EXPECT_EQ(Open(renamer, newPath), 0);
+    EXPECT_EQ(renamer->TabBar()->count(), 0);
+    EXPECT_EQ(holder->TabBar()->count(), 2);
+    ASSERT_TRUE(QFile::remove(newPath));
+    Command(holder, "save");
+    EXPECT_TRUE(QFileInfo::exists(newPath));
+    EXPECT_FALSE(QFileInfo::exists(oldPath));
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), newPath});
+    ASSERT_TRUE(qpdf.waitForFinished(60000));
+    EXPECT_EQ(qpdf.exitCode(), 0) << qpdf.readAll().toStdString();
+
+    // The current tab renamed in place: the title follows at once.
+    CRenameBox::SetTestAnswer(QStringLiteral("last"));
+    Command(holder, "rename");
+    CRenameBox::ClearTestAnswer();
+    EXPECT_EQ(Label(holder, 0), QStringLiteral("last"));
+    EXPECT_EQ(holder->windowTitle().toStdString(), "last");
+    EXPECT_EQ(Label(holder, 1), QStringLiteral("other"));
 }
 
 } // namespace

@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QTest>
 
 namespace {
 
@@ -80,6 +83,65 @@ TEST(TRMainWindowTest, PageStackKeepsTheStartPageFirst)
     EXPECT_EQ(window.CurrentPage(), start);
     window.RemovePage(&stranger);
     EXPECT_EQ(window.PageCount(), 1);
+}
+
+// Two screens side by side, the left one with a panel along its bottom; the frame is
+// placed on the area of the anchor's screen.
+TEST(TRMainWindowTest, PlacementKeepsTheFrameOnTheAnchorsScreen)
+{
+    const QRect left(0, 0, 1280, 960);
+    const QRect right(1280, 0, 1920, 1080);
+    const QList<QRect> areas{left, right};
+    struct Case
+    {
+        const char *what;
+        QRect frame;
+        QPoint anchor;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"dragged out near the bottom", {0, 570, 1280, 800}, {600, 990}, {0, 160, 1280, 800}},
+        {"dragged out near the top", {300, -40, 900, 600}, {700, 3}, {300, 0, 900, 600}},
+        {"dragged out near the left", {-350, 200, 900, 600}, {4, 210}, {0, 200, 900, 600}},
+        {"dragged out near the right", {3180, 300, 900, 600}, {3195, 310}, {2300, 300, 900, 600}},
+        {"across both screens, cursor on the right one", {1000, 100, 900, 600}, {1400, 120}, {1280, 100, 900, 600}},
+        {"on a screen that no longer exists", {4000, 200, 900, 600}, {4450, 500}, {2300, 200, 900, 600}},
+        {"below every screen", {100, 1500, 900, 600}, {550, 1800}, {100, 360, 900, 600}},
+        {"larger than its screen", {100, 100, 2000, 1500}, {500, 500}, left},
+        {"larger in one direction only", {200, 50, 1000, 1200}, {600, 400}, {200, 0, 1000, 960}},
+        {"already inside", {100, 100, 900, 600}, {550, 400}, {100, 100, 900, 600}},
+    };
+    for (const Case &c : cases) {
+        const QRect area = TRMainWindow::AreaForPoint(c.anchor, areas);
+        EXPECT_EQ(TRMainWindow::FitIntoArea(c.frame, area), c.expected) << c.what;
+    }
+    // No screen at all leaves the frame as it is.
+    EXPECT_TRUE(TRMainWindow::AreaForPoint(QPoint(10, 10), {}).isEmpty());
+    EXPECT_EQ(TRMainWindow::FitIntoArea(QRect(-50, -50, 10, 10), QRect()), QRect(-50, -50, 10, 10));
+}
+
+TEST(TRMainWindowTest, KeepOnScreenMovesAndShrinksTheWindow)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect area = screen->availableGeometry();
+    TRMainWindow window;
+    window.setMinimumSize(100, 100);
+    window.resize(area.width() / 2, area.height() / 2);
+    window.move(area.left() + area.width() - 40, area.top() + area.height() - 30);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.KeepOnScreen(QPoint(area.right() - 5, area.bottom() - 5));
+    QTest::qWait(50);
+    EXPECT_TRUE(area.contains(window.frameGeometry())) << window.frameGeometry().x() << "," << window.frameGeometry().y();
+    EXPECT_EQ(window.size(), QSize(area.width() / 2, area.height() / 2));
+
+    window.resize(area.width() + 300, area.height() + 200);
+    QTest::qWait(50);
+    window.KeepOnScreen();
+    QTest::qWait(50);
+    EXPECT_TRUE(area.contains(window.frameGeometry()));
+    EXPECT_EQ(window.frameGeometry().size(), area.size());
 }
 
 TEST(TRMainWindowTest, TitleBarButtonsAndSettings)

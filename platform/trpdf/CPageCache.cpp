@@ -141,13 +141,17 @@ void CPageCache::Erase(List::iterator entry)
         }
     }
     m_entries.erase(entry);
+    if (!m_shown)
+        m_budget->Released(cost);
 }
 
 void CPageCache::Clear()
 {
-    m_budget->Charge(-m_bytes);
+    const qint64 freed = m_bytes;
+    m_budget->Charge(-freed);
     m_entries.clear();
     m_index.clear();
     m_byPage.clear();
     m_bytes = 0;
+    m_budget->Released(freed);
 }

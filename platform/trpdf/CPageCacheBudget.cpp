@@ -2,7 +2,39 @@
 
 #include "CPageCache.h"
 
+#include <QCoreApplication>
+#include <QThreadPool>
+
 #include <algorithm>
+#include <atomic>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace {
+std::atomic<bool> g_returnPending{false};
+
+// The images are freed in the malloc arena of the render thread that drew them, which keeps
+// the pages of a block freed in the middle of its heap; no other thread reuses them, so the
+// images a hidden tab gave up stay resident unless handed back. Off the GUI thread: a trim
+// walks every arena.
+void ReturnFreedMemory()
+{
+#ifdef __GLIBC__
+    if (g_returnPending.exchange(true))
+        return;
+    const auto release = [] {
+        malloc_trim(0);
+        g_returnPending = false;
+    };
+    if (QCoreApplication::instance())
+        QThreadPool::globalInstance()->start(release);
+    else
+        release();
+#endif
+}
+} // namespace
 
 CPageCacheBudget::CPageCacheBudget(qint64 bytes)
     : m_budget(bytes)
@@ -25,6 +57,15 @@ void CPageCacheBudget::SetBudget(qint64 bytes)
 {
     m_budget = std::max<qint64>(0, bytes);
     Trim();
+}
+
+void CPageCacheBudget::Released(qint64 bytes)
+{
+    m_released += bytes;
+    if (m_released >= kReturnBytes) {
+        m_released = 0;
+        ReturnFreedMemory();
+    }
 }
 
 void CPageCacheBudget::Attach(CPageCache *cache)

@@ -14,6 +14,9 @@ class TRPDF_EXPORT CPageCacheBudget
 {
 public:
     static constexpr qint64 kDefaultBytes = 160ll * 1024 * 1024;
+    // Images of hidden or cleared caches are handed back to the system once this many bytes
+    // have gone (a shown view's own thread reuses what it frees).
+    static constexpr qint64 kReturnBytes = 16ll * 1024 * 1024;
 
     explicit CPageCacheBudget(qint64 bytes = kDefaultBytes);
     // The caches go first.
@@ -38,10 +41,12 @@ private:
     void Attach(CPageCache *cache);
     void Detach(CPageCache *cache);
     void Charge(qint64 bytes) { m_bytes += bytes; }
+    void Released(qint64 bytes);
     quint64 NextUse() { return ++m_uses; }
 
     QVector<CPageCache *> m_caches;
     qint64 m_budget;
     qint64 m_bytes = 0;
+    qint64 m_released = 0;
     quint64 m_uses = 0;
 };

@@ -7,9 +7,9 @@
 class CPageCache;
 
 // The bytes of page images that a set of page caches share: all the views of the process use
-// Shared(), so that ten tabs cost what one does. Over the budget, the images of hidden caches
-// go first, then the least recently used of any cache; a shown cache keeps its pinned pages
-// (what is on screen) and its newest image, however large. GUI thread only.
+// Shared(), so that a tab brings no budget of its own. Over it, the images of hidden caches go
+// first, then the least recently used of any cache; a shown cache keeps its pinned pages (what
+// is on screen) and its newest image, however large. GUI thread only.
 class TRPDF_EXPORT CPageCacheBudget
 {
 public:

@@ -196,7 +196,6 @@ TEST(CPageCacheBudgetTest, TabsShareOneBudget)
 // a tab shown again draws anew, and closing the tabs frees all.
 TEST(CPageCacheBudgetTest, HiddenTabsGiveTheirPagesToTheShownOne)
 {
-    SharedBudget budget(12ll * 1024 * 1024);
     const int cachesBefore = CPageCacheBudget::Shared()->CacheCount();
     QWidget window;
     window.resize(900, 1000);
@@ -206,6 +205,9 @@ TEST(CPageCacheBudgetTest, HiddenTabsGiveTheirPagesToTheShownOne)
     layout->addWidget(stack);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // A page at fit width is about 4 MB at a pixel ratio of 1.
+    const double ratio = window.devicePixelRatioF();
+    SharedBudget budget(qint64(12.0 * 1024 * 1024 * ratio * ratio));
 
     std::vector<std::unique_ptr<MainBox>> tabs;
     std::vector<int> drawnWhenHidden;

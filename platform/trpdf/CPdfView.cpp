@@ -1,5 +1,6 @@
 #include "CPdfView.h"
 
+#include "CPageCacheBudget.h"
 #include "CPageRenderThread.h"
 
 #include <FolvaneEngine.h>
@@ -28,7 +29,9 @@ const double kZoomSteps[] = {10, 25, 33, 50, 66, 75, 100, 125, 150, 200, 250, 30
 
 CPdfView::CPdfView(QWidget *parent)
     : QAbstractScrollArea(parent)
+    , m_cache(CPageCacheBudget::Shared())
 {
+    m_cache.SetShown(false);
     setObjectName(QStringLiteral("pdf_view"));
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
@@ -304,14 +307,21 @@ void CPdfView::ScheduleRequests()
         m_requestTimer.start();
 }
 
+qint64 CPdfView::PageImageBytes(int page, double scale) const
+{
+    const QSizeF size = m_layout.PageSizePt(page);
+    return qint64(std::min(double(CPageRenderThread::kMaxPagePixels), size.width() * size.height() * scale * scale)) * 4;
+}
+
 void CPdfView::SlotUpdateRequests()
 {
     if (!m_thread)
         return;
+    QVector<CPageRenderThread::Request> requests;
     const QRect visible = VisibleContent();
     const QPair<int, int> range = m_layout.PagesIn(visible.top(), visible.bottom() + 1);
-    QVector<CPageRenderThread::Request> requests;
-    if (range.first < 0) {
+    if (range.first < 0 || !m_cache.IsShown()) {
+        m_cache.SetPinned({}, 0);
         m_thread->SetRequests(requests);
         return;
     }
@@ -322,25 +332,29 @@ void CPdfView::SlotUpdateRequests()
     QVector<int> pages;
     for (int i = range.first; i <= range.second; ++i)
         pages.append(i);
+    // What is on screen stays, whatever the budget.
+    m_cache.SetPinned(pages, key);
     const int middle = visible.center().y();
     std::stable_sort(pages.begin(), pages.end(), [&](int a, int b) {
         return std::abs(m_layout.PageRect(a).center().y() - middle) < std::abs(m_layout.PageRect(b).center().y() - middle);
     });
+    qint64 wantedBytes = 0;
+    for (int page : pages)
+        wantedBytes += PageImageBytes(page, scale);
+    // Neighbours only while they fit in the budget beside it: one the budget would take back
+    // at once would be drawn again at every scroll.
     const int near = kPrefetchPages * m_layout.Columns();
     for (int i = 1; i <= near; ++i) {
-        if (range.second + i < PageCount())
-            pages.append(range.second + i);
-        if (range.first - i >= 0)
-            pages.append(range.first - i);
+        for (int page : {range.second + i, range.first - i}) {
+            if (page < 0 || page >= PageCount())
+                continue;
+            const qint64 bytes = PageImageBytes(page, scale);
+            if (wantedBytes + bytes > m_cache.Budget())
+                continue;
+            wantedBytes += bytes;
+            pages.append(page);
+        }
     }
-
-    // Room for everything wanted now, so that the cache never evicts what it shows.
-    qint64 wantedBytes = 0;
-    for (int page : pages) {
-        const QSizeF size = m_layout.PageSizePt(page);
-        wantedBytes += qint64(std::min(double(CPageRenderThread::kMaxPagePixels), size.width() * size.height() * scale * scale)) * 4;
-    }
-    m_cache.SetBudget(std::max<qint64>(160ll * 1024 * 1024, wantedBytes * 3 / 2));
 
     for (int page : pages) {
         if (!m_cache.Contains(page, key))
@@ -351,8 +365,8 @@ void CPdfView::SlotUpdateRequests()
 
 void CPdfView::SlotPageRendered(int page, int scaleKey, const QImage &image)
 {
-    // A page of a zoom the view has left is of no more use.
-    if (page < 0 || page >= PageCount() || scaleKey != ScaleKey())
+    // A page of a zoom the view has left is of no more use, nor one that came after a hide.
+    if (page < 0 || page >= PageCount() || scaleKey != ScaleKey() || !m_cache.IsShown())
         return;
     // The worker gave it its pixel ratio: nothing here copies the pixels.
     m_cache.Insert(page, scaleKey, image);
@@ -670,4 +684,21 @@ void CPdfView::GoToPageAt(int page, double deviceY)
         m_currentPage = page;
         emit SignalCurrentPageChanged(m_currentPage, PageCount());
     }
+}
+
+void CPdfView::showEvent(QShowEvent *event)
+{
+    QAbstractScrollArea::showEvent(event);
+    m_cache.SetShown(true);
+    ScheduleRequests();
+}
+
+void CPdfView::hideEvent(QHideEvent *event)
+{
+    QAbstractScrollArea::hideEvent(event);
+    // Its images are the first to go when another view needs room; drawing stops now.
+    m_cache.SetShown(false);
+    m_cache.SetPinned({}, 0);
+    if (m_thread)
+        m_thread->SetRequests({});
 }

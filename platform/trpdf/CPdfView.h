@@ -17,7 +17,9 @@ class FolvaneEngine;
 // The pages of one document, continuously scrolled, rendered off the GUI thread.
 // Layout comes from the facade's cached page sizes, so opening costs nothing per page;
 // only pages in or near the viewport are asked for, and a page not rendered yet shows
-// a placeholder (or a rendering of another zoom, scaled) until its image arrives.
+// a placeholder (or a rendering of another zoom, scaled) until its image arrives. The images
+// count against the process's one page-image budget; a hidden view asks for nothing, and its
+// images are the first the budget takes back.
 class TRPDF_EXPORT CPdfView : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -109,6 +111,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private slots:
     void SlotPageRendered(int page, int scaleKey, const QImage &image);
@@ -125,6 +129,7 @@ private:
     int ScaleKey() const;
     QRect VisibleContent() const;
     void PaintFindHits(QPainter &painter);
+    qint64 PageImageBytes(int page, double scale) const;
 
     FolvaneEngine *m_engine = nullptr;
     CPageRenderThread *m_thread = nullptr;

@@ -133,6 +133,7 @@ private:
     void InitDocumentMenu();
     void InitHomePage();
     void InitConnect();
+    void InitDocumentShortcuts();
     void SelectHomePage(bool home);
     void UpdateWindowDirtyState();
     void loadWindowGeometry();

@@ -743,7 +743,7 @@ bool MainBox::EncryptDocumentAs(const QString &path, int method, int permissions
     m_lastSaveResult = 1;
     // Only the methods that encrypt; a file without either password would be locked by nothing.
     if (path.isEmpty() || method < FOLVANE_ENCRYPT_RC4_40 || method > FOLVANE_ENCRYPT_AES_256
-        || (ownerPassword.isEmpty() && userPassword.isEmpty()))
+        || (ownerPassword.isEmpty() && userPassword.isEmpty()) || !SecurityChangeAllowed())
         return false;
     QByteArray owner = ownerPassword.toUtf8();
     QByteArray user = userPassword.toUtf8();
@@ -762,10 +762,23 @@ bool MainBox::EncryptDocumentAs(const QString &path, int method, int permissions
     return TakeSavedFile(path);
 }
 
+// New passwords on a document opened without its owner's rights would lift the owner's
+// restrictions.
+bool MainBox::SecurityChangeAllowed()
+{
+    FOLVANE_DOC_AUTH_INFO_S info{};
+    m_engine->GetDocAuthInfo(&info);
+    return !info.restricted || info.ownerAccepted;
+}
+
 void MainBox::EncryptWithDialog()
 {
     if (m_engine->GetPageCount() <= 0)
         return;
+    if (!SecurityChangeAllowed()) {
+        CNoticeBox::Show(this, tr("Encrypt PDF"), tr("Changing the security of this document needs its owner password."));
+        return;
+    }
     CEncryptBox box(window());
     box.ShowMask(window(), false);
     if (box.exec() != QDialog::Accepted)

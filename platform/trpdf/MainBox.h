@@ -140,6 +140,7 @@ private:
     void ShowProperties();
     void EncryptWithDialog();
     bool PrintAllowed();
+    bool SecurityChangeAllowed();
 
     std::unique_ptr<FolvaneEngine> m_engine;
     CPdfView *m_view = nullptr;

@@ -299,6 +299,18 @@ TEST(MainBoxFileTest, PrintingNeedsAPrinterAndThePermission)
     restricted->OnMainMenuTrigger(QStringLiteral("print"));
     ASSERT_EQ(CNoticeBox::TestTexts().size(), 1);
     EXPECT_TRUE(CNoticeBox::TestTexts().at(0).contains(QStringLiteral("printing")));
+
+    // Nor may its restrictions be replaced by new passwords without the owner's.
+    const QString copy = dir.filePath("unlocked.pdf");
+    EXPECT_FALSE(restricted->EncryptDocumentAs(copy, FOLVANE_ENCRYPT_AES_256, CEncryptBox::AllowPrint, "mine", "u"));
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    restricted->OnMainMenuTrigger(QStringLiteral("encrypt"));
+    ASSERT_EQ(CNoticeBox::TestTexts().size(), 2);
+    EXPECT_TRUE(CNoticeBox::TestTexts().at(1).contains(QStringLiteral("owner password")));
+    // With the owner password both are there.
+    std::unique_ptr<MainBox> owned = OpenBox(&window, locked, QStringLiteral("owner"));
+    ASSERT_TRUE(owned);
+    EXPECT_TRUE(owned->EncryptDocumentAs(copy, FOLVANE_ENCRYPT_AES_256, CEncryptBox::AllowPrint, "mine", "u"));
 }
 
 TEST(MainBoxFileTest, PropertiesComeFromTheDocument)

@@ -1,5 +1,7 @@
 #include "DisplayOption.h"
 
+#include "CPdfView.h"
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
@@ -73,9 +75,12 @@ void DisplayOption::InitView()
     m_view->addItem(QObject::tr("Fit Page"), -1.0f);
     m_view->addItem(QObject::tr("Fit Width"), -2.0f);
     m_view->addItem(QObject::tr("Fit Height"), -3.0f);
+    // Only what the document view can show: it clamps any other zoom to its range.
     for (const float zoom : {6400.0f, 3200.0f, 2400.0f, 1600.0f, 800.0f, 400.0f, 200.0f, 150.0f, 125.0f, 100.0f, 75.0f,
-                             50.0f, 25.0f, 10.0f, 5.0f})
-        m_view->addItem(QString::number(zoom, 'g', 6) + QLatin1Char('%'), zoom);
+                             50.0f, 25.0f, 10.0f, 5.0f}) {
+        if (zoom >= CPdfView::kMinZoom && zoom <= CPdfView::kMaxZoom)
+            m_view->addItem(QString::number(zoom, 'g', 6) + QLatin1Char('%'), zoom);
+    }
 
     m_layout = AddPanel(QObject::tr("Default Page Layout"));
     m_layout->view()->setMinimumWidth(204);

@@ -2,6 +2,7 @@
 
 #include "CSettingManager.h"
 #include "CToolItem.h"
+#include "MainBox.h"
 #include "RecentPage.h"
 #include "TRCheckBox.h"
 
@@ -50,6 +51,30 @@ QString Tr(const char *text)
     return QCoreApplication::translate("QObject", text);
 }
 
+// The cards that open a file to run one of the document tab's tools: the tool id, and why
+// the card is off while the tab cannot run it.
+struct DocumentTool
+{
+    int card;
+    int toolID;
+    const char *missing;
+};
+
+const DocumentTool kDocumentTools[] = {
+    {0, 0, QT_TRANSLATE_NOOP("QObject", "Editing the text and images of a PDF is not available in this version.")},
+    {4, 2, QT_TRANSLATE_NOOP("QObject", "Printing is not available in this version.")},
+    {5, 3, QT_TRANSLATE_NOOP("QObject", "Organizing the pages of a PDF is not available in this version.")},
+    {6, 4, QT_TRANSLATE_NOOP("QObject", "Encryption is not available in this version.")},
+};
+
+const DocumentTool *UnavailableTool(int card)
+{
+    for (const DocumentTool &tool : kDocumentTools)
+        if (tool.card == card && !MainBox::IsToolAvailable(tool.toolID))
+            return &tool;
+    return nullptr;
+}
+
 } // namespace
 
 HomePage::HomePage(QWidget *parent)
@@ -70,6 +95,8 @@ void HomePage::InitView()
         const QString mark = MarkOf(tool->index());
         if (!mark.isEmpty() && !TRCheckBox::IsMarked(mark))
             tool->SetNewVisible(true);
+        if (UnavailableTool(tool->index()))
+            tool->setEnabled(false);
     }
     SlotPrivateChanged();
 }
@@ -150,6 +177,8 @@ void HomePage::UpdateText()
     for (CToolItem *tool : qAsConst(m_ui.tools)) {
         const ToolText &text = kToolTexts[tool->index()];
         tool->SetItemText(Tr(text.title), Tr(text.text));
+        if (const DocumentTool *missing = UnavailableTool(tool->index()))
+            tool->setToolTip(Tr(missing->missing));
     }
 }
 

@@ -42,6 +42,9 @@ struct MenuEntry
 
 constexpr QKeySequence::StandardKey kNoKey = QKeySequence::UnknownKey;
 
+// Plain X11 has no Save As key; the desktops that have one use these.
+constexpr char kSaveAsKeys[] = "Ctrl+Shift+S";
+
 QString translated(const char *source)
 {
     return QCoreApplication::translate("QObject", source);
@@ -58,7 +61,8 @@ QAction *addEntry(QMenu *menu, const MenuEntry &entry)
     action->setData(QString::fromLatin1(entry.id));
     if (entry.standard != kNoKey)
         action->setShortcut(QKeySequence(entry.standard));
-    else if (entry.keys)
+    // The keys an entry has where the platform gives the standard key none.
+    if (action->shortcut().isEmpty() && entry.keys)
         action->setShortcut(QKeySequence(QString::fromLatin1(entry.keys), QKeySequence::PortableText));
     if (!action->shortcut().isEmpty() && !(entry.flags & PlatformShortcut))
         action->setShortcutVisibleInContextMenu(true);
@@ -113,7 +117,7 @@ void openLink(const QString &key)
 
 const MenuEntry kTabEntries[] = {
     {QT_TRANSLATE_NOOP("QObject", "Save"), "save", QKeySequence::Save, nullptr, 0},
-    {QT_TRANSLATE_NOOP("QObject", "Save As"), "save_as", QKeySequence::SaveAs, nullptr, 0},
+    {QT_TRANSLATE_NOOP("QObject", "Save As"), "save_as", QKeySequence::SaveAs, kSaveAsKeys, 0},
     {nullptr, nullptr, kNoKey, nullptr, 0},
     {QT_TRANSLATE_NOOP("QObject", "Open File Location"), "show_in_finder", kNoKey, nullptr, 0},
     {QT_TRANSLATE_NOOP("QObject", "Rename"), "rename", kNoKey, nullptr, 0},
@@ -134,7 +138,7 @@ const MenuEntry kFileMiddleEntries[] = {
     {QT_TRANSLATE_NOOP("QObject", "Close All Windows"), "close_all_windows", kNoKey, "Ctrl+Alt+Shift+W", 0},
     {nullptr, nullptr, kNoKey, nullptr, 0},
     {QT_TRANSLATE_NOOP("QObject", "Save"), "save", QKeySequence::Save, nullptr, 0},
-    {QT_TRANSLATE_NOOP("QObject", "Save As"), "save_as", QKeySequence::SaveAs, nullptr, 0},
+    {QT_TRANSLATE_NOOP("QObject", "Save As"), "save_as", QKeySequence::SaveAs, kSaveAsKeys, 0},
 };
 
 const MenuEntry kFileEndEntries[] = {
@@ -252,6 +256,12 @@ DocumentMenu::DocumentMenu(QObject *parent)
 
 // The menus belong to the widgets they were built on; only the list is ours.
 DocumentMenu::~DocumentMenu() = default;
+
+QKeySequence DocumentMenu::SaveAsKeys()
+{
+    const QKeySequence standard(QKeySequence::SaveAs);
+    return standard.isEmpty() ? QKeySequence(QString::fromLatin1(kSaveAsKeys), QKeySequence::PortableText) : standard;
+}
 
 QAction *DocumentMenu::FindAction(const QMenu *menu, const QString &id)
 {
@@ -389,6 +399,8 @@ void DocumentMenu::CreateHelpMenu(QWidget *parent)
     m_helpMenu->addSeparator();
     m_helpUpdate = NewHelpEntry(QT_TRANSLATE_NOOP("QObject", "Check for Updates"));
     connect(m_helpUpdate, &QAction::triggered, this, &DocumentMenu::SignalClickedUpdate);
+    // No update service is known to this build: the entry would do nothing.
+    m_helpUpdate->setVisible(false);
     m_helpAbout = NewHelpEntry(QT_TRANSLATE_NOOP("QObject", "About"));
     connect(m_helpAbout, &QAction::triggered, this, &DocumentMenu::SignalClickedAbout);
 

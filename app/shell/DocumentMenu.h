@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAction>
+#include <QKeySequence>
 #include <QList>
 #include <QMenu>
 #include <QMenuBar>
@@ -61,6 +62,9 @@ public:
     QMenu *WindowMenu() const { return m_windowMenu; }
     QMenu *HelpMenu() const { return m_helpMenu; }
     QMenu *SkinMenu() const { return m_skinMenu; }
+
+    // The keys of Save As: the platform's, or Ctrl+Shift+S where it has none.
+    static QKeySequence SaveAsKeys();
 
     // The entry of a menu (submenus included) that carries the id; null when none does.
     static QAction *FindAction(const QMenu *menu, const QString &id);

@@ -301,6 +301,32 @@ void MainView::InitConnect()
     auto *previousTab = new QShortcut(QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_Backtab), this);
     previousTab->setContext(Qt::WindowShortcut);
     connect(previousTab, &QShortcut::activated, this, [this] { ShowTabStep(-1); });
+    InitDocumentShortcuts();
+}
+
+// The menus are popups, so their entries' keys act only while one is open: the window binds
+// the keys of the document's file commands itself and hands them on like the entries.
+void MainView::InitDocumentShortcuts()
+{
+    const struct
+    {
+        QKeySequence keys;
+        const char *id;
+    } commands[] = {
+        {QKeySequence(QKeySequence::Save), "save"},
+        {DocumentMenu::SaveAsKeys(), "save_as"},
+        {QKeySequence(QKeySequence::Print), "print"},
+        {QKeySequence(QStringLiteral("Ctrl+D"), QKeySequence::PortableText), "doc_property"},
+    };
+    for (const auto &command : commands) {
+        if (command.keys.isEmpty())
+            continue;
+        auto *shortcut = new QShortcut(command.keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        shortcut->setProperty("command", QString::fromLatin1(command.id));
+        const QString id = QString::fromLatin1(command.id);
+        connect(shortcut, &QShortcut::activated, this, [this, id] { MainBoxHandle(id); });
+    }
 }
 
 // ---- frame

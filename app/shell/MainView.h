@@ -137,6 +137,7 @@ private:
     void InitDocumentMenu();
     void InitHomePage();
     void InitConnect();
+    void InitDocumentShortcuts();
     void SelectHomePage(bool home);
     void UpdateWindowDirtyState();
     void loadWindowGeometry();

@@ -2,6 +2,10 @@
 
 #include "CFindBar.h"
 #include "CLinkFollower.h"
+#include "CDocPropertyBox.h"
+#include "CEncryptBox.h"
+#include "CNoticeBox.h"
+#include "CPageRenderThread.h"
 #include "CPdfView.h"
 #include "CTextFinder.h"
 #include "CRenameBox.h"
@@ -13,7 +17,13 @@
 #include <FolvaneGlobal.h>
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QLocale>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
 #include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QDir>
@@ -50,6 +60,7 @@ MainBox::MainBox(QWidget *parent, std::unique_ptr<FolvaneEngine> engine)
 {
     setObjectName(QStringLiteral("main_box"));
     InitView();
+    InitFileButton();
 }
 
 MainBox::~MainBox()
@@ -264,6 +275,8 @@ MainBox *MainBox::CreatePdfBox(QWidget *parent, const QString &path, const QStri
     box->m_password = used;
     box->m_hasPassword = !used.isEmpty();
     box->ApplyOptions(options);
+    if (options.contains(QStringLiteral("toolID")))
+        box->HandleToolID(options.value(QStringLiteral("toolID")).toInt());
 
     if (box->m_hasPassword) {
         // The pages of a protected document are not left readable in the cache folder.
@@ -438,8 +451,12 @@ int MainBox::GetModuleIndex() const
 
 void MainBox::HandleToolID(int toolID)
 {
-    // Editing, printing, page organising and encryption are not modules of this view.
-    Q_UNUSED(toolID);
+    // Started once the tab is in its window. Editing (0) and page organising (3) have no
+    // module in this view: the start page does not offer them.
+    if (toolID == 2)
+        QTimer::singleShot(0, this, &MainBox::PrintWithDialog);
+    else if (toolID == 4)
+        QTimer::singleShot(0, this, &MainBox::EncryptWithDialog);
 }
 
 bool MainBox::IsDirty() const
@@ -449,34 +466,37 @@ bool MainBox::IsDirty() const
 
 bool MainBox::SaveDocumentAs(const QString &path)
 {
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        m_lastSaveResult = 1;
         return false;
+    }
     m_view->AbortRendering();
-    if (m_engine->SaveAs(path.toUtf8().constData()) != 0)
+    m_lastSaveResult = m_engine->SaveAs(path.toUtf8().constData());
+    if (m_lastSaveResult != 0)
         return false;
-    const QString old = m_path;
-    const bool wasTemp = m_temp;
-    m_path = path;
-    m_temp = false;
-    m_changed = false;
-    if (wasTemp || QFileInfo(old).absoluteFilePath() != QFileInfo(path).absoluteFilePath())
-        emit SignalDocumentSaveAs(old, path);
-    emit SignalDocumentChanged(false);
-    return true;
+    return TakeSavedFile(path);
 }
 
 bool MainBox::SaveAsWithDialog()
 {
-    const QString start = m_temp ? QDir::home().filePath(QFileInfo(m_path).fileName()) : m_path;
-    const QString path = QFileDialog::getSaveFileName(this, tr("Save As"), start, QStringLiteral("PDF Files (*.pdf)"));
+    const QString path = AskSavePath(tr("Save As"));
     if (path.isEmpty())
         return false;
-    return SaveDocumentAs(path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".pdf"));
+    if (SaveDocumentAs(path))
+        return true;
+    ShowSaveFailure(path, m_lastSaveResult);
+    return false;
 }
 
+// A document that has no file yet is saved like a Save As.
 bool MainBox::Save()
 {
-    return m_temp ? SaveAsWithDialog() : SaveDocumentAs(m_path);
+    if (m_temp)
+        return SaveAsWithDialog();
+    if (SaveDocumentAs(m_path))
+        return true;
+    ShowSaveFailure(m_path, m_lastSaveResult);
+    return false;
 }
 
 void MainBox::Rename()
@@ -536,7 +556,7 @@ void MainBox::AfterEdit()
 void MainBox::OnMainMenuTrigger(const QVariant &id)
 {
     const QString command = id.toString();
-    if (HandleViewCommand(command))
+    if (HandleViewCommand(command) || HandleFileCommand(command))
         return;
     if (command == QLatin1String("zoom_in")) {
         m_view->ZoomIn();
@@ -612,4 +632,276 @@ void MainBox::closeEvent(QCloseEvent *event)
     event->accept();
     // The receiver may delete this widget at once: nothing may follow.
     emit SignalDocumentClosed(true);
+}
+
+// ---- File commands
+
+namespace {
+// Values the document gives are cut where a label could not show them anyway.
+constexpr int kMaxPropertyText = 2000;
+
+QString PropertyText(const std::string &text)
+{
+    QString value = QString::fromUtf8(text.c_str());
+    if (value.size() > kMaxPropertyText)
+        value = value.left(kMaxPropertyText) + QChar(0x2026);
+    return value;
+}
+
+QString PropertyDate(const FOLVANE_DATE_TIME_s &date)
+{
+    const QDateTime time(QDate(date.year, date.month, date.day), QTime(date.hour, date.minute, date.second));
+    return time.isValid() ? QLocale().toString(time, QLocale::ShortFormat) : QString();
+}
+
+QString Points(double value)
+{
+    return QLocale().toString(value, 'f', value == std::floor(value) ? 0 : 1);
+}
+} // namespace
+
+void MainBox::InitFileButton()
+{
+    m_fileButton = new QPushButton(tr("File"), m_bar);
+    m_fileButton->setObjectName(QStringLiteral("button_file"));
+    m_fileButton->setToolTip(tr("Open, save, print, export and document properties"));
+    if (auto *row = qobject_cast<QBoxLayout *>(m_bar->layout()))
+        row->insertWidget(0, m_fileButton);
+    connect(m_fileButton, &QPushButton::clicked, this,
+            [this] { emit SignalClickedFileButton(m_fileButton->mapToGlobal(QPoint(0, 0))); });
+}
+
+bool MainBox::IsToolAvailable(int toolID)
+{
+    return toolID == 2 || toolID == 4;
+}
+
+bool MainBox::HandleFileCommand(const QString &command)
+{
+    if (command == QLatin1String("print"))
+        PrintWithDialog();
+    else if (command == QLatin1String("doc_property"))
+        ShowProperties();
+    else if (command == QLatin1String("encrypt"))
+        EncryptWithDialog();
+    else
+        return false;
+    return true;
+}
+
+bool MainBox::TakeSavedFile(const QString &path)
+{
+    const QString old = m_path;
+    const bool wasTemp = m_temp;
+    m_path = path;
+    m_temp = false;
+    m_changed = false;
+    if (wasTemp || QFileInfo(old).absoluteFilePath() != QFileInfo(path).absoluteFilePath())
+        emit SignalDocumentSaveAs(old, path);
+    emit SignalDocumentChanged(false);
+    return true;
+}
+
+void MainBox::ShowSaveFailure(const QString &path, int result)
+{
+    QString text;
+    if (result == 2)
+        text = tr("\"%1\" was not saved: this way of saving would break the signatures of the document.");
+    else if (result == 3)
+        text = tr("\"%1\" was not saved: the signed document was repaired when it opened and cannot take changes "
+                  "without breaking its signatures.");
+    else
+        text = tr("\"%1\" could not be saved. Check that the folder exists and that you may write to it.");
+    CNoticeBox::Show(this, tr("Save"), text.arg(QFileInfo(path).fileName()));
+}
+
+// The dialog adds the suffix itself, so that its overwrite question covers the file
+// that is really written.
+QString MainBox::AskSavePath(const QString &title)
+{
+    const QString start = m_temp ? QDir::home().filePath(QFileInfo(m_path).fileName()) : m_path;
+    QFileDialog dialog(this, title, start, tr("PDF Files (*.pdf)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.selectFile(start);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
+}
+
+// The permission bits alone do not tell: -4 is both "no encryption" and "everything allowed".
+bool MainBox::PrintAllowed()
+{
+    FOLVANE_DOC_AUTH_INFO_S info{};
+    m_engine->GetDocAuthInfo(&info);
+    return !info.restricted || info.ownerAccepted || (m_engine->GetPermissions() & 4);
+}
+
+bool MainBox::PrintTo(QPrinter &printer)
+{
+    const int count = m_engine->GetPageCount();
+    if (count <= 0)
+        return false;
+    int first = 0;
+    int last = count - 1;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = printer.fromPage() - 1;
+        last = std::min(count, std::max(printer.fromPage(), printer.toPage())) - 1;
+    } else if (printer.printRange() == QPrinter::CurrentPage) {
+        first = last = std::clamp(m_view->CurrentPage(), 0, count - 1);
+    }
+    if (first > last)
+        return false;
+    const double dpi = printer.resolution() > 0 ? printer.resolution() : 300.0;
+
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    bool printed = true;
+    for (int page = first; page <= last; ++page) {
+        if (page > first && !printer.newPage()) {
+            printed = false;
+            break;
+        }
+        const QImage image = CPageRenderThread::RenderPage(m_engine.get(), page, dpi / 72.0, nullptr);
+        if (image.isNull()) {
+            printed = false;
+            break;
+        }
+        // The page at its own size; one larger than the paper is shrunk to fit.
+        const FOLVANE_SIZE_s points = m_engine->GetPageSize(page);
+        const QRect area = painter.viewport();
+        QSizeF size(points.width * dpi / 72.0, points.height * dpi / 72.0);
+        if (size.width() > area.width() || size.height() > area.height())
+            size.scale(area.size(), Qt::KeepAspectRatio);
+        const QPointF corner(area.x() + (area.width() - size.width()) / 2.0,
+                             area.y() + (area.height() - size.height()) / 2.0);
+        painter.drawImage(QRectF(corner, size), image);
+    }
+    if (!printed)
+        printer.abort();
+    return painter.end() && printed;
+}
+
+void MainBox::PrintWithDialog()
+{
+    if (m_engine->GetPageCount() <= 0)
+        return;
+    if (!PrintAllowed()) {
+        CNoticeBox::Show(this, tr("Print"), tr("The document does not allow printing."));
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QFileInfo(m_path).completeBaseName());
+    QPrintDialog dialog(&printer, window());
+    dialog.setWindowTitle(tr("Print"));
+    dialog.setMinMax(1, m_engine->GetPageCount());
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, true);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool printed = PrintTo(printer);
+    QApplication::restoreOverrideCursor();
+    if (!printed)
+        CNoticeBox::Show(this, tr("Print"), tr("The document could not be printed."));
+}
+
+QList<QPair<QString, QString>> MainBox::DocumentProperties()
+{
+    QList<QPair<QString, QString>> rows;
+    const char *const labels[] = {QT_TR_NOOP("Title"),   QT_TR_NOOP("Author"),  QT_TR_NOOP("Subject"),
+                                  QT_TR_NOOP("Keywords"), QT_TR_NOOP("Creator"), QT_TR_NOOP("Producer")};
+    for (int key = 0; key < 6; ++key)
+        rows.append({tr(labels[key]), PropertyText(m_engine->GetDocInformation(key))});
+    rows.append({tr("Created"), PropertyDate(m_engine->GetDocDate(6))});
+    rows.append({tr("Modified"), PropertyDate(m_engine->GetDocDate(7))});
+    const FolvaneDocInformation::Version version = m_engine->GetFileVersion();
+    rows.append({tr("PDF version"), version.majorVersion > 0
+                                        ? QStringLiteral("%1.%2").arg(version.majorVersion).arg(version.minorVersion)
+                                        : QString()});
+    const int count = m_engine->GetPageCount();
+    rows.append({tr("Pages"), QString::number(count)});
+    QString pageSize;
+    if (count > 0) {
+        const FOLVANE_SIZE_s size = m_engine->GetPageSize(std::max(0, std::min(m_view->CurrentPage(), count - 1)));
+        pageSize = tr("%1 x %2 mm (%3 x %4 pt)")
+                       .arg(QLocale().toString(size.width * 25.4 / 72.0, 'f', 1),
+                            QLocale().toString(size.height * 25.4 / 72.0, 'f', 1), Points(size.width),
+                            Points(size.height));
+    }
+    rows.append({tr("Page size"), pageSize});
+    const QFileInfo file(m_path);
+    QString fileSize = tr("Not saved yet");
+    if (!m_temp && file.isFile())
+        fileSize = tr("%1 (%2 bytes)").arg(QLocale().formattedDataSize(file.size()), QLocale().toString(file.size()));
+    rows.append({tr("File size"), fileSize});
+    rows.append({tr("Location"), m_temp ? QString() : file.absoluteFilePath()});
+    // The engine's kind 1 is a document without encryption.
+    FOLVANE_DOC_AUTH_INFO_S auth{};
+    m_engine->GetDocAuthInfo(&auth);
+    rows.append({tr("Encrypted"), auth.authKind != 1 ? tr("Yes") : tr("No")});
+    return rows;
+}
+
+void MainBox::ShowProperties()
+{
+    CDocPropertyBox box(DocumentProperties(), window());
+    box.ShowMask(window(), false);
+    box.exec();
+}
+
+bool MainBox::EncryptDocumentAs(const QString &path, int method, int permissions, const QString &ownerPassword,
+                                const QString &userPassword)
+{
+    m_lastSaveResult = 1;
+    // Only the methods that encrypt; a file without either password would be locked by nothing.
+    if (path.isEmpty() || method < FOLVANE_ENCRYPT_RC4_40 || method > FOLVANE_ENCRYPT_AES_256
+        || (ownerPassword.isEmpty() && userPassword.isEmpty()) || !SecurityChangeAllowed())
+        return false;
+    QByteArray owner = ownerPassword.toUtf8();
+    QByteArray user = userPassword.toUtf8();
+    m_view->AbortRendering();
+    m_lastSaveResult = m_engine->SaveWithEncrypt(path.toUtf8().constData(), FOLVANE_ENCRYPT(method), permissions,
+                                                 owner.constData(), user.constData());
+    owner.fill('\0');
+    user.fill('\0');
+    if (m_lastSaveResult != 0)
+        return false;
+    m_password = userPassword;
+    m_hasPassword = !userPassword.isEmpty();
+    // A picture of a page now protected is not left in the cache folder.
+    if (m_hasPassword)
+        QFile::remove(ThumbnailPath(path));
+    return TakeSavedFile(path);
+}
+
+// New passwords on a document opened without its owner's rights would lift the owner's
+// restrictions.
+bool MainBox::SecurityChangeAllowed()
+{
+    FOLVANE_DOC_AUTH_INFO_S info{};
+    m_engine->GetDocAuthInfo(&info);
+    return !info.restricted || info.ownerAccepted;
+}
+
+void MainBox::EncryptWithDialog()
+{
+    if (m_engine->GetPageCount() <= 0)
+        return;
+    if (!SecurityChangeAllowed()) {
+        CNoticeBox::Show(this, tr("Encrypt PDF"), tr("Changing the security of this document needs its owner password."));
+        return;
+    }
+    CEncryptBox box(window());
+    box.ShowMask(window(), false);
+    if (box.exec() != QDialog::Accepted)
+        return;
+    const QString path = AskSavePath(tr("Encrypt PDF"));
+    if (path.isEmpty())
+        return;
+    if (!EncryptDocumentAs(path, box.Method(), box.Permissions(), box.OwnerPassword(), box.UserPassword()))
+        ShowSaveFailure(path, m_lastSaveResult);
 }

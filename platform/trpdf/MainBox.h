@@ -2,6 +2,8 @@
 
 #include "TRPDFGlobal.h"
 
+#include <QList>
+#include <QPair>
 #include <QPoint>
 #include <QRect>
 #include <QVariant>
@@ -15,6 +17,8 @@ class CPdfView;
 class CTextFinder;
 class CViewToolBar;
 class FolvaneEngine;
+class QPrinter;
+class QPushButton;
 
 // The document tab: one document opened through its own thread-safe engine facade and
 // shown in a CPdfView. Made only by the two factories.
@@ -77,6 +81,20 @@ public:
     // (the program is quitting on a signal).
     void DropChangesOnClose() { m_dropChanges = true; }
 
+    // ---- File commands
+    // Prints the printer's page range (every page when it names none) at its resolution;
+    // false when nothing or not every page could be drawn.
+    bool PrintTo(QPrinter &printer);
+    // Label and value rows of the document information box.
+    QList<QPair<QString, QString>> DocumentProperties();
+    // Saves an encrypted copy to path (FOLVANE_ENCRYPT method, PDF permission bits) and
+    // takes it as the document's file, like a Save As; false when nothing was written.
+    bool EncryptDocumentAs(const QString &path, int method, int permissions, const QString &ownerPassword,
+                           const QString &userPassword);
+    // The start page's tools that this tab can run.
+    static bool IsToolAvailable(int toolID);
+    QPushButton *FileButton() const { return m_fileButton; }
+
     CPdfView *View() const { return m_view; }
     CViewToolBar *ViewToolBar() const { return m_bar; }
     CFindBar *FindBar() const { return m_findBar; }
@@ -129,6 +147,18 @@ private:
     void ClearFind();
     void AfterEdit();
 
+    // ---- File commands
+    void InitFileButton();
+    bool HandleFileCommand(const QString &command);
+    bool TakeSavedFile(const QString &path);
+    void ShowSaveFailure(const QString &path, int result);
+    QString AskSavePath(const QString &title);
+    void PrintWithDialog();
+    void ShowProperties();
+    void EncryptWithDialog();
+    bool PrintAllowed();
+    bool SecurityChangeAllowed();
+
     std::unique_ptr<FolvaneEngine> m_engine;
     CPdfView *m_view = nullptr;
     CViewToolBar *m_bar = nullptr;
@@ -147,4 +177,7 @@ private:
     bool m_dropChanges = false;
     QVariantMap m_options;
     QVariantMap m_comment;
+    QPushButton *m_fileButton = nullptr;
+    // The engine's answer to the last save (0 saved).
+    int m_lastSaveResult = 0;
 };

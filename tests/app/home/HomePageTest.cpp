@@ -85,11 +85,18 @@ TEST_F(HomePageTest, CardsButtonsAndTexts)
     QSignalSpy create(&page, &HomePage::SignalCreateBlankPDF);
     for (int index : {0, 3, 4, 5, 6})
         page.ui().tools.at(index)->click();
-    ASSERT_EQ(tool.count(), 5);
+    // Editing and page organising have no module in the document tab yet: their cards are
+    // off and say why; the others report their index.
+    ASSERT_EQ(tool.count(), 3);
     QList<int> indexes;
     for (const QList<QVariant> &args : tool)
         indexes << args.at(0).toInt();
-    EXPECT_EQ(indexes, QList<int>({0, 3, 4, 5, 6}));
+    EXPECT_EQ(indexes, QList<int>({3, 4, 6}));
+    for (int i = 0; i < 7; ++i) {
+        const bool off = i == 0 || i == 5;
+        EXPECT_EQ(page.ui().tools.at(i)->isEnabled(), !off) << i;
+        EXPECT_EQ(page.ui().tools.at(i)->toolTip().contains(QStringLiteral("not available")), off) << i;
+    }
     EXPECT_FALSE(TRCheckBox::IsMarked(QStringLiteral("new_batch")));
     EXPECT_FALSE(TRCheckBox::IsMarked(QStringLiteral("new_compress")));
 

@@ -1,3 +1,4 @@
+#include "CPdfView.h"
 #include "BlankOption.h"
 #include "DisplayOption.h"
 #include "GeneralOption.h"
@@ -236,9 +237,18 @@ TEST(DisplayPage, ZoomItemsAndTheHundredPercentRoundTrip)
 {
     DisplayOption page;
     QComboBox *view = page.findChildren<QComboBox *>(QStringLiteral("combo_box")).value(0);
-    ASSERT_EQ(view->count(), 19);
-    EXPECT_EQ(view->itemText(4), "6400%");
-    EXPECT_EQ(view->itemText(18), "5%");
+    // Only zooms the document view shows as asked: it clamps to its own range.
+    ASSERT_EQ(view->count(), 13);
+    EXPECT_EQ(view->itemText(4), "400%");
+    EXPECT_EQ(view->itemText(12), "10%");
+    for (int i = 4; i < view->count(); ++i) {
+        const double zoom = view->itemData(i).toDouble();
+        EXPECT_GE(zoom, CPdfView::kMinZoom) << view->itemText(i).toStdString();
+        EXPECT_LE(zoom, CPdfView::kMaxZoom) << view->itemText(i).toStdString();
+        CPdfView pdfView;
+        pdfView.SetZoom(zoom);
+        EXPECT_DOUBLE_EQ(pdfView.ZoomPercent(), zoom) << view->itemText(i).toStdString();
+    }
     view->setCurrentIndex(view->findText("100%"));
     const Map stored = page.GetOption();
     EXPECT_FLOAT_EQ(stored.value("Page_View").toFloat(), 100.0f);

@@ -123,7 +123,7 @@ TEST(DocumentMenu, TabMenuEntries)
     EXPECT_EQ(menu->parent(), &w.widget);
     EXPECT_EQ(describe(menu), QStringList({
                                   "Save|save|" + keys(QKeySequence::Save),
-                                  "Save As|save_as|" + keys(QKeySequence::SaveAs),
+                                  "Save As|save_as|" + DocumentMenu::SaveAsKeys().toString(QKeySequence::PortableText),
                                   "-",
                                   "Open File Location|show_in_finder|",
                                   "Rename|rename|",
@@ -153,7 +153,7 @@ TEST(DocumentMenu, FileMenuEntries)
                                   "Close All Windows|close_all_windows|" + keys("Ctrl+Alt+Shift+W") + " hidden",
                                   "-",
                                   "Save|save|" + keys(QKeySequence::Save),
-                                  "Save As|save_as|" + keys(QKeySequence::SaveAs),
+                                  "Save As|save_as|" + DocumentMenu::SaveAsKeys().toString(QKeySequence::PortableText),
                                   "> Export to",
                                   "-",
                                   "Open File Location|show_in_finder|",
@@ -281,8 +281,10 @@ TEST(DocumentMenu, HelpMenuEntriesPerEdition)
         Window w;
         w.menu.CreateHelpMenu(&w.widget);
         EXPECT_EQ(w.menu.HelpMenu()->title(), "Help");
+        // No update service exists for this build: Check for Updates is never shown.
         EXPECT_EQ(visibleHelp(w.menu), QStringList({"Preferences", "Appearance", "Set as Default", "User Guide", "FAQ",
-                                                    "Feedback", "Support Center", "Check for Updates", "About"}));
+                                                    "Feedback", "Support Center", "About"}));
+        ASSERT_NE(entry(w.menu.HelpMenu(), "Check for Updates"), nullptr);
         ASSERT_NE(entry(w.menu.HelpMenu(), "Create Desktop Shortcut"), nullptr);
         QStringList skins;
         for (const QAction *action : w.menu.SkinMenu()->actions()) {

@@ -29,6 +29,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPointer>
 #include <QProcess>
@@ -285,9 +286,22 @@ TEST_F(MainViewTest, TheOpenDialogOpensEveryChosenFileInOrder)
         QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
     });
     answer.start(100);
+    // Each file opened for the print tool brings up its print dialog: cancelled here.
+    int printDialogs = 0;
+    QTimer printAnswer;
+    QObject::connect(&printAnswer, &QTimer::timeout, [&printDialogs] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal->inherits("QPrintDialog") && modal->isVisible()) {
+            ++printDialogs;
+            QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+        }
+    });
+    printAnswer.start(50);
     // The start page's print tool: the dialog, then every file with its tool.
     QMetaObject::invokeMethod(window, "SlotClickedTool", Q_ARG(int, 4));
     Settle();
+    EXPECT_TRUE(QTest::qWaitFor([&printDialogs] { return printDialogs >= 3; }, 20000));
+    printAnswer.stop();
     EXPECT_EQ(startFolder, Path(QStringLiteral("elsewhere")));
     ASSERT_EQ(window->TabBar()->count(), 3);
     ASSERT_EQ(QSet<QString>(chosen.begin(), chosen.end()), (QSet<QString>{"a", "b", "c"}));
@@ -1037,4 +1051,87 @@ TEST_F(MainViewTest, CtrlTabGoesRoundTheTabs)
     QTest::keyClick(window, Qt::Key_Tab, Qt::ControlModifier);
     Settle();
     EXPECT_EQ(window->TabBar()->currentIndex(), 0);
+}
+
+TEST_F(MainViewTest, TheFileKeysReachTheCurrentDocument)
+{
+    MainView *window = NewWindow();
+    // Without a window manager the window is not active again after a dialog by itself.
+    const auto press = [window](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, key, modifiers);
+        Settle(100);
+    };
+
+    // Nothing to save while the start page is shown.
+    int dialogs = 0;
+    QString answerPath;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        ++dialogs;
+        auto *files = qobject_cast<QFileDialog *>(modal);
+        auto *name = files ? files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (name && !answerPath.isEmpty()) {
+            files->setDirectory(QFileInfo(answerPath).absolutePath());
+            name->setText(QFileInfo(answerPath).fileName());
+            QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+        } else {
+            QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+        }
+    });
+    answer.start(50);
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(dialogs, 0);
+
+    // A new document: Ctrl+S asks where, like Save As, and the tab takes the file's name.
+    Command(window, "new");
+    ASSERT_EQ(window->TabBar()->count(), 1);
+    ASSERT_TRUE(window->TabBar()->IsTabDirty(0));
+    answerPath = Path(QStringLiteral("quarterly.pdf"));
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(QFileInfo::exists(answerPath));
+    EXPECT_EQ(Label(window, 0), QStringLiteral("quarterly"));
+    EXPECT_FALSE(window->TabBar()->IsTabDirty(0));
+    EXPECT_FALSE(BoxAt(window, 0)->isTempDoc());
+
+    // Ctrl+Shift+S always asks; Ctrl+P and Ctrl+D bring up their dialogs.
+    answerPath = Path(QStringLiteral("copy.pdf"));
+    press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(Label(window, 0), QStringLiteral("copy"));
+    answerPath.clear();
+    for (Qt::Key key : {Qt::Key_P, Qt::Key_D}) {
+        const int before = dialogs;
+        press(key, Qt::ControlModifier);
+        EXPECT_EQ(dialogs, before + 1) << char(key);
+    }
+}
+
+TEST_F(MainViewTest, TheTabsFileButtonShowsTheFileMenu)
+{
+    MainView *window = NewWindow();
+    Open(window, Pdf(QStringLiteral("a.pdf"), 2));
+    MainBox *box = BoxAt(window, 0);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->FileButton(), nullptr);
+    QStringList enabled;
+    QTimer::singleShot(300, [&enabled] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction *action : menu->actions()) {
+            if (action->isVisible() && action->isEnabled() && !action->isSeparator())
+                enabled << action->data().toString();
+        }
+        menu->close();
+    });
+    box->FileButton()->click();
+    Settle();
+    for (const char *id : {"open", "save", "save_as", "doc_property", "print"})
+        EXPECT_TRUE(enabled.contains(QString::fromLatin1(id))) << id << " in " << enabled.join(',').toStdString();
 }

@@ -398,8 +398,9 @@ TEST_F(MainViewTest, IncognitoWritesNothingAboutTheDocument)
     after.removeLast();
     QStringList expected = before;
     expected.removeLast();
-    EXPECT_EQ(after, expected);
-    EXPECT_EQ(recents->GetRecentInfoByPath(known), knownEntry);
+    EXPECT_EQ(after.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(recents->GetRecentInfoByPath(known), knownEntry)
+        << recents->GetRecentInfoByPath(known).value(QStringLiteral("pageIndex")).toInt();
     EXPECT_LT(recents->GetIndexByFilePath(fresh), 0);
     EXPECT_LT(recents->GetIndexByFilePath(locked), 0);
 }

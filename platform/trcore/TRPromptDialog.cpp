@@ -15,7 +15,7 @@ namespace {
 int g_testAnswer = -2; // -2: not read from the environment yet
 QStringList g_lastTexts;
 bool g_promptsEnded = false;
-// A dismissed dialog may open another as it returns; this many are taken in one go.
+// Prompts may be nested in each other's loops: they are dismissed from the top, at most this many.
 constexpr int kMaxOpenPrompts = 64;
 
 int currentTestAnswer()

@@ -672,6 +672,10 @@ TEST(ProgramProcess, QuitBySignalEndsTheRunningPromptBeforeItsWindow)
             const QStringList lines = sandbox.LogLines();
             EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^quit requested by signal "))).size(), 1);
             EXPECT_TRUE(lines.value(lines.size() - 1).startsWith(QStringLiteral("Release Logger ")));
+            // A request that nobody answered counts as not shown: it comes again next time.
+            QFile marks(sandbox.Path(QStringLiteral("cache/setting/marks.json")));
+            if (up == Review && marks.open(QIODevice::ReadOnly))
+                EXPECT_FALSE(marks.readAll().contains("app_review"));
         }
     }
 }

@@ -184,6 +184,9 @@ protected:
 
 TEST_F(MainViewTest, OpenFileChecksThePathBeforeTheLibrary)
 {
+    // The default-viewer offer comes 1000 ms after a PDF opened: on a loaded machine it would
+    // land in a later step, and it is not what this is about.
+    TRCheckBox::SetMarked(QStringLiteral("pdf_Launcher"), true);
     const QString text = Path(QStringLiteral("x.txt"));
     apptest::WriteFile(text, "plain text");
     const QString damaged = Path(QStringLiteral("damaged.pdf"));
@@ -272,6 +275,9 @@ TEST_F(MainViewTest, TheOpenDialogOpensEveryChosenFileInOrder)
 
 TEST_F(MainViewTest, DroppedFilesOpenAndASingleTabClosesWithoutAsking)
 {
+    // The default-viewer offer comes 1000 ms after a PDF opened: on a loaded machine it would
+    // land in a later step, and it is not what this is about.
+    TRCheckBox::SetMarked(QStringLiteral("pdf_Launcher"), true);
     QPointer<MainView> window = NewWindow();
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(Pdf(QStringLiteral("dropped.pdf"))),

@@ -160,6 +160,7 @@ int main(int argc, char **argv)
     manager->OperateCommandLine(*arguments);
 
     const int result = app->exec();
+    manager->CloseWindowsAfterQuit();
     quitOnSignal.reset();
 
     TR_LOG_INFO("App Exit");

@@ -9,11 +9,12 @@
 #include "MainView.h"
 #include "SingleAppControl.h"
 #include "TRApplication.h"
+#include "TRPromptDialog.h"
 #include "ToolBox.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDialog>
+#include <QEventLoop>
 #include <QHash>
 #include <QMenu>
 #include <QTimer>
@@ -121,6 +122,8 @@ void CMainViewManager::CloseAllWindows()
     if (m_listView.isEmpty()) {
         // The chain has ended: a window made later closes on its own again.
         m_bCloseAll = false;
+        if (m_quitLoop)
+            m_quitLoop->quit();
         return;
     }
     m_listView.first()->close();
@@ -350,27 +353,32 @@ void CMainViewManager::QuitWithoutPrompts()
 {
     const bool started = m_quitWithoutPrompts;
     m_quitWithoutPrompts = true;
-    // Whoever waits on a dismissed prompt sees the quit when its prompt returns.
-    constexpr int kMaxOpenPrompts = 32;
-    for (int i = 0; i < kMaxOpenPrompts; ++i) {
-        if (QWidget *popup = QApplication::activePopupWidget()) {
-            popup->close();
-        } else if (QWidget *modal = QApplication::activeModalWidget()) {
-            if (auto *dialog = qobject_cast<QDialog *>(modal))
-                dialog->reject();
-            else
-                modal->close();
-        } else {
-            break;
-        }
-    }
+    TRPromptDialog::EndAllPrompts();
     for (QWidget *window : qAsConst(m_listView))
         if (auto *view = qobject_cast<MainView *>(window))
             view->DropChangesOnClose();
     if (started)
         return;
-    // After the dismissed prompts' loops have returned.
+    // A prompt lives on the stack of whoever runs it, as a child of its window: no window
+    // may go while one runs. Every event loop returns now, the dismissed prompts' nested
+    // ones first; the windows close once the program's own loop has (CloseWindowsAfterQuit).
+    QCoreApplication::exit(0);
+}
+
+void CMainViewManager::CloseWindowsAfterQuit()
+{
+    if (!m_quitWithoutPrompts)
+        return;
+    // The close chains step on timers, so they need a loop; this one is the only one left.
+    QEventLoop loop;
+    m_quitLoop = &loop;
     QTimer::singleShot(0, this, &CMainViewManager::SlotQuitApp);
+    // A window that never closes must not hold the process.
+    QTimer::singleShot(kQuitCloseLimitMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    m_quitLoop = nullptr;
+    // The last window has closed, but its deletion is still queued.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void CMainViewManager::SlotAppReopened(bool)

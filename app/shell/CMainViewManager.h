@@ -15,6 +15,7 @@
 #include "CLaunchAnalytics.h"
 class MainView;
 class QAction;
+class QEventLoop;
 class QMenu;
 
 
@@ -42,8 +43,12 @@ public:
     ToolBox *CurrentToolBox() const { return m_pToolBox; }
     bool IsCloseAll() const { return m_bCloseAll; }
     // The quit of a signal, where nobody may be there to answer: prompts already up are
-    // dismissed, none is shown any more, and every document closes without saving.
+    // dismissed, none is shown any more, and every document closes without saving. The
+    // event loops end first; main then calls CloseWindowsAfterQuit.
     void QuitWithoutPrompts();
+    // After the program's event loop has returned: closes the windows of a quit without
+    // prompts (nothing otherwise), within at most kQuitCloseLimitMs.
+    void CloseWindowsAfterQuit();
     bool IsQuittingWithoutPrompts() const { return m_quitWithoutPrompts; }
     // Replaces the launch report (tests record it instead of sending it).
     void SetLaunchAnalytics(std::unique_ptr<CLaunchAnalytics> analytics);
@@ -51,6 +56,7 @@ public:
     // Delay between bringing a window to the front and opening the document in it.
     static constexpr int kOpenDelayMs = 200;
     static constexpr int kLaunchReportDelayMs = 1000;
+    static constexpr int kQuitCloseLimitMs = 10000;
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, long *result) override;
 
@@ -92,6 +98,7 @@ private:
 
     bool m_bCloseAll = false;
     bool m_quitWithoutPrompts = false;
+    QEventLoop *m_quitLoop = nullptr;
     QMenu *m_pDockMenu = nullptr;
     QPointer<ToolBox> m_pToolBox;
     std::unique_ptr<CLaunchAnalytics> m_launch;

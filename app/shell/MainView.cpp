@@ -56,6 +56,8 @@ QString AppTitle()
 }
 
 const char *const kMovedOrDamaged = QT_TRANSLATE_NOOP("QObject", "The file might have been moved, damaged, or deleted.");
+// Dynamic property of a document tab opened in incognito mode.
+const char *const kIncognitoProperty = "tavrin_incognito";
 
 // The document signals a window takes over from whichever window held the page before.
 struct PageConnection
@@ -597,6 +599,12 @@ void MainView::SlotOpenFile(int &nRet, const QVariantMap &mapInfo, bool bTips)
 {
     Q_UNUSED(bTips)
     nRet = -1;
+    // A quit that asks nothing opens nothing more (a password prompt would hold it); the
+    // caller reports nothing and forgets nothing.
+    if (CMainViewManager::getInstance()->IsQuittingWithoutPrompts()) {
+        nRet = MainBox::kPasswordCancelled;
+        return;
+    }
     const QString path = mapInfo.value(QStringLiteral("path")).toString();
     if (path.isEmpty())
         return;
@@ -651,15 +659,20 @@ void MainView::SlotOpenFile(int &nRet, const QVariantMap &mapInfo, bool bTips)
     }
 
     const QString password = mapInfo.value(QStringLiteral("psw")).toString();
+    options.insert(QStringLiteral("incognito"), incognito);
     MainBox *box = MainBox::CreatePdfBox(this, path, password, options, nRet);
     if (!box) {
         if (nRet != MainBox::kPasswordCancelled)
             ShowOpenFailure(Tr(kMovedOrDamaged));
         return;
     }
+    // The mark goes with the tab to whichever window it moves to.
+    box->setProperty(kIncognitoProperty, incognito);
     AddTabItem(info.completeBaseName(), false, box);
-    if (!incognito)
+    if (!incognito) {
+        options.remove(QStringLiteral("incognito"));
         CRecentManager::getInstance()->AddRecentItem(path, options);
+    }
     QTimer::singleShot(kLauncherCheckDelayMs, this, &MainView::SlotCheckDefaultLauncher);
 }
 
@@ -989,7 +1002,8 @@ void MainView::SlotDocumentClosed(bool bClosed)
         return;
     }
     if (auto *page = qobject_cast<QWidget *>(sender())) {
-        if (auto *box = qobject_cast<MainBox *>(page)) {
+        // A document opened incognito leaves no view state behind.
+        if (auto *box = qobject_cast<MainBox *>(page); box && !box->property(kIncognitoProperty).toBool()) {
             QVariantMap state = box->GetDisplayOption();
             const CSettingManager *settings = CSettingManager::getInstance();
             const QString restoreView = QStringLiteral("Restore_View");
@@ -1054,11 +1068,9 @@ void MainView::closeEvent(QCloseEvent *event)
                    Tr("Always close all tabs"), Tr("Close Current Tab"), Tr("Close All Tabs"));
     box.SetMaskedWindow(this);
     const int answer = box.exec();
-    // The question may have been dismissed by a quit that asks nothing.
-    if (CMainViewManager::getInstance()->IsQuittingWithoutPrompts()) {
-        CloseCurrentWindow();
+    // Dismissed by a quit that asks nothing: the window closes once every prompt has returned.
+    if (CMainViewManager::getInstance()->IsQuittingWithoutPrompts())
         return;
-    }
     if (answer == 1)
         CloseCurrentTab();
     else if (answer == 2)

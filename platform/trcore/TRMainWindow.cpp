@@ -189,6 +189,9 @@ void TRMainWindow::ShowReview(const QString &from)
                      QCoreApplication::translate("QObject", "Give Feedback"));
     box.SetMaskedWindow(this);
     const int answer = box.exec();
+    // Dismissed by a quit, the request was not really seen: it may come again next time.
+    if (TRPromptDialog::PromptsEnded())
+        return;
     TRCheckBox::SetMarked(QLatin1String(kReviewMark), true);
     const QString url = TRApplication::GetAppValue(QStringLiteral("FeedbackUrl"));
     if (answer == 3 && url.startsWith(QLatin1String("https://")))

@@ -103,7 +103,8 @@ int TRMessageBox::information(bool modal, QWidget *parent, QWidget *maskedWindow
 int TRMessageBox::run(TRMessageBox *box, bool modal, QWidget *maskedWindow)
 {
     box->SetMaskedWindow(maskedWindow);
-    if (!modal && TestAnswer() < 0) {
+    // Once the prompts have ended, a notice is not shown either.
+    if (!modal && TestAnswer() < 0 && !PromptsEnded()) {
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->show();
         return 0;

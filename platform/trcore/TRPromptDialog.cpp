@@ -3,6 +3,7 @@
 #include "QWKDialogBar.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -13,6 +14,9 @@ namespace {
 
 int g_testAnswer = -2; // -2: not read from the environment yet
 QStringList g_lastTexts;
+bool g_promptsEnded = false;
+// Prompts may be nested in each other's loops: they are dismissed from the top, at most this many.
+constexpr int kMaxOpenPrompts = 64;
 
 int currentTestAnswer()
 {
@@ -118,11 +122,48 @@ QStringList TRPromptDialog::LastPromptTexts()
     return g_lastTexts;
 }
 
+void TRPromptDialog::EndAllPrompts()
+{
+    g_promptsEnded = true;
+    for (int i = 0; i < kMaxOpenPrompts; ++i) {
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            popup->close();
+        } else if (QWidget *modal = QApplication::activeModalWidget()) {
+            if (auto *dialog = qobject_cast<QDialog *>(modal)) {
+                dialog->reject();
+                // A dialog that refuses to hide would be found again and again.
+                if (dialog->isVisible())
+                    dialog->hide();
+            } else {
+                modal->close();
+                if (modal->isVisible())
+                    modal->hide();
+            }
+        } else {
+            break;
+        }
+    }
+}
+
+bool TRPromptDialog::PromptsEnded()
+{
+    return g_promptsEnded;
+}
+
+void TRPromptDialog::ResumePrompts()
+{
+    g_promptsEnded = false;
+}
+
 void TRPromptDialog::ApplyTestAnswer(int) {}
 
 int TRPromptDialog::exec()
 {
     g_lastTexts = m_texts;
+    if (g_promptsEnded) {
+        setResult(0);
+        return 0;
+    }
     const int answer = currentTestAnswer();
     if (answer >= 0) {
         ApplyTestAnswer(answer);

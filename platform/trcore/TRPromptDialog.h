@@ -20,6 +20,10 @@ class QVBoxLayout;
 // variable TRCORE_TEST_ANSWER=<n> does the same for a whole process.
 // LastPromptTexts() gives the texts of the last prompt run (title, heading,
 // text, buttons), so that tests can check what would have been shown.
+//
+// EndAllPrompts() is for a quit that nobody may be there to answer: every open
+// prompt, ours or any other dialog or popup, is dismissed (rejected), and from then
+// on every exec() answers 0 at once without showing anything.
 class TRCORE_EXPORT TRPromptDialog : public QWKDialog
 {
     Q_OBJECT
@@ -36,6 +40,11 @@ public:
     static void SetTestAnswer(int answer);
     static int TestAnswer();
     static QStringList LastPromptTexts();
+
+    static void EndAllPrompts();
+    static bool PromptsEnded();
+    // Lets prompts run again after EndAllPrompts (tests).
+    static void ResumePrompts();
 
 protected:
     QVBoxLayout *bodyLayout() const;

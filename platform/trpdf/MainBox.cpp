@@ -278,7 +278,9 @@ MainBox *MainBox::CreatePdfBox(QWidget *parent, const QString &path, const QStri
     if (options.contains(QStringLiteral("toolID")))
         box->HandleToolID(options.value(QStringLiteral("toolID")).toInt());
 
-    if (box->m_hasPassword) {
+    if (options.value(QStringLiteral("incognito")).toBool()) {
+        // Nothing about a document opened incognito is written, its picture neither.
+    } else if (box->m_hasPassword) {
         // The pages of a protected document are not left readable in the cache folder.
         QFile::remove(ThumbnailPath(path));
         QTimer::singleShot(0, box, [box] { box->SlotThumbnailDone(false); });

@@ -51,6 +51,7 @@ public:
 
     ~MainBox() override;
 
+    // With "incognito" true in options, no first-page picture is written.
     static MainBox *CreatePdfBox(QWidget *parent, const QString &path, const QString &password,
                                  const QVariantMap &options, int &status);
     // Blank pages ("pageSize" in points, "pageCount") or the frames of "imgPath", held

@@ -2,6 +2,8 @@
 #include "CMainViewManager.h"
 #include "CSettingManager.h"
 #include "MainView.h"
+#include "TRCheckBox.h"
+#include "TRMessageBox.h"
 #include "ToolBox.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -268,6 +271,38 @@ TEST_F(MainViewManagerTest, CompletedCloseAllDoesNotCloseLaterWindows)
     ASSERT_TRUE(other);
     EXPECT_EQ(manager->WindowsCount(), 1);
     EXPECT_TRUE(other->isVisible());
+}
+
+// A prompt is a stack object, a child of its window: a quit that comes while it runs (here
+// as a queued call among the prompt's own events) first ends it, and no window goes before
+// the program's loop has returned.
+TEST_F(MainViewManagerTest, QuitWithoutPromptsClosesNoWindowWhileItsPromptRuns)
+{
+    TRCheckBox::SetMarked(QStringLiteral("app_review"), true);
+    TRPromptDialog::SetTestAnswer(-1);
+    QPointer<QWidget> window = manager->CreateMainView(nullptr);
+    window->show();
+    int answer = -1;
+    bool windowThroughout = false;
+    QTimer::singleShot(0, window, [&] {
+        TRMessageBox box(true, window, QString(), QStringLiteral("Question"), QString(), QStringLiteral("No"),
+                         QString(), QStringLiteral("Yes"));
+        QTimer::singleShot(0, manager.get(), [&] { manager->QuitWithoutPrompts(); });
+        answer = box.exec();
+        windowThroughout = !window.isNull();
+    });
+    // Stands for main's loop; ends the test rather than hang when nothing ends the loop.
+    QObject context;
+    QTimer::singleShot(30000, &context, [] { QCoreApplication::exit(1); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(answer, 0);
+    EXPECT_TRUE(windowThroughout);
+    EXPECT_TRUE(window);
+
+    manager->CloseWindowsAfterQuit();
+    EXPECT_FALSE(window);
+    EXPECT_EQ(manager->WindowsCount(), 0);
+    TRPromptDialog::ResumePrompts();
 }
 
 TEST_F(MainViewManagerTest, ReopenMakesAWindowOnlyWhenNoneIsCurrent)

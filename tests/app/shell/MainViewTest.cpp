@@ -210,6 +210,9 @@ protected:
 
 TEST_F(MainViewTest, OpenFileChecksThePathBeforeTheLibrary)
 {
+    // The default-viewer offer comes 1000 ms after a PDF opened: on a loaded machine it would
+    // land in a later step, and it is not what this is about.
+    TRCheckBox::SetMarked(QStringLiteral("pdf_Launcher"), true);
     const QString text = Path(QStringLiteral("x.txt"));
     apptest::WriteFile(text, "plain text");
     const QString damaged = Path(QStringLiteral("damaged.pdf"));
@@ -311,6 +314,9 @@ TEST_F(MainViewTest, TheOpenDialogOpensEveryChosenFileInOrder)
 
 TEST_F(MainViewTest, DroppedFilesOpenAndASingleTabClosesWithoutAsking)
 {
+    // The default-viewer offer comes 1000 ms after a PDF opened: on a loaded machine it would
+    // land in a later step, and it is not what this is about.
+    TRCheckBox::SetMarked(QStringLiteral("pdf_Launcher"), true);
     QPointer<MainView> window = NewWindow();
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(Pdf(QStringLiteral("dropped.pdf"))),
@@ -383,6 +389,65 @@ TEST_F(MainViewTest, CancelledPasswordAndIncognitoLeaveTheRecentFilesAlone)
     emit BoxAt(window, 0)->SignalDocumentSaveAs(hidden, copy);
     EXPECT_EQ(Label(window, 0), QStringLiteral("copy.of.hidden"));
     EXPECT_LT(CRecentManager::getInstance()->GetIndexByFilePath(copy), 0);
+}
+
+// Incognito writes nothing about a document: no first-page picture (not even the removal of
+// an old one of a protected file), no recent entry, and no view state for an entry it had,
+// also when the mode is turned off before the tab closes.
+TEST_F(MainViewTest, IncognitoWritesNothingAboutTheDocument)
+{
+    m_settings->m_mapGeneral.insert(QStringLiteral("Return_Home"), true);
+    const QString known = Pdf(QStringLiteral("known.pdf"), 3);
+    const QString fresh = Pdf(QStringLiteral("fresh.pdf"));
+    const QString locked = Path(QStringLiteral("locked.pdf"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRIN_TEST_DATA "/corpus/encrypted-aes256-user-owner.pdf"), locked));
+    CRecentManager *recents = CRecentManager::getInstance();
+    recents->AddRecentItem(known, {{QStringLiteral("pageIndex"), 1}});
+    const QVariantMap knownEntry = recents->GetRecentInfoByPath(known);
+    const QString thumbs = QFileInfo(MainBox::ThumbnailPath(known)).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(thumbs));
+    // An old picture of the protected file, from before it had a password.
+    ASSERT_TRUE(apptest::WriteFile(MainBox::ThumbnailPath(locked), "old picture"));
+    const auto snapshot = [&] {
+        QStringList files = QDir(thumbs).entryList(QDir::Files, QDir::Name);
+        QFile list(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                   QStringLiteral("/recent/recentfiles.json"));
+        files << QString::fromUtf8(list.open(QIODevice::ReadOnly) ? list.readAll() : QByteArray("none"));
+        return files;
+    };
+    const QStringList before = snapshot();
+
+    MainView *window = NewWindow();
+    m_settings->SetPrivateEnable(true);
+    ASSERT_EQ(Open(window, known), 0);
+    ASSERT_EQ(Open(window, fresh), 0);
+    PswBox::SetTestAnswers({QStringLiteral("user")});
+    ASSERT_EQ(Open(window, locked), 0);
+    ASSERT_EQ(window->TabBar()->count(), 3);
+    BoxAt(window, 0)->View()->GoToPage(2);
+    m_settings->SetPrivateEnable(false);
+
+    // A document opened the ordinary way in another window gets its picture: by then the
+    // others would have had theirs.
+    MainView *other = NewWindow();
+    const QString control = Pdf(QStringLiteral("control.pdf"));
+    ASSERT_EQ(Open(other, control), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(MainBox::ThumbnailPath(control)); }, 30000));
+
+    Command(window, "close_all_tabs");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->TabBar()->count() == 0; }, 30000));
+    Settle();
+    QStringList after = snapshot();
+    after.removeOne(MainBox::ThumbnailFileName(control));
+    // The recents now list the control document; the others are as they were.
+    after.removeLast();
+    QStringList expected = before;
+    expected.removeLast();
+    EXPECT_EQ(after.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(recents->GetRecentInfoByPath(known), knownEntry)
+        << recents->GetRecentInfoByPath(known).value(QStringLiteral("pageIndex")).toInt();
+    EXPECT_LT(recents->GetIndexByFilePath(fresh), 0);
+    EXPECT_LT(recents->GetIndexByFilePath(locked), 0);
 }
 
 TEST_F(MainViewTest, TheFrameFollowsTheTabs)

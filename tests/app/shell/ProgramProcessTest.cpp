@@ -91,11 +91,12 @@ public:
         return lines;
     }
 
-    std::unique_ptr<QProcess> Start(const QStringList &args = {}) const
+    std::unique_ptr<QProcess> Start(const QStringList &args = {},
+                                    QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel) const
     {
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(m_env);
-        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->setProcessChannelMode(channels);
         process->start(apptest::ProgramPath(), args);
         return process;
     }
@@ -579,6 +580,103 @@ TEST(ProgramProcess, QuitBySignalAsksNothingAndLeavesTheFilesAsTheyWere)
         const QStringList lines = sandbox.LogLines();
         EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^quit requested by signal "))).size(), 1);
         EXPECT_TRUE(lines.value(lines.size() - 1).startsWith(QStringLiteral("Release Logger ")));
+    }
+}
+
+// The desktop's default-viewer queries go to a stand-in that answers "someone else".
+void AnswerDefaultViewerQueries(Sandbox &sandbox)
+{
+    QDir().mkpath(sandbox.Path(QStringLiteral("bin")));
+    const QString xdgMime = sandbox.Path(QStringLiteral("bin/xdg-mime"));
+    QFile script(xdgMime);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\n[ \"$1\" = query ] && echo other.desktop\nexit 0\n");
+    script.close();
+    QFile::setPermissions(xdgMime, QFile::permissions(xdgMime) | QFileDevice::ExeOwner);
+    sandbox.SetEnv(QStringLiteral("PATH"), sandbox.Path(QStringLiteral("bin")) + QLatin1Char(':') +
+                                               sandbox.Environment().value(QStringLiteral("PATH")));
+}
+
+// With a window manager, as on a desktop, and prompts that really run their modal loop: a
+// quit by signal ends the prompt that is up (its caller holds it on the stack, as a child of
+// the window) before any window goes, and the process ends cleanly with the files as they were.
+TEST(ProgramProcess, QuitBySignalEndsTheRunningPromptBeforeItsWindow)
+{
+    WindowManager wm;
+    ASSERT_TRUE(wm.Running());
+    enum Prompt
+    {
+        DefaultViewer,
+        Password,
+        Review,
+    };
+    for (const Prompt up : {DefaultViewer, Password, Review}) {
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+            SCOPED_TRACE(testing::Message() << "prompt " << up << ", signal " << signal);
+            Sandbox sandbox;
+            sandbox.UnsetEnv(QStringLiteral("TRCORE_TEST_ANSWER"));
+            AnswerDefaultViewerQueries(sandbox);
+            if (up == Password) {
+                ASSERT_TRUE(QDir().mkpath(sandbox.Path(QStringLiteral("cache/setting"))));
+                QFile marks(sandbox.Path(QStringLiteral("cache/setting/marks.json")));
+                ASSERT_TRUE(marks.open(QIODevice::WriteOnly));
+                marks.write(R"({"pdf_Launcher": true})");
+            }
+            // The review request comes with a fresh profile, when the last window closes.
+            const QString docs = sandbox.Path(QStringLiteral("docs"));
+            ASSERT_TRUE(QDir().mkpath(docs));
+            ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRIN_TEST_DATA "/corpus/form.pdf"), docs + QStringLiteral("/form.pdf")));
+            ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRIN_TEST_DATA "/corpus/encrypted-aes256-user-owner.pdf"),
+                                    docs + QStringLiteral("/locked.pdf")));
+            const QMap<QString, QByteArray> before = FilesBelow(docs);
+
+            QStringList args;
+            if (up == DefaultViewer)
+                args << docs + QStringLiteral("/form.pdf");
+            else if (up == Password)
+                args << docs + QStringLiteral("/locked.pdf");
+            std::unique_ptr<QProcess> program = sandbox.Start(args, QProcess::SeparateChannels);
+            ASSERT_TRUE(program->waitForStarted(kWaitMs));
+            const qint64 pid = program->processId();
+            ASSERT_TRUE(WaitUntil([&] { return VisibleWindowsOf(pid).size() == 1; }));
+            if (up == Review) {
+                // The title bar's close button: 28 pixels square, 10 from the right edge.
+                const QString main = VisibleWindowsOf(pid).first();
+                const QPoint origin = WindowOrigin(main);
+                const int width = RunTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"),
+                                                                      QStringLiteral("--shell"), main})
+                                      .section(QStringLiteral("WIDTH="), 1)
+                                      .section(QLatin1Char('\n'), 0, 0)
+                                      .toInt();
+                ASSERT_GT(width, 100);
+                ASSERT_TRUE(Xdotool({QStringLiteral("mousemove"), QString::number(origin.x() + width - 24),
+                                     QString::number(origin.y() + 22), QStringLiteral("click"), QStringLiteral("1")}));
+            }
+            ASSERT_TRUE(WaitUntil([&] { return VisibleWindowsOf(pid).size() == 2; })) << "no prompt";
+            // The prompt has been up for a moment, as it is when somebody looks at it.
+            QTest::qWait(300);
+
+            ASSERT_EQ(::kill(pid_t(pid), signal), 0);
+            const bool ended = program->waitForFinished(kWaitMs);
+            if (!ended) {
+                program->kill();
+                program->waitForFinished();
+            }
+            const QString errors = QString::fromLocal8Bit(program->readAllStandardError());
+            ASSERT_TRUE(ended) << "the quit waits on a prompt";
+            EXPECT_EQ(program->exitStatus(), QProcess::NormalExit) << errors.toStdString();
+            EXPECT_EQ(program->exitCode(), 0) << errors.toStdString();
+            for (const char *report : {"Sanitizer", "runtime error", "double free", "free(): "})
+                EXPECT_FALSE(errors.contains(QLatin1String(report))) << errors.toStdString();
+            EXPECT_EQ(FilesBelow(docs), before);
+            const QStringList lines = sandbox.LogLines();
+            EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^quit requested by signal "))).size(), 1);
+            EXPECT_TRUE(lines.value(lines.size() - 1).startsWith(QStringLiteral("Release Logger ")));
+            // A request that nobody answered counts as not shown: it comes again next time.
+            QFile marks(sandbox.Path(QStringLiteral("cache/setting/marks.json")));
+            if (up == Review && marks.open(QIODevice::ReadOnly))
+                EXPECT_FALSE(marks.readAll().contains("app_review"));
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -171,4 +172,53 @@ TEST(PromptTest, MarksPersistInTheCacheFolder)
     EXPECT_TRUE(TRCheckBox::IsMarked(QStringLiteral("pdf_Launcher")));
     EXPECT_EQ(QDir(QFileInfo(marksFile()).absolutePath()).entryList({"marks.json*"}, QDir::Files),
               QStringList{"marks.json"});
+}
+
+// A quit that nobody answers: the prompts up, nested in each other and of any kind, are all
+// dismissed from inside the innermost loop, and later ones answer 0 without being shown.
+TEST(PromptTest, EndAllPromptsDismissesNestedPromptsAndLaterOnes)
+{
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    TRCheckBox outer(true, &window, QString(), QStringLiteral("q"), QStringLiteral("c"), QStringLiteral("Later"),
+                     QStringLiteral("Yes"));
+    outer.SetMaskedWindow(&window);
+    int inner = -1;
+    QMenu *menu = nullptr;
+    onNextPrompt([&](TRPromptDialog *) {
+        QDialog plain(&window);
+        QTimer::singleShot(0, &window, [&] {
+            menu = new QMenu(&window);
+            menu->addAction(QStringLiteral("entry"));
+            menu->popup(QPoint(10, 10));
+            QTimer::singleShot(0, &window, [] { TRPromptDialog::EndAllPrompts(); });
+        });
+        inner = plain.exec();
+    });
+    // A prompt that ends up shown is answered by this, so that the test ends.
+    bool shown = false;
+    QTimer watchdog;
+    QObject::connect(&watchdog, &QTimer::timeout, [&shown] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            shown = true;
+            dialog->done(7);
+        }
+    });
+    watchdog.start(2000);
+
+    EXPECT_EQ(outer.exec(), 0);
+    EXPECT_EQ(inner, QDialog::Rejected);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_FALSE(outer.isVisible());
+    EXPECT_EQ(window.findChild<QWidget *>(QStringLiteral("label_mask_no")), nullptr);
+    EXPECT_TRUE(TRPromptDialog::PromptsEnded());
+
+    EXPECT_EQ(TRMessageBox::information(true, &window, &window, QString(), QStringLiteral("later"), QString()), 0);
+    EXPECT_EQ(outer.exec(), 0);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(shown);
+    TRPromptDialog::ResumePrompts();
+    EXPECT_FALSE(TRPromptDialog::PromptsEnded());
 }

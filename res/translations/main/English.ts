@@ -4,11 +4,31 @@
 <context>
     <name>QObject</name>
     <message>
+        <source>"%1" could not be saved. Check that the folder exists and that you may write to it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>"%1" was not saved: the signed document was repaired when it opened and cannot take changes without breaking its signatures.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>"%1" was not saved: this way of saving would break the signatures of the document.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (%2 bytes)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>%1 Converter</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%1 is protected. Please enter a Document Open Password.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 x %2 mm (%3 x %4 pt)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -44,6 +64,14 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>AES 128-bit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AES 256-bit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>ANSI A (216 x 279 mm)</source>
         <translation type="unfinished"></translation>
     </message>
@@ -76,6 +104,22 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Allow changing the document</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Allow comments and form filling</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Allow copying text and images</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Allow printing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Always close all tabs</source>
         <translation type="unfinished"></translation>
     </message>
@@ -97,6 +141,10 @@
     </message>
     <message>
         <source>Attachments</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Author</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -152,6 +200,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Changing the security of this document needs its owner password.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Check for Updates</source>
         <translation type="unfinished"></translation>
     </message>
@@ -165,6 +217,10 @@
     </message>
     <message>
         <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close (Esc)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -192,6 +248,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Confirm password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Copy</source>
         <translation type="unfinished"></translation>
     </message>
@@ -205,6 +265,14 @@
     </message>
     <message>
         <source>Create a Blank Page PDF in a second</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Created</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Creator</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -296,11 +364,31 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Editing the text and images of a PDF is not available in this version.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Encrypt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Encrypt PDF</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Encrypted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Encryption is not available in this version.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Enter Read Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter a password to open the document or to change its permissions.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -340,7 +428,15 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>File size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Files you have recently viewed or worked with will be listed here</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find in document</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -440,6 +536,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Keywords</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Landscape</source>
         <translation type="unfinished"></translation>
     </message>
@@ -464,7 +564,15 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Location</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Lock aspect ratio</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Match case</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -480,6 +588,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Modified</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Move Tab to New Window</source>
         <translation type="unfinished"></translation>
     </message>
@@ -489,6 +601,10 @@
     </message>
     <message>
         <source>Move Window to Right Side of Screen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next (Enter)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -504,6 +620,14 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Not found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not saved yet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
@@ -513,6 +637,10 @@
     </message>
     <message>
         <source>Open File Location</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Link</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -540,7 +668,15 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Open, save, print, export and document properties</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Organize PDFs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Organizing the pages of a PDF is not available in this version.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -548,11 +684,27 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>PDF Files (*.pdf)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PDF version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Page</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Page %1: %2 of %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Page Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Page size</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -565,6 +717,14 @@
     </message>
     <message>
         <source>Password protect your PDF from unauthorized access</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password to change the permissions:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password to open the document:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -588,6 +748,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Previous (Shift+Enter)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Previous Page</source>
         <translation type="unfinished"></translation>
     </message>
@@ -604,11 +768,23 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Printing is not available in this version.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Producer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Quick Access</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Quit program when all windows are closed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RC4 128-bit</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -665,6 +841,10 @@
     </message>
     <message>
         <source>Save As</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Searching...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -736,11 +916,31 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Subject</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Support Center</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Tell us what you think, it helps us make it better.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The document could not be printed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The document does not allow printing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The document links to this address:
+
+%1
+
+Open it in your browser?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -772,11 +972,27 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>The passwords do not match.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The two passwords must differ: the permissions would bind no one.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no page %1: enter a number from 1 to %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>This attachment cannot be opened because it could run a program.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Thumbnails</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Title</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -853,6 +1069,123 @@
     </message>
     <message>
         <source>Zoom Out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>continued from the other end</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CDocPropertyBox</name>
+    <message>
+        <source>Document Properties</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CEncryptBox</name>
+    <message>
+        <source>AES 128-bit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AES 256-bit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Allow changing the document</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Allow comments and form filling</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Allow copying text and images</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Allow printing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirm password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Encrypt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Encrypt PDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter a password to open the document or to change its permissions.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password to change the permissions:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password to open the document:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RC4 128-bit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The passwords do not match.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The two passwords must differ: the permissions would bind no one.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CFindBar</name>
+    <message>
+        <source>Close (Esc)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find in document</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Match case</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next (Enter)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Page %1: %2 of %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Previous (Shift+Enter)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Searching...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>continued from the other end</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -937,6 +1270,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>There is no page %1: enter a number from 1 to %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Width</source>
         <translation type="unfinished"></translation>
     </message>
@@ -952,7 +1289,131 @@
 <context>
     <name>MainBox</name>
     <message>
+        <source>"%1" could not be saved. Check that the folder exists and that you may write to it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>"%1" was not saved: the signed document was repaired when it opened and cannot take changes without breaking its signatures.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>"%1" was not saved: this way of saving would break the signatures of the document.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (%2 bytes)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 x %2 mm (%3 x %4 pt)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Author</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Changing the security of this document needs its owner password.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Created</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Creator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Encrypt PDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Encrypted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keywords</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Location</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modified</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not saved yet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open, save, print, export and document properties</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PDF Files (*.pdf)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PDF version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Page size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Producer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Save As</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Subject</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The document could not be printed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The document does not allow printing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Yes</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

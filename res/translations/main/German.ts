@@ -4,12 +4,32 @@
 <context>
     <name>QObject</name>
     <message>
+        <source>"%1" could not be saved. Check that the folder exists and that you may write to it.</source>
+        <translation>„%1“ konnte nicht gespeichert werden. Prüfen Sie, ob der Ordner existiert und Sie darin schreiben dürfen.</translation>
+    </message>
+    <message>
+        <source>"%1" was not saved: the signed document was repaired when it opened and cannot take changes without breaking its signatures.</source>
+        <translation>„%1“ wurde nicht gespeichert: Das signierte Dokument wurde beim Öffnen repariert und kann keine Änderungen aufnehmen, ohne seine Signaturen zu brechen.</translation>
+    </message>
+    <message>
+        <source>"%1" was not saved: this way of saving would break the signatures of the document.</source>
+        <translation>„%1“ wurde nicht gespeichert: Diese Art zu speichern würde die Signaturen des Dokuments brechen.</translation>
+    </message>
+    <message>
+        <source>%1 (%2 bytes)</source>
+        <translation>%1 (%2 Byte)</translation>
+    </message>
+    <message>
         <source>%1 Converter</source>
         <translation>%1 Konverter</translation>
     </message>
     <message>
         <source>%1 is protected. Please enter a Document Open Password.</source>
         <translation>%1 ist geschützt. Bitte geben Sie das Kennwort zum Öffnen des Dokuments ein.</translation>
+    </message>
+    <message>
+        <source>%1 x %2 mm (%3 x %4 pt)</source>
+        <translation>%1 x %2 mm (%3 x %4 pt)</translation>
     </message>
     <message>
         <source>A file with this name already exists.</source>
@@ -44,6 +64,14 @@
         <translation>A6 (105 x 148 mm)</translation>
     </message>
     <message>
+        <source>AES 128-bit</source>
+        <translation>AES 128 Bit</translation>
+    </message>
+    <message>
+        <source>AES 256-bit</source>
+        <translation>AES 256 Bit</translation>
+    </message>
+    <message>
         <source>ANSI A (216 x 279 mm)</source>
         <translation>ANSI A (216 x 279 mm)</translation>
     </message>
@@ -76,6 +104,22 @@
         <translation>„%1“ zum Kontextmenü hinzufügen</translation>
     </message>
     <message>
+        <source>Allow changing the document</source>
+        <translation>Ändern des Dokuments erlauben</translation>
+    </message>
+    <message>
+        <source>Allow comments and form filling</source>
+        <translation>Kommentare und Ausfüllen von Formularen erlauben</translation>
+    </message>
+    <message>
+        <source>Allow copying text and images</source>
+        <translation>Kopieren von Text und Bildern erlauben</translation>
+    </message>
+    <message>
+        <source>Allow printing</source>
+        <translation>Drucken erlauben</translation>
+    </message>
+    <message>
         <source>Always close all tabs</source>
         <translation>Immer alle Tabs schließen</translation>
     </message>
@@ -98,6 +142,10 @@
     <message>
         <source>Attachments</source>
         <translation>Anhänge</translation>
+    </message>
+    <message>
+        <source>Author</source>
+        <translation>Autor</translation>
     </message>
     <message>
         <source>B1 (707 x 1000 mm)</source>
@@ -152,6 +200,10 @@
         <translation>Ändern</translation>
     </message>
     <message>
+        <source>Changing the security of this document needs its owner password.</source>
+        <translation>Zum Ändern der Sicherheit dieses Dokuments ist das Besitzerkennwort nötig.</translation>
+    </message>
+    <message>
         <source>Check for Updates</source>
         <translation>Nach Updates suchen</translation>
     </message>
@@ -166,6 +218,10 @@
     <message>
         <source>Close</source>
         <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Close (Esc)</source>
+        <translation>Schließen (Esc)</translation>
     </message>
     <message>
         <source>Close All Tabs</source>
@@ -192,6 +248,10 @@
         <translation>Fenster schließen</translation>
     </message>
     <message>
+        <source>Confirm password</source>
+        <translation>Kennwort bestätigen</translation>
+    </message>
+    <message>
         <source>Copy</source>
         <translation>Kopieren</translation>
     </message>
@@ -206,6 +266,14 @@
     <message>
         <source>Create a Blank Page PDF in a second</source>
         <translation>In einer Sekunde eine PDF mit leeren Seiten erstellen</translation>
+    </message>
+    <message>
+        <source>Created</source>
+        <translation>Erstellt</translation>
+    </message>
+    <message>
+        <source>Creator</source>
+        <translation>Erstellt mit</translation>
     </message>
     <message>
         <source>Custom</source>
@@ -296,12 +364,32 @@
         <translation>Mit %1 bearbeiten</translation>
     </message>
     <message>
+        <source>Editing the text and images of a PDF is not available in this version.</source>
+        <translation>Das Bearbeiten von Text und Bildern eines PDF ist in dieser Version nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>Encrypt</source>
+        <translation>Verschlüsseln</translation>
+    </message>
+    <message>
         <source>Encrypt PDF</source>
         <translation>PDF verschlüsseln</translation>
     </message>
     <message>
+        <source>Encrypted</source>
+        <translation>Verschlüsselt</translation>
+    </message>
+    <message>
+        <source>Encryption is not available in this version.</source>
+        <translation>Verschlüsselung ist in dieser Version nicht verfügbar.</translation>
+    </message>
+    <message>
         <source>Enter Read Mode</source>
         <translation>Lesemodus</translation>
+    </message>
+    <message>
+        <source>Enter a password to open the document or to change its permissions.</source>
+        <translation>Geben Sie ein Kennwort zum Öffnen des Dokuments oder zum Ändern seiner Berechtigungen ein.</translation>
     </message>
     <message>
         <source>Enter the password</source>
@@ -340,8 +428,16 @@
         <translation>Dateiname:</translation>
     </message>
     <message>
+        <source>File size</source>
+        <translation>Dateigröße</translation>
+    </message>
+    <message>
         <source>Files you have recently viewed or worked with will be listed here</source>
         <translation>Hier werden die Dateien aufgeführt, die Sie zuletzt angesehen oder bearbeitet haben</translation>
+    </message>
+    <message>
+        <source>Find in document</source>
+        <translation>Im Dokument suchen</translation>
     </message>
     <message>
         <source>First Page</source>
@@ -440,6 +536,10 @@
         <translation>JIS B5 (182 x 257 mm)</translation>
     </message>
     <message>
+        <source>Keywords</source>
+        <translation>Stichwörter</translation>
+    </message>
+    <message>
         <source>Landscape</source>
         <translation>Querformat</translation>
     </message>
@@ -464,8 +564,16 @@
         <translation>Listenansicht</translation>
     </message>
     <message>
+        <source>Location</source>
+        <translation>Speicherort</translation>
+    </message>
+    <message>
         <source>Lock aspect ratio</source>
         <translation>Seitenverhältnis sperren</translation>
+    </message>
+    <message>
+        <source>Match case</source>
+        <translation>Groß-/Kleinschreibung beachten</translation>
     </message>
     <message>
         <source>Menu</source>
@@ -480,6 +588,10 @@
         <translation>Minimieren</translation>
     </message>
     <message>
+        <source>Modified</source>
+        <translation>Geändert</translation>
+    </message>
+    <message>
         <source>Move Tab to New Window</source>
         <translation>Tab in neues Fenster verschieben</translation>
     </message>
@@ -490,6 +602,10 @@
     <message>
         <source>Move Window to Right Side of Screen</source>
         <translation>Fenster an rechten Bildschirmrand</translation>
+    </message>
+    <message>
+        <source>Next (Enter)</source>
+        <translation>Weiter (Eingabe)</translation>
     </message>
     <message>
         <source>Next Page</source>
@@ -504,6 +620,14 @@
         <translation>Nein, keine</translation>
     </message>
     <message>
+        <source>Not found</source>
+        <translation>Nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Not saved yet</source>
+        <translation>Noch nicht gespeichert</translation>
+    </message>
+    <message>
         <source>OK</source>
         <translation>OK</translation>
     </message>
@@ -514,6 +638,10 @@
     <message>
         <source>Open File Location</source>
         <translation>Dateispeicherort öffnen</translation>
+    </message>
+    <message>
+        <source>Open Link</source>
+        <translation>Link öffnen</translation>
     </message>
     <message>
         <source>Open PDF</source>
@@ -540,19 +668,43 @@
         <translation>Diesen Anhang mit der Standardanwendung Ihres Desktops öffnen?</translation>
     </message>
     <message>
+        <source>Open, save, print, export and document properties</source>
+        <translation>Öffnen, Speichern, Drucken, Exportieren und Dokumenteigenschaften</translation>
+    </message>
+    <message>
         <source>Organize PDFs</source>
         <translation>PDFs organisieren</translation>
+    </message>
+    <message>
+        <source>Organizing the pages of a PDF is not available in this version.</source>
+        <translation>Das Organisieren der Seiten eines PDF ist in dieser Version nicht verfügbar.</translation>
     </message>
     <message>
         <source>Orientation</source>
         <translation>Ausrichtung</translation>
     </message>
     <message>
+        <source>PDF Files (*.pdf)</source>
+        <translation>PDF-Dateien (*.pdf)</translation>
+    </message>
+    <message>
+        <source>PDF version</source>
+        <translation>PDF-Version</translation>
+    </message>
+    <message>
         <source>Page</source>
         <translation>Seite</translation>
     </message>
     <message>
+        <source>Page %1: %2 of %3</source>
+        <translation>Seite %1: %2 von %3</translation>
+    </message>
+    <message>
         <source>Page Size</source>
+        <translation>Seitengröße</translation>
+    </message>
+    <message>
+        <source>Page size</source>
         <translation>Seitengröße</translation>
     </message>
     <message>
@@ -566,6 +718,14 @@
     <message>
         <source>Password protect your PDF from unauthorized access</source>
         <translation>Schützen Sie Ihre PDF mit einem Passwort vor unbefugtem Zugriff</translation>
+    </message>
+    <message>
+        <source>Password to change the permissions:</source>
+        <translation>Kennwort zum Ändern der Berechtigungen:</translation>
+    </message>
+    <message>
+        <source>Password to open the document:</source>
+        <translation>Kennwort zum Öffnen des Dokuments:</translation>
     </message>
     <message>
         <source>Paste</source>
@@ -588,6 +748,10 @@
         <translation>Einstellungen</translation>
     </message>
     <message>
+        <source>Previous (Shift+Enter)</source>
+        <translation>Zurück (Umschalt+Eingabe)</translation>
+    </message>
+    <message>
         <source>Previous Page</source>
         <translation>Vorherige Seite</translation>
     </message>
@@ -604,12 +768,24 @@
         <translation>Drucken Sie Ihr PDF-Dokument schnell und einfach</translation>
     </message>
     <message>
+        <source>Printing is not available in this version.</source>
+        <translation>Drucken ist in dieser Version nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>Producer</source>
+        <translation>PDF-Erzeuger</translation>
+    </message>
+    <message>
         <source>Quick Access</source>
         <translation>Schnellzugriff</translation>
     </message>
     <message>
         <source>Quit program when all windows are closed</source>
         <translation>Programm beenden, wenn alle Fenster geschlossen sind</translation>
+    </message>
+    <message>
+        <source>RC4 128-bit</source>
+        <translation>RC4 128 Bit</translation>
     </message>
     <message>
         <source>Recents</source>
@@ -666,6 +842,10 @@
     <message>
         <source>Save As</source>
         <translation>Speichern unter</translation>
+    </message>
+    <message>
+        <source>Searching...</source>
+        <translation>Suche läuft...</translation>
     </message>
     <message>
         <source>Select</source>
@@ -736,12 +916,36 @@
         <translation>Schritt 2</translation>
     </message>
     <message>
+        <source>Subject</source>
+        <translation>Thema</translation>
+    </message>
+    <message>
         <source>Support Center</source>
         <translation>Support-Center</translation>
     </message>
     <message>
         <source>Tell us what you think, it helps us make it better.</source>
         <translation>Sagen Sie uns Ihre Meinung, sie hilft uns, das Programm zu verbessern.</translation>
+    </message>
+    <message>
+        <source>The document could not be printed.</source>
+        <translation>Das Dokument konnte nicht gedruckt werden.</translation>
+    </message>
+    <message>
+        <source>The document does not allow printing.</source>
+        <translation>Das Dokument erlaubt kein Drucken.</translation>
+    </message>
+    <message>
+        <source>The document links to this address:
+
+%1
+
+Open it in your browser?</source>
+        <translation>Das Dokument verweist auf diese Adresse:
+
+%1
+
+In Ihrem Browser öffnen?</translation>
     </message>
     <message>
         <source>The file could not be renamed: %1</source>
@@ -772,12 +976,28 @@
         <translation>Der neue Name ist derselbe wie der alte.</translation>
     </message>
     <message>
+        <source>The passwords do not match.</source>
+        <translation>Die Kennwörter stimmen nicht überein.</translation>
+    </message>
+    <message>
+        <source>The two passwords must differ: the permissions would bind no one.</source>
+        <translation>Die beiden Kennwörter müssen sich unterscheiden, sonst binden die Berechtigungen niemanden.</translation>
+    </message>
+    <message>
+        <source>There is no page %1: enter a number from 1 to %2.</source>
+        <translation>Es gibt keine Seite %1: Geben Sie eine Zahl von 1 bis %2 ein.</translation>
+    </message>
+    <message>
         <source>This attachment cannot be opened because it could run a program.</source>
         <translation>Dieser Anhang kann nicht geöffnet werden, da er ein Programm ausführen könnte.</translation>
     </message>
     <message>
         <source>Thumbnails</source>
         <translation>Miniaturansichten</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titel</translation>
     </message>
     <message>
         <source>Two Page Scrolling</source>
@@ -854,6 +1074,123 @@
     <message>
         <source>Zoom Out</source>
         <translation>Verkleinern</translation>
+    </message>
+    <message>
+        <source>continued from the other end</source>
+        <translation>am anderen Ende fortgesetzt</translation>
+    </message>
+</context>
+<context>
+    <name>CDocPropertyBox</name>
+    <message>
+        <source>Document Properties</source>
+        <translation>Dokumenteigenschaften</translation>
+    </message>
+</context>
+<context>
+    <name>CEncryptBox</name>
+    <message>
+        <source>AES 128-bit</source>
+        <translation>AES 128 Bit</translation>
+    </message>
+    <message>
+        <source>AES 256-bit</source>
+        <translation>AES 256 Bit</translation>
+    </message>
+    <message>
+        <source>Allow changing the document</source>
+        <translation>Ändern des Dokuments erlauben</translation>
+    </message>
+    <message>
+        <source>Allow comments and form filling</source>
+        <translation>Kommentare und Ausfüllen von Formularen erlauben</translation>
+    </message>
+    <message>
+        <source>Allow copying text and images</source>
+        <translation>Kopieren von Text und Bildern erlauben</translation>
+    </message>
+    <message>
+        <source>Allow printing</source>
+        <translation>Drucken erlauben</translation>
+    </message>
+    <message>
+        <source>Confirm password</source>
+        <translation>Kennwort bestätigen</translation>
+    </message>
+    <message>
+        <source>Encrypt</source>
+        <translation>Verschlüsseln</translation>
+    </message>
+    <message>
+        <source>Encrypt PDF</source>
+        <translation>PDF verschlüsseln</translation>
+    </message>
+    <message>
+        <source>Enter a password to open the document or to change its permissions.</source>
+        <translation>Geben Sie ein Kennwort zum Öffnen des Dokuments oder zum Ändern seiner Berechtigungen ein.</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Kennwort</translation>
+    </message>
+    <message>
+        <source>Password to change the permissions:</source>
+        <translation>Kennwort zum Ändern der Berechtigungen:</translation>
+    </message>
+    <message>
+        <source>Password to open the document:</source>
+        <translation>Kennwort zum Öffnen des Dokuments:</translation>
+    </message>
+    <message>
+        <source>RC4 128-bit</source>
+        <translation>RC4 128 Bit</translation>
+    </message>
+    <message>
+        <source>The passwords do not match.</source>
+        <translation>Die Kennwörter stimmen nicht überein.</translation>
+    </message>
+    <message>
+        <source>The two passwords must differ: the permissions would bind no one.</source>
+        <translation>Die beiden Kennwörter müssen sich unterscheiden, sonst binden die Berechtigungen niemanden.</translation>
+    </message>
+</context>
+<context>
+    <name>CFindBar</name>
+    <message>
+        <source>Close (Esc)</source>
+        <translation>Schließen (Esc)</translation>
+    </message>
+    <message>
+        <source>Find in document</source>
+        <translation>Im Dokument suchen</translation>
+    </message>
+    <message>
+        <source>Match case</source>
+        <translation>Groß-/Kleinschreibung beachten</translation>
+    </message>
+    <message>
+        <source>Next (Enter)</source>
+        <translation>Weiter (Eingabe)</translation>
+    </message>
+    <message>
+        <source>Not found</source>
+        <translation>Nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Page %1: %2 of %3</source>
+        <translation>Seite %1: %2 von %3</translation>
+    </message>
+    <message>
+        <source>Previous (Shift+Enter)</source>
+        <translation>Zurück (Umschalt+Eingabe)</translation>
+    </message>
+    <message>
+        <source>Searching...</source>
+        <translation>Suche läuft...</translation>
+    </message>
+    <message>
+        <source>continued from the other end</source>
+        <translation>am anderen Ende fortgesetzt</translation>
     </message>
 </context>
 <context>
@@ -937,6 +1274,10 @@
         <translation>Vorherige Seite</translation>
     </message>
     <message>
+        <source>There is no page %1: enter a number from 1 to %2.</source>
+        <translation>Es gibt keine Seite %1: Geben Sie eine Zahl von 1 bis %2 ein.</translation>
+    </message>
+    <message>
         <source>Width</source>
         <translation>Breite</translation>
     </message>
@@ -952,8 +1293,132 @@
 <context>
     <name>MainBox</name>
     <message>
+        <source>"%1" could not be saved. Check that the folder exists and that you may write to it.</source>
+        <translation>„%1“ konnte nicht gespeichert werden. Prüfen Sie, ob der Ordner existiert und Sie darin schreiben dürfen.</translation>
+    </message>
+    <message>
+        <source>"%1" was not saved: the signed document was repaired when it opened and cannot take changes without breaking its signatures.</source>
+        <translation>„%1“ wurde nicht gespeichert: Das signierte Dokument wurde beim Öffnen repariert und kann keine Änderungen aufnehmen, ohne seine Signaturen zu brechen.</translation>
+    </message>
+    <message>
+        <source>"%1" was not saved: this way of saving would break the signatures of the document.</source>
+        <translation>„%1“ wurde nicht gespeichert: Diese Art zu speichern würde die Signaturen des Dokuments brechen.</translation>
+    </message>
+    <message>
+        <source>%1 (%2 bytes)</source>
+        <translation>%1 (%2 Byte)</translation>
+    </message>
+    <message>
+        <source>%1 x %2 mm (%3 x %4 pt)</source>
+        <translation>%1 x %2 mm (%3 x %4 pt)</translation>
+    </message>
+    <message>
+        <source>Author</source>
+        <translation>Autor</translation>
+    </message>
+    <message>
+        <source>Changing the security of this document needs its owner password.</source>
+        <translation>Zum Ändern der Sicherheit dieses Dokuments ist das Besitzerkennwort nötig.</translation>
+    </message>
+    <message>
+        <source>Created</source>
+        <translation>Erstellt</translation>
+    </message>
+    <message>
+        <source>Creator</source>
+        <translation>Erstellt mit</translation>
+    </message>
+    <message>
+        <source>Encrypt PDF</source>
+        <translation>PDF verschlüsseln</translation>
+    </message>
+    <message>
+        <source>Encrypted</source>
+        <translation>Verschlüsselt</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>File size</source>
+        <translation>Dateigröße</translation>
+    </message>
+    <message>
+        <source>Keywords</source>
+        <translation>Stichwörter</translation>
+    </message>
+    <message>
+        <source>Location</source>
+        <translation>Speicherort</translation>
+    </message>
+    <message>
+        <source>Modified</source>
+        <translation>Geändert</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Nein</translation>
+    </message>
+    <message>
+        <source>Not saved yet</source>
+        <translation>Noch nicht gespeichert</translation>
+    </message>
+    <message>
+        <source>Open, save, print, export and document properties</source>
+        <translation>Öffnen, Speichern, Drucken, Exportieren und Dokumenteigenschaften</translation>
+    </message>
+    <message>
+        <source>PDF Files (*.pdf)</source>
+        <translation>PDF-Dateien (*.pdf)</translation>
+    </message>
+    <message>
+        <source>PDF version</source>
+        <translation>PDF-Version</translation>
+    </message>
+    <message>
+        <source>Page size</source>
+        <translation>Seitengröße</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation>Seiten</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>Producer</source>
+        <translation>PDF-Erzeuger</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
         <source>Save As</source>
         <translation>Speichern unter</translation>
+    </message>
+    <message>
+        <source>Subject</source>
+        <translation>Thema</translation>
+    </message>
+    <message>
+        <source>The document could not be printed.</source>
+        <translation>Das Dokument konnte nicht gedruckt werden.</translation>
+    </message>
+    <message>
+        <source>The document does not allow printing.</source>
+        <translation>Das Dokument erlaubt kein Drucken.</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Ja</translation>
     </message>
 </context>
 <context>

@@ -208,6 +208,19 @@ bool FolvaneEngine::IsDocDirty()
     return FOLVANE_IsDocDirty(m_document) == 1;
 }
 
+bool FolvaneEngine::TryReleaseViewCaches()
+{
+    std::unique_lock<std::mutex> lock;
+    if (m_threadSafe) {
+        lock = std::unique_lock<std::mutex>(m_mutex, std::try_to_lock);
+        if (!lock.owns_lock())
+            return false;
+    }
+    if (m_document)
+        FOLVANE_ReleaseViewCaches(m_document);
+    return true;
+}
+
 void FolvaneEngine::SetDocDirty()
 {
     auto lock = Lock();

@@ -51,6 +51,9 @@ public:
                         const char* userPassword);
 
     bool IsDocDirty();
+    // For a hidden tab: the engine lets go of what it keeps only for drawing. False, doing
+    // nothing, while a drawing holds the engine, so that the caller never waits.
+    bool TryReleaseViewCaches();
     void SetDocDirty();
     bool NeedPassword();
     // The engine's authentication kind; 0 with no document.

@@ -241,6 +241,16 @@ void FOLVANE_SetDocDirty(folvane_document doc)
         DocOf(doc)->SetDirty(true);
 }
 
+void FOLVANE_ReleaseViewCaches(folvane_document doc)
+{
+    if (!doc)
+        return;
+    FolvaneGuarded(0, [&] {
+        DocOf(doc)->ReleaseViewCaches();
+        return 0;
+    });
+}
+
 int32_t FOLVANE_HasWhiteOut(folvane_document doc)
 {
     if (!doc)

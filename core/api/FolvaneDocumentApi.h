@@ -19,6 +19,9 @@ FOLVANE_EXPORT int32_t FOLVANE_IsDocDirty(folvane_document doc);
 FOLVANE_EXPORT void FOLVANE_SetDocDirty(folvane_document doc);
 // 1 when a loaded page shows a white-out; 0 otherwise or for a null document.
 FOLVANE_EXPORT int32_t FOLVANE_HasWhiteOut(folvane_document doc);
+// For a hidden view: frees the pages loaded only for drawing and what the library keeps
+// decoded for drawing; both come back when the document is drawn again.
+FOLVANE_EXPORT void FOLVANE_ReleaseViewCaches(folvane_document doc);
 
 // 0 on success, 1 on failure. An empty path saves to the document's own file.
 // A document holding signatures is always written as an update (onto its own file, or onto a

@@ -399,6 +399,16 @@ bool PdfDocument::IsPageInUse(const PdfPage* page) const
     return m_undo && m_undo->HoldsPage(page);
 }
 
+void PdfDocument::ReleaseViewCaches()
+{
+    const size_t limit = m_viewPageLimit;
+    m_viewPageLimit = 0;
+    TrimViewPages();
+    m_viewPageLimit = limit;
+    if (m_document)
+        m_document->EmptyStore();
+}
+
 void PdfDocument::TrimViewPages()
 {
     // Each turn takes one key off, and the page just loaded is the last key: it stays.

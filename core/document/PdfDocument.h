@@ -137,6 +137,9 @@ public:
     size_t GetViewPageLimit() const { return m_viewPageLimit; }
     // The loaded pages that are view pages.
     size_t GetViewPageCount() const;
+    // For a view that is hidden: unloads every view page not in use and empties the library's
+    // store of decoded images and fonts. Pages in use stay.
+    void ReleaseViewCaches();
     PdfPage* GetLoadedPage(int index) const;
     PdfPage* GetLoadedPageById(int objectNumber) const;
     void UnloadPage(int index, bool writeBack);

@@ -1806,4 +1806,13 @@ bool FzDocument::Save(std::string& path, const SaveOptions* options)
     return ok;
 }
 
+void FzDocument::EmptyStore() const
+{
+    fz_context* ctx = m_lib.ctx;
+    if (!ctx)
+        return;
+    fz_try(ctx) { fz_empty_store(ctx); }
+    fz_catch(ctx) {}
+}
+
 } // namespace folvane

@@ -154,6 +154,9 @@ public:
     // permissions signed under Perms (DocMDP, UR3). A form too large or too deep to walk
     // counts as signed; a document with no bytes of its own (a new one) has none.
     bool HasSignedBytes() const;
+    // Drops what the library keeps decoded for drawing (images, fonts, display lists); it is
+    // read again when next drawn.
+    void EmptyStore() const;
 
 private:
     // The library's writer options made from SaveOptions; wiped when they go away.

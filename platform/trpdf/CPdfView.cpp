@@ -11,6 +11,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QStyle>
 #include <QStyleOption>
 #include <QWheelEvent>
@@ -701,4 +702,15 @@ void CPdfView::hideEvent(QHideEvent *event)
     m_cache.SetPinned({}, 0);
     if (m_thread)
         m_thread->SetRequests({});
+    ReleaseEngineCaches(0);
+}
+
+void CPdfView::ReleaseEngineCaches(int attempt)
+{
+    // The engine's decoded images and fonts of a hidden tab would stay outside every budget.
+    // Tried again shortly while a drawing holds the engine; the tab may be shown by then.
+    if (!m_engine || isVisible())
+        return;
+    if (!m_engine->TryReleaseViewCaches() && attempt < kReleaseAttempts)
+        QTimer::singleShot(kReleaseRetryMs, this, [this, attempt] { ReleaseEngineCaches(attempt + 1); });
 }

@@ -130,6 +130,9 @@ private:
     QRect VisibleContent() const;
     void PaintFindHits(QPainter &painter);
     qint64 PageImageBytes(int page, double scale) const;
+    void ReleaseEngineCaches(int attempt);
+    static constexpr int kReleaseAttempts = 20;
+    static constexpr int kReleaseRetryMs = 50;
 
     FolvaneEngine *m_engine = nullptr;
     CPageRenderThread *m_thread = nullptr;

@@ -290,3 +290,36 @@ TEST_F(FolvaneApiViewPages, APageDrawnAgainAfterItWasUnloadedLooksTheSame)
         EXPECT_LE(LoadedPages(viewed.get()), 1);
     }
 }
+
+// A hidden view gives back its clean pages and the library's decoded images; pages loaded for
+// editing stay, and the pages drawn again look as before.
+TEST_F(FolvaneApiViewPages, ReleasedViewCachesKeepEditedPagesAndDrawTheSame)
+{
+    fzdoctest::TempDir dir;
+    const std::string path = ManyPagesPdf(dir, 12);
+    DocPtr doc(FOLVANE_LoadFile(path.c_str(), nullptr, nullptr));
+    ASSERT_TRUE(doc);
+    PdfDocument& engine = *Engine(doc.get());
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(Render(doc.get(), i));
+    PdfPage* edited = engine.LoadPage(2);
+    ASSERT_NE(nullptr, edited);
+    ASSERT_GT(engine.GetViewPageCount(), 0u);
+    FOLVANE_ReleaseViewCaches(doc.get());
+    EXPECT_EQ(0u, engine.GetViewPageCount());
+    EXPECT_EQ(edited, engine.GetLoadedPage(2));
+    EXPECT_EQ(1, LoadedPages(doc.get()));
+    FOLVANE_ReleaseViewCaches(nullptr);
+
+    const std::string pictures = fzdoctest::CorpusFile("pic.pdf");
+    DocPtr kept(FOLVANE_LoadFile(pictures.c_str(), nullptr, nullptr));
+    DocPtr released(FOLVANE_LoadFile(pictures.c_str(), nullptr, nullptr));
+    ASSERT_TRUE(kept && released);
+    const BitmapPtr before = Render(released.get(), 0, 0.5f);
+    FOLVANE_ReleaseViewCaches(released.get());
+    const BitmapPtr after = Render(released.get(), 0, 0.5f);
+    const BitmapPtr reference = Render(kept.get(), 0, 0.5f);
+    ASSERT_TRUE(before && after && reference);
+    EXPECT_TRUE(SamePixels(before.get(), after.get()));
+    EXPECT_TRUE(SamePixels(reference.get(), after.get()));
+}

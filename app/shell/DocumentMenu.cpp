@@ -607,6 +607,27 @@ void DocumentMenu::SlotFileMenuAboutToShow()
 
 void DocumentMenu::SlotEditMenuAboutToShow()
 {
+    if (!m_editMenu)
+        return;
+    for (QAction *action : m_editMenu->actions())
+        action->setEnabled(true);
+    DisableUnavailable(m_editMenu, CurrentTabInfo());
+}
+
+// What the document tab has no part for is shown disabled, its reason as the tip.
+void DocumentMenu::DisableUnavailable(QMenu *menu, const QVariantMap &info)
+{
+    if (!menu)
+        return;
+    const QStringList unavailable = info.value(QStringLiteral("unavailable")).toStringList();
+    const QString reason = info.value(QStringLiteral("unavailable_reason")).toString();
+    menu->setToolTipsVisible(true);
+    for (QAction *action : menu->actions()) {
+        const bool off = unavailable.contains(action->data().toString());
+        if (off)
+            action->setEnabled(false);
+        action->setToolTip(off ? reason : QString());
+    }
 }
 
 void DocumentMenu::EnableWholeMenu(QMenu *menu)
@@ -623,6 +644,7 @@ void DocumentMenu::EnableWholeMenu(QMenu *menu)
 void DocumentMenu::SlotViewMenuAboutToShow()
 {
     EnableWholeMenu(m_viewMenu);
+    DisableUnavailable(m_viewMenu, CurrentTabInfo());
 }
 
 void DocumentMenu::SlotGoMenuAboutToShow()

@@ -101,6 +101,7 @@ private:
     QMenu *NewSubMenu(const char *title, QMenu *parent);
     QAction *NewHelpEntry(const char *text);
     void EnableWholeMenu(QMenu *menu);
+    void DisableUnavailable(QMenu *menu, const QVariantMap &info);
     QVariantMap CurrentTabInfo();
 
     QPointer<QMenuBar> m_menuBar;

@@ -917,6 +917,8 @@ void MainView::SlotGetCurrentTabInfo(QVariantMap &info)
     info.insert(QStringLiteral("tabCount"), m_tabBar->count());
     info.insert(QStringLiteral("is_temp"), box->isTempDoc());
     info.insert(QStringLiteral("module_index"), box->GetModuleIndex());
+    info.insert(QStringLiteral("unavailable"), MainBox::UnavailableCommands());
+    info.insert(QStringLiteral("unavailable_reason"), MainBox::UnavailableReason());
 }
 
 void MainView::SlotGetRecentFileList(QStringList &listRecent)

@@ -555,6 +555,18 @@ void MainBox::AfterEdit()
     emit SignalDocumentChanged(IsDirty());
 }
 
+QStringList MainBox::UnavailableCommands()
+{
+    return {QStringLiteral("cut"),       QStringLiteral("copy"),       QStringLiteral("paste"),
+            QStringLiteral("delete"),    QStringLiteral("select_all"), QStringLiteral("thumbnail"),
+            QStringLiteral("bookmark"),  QStringLiteral("annotation"), QStringLiteral("attachment")};
+}
+
+QString MainBox::UnavailableReason()
+{
+    return tr("Not available in this version: the document view has no text selection or side panels.");
+}
+
 void MainBox::OnMainMenuTrigger(const QVariant &id)
 {
     const QString command = id.toString();

@@ -61,6 +61,10 @@ public:
     static void DestroyPDF();
 
     void OnMainMenuTrigger(const QVariant &id);
+    // Menu commands this tab has no part for (text editing, side panels): the menus show them
+    // disabled, with UnavailableReason() as their tip.
+    static QStringList UnavailableCommands();
+    static QString UnavailableReason();
     void HandleToolID(int toolID);
 
     QString GetDocumentFilePath() const;

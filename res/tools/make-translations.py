@@ -200,6 +200,7 @@ MAIN = {
     "The file name is too long.": "Der Dateiname ist zu lang.",
     "The new name is the same as the old one.": "Der neue Name ist derselbe wie der alte.",
     # The document tab's commands.
+    'Not available in this version: the document view has no text selection or side panels.': 'In dieser Version nicht verfügbar: Die Dokumentansicht hat keine Textauswahl und keine Seitenleisten.',
     'AES 128-bit': 'AES 128 Bit',
     'AES 256-bit': 'AES 256 Bit',
     'RC4 128-bit': 'RC4 128 Bit',
@@ -300,7 +301,7 @@ CLASS_TEXTS = {
                        "The file might have been moved, damaged, or deleted.", "The file name is too long.",
                        "The new name is the same as the old one.", "A file with this name already exists.",
                        "The file could not be renamed: %1"],
-        "MainBox": ['"%1" could not be saved. Check that the folder exists and that you may write to it.', '"%1" was not saved: the signed document was repaired when it opened and cannot take changes without breaking its signatures.', '"%1" was not saved: this way of saving would break the signatures of the document.', '%1 (%2 bytes)', '%1 x %2 mm (%3 x %4 pt)', 'Author', 'Changing the security of this document needs its owner password.', 'Created', 'Creator', 'Encrypt PDF', 'Encrypted', 'File', 'File size', 'Keywords', 'Location', 'Modified', 'No', 'Not saved yet', 'Open, save, print, export and document properties', 'PDF Files (*.pdf)', 'PDF version', 'Page size', 'Pages', 'Print', 'Producer', 'Save', 'Subject', 'The document could not be printed.', 'The document does not allow printing.', 'Title', 'Yes', "Save As"],
+        "MainBox": ['Not available in this version: the document view has no text selection or side panels.', '"%1" could not be saved. Check that the folder exists and that you may write to it.', '"%1" was not saved: the signed document was repaired when it opened and cannot take changes without breaking its signatures.', '"%1" was not saved: this way of saving would break the signatures of the document.', '%1 (%2 bytes)', '%1 x %2 mm (%3 x %4 pt)', 'Author', 'Changing the security of this document needs its owner password.', 'Created', 'Creator', 'Encrypt PDF', 'Encrypted', 'File', 'File size', 'Keywords', 'Location', 'Modified', 'No', 'Not saved yet', 'Open, save, print, export and document properties', 'PDF Files (*.pdf)', 'PDF version', 'Page size', 'Pages', 'Print', 'Producer', 'Save', 'Subject', 'The document could not be printed.', 'The document does not allow printing.', 'Title', 'Yes', "Save As"],
         'CDocPropertyBox': ['Document Properties'],
         'CEncryptBox': ['AES 128-bit', 'AES 256-bit', 'Allow changing the document', 'Allow comments and form filling', 'Allow copying text and images', 'Allow printing', 'Confirm password', 'Encrypt', 'Encrypt PDF', 'Enter a password to open the document or to change its permissions.', 'Password', 'Password to change the permissions:', 'Password to open the document:', 'RC4 128-bit', 'The passwords do not match.', 'The two passwords must differ: the permissions would bind no one.'],
         'CFindBar': ['Close (Esc)', 'Find in document', 'Match case', 'Next (Enter)', 'Not found', 'Page %1: %2 of %3', 'Previous (Shift+Enter)', 'Searching...', 'continued from the other end'],

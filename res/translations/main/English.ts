@@ -620,6 +620,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Not available in this version: the document view has no text selection or side panels.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Not found</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1354,6 +1358,10 @@ Open it in your browser?</source>
     </message>
     <message>
         <source>No</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not available in this version: the document view has no text selection or side panels.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

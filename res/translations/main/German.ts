@@ -620,6 +620,10 @@
         <translation>Nein, keine</translation>
     </message>
     <message>
+        <source>Not available in this version: the document view has no text selection or side panels.</source>
+        <translation>In dieser Version nicht verfügbar: Die Dokumentansicht hat keine Textauswahl und keine Seitenleisten.</translation>
+    </message>
+    <message>
         <source>Not found</source>
         <translation>Nicht gefunden</translation>
     </message>
@@ -1359,6 +1363,10 @@ In Ihrem Browser öffnen?</translation>
     <message>
         <source>No</source>
         <translation>Nein</translation>
+    </message>
+    <message>
+        <source>Not available in this version: the document view has no text selection or side panels.</source>
+        <translation>In dieser Version nicht verfügbar: Die Dokumentansicht hat keine Textauswahl und keine Seitenleisten.</translation>
     </message>
     <message>
         <source>Not saved yet</source>

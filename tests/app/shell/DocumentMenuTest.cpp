@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -490,6 +492,43 @@ TEST(DocumentMenu, ViewAndGoMenusNeedADocumentOutsideModuleTwo)
     emit w.menu.EditMenu()->aboutToShow();
     for (const QAction *action : w.menu.EditMenu()->actions())
         EXPECT_TRUE(action->isEnabled());
+}
+
+// Entries the tab has no part for are shown disabled with the tab's reason as their tip; the
+// others stay as they were, and a tab that names none leaves every entry on.
+TEST(DocumentMenu, EntriesTheTabCannotCarryOutAreDisabledWithTheirReason)
+{
+    Window w;
+    w.menu.LoadMenuBar(&w.widget);
+    const QString reason = QStringLiteral("no text selection here");
+    auto entry = [](QMenu *menu, const char *id) -> QAction * {
+        for (QAction *action : menu->actions())
+            if (action->data().toString() == QLatin1String(id))
+                return action;
+        return nullptr;
+    };
+    QVariantMap facts = document(false, 1, false);
+    facts.insert("unavailable", QStringList{"cut", "select_all", "thumbnail"});
+    facts.insert("unavailable_reason", reason);
+    for (int round = 0; round < 2; ++round) {
+        const bool limited = round == 0;
+        w.facts = limited ? facts : document(false, 1, false);
+        emit w.menu.EditMenu()->aboutToShow();
+        emit w.menu.ViewMenu()->aboutToShow();
+        for (const auto &c : {std::make_pair(w.menu.EditMenu(), "cut"), std::make_pair(w.menu.EditMenu(), "select_all"),
+                              std::make_pair(w.menu.ViewMenu(), "thumbnail")}) {
+            QAction *action = entry(c.first, c.second);
+            ASSERT_NE(action, nullptr) << c.second;
+            EXPECT_EQ(action->isEnabled(), !limited) << c.second;
+            EXPECT_EQ(action->toolTip() == reason, limited) << c.second;
+        }
+        for (const auto &c : {std::make_pair(w.menu.EditMenu(), "undo"), std::make_pair(w.menu.ViewMenu(), "bookmark")}) {
+            QAction *action = entry(c.first, c.second);
+            ASSERT_NE(action, nullptr) << c.second;
+            EXPECT_TRUE(action->isEnabled()) << c.second;
+        }
+        EXPECT_TRUE(w.menu.EditMenu()->toolTipsVisible());
+    }
 }
 
 TEST(DocumentMenu, ChoicesReportTheirIds)

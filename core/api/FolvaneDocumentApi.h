@@ -8,6 +8,8 @@
 // Opening: status 0 opened, 100 a password is needed, 101 the password is wrong; a file that
 // cannot be opened gives null and leaves the status as it was.
 FOLVANE_EXPORT folvane_document FOLVANE_LoadFile(const char* path, const char* password, int32_t* status);
+// LoadMem does not copy the block: the engine reads it again on demand (pages, saving), so the
+// caller keeps it alive and unchanged until FOLVANE_CloseDoc.
 FOLVANE_EXPORT folvane_document FOLVANE_LoadMem(const void* data, int32_t size, const char* password,
                                                 int32_t* status);
 FOLVANE_EXPORT folvane_document FOLVANE_NewDoc(const FOLVANE_SIZE_s* size, int32_t count, int32_t* status);

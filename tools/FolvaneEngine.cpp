@@ -73,7 +73,21 @@ int FolvaneEngine::LoadMem(const void* data, unsigned int size, const char* pass
     if (size > static_cast<unsigned int>(INT32_MAX))
         return OpenWith([](int32_t*) { return folvane_document(nullptr); }, nullptr);
     return OpenWith(
-        [&](int32_t* status) { return FOLVANE_LoadMem(data, static_cast<int32_t>(size), password, status); },
+        [&](int32_t* status) {
+            // The engine reads the block again whenever it loads an object (pages, saving): keep
+            // a copy of our own so that the caller may free its buffer once this returns.
+            std::unique_ptr<char[]> bytes;
+            const void* block = data;
+            if (data && size > 0) {
+                bytes.reset(new char[size]);
+                std::memcpy(bytes.get(), data, size);
+                block = bytes.get();
+            }
+            folvane_document document = FOLVANE_LoadMem(block, static_cast<int32_t>(size), password, status);
+            if (document)
+                m_memoryBytes = std::move(bytes);
+            return document;
+        },
         nullptr);
 }
 
@@ -179,6 +193,8 @@ void FolvaneEngine::CloseDoc()
         FOLVANE_CloseDoc(m_document);
         m_document = nullptr;
     }
+    // Only after the engine let go of the document that reads it.
+    m_memoryBytes.reset();
     ClearCaches();
 }
 

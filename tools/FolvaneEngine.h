@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -38,12 +39,15 @@ public:
     // no pages (that document then stays held until CloseDoc). Every attempt on an empty facade
     // first empties the caches and the path.
     int LoadFile(const char* path, const char* password);
+    // LoadMem copies the bytes and keeps the copy while the document is held: the caller's
+    // buffer may be freed once it returns.
     int LoadMem(const void* data, unsigned int size, const char* password);
     int NewDoc(int pageCount, FOLVANE_SIZE_s pageSize);
     // Refill both caches from the held document (false when it has no pages) / the page sizes.
     bool FinishLoading();
     bool ReloadPageSizeList();
-    // Closes the held document (when any) and empties the path and both caches.
+    // Closes the held document (when any), frees the bytes LoadMem kept, and empties the path and
+    // both caches.
     void CloseDoc();
     // 0 saved, 1 failed (also with no document). A save refreshes both caches.
     int SaveAs(const char* path);
@@ -174,6 +178,9 @@ private:
     mutable std::mutex m_cacheMutex;
     std::string m_filePath;
     folvane_document m_document = nullptr;
+    // The facade's copy of the bytes a LoadMem document was opened from; the engine reads it
+    // until the document is closed.
+    std::unique_ptr<char[]> m_memoryBytes;
     std::vector<FOLVANE_SIZE_s> m_pageSizes;
     FolvaneDocInformation m_docInfo;
 };

@@ -131,17 +131,20 @@ void DecodeRow(const BmpLayout& l, const unsigned char* src, unsigned char* dst)
     }
 }
 
-// RLE8 (compression 1) and RLE4 (compression 2), bottom-up. Pixels a run would put outside the
-// image are refused; the data must end with its end-of-bitmap mark.
+// RLE8 (compression 1) and RLE4 (compression 2), bottom-up. Encoders such as ImageMagick code the
+// row's padding to 4 bytes too: pixels there are dropped. Pixels a run would put beyond the padded
+// row or above the image are refused; the data must end with its end-of-bitmap mark.
 bool DecodeRle(const BmpLayout& l, const unsigned char* p, const unsigned char* end, PdfBitmap& bitmap)
 {
     const bool four = l.compression == 2;
-    int32_t x = 0;
+    const int64_t rowPixels = (int64_t{l.bitCount} * l.width + 31) / 32 * 32 / l.bitCount;
+    int64_t x = 0;
     int32_t y = 0;
     auto put = [&](unsigned index) -> bool {
-        if (x >= l.width || y >= l.height)
+        if (x >= rowPixels || y >= l.height)
             return false;
-        std::memcpy(FileRow(bitmap, l, y) + static_cast<size_t>(x) * 4, l.palette[index & 0xff], 4);
+        if (x < l.width)
+            std::memcpy(FileRow(bitmap, l, y) + static_cast<size_t>(x) * 4, l.palette[index & 0xff], 4);
         ++x;
         return true;
     };
@@ -170,7 +173,7 @@ bool DecodeRle(const BmpLayout& l, const unsigned char* p, const unsigned char* 
             x += p[0];
             y += p[1];
             p += 2;
-            if (x > l.width || y > l.height)
+            if (x > rowPixels || y > l.height)
                 return false;
             break;
         default: { // literal run, padded to 16 bits

@@ -251,6 +251,99 @@ TEST(PdfBmpImageHandlerTest, PaletteDepthsBitFieldsAndRunLengths)
     EXPECT_EQ(Pixel(*r4b, 0, 0), black);
 }
 
+TEST(PdfBmpImageHandlerTest, RunLengthsOverTheRowPaddingAreClipped)
+{
+    const std::string palette = std::string("\x00\x00\xff\0", 4) + std::string("\x00\xff\x00\0", 4) +
+                                std::string("\xff\x00\x00\0", 4); // red, green, blue
+    const std::vector<unsigned char> colours[] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+    const std::vector<unsigned char> black = {0, 0, 0, 255};
+    // ImageMagick codes each row with its padding to 4 bytes as runs, then an end of line; the
+    // padding bytes are 0, so a row ending in index 0 runs on into them.
+    PdfBitmapRef made = LoadFile(Fixture("rle8_w5.bmp"));
+    ASSERT_TRUE(made);
+    ASSERT_EQ(made->GetWidth(), 5);
+    ASSERT_EQ(made->GetHeight(), 3);
+    const unsigned char source[15][3] = {
+        {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}, {0, 0, 0},           // top row
+        {0, 0, 0}, {128, 128, 128}, {255, 255, 0}, {0, 255, 255}, {0, 0, 0},         //
+        {255, 0, 255}, {10, 20, 30}, {200, 100, 50}, {1, 2, 3}, {255, 0, 0}};        // bottom row
+    for (int i = 0; i < 15; ++i) {
+        const std::vector<unsigned char> p = Pixel(*made, i % 5, i / 5);
+        for (int k = 0; k < 3; ++k) // ImageMagick folds (1, 2, 3) into black
+            EXPECT_NEAR(p[k], source[i][k], 3) << "pixel " << i << " channel " << k;
+        EXPECT_EQ(p[3], 255);
+    }
+
+    const struct {
+        const char* name;
+        uint32_t bits;
+        int32_t width;
+        std::string data;             // two rows, bottom first
+        std::vector<int> top, bottom; // palette index per pixel, -1 for black
+    } goods[] = {
+        {"RLE8, width 3, last run into the padding", 8, 3,
+         std::string("\x01\x01\x03\x00\x00\x00" "\x03\x02\x01\x00\x00\x00" "\x00\x01", 14), {2, 2, 2}, {1, 0, 0}},
+        {"RLE8, width 5, one run over the row and its padding", 8, 5,
+         std::string("\x08\x00\x00\x00" "\x02\x01\x03\x02\x03\x00\x00\x00" "\x00\x01", 14), {1, 1, 2, 2, 2},
+         {0, 0, 0, 0, 0}},
+        {"RLE4, width 3, run and literal over the padded 8 pixels", 4, 3,
+         std::string("\x08\x12\x00\x00" "\x00\x07\x21\x00\x12\x20\x00\x00" "\x00\x01", 14), {2, 1, 0},
+         {1, 2, 1}},
+        {"RLE8, width 3, a delta into the padding", 8, 3,
+         std::string("\x02\x01\x00\x02\x02\x00\x00\x00" "\x01\x02\x00\x01", 12), {2, -1, -1}, {1, 1, -1}},
+    };
+    for (const auto& g : goods) {
+        BmpSpec s;
+        s.width = g.width;
+        s.height = 2;
+        s.bits = g.bits;
+        s.compression = g.bits == 8 ? 1 : 2;
+        s.colorsUsed = 3;
+        s.palette = palette;
+        s.pixels = g.data;
+        const std::string file = MakeBmp(s);
+        PdfBitmapRef b = Decode(file);
+        ASSERT_TRUE(b) << g.name;
+        ASSERT_EQ(b->GetWidth(), g.width);
+        for (int32_t x = 0; x < g.width; ++x) {
+            EXPECT_EQ(Pixel(*b, x, 0), g.top[x] < 0 ? black : colours[g.top[x]]) << g.name << " top " << x;
+            EXPECT_EQ(Pixel(*b, x, 1), g.bottom[x] < 0 ? black : colours[g.bottom[x]]) << g.name << " bottom " << x;
+        }
+        // A cut file has no end-of-bitmap mark.
+        for (size_t n = file.size() - g.data.size(); n < file.size(); ++n)
+            EXPECT_FALSE(Decode(file.substr(0, n))) << g.name << " cut to " << n;
+    }
+
+    // Runs beyond the padded row or the image are refused, at 3 pixels wide (padded to 4 at 8 bits,
+    // to 8 at 4 bits).
+    const struct {
+        const char* name;
+        uint32_t bits;
+        std::string data;
+    } hostile[] = {
+        {"RLE8 run past the padding", 8, std::string("\x05\x00\x00\x01", 4)},
+        {"RLE8 runs adding up past the padding", 8, std::string("\x03\x00\x02\x00\x00\x01", 6)},
+        {"RLE8 literal past the padding", 8, std::string("\x00\x05\x00\x01\x02\x00\x01\x00\x00\x01", 10)},
+        {"RLE8 delta past the padding", 8, std::string("\x00\x02\x05\x00\x00\x01", 6)},
+        {"RLE4 run past the padding", 4, std::string("\x09\x12\x00\x01", 4)},
+        {"RLE4 literal past the padding", 4, std::string("\x00\x09\x12\x12\x12\x12\x12\x00\x00\x01", 10)},
+        {"run above the image", 8, std::string("\x04\x01\x00\x00\x04\x01\x00\x00\x01\x01\x00\x01", 12)},
+        {"delta above the image", 8, std::string("\x00\x02\x00\x03\x00\x01", 6)},
+        {"literal cut by the end of the file", 8, std::string("\x00\x04\x01\x02", 4)},
+    };
+    for (const auto& h : hostile) {
+        BmpSpec s;
+        s.width = 3;
+        s.height = 2;
+        s.bits = h.bits;
+        s.compression = h.bits == 8 ? 1 : 2;
+        s.colorsUsed = 3;
+        s.palette = palette;
+        s.pixels = h.data;
+        EXPECT_FALSE(Decode(MakeBmp(s))) << h.name;
+    }
+}
+
 TEST(PdfBmpImageHandlerTest, HostileHeadersAndDataAreRefused)
 {
     BmpSpec ok;

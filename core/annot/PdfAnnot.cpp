@@ -160,11 +160,18 @@ PdfBorderStyle PdfAnnot::GetBorderStyle() const
             style.width = w.IsNumber() ? w.ToReal() : 1.0f;
             if (n == 4 && border.ArrayGet(3).IsArray())
                 style.dash = RealsOf(border.ArrayGet(3));
-        } else {
+        } else if (m_type == kFreeText) {
+            // A free text's frame is its RD.
             style.width = 0.0f;
             const std::vector<float> rd = GetRectDifferences();
-            if (m_type == kFreeText && rd.size() == 4)
+            if (rd.size() == 4)
                 style.width = rd[0];
+        } else if (m_type == kSquare || m_type == kCircle || m_type == kLine || m_type == kPolygon ||
+                   m_type == kPolyLine || m_type == kInk) {
+            // Border defaults to [0 0 1]: other readers draw such a shape with a 1-pt line.
+            style.width = 1.0f;
+        } else {
+            style.width = 0.0f;
         }
     }
     const FzObject be = m_dict.DictGet("BE");

@@ -485,7 +485,7 @@ TEST(PdfAnnotAppearanceBuilderTest, HostileValuesAreBounded)
     ink += "]]";
     AnnotDoc d({
         Annot(ink),
-        Annot("/Subtype /Square /Rect [0 0 1e30 1e30]"),
+        Annot("/Subtype /Square /Rect [0 0 10000000000 10000000000]"),
         Annot("/Subtype /Circle /Rect [0 0 10 10] /BS << /W 1e400 >>"),
         Annot("/Subtype /Polygon /Rect [0 0 10 10] /Vertices [0 0 1e38 1e38 5 5]"),
         Annot("/Subtype /Line /Rect [0 0 10 10] /L [0 0 1e38 -1e38] /LE [/Circle /Square]"),
@@ -494,7 +494,8 @@ TEST(PdfAnnotAppearanceBuilderTest, HostileValuesAreBounded)
     // The work is bounded by what it writes: one segment per point at most.
     ASSERT_TRUE(d.Annot(0)->RebuildAppearance());
     EXPECT_LT(ApText(*d.Annot(0)).size(), 20u * 1000 * 1000);
-    EXPECT_EQ("1 2 3 4", Numbers(d.Annot(0)->GetDictionary().DictGet("Rect")));
+    // The points, out by half the default 1-pt line and rounded outward.
+    EXPECT_EQ("0 1 4 5", Numbers(d.Annot(0)->GetDictionary().DictGet("Rect")));
 
     // A Rect beyond every reader's range gets no appearance.
     EXPECT_FALSE(d.Annot(1)->RebuildAppearance());

@@ -242,3 +242,47 @@ TEST(PdfRenderCompare, TransparencyMasksAndPatternsMatchMutool)
 }
 
 } // namespace
+
+namespace {
+
+int DarkPixels(const Raster& r)
+{
+    int dark = 0;
+    for (size_t i = 0; i + 2 < r.rgb.size(); i += 3)
+        dark += r.rgb[i] < 128 || r.rgb[i + 1] < 128 || r.rgb[i + 2] < 128;
+    return dark;
+}
+
+} // namespace
+
+// Shapes without a stored appearance and without BS or Border have the default 1-pt border:
+// drawn as other readers draw them, not left out or as hairlines.
+TEST(PdfRenderCompare, ShapesWithoutBorderEntriesAreDrawnWithTheDefaultLine)
+{
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"square", "/Subtype /Square /Rect [50 50 250 250] /C [0 0 0]"},
+        {"circle", "/Subtype /Circle /Rect [50 50 250 250] /C [0 0 0]"},
+        {"ink", "/Subtype /Ink /Rect [40 40 260 260] /C [0 0 0] /InkList [[50 50 250 250 50 250 250 50]]"},
+        {"polygon", "/Subtype /Polygon /Rect [40 40 260 260] /C [0 0 0] /Vertices [50 50 250 50 150 250]"},
+    };
+    fzdoctest::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        const std::string pdf = dir.File(std::string(c.first) + ".pdf");
+        ASSERT_TRUE(fzdoctest::WriteFile(
+            pdf, fzdoctest::MakePdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Annots [4 0 R] >>",
+                                     "<< /Type /Annot " + c.second + " >>"})));
+        std::unique_ptr<PdfDocument> doc(PdfDocument::OpenFile(pdf));
+        ASSERT_TRUE(doc);
+        doc->InitPageList();
+        // At three pixels a point, a 1-pt line is told from a hairline.
+        const int dpi = 216;
+        const int ours = DarkPixels(RenderOurs(doc.get(), 0, dpi));
+        const int poppler = DarkPixels(imagetest::PopplerRender(pdf, dir.File(std::string(c.first) + "-poppler"), 1, dpi));
+        std::printf("%s: %d dark pixels, poppler %d\n", c.first, ours, poppler);
+        ASSERT_GT(poppler, 0);
+        EXPECT_GT(ours, poppler * 2 / 3);
+        EXPECT_LT(ours, poppler * 3 / 2);
+    }
+}

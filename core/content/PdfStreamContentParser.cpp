@@ -36,6 +36,16 @@ int64_t ClipEntries(const PdfClipPath& clip)
     return n;
 }
 
+// What adding `added` entries to a clip record costs: the entries, and a copy of those already
+// in force when the record is shared (copy-on-write copies it then), not otherwise.
+int64_t ClipCost(const PdfClipPath& clip, int64_t added)
+{
+    const PdfClipPath::Data* data = clip.GetData();
+    if (!data || data->GetRefCount() == 1)
+        return added;
+    return ClipEntries(clip) + added;
+}
+
 PdfMatrix MatrixOf(const Ops& o)
 {
     return PdfMatrix{o.Number(0), o.Number(1), o.Number(2), o.Number(3), o.Number(4), o.Number(5)};
@@ -458,7 +468,7 @@ void PdfStreamContentParser::PaintPath(bool stroke, bool fill, bool evenOdd)
         owned = true;
         m_holder->AppendObject(object);
     }
-    if (clip && path && Spend(m_budget->clipEntriesLeft, ClipEntries(m_state->GetClipPath()) + 1, "too many clips")) {
+    if (clip && path && Spend(m_budget->clipEntriesLeft, ClipCost(m_state->GetClipPath(), 1), "too many clips")) {
         fz_path* clone = FzPath::Clone(ctx, path);
         if (clone && !m_state->ctm.IsIdentity())
             FzPath::Transform(ctx, clone, m_state->ctm);
@@ -605,7 +615,7 @@ void PdfStreamContentParser::EndText()
     if (m_textClips.empty())
         return;
     if (m_state->GetTextState().AddsToClip() &&
-        Spend(m_budget->clipEntriesLeft, ClipEntries(m_state->GetClipPath()) + static_cast<int64_t>(m_textClips.size()),
+        Spend(m_budget->clipEntriesLeft, ClipCost(m_state->GetClipPath(), static_cast<int64_t>(m_textClips.size())),
               "too many clips"))
         m_state->GetClipPath().AddTextClips(&m_textClips);
     for (PdfTextObject* text : m_textClips)

@@ -42,8 +42,8 @@ struct PdfParseBudget {
     // What a form object counts against kMaxObjects: with the holder it opens, it takes about
     // the memory of three path objects.
     static constexpr int64_t kFormObjectCost = 3;
-    // Clip paths and text clips recorded, with the copies that each new clip makes of those
-    // already in force.
+    // Clip paths and text clips recorded, with the copies of those already in force that a new
+    // clip makes when their record is shared (by an object or a saved state).
     static constexpr int64_t kMaxClipEntries = 1000000;
     // Decoded content read, a form's each time it is painted.
     static constexpr int64_t kMaxContentBytes = int64_t(256) << 20;

@@ -116,6 +116,7 @@ TEST(PdfHostileContentTest, ParsesWithinLimitsAndNeverWritesBackLessDrawing)
         const char* written;   // a piece the written-back content holds, or null
         int64_t objects = 0;   // a smaller object limit than the parser's own, or 0
         Spent exhausts = Spent::Nothing;
+        int64_t clips = 0;     // a smaller clip entry limit than the parser's own, or 0
     };
     const std::vector<Case> cases = {
         {"stray braces", Repeat("} ", 20) + square, {}, true, " re "},
@@ -125,6 +126,10 @@ TEST(PdfHostileContentTest, ParsesWithinLimitsAndNeverWritesBackLessDrawing)
         // Each clip copies those in force: the clip entries run out long before the content.
         {"clips set again and again", Repeat("0 0 200 200 re W n 0 0 100 100 re f ", 1500), {}, false, nullptr, 0,
          Spent::Clips},
+        // Clips that no object shares are recorded once each; the entries stop them (a smaller
+        // limit than the parser's own: a million paths weigh heavily under the sanitizers).
+        {"clips far past any sane count", Repeat("0 0 200 200 re W n ", 300000) + square, {}, false, nullptr, 0,
+         Spent::Clips, 200000},
         {"unbalanced marked content", Repeat("/Tag BMC ", 100000) + square, {}, false, nullptr},
         // A smaller object limit than the parser's own, which the sanitizers reach slowly.
         {"doubling form fan-out", "/X1 Do", FanOut(24), false, nullptr, 30000, Spent::Objects},
@@ -175,6 +180,8 @@ TEST(PdfHostileContentTest, ParsesWithinLimitsAndNeverWritesBackLessDrawing)
             PdfParseBudget budget;
             if (c.objects)
                 budget.objectsLeft = c.objects;
+            if (c.clips)
+                budget.clipEntriesLeft = c.clips;
             const int64_t objectLimit = budget.objectsLeft;
             const bool whole = PdfStreamContentParser(&page, 0, &budget).Run(nullptr);
             EXPECT_EQ(whole, c.whole);
@@ -209,6 +216,46 @@ TEST(PdfHostileContentTest, ParsesWithinLimitsAndNeverWritesBackLessDrawing)
                   0);
         EXPECT_EQ(differing, 0u);
         EXPECT_GT(inked, 0u);
+    }
+}
+
+// Clips set one after another without q/Q cost what they record: a clip adds one entry, and
+// copies those in force only when an object or a saved state shares them. A page of a few
+// thousand such clips loads whole, each object carrying every clip set before it.
+TEST(PdfHostileContentTest, AccumulatedClipsCostWhatTheyAdd)
+{
+    const std::string clip = "0 0 200 200 re W n ";
+    const std::string fill = "0 0 100 100 re f ";
+    struct Case {
+        const char* name;
+        std::string content;
+        std::vector<size_t> clipsPerObject; // in painting order
+        int64_t charged;                    // clip entries taken from the budget
+    };
+    const std::vector<Case> cases = {
+        {"2000 clips, then a fill, a stroke and a text", Repeat(clip, 2000) + fill + "0 0 50 50 re S BT /F1 12 Tf (a) Tj ET",
+         {2000, 2000, 2000}, 2000},
+        // Each fill shares the clips so far: the next clip copies them.
+        {"a fill after every 100 of 2000 clips", Repeat(Repeat(clip, 100) + fill, 20),
+         {100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1100, 1200, 1300, 1400, 1500, 1600, 1700, 1800, 1900, 2000},
+         2000 + 100 * (19 * 20 / 2)},
+        // The saved state shares the first clip: the first clip after q copies it once.
+        {"2000 clips over a saved one", clip + "q " + Repeat(clip, 2000) + fill + "Q " + fill, {2001, 1}, 1 + 1 + 2000},
+    };
+    TestLibDoc t;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FzPage fz(parsertest::AddPage(
+            t, c.content, "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>"));
+        PdfPage page(nullptr, &fz);
+        PdfParseBudget budget;
+        EXPECT_TRUE(PdfStreamContentParser(&page, 0, &budget).Run(nullptr));
+        EXPECT_EQ(PdfParseBudget::kMaxClipEntries - budget.clipEntriesLeft, c.charged);
+        ASSERT_EQ(page.GetObjectCount(), static_cast<int>(c.clipsPerObject.size()));
+        for (size_t i = 0; i < c.clipsPerObject.size(); ++i) {
+            const auto* paths = page.GetObject(static_cast<int>(i))->GetClipPath().GetPaths();
+            EXPECT_EQ(paths ? paths->size() : 0u, c.clipsPerObject[i]) << "object " << i;
+        }
     }
 }
 

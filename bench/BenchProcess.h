@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <string>
@@ -42,6 +43,29 @@ inline bool Run(const std::vector<std::string>& argv)
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A document of exactly `wanted` pages made of the files' pages, repeated, written by qpdf to
+// `out`; empty on failure.
+inline std::string JoinPages(const std::vector<std::string>& files, const std::vector<int>& counts, int wanted,
+                             const std::string& out)
+{
+    std::vector<std::string> argv = {"qpdf", "--empty", "--pages"};
+    int total = 0;
+    const bool any = std::any_of(counts.begin(), counts.end(), [](int c) { return c > 0; });
+    for (size_t round = 0; any && !files.empty() && total < wanted; ++round) {
+        const size_t i = round % files.size();
+        if (i >= counts.size() || counts[i] <= 0)
+            continue;
+        const int take = std::min(counts[i], wanted - total);
+        argv.push_back(files[i]);
+        argv.push_back("1-" + std::to_string(take));
+        total += take;
+    }
+    if (total != wanted)
+        return std::string();
+    argv.insert(argv.end(), {"--", out});
+    return Run(argv) ? out : std::string();
 }
 
 } // namespace bench

@@ -98,27 +98,6 @@ double TimeMutool(const std::string& path, const std::string& dpi, bool alpha)
     return ok ? seconds : -1;
 }
 
-// A document of exactly `wanted` pages made of the files' pages, repeated; empty on failure.
-std::string MakeBigDocument(const std::vector<std::string>& files, const std::vector<int>& counts, int wanted,
-                            const std::string& folder)
-{
-    std::vector<std::string> argv = {"qpdf", "--empty", "--pages"};
-    int total = 0;
-    for (size_t round = 0; total < wanted && round < 100000; ++round) {
-        const size_t i = round % files.size();
-        if (counts[i] <= 0)
-            continue;
-        const int take = std::min(counts[i], wanted - total);
-        argv.push_back(files[i]);
-        argv.push_back("1-" + std::to_string(take));
-        total += take;
-    }
-    if (total != wanted)
-        return std::string();
-    const std::string out = folder + "/big.pdf";
-    argv.insert(argv.end(), {"--", out});
-    return Run(argv) ? out : std::string();
-}
 
 } // namespace
 
@@ -197,7 +176,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "no temporary folder\n");
             return 1;
         }
-        const std::string big = MakeBigDocument(files, counts, bigPages, folder);
+        const std::string big = bench::JoinPages(files, counts, bigPages, std::string(folder) + "/big.pdf");
         if (big.empty()) {
             std::printf("could not make a %d-page document with qpdf\n", bigPages);
         } else {

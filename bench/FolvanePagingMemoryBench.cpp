@@ -55,28 +55,6 @@ int PageCountOf(const std::string& path)
     return count;
 }
 
-// A document of exactly `wanted` pages made of the files' pages, repeated; empty on failure.
-std::string MakeDocument(const std::vector<std::string>& files, const std::vector<int>& counts, int wanted,
-                         const std::string& folder)
-{
-    std::vector<std::string> argv = {"qpdf", "--empty", "--pages"};
-    int total = 0;
-    bool any = std::any_of(counts.begin(), counts.end(), [](int c) { return c > 0; });
-    for (size_t round = 0; any && total < wanted; ++round) {
-        const size_t i = round % files.size();
-        if (counts[i] <= 0)
-            continue;
-        const int take = std::min(counts[i], wanted - total);
-        argv.push_back(files[i]);
-        argv.push_back("1-" + std::to_string(take));
-        total += take;
-    }
-    if (total != wanted)
-        return std::string();
-    const std::string out = folder + "/paging.pdf";
-    argv.insert(argv.end(), {"--", out});
-    return Run(argv) ? out : std::string();
-}
 
 } // namespace
 
@@ -110,7 +88,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no temporary folder\n");
         return 1;
     }
-    const std::string path = MakeDocument(files, counts, pages, folder);
+    const std::string path = bench::JoinPages(files, counts, pages, std::string(folder) + "/paging.pdf");
     if (path.empty()) {
         std::fprintf(stderr, "could not make a %d-page document with qpdf\n", pages);
         rmdir(folder);

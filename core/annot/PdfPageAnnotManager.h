@@ -121,7 +121,7 @@ public:
     PdfAnnot* TakeDeletedAnnot(int objectNumber);
     // FileAttachment only: its file specification becomes one of the document's embedded files;
     // without one, the record's path is attached when localFile says the local caller gave it
-    // (FS and Contents written). The specification's id goes into the record. False only when
+    // (FS and Contents written). The filespec's id goes into the record. False only when
     // the local file could not be attached.
     bool AttachCommentFile(PdfAnnot& annot, PdfPageComment::Data& data, bool localFile);
     // Gives a comment of a kind that shows one a Popup when it has none; a rectangle without

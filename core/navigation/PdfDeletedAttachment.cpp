@@ -82,7 +82,7 @@ FzObject PdfDeletedAttachment::PutBack(FzLibDoc doc)
         ok = !spec.IsEmpty();
     }
     if (!ok) {
-        // Half a specification must not reach the next save.
+        // Half a filespec must not reach the next save.
         for (int number : restored)
             FzObject::DeleteObject(doc, number);
         return FzObject();

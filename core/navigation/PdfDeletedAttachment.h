@@ -14,7 +14,7 @@ namespace folvane {
 
 // A document-level attachment taken out of the list, held by the undo steps that may link it
 // again. Until the next save its objects stay in the document. The save takes the file
-// specification and its embedded-file streams out of the document, so that the saved file
+// filespec and its embedded-file streams out of the document, so that the saved file
 // does not carry them, and this object keeps them, the streams' bytes as stored, until the
 // last step holding it leaves the history.
 class PdfDeletedAttachment {
@@ -28,10 +28,10 @@ public:
     const std::string& GetSourcePath() const { return m_sourcePath; }
     bool IsTakenOut() const { return m_takenOut; }
 
-    // Deletes the specification and its embedded-file streams from the document, keeping
+    // Deletes the filespec and its embedded-file streams from the document, keeping
     // copies when keep is set. Streams named in shared (another attachment's too) stay.
     void TakeOut(FzLibDoc doc, const std::unordered_set<int>& shared, bool keep);
-    // Puts the kept objects back at their numbers and gives the specification's reference;
+    // Puts the kept objects back at their numbers and gives the filespec's reference;
     // empty when they cannot all come back, the document then left as it was.
     FzObject PutBack(FzLibDoc doc);
 

@@ -348,7 +348,7 @@ bool PdfEmbeddedFileManager::AddAttachment(PdfAttachmentInfo& info, PdfDeletedAt
             object = deleted->PutBack(doc);
             putBack = !object.IsEmpty();
         } else if (FzObject::LoadObject(doc, info.objectNumber, info.generation).IsDict()) {
-            // With the generation the number has now: a save that took the specification out
+            // With the generation the number has now: a save that took the filespec out
             // and an undo that put it back raised it.
             object = FzObjectSlot::CurrentReference(doc, info.objectNumber);
         }

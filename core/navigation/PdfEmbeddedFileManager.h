@@ -21,7 +21,7 @@ class PdfFileSpec;
 // annotations page by page. A new file is read only when the document is saved; a deleted
 // document-level attachment keeps its objects in the document until the next save, which takes
 // them out into the PdfDeletedAttachment the undo steps hold, so that undo can link it again.
-// Ids are the object numbers of the file specifications.
+// Ids are the object numbers of the filespecs.
 class PdfEmbeddedFileManager {
 public:
     explicit PdfEmbeddedFileManager(PdfDocument* document) : m_document(document) {}
@@ -43,7 +43,7 @@ public:
     // Id 0: a new attachment of the local file at info.path (the id is written back). An id
     // above 0 links that file specification again; the record then embeds only a source the
     // local caller gave this manager before, never a name read from the document. A
-    // specification a save took out comes back from deleted, the copy DeleteAttachment gave.
+    // filespec a save took out comes back from deleted, the copy DeleteAttachment gave.
     bool AddAttachment(PdfAttachmentInfo& info, PdfDeletedAttachment* deleted = nullptr);
     // A document-level attachment gives deleted what undo needs to link it again after a save.
     bool DeleteAttachment(int id, std::shared_ptr<PdfDeletedAttachment>* deleted = nullptr);

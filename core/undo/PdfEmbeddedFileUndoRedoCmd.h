@@ -13,7 +13,7 @@ class PdfDeletedAttachment;
 class PdfDocument;
 
 // An attachment added, deleted or described, replayed through the document's attachment
-// manager; the file specification keeps its id across undo and redo. While the attachment is
+// manager; the filespec keeps its id across undo and redo. While the attachment is
 // deleted the step holds what a save takes out of the document, so that it can come back.
 class PdfEmbeddedFileUndoRedoCmd : public PdfUndoRedoCmd {
 public:

@@ -22,7 +22,7 @@ using folvane::PdfDocument;
 namespace {
 
 // A one-page file with note.txt attached by qpdf; the variants have qpdf write the file
-// specification into an object stream, or encrypt the file (empty user password).
+// filespec into an object stream, or encrypt the file (empty user password).
 class AttachedFile {
 public:
     enum class Variant { kPlain, kObjectStreams, kEncrypted };
@@ -318,7 +318,7 @@ TEST(PdfDocumentAttachment, DeletedAttachmentsComeBackAfterEverySave)
     };
     const Case cases[] = {
         {"full saves", Variant::kPlain, false},
-        {"specification in an object stream", Variant::kObjectStreams, false},
+        {"filespec in an object stream", Variant::kObjectStreams, false},
         {"encrypted file", Variant::kEncrypted, false},
         {"updates of the document's own file", Variant::kPlain, true},
     };
@@ -393,7 +393,7 @@ TEST(PdfDocumentAttachment, DeletedAttachmentsComeBackAfterEverySave)
     }
 }
 
-// Two specifications of one embedded stream: deleting one leaves the stream to the other.
+// Two filespecs of one embedded stream: deleting one leaves the stream to the other.
 TEST(PdfDocumentAttachment, AStreamTwoAttachmentsShareStaysForTheOther)
 {
     fzdoctest::TempDir dir;

@@ -6,6 +6,17 @@
 
 namespace folvane {
 
+namespace {
+
+// The whole pixel a box starting at value starts in, with the library's slack of a thousandth
+// of a pixel against rounding errors.
+float PixelOrigin(float value)
+{
+    return std::floor(value + 0.001f);
+}
+
+} // namespace
+
 PdfMatrix PdfViewMatrix::MakePageViewMatrix(int rotate, float w, float h, float sx, float sy)
 {
     PdfMatrix m;
@@ -20,16 +31,14 @@ PdfMatrix PdfViewMatrix::MakePageViewMatrix(int rotate, float w, float h, float 
     m.b *= sx;
     m.c *= sy;
     m.d *= sy;
-    // Then move the turned page back into the positive quadrant.
-    float tx = 0, ty = 0;
-    switch (((rotate % 4) + 4) % 4) {
-    case 1: ty = -h; break;
-    case 2: tx = -w; ty = -h; break;
-    case 3: tx = -w; break;
-    default: break;
-    }
-    m.e += m.a * tx + m.c * ty;
-    m.f += m.b * tx + m.d * ty;
+    // Then move the turned page into the positive quadrant by whole pixels: the pixel its
+    // top-left corner falls in, rounded as the library rounds a pixmap's bounds, becomes the
+    // origin. When a side is not a whole number of pixels, the spare part of the last pixel then
+    // stays beside the same page edge at every turn, and a turned rendering is the upright one
+    // turned, as the library places it.
+    const PdfRect bound = FzGeometryMath::TransformRect(PdfRect{0, 0, w, h}, m);
+    m.e = 0.0f - PixelOrigin(bound.x0);
+    m.f = 0.0f - PixelOrigin(bound.y0);
     if (std::sqrt(std::fabs(m.a * m.d - m.b * m.c)) == 0.0f)
         return PdfMatrix();
     return m;

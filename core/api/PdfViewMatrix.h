@@ -11,8 +11,9 @@ namespace folvane {
 class PdfViewMatrix {
 public:
     // Device space of a w x h page -> view space turned clockwise by rotate x 90 degrees (taken
-    // modulo 4) and scaled by (sx, sy). A matrix that collapses the plane (a scale of 0) gives
-    // the identity.
+    // modulo 4) and scaled by (sx, sy), placed so that the turned page starts in pixel (0, 0)
+    // (a side that is not whole pixels leaves the rest of its last pixel beside the same page
+    // edge at every turn). A matrix that collapses the plane (a scale of 0) gives the identity.
     static PdfMatrix MakePageViewMatrix(int rotate, float w, float h, float sx, float sy);
     // The inverse; a matrix too close to singular to invert is returned as it is.
     static PdfMatrix Invert(const PdfMatrix& m);

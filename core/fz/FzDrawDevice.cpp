@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -888,7 +889,7 @@ FzDrawDevice::~FzDrawDevice()
     Release();
 }
 
-bool FzDrawDevice::Create(fz_context* ctx, PdfBitmap* bitmap, int x, int y)
+bool FzDrawDevice::Create(fz_context* ctx, PdfBitmap* bitmap, int x, int y, bool transparent)
 {
     Release();
     if (!ctx || !bitmap || !bitmap->HasValidLayout())
@@ -931,7 +932,10 @@ bool FzDrawDevice::Create(fz_context* ctx, PdfBitmap* bitmap, int x, int y)
         pix = fz_new_pixmap_with_data(ctx, cs, w, h, nullptr, 1, static_cast<int>(stride), data);
         pix->x = x;
         pix->y = y;
-        fz_clear_pixmap_with_value(ctx, pix, 255);
+        if (transparent)
+            fz_clear_pixmap(ctx, pix);
+        else
+            fz_clear_pixmap_with_value(ctx, pix, 255);
         draw = fz_new_draw_device(ctx, fz_identity, pix);
     }
     fz_catch(ctx) {
@@ -984,6 +988,49 @@ void FzDrawDevice::Release()
     delete impl;
     m_impl = nullptr;
     m_device = nullptr;
+}
+
+namespace {
+
+// Premultiplied pixels of n bytes, the last alpha, over white, row by row at `stride`.
+template <int N>
+void FlattenRows(unsigned char* samples, int w, int h, std::ptrdiff_t stride)
+{
+    for (int y = 0; y < h; ++y) {
+        unsigned char* p = samples + y * stride;
+        for (int x = 0; x < w; ++x, p += N) {
+            const unsigned paper = 255u - p[N - 1];
+            for (int k = 0; k < N - 1; ++k) {
+                // A premultiplied byte never exceeds its alpha; the clamp keeps a broken one in range.
+                const unsigned c = p[k] + paper;
+                p[k] = static_cast<unsigned char>(c > 255u ? 255u : c);
+            }
+            p[N - 1] = 255;
+        }
+    }
+}
+
+} // namespace
+
+void FzDrawDevice::FlattenOntoWhite()
+{
+    if (!m_impl)
+        return;
+    // An open group still holds pixels that have not reached the bitmap.
+    PopTo(0);
+    const fz_pixmap* pix = m_impl->pixmap;
+    if (!pix || !pix->alpha)
+        return;
+    switch (pix->n) {
+    case 2:
+        FlattenRows<2>(pix->samples, pix->w, pix->h, pix->stride);
+        break;
+    case 4:
+        FlattenRows<4>(pix->samples, pix->w, pix->h, pix->stride);
+        break;
+    default:
+        break;
+    }
 }
 
 void FzDrawDevice::SetStopCheck(std::function<bool()> stop, int* abort)

@@ -32,9 +32,17 @@ public:
     // set to 255 (white, opaque) and drawn into in place, rows by the bitmap's own stride. (x, y) is the device point that lands
     // on the bitmap's first pixel. False, no device, for any other format, a bitmap without
     // valid pixels or a library failure.
-    bool Create(fz_context* ctx, PdfBitmap* bitmap, int x, int y);
+    // With `transparent` the pixels start at 0 (nothing painted, the fourth byte of formats 4
+    // and 6 too) instead: a page drawn so is its own isolated group, whose blend modes meet an
+    // empty backdrop rather than the paper, until FlattenOntoWhite puts it on the paper.
+    bool Create(fz_context* ctx, PdfBitmap* bitmap, int x, int y, bool transparent = false);
     // Closes whatever is still open, closes and drops the devices and the pixmap.
     void Release();
+    // Closes whatever is still open, then composites the pixels drawn so far over opaque
+    // white: each premultiplied colour byte c becomes c + 255 - alpha, and alpha 255. One pass
+    // over the pixels; on pixels that are already opaque it changes nothing. Later calls draw
+    // over the opaque result. Nothing without a device.
+    void FlattenOntoWhite();
     bool IsValid() const { return m_device != nullptr; }
     fz_context* GetContext() const { return m_ctx; }
 

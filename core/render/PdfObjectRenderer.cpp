@@ -205,7 +205,9 @@ bool PdfObjectRenderer::Begin(PdfPage* page, PdfBitmap* bitmap, const PdfIntRect
         return false;
     m_document = page->GetDocument();
     m_libDoc = page->GetLibDoc();
-    if (!m_device.Create(m_libDoc.ctx, bitmap, rect.x0, rect.y0))
+    // The page's content is drawn as an isolated group and put on the paper at its end, so that
+    // a blend mode over an empty area blends with nothing, not with the white.
+    if (!m_device.Create(m_libDoc.ctx, bitmap, rect.x0, rect.y0, true))
         return false;
     m_device.SetTrace(m_trace);
     m_currentClip = PdfClipPath(m_libDoc.ctx);
@@ -230,6 +232,8 @@ int PdfObjectRenderer::RenderPage(PdfPage* page, PdfBitmap* bitmap, const PdfInt
             WalkObjects(page, M, nullptr, &visible);
         }
     }
+    // Annotations are drawn over the flattened page, as other readers draw them.
+    m_device.FlattenOntoWhite();
     // A stop ends the object walk only: the annotations are drawn whole in any case.
     m_cancel = nullptr;
     m_client = nullptr;
@@ -266,6 +270,7 @@ int PdfObjectRenderer::RenderStoredPage(PdfPage* page, PdfBitmap* bitmap, const 
         fzPage->RunStoredContents(m_device, M, printing, [this] { return IsCancelled(); });
     // The library page was loaded for this one drawing; edits of the document must not meet it.
     fzPage->DropLibraryPage();
+    m_device.FlattenOntoWhite();
     m_cancel = nullptr;
     m_client = nullptr;
     DrawAnnotations(page, M, drawComments, printing);
@@ -278,8 +283,11 @@ int PdfObjectRenderer::RenderObject(PdfPage* page, PdfPageObject* object, PdfBit
     if (!object || !Begin(page, bitmap, rect))
         return 0;
     const PdfMatrix M = Concat(Concat(page->GetRotatedMatrix(), page->GetDeviceMatrix()), view);
-    PdfClipScope scope(*this);
-    DrawObject(object, M, nullptr);
+    {
+        PdfClipScope scope(*this);
+        DrawObject(object, M, nullptr);
+    }
+    m_device.FlattenOntoWhite();
     return 1;
 }
 

@@ -55,12 +55,14 @@ public:
 
     void Reset();
 
-    // The page's objects, then its annotations, onto the bitmap (formats 3 to 7), which starts
-    // white. `view` maps the page's device space to pixels; `rect` is the pixel rectangle the
-    // bitmap covers (its corner lands on the first pixel); objects wholly outside it are
-    // skipped, and an empty rectangle skips none. `cancel` (when its int is not 0) and
-    // `client` stop the object walk. 1, also when parts failed to draw; 0 when nothing could be
-    // drawn at all (no page, or a bitmap the device cannot draw on).
+    // The page's objects, then its annotations, onto the bitmap (formats 3 to 7), which ends
+    // opaque: the objects are drawn as an isolated group over nothing, that group is put on
+    // white, and the annotations are drawn over the result. `view` maps the page's device
+    // space to pixels; `rect` is the pixel rectangle the bitmap covers (its corner lands on
+    // the first pixel); objects wholly outside it are skipped, and an empty rectangle skips
+    // none. `cancel` (when its int is not 0) and `client` stop the object walk. 1, also when
+    // parts failed to draw; 0 when nothing could be drawn at all (no page, or a bitmap the
+    // device cannot draw on).
     int RenderPage(PdfPage* page, PdfBitmap* bitmap, const PdfIntRect& rect, bool drawComments,
                    const PdfMatrix& view, bool printing, const int32_t* cancel, PdfRenderClient* client);
     // RenderPage for a page whose content the engine refused to parse (it holds no objects):

@@ -171,6 +171,25 @@ TEST(PdfRenderCompare, TransparencyMasksAndPatternsMatchMutool)
         {"blend mode",
          backdrop + "/G0 gs 0 1 0 rg 100 100 160 160 re f",
          "/ExtGState << /G0 << /BM /Multiply /ca 0.7 >> >>", {}},
+        // Over an empty area a blend mode meets no backdrop (the page is an isolated group put
+        // on the paper at its end): each of these shows its own colour there, not one mixed
+        // with the white.
+        {"screen over an empty area",
+         "/G0 gs 0 0 1 rg 60 60 180 180 re f",
+         "/ExtGState << /G0 << /BM /Screen >> >>", {}},
+        {"difference over an empty area",
+         "/G0 gs 0 0 1 rg 60 60 180 180 re f",
+         "/ExtGState << /G0 << /BM /Difference >> >>", {}},
+        {"lighten over an empty area",
+         "/G0 gs 1 0 0 rg 60 60 180 180 re f",
+         "/ExtGState << /G0 << /BM /Lighten >> >>", {}},
+        {"exclusion over an empty area",
+         "/G0 gs 0 1 0 rg 60 60 180 180 re f",
+         "/ExtGState << /G0 << /BM /Exclusion >> >>", {}},
+        // Part opaque red, part half-covered green, part empty.
+        {"difference over a partly covered area",
+         backdrop + "/H gs 0 1 0 rg 20 200 260 60 re f /G0 gs 0 0 1 rg 100 100 160 160 re f",
+         "/ExtGState << /G0 << /BM /Difference >> /H << /ca 0.5 >> >>", {}},
         {"luminosity soft mask",
          backdrop + "/G0 gs 0 0 1 rg 60 60 200 200 re f",
          "/ExtGState << /G0 << /SMask << /Type /Mask /S /Luminosity /G 5 0 R >> >> >>",

@@ -177,6 +177,7 @@ PdfFontCache::~PdfFontCache()
 
 void PdfFontCache::Clear()
 {
+    m_defaults.clear();
     m_standard.clear();
     m_simple.clear();
     m_type0.clear();
@@ -184,14 +185,30 @@ void PdfFontCache::Clear()
 
 PdfFontEntry PdfFontCache::GetFontEntry(const std::string& fontName, uint32_t codePoint)
 {
-    return GetEntry(fontName.empty() ? nullptr : &fontName, codePoint,
-                    fontName.empty() ? Check::kDefault : Check::kRequested);
+    if (fontName.empty())
+        return GetDefaultFontEntry(codePoint);
+    return GetEntry(&fontName, codePoint, Check::kRequested);
 }
 
 PdfFontEntry PdfFontCache::GetDefaultFontEntry(uint32_t codePoint)
 {
     if (!m_document.IsValid())
         return PdfFontEntry();
+    // Each check loads the font: typing the same characters again reuses the answer.
+    const auto known = m_defaults.find(codePoint);
+    if (known != m_defaults.end())
+        return known->second;
+    PdfFontEntry entry = FindDefaultFontEntry(codePoint);
+    if (!entry.dictionary.IsEmpty()) {
+        if (m_defaults.size() >= kMaxRememberedDefaults)
+            m_defaults.clear();
+        m_defaults.emplace(codePoint, entry);
+    }
+    return entry;
+}
+
+PdfFontEntry PdfFontCache::FindDefaultFontEntry(uint32_t codePoint)
+{
     PdfFontEntry chosen;
     PdfFontService::ChooseFontForCodePoint(codePoint, &chosen);
     const bool facesFirst = IsCatchAllChoice(chosen) && !InRanges(kCollectionScripts, codePoint);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "fz/FzFont.h"
@@ -25,8 +26,8 @@ public:
     void Clear();
     FzLibDoc GetDocument() const { return m_document; }
 
-    // A font of that name showing the code point, found or created. The dictionary is empty
-    // when a font of that name cannot show it.
+    // A font of that name showing the code point, found or created; the default font for an
+    // empty name. The dictionary is empty when a font of that name cannot show it.
     PdfFontEntry GetFontEntry(const std::string& fontName, uint32_t codePoint);
     // The font new text of the code point uses by default, found or created: the font chosen for
     // the code point's script when it shows the character, else a face of the machine that does
@@ -60,6 +61,7 @@ private:
     };
 
     PdfFontEntry GetEntry(const std::string* fontName, uint32_t codePoint, Check check);
+    PdfFontEntry FindDefaultFontEntry(uint32_t codePoint);
     // The font of the script's own choice for the code point, when it shows it.
     PdfFontEntry GetChosenFontEntry(const PdfFontEntry& chosen, uint32_t codePoint);
     // A face of the machine showing the code point as a simple font over a block of 128.
@@ -91,6 +93,9 @@ private:
     std::vector<PdfFontEntry> m_standard;
     std::vector<PdfFontEntry> m_simple;
     std::vector<PdfFontEntry> m_type0;
+    // The default font found for each code point, up to a bound.
+    static constexpr size_t kMaxRememberedDefaults = 4096;
+    std::unordered_map<uint32_t, PdfFontEntry> m_defaults;
 };
 
 } // namespace folvane

@@ -1,5 +1,6 @@
 #include "resources/PdfFontCache.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "resources/PdfFontFileInfo.h"
@@ -122,6 +123,51 @@ void WriteBlockWidths(const FzObject& dict, const FzFont& font, const PdfGlyphBl
     PutWidths(dict, first, kLastSimpleCode, widths);
 }
 
+struct CodePointRange {
+    uint32_t first;
+    uint32_t last;
+};
+
+// Marks that sit on the character before them with no advance of their own: a face shows them
+// by having the glyph.
+const CodePointRange kCombiningMarks[] = {
+    {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x05BF, 0x05BF}, {0x05C1, 0x05C2},
+    {0x05C4, 0x05C5}, {0x05C7, 0x05C7}, {0x0610, 0x061A}, {0x064B, 0x065F}, {0x0670, 0x0670},
+    {0x06D6, 0x06DC}, {0x06DF, 0x06E4}, {0x06E7, 0x06E8}, {0x06EA, 0x06ED}, {0x0E31, 0x0E31},
+    {0x0E34, 0x0E3A}, {0x0E47, 0x0E4E}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF}, {0x20D0, 0x20FF},
+    {0xFE20, 0xFE2F},
+};
+
+// Where the catch-all Chinese collection is the right default: the Han script with its
+// radicals, strokes, punctuation and full-width forms, and the symbol blocks it covers. Other
+// alphabets it happens to cover (Vietnamese letters, Greek with accents) look wrong in a CJK
+// face, so they go to a face of their own script first.
+const CodePointRange kCollectionScripts[] = {
+    {0x2000, 0x2BFF}, {0x2E80, 0x2FFF}, {0x3000, 0x303F}, {0x3100, 0x312F}, {0x3190, 0x31EF},
+    {0x3200, 0x4DBF}, {0x4E00, 0x9FFF}, {0xF900, 0xFAFF}, {0xFE10, 0xFE1F}, {0xFE30, 0xFE4F},
+    {0xFF00, 0xFFEF}, {0x20000, 0x3FFFF},
+};
+
+template <size_t N>
+bool InRanges(const CodePointRange (&ranges)[N], uint32_t c)
+{
+    for (const CodePointRange& r : ranges) {
+        if (c >= r.first && c <= r.last)
+            return true;
+    }
+    return false;
+}
+
+// The families tried for a character the script's own choice does not show, before the face
+// the system's font configuration prefers: wide-coverage faces that Debian installs by default.
+const char* const kPreferredFamilies[] = {"DejaVu Sans", "DejaVu Serif", "Noto Sans", "Noto Serif"};
+
+// The choice for code points that no script of its own claims.
+bool IsCatchAllChoice(const PdfFontEntry& entry)
+{
+    return entry.cid && entry.ordering == "GB1";
+}
+
 } // namespace
 
 PdfFontCache::~PdfFontCache()
@@ -131,6 +177,7 @@ PdfFontCache::~PdfFontCache()
 
 void PdfFontCache::Clear()
 {
+    m_defaults.clear();
     m_standard.clear();
     m_simple.clear();
     m_type0.clear();
@@ -138,15 +185,123 @@ void PdfFontCache::Clear()
 
 PdfFontEntry PdfFontCache::GetFontEntry(const std::string& fontName, uint32_t codePoint)
 {
-    return GetEntry(fontName.empty() ? nullptr : &fontName, codePoint);
+    if (fontName.empty())
+        return GetDefaultFontEntry(codePoint);
+    return GetEntry(&fontName, codePoint, Check::kRequested);
 }
 
 PdfFontEntry PdfFontCache::GetDefaultFontEntry(uint32_t codePoint)
 {
-    return GetEntry(nullptr, codePoint);
+    if (!m_document.IsValid())
+        return PdfFontEntry();
+    // Each check loads the font: typing the same characters again reuses the answer.
+    const auto known = m_defaults.find(codePoint);
+    if (known != m_defaults.end())
+        return known->second;
+    PdfFontEntry entry = FindDefaultFontEntry(codePoint);
+    if (!entry.dictionary.IsEmpty()) {
+        if (m_defaults.size() >= kMaxRememberedDefaults)
+            m_defaults.clear();
+        m_defaults.emplace(codePoint, entry);
+    }
+    return entry;
 }
 
-PdfFontEntry PdfFontCache::GetEntry(const std::string* fontName, uint32_t codePoint)
+PdfFontEntry PdfFontCache::FindDefaultFontEntry(uint32_t codePoint)
+{
+    PdfFontEntry chosen;
+    PdfFontService::ChooseFontForCodePoint(codePoint, &chosen);
+    const bool facesFirst = IsCatchAllChoice(chosen) && !InRanges(kCollectionScripts, codePoint);
+    if (!facesFirst) {
+        PdfFontEntry entry = GetChosenFontEntry(chosen, codePoint);
+        if (!entry.dictionary.IsEmpty())
+            return entry;
+    }
+    PdfFontEntry entry = GetInstalledFaceEntry(chosen, codePoint);
+    if (entry.dictionary.IsEmpty() && facesFirst)
+        entry = GetChosenFontEntry(chosen, codePoint);
+    return entry;
+}
+
+PdfFontEntry PdfFontCache::GetChosenFontEntry(const PdfFontEntry& chosen, uint32_t codePoint)
+{
+    PdfFontEntry entry = chosen;
+    if (entry.cid)
+        CreateType0Font(nullptr, codePoint, entry, Check::kDefault);
+    else if (entry.glyphBlock || PdfFontEntry::FindStandard14Name(entry) == PdfFontEntry::kStandard14Count)
+        CreateSimpleFont(nullptr, codePoint, entry, Check::kDefault);
+    else
+        return CreateStandardFont(entry) ? entry : PdfFontEntry();
+    // A cached font of the same choice may have been made for another character of the block.
+    return EntryShows(entry, codePoint) ? entry : PdfFontEntry();
+}
+
+PdfFontEntry PdfFontCache::GetInstalledFaceEntry(const PdfFontEntry& chosen, uint32_t codePoint)
+{
+    // The script's whole block in one font where the choice has one, so that a word stays one
+    // run; the 128 code points around the character otherwise.
+    std::vector<const PdfGlyphBlock*> blocks;
+    if (chosen.glyphBlock)
+        blocks.push_back(chosen.glyphBlock);
+    if (const PdfGlyphBlock* block = PdfUnicodeGlyphBlocks::ForCodePoint(codePoint))
+        blocks.push_back(block);
+    const PdfFontService& service = PdfFontService::Instance();
+    PdfFontService::PlatformFontProvider* provider = service.GetProvider();
+    if (blocks.empty() || !provider)
+        return PdfFontEntry();
+    std::vector<PdfFontFileInfo> faces;
+    for (const char* family : kPreferredFamilies) {
+        PdfFontFileInfo face;
+        if (provider->FindFontFile(family, &face))
+            faces.push_back(face);
+    }
+    PdfFontFileInfo best;
+    if (service.FindSystemFontForCodePoint(codePoint, &best))
+        faces.push_back(best);
+    std::vector<std::string> tried;
+    for (const PdfFontFileInfo& face : faces) {
+        if (face.name.empty() || std::find(tried.begin(), tried.end(), face.name) != tried.end())
+            continue;
+        tried.push_back(face.name);
+        for (const PdfGlyphBlock* block : blocks) {
+            PdfFontEntry entry;
+            entry.cid = false;
+            entry.fontName = face.name;
+            entry.encoding = "WinAnsiEncoding";
+            entry.glyphBlock = block;
+            // Named, so that a later request by the face's name finds the same font.
+            const std::string requested = face.name;
+            if (CreateSimpleFont(&requested, codePoint, entry, Check::kDefault) && EntryShows(entry, codePoint))
+                return entry;
+        }
+    }
+    return PdfFontEntry();
+}
+
+bool PdfFontCache::ShowsCodePoint(const FzFont& font, uint32_t codePoint)
+{
+    if (!font.HasLibraryFont())
+        return false;
+    const int32_t unicode = static_cast<int32_t>(codePoint);
+    if (font.CanShowUnicode(unicode) == 1)
+        return true;
+    uint32_t code = 0;
+    return InRanges(kCombiningMarks, codePoint) && font.UnicodeToCharCode(unicode, &code) > 0;
+}
+
+bool PdfFontCache::EntryShows(const PdfFontEntry& entry, uint32_t codePoint)
+{
+    if (entry.dictionary.IsEmpty())
+        return false;
+    if (codePoint == 0)
+        return true;
+    const FzFont font(entry.dictionary, FzObject(), std::string());
+    const bool shows = ShowsCodePoint(font, codePoint) && !font.IsSyntheticBold();
+    font.EvictFromStore();
+    return shows;
+}
+
+PdfFontEntry PdfFontCache::GetEntry(const std::string* fontName, uint32_t codePoint, Check check)
 {
     PdfFontEntry entry;
     if (!m_document.IsValid())
@@ -155,9 +310,9 @@ PdfFontEntry PdfFontCache::GetEntry(const std::string* fontName, uint32_t codePo
     if (fontName)
         entry.fontName = *fontName;
     if (entry.cid)
-        CreateType0Font(fontName, codePoint, entry);
+        CreateType0Font(fontName, codePoint, entry, check);
     else if (entry.glyphBlock || PdfFontEntry::FindStandard14Name(entry) == PdfFontEntry::kStandard14Count)
-        CreateSimpleFont(fontName, codePoint, entry);
+        CreateSimpleFont(fontName, codePoint, entry, check);
     else
         CreateStandardFont(entry);
     return entry;
@@ -243,7 +398,8 @@ bool PdfFontCache::CreateStandardFont(PdfFontEntry& entry)
     return true;
 }
 
-bool PdfFontCache::CreateSimpleFont(const std::string* requested, uint32_t codePoint, PdfFontEntry& entry)
+bool PdfFontCache::CreateSimpleFont(const std::string* requested, uint32_t codePoint, PdfFontEntry& entry,
+                                    Check check)
 {
     if (Lookup(m_simple, requested, entry))
         return true;
@@ -262,9 +418,12 @@ bool PdfFontCache::CreateSimpleFont(const std::string* requested, uint32_t codeP
     }
     dict.DictPut("FontDescriptor", NewFontDescriptor(entry.fontName));
     entry.dictionary = FzObject::AddObject(m_document, dict);
-    if (!entry.dictionary.IsIndirect() || !FillSimpleFont(entry))
+    if (!entry.dictionary.IsIndirect() || !FillSimpleFont(entry)) {
+        DeleteFontObjects(entry.dictionary);
+        entry.dictionary = FzObject();
         return false;
-    return ValidateAndCache(m_simple, requested, codePoint, entry);
+    }
+    return ValidateAndCache(m_simple, codePoint, check, entry);
 }
 
 bool PdfFontCache::FillSimpleFont(PdfFontEntry& entry)
@@ -283,7 +442,8 @@ bool PdfFontCache::FillSimpleFont(PdfFontEntry& entry)
     return true;
 }
 
-bool PdfFontCache::CreateType0Font(const std::string* requested, uint32_t codePoint, PdfFontEntry& entry)
+bool PdfFontCache::CreateType0Font(const std::string* requested, uint32_t codePoint, PdfFontEntry& entry,
+                                   Check check)
 {
     if (Lookup(m_type0, requested, entry))
         return true;
@@ -304,9 +464,12 @@ bool PdfFontCache::CreateType0Font(const std::string* requested, uint32_t codePo
     descendants.ArrayPush(descendant);
     dict.DictPut("DescendantFonts", descendants);
     entry.dictionary = FzObject::AddObject(m_document, dict);
-    if (!entry.dictionary.IsIndirect() || !FillType0Font(entry))
+    if (!entry.dictionary.IsIndirect() || !FillType0Font(entry)) {
+        DeleteFontObjects(entry.dictionary);
+        entry.dictionary = FzObject();
         return false;
-    return ValidateAndCache(m_type0, requested, codePoint, entry);
+    }
+    return ValidateAndCache(m_type0, codePoint, check, entry);
 }
 
 bool PdfFontCache::FillType0Font(PdfFontEntry& entry)
@@ -345,21 +508,40 @@ void PdfFontCache::FinishFill(PdfFontEntry& entry, const FzFont& font, const FzO
     font.EvictFromStore();
 }
 
-bool PdfFontCache::ValidateAndCache(std::vector<PdfFontEntry>& list, const std::string* requested,
-                                    uint32_t codePoint, PdfFontEntry& entry)
+bool PdfFontCache::ValidateAndCache(std::vector<PdfFontEntry>& list, uint32_t codePoint, Check check,
+                                    PdfFontEntry& entry)
 {
-    if (requested && codePoint > 0) {
-        FzFont check(entry.dictionary, FzObject(), std::string());
-        const bool shows = check.HasLibraryFont() && check.CanShowUnicode(static_cast<int32_t>(codePoint)) == 1;
+    if (codePoint > 0) {
+        FzFont font(entry.dictionary, FzObject(), std::string());
+        const bool shows = check == Check::kDefault
+                               ? ShowsCodePoint(font, codePoint)
+                               : font.HasLibraryFont() && font.CanShowUnicode(static_cast<int32_t>(codePoint)) == 1;
+        font.EvictFromStore();
         if (!shows || entry.syntheticBold) {
-            check.EvictFromStore();
-            FzObject::DeleteObject(m_document, entry.dictionary.GetObjectNumber());
+            DeleteFontObjects(entry.dictionary);
             entry.dictionary = FzObject();
             return false;
         }
     }
     list.push_back(entry);
     return true;
+}
+
+void PdfFontCache::DeleteFontObjects(const FzObject& dict)
+{
+    if (!dict.IsIndirect())
+        return;
+    std::vector<int> numbers;
+    const FzObject descriptor = dict.DictGet("FontDescriptor");
+    if (descriptor.IsIndirect())
+        numbers.push_back(descriptor.GetObjectNumber());
+    const FzObject descendant = dict.DictGet("DescendantFonts").ArrayGet(0);
+    const FzObject cidDescriptor = descendant.DictGet("FontDescriptor");
+    if (cidDescriptor.IsIndirect())
+        numbers.push_back(cidDescriptor.GetObjectNumber());
+    numbers.push_back(dict.GetObjectNumber());
+    for (int number : numbers)
+        FzObject::DeleteObject(m_document, number);
 }
 
 FzObject PdfFontCache::BuildCidWidths(const PdfFontEntry& entry, const FzFont& font)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "fz/FzFont.h"
@@ -25,10 +26,12 @@ public:
     void Clear();
     FzLibDoc GetDocument() const { return m_document; }
 
-    // A font of that name showing the code point, found or created. The dictionary is empty
-    // when a font of that name cannot show it.
+    // A font of that name showing the code point, found or created; the default font for an
+    // empty name. The dictionary is empty when a font of that name cannot show it.
     PdfFontEntry GetFontEntry(const std::string& fontName, uint32_t codePoint);
-    // The font new text of the code point uses by default, found or created.
+    // The font new text of the code point uses by default, found or created: the font chosen for
+    // the code point's script when it shows the character, else a face of the machine that does
+    // (DejaVu and Noto families first). The dictionary is empty when no font shows it.
     PdfFontEntry GetDefaultFontEntry(uint32_t codePoint);
     // A face of the machine that has the character, as a simple font whose codes 128-255 show
     // the character's block of 128 code points; the dictionary is empty when no face has it.
@@ -46,20 +49,40 @@ public:
 
     size_t GetEntryCount() const { return m_standard.size() + m_simple.size() + m_type0.size(); }
 
+    // Whether a code of the font shows the code point with a glyph of its own and a width; a
+    // combining mark, which has no width, needs only the glyph.
+    static bool ShowsCodePoint(const FzFont& font, uint32_t codePoint);
+
 private:
-    PdfFontEntry GetEntry(const std::string* fontName, uint32_t codePoint);
+    // How a created font is checked against the code point before it is kept.
+    enum class Check {
+        kRequested, // a code with a glyph of non-zero width
+        kDefault,   // the same, a glyph alone for combining marks
+    };
+
+    PdfFontEntry GetEntry(const std::string* fontName, uint32_t codePoint, Check check);
+    PdfFontEntry FindDefaultFontEntry(uint32_t codePoint);
+    // The font of the script's own choice for the code point, when it shows it.
+    PdfFontEntry GetChosenFontEntry(const PdfFontEntry& chosen, uint32_t codePoint);
+    // A face of the machine showing the code point as a simple font over a block of 128.
+    PdfFontEntry GetInstalledFaceEntry(const PdfFontEntry& chosen, uint32_t codePoint);
+    // The entry's dictionary shows the code point.
+    static bool EntryShows(const PdfFontEntry& entry, uint32_t codePoint);
     // The creators fill the entry in place; false when nothing was cached.
     bool CreateStandardFont(PdfFontEntry& entry);
-    bool CreateSimpleFont(const std::string* requested, uint32_t codePoint, PdfFontEntry& entry);
-    bool CreateType0Font(const std::string* requested, uint32_t codePoint, PdfFontEntry& entry);
+    bool CreateSimpleFont(const std::string* requested, uint32_t codePoint, PdfFontEntry& entry,
+                          Check check = Check::kRequested);
+    bool CreateType0Font(const std::string* requested, uint32_t codePoint, PdfFontEntry& entry,
+                         Check check = Check::kRequested);
     bool FillSimpleFont(PdfFontEntry& entry);
     bool FillType0Font(PdfFontEntry& entry);
     // A cached entry of the list answering the request, copied into `entry`.
     static bool Lookup(const std::vector<PdfFontEntry>& list, const std::string* requested, PdfFontEntry& entry);
-    // Keeps a requested font only when it shows the code point without synthetic emboldening;
-    // otherwise its dictionary is deleted again.
-    bool ValidateAndCache(std::vector<PdfFontEntry>& list, const std::string* requested, uint32_t codePoint,
-                          PdfFontEntry& entry);
+    // Keeps a font only when it shows the code point without synthetic emboldening; otherwise
+    // its dictionary and descriptors are deleted again.
+    bool ValidateAndCache(std::vector<PdfFontEntry>& list, uint32_t codePoint, Check check, PdfFontEntry& entry);
+    // Removes a font dictionary made here, with its descriptors, from the document.
+    void DeleteFontObjects(const FzObject& dict);
     // After filling: the written and library names, and the library reloads the dictionary.
     static void FinishFill(PdfFontEntry& entry, const FzFont& font, const FzObject& descriptor,
                            const std::vector<FzObject>& baseFontHolders);
@@ -70,6 +93,9 @@ private:
     std::vector<PdfFontEntry> m_standard;
     std::vector<PdfFontEntry> m_simple;
     std::vector<PdfFontEntry> m_type0;
+    // The default font found for each code point, up to a bound.
+    static constexpr size_t kMaxRememberedDefaults = 4096;
+    std::unordered_map<uint32_t, PdfFontEntry> m_defaults;
 };
 
 } // namespace folvane

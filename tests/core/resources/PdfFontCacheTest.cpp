@@ -249,6 +249,50 @@ TEST_F(PdfFontCacheTest, RequestedFontThatCannotShowTheCodePointIsDeleted)
     EXPECT_EQ(cache.GetEntryCount(), 1u);
 }
 
+// The default font of a character is checked as a requested one: where the script's own choice
+// has no glyph, a face of the machine that has one is taken, and a Latin letter gets a Latin face.
+TEST_F(PdfFontCacheTest, DefaultFontShowsTheCharacterOrIsEmpty)
+{
+    struct Row {
+        uint32_t codePoint;
+        bool shown;
+    };
+    const Row rows[] = {
+        {0x05E9, true},   // Hebrew shin
+        {0x0532, true},   // Armenian capital ben
+        {0x0582, true},   // Armenian yiwn, the next block of 128
+        {0x0633, true},   // Arabic seen
+        {0x1EBF, true},   // e with circumflex and acute
+        {0x0301, true},   // combining acute: a glyph without width
+        {0x10FFFD, false}, // private use: no face has it
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.codePoint);
+        const int before = NextObjectNumber();
+        const PdfFontEntry entry = cache.GetDefaultFontEntry(row.codePoint);
+        const int after = NextObjectNumber();
+        if (!row.shown) {
+            EXPECT_TRUE(entry.dictionary.IsEmpty());
+        } else {
+            ASSERT_TRUE(entry.dictionary.IsIndirect());
+            const FzFont font(entry.dictionary, FzObject(), std::string());
+            EXPECT_TRUE(PdfFontCache::ShowsCodePoint(font, row.codePoint));
+            uint32_t code = 0;
+            EXPECT_GT(font.UnicodeToCharCode(static_cast<int32_t>(row.codePoint), &code), 0);
+            EXPECT_EQ(std::string::npos, entry.writtenFontName.find("CJK")) << entry.writtenFontName;
+        }
+        // A font that was tried and did not show the character leaves nothing behind.
+        int fonts = 0;
+        for (int number = before - 1; number < after; ++number) {
+            const FzObject object = FzObject::LoadObject(t.Get(), number, 0);
+            fonts += object.IsDict() && object.DictGet("Type").ToName() == "Font" ? 1 : 0;
+        }
+        EXPECT_LE(fonts, row.shown ? 1 : 0);
+    }
+    // Han characters keep the Chinese collection.
+    EXPECT_TRUE(cache.GetDefaultFontEntry(0x4E2D).cid);
+}
+
 TEST_F(PdfFontCacheTest, FontOnlyShownByEmboldeningIsNotKept)
 {
     // The family has no bold face: the library emboldens the regular one.

@@ -1,0 +1,204 @@
+// Text of several scripts typed with no font asked for: each character gets a font that has its
+// glyph, the saved file reads back as typed and shows ink where the text stands; a character no
+// face of the machine has makes the edit fail without an undo step.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "FzDocTestSupport.h"
+#include "OnePageDocument.h"
+#include "TextBlockTestSupport.h"
+#include "content/PdfTextObject.h"
+#include "document/PdfDocument.h"
+#include "page/PdfPage.h"
+#include "page/PdfPageText.h"
+#include "page/PdfTextCursor.h"
+#include "resources/PdfFontService.h"
+#include "text/PdfTextBlock.h"
+#include "text/PdfTextLine.h"
+#include "text/PdfTextParagraph.h"
+#include "undo/PdfUndoRedoManager.h"
+
+using folvane::PdfPage;
+using folvane::PdfRect;
+using folvane::PdfTextBlock;
+using folvane::PdfTextStyle;
+
+namespace {
+
+constexpr int kPageHeight = 792;
+
+class BlankPage : public pagetest::OnePageDocument {
+public:
+    BlankPage() : OnePageDocument("blank.pdf", "/MediaBox [0 0 612 792]", "") {}
+};
+
+class PdfTextBlockScriptsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { folvane::PdfFontService::Instance().Initialize({}); }
+};
+
+// Dark pixels that poppler draws inside the box (page space), at 72 dpi.
+int InkInBox(const std::string& pdf, const std::string& stem, const PdfRect& box)
+{
+    if (fzdoctest::Run({"pdftoppm", "-q", "-r", "72", "-gray", "-singlefile", pdf, stem}).status != 0)
+        return -1;
+    std::ifstream in(stem + ".pgm", std::ios::binary);
+    std::string magic;
+    int w = 0, h = 0, maxval = 0;
+    in >> magic >> w >> h >> maxval;
+    in.get();
+    if (magic != "P5" || w <= 0 || h != kPageHeight)
+        return -1;
+    std::vector<unsigned char> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+    in.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+    if (!in)
+        return -1;
+    const int x0 = std::max(0, static_cast<int>(box.x0) - 1), x1 = std::min(w, static_cast<int>(box.x1) + 2);
+    const int y0 = std::max(0, kPageHeight - static_cast<int>(box.y1) - 2);
+    const int y1 = std::min(h, kPageHeight - static_cast<int>(box.y0) + 1);
+    int ink = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x)
+            ink += pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] < 128 ? 1 : 0;
+    }
+    return ink;
+}
+
+// Without the tools' warning lines and the blanks around the text.
+std::string Trimmed(std::string s)
+{
+    for (size_t at = s.find("warning:"); at != std::string::npos; at = s.find("warning:")) {
+        const size_t end = s.find('\n', at);
+        s.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
+    }
+    s.erase(0, s.find_first_not_of(" \n\f"));
+    s.erase(s.find_last_not_of(" \n\f") + 1);
+    return s;
+}
+
+// The code points of UTF-8 text.
+std::vector<uint32_t> Decode(const std::string& utf8)
+{
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < utf8.size();) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        const int length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        uint32_t u = length == 1 ? c : c & (0x3F >> (length - 1));
+        for (int k = 1; k < length && i + k < utf8.size(); ++k)
+            u = (u << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        out.push_back(u);
+        i += static_cast<size_t>(length);
+    }
+    return out;
+}
+
+// Poppler's bidirectional markers around a right-to-left line.
+std::string WithoutDirectionMarks(const std::string& utf8)
+{
+    std::vector<uint32_t> kept;
+    for (uint32_t u : Decode(utf8)) {
+        if (u != 0x202A && u != 0x202B && u != 0x202C)
+            kept.push_back(u);
+    }
+    return texttest::Utf8(kept);
+}
+
+} // namespace
+
+TEST_F(PdfTextBlockScriptsTest, TextOfEachScriptIsShownByAFaceThatHasIt)
+{
+    struct Row {
+        const char* name;
+        const char* text;
+        bool rightToLeft;
+    };
+    const Row rows[] = {
+        {"Latin", "Hello", false},
+        {"Hebrew", "\u05E9\u05DC\u05D5\u05DD", true},
+        {"Armenian", "\u0532\u0561\u0580\u0565\u0582", false},
+        {"Arabic", "\u0633\u0644\u0627\u0645", true},
+        {"Vietnamese", "Ti\u1EBFng", false},
+        {"Chinese", "\u4E2D\u6587", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        BlankPage doc;
+        PdfPage* page = doc.Page();
+        ASSERT_NE(nullptr, page);
+        PdfTextStyle style;
+        style.fontSize = 24;
+        const int index = page->AddTextBlockAtPos(style, folvane::PdfPoint{100, 400});
+        PdfTextBlock& block = *page->GetTextBlocks()[static_cast<size_t>(index)];
+        const std::vector<uint32_t> typed = Decode(row.text);
+        ASSERT_EQ(1, block.AddTextLines(page->GetTextCursor(), {typed}));
+        // A character the caret's run cannot show starts a run of its own font.
+        std::string blockText = texttest::BlockText(block);
+        blockText.erase(std::remove(blockText.begin(), blockText.end(), ' '), blockText.end());
+        ASSERT_EQ(row.text, blockText);
+
+        // Every run's font has the glyphs; a Latin letter is not drawn by a CJK face.
+        const folvane::PdfTextLine* line = block.GetParagraph(0)->GetLine(0);
+        for (int r = 0; r < line->GetRunCount(); ++r) {
+            const folvane::PdfPageText* run = line->GetRun(r);
+            const folvane::PdfFont& font = run->GetTextObject()->GetTextState().GetFontRef();
+            const std::string baseFont = font.GetDictionary().DictGet("BaseFont").ToName();
+            if (std::string(row.name) != "Chinese") {
+                EXPECT_EQ(std::string::npos, baseFont.find("CJK")) << baseFont;
+            }
+            for (const folvane::PdfTextChar& c : run->GetTextObject()->GetChars()) {
+                ASSERT_EQ(1u, c.unicode.size());
+                EXPECT_EQ(1, font.CanShowUnicode(c.unicode[0])) << std::hex << c.unicode[0] << " " << baseFont;
+            }
+        }
+        const PdfRect box = block.GetBBox();
+        ASSERT_GT(box.x1 - box.x0, 10);
+
+        const std::string path = doc.File("typed.pdf");
+        ASSERT_TRUE(doc.Save(path));
+        EXPECT_TRUE(fzdoctest::QpdfChecks(path));
+
+        // The string codes follow the characters as typed: a reader in content order gets them.
+        const fzdoctest::RunResult stream = fzdoctest::Run({"mutool", "draw", "-q", "-F", "txt", path, "1"});
+        ASSERT_EQ(0, stream.status) << stream.output;
+        EXPECT_EQ(row.text, Trimmed(stream.output));
+
+        const fzdoctest::RunResult text = fzdoctest::Run({"pdftotext", "-enc", "UTF-8", path, "-"});
+        ASSERT_EQ(0, text.status) << text.output;
+        const std::string extracted = WithoutDirectionMarks(Trimmed(text.output));
+        if (!row.rightToLeft) {
+            EXPECT_EQ(row.text, extracted);
+        } else {
+            // Poppler orders a right-to-left word by where its glyphs stand, and the run is laid
+            // out left to right: every character must come back, in whichever order.
+            std::vector<uint32_t> got = Decode(extracted);
+            std::vector<uint32_t> want = typed;
+            std::sort(got.begin(), got.end());
+            std::sort(want.begin(), want.end());
+            EXPECT_EQ(want, got) << extracted;
+        }
+
+        EXPECT_GT(InkInBox(path, doc.File("typed"), box), 20);
+    }
+}
+
+TEST_F(PdfTextBlockScriptsTest, CharacterNoFaceHasFailsWithoutAStep)
+{
+    BlankPage doc;
+    PdfPage* page = doc.Page();
+    ASSERT_NE(nullptr, page);
+    PdfTextStyle style;
+    style.fontSize = 24;
+    const int index = page->AddTextBlockAtPos(style, folvane::PdfPoint{100, 400});
+    PdfTextBlock& block = *page->GetTextBlocks()[static_cast<size_t>(index)];
+    const size_t steps = doc.Doc()->GetUndoRedoManager()->GetUndoCount();
+    // A private-use character of the last plane: no face of a stock system draws it.
+    EXPECT_EQ(0, block.AddTextLines(page->GetTextCursor(), {{'A', 0x10FFFD}}));
+    EXPECT_EQ(steps, doc.Doc()->GetUndoRedoManager()->GetUndoCount());
+    EXPECT_EQ("", texttest::BlockText(block));
+}

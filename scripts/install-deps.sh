@@ -12,7 +12,7 @@ build_pkgs=(
 )
 test_pkgs=(
   qpdf poppler-utils mupdf-tools xvfb xauth locales xdg-utils zbar-tools openssl
-  openbox xdotool fonts-dejavu-core fonts-liberation fonts-noto-cjk fonts-urw-base35
+  openbox xdotool fonts-dejavu-core fonts-dejavu-extra fonts-liberation fonts-noto-cjk fonts-urw-base35
   pngcheck libjpeg-turbo-progs libglib2.0-bin x11-utils
 )
 

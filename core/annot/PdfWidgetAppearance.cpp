@@ -506,19 +506,18 @@ std::string OnStateName(const FzObject& dict)
 bool IsOn(const PdfAnnot& widget, bool radio)
 {
     const FzObject& dict = widget.GetDictionary();
-    const std::string onName = OnStateName(dict);
     const FzObject as = dict.DictGet("AS");
     if (as.IsName())
         return as.ToName() != "Off";
     const FzObject v = dict.GetInheritableField("V");
     if (!v.IsName() || v.ToName() == "Off")
         return false;
+    const std::string onName = OnStateName(dict);
     // Without AS and on-state name, a radio button cannot tell its kid from the others'.
     return onName.empty() ? !radio : v.ToName() == onName;
 }
 
-void DrawCheck(PdfForm& form, const PdfAnnot& widget, float w, float h, float bw,
-               bool radio)
+void DrawCheck(PdfForm& form, const PdfAnnot& widget, float w, float h, float bw, bool radio)
 {
     const FzObject& dict = widget.GetDictionary();
     const DefaultAppearance da = ParseDa(dict.GetInheritableField("DA"));

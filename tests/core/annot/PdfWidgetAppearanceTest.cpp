@@ -163,7 +163,8 @@ TEST(PdfWidgetAppearance, FieldsWithoutAppearanceAreDrawnAsOtherReadersDrawThem)
         {"checked check box", checkBox(""), {20, 150, 50, 180}, false, checkBox("/MK << /CA (4) >>"), 0.002},
         {"checked check box with a cross", checkBox("/MK << /CA (8) >>"), {20, 150, 50, 180}, false, "", 0.002},
         {"unchecked check box with a background",
-         OneWidgetPdf("/FT /Btn /F 4 /Rect [80 150 110 180] /V /Off /AS /Off /DA (/ZaDb 0 Tf 0 g) /MK << /BG [1 1 0] >>"),
+         OneWidgetPdf("/FT /Btn /F 4 /Rect [80 150 110 180] /V /Off /AS /Off /DA (/ZaDb 0 Tf 0 g) "
+                      "/MK << /BG [1 1 0] >>"),
          {80, 150, 110, 180}, true, "", 0.001},
         {"checked, inheriting from the parent, sized by DA",
          FieldPdf("8 0 R", "7 0 R",
@@ -267,8 +268,9 @@ TEST(PdfWidgetAppearance, FlagsChooseWhereTheWidgetIsDrawn)
         SCOPED_TRACE(c.flags);
         fzdoctest::TempDir dir;
         const std::string path = dir.File("flags.pdf");
-        ASSERT_TRUE(fzdoctest::WriteFile(path, OneWidgetPdf("/FT /Tx /F " + std::to_string(c.flags) +
-                                                           " /Rect [20 240 280 270] /V (Shown) /DA (/Helv 14 Tf 0 g)")));
+        const std::string entries =
+            "/FT /Tx /F " + std::to_string(c.flags) + " /Rect [20 240 280 270] /V (Shown) /DA (/Helv 14 Tf 0 g)";
+        ASSERT_TRUE(fzdoctest::WriteFile(path, OneWidgetPdf(entries)));
         std::unique_ptr<PdfDocument> doc(PdfDocument::OpenFile(path));
         ASSERT_TRUE(doc);
         doc->InitPageList();
@@ -480,7 +482,8 @@ TEST(PdfWidgetAppearance, HostileFieldsAreBounded)
     for (const char* da : {"(/Helv 1e30 Tf 0 g)", "(/Helv -5 Tf 0 g)", "(Tf rg g k /)", "(/Missing 12 Tf)"}) {
         fzdoctest::TempDir dir;
         const std::string path = dir.File("da.pdf");
-        ASSERT_TRUE(fzdoctest::WriteFile(path, OneWidgetPdf(std::string("/FT /Tx /Rect [20 100 280 130] /V (x) /DA ") + da)));
+        const std::string entries = std::string("/FT /Tx /Rect [20 100 280 130] /V (x) /DA ") + da;
+        ASSERT_TRUE(fzdoctest::WriteFile(path, OneWidgetPdf(entries)));
         std::unique_ptr<PdfDocument> doc(PdfDocument::OpenFile(path));
         ASSERT_TRUE(doc) << da;
         doc->InitPageList();

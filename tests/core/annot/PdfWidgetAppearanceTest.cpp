@@ -235,8 +235,9 @@ TEST(PdfWidgetAppearance, DrawingWritesNothingToTheDocument)
     }
     EXPECT_FALSE(doc->IsDirty());
     EXPECT_FALSE(doc->HasDirtyPage());
-    if (folvane::PdfUndoRedoManager* undo = doc->GetUndoRedoManager())
+    if (folvane::PdfUndoRedoManager* undo = doc->GetUndoRedoManager()) {
         EXPECT_EQ(0u, undo->GetUndoCount());
+    }
     PdfPage* page = doc->LoadPage(0);
     ASSERT_TRUE(page);
     for (PdfAnnot* annot : page->GetAnnotManager()->GetAnnotsInDrawOrder())
@@ -356,8 +357,9 @@ TEST(PdfWidgetAppearance, TextIsLaidOutByQuaddingCombMultilineAndRotation)
         ASSERT_EQ(3u, texts.size());
         for (size_t i = 0; i < texts.size(); ++i) {
             EXPECT_LE(texts[i]->GetBBox().x1, 258.5f) << i;
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_LT(texts[i]->GetOrigin().y, texts[i - 1]->GetOrigin().y) << i;
+            }
         }
         EXPECT_EQ(4, texts[2]->GetCharCount());
         // The first line starts below the top as mutool and poppler place it.

@@ -2,6 +2,7 @@
 
 #include "annot/PdfAnnotAppearanceBuilder.h"
 #include "annot/PdfAnnotNameTables.h"
+#include "annot/PdfWidgetAppearance.h"
 #include "content/PdfForm.h"
 #include "document/PdfDocument.h"
 #include "fz/FzGeometryMath.h"
@@ -440,9 +441,11 @@ PdfForm* PdfAnnot::GetOrBuildAppearanceForm()
 {
     if (PdfForm* form = LoadAppearanceForm())
         return form;
-    // A text field's widget draws its value itself.
-    if (m_appearanceBuildTried || !m_page || (m_type == kWidget && m_dict.DictGet("FT").IsName() &&
-                                              m_dict.DictGet("FT").ToName() == "Tx"))
+    // A widget without an appearance for its state is drawn from its field, anew each time
+    // (the value may change), and never stored.
+    if (m_type == kWidget)
+        return m_page ? PdfWidgetAppearance::Build(*this) : nullptr;
+    if (m_appearanceBuildTried || !m_page)
         return nullptr;
     m_appearanceBuildTried = true;
     if (!RebuildAppearance())

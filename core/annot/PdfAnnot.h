@@ -70,7 +70,8 @@ public:
     // The stream of the current mode's appearance (AP entry, or its AS state); empty when none.
     FzObject GetAppearanceStream() const;
     // LoadAppearanceForm; when there is none, the appearance is built first (once: a kind the
-    // builder cannot draw is not tried again on every render).
+    // builder cannot draw is not tried again on every render). A widget's is drawn in memory
+    // from its field instead (PdfWidgetAppearance) and nothing is written.
     PdfForm* GetOrBuildAppearanceForm();
     // Regenerates the appearance with the document's builder; false when none was produced.
     bool RebuildAppearance();

@@ -607,7 +607,7 @@ TEST(FolvaneApiRender, AFanOutPageStopsWhileItLoads)
     fzdoctest::TempDir dir;
     DocPtr doc = Open(OnePagePdf(dir, "/X Do", kFanOutResources, FanOutForms(28)));
     ASSERT_TRUE(doc);
-    for (int stopAt : {0, 5}) {
+    for (int stopAt : {0, 5, 300}) {
         SCOPED_TRACE(stopAt);
         StopClient client;
         client.base.needToStop = &AskStop;

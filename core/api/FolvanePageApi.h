@@ -135,8 +135,11 @@ FOLVANE_EXPORT int32_t FOLVANE_IsCommentsVisible(folvane_document doc);
 // Draws the page (or the part under clip, a device rectangle; null for the whole page) at zoom
 // and view rotation into a new bitmap the caller releases with FOLVANE_DestroyBitmap. Format 1
 // gives gray with alpha, 2 and 4 give RGBA (reported as 4), 3 and 5 give BGRA (reported as 5).
-// client (may be null) is asked between page objects whether to stop; a stopped rendering still
-// returns its bitmap. Null for a zoom of 0 or less, a page that does not load or an empty box.
+// client (may be null) is asked between page objects whether to stop, and while a page that is not
+// loaded yet is read, every few hundred content operators; a stopped rendering still returns its
+// bitmap. A page whose reading was stopped stays unloaded and none of its content is drawn (its
+// annotations are, as after any stop). Null for a zoom of 0 or less, a page that does not load or
+// an empty box.
 FOLVANE_EXPORT folvane_bitmap FOLVANE_RenderPageBitmap(folvane_document doc, int32_t index,
                                                        FOLVANE_BITMAP_FORMAT format, float zoom,
                                                        FOLVANE_PAGE_ROTATE rotate,

@@ -5,13 +5,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "FolvaneGuard.h"
 #include "api/PdfViewMatrix.h"
 #include "api/SdkRenderClient.h"
+#include "content/PdfParseStop.h"
 #include "document/PdfDocument.h"
 #include "page/PdfPage.h"
+#include "page/PdfPageLoadStop.h"
 #include "render/PdfObjectRenderer.h"
 #include "types/PdfBitmap.h"
 #include "types/PdfBitmapRef.h"
@@ -50,17 +53,28 @@ folvane_bitmap FOLVANE_RenderPageBitmap(folvane_document doc, int32_t index, FOL
         return nullptr;
     return folvane::FolvaneGuarded<folvane_bitmap>(nullptr, [&]() -> folvane_bitmap {
         PdfDocument* document = reinterpret_cast<PdfDocument*>(doc);
-        // Drawing keeps a page loaded only while it is among the last drawn, or in use.
-        folvane::PdfPage* page = document->LoadViewPage(index);
+        std::unique_ptr<folvane::SdkRenderClient> stop(client ? new folvane::SdkRenderClient(client) : nullptr);
+        // Loading the page is part of the rendering the client may stop: a page whose content
+        // is given up before its end is not loaded, and the next rendering reads it anew.
+        folvane::PdfParseStop loadStop(stop ? std::function<bool()>([&stop] { return stop->NeedToStop(); })
+                                            : std::function<bool()>());
+        folvane::PdfPage* page = nullptr;
+        {
+            folvane::PdfPageLoadStop scope(stop ? &loadStop : nullptr);
+            // Drawing keeps a page loaded only while it is among the last drawn, or in use.
+            page = document->LoadViewPage(index);
+        }
+        const bool stoppedLoading = !page && loadStop.IsStopped();
         // A page whose content the engine refused is still shown: through a page record of its
-        // own, outside the page map, so that it is never edited or written back.
-        std::unique_ptr<folvane::PdfPage> refused;
+        // own, outside the page map, so that it is never edited or written back. So is one whose
+        // loading was stopped, without any of its content.
+        std::unique_ptr<folvane::PdfPage> unloaded;
         if (!page) {
-            refused.reset(document->CreatePage(index));
-            if (!refused)
+            unloaded.reset(document->CreatePage(index));
+            if (!unloaded)
                 return nullptr;
-            refused->RebuildAnnotElements();
-            page = refused.get();
+            unloaded->RebuildAnnotElements();
+            page = unloaded.get();
         }
         const folvane::PdfSize size = page->GetPageSize();
         const PdfRect area = clip ? PdfRect{clip->x0, clip->y0, clip->x1, clip->y1}
@@ -79,12 +93,13 @@ folvane_bitmap FOLVANE_RenderPageBitmap(folvane_document doc, int32_t index, FOL
         if (!bitmap->Allocate(static_cast<int32_t>(width), static_cast<int32_t>(height), internal))
             return nullptr;
 
-        std::unique_ptr<folvane::SdkRenderClient> stop(client ? new folvane::SdkRenderClient(client) : nullptr);
         const bool comments = document->IsCommentsVisible() && (flags & FOLVANE_RENDER_NO_COMMENTS) == 0;
         const bool printing = (flags & FOLVANE_RENDER_PRINTING) != 0;
-        // Whatever the renderer reports, the bitmap holds what could be drawn.
+        // Whatever the renderer reports, the bitmap holds what could be drawn. A stopped load
+        // draws as a rendering stopped before its first object: the annotations only (the page
+        // record holds no objects).
         folvane::PdfObjectRenderer renderer;
-        if (refused)
+        if (unloaded && !stoppedLoading)
             renderer.RenderStoredPage(page, bitmap.Get(), box, comments, view, printing, nullptr, stop.get());
         else
             renderer.RenderPage(page, bitmap.Get(), box, comments, view, printing, nullptr, stop.get());

@@ -14,6 +14,7 @@
 #include "content/PdfFormObject.h"
 #include "content/PdfImageObject.h"
 #include "content/PdfPageObjectHolder.h"
+#include "content/PdfParseStop.h"
 #include "content/PdfPathObject.h"
 #include "content/PdfShadeObject.h"
 #include "content/PdfTextObject.h"
@@ -236,6 +237,11 @@ bool PdfStreamContentParser::Run(const PdfAllStates* initial)
 
 FzContentLexer::Result PdfStreamContentParser::Operator(const char* keyword, const FzContentLexer::Operands& ops)
 {
+    // A stop is the caller's wish, not a fault of the content: no message.
+    if (m_budget->stop && m_budget->stop->BeforeOperator()) {
+        m_stopped = true;
+        return FzContentLexer::Result::Stop;
+    }
     const OpEntry* op = FindOp(keyword);
     if (!op)
         return FzContentLexer::Result::Unknown;

@@ -14,6 +14,7 @@ namespace folvane {
 
 class PdfPageObject;
 class PdfPageObjectHolder;
+class PdfParseStop;
 class PdfTextObject;
 
 // Which kinds of objects a parse creates.
@@ -52,6 +53,9 @@ struct PdfParseBudget {
     int64_t clipEntriesLeft = kMaxClipEntries;
     int64_t contentBytesLeft = kMaxContentBytes;
     int formDepth = 0;
+    // Asked between operators whether the caller still wants the parse (not owned; null: the
+    // parse runs to its end or a limit).
+    PdfParseStop* stop = nullptr;
 };
 
 // Turns the content of one holder into page objects appended in painting order, keeping the
@@ -66,8 +70,8 @@ public:
     ~PdfStreamContentParser() override;
 
     // True only when the whole content was read: false when a library error, too many syntax
-    // errors, a number beyond the float range, a limit of the budget or a nested form that
-    // failed cut it short. The objects made before stay in the holder.
+    // errors, a number beyond the float range, a limit of the budget, the budget's stop or a
+    // nested form that failed cut it short. The objects made before stay in the holder.
     bool Run(const PdfAllStates* initial);
 
     uint32_t GetFlags() const { return m_flags; }

@@ -19,7 +19,9 @@
 #include "content/PdfFormObject.h"
 #include "page/PdfPageForm.h"
 #include "page/PdfPageImage.h"
+#include "page/PdfPageLoadStop.h"
 #include "content/PdfPageObject.h"
+#include "content/PdfStreamContentParser.h"
 #include "os/PdfDumpFile.h"
 #include "page/PdfPagePath.h"
 #include "page/PdfPageShade.h"
@@ -699,7 +701,10 @@ void PdfPage::ClearEditModel()
 bool PdfPage::ReloadPageObjects(int options)
 {
     ClearEditModel();
-    m_contentUnreadable = !PdfContentReader(this).Parse(nullptr, static_cast<uint32_t>(options));
+    // A rendering that is given up stops the load it started: the page then does not load.
+    PdfParseBudget budget;
+    budget.stop = PdfPageLoadStop::Current();
+    m_contentUnreadable = !PdfContentReader(this).Parse(nullptr, static_cast<uint32_t>(options), &budget);
     // A half-parsed page must not be written back as if it were the whole content.
     if (m_contentUnreadable)
         DeleteAllObjects();

@@ -13,6 +13,7 @@
 #include "content/PdfFormObject.h"
 #include "content/PdfImageObject.h"
 #include "content/PdfPageObject.h"
+#include "content/PdfParseStop.h"
 #include "content/PdfPathObject.h"
 #include "content/PdfShadeObject.h"
 #include "content/PdfTextObject.h"
@@ -196,6 +197,7 @@ void PdfObjectRenderer::Reset()
     m_depthStack.clear();
     m_activeContent.clear();
     m_parseBudget = PdfParseBudget();
+    m_parseStop.reset();
 }
 
 bool PdfObjectRenderer::Begin(PdfPage* page, PdfBitmap* bitmap, const PdfIntRect& rect)
@@ -235,8 +237,7 @@ int PdfObjectRenderer::RenderPage(PdfPage* page, PdfBitmap* bitmap, const PdfInt
     // Annotations are drawn over the flattened page, as other readers draw them.
     m_device.FlattenOntoWhite();
     // A stop ends the object walk only: the annotations are drawn whole in any case.
-    m_cancel = nullptr;
-    m_client = nullptr;
+    EndStops();
     DrawAnnotations(page, M, drawComments, printing);
     return 1;
 }
@@ -247,6 +248,11 @@ PdfMatrix PdfObjectRenderer::StartPage(PdfPage* page, const PdfMatrix& view, boo
     m_cancel = cancel;
     m_client = client;
     m_page = page;
+    // A pattern or soft mask fanning out through forms must not hold a stopped walk either.
+    if (cancel || client) {
+        m_parseStop.reset(new PdfParseStop([this] { return IsCancelled(); }));
+        m_parseBudget.stop = m_parseStop.get();
+    }
     if (m_document) {
         PdfOptionalContent* content = m_document->GetOptionalContent();
         if (content && content->HasOCProperties())
@@ -271,8 +277,7 @@ int PdfObjectRenderer::RenderStoredPage(PdfPage* page, PdfBitmap* bitmap, const 
     // The library page was loaded for this one drawing; edits of the document must not meet it.
     fzPage->DropLibraryPage();
     m_device.FlattenOntoWhite();
-    m_cancel = nullptr;
-    m_client = nullptr;
+    EndStops();
     DrawAnnotations(page, M, drawComments, printing);
     return 1;
 }
@@ -367,6 +372,13 @@ PdfImage* PdfObjectRenderer::RenderPageThumbnail(PdfPage* page, float width, flo
     return image ? new PdfImage(page->GetLibDoc(), image, false, 0) : nullptr;
 }
 
+void PdfObjectRenderer::EndStops()
+{
+    m_cancel = nullptr;
+    m_client = nullptr;
+    m_parseBudget.stop = nullptr;
+}
+
 bool PdfObjectRenderer::IsCancelled() const
 {
     if (m_cancel && *static_cast<const volatile int32_t*>(m_cancel) != 0)
@@ -398,8 +410,10 @@ PdfForm* PdfObjectRenderer::ParsedContent(const FzObject& dict, const PdfAllStat
             return found->second.get();
     }
     std::unique_ptr<PdfForm> form(new PdfForm(m_document, dict));
-    form->ParseContent(initial, 0, &m_parseBudget);
-    if (number <= 0) {
+    const bool read = form->ParseContent(initial, 0, &m_parseBudget);
+    // Cut short by the stop, it is not the content: what is drawn after the walk reads it anew.
+    const bool stopped = !read && m_parseBudget.stop && m_parseBudget.stop->IsStopped();
+    if (number <= 0 || stopped) {
         scratch = std::move(form);
         return scratch.get();
     }

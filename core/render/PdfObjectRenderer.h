@@ -29,6 +29,7 @@ class PdfOCContext;
 class PdfPage;
 class PdfPageObject;
 class PdfPageObjectHolder;
+class PdfParseStop;
 class PdfPathObject;
 class PdfAllStates;
 class PdfForm;
@@ -82,6 +83,8 @@ public:
 
     // Tests: every device the renderer creates records its calls here.
     void SetTrace(std::vector<std::string>* trace) { m_trace = trace; }
+    // Tests: what the content parses of the latest object walk asked; null without a stop.
+    const PdfParseStop* GetParseStop() const { return m_parseStop.get(); }
 
     bool IsCancelled() const;
 
@@ -115,6 +118,8 @@ private:
     // page-to-bitmap matrix.
     PdfMatrix StartPage(PdfPage* page, const PdfMatrix& view, bool printing, const int32_t* cancel,
                         PdfRenderClient* client);
+    // After the object walk: nothing is stopped any more.
+    void EndStops();
     friend class PdfClipScope;
 
     // What BeginTransparency opened: everything above `depth`, and the transfer tables to
@@ -168,6 +173,8 @@ private:
     // Patterns and soft masks are parsed while drawing: one budget for the whole rendering
     // bounds them together, and each is parsed once however often it is painted.
     PdfParseBudget m_parseBudget;
+    // The stop of the object walk, asked by those parses too while the walk runs.
+    std::unique_ptr<PdfParseStop> m_parseStop;
     std::map<std::string, std::unique_ptr<PdfForm>> m_parsedContent;
     std::vector<std::string>* m_trace = nullptr;
 };

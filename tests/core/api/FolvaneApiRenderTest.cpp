@@ -536,6 +536,103 @@ TEST(FolvaneApiRender, ARefusedPageDrawsALimitedNumberOfForms)
     EXPECT_LT(counter.asked, 1 << kLevels);
 }
 
+// Forms 5 ... 4 + levels, each painting the next twice; the last fills the square (0, 0, 100, 100)
+// in black. The page paints the first: 2^levels fills from a few hundred bytes.
+std::vector<std::string> FanOutForms(int levels)
+{
+    std::vector<std::string> forms;
+    for (int i = 1; i <= levels; ++i) {
+        const std::string content = i < levels ? "/X Do /X Do" : "0 0 100 100 re f";
+        const std::string resources =
+            i < levels ? " /Resources << /XObject << /X " + std::to_string(5 + i) + " 0 R >> >>" : "";
+        forms.push_back("<< /Type /XObject /Subtype /Form /BBox [0 0 200 200]" + resources + " /Length " +
+                        std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+    }
+    return forms;
+}
+
+const char* kFanOutResources = "/Resources << /XObject << /X 5 0 R >> >>";
+
+// The client is asked while a page that is not loaded yet is read, every few hundred operators.
+// A page whose reading it stopped is not loaded: the bitmap has none of its content but its
+// comment, as after any stop, and the next rendering reads the page whole. Read whole before
+// the stop, the page is loaded and the stop ends the object walk as before.
+TEST(FolvaneApiRender, AStopWhileThePageLoadsLeavesItUnloaded)
+{
+    const std::string ap = "0 0 1 rg 0 0 20 20 re f";
+    // 801 operators: three questions while the page is read.
+    const std::string content = "1 0 0 rg" + Repeat(" 50 50 50 50 re f", 400);
+    const std::vector<std::string> annot = {
+        "<< /Type /Annot /Subtype /Square /Rect [10 10 30 30] /F 4 /AP << /N 6 0 R >> >>",
+        "<< /Type /XObject /Subtype /Form /BBox [0 0 20 20] /Length " + std::to_string(ap.size()) + " >>\nstream\n" +
+            ap + "\nendstream"};
+    struct Case {
+        int stopAt;
+        int asked;
+        bool loaded;
+    };
+    const std::vector<int> white{255, 255, 255, 255}, red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+    for (const Case& c : {Case{0, 1, false}, Case{2, 3, false}, Case{3, 4, true}}) {
+        SCOPED_TRACE(c.stopAt);
+        fzdoctest::TempDir dir;
+        const std::string path = OnePagePdf(dir, content, "/Annots [5 0 R]", annot);
+        DocPtr doc = Open(path);
+        ASSERT_TRUE(doc);
+        StopClient client;
+        client.base.needToStop = &AskStop;
+        client.stopAt = c.stopAt;
+        BitmapPtr stopped = Render(doc.get(), 0, FOLVANE_BITMAP_RGBA, 1, FOLVANE_PAGE_ROTATE_NONE, nullptr, 0, &client.base);
+        ASSERT_TRUE(stopped);
+        EXPECT_EQ(client.asked, c.asked);
+        EXPECT_EQ(FOLVANE_IsPageLoaded(doc.get(), 0), c.loaded ? 1 : 0);
+        EXPECT_TRUE(imagetest::NearColour(PixelAt(stopped.get(), 75, 125), white, 0));
+        EXPECT_TRUE(imagetest::NearColour(PixelAt(stopped.get(), 20, 180), blue, 2));
+
+        BitmapPtr whole = Render(doc.get(), 0, FOLVANE_BITMAP_RGBA, 1);
+        ASSERT_TRUE(whole);
+        EXPECT_EQ(FOLVANE_IsPageLoaded(doc.get(), 0), 1);
+        EXPECT_TRUE(imagetest::NearColour(PixelAt(whole.get(), 75, 125), red, 2));
+        DocPtr fresh = Open(path);
+        ASSERT_TRUE(fresh);
+        BitmapPtr expected = Render(fresh.get(), 0, FOLVANE_BITMAP_RGBA, 1);
+        ASSERT_TRUE(expected);
+        EXPECT_TRUE(SamePixels(whole.get(), expected.get()));
+    }
+}
+
+// A page whose forms fan out to 2^28 fills: the client's answer ends its reading at the question
+// it stops at, and nothing of it is drawn or kept loaded.
+TEST(FolvaneApiRender, AFanOutPageStopsWhileItLoads)
+{
+    fzdoctest::TempDir dir;
+    DocPtr doc = Open(OnePagePdf(dir, "/X Do", kFanOutResources, FanOutForms(28)));
+    ASSERT_TRUE(doc);
+    for (int stopAt : {0, 5, 300}) {
+        SCOPED_TRACE(stopAt);
+        StopClient client;
+        client.base.needToStop = &AskStop;
+        client.stopAt = stopAt;
+        BitmapPtr b = Render(doc.get(), 0, FOLVANE_BITMAP_RGBA, 1, FOLVANE_PAGE_ROTATE_NONE, nullptr, 0, &client.base);
+        ASSERT_TRUE(b);
+        EXPECT_EQ(client.asked, stopAt + 1);
+        EXPECT_EQ(FOLVANE_IsPageLoaded(doc.get(), 0), 0);
+        EXPECT_EQ(reinterpret_cast<folvane::PdfDocument*>(doc.get())->GetLoadedPageCount(), 0u);
+        EXPECT_TRUE(imagetest::NearColour(PixelAt(b.get(), 50, 150), {255, 255, 255, 255}, 0));
+    }
+}
+
+// Without a client the fan-out page still ends: the engine refuses it at its object limit and
+// the library draws it within its limit of forms.
+TEST(FolvaneApiRender, AFanOutPageWithoutAClientEnds)
+{
+    fzdoctest::TempDir dir;
+    DocPtr doc = Open(OnePagePdf(dir, "/X Do", kFanOutResources, FanOutForms(28)));
+    ASSERT_TRUE(doc);
+    BitmapPtr b = Render(doc.get(), 0, FOLVANE_BITMAP_RGBA, 0.25f);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(FOLVANE_IsPageLoaded(doc.get(), 0), 0);
+}
+
 // A page the engine reads is drawn from its objects, edits included, and stays loaded.
 TEST(FolvaneApiRender, AParsedPageIsDrawnFromTheEnginesObjects)
 {

@@ -13,6 +13,7 @@
 #include "content/PdfContentWriter.h"
 #include "content/PdfForm.h"
 #include "content/PdfFormObject.h"
+#include "content/PdfParseStop.h"
 #include "content/PdfPathObject.h"
 #include "fz/FzPath.h"
 
@@ -216,6 +217,72 @@ TEST(PdfHostileContentTest, ParsesWithinLimitsAndNeverWritesBackLessDrawing)
                   0);
         EXPECT_EQ(differing, 0u);
         EXPECT_GT(inked, 0u);
+    }
+}
+
+// A caller that gives the parse up is asked every few hundred operators, those of nested forms
+// included: a page of 2^28 form draws ends at the question that stops it, having read a bounded
+// number of operators and made few objects; the parse is not whole and leaves every form. A stop
+// that never says yes changes nothing: the fan-out still ends at the object limit, and pages
+// read whole give the same objects as without a stop.
+TEST(PdfHostileContentTest, AStopEndsTheParseAtItsQuestion)
+{
+    const std::string square = " 0 0 100 100 re f";
+    struct Case {
+        const char* name;
+        std::string content;
+        std::vector<std::string> forms;
+        int64_t stopAt;  // the question answered yes first; -1 never
+        bool whole;
+        int64_t objects; // a smaller object limit than the parser's own, or 0
+    };
+    const std::vector<Case> cases = {
+        {"fan-out stopped at the first question", "/X1 Do", FanOut(28), 0, false, 0},
+        {"fan-out stopped at the third question", "/X1 Do", FanOut(28), 2, false, 0},
+        {"fan-out stopped at the 41st question", "/X1 Do", FanOut(28), 40, false, 0},
+        {"long page stopped at the second question", Repeat(square, 300), {}, 1, false, 0},
+        {"fan-out never stopped", "/X1 Do", FanOut(24), -1, false, 30000},
+        {"long page never stopped", Repeat(square, 300), {}, -1, true, 0},
+        {"60-deep form chain never stopped", "/X1 Do", FormChain(60, Repeat(square, 100)), -1, true, 0},
+    };
+    fzdoctest::TempDir dir;
+    ASSERT_FALSE(dir.Path().empty());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const std::string original = dir.File("stop" + std::to_string(i) + ".pdf");
+        ASSERT_TRUE(fzdoctest::WriteFile(original, Document(c.content, c.forms)));
+        TestLibDoc t(original);
+        ASSERT_NE(t.doc(), nullptr);
+        FzPage fz(FirstPage(t));
+        int64_t asked = 0;
+        PdfParseStop stop([&] { return c.stopAt >= 0 && asked++ >= c.stopAt; });
+        PdfPage page(nullptr, &fz);
+        PdfParseBudget budget;
+        if (c.objects)
+            budget.objectsLeft = c.objects;
+        budget.stop = &stop;
+        EXPECT_EQ(PdfStreamContentParser(&page, 0, &budget).Run(nullptr), c.whole);
+        EXPECT_EQ(budget.formDepth, 0);
+        EXPECT_EQ(stop.IsStopped(), c.stopAt >= 0);
+        if (c.stopAt >= 0) {
+            // Stopped before the operator it was asked for: nothing past it was read.
+            EXPECT_EQ(stop.GetQuestionCount(), c.stopAt + 1);
+            EXPECT_EQ(stop.GetOperatorCount(), (c.stopAt + 1) * PdfParseStop::kOperatorsPerQuestion);
+            EXPECT_LT(CountObjects(page), stop.GetOperatorCount());
+            EXPECT_GT(budget.objectsLeft, 0);
+            continue;
+        }
+        EXPECT_EQ(stop.GetQuestionCount(), stop.GetOperatorCount() / PdfParseStop::kOperatorsPerQuestion);
+        if (!c.whole) {
+            EXPECT_EQ(budget.objectsLeft, 0);
+            continue;
+        }
+        FzPage plainFz(FirstPage(t));
+        PdfPage plain(nullptr, &plainFz);
+        ASSERT_TRUE(PdfStreamContentParser(&plain, 0).Run(nullptr));
+        EXPECT_EQ(CountObjects(page), CountObjects(plain));
+        EXPECT_GT(stop.GetQuestionCount(), 0);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "RenderTestSupport.h"
 #include "content/PdfPageObject.h"
+#include "content/PdfParseStop.h"
 
 using folvane::PdfIntRect;
 using folvane::PdfObjectRenderer;
@@ -225,6 +226,53 @@ TEST(PdfObjectRendererTest, CancellationStopsBeforeTheFirstObject)
     stop.needToStop = true;
     EXPECT_TRUE(doc.Render(PdfIntRect{0, 0, 200, 200}, nullptr, &stop, &result).empty());
     EXPECT_EQ(result, 1);
+}
+
+// A pattern cell is parsed while the page is drawn: the walk's stop is asked while it is read,
+// so that a cell fanning out through forms to 2^28 fills ends at the question that stops it.
+TEST(PdfObjectRendererTest, AStopEndsThePatternCellBeingRead)
+{
+    constexpr int kLevels = 28;
+    // Object 5 the pattern, 6 ... 5 + kLevels the forms; each form paints the next twice.
+    std::vector<std::string> extra = {rendertest::Stream(
+        "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 200 200] /XStep 200 /YStep 200 "
+        "/Resources << /XObject << /X 6 0 R >> >>",
+        "/X Do")};
+    for (int i = 1; i <= kLevels; ++i) {
+        const std::string resources =
+            i < kLevels ? "/Resources << /XObject << /X " + std::to_string(6 + i) + " 0 R >> >>" : "";
+        extra.push_back(rendertest::Stream("/Type /XObject /Subtype /Form /BBox [0 0 200 200] " + resources,
+                                           i < kLevels ? "/X Do /X Do" : "0 0 1 rg 0 0 100 100 re f"));
+    }
+    RenderDoc doc("/Pattern cs /P0 scn 0 0 200 200 re f", "<< /Pattern << /P0 5 0 R >> >>", extra);
+    ASSERT_NE(doc.Page(), nullptr);
+    ASSERT_EQ(doc.Page()->GetObjectCount(), 1);
+
+    struct Client : folvane::PdfRenderClient {
+        bool ShouldStopBeforeObject(PdfPage*) override { return false; }
+        bool NeedToStop() override { return asked++ >= stopAt; }
+        int asked = 0;
+        int stopAt = 0;
+    };
+    for (int stopAt : {1, 4}) {
+        SCOPED_TRACE(stopAt);
+        Client client;
+        client.stopAt = stopAt;
+        PdfObjectRenderer renderer;
+        folvane::PdfBitmap bitmap;
+        ASSERT_TRUE(bitmap.Allocate(200, 200, 5));
+        EXPECT_EQ(renderer.RenderPage(doc.Page(), &bitmap, PdfIntRect{0, 0, 200, 200}, true, folvane::PdfMatrix(),
+                                      false, nullptr, &client),
+                  1);
+        // The first question comes before the page's object, the rest while the cell is read.
+        const folvane::PdfParseStop* stop = renderer.GetParseStop();
+        ASSERT_NE(stop, nullptr);
+        EXPECT_TRUE(stop->IsStopped());
+        EXPECT_EQ(stop->GetQuestionCount(), stopAt);
+        EXPECT_EQ(stop->GetOperatorCount(), stopAt * folvane::PdfParseStop::kOperatorsPerQuestion);
+        // Once stopped, each walk of the cell asks once more before it gives up.
+        EXPECT_LT(client.asked, stopAt + 1 + 64);
+    }
 }
 
 TEST(PdfObjectRendererTest, RenderObjectDrawsTheObjectWithItsClipOnly)

@@ -330,18 +330,20 @@ void AddArea(std::vector<std::string>& argv, const PdfRect& area)
     }
 }
 
-// The words pdftotext finds within a page's CropBox, with their top-left corners (device space
-// of the CropBox), in reading order.
+// The words pdftotext finds within a page's CropBox (or its whole MediaBox), with their
+// top-left corners (device space of that box), in reading order.
 struct PlacedWord {
     std::string text;
     float x, y;
 };
 
-std::vector<PlacedWord> PopplerWords(const std::string& path, int page)
+std::vector<PlacedWord> PopplerWords(const std::string& path, int page, bool cropBox = true)
 {
     const std::string n = std::to_string(page);
-    std::istringstream in(
-        fzdoctest::Run({"pdftotext", "-q", "-bbox", "-cropbox", "-f", n, "-l", n, path, "-"}).output);
+    std::vector<std::string> argv = {"pdftotext", "-q", "-bbox", "-f", n, "-l", n, path, "-"};
+    if (cropBox)
+        argv.insert(argv.begin() + 3, "-cropbox");
+    std::istringstream in(fzdoctest::Run(argv).output);
     std::vector<PlacedWord> words;
     std::string line;
     while (std::getline(in, line)) {
@@ -465,6 +467,8 @@ TEST(PdfDocumentSplitBounds, PartsReadAndDrawAsThePageClippedToThem)
             ASSERT_EQ(inside, TextsOf(words));
             const std::vector<PlacedWord> read = PopplerWords(saved, n);
             ASSERT_EQ(inside, TextsOf(read));
+            // Over the whole MediaBox too: the words of the other parts are not in this one.
+            EXPECT_EQ(inside, TextsOf(PopplerWords(saved, n, false)));
             EXPECT_NEAR(words[0].x, read[0].x, 0.5f);
             EXPECT_NEAR(words[0].y, read[0].y, 0.5f);
 

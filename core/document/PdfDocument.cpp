@@ -16,6 +16,7 @@
 #include "content/PdfContentFormat.h"
 #include "content/PdfContentWriter.h"
 #include "content/PdfImageObject.h"
+#include "document/PdfPartTrimmer.h"
 #include "fz/FzDocument.h"
 #include "fz/FzPage.h"
 #include "types/Geometry.h"
@@ -1011,6 +1012,51 @@ bool CropRecordToPart(FzPage* piece, const PdfRect& part)
     return true;
 }
 
+// The object numbers of the page's content streams (one stream or an array of them).
+std::set<int> ContentStreamNumbers(const FzPage& record)
+{
+    std::set<int> numbers;
+    const FzObject contents = record.GetContents();
+    if (contents.IsArray()) {
+        for (int i = 0, n = contents.ArrayLength(); i < n; ++i) {
+            const FzObject item = contents.ArrayGet(i);
+            if (item.IsIndirect())
+                numbers.insert(item.GetObjectNumber());
+        }
+    } else if (contents.IsIndirect()) {
+        numbers.insert(contents.GetObjectNumber());
+    }
+    numbers.erase(0);
+    return numbers;
+}
+
+// Deletes those of the content streams that no page shows and that are no form: the streams
+// of a page removed after its parts were trimmed hold the text the parts cut away.
+void DeleteUnusedContentStreams(FzDocument& document, const std::set<int>& numbers)
+{
+    if (numbers.empty())
+        return;
+    std::set<int> unused = numbers;
+    for (int i = 0, n = document.GetPageCount(); i < n && !unused.empty(); ++i) {
+        if (const FzPage* record = document.GetPage(i)) {
+            for (int number : ContentStreamNumbers(*record))
+                unused.erase(number);
+        }
+    }
+    const FzLibDoc doc = document.GetLibDoc();
+    for (int number : unused) {
+        // A stream that also serves as a form (or anything but plain content) stays.
+        const FzObject stream = FzObject::LoadObject(doc, number, 0);
+        auto has = [&stream](const char* key) {
+            const FzObject value = stream.DictGet(key);
+            return !value.IsEmpty() && !value.IsNull();
+        };
+        if (!stream.IsStream() || has("Subtype") || has("BBox"))
+            continue;
+        FzObject::DeleteObject(doc, number);
+    }
+}
+
 } // namespace
 
 bool PdfDocument::SplitPage(int index, bool keep, const std::vector<PdfPoint>& horizontal,
@@ -1021,8 +1067,9 @@ bool PdfDocument::SplitPage(int index, bool keep, const std::vector<PdfPoint>& h
     FzPage* record = m_document ? m_document->GetPage(index) : nullptr;
     if (!record)
         return false;
-    // Neither the page nor its parts are parsed: the boxes come from the record and the parts
-    // share its content, so a page of a million objects splits as cheaply as an empty one.
+    // The page is not parsed: the boxes come from the record. Each part reads its copy of the
+    // content within a small budget to trim it; past that, the parts share the page's content
+    // as it stands, so a page of a million objects splits as cheaply as an empty one.
     PdfPage* loaded = GetLoadedPage(index);
     std::unique_ptr<PdfPage> unparsed(loaded ? nullptr : CreatePage(index));
     const std::vector<PdfRect> parts = ComputeSplitRects(loaded ? loaded : unparsed.get(), horizontal, vertical);
@@ -1035,6 +1082,8 @@ bool PdfDocument::SplitPage(int index, bool keep, const std::vector<PdfPoint>& h
     if (loaded)
         loaded->WriteBack(false);
     int at = index;
+    // The parts show one content: when it is past what a trim reads for one, it is for all.
+    bool trim = true;
     for (const PdfRect& part : parts) {
         // Parts go in after the page, so it keeps its index; its record is asked for again, as
         // a tree edit may have rebuilt the list.
@@ -1045,17 +1094,31 @@ bool PdfDocument::SplitPage(int index, bool keep, const std::vector<PdfPoint>& h
         if (copy.IsEmpty() || !m_document->InsertPageObjectAfter(at, copy))
             continue;
         ++at;
+        // What lies wholly outside the part goes from it, so that text cut away is not in the
+        // file with it. Content too large to read stays as it is, clipped to the part.
+        PdfPartTrimmer::Result trimmed = PdfPartTrimmer::Result::NotRead;
+        if (trim) {
+            FzPage* piece = m_document->GetPage(at);
+            trimmed = piece ? PdfPartTrimmer::Trim(this, at, piece->RotatedToPdfRect(part))
+                            : PdfPartTrimmer::Result::Failed;
+            trim = trimmed != PdfPartTrimmer::Result::NotRead;
+        }
         // A part that cannot be cut would stand as a whole copy of the page: take it out.
-        if (!CropRecordToPart(m_document->GetPage(at), part)) {
+        if (trimmed == PdfPartTrimmer::Result::Failed || !CropRecordToPart(m_document->GetPage(at), part)) {
             RemovePageAndUnload(at);
             --at;
         }
     }
     if (at == index)
         return false;
-    // The parts went in after it: the split page is still at its index.
-    if (!keep && KeyOf(index) == number)
-        RemovePageAndUnload(index);
+    // The parts went in after it: the split page is still at its index. Its streams hold
+    // the text the parts cut away: once no page shows them (a page split later may still),
+    // they go.
+    if (!keep && KeyOf(index) == number) {
+        const std::set<int> streams = ContentStreamNumbers(*m_document->GetPage(index));
+        if (RemovePageAndUnload(index))
+            DeleteUnusedContentStreams(*m_document, streams);
+    }
     return true;
 }
 

@@ -171,7 +171,8 @@ public:
     bool ReversePages(const PdfPageSelection& selection);
     // Cuts in rotated page space: horizontal cuts use y, vertical cuts x. The parts are
     // inserted after the page, column by column and top to bottom; without keep the page
-    // itself is removed. Nothing is parsed: the parts are cut through their page records.
+    // itself is removed, and its content streams once no page shows them. The page is not
+    // parsed; each part loses what lies wholly outside it (PdfPartTrimmer, within its budget).
     bool SplitPage(int index, bool keep, const std::vector<PdfPoint>& horizontal,
                    const std::vector<PdfPoint>& vertical);
     // The same with cuts in device space, converted for each page.

@@ -64,6 +64,25 @@ PdfRect PdfPageText::GetCharBox(int index) const
 
 bool PdfPageText::RemoveCharsInHolderRect(const PdfRect& rect)
 {
+    return RemoveCharsWhere([&rect](const PdfRect& box) { return Covers(rect, box); });
+}
+
+bool PdfPageText::RemoveCharsOutsideHolderRect(const PdfRect& rect)
+{
+    return RemoveCharsWhere([&rect](const PdfRect& box) { return LiesOutside(rect, box); });
+}
+
+bool PdfPageText::LiesOutside(const PdfRect& rect, const PdfRect& box)
+{
+    // Written so that a box with a NaN corner, or an inverted one, never counts as outside.
+    if (!(box.x0 <= box.x1) || !(box.y0 <= box.y1))
+        return false;
+    return box.x1 < rect.x0 || box.x0 > rect.x1 || box.y1 < rect.y0 || box.y0 > rect.y1;
+}
+
+template <typename Gone>
+bool PdfPageText::RemoveCharsWhere(Gone gone)
+{
     PdfTextObject* text = GetTextObject();
     if (!text)
         return false;
@@ -71,19 +90,19 @@ bool PdfPageText::RemoveCharsInHolderRect(const PdfRect& rect)
     // From the end, so that the indices of the ranges still to come stay valid.
     int i = text->GetCharCount() - 1;
     while (i >= 0) {
-        if (!Covers(rect, text->GetChars()[static_cast<size_t>(i)].box)) {
+        if (!gone(text->GetChars()[static_cast<size_t>(i)].box)) {
             --i;
             continue;
         }
         const int to = i;
-        while (i - 1 >= 0 && Covers(rect, text->GetChars()[static_cast<size_t>(i - 1)].box))
+        while (i - 1 >= 0 && gone(text->GetChars()[static_cast<size_t>(i - 1)].box))
             --i;
         const int from = i;
         const std::vector<PdfTextChar>& chars = text->GetChars();
         const float fontSize = text->GetTextState().GetFontSize();
         const bool tail = to + 1 >= text->GetCharCount();
         // Where the first character after the range starts, to keep it there.
-        const PdfRect keptBefore = tail ? PdfRect() : chars[static_cast<size_t>(to + 1)].box;
+        const float keptBefore = tail ? 0.0f : chars[static_cast<size_t>(to + 1)].position;
         const float gap = tail ? 0.0f : chars[static_cast<size_t>(to + 1)].position - chars[static_cast<size_t>(from)].position;
         if (from > 0 && !tail && fontSize != 0 && std::isfinite(gap)) {
             // The gap goes into the spacing after the character before the range.
@@ -96,11 +115,13 @@ bool PdfPageText::RemoveCharsInHolderRect(const PdfRect& rect)
         } else {
             text->TakeChars(from, to);
             if (from == 0 && !tail && text->GetCharCount() > 0) {
-                // Leading characters went: move the object so that the rest stays in place.
-                // The origin is in the holder's space, as the boxes are.
-                const PdfRect keptAfter = text->GetChars()[0].box;
+                // Leading characters went: move the object along its baseline so that the rest
+                // stays in place. Not by the boxes: their extent across the run follows the
+                // glyphs that are left, and would move the baseline.
+                const PdfPoint shift = AlongRun(*text, keptBefore - text->GetChars()[0].position);
                 const PdfPoint origin = text->GetOrigin();
-                text->SetOrigin(PdfPoint{origin.x + keptBefore.x0 - keptAfter.x0, origin.y + keptBefore.y0 - keptAfter.y0});
+                if (std::isfinite(shift.x) && std::isfinite(shift.y))
+                    text->SetOrigin(PdfPoint{origin.x + shift.x, origin.y + shift.y});
             }
         }
         removed = true;

@@ -26,6 +26,9 @@ public:
     // Removes the characters the rectangle (in the holder's space) covers, as Covers says; the
     // characters after a removed range keep their place. True when any went.
     bool RemoveCharsInHolderRect(const PdfRect& rect);
+    // Removes the characters whose boxes lie wholly outside the rectangle (holder space); a
+    // character touching or crossing its edge stays. Kept characters stay where they stood.
+    bool RemoveCharsOutsideHolderRect(const PdfRect& rect);
 
     // A detached run owns its text object.
     ~PdfPageText() override;
@@ -55,8 +58,13 @@ public:
     // The rectangle covers more than half the width and more than half the height of the box
     // (a box without width or height: its centre lies in the rectangle).
     static bool Covers(const PdfRect& rect, const PdfRect& box);
+    // The box does not even touch the rectangle; an inverted or NaN box is never outside.
+    static bool LiesOutside(const PdfRect& rect, const PdfRect& box);
 
 private:
+    template <typename Gone>
+    bool RemoveCharsWhere(Gone gone);
+
     PdfPageObject* m_detached = nullptr;
     int m_index = -1;
 

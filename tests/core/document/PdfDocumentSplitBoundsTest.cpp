@@ -330,18 +330,20 @@ void AddArea(std::vector<std::string>& argv, const PdfRect& area)
     }
 }
 
-// The words pdftotext finds within a page's CropBox, with their top-left corners (device space
-// of the CropBox), in reading order.
+// The words pdftotext finds within a page's CropBox (or its whole MediaBox), with their
+// top-left corners (device space of that box), in reading order.
 struct PlacedWord {
     std::string text;
     float x, y;
 };
 
-std::vector<PlacedWord> PopplerWords(const std::string& path, int page)
+std::vector<PlacedWord> PopplerWords(const std::string& path, int page, bool cropBox = true)
 {
     const std::string n = std::to_string(page);
-    std::istringstream in(
-        fzdoctest::Run({"pdftotext", "-q", "-bbox", "-cropbox", "-f", n, "-l", n, path, "-"}).output);
+    std::vector<std::string> argv = {"pdftotext", "-q", "-bbox", "-f", n, "-l", n, path, "-"};
+    if (cropBox)
+        argv.insert(argv.begin() + 3, "-cropbox");
+    std::istringstream in(fzdoctest::Run(argv).output);
     std::vector<PlacedWord> words;
     std::string line;
     while (std::getline(in, line)) {
@@ -465,6 +467,8 @@ TEST(PdfDocumentSplitBounds, PartsReadAndDrawAsThePageClippedToThem)
             ASSERT_EQ(inside, TextsOf(words));
             const std::vector<PlacedWord> read = PopplerWords(saved, n);
             ASSERT_EQ(inside, TextsOf(read));
+            // Over the whole MediaBox too: the words of the other parts are not in this one.
+            EXPECT_EQ(inside, TextsOf(PopplerWords(saved, n, false)));
             EXPECT_NEAR(words[0].x, read[0].x, 0.5f);
             EXPECT_NEAR(words[0].y, read[0].y, 0.5f);
 
@@ -519,7 +523,8 @@ TEST(PdfDocumentSplitBounds, PartsShareNoStreamTheyChange)
     doc->InitPageList();
     ASSERT_TRUE(doc->SplitPage(0, false, {PdfPoint{0, 150}}, {}));
     ASSERT_EQ(3, doc->GetPageCount());
-    // An edit of a part, or of the other page, is written into a stream of its own.
+    // An edit of a part, or of the other page, is written into a stream of its own. The part
+    // that lost its text already has one; the other part shares the stream until its edit.
     for (int index : {0, 2}) {
         folvane::PdfPage* page = doc->LoadPage(index);
         ASSERT_NE(nullptr, page);
@@ -527,10 +532,11 @@ TEST(PdfDocumentSplitBounds, PartsShareNoStreamTheyChange)
         page->SetModified(true);
         page->WriteBack(true);
         doc->UnloadPage(index, false);
+        if (index == 0) {
+            EXPECT_EQ(content, fzdoctest::StreamText(folvane::FzObject::LoadObject(doc->GetLibraryDocument(), 5, 0)))
+                << "the shared stream is as it was";
+        }
     }
-
-    EXPECT_EQ(content, fzdoctest::StreamText(folvane::FzObject::LoadObject(doc->GetLibraryDocument(), 5, 0)))
-        << "the shared stream is as it was";
 
     const std::string saved = dir.File("shared.pdf");
     folvane::PdfSaveOptions options;

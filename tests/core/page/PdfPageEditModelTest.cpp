@@ -2,6 +2,7 @@
 // appending and extracting blocks, new blocks at a point, replacing a match, erasing under a
 // redaction, and the text cursor.
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -394,6 +395,45 @@ TEST(PdfPageEditModelTest, ErasingInsideARunKeepsTheCharactersAfterInPlace)
     const size_t x = boxes.output.rfind("xMin=\"", at);
     ASSERT_NE(std::string::npos, x);
     EXPECT_NEAR(lastBefore.x0, std::stof(boxes.output.substr(x + 6)), 1.0f);
+}
+
+TEST(PdfPageEditModelTest, ErasingTheStartOfARunKeepsTheRestOnItsBaseline)
+{
+    // The erased "gy" reach below the baseline, "Atlas" does not: the characters' boxes lose
+    // their depth, the text must not move down or up with them.
+    EditPage doc("BT /F1 20 Tf 100 700 Td (gyAtlas) Tj ET", 3);
+    PdfPage* page = doc.Page();
+    ASSERT_NE(nullptr, page);
+    ASSERT_EQ(1u, page->GetTextBlocks().size());
+    const folvane::PdfPageText* run = page->GetTextBlocks()[0]->GetParagraph(0)->GetLine(0)->GetRun(0);
+    const PdfRect y = page->RotatedToPdfRect(run->GetCharBox(1));
+    const PdfRect a = page->RotatedToPdfRect(run->GetCharBox(2));
+    page->EraseTextInRect(page->PdfToRotatedRect(PdfRect{90, 680, (y.x1 + a.x0) * 0.5f, 730}));
+    ASSERT_EQ(1u, page->GetTextBlocks().size());
+    EXPECT_EQ("Atlas", BlockText(*page->GetTextBlocks()[0]));
+
+    folvane::PdfSaveOptions options;
+    const std::string saved = doc.File("start.pdf");
+    ASSERT_TRUE(doc.Doc()->Save(saved, options));
+    auto box = [](const std::string& path, const std::string& word) {
+        const std::string out = fzdoctest::Run({"pdftotext", "-bbox", path, "-"}).output;
+        const size_t at = out.find(">" + word + "<");
+        const size_t from = out.rfind("<word", at);
+        if (at == std::string::npos || from == std::string::npos)
+            return std::vector<float>();
+        std::vector<float> values;
+        for (const char* key : {"xMin=\"", "yMin=\"", "xMax=\"", "yMax=\""})
+            values.push_back(std::stof(out.substr(out.find(key, from) + std::strlen(key))));
+        return values;
+    };
+    const std::vector<float> before = box(doc.File("edit.pdf"), "gyAtlas");
+    const std::vector<float> after = box(saved, "Atlas");
+    ASSERT_EQ(4u, before.size());
+    ASSERT_EQ(4u, after.size());
+    EXPECT_NEAR(a.x0, after[0], 1.0f);
+    EXPECT_NEAR(before[1], after[1], 0.05f) << "the baseline moved";
+    EXPECT_NEAR(before[3], after[3], 0.05f) << "the baseline moved";
+    EXPECT_NEAR(before[2], after[2], 0.05f);
 }
 
 TEST(PdfPageEditModelTest, ReloadingDropsTheSourceBlocksWithTheirObjects)

@@ -1062,6 +1062,16 @@ void DeleteUnusedContentStreams(FzDocument& document, const std::set<int>& numbe
 bool PdfDocument::SplitPage(int index, bool keep, const std::vector<PdfPoint>& horizontal,
                             const std::vector<PdfPoint>& vertical)
 {
+    std::set<int> removedStreams;
+    const bool split = SplitOnePage(index, keep, horizontal, vertical, removedStreams);
+    if (m_document)
+        DeleteUnusedContentStreams(*m_document, removedStreams);
+    return split;
+}
+
+bool PdfDocument::SplitOnePage(int index, bool keep, const std::vector<PdfPoint>& horizontal,
+                               const std::vector<PdfPoint>& vertical, std::set<int>& removedStreams)
+{
     if (horizontal.empty() && vertical.empty())
         return false;
     FzPage* record = m_document ? m_document->GetPage(index) : nullptr;
@@ -1117,7 +1127,7 @@ bool PdfDocument::SplitPage(int index, bool keep, const std::vector<PdfPoint>& h
     if (!keep && KeyOf(index) == number) {
         const std::set<int> streams = ContentStreamNumbers(*m_document->GetPage(index));
         if (RemovePageAndUnload(index))
-            DeleteUnusedContentStreams(*m_document, streams);
+            removedStreams.insert(streams.begin(), streams.end());
     }
     return true;
 }
@@ -1131,6 +1141,7 @@ bool PdfDocument::SplitPages(const PdfPageSelection& selection, bool keep, const
     if (indices.empty())
         return false;
     const std::vector<int> numbers = ObjectNumbersOf(indices);
+    std::set<int> removedStreams;
     std::vector<PdfPoint> rows(horizontal.size());
     std::vector<PdfPoint> columns(vertical.size());
     for (int number : numbers) {
@@ -1142,8 +1153,10 @@ bool PdfDocument::SplitPages(const PdfPageSelection& selection, bool keep, const
             rows[i] = record ? record->DeviceToRotatedPoint(horizontal[i]) : horizontal[i];
         for (size_t i = 0; i < vertical.size(); ++i)
             columns[i] = record ? record->DeviceToRotatedPoint(vertical[i]) : vertical[i];
-        SplitPage(index, keep, rows, columns);
+        SplitOnePage(index, keep, rows, columns, removedStreams);
     }
+    // One walk over the pages for all the split ones, not one each.
+    DeleteUnusedContentStreams(*m_document, removedStreams);
     RescanAttachments(true, !keep);
     return true;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -242,6 +243,10 @@ private:
     std::vector<int> ObjectNumbersOf(const std::vector<int>& indices) const;
     // Sets the rotation of every selected page once, or turns it further when relative.
     bool RotatePagesInRange(const PdfPageSelection& selection, bool relative, int degrees);
+    // SplitPage's work; the streams of a removed page join `removedStreams`, for the caller to
+    // delete once for all the pages it splits.
+    bool SplitOnePage(int index, bool keep, const std::vector<PdfPoint>& horizontal,
+                      const std::vector<PdfPoint>& vertical, std::set<int>& removedStreams);
     // Removes the page from the tree; a loaded page is deleted, but only once the removal
     // succeeded, and before the library record it borrows goes away.
     bool RemovePageAndUnload(int index);

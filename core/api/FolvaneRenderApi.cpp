@@ -75,7 +75,9 @@ folvane_bitmap FOLVANE_RenderPageBitmap(folvane_document doc, int32_t index, FOL
             return nullptr;
 
         folvane::PdfBitmapRef bitmap(new folvane::PdfBitmap());
-        const uint32_t internal = format == FOLVANE_BITMAP_GRAY_ALPHA ? 3 : 5;
+        // BGR orders are drawn as such: no pass swapping red and blue afterwards.
+        const bool bgr = format == FOLVANE_BITMAP_BGRX || format == FOLVANE_BITMAP_BGRA;
+        const uint32_t internal = format == FOLVANE_BITMAP_GRAY_ALPHA ? 3 : bgr ? 7 : 5;
         if (!bitmap->Allocate(static_cast<int32_t>(width), static_cast<int32_t>(height), internal))
             return nullptr;
 
@@ -88,8 +90,6 @@ folvane_bitmap FOLVANE_RenderPageBitmap(folvane_document doc, int32_t index, FOL
             renderer.RenderStoredPage(page, bitmap.Get(), box, comments, view, printing, nullptr, stop.get());
         else
             renderer.RenderPage(page, bitmap.Get(), box, comments, view, printing, nullptr, stop.get());
-        if (format == FOLVANE_BITMAP_BGRX || format == FOLVANE_BITMAP_BGRA)
-            bitmap->InvertRgb();
         return reinterpret_cast<folvane_bitmap>(bitmap.Detach());
     });
 }

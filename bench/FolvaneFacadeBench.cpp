@@ -4,8 +4,9 @@
 // document tab does, draws every page with CPageRenderThread::RenderPage (the engine's BGRA
 // bitmap turned into the view's premultiplied QImage), never closes a page (the engine keeps
 // the few drawn last, as for the view) and closes the document. Every time is of the whole
-// process, start and exit included, the best of -k runs. Then joins corpus pages into a
-// 500-page document with qpdf and reports the time from LoadFile to the first page's image.
+// process, start and exit included, the best of -k runs (3 unless told). Then joins the files'
+// pages into a 500-page document with qpdf, times the three programs on it the same way, and
+// reports the time from LoadFile to its first page's image.
 //
 //   folvane_facade_bench [-r dpi] [-k runs] [-n pages] [-o out-prefix] [--no-others] [--no-big]
 //                        file.pdf ...
@@ -128,6 +129,38 @@ void PrintRatio(double ours, double other)
         std::printf(" %7s", "-");
 }
 
+// One row: the best whole-process seconds of each program on one file.
+struct Row {
+    double ours = -1;
+    int oursCode = kAllDrawn;
+    double mutool = -1;
+    double poppler = -1;
+};
+
+// pdftoppm writes its pages into `pages`, emptied after each run.
+Row TimeFile(const std::string& self, const std::string& file, const char* dpi, int runs, bool withOthers,
+             const std::string& pages)
+{
+    Row row;
+    // Pages that gave no image are reported, and the time still counts.
+    row.ours = BestOf(runs, {self, "-r", dpi, "--render", file}, [] {}, kSomeFailed, &row.oursCode);
+    if (withOthers) {
+        row.mutool = BestOf(runs, {"mutool", "draw", "-q", "-r", dpi, file});
+        row.poppler = BestOf(runs, {"pdftoppm", "-r", dpi, file, pages + "/page"}, [&] { EmptyFolder(pages); });
+    }
+    return row;
+}
+
+void PrintRow(const char* name, int pages, const Row& row)
+{
+    std::printf("%-34s %6d %8.3f %8.3f %9.3f", name, pages, row.ours, row.mutool, row.poppler);
+    PrintRatio(row.ours, row.mutool);
+    PrintRatio(row.ours, row.poppler);
+    if (row.oursCode != kAllDrawn)
+        std::printf(row.ours < 0 ? "  (our process failed)" : "  (some pages gave no image)");
+    std::printf("\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -182,6 +215,12 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string tmp = folder;
+    const std::string pageFolder = tmp + "/pages";
+    if (mkdir(pageFolder.c_str(), 0700) != 0) {
+        std::fprintf(stderr, "no temporary folder\n");
+        rmdir(folder);
+        return 1;
+    }
 
     std::printf("%-34s %6s %8s %8s %9s %7s %9s\n", "file", "pages", "ours s", "mutool s", "pdftoppm s",
                 "/mutool", "/pdftoppm");
@@ -204,32 +243,16 @@ int main(int argc, char** argv)
             std::printf("%-34s does not open (encrypted or damaged): skipped\n", name);
             continue;
         }
-        const std::vector<std::string> ours = {self, "-r", dpiText, "--render", file};
-        int oursCode = 0;
-        // Pages that gave no image are reported, and the time still counts.
-        const double oursSeconds = BestOf(runs, ours, [] {}, kSomeFailed, &oursCode);
-        double mutool = -1, poppler = -1;
-        if (withOthers) {
-            mutool = BestOf(runs, {"mutool", "draw", "-q", "-r", dpiText, file});
-            poppler = BestOf(runs, {"pdftoppm", "-r", dpiText, file, tmp + "/page"}, [&] { EmptyFolder(tmp); });
-        }
+        const Row row = TimeFile(self, file, dpiText, runs, withOthers, pageFolder);
         if (!outPrefix.empty())
             Run({self, "-r", dpiText, "-o", outPrefix + std::to_string(fi + 1), "--render", file});
-        std::printf("%-34s %6d %8.3f %8.3f %9.3f", name, pages, oursSeconds, mutool, poppler);
-        PrintRatio(oursSeconds, mutool);
-        PrintRatio(oursSeconds, poppler);
-        if (oursCode != kAllDrawn) {
+        PrintRow(name, pages, row);
+        if (row.oursCode != kAllDrawn)
             ++failedFiles;
-            std::printf(oursSeconds < 0 ? "  (our process failed)" : "  (some pages gave no image)");
-        }
-        std::printf("\n");
-        if (oursSeconds > 0 && mutool > 0 && poppler > 0) {
-            oursTotal += oursSeconds;
-            mutoolTotal += mutool;
-            popplerTotal += poppler;
-            pagesTotal += pages;
-        } else if (!withOthers && oursSeconds > 0) {
-            oursTotal += oursSeconds;
+        if (row.ours > 0 && (!withOthers || (row.mutool > 0 && row.poppler > 0))) {
+            oursTotal += row.ours;
+            mutoolTotal += std::max(0.0, row.mutool);
+            popplerTotal += std::max(0.0, row.poppler);
             pagesTotal += pages;
         }
     }
@@ -239,10 +262,16 @@ int main(int argc, char** argv)
     std::printf("\n");
 
     if (withBig) {
+        // One process for many pages: what each program's start costs weighs little here.
         const std::string big = bench::JoinPages(files, counts, bigPages, tmp + "/big.pdf");
         if (big.empty()) {
             std::printf("could not make a %d-page document with qpdf\n", bigPages);
         } else {
+            const Row row = TimeFile(self, big, dpiText, runs, withOthers, pageFolder);
+            PrintRow("joined document", bigPages, row);
+            if (row.oursCode != kAllDrawn)
+                ++failedFiles;
+
             const Clock::time_point start = Clock::now();
             FolvaneEngine engine(true);
             const int opened = engine.LoadFile(big.c_str(), "");
@@ -255,7 +284,8 @@ int main(int argc, char** argv)
             unlink(big.c_str());
         }
     }
-    EmptyFolder(tmp);
+    EmptyFolder(pageFolder);
+    rmdir(pageFolder.c_str());
     rmdir(folder);
     return failedFiles ? 1 : 0;
 }

@@ -11,6 +11,9 @@
 //   folvane_facade_bench [-r dpi] [-k runs] [-n pages] [-o out-prefix] [--no-others] [--no-big]
 //                        file.pdf ...
 //
+// A row "start (no file)" gives what each process costs before it draws: its start and exit with
+// a file that is not there. (`--render FILE` is the timed process itself.)
+//
 // With -o every page is also written as <prefix><file-index>-<page>.pam (RGBA, from the view's
 // image), in one more run of our process that is not timed, to compare with
 // `mutool draw -c rgba -F pam`.
@@ -44,6 +47,8 @@ using bench::SecondsSince;
 constexpr int kAllDrawn = 0;
 constexpr int kSomeFailed = 1;
 constexpr int kNotOpened = 3;
+// For BestOf: a run counts whatever its exit code.
+constexpr int kAnyExit = -2;
 
 // The view's image as a PAM file of RGB_ALPHA rows (not premultiplied).
 bool WritePam(const std::string& path, const QImage& image)
@@ -95,8 +100,8 @@ void EmptyFolder(const std::string& folder)
 }
 
 // Best seconds of `runs` runs of argv, or a negative value when a run did not start or gave an
-// exit code other than 0 or `alsoFine`. `after` runs after each run, untimed. *code is the
-// last run's exit code.
+// exit code other than 0 or `alsoFine` (kAnyExit: any code). `after` runs after each run,
+// untimed. *code is the last run's exit code.
 template <typename After>
 double BestOf(int runs, const std::vector<std::string>& argv, After&& after, int alsoFine = 0, int* code = nullptr)
 {
@@ -108,7 +113,7 @@ double BestOf(int runs, const std::vector<std::string>& argv, After&& after, int
         after();
         if (code)
             *code = exit;
-        if (exit != 0 && exit != alsoFine)
+        if (exit < 0 || (exit != 0 && exit != alsoFine && alsoFine != kAnyExit))
             return -1;
         if (best < 0 || seconds < best)
             best = seconds;
@@ -260,6 +265,17 @@ int main(int argc, char** argv)
     PrintRatio(oursTotal, mutoolTotal);
     PrintRatio(oursTotal, popplerTotal);
     std::printf("\n");
+    // What a process costs before it draws anything: each program given a file that is not there.
+    {
+        const std::string missing = tmp + "/missing.pdf";
+        Row start;
+        start.ours = BestOf(runs, {self, "-r", dpiText, "--render", missing}, [] {}, kNotOpened);
+        if (withOthers) {
+            start.mutool = BestOf(runs, {"mutool", "draw", "-q", "-r", dpiText, missing}, [] {}, kAnyExit);
+            start.poppler = BestOf(runs, {"pdftoppm", "-r", dpiText, missing, pageFolder + "/page"}, [] {}, kAnyExit);
+        }
+        PrintRow("start (no file)", 0, start);
+    }
 
     if (withBig) {
         // One process for many pages: what each program's start costs weighs little here.

@@ -156,9 +156,21 @@ Row TimeFile(const std::string& self, const std::string& file, const char* dpi, 
     return row;
 }
 
+// Seconds in a column of that width, or "-" for a time not taken.
+void PrintSeconds(int width, double seconds)
+{
+    if (seconds > 0)
+        std::printf(" %*.3f", width, seconds);
+    else
+        std::printf(" %*s", width, "-");
+}
+
 void PrintRow(const char* name, int pages, const Row& row)
 {
-    std::printf("%-34s %6d %8.3f %8.3f %9.3f", name, pages, row.ours, row.mutool, row.poppler);
+    std::printf("%-34s %6d", name, pages);
+    PrintSeconds(8, row.ours);
+    PrintSeconds(8, row.mutool);
+    PrintSeconds(9, row.poppler);
     PrintRatio(row.ours, row.mutool);
     PrintRatio(row.ours, row.poppler);
     if (row.oursCode != kAllDrawn)
@@ -261,10 +273,11 @@ int main(int argc, char** argv)
             pagesTotal += pages;
         }
     }
-    std::printf("%-34s %6d %8.3f %8.3f %9.3f", "overall", pagesTotal, oursTotal, mutoolTotal, popplerTotal);
-    PrintRatio(oursTotal, mutoolTotal);
-    PrintRatio(oursTotal, popplerTotal);
-    std::printf("\n");
+    Row overall;
+    overall.ours = oursTotal;
+    overall.mutool = mutoolTotal;
+    overall.poppler = popplerTotal;
+    PrintRow("overall", pagesTotal, overall);
     // What a process costs before it draws anything: each program given a file that is not there.
     {
         const std::string missing = tmp + "/missing.pdf";

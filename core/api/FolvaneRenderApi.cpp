@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+#include <sys/mman.h>
+
 #include "FolvaneGuard.h"
 #include "api/PdfViewMatrix.h"
 #include "api/SdkRenderClient.h"
@@ -37,6 +39,20 @@ int32_t PixelEdge(float value, bool low)
     if (std::isnan(v))
         v = 0;
     return static_cast<int32_t>(std::max(-kPixelLimit, std::min(kPixelLimit, v)));
+}
+
+// A page bitmap is written whole at once (cleared, then drawn): its memory is asked for in huge
+// pages where the system gives them, so that the first touch costs a few faults, not thousands.
+void AdviseHugePages(const folvane::PdfBitmap& bitmap)
+{
+    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+    const auto begin = reinterpret_cast<uintptr_t>(bitmap.GetData());
+    const uintptr_t end = begin + bitmap.GetDataSize();
+    const uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
+    const uintptr_t last = end & ~(kHuge - 1);
+    // Only whole huge pages inside the bitmap; a hint, whatever the answer.
+    if (begin != 0 && last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
 
@@ -80,6 +96,7 @@ folvane_bitmap FOLVANE_RenderPageBitmap(folvane_document doc, int32_t index, FOL
         const uint32_t internal = format == FOLVANE_BITMAP_GRAY_ALPHA ? 3 : bgr ? 7 : 5;
         if (!bitmap->Allocate(static_cast<int32_t>(width), static_cast<int32_t>(height), internal))
             return nullptr;
+        AdviseHugePages(*bitmap);
 
         std::unique_ptr<folvane::SdkRenderClient> stop(client ? new folvane::SdkRenderClient(client) : nullptr);
         const bool comments = document->IsCommentsVisible() && (flags & FOLVANE_RENDER_NO_COMMENTS) == 0;

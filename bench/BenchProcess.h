@@ -23,8 +23,9 @@ inline double SecondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Runs a program with an argument list, its output thrown away; true on exit code 0.
-inline bool Run(const std::vector<std::string>& argv)
+// Runs a program with an argument list, its output thrown away; its exit code, or -1 when it
+// did not start or did not exit by itself.
+inline int RunForCode(const std::vector<std::string>& argv)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -38,11 +39,17 @@ inline bool Run(const std::vector<std::string>& argv)
     const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
-        return false;
+        return -1;
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// True on exit code 0.
+inline bool Run(const std::vector<std::string>& argv)
+{
+    return RunForCode(argv) == 0;
 }
 
 // A document of exactly `wanted` pages made of the files' pages, repeated, written by qpdf to

@@ -1,18 +1,25 @@
-// Renders every page of the given PDFs through the engine facade (LoadFile, RenderPageBitmap into
-// RGBA, CloseDoc) and, in the same run, times `mutool draw` rendering the same files into RGBA
-// (PAM to /dev/null) and into RGB (PPM to /dev/null). Prints the times per file and overall and
-// the ratio of ours to mutool's RGBA run. Then joins corpus pages into a 500-page document with
-// qpdf and reports the time from LoadFile to the first page's bitmap.
+// Times the document view's render path on whole documents, one process per file, beside
+// `mutool draw -r dpi FILE` (no output) and `pdftoppm -r dpi FILE` (PPM files into a temporary
+// folder) on the same files. Our process opens the file with a thread-safe FolvaneEngine, as the
+// document tab does, draws every page with CPageRenderThread::RenderPage (the engine's BGRA
+// bitmap turned into the view's premultiplied QImage), never closes a page (the engine keeps
+// the few drawn last, as for the view) and closes the document. Every time is of the whole
+// process, start and exit included, the best of -k runs (3 unless told). Then joins the files'
+// pages into a 500-page document with qpdf, times the three programs on it the same way, and
+// reports the time from LoadFile to its first page's image.
 //
-//   folvane_facade_bench [-r dpi] [-n pages] [-o out-prefix] [--no-mutool] [--no-big] file.pdf ...
+//   folvane_facade_bench [-r dpi] [-k runs] [-n pages] [-o out-prefix] [--no-others] [--no-big]
+//                        file.pdf ...
 //
-// With -o every page the facade renders is also written as <prefix><file-index>-<page>.pam (RGBA),
-// to compare with `mutool draw -c rgba -F pam` (writing is not timed).
+// A row "start (no file)" gives what each process costs before it draws: its start and exit with
+// a file that is not there. (`--render FILE` is the timed process itself.)
+//
+// With -o every page is also written as <prefix><file-index>-<page>.pam (RGBA, from the view's
+// image), in one more run of our process that is not timed, to compare with
+// `mutool draw -c rgba -F pam`.
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,7 +31,10 @@
 #include <string>
 #include <vector>
 
+#include <QImage>
+
 #include "BenchProcess.h"
+#include "CPageRenderThread.h"
 #include "FolvaneEngine.h"
 
 namespace {
@@ -33,71 +43,140 @@ using bench::Clock;
 using bench::Run;
 using bench::SecondsSince;
 
-struct FacadeRun {
-    bool opened = false;
-    int pages = 0;
-    int failed = 0; // pages that gave no bitmap
-    double seconds = 0;
+// Exit codes of the render process.
+constexpr int kAllDrawn = 0;
+constexpr int kSomeFailed = 1;
+constexpr int kNotOpened = 3;
+// For BestOf: a run counts whatever its exit code.
+constexpr int kAnyExit = -2;
+
+// The view's image as a PAM file of RGB_ALPHA rows (not premultiplied).
+bool WritePam(const std::string& path, const QImage& image)
+{
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    std::fprintf(f, "P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n", rgba.width(),
+                 rgba.height());
+    for (int y = 0; y < rgba.height(); ++y)
+        std::fwrite(rgba.constScanLine(y), 1, static_cast<size_t>(rgba.width()) * 4, f);
+    return std::fclose(f) == 0;
+}
+
+// The render process: every page of one file through the view's path.
+int RenderFile(const std::string& path, double scale, const std::string& outPrefix)
+{
+    FolvaneEngine engine(true);
+    if (engine.LoadFile(path.c_str(), "") != 0)
+        return kNotOpened;
+    int failed = 0;
+    const int pages = engine.GetPageCount();
+    for (int i = 0; i < pages; ++i) {
+        const QImage image = CPageRenderThread::RenderPage(&engine, i, scale, nullptr);
+        if (image.isNull())
+            ++failed;
+        else if (!outPrefix.empty() && !WritePam(outPrefix + "-" + std::to_string(i + 1) + ".pam", image))
+            ++failed;
+    }
+    engine.CloseDoc();
+    return failed ? kSomeFailed : kAllDrawn;
+}
+
+std::string SelfPath()
+{
+    char buffer[4096];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0)
+        return std::string();
+    buffer[n] = '\0';
+    return buffer;
+}
+
+// Removes the files of a folder that holds no folders.
+void EmptyFolder(const std::string& folder)
+{
+    Run({"find", folder, "-mindepth", "1", "-maxdepth", "1", "-type", "f", "-delete"});
+}
+
+// Best seconds of `runs` runs of argv, or a negative value when a run did not start or gave an
+// exit code other than 0 or `alsoFine` (kAnyExit: any code). `after` runs after each run,
+// untimed. *code is the last run's exit code.
+template <typename After>
+double BestOf(int runs, const std::vector<std::string>& argv, After&& after, int alsoFine = 0, int* code = nullptr)
+{
+    double best = -1;
+    for (int r = 0; r < runs; ++r) {
+        const Clock::time_point start = Clock::now();
+        const int exit = bench::RunForCode(argv);
+        const double seconds = SecondsSince(start);
+        after();
+        if (code)
+            *code = exit;
+        if (exit < 0 || (exit != 0 && exit != alsoFine && alsoFine != kAnyExit))
+            return -1;
+        if (best < 0 || seconds < best)
+            best = seconds;
+    }
+    return best;
+}
+
+double BestOf(int runs, const std::vector<std::string>& argv)
+{
+    return BestOf(runs, argv, [] {});
+}
+
+void PrintRatio(double ours, double other)
+{
+    if (ours > 0 && other > 0)
+        std::printf(" %7.2f", ours / other);
+    else
+        std::printf(" %7s", "-");
+}
+
+// One row: the best whole-process seconds of each program on one file.
+struct Row {
+    double ours = -1;
+    int oursCode = kAllDrawn;
+    double mutool = -1;
+    double poppler = -1;
 };
 
-// The bitmap as a PAM file of RGB_ALPHA rows.
-void WritePam(const std::string& path, const BitmapHolder& bitmap)
+// pdftoppm writes its pages into `pages`, emptied after each run.
+Row TimeFile(const std::string& self, const std::string& file, const char* dpi, int runs, bool withOthers,
+             const std::string& pages)
 {
-    const int width = FOLVANE_GetBitmapWidth(bitmap.Get());
-    const int height = FOLVANE_GetBitmapHeight(bitmap.Get());
-    const int stride = FOLVANE_GetBitmapStride(bitmap.Get());
-    const unsigned char* data = static_cast<const unsigned char*>(FOLVANE_GetBitmapData(bitmap.Get()));
-    FILE* f = data ? std::fopen(path.c_str(), "wb") : nullptr;
-    if (!f)
-        return;
-    std::fprintf(f, "P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n", width, height);
-    for (int y = 0; y < height; ++y)
-        std::fwrite(data + static_cast<size_t>(y) * static_cast<size_t>(stride), 1, static_cast<size_t>(width) * 4, f);
-    std::fclose(f);
-}
-
-FacadeRun RenderThroughFacade(const std::string& path, float scale, const std::string& outPrefix)
-{
-    FacadeRun run;
-    Clock::duration skipped{};
-    const Clock::time_point start = Clock::now();
-    FolvaneEngine engine(true);
-    if (engine.LoadFile(path.c_str(), "") == 0) {
-        run.opened = true;
-        run.pages = engine.GetPageCount();
-        for (int i = 0; i < run.pages; ++i) {
-            BitmapHolder bitmap = engine.RenderPageBitmap(i, FOLVANE_BITMAP_RGBA, scale, 0, nullptr, 0, nullptr);
-            if (!bitmap) {
-                ++run.failed;
-            } else if (!outPrefix.empty()) {
-                const Clock::time_point pause = Clock::now();
-                WritePam(outPrefix + "-" + std::to_string(i + 1) + ".pam", bitmap);
-                skipped += Clock::now() - pause;
-            }
-            // A page is done with once shown: the view closes pages it scrolled past.
-            engine.ClosePage(i, false);
-        }
-        engine.CloseDoc();
+    Row row;
+    // Pages that gave no image are reported, and the time still counts.
+    row.ours = BestOf(runs, {self, "-r", dpi, "--render", file}, [] {}, kSomeFailed, &row.oursCode);
+    if (withOthers) {
+        row.mutool = BestOf(runs, {"mutool", "draw", "-q", "-r", dpi, file});
+        row.poppler = BestOf(runs, {"pdftoppm", "-r", dpi, file, pages + "/page"}, [&] { EmptyFolder(pages); });
     }
-    run.seconds = SecondsSince(start) - std::chrono::duration<double>(skipped).count();
-    return run;
+    return row;
 }
 
-// Seconds of one mutool run, or a negative value when it failed.
-double TimeMutool(const std::string& path, const std::string& dpi, bool alpha)
+// Seconds in a column of that width, or "-" for a time not taken.
+void PrintSeconds(int width, double seconds)
 {
-    std::vector<std::string> argv = {"mutool", "draw", "-q", "-r", dpi};
-    if (alpha)
-        argv.insert(argv.end(), {"-c", "rgba", "-F", "pam"});
+    if (seconds > 0)
+        std::printf(" %*.3f", width, seconds);
     else
-        argv.insert(argv.end(), {"-c", "rgb", "-F", "pnm"});
-    argv.insert(argv.end(), {"-o", "/dev/null", path});
-    const Clock::time_point start = Clock::now();
-    const bool ok = Run(argv);
-    const double seconds = SecondsSince(start);
-    return ok ? seconds : -1;
+        std::printf(" %*s", width, "-");
 }
 
+void PrintRow(const char* name, int pages, const Row& row)
+{
+    std::printf("%-34s %6d", name, pages);
+    PrintSeconds(8, row.ours);
+    PrintSeconds(8, row.mutool);
+    PrintSeconds(9, row.poppler);
+    PrintRatio(row.ours, row.mutool);
+    PrintRatio(row.ours, row.poppler);
+    if (row.oursCode != kAllDrawn)
+        std::printf(row.ours < 0 ? "  (our process failed)" : "  (some pages gave no image)");
+    std::printf("\n");
+}
 
 } // namespace
 
@@ -105,93 +184,137 @@ int main(int argc, char** argv)
 {
     float dpi = 150;
     int bigPages = 500;
-    bool withMutool = true;
+    int runs = 3;
+    bool withOthers = true;
     bool withBig = true;
     std::string outPrefix;
+    std::string renderOnly;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "-r") && i + 1 < argc)
             dpi = static_cast<float>(std::atof(argv[++i]));
+        else if (!std::strcmp(argv[i], "-k") && i + 1 < argc)
+            runs = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "-n") && i + 1 < argc)
             bigPages = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "-o") && i + 1 < argc)
             outPrefix = argv[++i];
-        else if (!std::strcmp(argv[i], "--no-mutool"))
-            withMutool = false;
+        else if (!std::strcmp(argv[i], "--render") && i + 1 < argc)
+            renderOnly = argv[++i];
+        else if (!std::strcmp(argv[i], "--no-others") || !std::strcmp(argv[i], "--no-mutool"))
+            withOthers = false;
         else if (!std::strcmp(argv[i], "--no-big"))
             withBig = false;
         else
             files.push_back(argv[i]);
     }
-    if (files.empty() || dpi <= 0 || bigPages <= 0) {
-        std::fprintf(stderr, "usage: %s [-r dpi] [-n pages] [-o out-prefix] [--no-mutool] [--no-big] file.pdf ...\n", argv[0]);
+    const double scale = dpi / 72.0;
+    // The process that is timed: one file, nothing printed.
+    if (!renderOnly.empty())
+        return dpi > 0 ? RenderFile(renderOnly, scale, outPrefix) : 2;
+
+    if (files.empty() || dpi <= 0 || bigPages <= 0 || runs <= 0) {
+        std::fprintf(stderr,
+                     "usage: %s [-r dpi] [-k runs] [-n pages] [-o out-prefix] [--no-others] [--no-big] file.pdf ...\n",
+                     argv[0]);
         return 2;
+    }
+    const std::string self = SelfPath();
+    if (self.empty()) {
+        std::fprintf(stderr, "cannot find this program's own file\n");
+        return 1;
     }
     char dpiText[32];
     std::snprintf(dpiText, sizeof dpiText, "%g", dpi);
-    const float scale = dpi / 72.0f;
+    char folder[] = "/tmp/facade-bench-XXXXXX";
+    if (!mkdtemp(folder)) {
+        std::fprintf(stderr, "no temporary folder\n");
+        return 1;
+    }
+    const std::string tmp = folder;
+    const std::string pageFolder = tmp + "/pages";
+    if (mkdir(pageFolder.c_str(), 0700) != 0) {
+        std::fprintf(stderr, "no temporary folder\n");
+        rmdir(folder);
+        return 1;
+    }
 
-    std::printf("%-34s %6s %9s %11s %10s %7s\n", "file", "pages", "facade s", "mutool-rgba", "mutool-rgb",
-                "ratio");
-    double oursTotal = 0, rgbaTotal = 0, rgbTotal = 0;
-    int pagesTotal = 0, failedTotal = 0;
+    std::printf("%-34s %6s %8s %8s %9s %7s %9s\n", "file", "pages", "ours s", "mutool s", "pdftoppm s",
+                "/mutool", "/pdftoppm");
+    double oursTotal = 0, mutoolTotal = 0, popplerTotal = 0;
+    int pagesTotal = 0;
+    int failedFiles = 0;
     std::vector<int> counts;
     for (size_t fi = 0; fi < files.size(); ++fi) {
         const std::string& file = files[fi];
-        const FacadeRun run =
-            RenderThroughFacade(file, scale, outPrefix.empty() ? outPrefix : outPrefix + std::to_string(fi + 1));
-        counts.push_back(run.opened ? run.pages : 0);
         const char* slash = std::strrchr(file.c_str(), '/');
         const char* name = slash ? slash + 1 : file.c_str();
-        if (!run.opened) {
+        int pages = 0;
+        {
+            FolvaneEngine probe(true);
+            if (probe.LoadFile(file.c_str(), "") == 0)
+                pages = probe.GetPageCount();
+        }
+        counts.push_back(pages);
+        if (pages <= 0) {
             std::printf("%-34s does not open (encrypted or damaged): skipped\n", name);
             continue;
         }
-        const double rgba = withMutool ? TimeMutool(file, dpiText, true) : -1;
-        const double rgb = withMutool ? TimeMutool(file, dpiText, false) : -1;
-        std::printf("%-34s %6d %9.3f %11.3f %10.3f", name, run.pages, run.seconds, rgba, rgb);
-        if (rgba > 0)
-            std::printf(" %7.2f", run.seconds / rgba);
-        if (run.failed)
-            std::printf("  (%d pages gave no bitmap)", run.failed);
-        std::printf("\n");
-        oursTotal += run.seconds;
-        pagesTotal += run.pages;
-        failedTotal += run.failed;
-        if (rgba > 0 && rgb > 0) {
-            rgbaTotal += rgba;
-            rgbTotal += rgb;
+        const Row row = TimeFile(self, file, dpiText, runs, withOthers, pageFolder);
+        if (!outPrefix.empty())
+            Run({self, "-r", dpiText, "-o", outPrefix + std::to_string(fi + 1), "--render", file});
+        PrintRow(name, pages, row);
+        if (row.oursCode != kAllDrawn)
+            ++failedFiles;
+        if (row.ours > 0 && (!withOthers || (row.mutool > 0 && row.poppler > 0))) {
+            oursTotal += row.ours;
+            mutoolTotal += std::max(0.0, row.mutool);
+            popplerTotal += std::max(0.0, row.poppler);
+            pagesTotal += pages;
         }
     }
-    std::printf("%-34s %6d %9.3f %11.3f %10.3f", "overall", pagesTotal, oursTotal, rgbaTotal, rgbTotal);
-    if (rgbaTotal > 0)
-        std::printf(" %7.2f  (vs rgb %.2f)", oursTotal / rgbaTotal, oursTotal / rgbTotal);
-    std::printf("\n");
-    if (failedTotal)
-        std::printf("%d pages gave no bitmap\n", failedTotal);
+    Row overall;
+    overall.ours = oursTotal;
+    overall.mutool = mutoolTotal;
+    overall.poppler = popplerTotal;
+    PrintRow("overall", pagesTotal, overall);
+    // What a process costs before it draws anything: each program given a file that is not there.
+    {
+        const std::string missing = tmp + "/missing.pdf";
+        Row start;
+        start.ours = BestOf(runs, {self, "-r", dpiText, "--render", missing}, [] {}, kNotOpened);
+        if (withOthers) {
+            start.mutool = BestOf(runs, {"mutool", "draw", "-q", "-r", dpiText, missing}, [] {}, kAnyExit);
+            start.poppler = BestOf(runs, {"pdftoppm", "-r", dpiText, missing, pageFolder + "/page"}, [] {}, kAnyExit);
+        }
+        PrintRow("start (no file)", 0, start);
+    }
 
     if (withBig) {
-        char folder[] = "/tmp/facade-bench-XXXXXX";
-        if (!mkdtemp(folder)) {
-            std::fprintf(stderr, "no temporary folder\n");
-            return 1;
-        }
-        const std::string big = bench::JoinPages(files, counts, bigPages, std::string(folder) + "/big.pdf");
+        // One process for many pages: what each program's start costs weighs little here.
+        const std::string big = bench::JoinPages(files, counts, bigPages, tmp + "/big.pdf");
         if (big.empty()) {
             std::printf("could not make a %d-page document with qpdf\n", bigPages);
         } else {
+            const Row row = TimeFile(self, big, dpiText, runs, withOthers, pageFolder);
+            PrintRow("joined document", bigPages, row);
+            if (row.oursCode != kAllDrawn)
+                ++failedFiles;
+
             const Clock::time_point start = Clock::now();
             FolvaneEngine engine(true);
             const int opened = engine.LoadFile(big.c_str(), "");
             const double loaded = SecondsSince(start);
-            BitmapHolder first = engine.RenderPageBitmap(0, FOLVANE_BITMAP_RGBA, scale, 0, nullptr, 0, nullptr);
+            const QImage first = CPageRenderThread::RenderPage(&engine, 0, scale, nullptr);
             const double shown = SecondsSince(start);
-            std::printf("%d-page document: LoadFile %d in %.3f s (%d pages cached), first page bitmap %s at %.3f s\n",
-                        bigPages, opened, loaded, engine.GetPageCount(), first ? "ready" : "MISSING", shown);
+            std::printf("%d-page document: LoadFile %d in %.3f s (%d pages cached), first page image %s at %.3f s\n",
+                        bigPages, opened, loaded, engine.GetPageCount(), first.isNull() ? "MISSING" : "ready", shown);
             engine.CloseDoc();
             unlink(big.c_str());
         }
-        rmdir(folder);
     }
-    return failedTotal ? 1 : 0;
+    EmptyFolder(pageFolder);
+    rmdir(pageFolder.c_str());
+    rmdir(folder);
+    return failedFiles ? 1 : 0;
 }

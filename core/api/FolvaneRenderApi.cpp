@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+#include <sys/mman.h>
+
 #include "FolvaneGuard.h"
 #include "api/PdfViewMatrix.h"
 #include "api/SdkRenderClient.h"
@@ -40,6 +42,20 @@ int32_t PixelEdge(float value, bool low)
     if (std::isnan(v))
         v = 0;
     return static_cast<int32_t>(std::max(-kPixelLimit, std::min(kPixelLimit, v)));
+}
+
+// A page bitmap is written whole at once (cleared, then drawn): its memory is asked for in huge
+// pages where the system gives them, so that the first touch costs a few faults, not thousands.
+void AdviseHugePages(const folvane::PdfBitmap& bitmap)
+{
+    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+    const auto begin = reinterpret_cast<uintptr_t>(bitmap.GetData());
+    const uintptr_t end = begin + bitmap.GetDataSize();
+    const uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
+    const uintptr_t last = end & ~(kHuge - 1);
+    // Only whole huge pages inside the bitmap; a hint, whatever the answer.
+    if (begin != 0 && last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
 
@@ -89,9 +105,12 @@ folvane_bitmap FOLVANE_RenderPageBitmap(folvane_document doc, int32_t index, FOL
             return nullptr;
 
         folvane::PdfBitmapRef bitmap(new folvane::PdfBitmap());
-        const uint32_t internal = format == FOLVANE_BITMAP_GRAY_ALPHA ? 3 : 5;
+        // BGR orders are drawn as such: no pass swapping red and blue afterwards.
+        const bool bgr = format == FOLVANE_BITMAP_BGRX || format == FOLVANE_BITMAP_BGRA;
+        const uint32_t internal = format == FOLVANE_BITMAP_GRAY_ALPHA ? 3 : bgr ? 7 : 5;
         if (!bitmap->Allocate(static_cast<int32_t>(width), static_cast<int32_t>(height), internal))
             return nullptr;
+        AdviseHugePages(*bitmap);
 
         const bool comments = document->IsCommentsVisible() && (flags & FOLVANE_RENDER_NO_COMMENTS) == 0;
         const bool printing = (flags & FOLVANE_RENDER_PRINTING) != 0;
@@ -103,8 +122,6 @@ folvane_bitmap FOLVANE_RenderPageBitmap(folvane_document doc, int32_t index, FOL
             renderer.RenderStoredPage(page, bitmap.Get(), box, comments, view, printing, nullptr, stop.get());
         else
             renderer.RenderPage(page, bitmap.Get(), box, comments, view, printing, nullptr, stop.get());
-        if (format == FOLVANE_BITMAP_BGRX || format == FOLVANE_BITMAP_BGRA)
-            bitmap->InvertRgb();
         return reinterpret_cast<folvane_bitmap>(bitmap.Detach());
     });
 }

@@ -22,6 +22,12 @@ int32_t NeedToStop(FOLVANE_RENDER_CLIENT_s *client)
     const auto *self = reinterpret_cast<StopClient *>(client);
     return self->abort && self->abort->load(std::memory_order_relaxed) ? 1 : 0;
 }
+
+// A bitmap is its own record, apart from the document: it may go on any thread.
+void DestroyBitmap(void *bitmap)
+{
+    FOLVANE_DestroyBitmap(static_cast<folvane_bitmap>(bitmap));
+}
 } // namespace
 
 CPageRenderThread::CPageRenderThread(FolvaneEngine *engine, QObject *parent)
@@ -101,13 +107,18 @@ QImage CPageRenderThread::RenderPage(FolvaneEngine *engine, int page, double sca
     const int width = FOLVANE_GetBitmapWidth(handle);
     const int height = FOLVANE_GetBitmapHeight(handle);
     const int stride = FOLVANE_GetBitmapStride(handle);
-    const auto *data = static_cast<const uchar *>(FOLVANE_GetBitmapData(handle));
-    // BGRA in memory is Qt's ARGB32 on little-endian machines.
+    auto *data = static_cast<uchar *>(FOLVANE_GetBitmapData(handle));
     if (!data || width <= 0 || height <= 0 || FOLVANE_GetBitmapFormat(handle) != 5
         || qint64(stride) < qint64(width) * 4 || qint64(stride) * height > FOLVANE_GetBitmapDataSize(handle))
         return QImage();
-    const QImage view(data, width, height, stride, QImage::Format_ARGB32);
-    return view.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // BGRA in memory is Qt's ARGB32 on little-endian machines, and the engine's pixels are
+    // premultiplied as the library draws them. The image takes the bitmap over rather than
+    // copying a page of pixels: the bitmap is freed with the image's last copy.
+    QImage image(data, width, height, stride, QImage::Format_ARGB32_Premultiplied, &DestroyBitmap, handle);
+    if (image.isNull())
+        return QImage();
+    bitmap.Release();
+    return image;
 }
 
 void CPageRenderThread::run()

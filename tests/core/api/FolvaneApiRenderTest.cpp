@@ -401,6 +401,55 @@ TEST(FolvaneApiRender, RefusedPagesAreDrawnAsPopplerDrawsThem)
     }
 }
 
+// The BGR formats are drawn in their own order: every pixel is the RGB rendering's with red and
+// blue swapped, on photos, colour figures, comments and a page the engine refused.
+TEST(FolvaneApiRender, BgrFormatsAreTheRgbPixelsSwapped)
+{
+    fzdoctest::TempDir dir;
+    const std::string refused = OnePagePdf(dir, kRefusedPrefix + "0.2 0.6 0.9 rg 20 20 120 80 re f");
+    struct Case {
+        std::string file;
+        int page;
+        float zoom;
+    };
+    const Case cases[] = {
+        {fzdoctest::CorpusFile("pic.pdf"), 0, 1.5f},
+        {fzdoctest::CorpusFile("byrne-latex.pdf"), 3, 1},
+        {fzdoctest::CorpusFile("annotated.pdf"), 0, 1},
+        {refused, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        DocPtr doc = Open(c.file);
+        ASSERT_TRUE(doc);
+        for (auto formats : {std::make_pair(FOLVANE_BITMAP_RGBA, FOLVANE_BITMAP_BGRA),
+                             std::make_pair(FOLVANE_BITMAP_RGBX, FOLVANE_BITMAP_BGRX)}) {
+            BitmapPtr rgb = Render(doc.get(), c.page, formats.first, c.zoom);
+            BitmapPtr bgr = Render(doc.get(), c.page, formats.second, c.zoom);
+            ASSERT_TRUE(rgb && bgr);
+            ASSERT_EQ(5, FOLVANE_GetBitmapFormat(bgr.get()));
+            const folvane::PdfBitmap* a = Engine(rgb.get());
+            const folvane::PdfBitmap* b = Engine(bgr.get());
+            ASSERT_EQ(a->GetWidth(), b->GetWidth());
+            ASSERT_EQ(a->GetHeight(), b->GetHeight());
+            size_t differing = 0;
+            bool drawn = false;
+            for (int y = 0; y < a->GetHeight(); ++y) {
+                const unsigned char* p = a->GetRow(y);
+                const unsigned char* q = b->GetRow(y);
+                for (int x = 0; x < a->GetWidth(); ++x, p += 4, q += 4) {
+                    if (p[0] != q[2] || p[1] != q[1] || p[2] != q[0] || p[3] != q[3])
+                        ++differing;
+                    drawn = drawn || p[0] != p[2];
+                }
+            }
+            EXPECT_EQ(0u, differing);
+            // Something coloured was drawn, or the swap would not show.
+            EXPECT_TRUE(drawn);
+        }
+    }
+}
+
 // The same drawing on a page the engine parses and on one it refuses: the library's drawing of
 // the refused one follows the view, the pixel box, the format and the flags as the engine's
 // drawing of the other does.

@@ -123,6 +123,17 @@ void WriteBlockWidths(const FzObject& dict, const FzFont& font, const PdfGlyphBl
     PutWidths(dict, first, kLastSimpleCode, widths);
 }
 
+// A simple font of the installed face, its upper half re-mapped to the block.
+PdfFontEntry SimpleFaceEntry(const std::string& name, const PdfGlyphBlock* block)
+{
+    PdfFontEntry entry;
+    entry.cid = false;
+    entry.fontName = name;
+    entry.encoding = "WinAnsiEncoding";
+    entry.glyphBlock = block;
+    return entry;
+}
+
 struct CodePointRange {
     uint32_t first;
     uint32_t last;
@@ -264,11 +275,7 @@ PdfFontEntry PdfFontCache::GetInstalledFaceEntry(const PdfFontEntry& chosen, uin
             continue;
         tried.push_back(face.name);
         for (const PdfGlyphBlock* block : blocks) {
-            PdfFontEntry entry;
-            entry.cid = false;
-            entry.fontName = face.name;
-            entry.encoding = "WinAnsiEncoding";
-            entry.glyphBlock = block;
+            PdfFontEntry entry = SimpleFaceEntry(face.name, block);
             // Named, so that a later request by the face's name finds the same font.
             const std::string requested = face.name;
             if (CreateSimpleFont(&requested, codePoint, entry, Check::kDefault) && EntryShows(entry, codePoint))
@@ -325,10 +332,7 @@ PdfFontEntry PdfFontCache::GetFallbackFontEntry(uint32_t codePoint)
     PdfFontFileInfo face;
     if (!m_document.IsValid() || !block || !PdfFontService::Instance().FindSystemFontForCodePoint(codePoint, &face))
         return entry;
-    entry.cid = false;
-    entry.fontName = face.name;
-    entry.encoding = "WinAnsiEncoding";
-    entry.glyphBlock = block;
+    entry = SimpleFaceEntry(face.name, block);
     // Named, so that the face must show the character for the font to be kept.
     const std::string requested = face.name;
     if (!CreateSimpleFont(&requested, codePoint, entry))

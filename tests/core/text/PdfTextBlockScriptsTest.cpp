@@ -278,3 +278,54 @@ TEST_F(PdfTextBlockScriptsTest, ClickPutsTheCaretOnTheSideOfTheGlyphUnderThePoin
         }
     }
 }
+
+TEST_F(PdfTextBlockScriptsTest, TextTypedInsideARightToLeftRunAndUndoneLeavesItsGlyphsInPlace)
+{
+    BlankPage doc;
+    PdfPage* page = doc.Page();
+    ASSERT_NE(nullptr, page);
+    PdfTextStyle style;
+    style.fontSize = 24;
+    const int index = page->AddTextBlockAtPos(style, folvane::PdfPoint{100, 400});
+    PdfTextBlock& block = *page->GetTextBlocks()[static_cast<size_t>(index)];
+    folvane::PdfTextCursor& cursor = page->GetTextCursor();
+    ASSERT_EQ(1, block.AddTextLines(cursor, {Decode("\u05E9\u05DC\u05D5\u05DD")}));
+    const std::vector<PdfRect> before = GlyphBoxes(*page);
+    ASSERT_EQ(4u, before.size());
+
+    // After the second letter, a character of another face splits the run.
+    block.SetFocusAtPos(cursor, folvane::PdfPoint{before[1].x0 + 1, (before[1].y0 + before[1].y1) * 0.5f});
+    ASSERT_EQ(1, cursor.caret.character);
+    ASSERT_EQ(1, block.AddTextLines(cursor, {{0x4E2D}}));
+    const folvane::PdfTextLine* line = block.GetParagraph(0)->GetLine(0);
+    ASSERT_EQ(3, line->GetRunCount());
+    EXPECT_EQ(5u, GlyphBoxes(*page).size());
+    // The runs follow each other along the line without overlapping.
+    const auto glyphExtent = [](const folvane::PdfPageText* run) {
+        PdfRect extent = run->GetCharBox(0);
+        for (int c = 1; c < run->GetCharCount(); ++c) {
+            extent.x0 = std::min(extent.x0, run->GetCharBox(c).x0);
+            extent.x1 = std::max(extent.x1, run->GetCharBox(c).x1);
+        }
+        return extent;
+    };
+    for (int r = 1; r < line->GetRunCount(); ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_LE(glyphExtent(line->GetRun(r - 1)).x1, glyphExtent(line->GetRun(r)).x0 + 0.01f);
+    }
+
+    ASSERT_GT(doc.Doc()->GetUndoRedoManager()->Undo(), 0);
+    EXPECT_EQ(1, block.GetParagraph(0)->GetLine(0)->GetRunCount());
+    const std::vector<PdfRect> after = GlyphBoxes(*page);
+    ASSERT_EQ(before.size(), after.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(before[i].x0, after[i].x0, 0.01);
+        EXPECT_NEAR(before[i].x1, after[i].x1, 0.01);
+    }
+    const std::string path = doc.File("undone.pdf");
+    ASSERT_TRUE(doc.Save(path));
+    const fzdoctest::RunResult text = fzdoctest::Run({"pdftotext", "-enc", "UTF-8", path, "-"});
+    ASSERT_EQ(0, text.status) << text.output;
+    EXPECT_EQ("\u05E9\u05DC\u05D5\u05DD", WithoutDirectionMarks(Trimmed(text.output)));
+}

@@ -13,13 +13,14 @@ namespace folvane {
 PdfTextObject::PdfTextObject(PdfPageObjectHolder* holder) : PdfPageObject(holder) {}
 
 PdfTextObject::PdfTextObject(const PdfTextObject& source)
-    : PdfPageObject(source), m_chars(source.m_chars), m_origin(source.m_origin)
+    : PdfPageObject(source), m_chars(source.m_chars), m_origin(source.m_origin),
+      m_madeByEditing(source.m_madeByEditing), m_rightToLeft(source.m_rightToLeft), m_advance(source.m_advance)
 {
 }
 
 PdfTextObject::PdfTextObject(const PdfTextObject& source, int from, int to)
     : PdfPageObject(source), m_chars(source.m_chars.begin() + from, source.m_chars.begin() + to),
-      m_origin(source.m_origin)
+      m_origin(source.m_origin), m_madeByEditing(source.m_madeByEditing)
 {
     SetMatrix(PdfMatrix());
 }
@@ -105,6 +106,25 @@ bool IsCjkCodePoint(int32_t u)
            (u >= 0x3021 && u <= 0x3029) || (u >= 0x3031 && u <= 0x3035) || (u >= 0x3040 && u <= 0x9FBF) ||
            (u >= 0xAC00 && u <= 0xD7AF) || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F) ||
            (u >= 0xFF66 && u <= 0xFF9D) || (u >= 0x20000 && u <= 0x2A6DF) || (u >= 0x2F800 && u <= 0x2FA1F);
+}
+
+bool IsRightToLeftCodePoint(int32_t u)
+{
+    return (u >= 0x0590 && u <= 0x05FF) || (u >= 0x0600 && u <= 0x06FF) || (u >= 0x0750 && u <= 0x077F) ||
+           (u >= 0x08A0 && u <= 0x08FF) || (u >= 0xFB1D && u <= 0xFDFF) || (u >= 0xFE70 && u <= 0xFEFF);
+}
+
+// Letters of the left-to-right scripts, by block; digits, punctuation and symbols are not.
+bool IsLeftToRightLetter(int32_t u)
+{
+    if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == 0x00AA || u == 0x00B5 || u == 0x00BA)
+        return true;
+    if (u >= 0x00C0 && u <= 0x02B8)
+        return u != 0x00D7 && u != 0x00F7;
+    return (u >= 0x0370 && u <= 0x058F) || (u >= 0x0900 && u <= 0x1FFF) || (u >= 0x2C00 && u <= 0x2DFF) ||
+           (u >= 0x3040 && u <= 0xD7FF) || (u >= 0xF900 && u <= 0xFB1C) || (u >= 0xFF21 && u <= 0xFF3A) ||
+           (u >= 0xFF41 && u <= 0xFF5A) || (u >= 0xFF66 && u <= 0xFFDC) ||
+           (u >= 0x10000 && u < 0x10800) || (u >= 0x11000 && u < 0x1E800) || (u >= 0x1F000 && u <= 0x10FFFF);
 }
 
 // A factor of 0 would collapse the size; such a matrix scale is left out.
@@ -202,6 +222,32 @@ void PdfTextObject::SetCharacters(const std::vector<std::string>& strings, const
     }
 }
 
+void PdfTextObject::SetMadeByEditing(bool made)
+{
+    m_madeByEditing = made;
+}
+
+float PdfTextObject::GetPenPosition(int index) const
+{
+    if (index < 0 || index >= GetCharCount())
+        return 0;
+    const PdfTextChar& c = m_chars[static_cast<size_t>(index)];
+    return m_rightToLeft ? m_advance - c.position - c.advance : c.position;
+}
+
+bool PdfTextObject::WantsRightToLeft() const
+{
+    bool rightToLeft = false;
+    for (const PdfTextChar& c : m_chars) {
+        for (int32_t u : c.unicode) {
+            if (IsLeftToRightLetter(u))
+                return false;
+            rightToLeft = rightToLeft || IsRightToLeftCodePoint(u);
+        }
+    }
+    return rightToLeft;
+}
+
 void PdfTextObject::SetOrigin(const PdfPoint& origin, bool layout)
 {
     m_origin = origin;
@@ -212,6 +258,8 @@ void PdfTextObject::SetOrigin(const PdfPoint& origin, bool layout)
 PdfPoint PdfTextObject::UpdateLayout(float scale)
 {
     SetBBox(PdfRect());
+    m_rightToLeft = false;
+    m_advance = 0;
     const PdfTextState& state = GetTextState();
     const PdfFont& font = state.GetFontRef();
     if (!font.IsLoaded() || m_chars.empty())
@@ -267,6 +315,20 @@ PdfPoint PdfTextObject::UpdateLayout(float scale)
         pos += tc;
         if (i + 1 < n && c.adjustment != 0)
             pos -= c.adjustment * fs / 1000.0f;
+    }
+    m_advance = pos;
+
+    // Typed right-to-left text keeps its codes in typed order and mirrors the pen positions
+    // inside the run's advance, so that the run takes the same room on its line.
+    if (!vertical && m_madeByEditing && fs != 0 && std::isfinite(pos) && WantsRightToLeft()) {
+        m_rightToLeft = true;
+        xmin = std::min(0.0f, pos);
+        xmax = std::max(0.0f, pos);
+        for (PdfTextChar& c : m_chars) {
+            c.position = pos - c.position - c.advance;
+            xmin = std::min({xmin, fs * c.glyphBox.x0 + c.position, fs * c.glyphBox.x1 + c.position});
+            xmax = std::max({xmax, fs * c.glyphBox.x0 + c.position, fs * c.glyphBox.x1 + c.position});
+        }
     }
 
     PdfPoint result;
@@ -330,16 +392,23 @@ void PdfTextObject::WriteContent(std::ostream& out) const
 
 void PdfTextObject::WriteTextShowing(std::ostream& out) const
 {
+    const PdfTextState& state = GetTextState();
     const PdfMatrix back = FzGeometryMath::Concat(FzGeometryMath::Invert(GetMatrix()),
-                                                  FzGeometryMath::Invert(GetTextState().GetTextMatrix()));
-    const PdfPoint t = FzGeometryMath::TransformPoint(m_origin, back);
+                                                  FzGeometryMath::Invert(state.GetTextMatrix()));
+    PdfPoint t = FzGeometryMath::TransformPoint(m_origin, back);
+    const size_t n = m_chars.size();
+    // Right to left the pen starts at the first glyph and each number moves it back to the
+    // next one, ending at the run's advance as a left-to-right run would.
+    const float fs = state.GetFontSize();
+    const bool rightToLeft = m_rightToLeft && n > 0 && fs != 0;
+    if (rightToLeft)
+        t.x += m_chars[0].position * state.GetHorizontalScale();
     out << " ";
     PdfContentFormat::WriteReal(out, t.x);
     out << " ";
     PdfContentFormat::WriteReal(out, t.y);
     out << " TD ";
     out << " [(";
-    const size_t n = m_chars.size();
     for (size_t i = 0; i < n; ++i) {
         const PdfTextChar& c = m_chars[i];
         const int length = std::clamp<int>(c.codeLength, 1, 4);
@@ -362,9 +431,19 @@ void PdfTextObject::WriteTextShowing(std::ostream& out) const
             }
         }
         const bool last = i + 1 == n;
-        if (c.adjustment != 0) {
+        float adjustment = c.adjustment;
+        if (rightToLeft) {
+            float shown = c.position + c.advance + state.GetCharSpacing();
+            if (c.code == 32 && c.codeLength == 1)
+                shown += state.GetWordSpacing();
+            const float target = last ? m_advance : m_chars[i + 1].position;
+            adjustment = (shown - target) * 1000.0f / fs;
+            if (!std::isfinite(adjustment))
+                adjustment = 0;
+        }
+        if (adjustment != 0) {
             out << ")";
-            PdfContentFormat::WriteReal(out, c.adjustment);
+            PdfContentFormat::WriteReal(out, adjustment);
             if (!last)
                 out << "(";
         } else if (last) {

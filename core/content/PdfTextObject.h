@@ -38,6 +38,17 @@ public:
     // Recomputes every character and the boxes; returns the advance of the whole run.
     PdfPoint UpdateLayout(float scale);
 
+    // Set by the editor on the objects it makes: a horizontal run of those whose letters are
+    // all right to left is drawn right to left within its advance. Objects read from a file keep
+    // the positions the file gives them.
+    void SetMadeByEditing(bool made);
+    bool IsMadeByEditing() const { return m_madeByEditing; }
+    // True when the last layout drew the characters right to left.
+    bool IsLaidOutRightToLeft() const { return m_rightToLeft; }
+    // Offset of the pen before the character in typed order, along the writing direction; the
+    // same as the position unless laid out right to left. 0 when the index is out of range.
+    float GetPenPosition(int index) const;
+
     // Removes trailing blank characters whose glyphs are empty and lays out again; nothing for
     // Type 3 fonts, whose blank glyphs may still paint.
     void TrimTrailingBlanks();
@@ -83,8 +94,15 @@ private:
     // under the layout matrix.
     void UpdateCharBoxes(const PdfRect& r, const PdfMatrix& layout, bool vertical);
 
+    // Whether the characters call for a right-to-left layout.
+    bool WantsRightToLeft() const;
+
     std::vector<PdfTextChar> m_chars;
     PdfPoint m_origin;
+    bool m_madeByEditing = false;
+    bool m_rightToLeft = false;
+    // The run's advance from the last layout, before horizontal scaling.
+    float m_advance = 0;
 };
 
 } // namespace folvane

@@ -102,8 +102,10 @@ bool PdfPageText::RemoveCharsWhere(Gone gone)
         const float fontSize = text->GetTextState().GetFontSize();
         const bool tail = to + 1 >= text->GetCharCount();
         // Where the first character after the range starts, to keep it there.
-        const float keptBefore = tail ? 0.0f : chars[static_cast<size_t>(to + 1)].position;
-        const float gap = tail ? 0.0f : chars[static_cast<size_t>(to + 1)].position - chars[static_cast<size_t>(from)].position;
+        // The first character kept, and where it is drawn: a run laid out right to left moves
+        // its glyphs when its end goes.
+        const float keptBefore = chars[static_cast<size_t>(from == 0 && !tail ? to + 1 : 0)].position;
+        const float gap = tail ? 0.0f : text->GetPenPosition(to + 1) - text->GetPenPosition(from);
         if (from > 0 && !tail && fontSize != 0 && std::isfinite(gap)) {
             // The gap goes into the spacing after the character before the range.
             std::vector<PdfTextChar> previous = text->TakeChars(from - 1, from - 1);
@@ -114,8 +116,8 @@ bool PdfPageText::RemoveCharsWhere(Gone gone)
             }
         } else {
             text->TakeChars(from, to);
-            if (from == 0 && !tail && text->GetCharCount() > 0) {
-                // Leading characters went: move the object along its baseline so that the rest
+            if (text->GetCharCount() > 0 && (from == 0 || text->IsLaidOutRightToLeft())) {
+                // Characters at an end went: move the object along its baseline so that the rest
                 // stays in place. Not by the boxes: their extent across the run follows the
                 // glyphs that are left, and would move the baseline.
                 const PdfPoint shift = AlongRun(*text, keptBefore - text->GetChars()[0].position);
@@ -192,7 +194,7 @@ PdfPoint PdfPageText::GetEndPoint() const
     if (!text || text->GetCharCount() == 0)
         return GetOrigin();
     const PdfTextChar& last = text->GetChars().back();
-    const PdfPoint offset = AlongRun(*text, last.position + last.advance);
+    const PdfPoint offset = AlongRun(*text, text->GetPenPosition(text->GetCharCount() - 1) + last.advance);
     const PdfPoint origin = text->GetOrigin();
     return ObjectPointToPage(PdfPoint{origin.x + offset.x, origin.y + offset.y});
 }
@@ -214,7 +216,7 @@ PdfPageText* PdfPageText::SplitAfter(int character)
     PdfTextObject* text = GetTextObject();
     if (!text || m_detached || !text->GetHolder() || character < 0 || character + 1 >= text->GetCharCount())
         return nullptr;
-    const PdfPoint offset = AlongRun(*text, text->GetChars()[static_cast<size_t>(character + 1)].position);
+    const PdfPoint offset = AlongRun(*text, text->GetPenPosition(character + 1));
     if (!std::isfinite(offset.x) || !std::isfinite(offset.y))
         return nullptr;
     std::unique_ptr<PdfTextObject> tail(PdfTextObject::Clone(*text));
@@ -246,7 +248,7 @@ bool PdfPageText::MergeNext(PdfPageText& next)
     text->AppendChars(chars);
     const float fontSize = text->GetTextState().GetFontSize();
     if (count > 0 && !chars.empty() && fontSize != 0) {
-        const float gap = wanted - text->GetChars()[static_cast<size_t>(count)].position;
+        const float gap = wanted - text->GetPenPosition(count);
         std::vector<PdfTextChar> last = text->TakeChars(count - 1, count - 1);
         if (!last.empty() && std::isfinite(gap)) {
             last[0].adjustment -= gap * 1000.0f / fontSize;

@@ -44,6 +44,12 @@ bool Meets(const PdfRect& a, const PdfRect& b)
     return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
 }
 
+bool IsRightToLeftRun(const PdfPageText* run)
+{
+    const PdfTextObject* text = run && !run->IsDetached() ? run->GetTextObject() : nullptr;
+    return text && text->IsLaidOutRightToLeft();
+}
+
 // Vertical distance of y from the box; 0 inside.
 float DistanceY(const PdfRect& box, float y)
 {
@@ -191,16 +197,44 @@ void PdfTextBlock::SetFocusAtPos(PdfTextCursor& cursor, const PdfPoint& point) c
     cursor.caret.run = 0;
     cursor.caret.character = -2;
     cursor.caretRect = PdfRect{lb.x0, lb.y0, lb.x0, lb.y1};
+    // A run drawn right to left: the caret goes to the side of the glyph under the point, the
+    // glyph's end being its left side.
+    for (int r = 0; r < line->GetRunCount(); ++r) {
+        const PdfPageText* run = line->GetRun(r);
+        if (!IsRightToLeftRun(run))
+            continue;
+        for (int c = 0; c < run->GetCharCount(); ++c) {
+            const PdfRect box = run->GetCharBox(c);
+            if (!(box.x0 <= point.x && point.x <= box.x1))
+                continue;
+            int character = c;
+            int at = r;
+            if ((box.x0 + box.x1) * 0.5f < point.x) {
+                // Before the glyph: after the one typed before it.
+                --character;
+                if (character < 0 && at > 0) {
+                    --at;
+                    character = line->GetRun(at)->GetCharCount() - 1;
+                }
+            }
+            cursor.caret.run = character < 0 ? 0 : at;
+            cursor.caret.character = character < 0 ? -2 : character;
+            cursor.caretRect = character < 0 ? PdfRect{box.x1, lb.y0, box.x1, lb.y1} : GetCaretRect(cursor.caret);
+            return;
+        }
+    }
     // After the last character whose centre lies left of the point.
     for (int r = 0; r < line->GetRunCount(); ++r) {
         const PdfPageText* run = line->GetRun(r);
+        const bool rightToLeft = IsRightToLeftRun(run);
         for (int c = 0; c < run->GetCharCount(); ++c) {
             const PdfRect box = run->GetCharBox(c);
             if ((box.x0 + box.x1) * 0.5f > point.x)
                 return;
             cursor.caret.run = r;
             cursor.caret.character = c;
-            cursor.caretRect = PdfRect{box.x1, lb.y0, box.x1, lb.y1};
+            const float x = rightToLeft ? box.x0 : box.x1;
+            cursor.caretRect = PdfRect{x, lb.y0, x, lb.y1};
         }
     }
 }
@@ -540,6 +574,7 @@ bool PdfTextBlock::InsertNewRun(PdfTextCursor& cursor, int run, const PdfFont& f
         return false;
 
     std::unique_ptr<PdfTextObject> text(new PdfTextObject(holder));
+    text->SetMadeByEditing(true);
     const PdfTextStyle& style = cursor.style;
     PdfTextState& state = text->GetTextState();
     state.SetFont(font);
@@ -726,7 +761,8 @@ PdfRect PdfTextBlock::GetCaretRect(const PdfTextPosition& position) const
     if (!run || position.character < 0 || position.character >= run->GetCharCount())
         return PdfRect{lb.x0, lb.y0, lb.x0, lb.y1};
     const PdfRect box = run->GetCharBox(position.character);
-    return PdfRect{box.x1, lb.y0, box.x1, lb.y1};
+    const float x = IsRightToLeftRun(run) ? box.x0 : box.x1;
+    return PdfRect{x, lb.y0, x, lb.y1};
 }
 
 bool PdfTextBlock::ApplyDeleteSelectedText(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,21 @@ std::string WithoutDirectionMarks(const std::string& utf8)
     return texttest::Utf8(kept);
 }
 
+// The boxes of the characters of the page's text objects, in content order.
+std::vector<PdfRect> GlyphBoxes(const PdfPage& page)
+{
+    std::vector<PdfRect> boxes;
+    for (int i = 0; i < page.GetObjectCount(); ++i) {
+        folvane::PdfPageObject* object = page.GetObject(i);
+        const folvane::PdfTextObject* text = object ? object->AsText() : nullptr;
+        if (!text)
+            continue;
+        for (const folvane::PdfTextChar& c : text->GetChars())
+            boxes.push_back(c.box);
+    }
+    return boxes;
+}
+
 } // namespace
 
 TEST_F(PdfTextBlockScriptsTest, TextOfEachScriptIsShownByAFaceThatHasIt)
@@ -170,17 +186,34 @@ TEST_F(PdfTextBlockScriptsTest, TextOfEachScriptIsShownByAFaceThatHasIt)
 
         const fzdoctest::RunResult text = fzdoctest::Run({"pdftotext", "-enc", "UTF-8", path, "-"});
         ASSERT_EQ(0, text.status) << text.output;
-        const std::string extracted = WithoutDirectionMarks(Trimmed(text.output));
-        if (!row.rightToLeft) {
-            EXPECT_EQ(row.text, extracted);
-        } else {
-            // Poppler orders a right-to-left word by where its glyphs stand, and the run is laid
-            // out left to right: every character must come back, in whichever order.
-            std::vector<uint32_t> got = Decode(extracted);
-            std::vector<uint32_t> want = typed;
-            std::sort(got.begin(), got.end());
-            std::sort(want.begin(), want.end());
-            EXPECT_EQ(want, got) << extracted;
+        // Poppler orders a right-to-left word by where its glyphs stand: typed right-to-left
+        // text is drawn right to left and reads back as typed.
+        EXPECT_EQ(row.text, WithoutDirectionMarks(Trimmed(text.output)));
+
+        // The glyphs stand right to left in typed order for those scripts, left to right else.
+        const std::vector<PdfRect> drawn = GlyphBoxes(*page);
+        ASSERT_EQ(typed.size(), drawn.size());
+        if (std::string(row.name) != "Chinese") {
+            for (size_t i = 1; i < drawn.size(); ++i) {
+                SCOPED_TRACE(i);
+                if (row.rightToLeft)
+                    EXPECT_LT(drawn[i].x0, drawn[i - 1].x0);
+                else
+                    EXPECT_GT(drawn[i].x0, drawn[i - 1].x0);
+            }
+        }
+        // Read back, every glyph stands where the editor drew it.
+        std::unique_ptr<folvane::PdfDocument> reopened(folvane::PdfDocument::OpenFile(path));
+        ASSERT_TRUE(reopened);
+        reopened->InitPageList();
+        PdfPage* again = reopened->LoadPage(0);
+        ASSERT_NE(nullptr, again);
+        const std::vector<PdfRect> read = GlyphBoxes(*again);
+        ASSERT_EQ(drawn.size(), read.size());
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(drawn[i].x0, read[i].x0, 0.01);
+            EXPECT_NEAR(drawn[i].x1, read[i].x1, 0.01);
         }
 
         EXPECT_GT(InkInBox(path, doc.File("typed"), box), 20);
@@ -201,4 +234,98 @@ TEST_F(PdfTextBlockScriptsTest, CharacterNoFaceHasFailsWithoutAStep)
     EXPECT_EQ(0, block.AddTextLines(page->GetTextCursor(), {{'A', 0x10FFFD}}));
     EXPECT_EQ(steps, doc.Doc()->GetUndoRedoManager()->GetUndoCount());
     EXPECT_EQ("", texttest::BlockText(block));
+}
+
+TEST_F(PdfTextBlockScriptsTest, ClickPutsTheCaretOnTheSideOfTheGlyphUnderThePoint)
+{
+    struct Row {
+        const char* name;
+        const char* text;
+        bool rightToLeft;
+    };
+    const Row rows[] = {
+        {"Latin", "Hello", false},
+        {"Hebrew", "\u05E9\u05DC\u05D5\u05DD", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        BlankPage doc;
+        PdfPage* page = doc.Page();
+        ASSERT_NE(nullptr, page);
+        PdfTextStyle style;
+        style.fontSize = 24;
+        const int index = page->AddTextBlockAtPos(style, folvane::PdfPoint{100, 400});
+        PdfTextBlock& block = *page->GetTextBlocks()[static_cast<size_t>(index)];
+        folvane::PdfTextCursor& cursor = page->GetTextCursor();
+        ASSERT_EQ(1, block.AddTextLines(cursor, {Decode(row.text)}));
+        const folvane::PdfTextLine* line = block.GetParagraph(0)->GetLine(0);
+        ASSERT_EQ(1, line->GetRunCount());
+        const folvane::PdfPageText* run = line->GetRun(0);
+        for (int c = 0; c < run->GetCharCount(); ++c) {
+            SCOPED_TRACE(c);
+            const PdfRect box = run->GetCharBox(c);
+            const float y = (box.y0 + box.y1) * 0.5f;
+            const float w = box.x1 - box.x0;
+            // The side the text runs on puts the caret after the glyph, the other before it.
+            const float afterX = row.rightToLeft ? box.x0 + w * 0.25f : box.x1 - w * 0.25f;
+            const float beforeX = row.rightToLeft ? box.x1 - w * 0.25f : box.x0 + w * 0.25f;
+            block.SetFocusAtPos(cursor, folvane::PdfPoint{afterX, y});
+            EXPECT_EQ(0, cursor.caret.run);
+            EXPECT_EQ(c, cursor.caret.character);
+            EXPECT_NEAR(row.rightToLeft ? box.x0 : box.x1, cursor.caretRect.x0, 0.01);
+            block.SetFocusAtPos(cursor, folvane::PdfPoint{beforeX, y});
+            EXPECT_EQ(c == 0 ? -2 : c - 1, cursor.caret.character);
+        }
+    }
+}
+
+TEST_F(PdfTextBlockScriptsTest, TextTypedInsideARightToLeftRunAndUndoneLeavesItsGlyphsInPlace)
+{
+    BlankPage doc;
+    PdfPage* page = doc.Page();
+    ASSERT_NE(nullptr, page);
+    PdfTextStyle style;
+    style.fontSize = 24;
+    const int index = page->AddTextBlockAtPos(style, folvane::PdfPoint{100, 400});
+    PdfTextBlock& block = *page->GetTextBlocks()[static_cast<size_t>(index)];
+    folvane::PdfTextCursor& cursor = page->GetTextCursor();
+    ASSERT_EQ(1, block.AddTextLines(cursor, {Decode("\u05E9\u05DC\u05D5\u05DD")}));
+    const std::vector<PdfRect> before = GlyphBoxes(*page);
+    ASSERT_EQ(4u, before.size());
+
+    // After the second letter, a character of another face splits the run.
+    block.SetFocusAtPos(cursor, folvane::PdfPoint{before[1].x0 + 1, (before[1].y0 + before[1].y1) * 0.5f});
+    ASSERT_EQ(1, cursor.caret.character);
+    ASSERT_EQ(1, block.AddTextLines(cursor, {{0x4E2D}}));
+    const folvane::PdfTextLine* line = block.GetParagraph(0)->GetLine(0);
+    ASSERT_EQ(3, line->GetRunCount());
+    EXPECT_EQ(5u, GlyphBoxes(*page).size());
+    // The runs follow each other along the line without overlapping.
+    const auto glyphExtent = [](const folvane::PdfPageText* run) {
+        PdfRect extent = run->GetCharBox(0);
+        for (int c = 1; c < run->GetCharCount(); ++c) {
+            extent.x0 = std::min(extent.x0, run->GetCharBox(c).x0);
+            extent.x1 = std::max(extent.x1, run->GetCharBox(c).x1);
+        }
+        return extent;
+    };
+    for (int r = 1; r < line->GetRunCount(); ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_LE(glyphExtent(line->GetRun(r - 1)).x1, glyphExtent(line->GetRun(r)).x0 + 0.01f);
+    }
+
+    ASSERT_GT(doc.Doc()->GetUndoRedoManager()->Undo(), 0);
+    EXPECT_EQ(1, block.GetParagraph(0)->GetLine(0)->GetRunCount());
+    const std::vector<PdfRect> after = GlyphBoxes(*page);
+    ASSERT_EQ(before.size(), after.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(before[i].x0, after[i].x0, 0.01);
+        EXPECT_NEAR(before[i].x1, after[i].x1, 0.01);
+    }
+    const std::string path = doc.File("undone.pdf");
+    ASSERT_TRUE(doc.Save(path));
+    const fzdoctest::RunResult text = fzdoctest::Run({"pdftotext", "-enc", "UTF-8", path, "-"});
+    ASSERT_EQ(0, text.status) << text.output;
+    EXPECT_EQ("\u05E9\u05DC\u05D5\u05DD", WithoutDirectionMarks(Trimmed(text.output)));
 }

@@ -125,16 +125,26 @@ std::vector<PdfRect> GlyphBoxes(const PdfPage& page)
     return boxes;
 }
 
+struct ScriptRow {
+    const char* name;
+    const char* text;
+    bool rightToLeft;
+};
+
+// A 24-pt text block at (100, 400) of the page.
+PdfTextBlock& NewBlock(PdfPage& page)
+{
+    PdfTextStyle style;
+    style.fontSize = 24;
+    const int index = page.AddTextBlockAtPos(style, folvane::PdfPoint{100, 400});
+    return *page.GetTextBlocks()[static_cast<size_t>(index)];
+}
+
 } // namespace
 
 TEST_F(PdfTextBlockScriptsTest, TextOfEachScriptIsShownByAFaceThatHasIt)
 {
-    struct Row {
-        const char* name;
-        const char* text;
-        bool rightToLeft;
-    };
-    const Row rows[] = {
+    const ScriptRow rows[] = {
         {"Latin", "Hello", false},
         {"Hebrew", "\u05E9\u05DC\u05D5\u05DD", true},
         {"Armenian", "\u0532\u0561\u0580\u0565\u0582", false},
@@ -142,15 +152,12 @@ TEST_F(PdfTextBlockScriptsTest, TextOfEachScriptIsShownByAFaceThatHasIt)
         {"Vietnamese", "Ti\u1EBFng", false},
         {"Chinese", "\u4E2D\u6587", false},
     };
-    for (const Row& row : rows) {
+    for (const ScriptRow& row : rows) {
         SCOPED_TRACE(row.name);
         BlankPage doc;
         PdfPage* page = doc.Page();
         ASSERT_NE(nullptr, page);
-        PdfTextStyle style;
-        style.fontSize = 24;
-        const int index = page->AddTextBlockAtPos(style, folvane::PdfPoint{100, 400});
-        PdfTextBlock& block = *page->GetTextBlocks()[static_cast<size_t>(index)];
+        PdfTextBlock& block = NewBlock(*page);
         const std::vector<uint32_t> typed = Decode(row.text);
         ASSERT_EQ(1, block.AddTextLines(page->GetTextCursor(), {typed}));
         // A character the caret's run cannot show starts a run of its own font.
@@ -225,10 +232,7 @@ TEST_F(PdfTextBlockScriptsTest, CharacterNoFaceHasFailsWithoutAStep)
     BlankPage doc;
     PdfPage* page = doc.Page();
     ASSERT_NE(nullptr, page);
-    PdfTextStyle style;
-    style.fontSize = 24;
-    const int index = page->AddTextBlockAtPos(style, folvane::PdfPoint{100, 400});
-    PdfTextBlock& block = *page->GetTextBlocks()[static_cast<size_t>(index)];
+    PdfTextBlock& block = NewBlock(*page);
     const size_t steps = doc.Doc()->GetUndoRedoManager()->GetUndoCount();
     // A private-use character of the last plane: no face of a stock system draws it.
     EXPECT_EQ(0, block.AddTextLines(page->GetTextCursor(), {{'A', 0x10FFFD}}));
@@ -238,24 +242,16 @@ TEST_F(PdfTextBlockScriptsTest, CharacterNoFaceHasFailsWithoutAStep)
 
 TEST_F(PdfTextBlockScriptsTest, ClickPutsTheCaretOnTheSideOfTheGlyphUnderThePoint)
 {
-    struct Row {
-        const char* name;
-        const char* text;
-        bool rightToLeft;
-    };
-    const Row rows[] = {
+    const ScriptRow rows[] = {
         {"Latin", "Hello", false},
         {"Hebrew", "\u05E9\u05DC\u05D5\u05DD", true},
     };
-    for (const Row& row : rows) {
+    for (const ScriptRow& row : rows) {
         SCOPED_TRACE(row.name);
         BlankPage doc;
         PdfPage* page = doc.Page();
         ASSERT_NE(nullptr, page);
-        PdfTextStyle style;
-        style.fontSize = 24;
-        const int index = page->AddTextBlockAtPos(style, folvane::PdfPoint{100, 400});
-        PdfTextBlock& block = *page->GetTextBlocks()[static_cast<size_t>(index)];
+        PdfTextBlock& block = NewBlock(*page);
         folvane::PdfTextCursor& cursor = page->GetTextCursor();
         ASSERT_EQ(1, block.AddTextLines(cursor, {Decode(row.text)}));
         const folvane::PdfTextLine* line = block.GetParagraph(0)->GetLine(0);
@@ -284,10 +280,7 @@ TEST_F(PdfTextBlockScriptsTest, TextTypedInsideARightToLeftRunAndUndoneLeavesIts
     BlankPage doc;
     PdfPage* page = doc.Page();
     ASSERT_NE(nullptr, page);
-    PdfTextStyle style;
-    style.fontSize = 24;
-    const int index = page->AddTextBlockAtPos(style, folvane::PdfPoint{100, 400});
-    PdfTextBlock& block = *page->GetTextBlocks()[static_cast<size_t>(index)];
+    PdfTextBlock& block = NewBlock(*page);
     folvane::PdfTextCursor& cursor = page->GetTextCursor();
     ASSERT_EQ(1, block.AddTextLines(cursor, {Decode("\u05E9\u05DC\u05D5\u05DD")}));
     const std::vector<PdfRect> before = GlyphBoxes(*page);

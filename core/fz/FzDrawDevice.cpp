@@ -151,6 +151,8 @@ struct FzDrawDevice::Impl {
 
     fz_context* ctx = nullptr;
     fz_pixmap* pixmap = nullptr;
+    // Started empty: the pixels still have to be put on the paper.
+    bool transparent = false;
     fz_device* draw = nullptr;
     fz_irect baseArea = fz_empty_irect;
     fz_colorspace* baseCs = nullptr;
@@ -950,6 +952,7 @@ bool FzDrawDevice::Create(fz_context* ctx, PdfBitmap* bitmap, int x, int y, bool
     impl->emptyText = emptyText;
     impl->ctx = ctx;
     impl->pixmap = pix;
+    impl->transparent = transparent;
     impl->draw = draw;
     impl->baseArea = fz_pixmap_bbox(ctx, pix);
     impl->baseCs = cs;
@@ -999,6 +1002,17 @@ void FlattenRows(unsigned char* samples, int w, int h, std::ptrdiff_t stride)
     for (int y = 0; y < h; ++y) {
         unsigned char* p = samples + y * stride;
         for (int x = 0; x < w; ++x, p += N) {
+            // Most of a page is either untouched or opaque: those pixels take one test.
+            if (p[N - 1] == 255)
+                continue;
+            if (N == 4) {
+                uint32_t pixel;
+                std::memcpy(&pixel, p, 4);
+                if (pixel == 0) {
+                    std::memset(p, 255, 4);
+                    continue;
+                }
+            }
             const unsigned paper = 255u - p[N - 1];
             for (int k = 0; k < N - 1; ++k) {
                 // A premultiplied byte never exceeds its alpha; the clamp keeps a broken one in range.
@@ -1019,8 +1033,9 @@ void FzDrawDevice::FlattenOntoWhite()
     // An open group still holds pixels that have not reached the bitmap.
     PopTo(0);
     const fz_pixmap* pix = m_impl->pixmap;
-    if (!pix || !pix->alpha)
+    if (!pix || !pix->alpha || !m_impl->transparent)
         return;
+    m_impl->transparent = false;
     switch (pix->n) {
     case 2:
         FlattenRows<2>(pix->samples, pix->w, pix->h, pix->stride);

@@ -41,7 +41,8 @@ public:
     // Closes whatever is still open, then composites the pixels drawn so far over opaque
     // white: each premultiplied colour byte c becomes c + 255 - alpha, and alpha 255. One pass
     // over the pixels; on pixels that are already opaque it changes nothing. Later calls draw
-    // over the opaque result. Nothing without a device.
+    // over the opaque result. Nothing without a device, or when it did not start transparent
+    // (or was flattened already).
     void FlattenOntoWhite();
     bool IsValid() const { return m_device != nullptr; }
     fz_context* GetContext() const { return m_ctx; }

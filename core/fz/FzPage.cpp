@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -295,6 +296,68 @@ float FzPage::GetUserUnit() const
 FzObject FzPage::GetResources() const
 {
     return GetInheritedAttribute("Resources");
+}
+
+namespace {
+
+bool SetsBlending(const FzObject& mode)
+{
+    const FzObject name = mode.IsArray() ? mode.ArrayGet(0) : mode;
+    if (!name.IsName())
+        return false;
+    const std::string value = name.ToName();
+    return value != "Normal" && value != "Compatible";
+}
+
+struct BlendingWalk {
+    std::unordered_set<int> seen;
+    int budget = 20000;
+    bool exhausted = false;
+
+    bool Resources(const FzObject& resources, int depth)
+    {
+        if (!resources.IsDict())
+            return false;
+        if (--budget < 0 || depth > 32) {
+            exhausted = true;
+            return true;
+        }
+        const int number = resources.IsIndirect() ? resources.GetObjectNumber() : 0;
+        if (number > 0 && !seen.insert(number).second)
+            return false;
+        const FzObject states = resources.DictGet("ExtGState");
+        for (int i = 0, n = states.IsDict() ? states.DictLength() : 0; i < n; ++i) {
+            const FzObject state = states.GetDictValue(i);
+            if (state.IsDict() && SetsBlending(state.DictGet("BM")))
+                return true;
+            if (--budget < 0) {
+                exhausted = true;
+                return true;
+            }
+        }
+        for (const char* kind : {"XObject", "Pattern", "Font"}) {
+            const FzObject entries = resources.DictGet(kind);
+            for (int i = 0, n = entries.IsDict() ? entries.DictLength() : 0; i < n; ++i) {
+                const FzObject entry = entries.GetDictValue(i);
+                if (!entry.IsDict())
+                    continue;
+                const int entryNumber = entry.IsIndirect() ? entry.GetObjectNumber() : 0;
+                if (entryNumber > 0 && !seen.insert(entryNumber).second)
+                    continue;
+                if (Resources(entry.DictGet("Resources"), depth + 1))
+                    return true;
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+bool FzPage::ResourcesUseBlending() const
+{
+    BlendingWalk walk;
+    return walk.Resources(GetResources(), 0) || walk.exhausted;
 }
 
 PdfRect FzPage::GetVisibleBox() const

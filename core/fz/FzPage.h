@@ -85,6 +85,10 @@ public:
     // The page's own UserUnit when it is a real number, else 1.
     float GetUserUnit() const;
     FzObject GetResources() const;
+    // Whether the page's resources, or those of its forms, patterns and Type 3 fonts, set a blend
+    // mode other than Normal: such a page is drawn on an empty backdrop. True when the walk
+    // meets more than it reads.
+    bool ResourcesUseBlending() const;
     // Displayed width and height in device units.
     PdfSize GetPageSize() const;
     // The setters write on the page itself and recompute both matrices.

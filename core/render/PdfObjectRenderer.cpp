@@ -207,9 +207,12 @@ bool PdfObjectRenderer::Begin(PdfPage* page, PdfBitmap* bitmap, const PdfIntRect
         return false;
     m_document = page->GetDocument();
     m_libDoc = page->GetLibDoc();
-    // The page's content is drawn as an isolated group and put on the paper at its end, so that
-    // a blend mode over an empty area blends with nothing, not with the white.
-    if (!m_device.Create(m_libDoc.ctx, bitmap, rect.x0, rect.y0, true))
+    // A page that blends is drawn as an isolated group and put on the paper at its end, so that
+    // a blend mode over an empty area blends with nothing, not with the white. Other pages are
+    // drawn on the paper directly: the same pixels without a pass over the bitmap.
+    const FzPage* record = page->GetFzPage();
+    const bool blends = !record || record->ResourcesUseBlending();
+    if (!m_device.Create(m_libDoc.ctx, bitmap, rect.x0, rect.y0, blends))
         return false;
     m_device.SetTrace(m_trace);
     m_currentClip = PdfClipPath(m_libDoc.ctx);

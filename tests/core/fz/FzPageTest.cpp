@@ -425,3 +425,49 @@ TEST(FzPageTest, LibraryPageIsThisPage)
     FzPage loose(doc->CreatePageObject(PdfRect{0, 0, 10, 10}));
     EXPECT_EQ(nullptr, loose.GetLibraryPage());
 }
+
+TEST(FzPageTest, BlendingIsFoundWhereverTheResourcesSetIt)
+{
+    struct Case {
+        const char* name;
+        const char* resources;
+        bool blends;
+    };
+    const Case cases[] = {
+        {"none", "<< >>", false},
+        {"normal and compatible", "<< /ExtGState << /A << /BM /Normal >> /B << /BM [/Compatible] >> >> >>", false},
+        {"soft mask only", "<< /ExtGState << /A << /SMask /None /ca 0.5 >> >> >>", false},
+        {"page state", "<< /ExtGState << /A << /BM /Difference >> >> >>", true},
+        {"array of modes", "<< /ExtGState << /A << /BM [/Screen /Normal] >> >> >>", true},
+        {"inside a form", "<< /XObject << /F << /Subtype /Form /Resources << /ExtGState << /A << /BM /Multiply >> >> >> >> >> >>",
+         true},
+        {"inside a pattern", "<< /Pattern << /P << /PatternType 1 /Resources << /ExtGState << /A << /BM /Lighten >> >> >> >> >> >>",
+         true},
+        {"inside a Type 3 font", "<< /Font << /T << /Subtype /Type3 /Resources << /ExtGState << /A << /BM /Exclusion >> >> >> >> >> >>",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestLibDoc t;
+        FzObject page = MakePage(t, std::string("<< /Type /Page /MediaBox [0 0 10 10] /Resources ") + c.resources + " >>");
+        EXPECT_EQ(c.blends, FzPage(page).ResourcesUseBlending());
+    }
+
+    // A form that lists itself ends; a page past the walk's reach is taken as blending.
+    TestLibDoc t;
+    FzLibDoc d = t.Get();
+    FzObject form = AddParsed(d, "<< /Subtype /Form /Resources << /XObject << >> >> >>");
+    form.DictGet("Resources").DictGet("XObject").DictPut("Self", form);
+    FzObject looping = MakePage(t, "<< /Type /Page /MediaBox [0 0 10 10] /Resources << /XObject << >> >> >>");
+    looping.DictGet("Resources").DictGet("XObject").DictPut("F", form);
+    EXPECT_FALSE(FzPage(looping).ResourcesUseBlending());
+
+    FzObject deep = MakePage(t, "<< /Type /Page /MediaBox [0 0 10 10] /Resources << /XObject << >> >> >>");
+    FzObject holder = deep.DictGet("Resources");
+    for (int i = 0; i < 40; ++i) {
+        FzObject next = AddParsed(d, "<< /Subtype /Form /Resources << /XObject << >> >> >>");
+        holder.DictGet("XObject").DictPut("F", next);
+        holder = next.DictGet("Resources");
+    }
+    EXPECT_TRUE(FzPage(deep).ResourcesUseBlending());
+}

@@ -22,6 +22,7 @@
 #include "FzDocTestSupport.h"
 #include "TestLibDoc.h"
 #include "fz/FzObject.h"
+#include "types/PdfBitmap.h"
 
 namespace imagetest {
 
@@ -141,6 +142,25 @@ struct Raster {
     std::vector<unsigned char> rgb;
     const unsigned char* At(int x, int y) const { return rgb.data() + (static_cast<size_t>(y) * width + x) * 3; }
 };
+
+// RGB over white of a premultiplied 4-byte rendering, as a viewer shows it.
+inline Raster RasterOverWhite(const folvane::PdfBitmap& bitmap)
+{
+    Raster r;
+    r.width = bitmap.GetWidth();
+    r.height = bitmap.GetHeight();
+    r.rgb.resize(static_cast<size_t>(r.width) * r.height * 3);
+    for (int y = 0; y < r.height; ++y) {
+        const unsigned char* row = bitmap.GetRow(y);
+        for (int x = 0; x < r.width; ++x) {
+            const unsigned char* px = row + static_cast<size_t>(x) * 4;
+            unsigned char* out = &r.rgb[(static_cast<size_t>(y) * r.width + x) * 3];
+            for (int c = 0; c < 3; ++c)
+                out[c] = static_cast<unsigned char>(px[c] + (255 - px[3]));
+        }
+    }
+    return r;
+}
 
 inline Raster ReadPpm(const std::string& path)
 {

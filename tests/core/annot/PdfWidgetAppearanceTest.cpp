@@ -76,19 +76,7 @@ Raster RenderOurs(PdfDocument* doc, int dpi, bool printing = false)
     view.d = zoom;
     folvane::PdfObjectRenderer renderer;
     renderer.RenderPage(page, &bitmap, folvane::PdfIntRect{0, 0, w, w}, true, view, printing, nullptr, nullptr);
-    r.width = w;
-    r.height = w;
-    r.rgb.resize(static_cast<size_t>(w) * w * 3);
-    for (int y = 0; y < w; ++y) {
-        const unsigned char* row = bitmap.GetRow(y);
-        for (int x = 0; x < w; ++x) {
-            const unsigned char* px = row + static_cast<size_t>(x) * 4;
-            unsigned char* out = &r.rgb[(static_cast<size_t>(y) * w + x) * 3];
-            for (int c = 0; c < 3; ++c)
-                out[c] = static_cast<unsigned char>(px[c] + (255 - px[3]));
-        }
-    }
-    return r;
+    return imagetest::RasterOverWhite(bitmap);
 }
 
 // Pixels inside the PDF-space box where some channel is well away from white.

@@ -84,21 +84,7 @@ bool SamePixels(folvane_bitmap a, folvane_bitmap b)
 // RGB over white of an RGBA rendering, as a viewer shows it.
 imagetest::Raster ToRaster(folvane_bitmap b)
 {
-    const folvane::PdfBitmap* bitmap = Engine(b);
-    imagetest::Raster r;
-    r.width = bitmap->GetWidth();
-    r.height = bitmap->GetHeight();
-    r.rgb.resize(static_cast<size_t>(r.width) * r.height * 3);
-    for (int y = 0; y < r.height; ++y) {
-        const unsigned char* row = bitmap->GetRow(y);
-        for (int x = 0; x < r.width; ++x) {
-            const unsigned char* px = row + static_cast<size_t>(x) * 4;
-            unsigned char* out = &r.rgb[(static_cast<size_t>(y) * r.width + x) * 3];
-            for (int c = 0; c < 3; ++c)
-                out[c] = static_cast<unsigned char>(px[c] + (255 - px[3]));
-        }
-    }
-    return r;
+    return imagetest::RasterOverWhite(*Engine(b));
 }
 
 // A client that asks to stop from its nth question on (0: at once).

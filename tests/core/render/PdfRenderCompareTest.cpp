@@ -50,19 +50,7 @@ Raster RenderOurs(PdfDocument* doc, int index, int dpi)
         view.d = zoom;
         PdfObjectRenderer renderer;
         renderer.RenderPage(page, &bitmap, folvane::PdfIntRect{0, 0, w, h}, true, view, false, nullptr, nullptr);
-        r.width = w;
-        r.height = h;
-        r.rgb.resize(static_cast<size_t>(w) * h * 3);
-        for (int y = 0; y < h; ++y) {
-            const unsigned char* row = bitmap.GetRow(y);
-            for (int x = 0; x < w; ++x) {
-                // Premultiplied RGBA over white is what a viewer shows.
-                const unsigned char* px = row + static_cast<size_t>(x) * 4;
-                unsigned char* out = &r.rgb[(static_cast<size_t>(y) * w + x) * 3];
-                for (int c = 0; c < 3; ++c)
-                    out[c] = static_cast<unsigned char>(px[c] + (255 - px[3]));
-            }
-        }
+        r = imagetest::RasterOverWhite(bitmap);
     }
     doc->UnloadPage(index, false);
     return r;

@@ -60,23 +60,8 @@ std::string A4Pdf(const fzdoctest::TempDir& dir, const std::string& pageExtra = 
 // RGB over white of an RGBA rendering, as a viewer shows it; empty when there is none.
 Raster ToRaster(folvane_bitmap b)
 {
-    Raster r;
     const folvane::PdfBitmap* bitmap = reinterpret_cast<const folvane::PdfBitmap*>(b);
-    if (!bitmap)
-        return r;
-    r.width = bitmap->GetWidth();
-    r.height = bitmap->GetHeight();
-    r.rgb.resize(static_cast<size_t>(r.width) * r.height * 3);
-    for (int y = 0; y < r.height; ++y) {
-        const unsigned char* row = bitmap->GetRow(y);
-        for (int x = 0; x < r.width; ++x) {
-            const unsigned char* px = row + static_cast<size_t>(x) * 4;
-            unsigned char* out = &r.rgb[(static_cast<size_t>(y) * r.width + x) * 3];
-            for (int c = 0; c < 3; ++c)
-                out[c] = static_cast<unsigned char>(px[c] + (255 - px[3]));
-        }
-    }
-    return r;
+    return bitmap ? imagetest::RasterOverWhite(*bitmap) : Raster();
 }
 
 Raster RenderOurs(folvane_document doc, int rotate)

@@ -57,6 +57,30 @@ PdfRect FzGeometryMath::UnionRect(const PdfRect& a, const PdfRect& b)
     return PdfRect{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
+PdfRect FzGeometryMath::TranslateRect(const PdfRect& r, float dx, float dy)
+{
+    if (r.x0 >= r.x1 || r.y0 >= r.y1)
+        return r;
+    return PdfRect{r.x0 + dx, r.y0 + dy, r.x1 + dx, r.y1 + dy};
+}
+
+PdfRect FzGeometryMath::IntersectRect(const PdfRect& a, const PdfRect& b)
+{
+    auto isEmpty = [](const PdfRect& r) { return r.x0 == r.x1 || r.y0 == r.y1; };
+    auto isInfinite = [](const PdfRect& r) { return r.x0 > r.x1 || r.y0 > r.y1; };
+    if (isEmpty(a) || isEmpty(b))
+        return PdfRect();
+    if (isInfinite(b))
+        return a;
+    if (isInfinite(a))
+        return b;
+    const PdfRect r{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+    // NaN corners fail these tests too and give the zero rectangle.
+    if (!(r.x1 > r.x0) || !(r.y1 > r.y0))
+        return PdfRect();
+    return r;
+}
+
 PdfMatrix FzGeometryMath::Rotation(float degrees)
 {
     return FromFz(fz_rotate(degrees));

@@ -21,6 +21,11 @@ public:
     // Union where an empty rectangle (x0 == x1 or y0 == y1) adds nothing and an infinite one
     // (x0 > x1 or y0 > y1) absorbs the other.
     static PdfRect UnionRect(const PdfRect& a, const PdfRect& b);
+    // Moves a rectangle that is neither empty nor infinite; returns the others unchanged.
+    static PdfRect TranslateRect(const PdfRect& r, float dx, float dy);
+    // The common part; the zero rectangle when there is none or either side is empty. An
+    // infinite side gives the other one.
+    static PdfRect IntersectRect(const PdfRect& a, const PdfRect& b);
     // A rotation by the angle in degrees, exact for multiples of 90.
     static PdfMatrix Rotation(float degrees);
 };

@@ -62,7 +62,221 @@ PdfRect PdfPageText::GetCharBox(int index) const
     return ObjectRectToPage(text->GetChars()[static_cast<size_t>(index)].box);
 }
 
-bool PdfPageText::RemoveCharsInHolderRect(const PdfRect& rect)
+// ---- The element: construction, queries, glyphs, decorations ----
+
+PdfPageText::PdfPageText(PdfPage* page, PdfPageObjectHolder* holder, const PdfPoint& origin,
+                         const PdfPoint& corner0, const PdfPoint& corner1)
+    : PdfPageElement(page, static_cast<PdfPageObject*>(nullptr))
+{
+    (void)holder;
+    (void)origin;
+    (void)corner0;
+    (void)corner1;
+}
+
+PdfPageText* PdfPageText::CreateVirtualSpace(PdfPage*, PdfPageObjectHolder*, const PdfFont&, const PdfPoint&,
+                                             const PdfPoint&, const PdfPoint&, float)
+{
+    return nullptr;
+}
+
+PdfPageText* PdfPageText::CreateWithNewObject(PdfPage*, PdfPageObjectHolder*, const PdfFont&, float)
+{
+    return nullptr;
+}
+
+PdfPageText* PdfPageText::CreateGapSpace(const PdfPageText&, const PdfPageText&)
+{
+    return nullptr;
+}
+
+PdfPageText* PdfPageText::Clone() const
+{
+    return nullptr;
+}
+
+PdfRect PdfPageText::GetBBox() const
+{
+    return PdfPageElement::GetBBox();
+}
+
+PdfPageObjectHolder* PdfPageText::GetHolder() const
+{
+    return PdfPageElement::GetHolder();
+}
+
+void PdfPageText::SetInEdit() {}
+
+void PdfPageText::ClearInEdit() {}
+
+bool PdfPageText::IsInEdit() const
+{
+    return false;
+}
+
+PdfRect PdfPageText::GetRangeBox(int, int) const
+{
+    return PdfRect();
+}
+
+float PdfPageText::GetFontHeight() const
+{
+    return 0;
+}
+
+PdfMatrix PdfPageText::GetRenderMatrix() const
+{
+    return PdfMatrix();
+}
+
+PdfMatrix PdfPageText::GetCurrentRenderMatrix() const
+{
+    return PdfMatrix();
+}
+
+bool PdfPageText::IsHorizontal() const
+{
+    return true;
+}
+
+bool PdfPageText::IsVertical() const
+{
+    return false;
+}
+
+std::vector<int32_t> PdfPageText::GetCodePoints(int, int) const
+{
+    return {};
+}
+
+bool PdfPageText::IsBlank() const
+{
+    return false;
+}
+
+bool PdfPageText::IsBlankAt(int) const
+{
+    return false;
+}
+
+bool PdfPageText::IsWideAt(int) const
+{
+    return false;
+}
+
+bool PdfPageText::StartsWithBlank() const
+{
+    return false;
+}
+
+bool PdfPageText::EndsWithBlank() const
+{
+    return false;
+}
+
+bool PdfPageText::StartsWithWide() const
+{
+    return false;
+}
+
+bool PdfPageText::EndsWithWide() const
+{
+    return false;
+}
+
+PdfFont PdfPageText::GetFont() const
+{
+    return PdfFont();
+}
+
+std::string PdfPageText::GetFontName() const
+{
+    return {};
+}
+
+std::string PdfPageText::GetPdfFontName() const
+{
+    return {};
+}
+
+std::string PdfPageText::GetFontResourceName() const
+{
+    return {};
+}
+
+float PdfPageText::GetFontSize() const
+{
+    return 0;
+}
+
+float PdfPageText::GetRenderedFontSize() const
+{
+    return 0;
+}
+
+void PdfPageText::GetColorRGB(float* r, float* g, float* b) const
+{
+    *r = *g = *b = 0;
+}
+
+float PdfPageText::GetHorizontalScale() const
+{
+    return 1;
+}
+
+float PdfPageText::GetCharSpacing() const
+{
+    return 0;
+}
+
+void PdfPageText::RefreshBoldFlag(const PdfTextObject&) {}
+
+PdfGlyphRun PdfPageText::GetGlyphRun() const
+{
+    return PdfGlyphRun();
+}
+
+std::vector<PdfGlyphItem> PdfPageText::GetGlyphs(int, int) const
+{
+    return {};
+}
+
+std::vector<PdfGlyphItem> PdfPageText::EncodeText(std::vector<int32_t>&) const
+{
+    return {};
+}
+
+std::vector<PdfGlyphItem> PdfPageText::TakeGlyphs(int, int)
+{
+    return {};
+}
+
+void PdfPageText::AppendGlyphs(const std::vector<PdfGlyphItem>&) {}
+
+bool PdfPageText::InsertGlyphs(int, const std::vector<PdfGlyphItem>&)
+{
+    return false;
+}
+
+void PdfPageText::AppendGlyph(const PdfGlyphItem&) {}
+
+bool PdfPageText::InsertGlyph(int, const PdfGlyphItem&)
+{
+    return false;
+}
+
+void PdfPageText::SetGlyphRun(const PdfGlyphRun&) {}
+
+void PdfPageText::UpdateDecorations(const PdfTextLine*, int) {}
+
+void PdfPageText::Touched()
+{
+    UpdateDecorations(nullptr, -1);
+    MarkHoldersModified(true);
+}
+
+
+bool PdfPageText::EraseInRect(const PdfRect& rect)
 {
     return RemoveCharsWhere([&rect](const PdfRect& box) { return Covers(rect, box); });
 }
@@ -136,6 +350,8 @@ bool PdfPageText::RemoveCharsWhere(Gone gone)
 
 namespace folvane {
 
+PdfPageText::PdfPageText(PdfPage* page, PdfPageObject* object) : PdfPageElement(page, object) {}
+
 PdfPageText::~PdfPageText()
 {
     delete m_detached;
@@ -170,6 +386,7 @@ PdfPoint PdfPageText::GetOrigin() const
     return text ? ObjectPointToPage(text->GetOrigin()) : PdfPoint{0, 0};
 }
 
+// Kept while callers still move by an offset.
 void PdfPageText::MoveBy(float dx, float dy)
 {
     PdfTextObject* text = GetTextObject();
@@ -274,5 +491,53 @@ bool PdfPageText::Covers(const PdfRect& rect, const PdfRect& box)
     const float oh = std::min(rect.y1, box.y1) - std::max(rect.y0, box.y0);
     return ow > w * 0.5f && oh > h * 0.5f;
 }
+
+// ---- Style and geometry edits ----
+
+bool PdfPageText::SetFontName(const std::string&, int, const std::string&)
+{
+    return false;
+}
+
+void PdfPageText::SetFontSize(float) {}
+
+void PdfPageText::SetColorRGB(float, float, float) {}
+
+void PdfPageText::SetBold(bool) {}
+
+void PdfPageText::SetItalic(bool) {}
+
+void PdfPageText::ApplyItalic(bool) {}
+
+void PdfPageText::SetUnderline(bool, PdfTextLine*, int) {}
+
+void PdfPageText::ApplyUnderline(bool, PdfTextLine*, int) {}
+
+void PdfPageText::SetStrikeOut(bool, PdfTextLine*, int) {}
+
+void PdfPageText::ApplyStrikeOut(bool, PdfTextLine*, int) {}
+
+void PdfPageText::SetSuperscript(bool) {}
+
+void PdfPageText::ApplySuperscript(bool) {}
+
+void PdfPageText::SetSubscript(bool) {}
+
+void PdfPageText::SetHorizontalScale(float) {}
+
+void PdfPageText::SetCharSpacing(float) {}
+
+bool PdfPageText::MoveTo(const PdfPoint&)
+{
+    return false;
+}
+
+void PdfPageText::ClearIfOutside(const PdfRect&) {}
+
+PdfPageText* PdfPageText::SplitOutRect(const PdfRect&, PdfPageText**)
+{
+    return nullptr;
+}
+
 
 } // namespace folvane

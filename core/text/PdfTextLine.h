@@ -29,6 +29,8 @@ public:
     int GetCharCount() const;
 
     const PdfRect& GetBBox() const { return m_bbox; }
+    // The runs' box, or where the caret of an empty line stands.
+    PdfRect GetRect() const { return m_runs.empty() ? m_emptyRect : m_bbox; }
     // Union of the run boxes.
     void UpdateBBox();
 

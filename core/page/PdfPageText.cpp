@@ -10,6 +10,7 @@
 #include "content/PdfTextObject.h"
 #include "content/PdfTextState.h"
 #include "fz/FzGeometryMath.h"
+#include "page/PdfPage.h"
 #include "page/PdfPagePath.h"
 #include "types/Geometry.h"
 
@@ -53,12 +54,16 @@ PdfTextObject* PdfPageText::GetTextObject() const
 
 int PdfPageText::GetCharCount() const
 {
+    if (m_space)
+        return 1;
     const PdfTextObject* text = GetTextObject();
     return text ? text->GetCharCount() : 0;
 }
 
 PdfRect PdfPageText::GetCharBox(int index) const
 {
+    if (m_space)
+        return m_space->box;
     const PdfTextObject* text = GetTextObject();
     if (!text || index < 0 || index >= text->GetCharCount())
         return PdfRect();
@@ -67,172 +72,390 @@ PdfRect PdfPageText::GetCharBox(int index) const
 
 // ---- The element: construction, queries, glyphs, decorations ----
 
+namespace {
+
+// Length of the matrix's second row: how much it scales heights.
+float RowScale(const PdfMatrix& m)
+{
+    return std::sqrt(m.c * m.c + m.d * m.d);
+}
+
+bool IsUsableDivisor(float v)
+{
+    return v != 0 && std::isfinite(v);
+}
+
+PdfRect BoxOfCorners(const PdfPoint& corner0, const PdfPoint& corner1)
+{
+    return PdfRect{corner0.x, corner0.y, corner1.x, corner1.y};
+}
+
+} // namespace
+
 PdfPageText::PdfPageText(PdfPage* page, PdfPageObjectHolder* holder, const PdfPoint& origin,
                          const PdfPoint& corner0, const PdfPoint& corner1)
     : PdfPageElement(page, static_cast<PdfPageObject*>(nullptr))
 {
-    (void)holder;
-    (void)origin;
-    (void)corner0;
-    (void)corner1;
+    m_space = new VirtualSpace();
+    m_space->holder = holder;
+    m_space->origin = origin;
+    m_space->box = BoxOfCorners(corner0, corner1);
 }
 
-PdfPageText* PdfPageText::CreateVirtualSpace(PdfPage*, PdfPageObjectHolder*, const PdfFont&, const PdfPoint&,
-                                             const PdfPoint&, const PdfPoint&, float)
+PdfPageText* PdfPageText::CreateVirtualSpace(PdfPage* page, PdfPageObjectHolder* holder, const PdfFont& font,
+                                             const PdfPoint& origin, const PdfPoint& corner0,
+                                             const PdfPoint& corner1, float size)
 {
-    return nullptr;
+    auto* space = new PdfPageText(page, holder, origin, corner0, corner1);
+    space->m_space->font = font;
+    space->m_space->fontSize = size;
+    return space;
 }
 
-PdfPageText* PdfPageText::CreateWithNewObject(PdfPage*, PdfPageObjectHolder*, const PdfFont&, float)
+PdfPageText* PdfPageText::CreateWithNewObject(PdfPage* page, PdfPageObjectHolder* holder, const PdfFont& font,
+                                              float size)
 {
-    return nullptr;
+    if (!holder)
+        return nullptr;
+    if (!(size > 0) || !std::isfinite(size))
+        size = 1;
+    std::unique_ptr<PdfTextObject> text(new PdfTextObject(holder));
+    PdfTextState& state = text->GetTextState();
+    state.SetFont(font);
+    if (holder->IsPage()) {
+        const int rotate = holder->AsPage()->GetRotate();
+        if (rotate != 0)
+            state.SetTextMatrix(FzGeometryMath::Rotation(static_cast<float>(rotate)));
+    } else {
+        PdfMatrix m;
+        PdfPageObjectHolder::ConcatPageMatrixWithAnnot(holder, m);
+        const float scale = RowScale(m);
+        if (IsUsableDivisor(scale))
+            size /= scale;
+        // A form that only scales, possibly mirrored: mirror the text back so that it reads
+        // upright. Rotated or sheared forms keep the plain text matrix.
+        if (m.b == 0 && m.c == 0) {
+            const float sx = m.a < 0 ? -1.0f : 1.0f;
+            const float sy = m.d < 0 ? -1.0f : 1.0f;
+            if (sx < 0 || sy < 0)
+                state.SetTextMatrix(PdfMatrix{sx, 0, 0, sy, 0, 0});
+        }
+    }
+    if (!std::isfinite(size) || size == 0)
+        size = 1;
+    state.SetFontSize(size);
+    // Typed text: right-to-left runs lay out right to left.
+    text->SetMadeByEditing(true);
+    auto* element = new PdfPageText(page, text.get());
+    element->m_detached = text.release();
+    return element;
 }
 
-PdfPageText* PdfPageText::CreateGapSpace(const PdfPageText&, const PdfPageText&)
+PdfPageText* PdfPageText::CreateGapSpace(const PdfPageText& left, const PdfPageText& right)
 {
-    return nullptr;
+    const PdfRect l = left.GetBBox();
+    const PdfRect r = right.GetBBox();
+    const float gap = r.x0 - l.x1;
+    // Also refuses a NaN gap.
+    if (!(gap >= 1) || !std::isfinite(gap))
+        return nullptr;
+    const PdfPoint origin{l.x1, right.GetOrigin().y};
+    const PdfPoint corner0{l.x1, std::min(l.y0, r.y0)};
+    const PdfPoint corner1{r.x0, std::max(l.y1, r.y1)};
+    PdfPageText* space = CreateVirtualSpace(right.GetPage(), right.GetHolder(), right.GetFont(), origin, corner0,
+                                            corner1, right.GetRenderedFontSize());
+    space->m_anchor = right.GetTextObject();
+    left.GetColorRGB(&space->m_space->color[0], &space->m_space->color[1], &space->m_space->color[2]);
+    space->m_bold = left.m_bold;
+    space->m_italic = left.m_italic;
+    space->m_underline = left.m_underline;
+    space->m_strikeOut = left.m_strikeOut;
+    return space;
 }
 
 PdfPageText* PdfPageText::Clone() const
 {
-    return nullptr;
+    PdfPageText* copy = nullptr;
+    if (m_space) {
+        copy = new PdfPageText(GetPage(), m_space->holder, m_space->origin, PdfPoint{0, 0}, PdfPoint{0, 0});
+        *copy->m_space = *m_space;
+    } else {
+        PdfTextObject* text = GetTextObject();
+        if (!text)
+            return nullptr;
+        PdfTextObject* object = PdfTextObject::Clone(*text);
+        copy = new PdfPageText(GetPage(), object);
+        copy->m_detached = object;
+        copy->m_anchor = text;
+        copy->m_superscriptOffset = m_superscriptOffset;
+        copy->m_subscriptOffset = m_subscriptOffset;
+        if (m_underlineLine)
+            copy->m_underlineLine = PdfPagePath::CreateCopy(*m_underlineLine);
+        if (m_strikeOutLine)
+            copy->m_strikeOutLine = PdfPagePath::CreateCopy(*m_strikeOutLine);
+    }
+    copy->m_bold = m_bold;
+    copy->m_italic = m_italic;
+    copy->m_underline = m_underline;
+    copy->m_strikeOut = m_strikeOut;
+    copy->m_superscript = m_superscript;
+    copy->m_subscript = m_subscript;
+    copy->SetRunStyle(GetRunStyle());
+    return copy;
 }
 
 PdfRect PdfPageText::GetBBox() const
 {
-    return PdfPageElement::GetBBox();
+    return m_space ? m_space->box : PdfPageElement::GetBBox();
 }
 
 PdfPageObjectHolder* PdfPageText::GetHolder() const
 {
-    return PdfPageElement::GetHolder();
+    return m_space ? m_space->holder : PdfPageElement::GetHolder();
 }
 
-void PdfPageText::SetInEdit() {}
+void PdfPageText::SetInEdit()
+{
+    PdfTextObject* text = GetTextObject();
+    if (!text)
+        return;
+    text->SetInEdit(true);
+    if (m_underlineLine)
+        m_underlineLine->SetInEdit();
+    if (m_strikeOutLine)
+        m_strikeOutLine->SetInEdit();
+}
 
-void PdfPageText::ClearInEdit() {}
+void PdfPageText::ClearInEdit()
+{
+    PdfTextObject* text = GetTextObject();
+    if (!text)
+        return;
+    text->SetInEdit(false);
+    if (m_underlineLine)
+        m_underlineLine->ClearInEdit();
+    if (m_strikeOutLine)
+        m_strikeOutLine->ClearInEdit();
+}
 
 bool PdfPageText::IsInEdit() const
 {
-    return false;
+    const PdfTextObject* text = GetTextObject();
+    return text && text->IsInEdit();
 }
 
-PdfRect PdfPageText::GetRangeBox(int, int) const
+PdfRect PdfPageText::GetRangeBox(int from, int to) const
 {
-    return PdfRect();
+    if (m_space)
+        return m_space->box;
+    if (to < from)
+        return PdfRect();
+    // Only indices that name characters add to the union.
+    from = std::max(from, 0);
+    to = std::min(to, GetCharCount() - 1);
+    PdfRect box;
+    for (int i = from; i <= to; ++i)
+        box = FzGeometryMath::UnionRect(box, GetCharBox(i));
+    return box;
 }
 
 float PdfPageText::GetFontHeight() const
 {
-    return 0;
+    if (m_space)
+        return std::fabs(m_space->box.y1 - m_space->box.y0);
+    const PdfTextObject* text = GetTextObject();
+    if (!text)
+        return 0;
+    const PdfRect bbox = text->GetTextState().GetFontRef().GetBBox();
+    const float height = std::fabs((bbox.y1 - bbox.y0) * GetRenderedFontSize());
+    return std::isfinite(height) ? height : 0;
 }
 
 PdfMatrix PdfPageText::GetRenderMatrix() const
 {
-    return PdfMatrix();
+    const PdfMatrix& m = m_renderMatrix;
+    if (m.a == 0 && m.b == 0 && m.c == 0 && m.d == 0 && m.e == 0 && m.f == 0)
+        m_renderMatrix = GetCurrentRenderMatrix();
+    return m_renderMatrix;
 }
 
 PdfMatrix PdfPageText::GetCurrentRenderMatrix() const
 {
-    return PdfMatrix();
+    const PdfTextObject* text = GetTextObject();
+    if (m_space || !text)
+        return PdfMatrix();
+    const PdfTextState& state = text->GetTextState();
+    const float size = state.GetFontSize();
+    // Glyph origin at the text origin, which the object keeps in holder space; the text
+    // matrix's own translation is already in it.
+    PdfMatrix m = FzGeometryMath::Concat(FzGeometryMath::Concat(PdfMatrix{size * state.GetHorizontalScale(), 0, 0,
+                                                                          size, 0, 0},
+                                                                state.GetTextMatrix()),
+                                         text->GetMatrix());
+    m.e = text->GetOrigin().x;
+    m.f = text->GetOrigin().y;
+    m = FzGeometryMath::Concat(m, GetHolderMatrix());
+    if (const PdfPage* page = GetPage())
+        m = FzGeometryMath::Concat(m, page->GetRotatedMatrix());
+    return m;
 }
 
 bool PdfPageText::IsHorizontal() const
 {
-    return true;
+    const PdfMatrix m = GetCurrentRenderMatrix();
+    const float length = std::sqrt(m.a * m.a + m.b * m.b);
+    return length > 0 && std::isfinite(length) && m.a / length >= 0.999f;
 }
 
 bool PdfPageText::IsVertical() const
 {
-    return false;
+    if (m_space)
+        return m_space->font.IsVertical();
+    const PdfTextObject* text = GetTextObject();
+    return text && text->GetTextState().IsVertical();
 }
 
-std::vector<int32_t> PdfPageText::GetCodePoints(int, int) const
+std::vector<int32_t> PdfPageText::GetCodePoints(int from, int to) const
 {
-    return {};
+    if (m_space)
+        return {32};
+    const PdfTextObject* text = GetTextObject();
+    if (!text)
+        return {};
+    std::vector<int32_t> codePoints;
+    for (const PdfTextChar& c : text->CopyChars(from, to))
+        codePoints.insert(codePoints.end(), c.unicode.begin(), c.unicode.end());
+    return codePoints;
 }
 
 bool PdfPageText::IsBlank() const
 {
-    return false;
+    const PdfTextObject* text = GetTextObject();
+    return m_space || !text || text->IsBlank();
 }
 
-bool PdfPageText::IsBlankAt(int) const
+bool PdfPageText::IsBlankAt(int index) const
 {
-    return false;
+    if (m_space)
+        return true;
+    const PdfTextObject* text = GetTextObject();
+    return text && index >= 0 && index < text->GetCharCount() &&
+           PdfTextObject::IsBlankChar(text->GetChars()[static_cast<size_t>(index)]);
 }
 
-bool PdfPageText::IsWideAt(int) const
+bool PdfPageText::IsWideAt(int index) const
 {
-    return false;
+    const PdfTextObject* text = GetTextObject();
+    return !m_space && text && index >= 0 && index < text->GetCharCount() &&
+           PdfTextObject::IsCjkChar(text->GetChars()[static_cast<size_t>(index)]);
 }
 
 bool PdfPageText::StartsWithBlank() const
 {
-    return false;
+    const PdfTextObject* text = GetTextObject();
+    return m_space || (text && text->StartsWithBlank());
 }
 
 bool PdfPageText::EndsWithBlank() const
 {
-    return false;
+    const PdfTextObject* text = GetTextObject();
+    return m_space || (text && text->EndsWithBlank());
 }
 
 bool PdfPageText::StartsWithWide() const
 {
-    return false;
+    const PdfTextObject* text = GetTextObject();
+    return !m_space && text && text->StartsWithCjk();
 }
 
 bool PdfPageText::EndsWithWide() const
 {
-    return false;
+    const PdfTextObject* text = GetTextObject();
+    return !m_space && text && text->EndsWithCjk();
 }
 
 PdfFont PdfPageText::GetFont() const
 {
-    return PdfFont();
+    if (m_space)
+        return m_space->font;
+    const PdfTextObject* text = GetTextObject();
+    return text ? text->GetTextState().GetFont() : PdfFont();
 }
 
 std::string PdfPageText::GetFontName() const
 {
-    return {};
+    return GetFont().GetLibraryFontName();
 }
 
 std::string PdfPageText::GetPdfFontName() const
 {
-    return {};
+    return GetFont().GetName();
 }
 
 std::string PdfPageText::GetFontResourceName() const
 {
-    return {};
+    return GetFont().GetResourceName();
 }
 
 float PdfPageText::GetFontSize() const
 {
-    return 0;
+    if (m_space)
+        return m_space->fontSize;
+    const PdfTextObject* text = GetTextObject();
+    return text ? text->GetTextState().GetFontSize() : 0;
 }
 
 float PdfPageText::GetRenderedFontSize() const
 {
-    return 0;
+    if (m_space)
+        return m_space->fontSize;
+    const PdfTextObject* text = GetTextObject();
+    if (!text)
+        return 0;
+    float size = text->GetRenderedFontSize();
+    const float scale = RowScale(GetHolderMatrix());
+    if (IsUsableDivisor(scale))
+        size *= scale;
+    return std::isfinite(size) ? size : 0;
 }
 
 void PdfPageText::GetColorRGB(float* r, float* g, float* b) const
 {
-    *r = *g = *b = 0;
+    float c[3] = {0, 0, 0};
+    if (m_space) {
+        std::copy(m_space->color, m_space->color + 3, c);
+    } else if (const PdfTextObject* text = GetTextObject()) {
+        text->GetColorState().GetFillColorRGB(text->GetHolder(), &c[0], &c[1], &c[2]);
+    }
+    if (r)
+        *r = c[0];
+    if (g)
+        *g = c[1];
+    if (b)
+        *b = c[2];
 }
 
 float PdfPageText::GetHorizontalScale() const
 {
-    return 1;
+    const PdfTextObject* text = GetTextObject();
+    if (m_space || !text)
+        return 1;
+    return std::fabs(text->GetTextState().GetHorizontalScale());
 }
 
 float PdfPageText::GetCharSpacing() const
 {
-    return 0;
+    const PdfTextObject* text = GetTextObject();
+    if (m_space || !text)
+        return 0;
+    return text->GetTextState().GetCharSpacing();
 }
 
-void PdfPageText::RefreshBoldFlag(const PdfTextObject&) {}
+void PdfPageText::RefreshBoldFlag(const PdfTextObject& text)
+{
+    if (text.GetTextState().GetRenderMode() == 2)
+        m_bold = true;
+}
 
 PdfGlyphRun PdfPageText::GetGlyphRun() const
 {
@@ -357,11 +580,18 @@ bool PdfPageText::RemoveCharsWhere(Gone gone)
 
 namespace folvane {
 
-PdfPageText::PdfPageText(PdfPage* page, PdfPageObject* object) : PdfPageElement(page, object) {}
+PdfPageText::PdfPageText(PdfPage* page, PdfPageObject* object) : PdfPageElement(page, object)
+{
+    if (const PdfTextObject* text = GetTextObject())
+        RefreshBoldFlag(*text);
+}
 
 PdfPageText::~PdfPageText()
 {
+    delete m_strikeOutLine;
+    delete m_underlineLine;
     delete m_detached;
+    delete m_space;
 }
 
 void PdfPageText::Detach()
@@ -389,6 +619,8 @@ void PdfPageText::Attach()
 
 PdfPoint PdfPageText::GetOrigin() const
 {
+    if (m_space)
+        return m_space->origin;
     const PdfTextObject* text = GetTextObject();
     return text ? ObjectPointToPage(text->GetOrigin()) : PdfPoint{0, 0};
 }

@@ -1,0 +1,394 @@
+// The text element: virtual spaces, gap spaces, copies, new objects on turned pages and in
+// forms, the render matrix, font heights, glyph operations, attaching and detaching, and the
+// decoration lines.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FzDocTestSupport.h"
+#include "OnePageDocument.h"
+#include "PdfPageTestSupport.h"
+#include "content/PdfForm.h"
+#include "content/PdfFormObject.h"
+#include "content/PdfTextObject.h"
+#include "page/PdfPage.h"
+#include "page/PdfPageText.h"
+
+using folvane::PdfFont;
+using folvane::PdfForm;
+using folvane::PdfGlyphItem;
+using folvane::PdfMatrix;
+using folvane::PdfPage;
+using folvane::PdfPageObject;
+using folvane::PdfPageObjectHolder;
+using folvane::PdfPageText;
+using folvane::PdfPoint;
+using folvane::PdfRect;
+using folvane::PdfTextObject;
+using pagetest::ExpectRect;
+using pagetest::OnePageDocument;
+
+namespace {
+
+const char* const kHelvetica = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+const char* const kFontResources = "<< /Font << /F1 5 0 R >> >>";
+
+// A page with Helvetica as /F1 (object 5); further objects from 6.
+class TextPage : public OnePageDocument {
+public:
+    explicit TextPage(const std::string& content, const std::string& boxes = "/MediaBox [0 0 612 792]",
+                      const std::string& resources = kFontResources, const std::vector<std::string>& extra = {})
+        : OnePageDocument("text.pdf", boxes, content, resources, WithFont(extra))
+    {
+    }
+
+private:
+    static std::vector<std::string> WithFont(std::vector<std::string> extra)
+    {
+        extra.insert(extra.begin(), kHelvetica);
+        return extra;
+    }
+};
+
+// A form XObject showing nothing, with Helvetica as /F1.
+std::string Form(const std::string& matrix)
+{
+    const std::string content = "0 0 m 1 1 l S";
+    return "<< /Type /XObject /Subtype /Form /BBox [0 0 500 500] /Matrix [" + matrix +
+           "] /Resources << /Font << /F1 5 0 R >> >> /Length " + std::to_string(content.size()) + " >>\nstream\n" +
+           content + "\nendstream";
+}
+
+std::vector<PdfTextObject*> TextObjects(const PdfPageObjectHolder& holder)
+{
+    std::vector<PdfTextObject*> texts;
+    for (int i = 0; i < holder.GetObjectCount(); ++i) {
+        if (PdfTextObject* text = holder.GetObject(i)->AsText())
+            texts.push_back(text);
+    }
+    return texts;
+}
+
+PdfForm* FirstForm(const PdfPageObjectHolder& holder)
+{
+    for (int i = 0; i < holder.GetObjectCount(); ++i) {
+        if (const folvane::PdfFormObject* form = holder.GetObject(i)->AsForm())
+            return form->GetForm();
+    }
+    return nullptr;
+}
+
+std::string Utf8(const std::vector<int32_t>& codePoints)
+{
+    std::string s;
+    for (int32_t u : codePoints)
+        s += static_cast<char>(u);
+    return s;
+}
+
+void ExpectMatrix(const PdfMatrix& expected, const PdfMatrix& actual, float tolerance = 1e-3f)
+{
+    EXPECT_NEAR(expected.a, actual.a, tolerance);
+    EXPECT_NEAR(expected.b, actual.b, tolerance);
+    EXPECT_NEAR(expected.c, actual.c, tolerance);
+    EXPECT_NEAR(expected.d, actual.d, tolerance);
+    EXPECT_NEAR(expected.e, actual.e, tolerance);
+    EXPECT_NEAR(expected.f, actual.f, tolerance);
+}
+
+const char* const kThreeWords = "BT /F1 20 Tf 100 700 Td (Alpha) Tj ET "
+                                "BT /F1 20 Tf 300 700 Td (Beta) Tj ET "
+                                "BT 2 Tr 1 0 0 rg /F1 20 Tf 100 600 Td (Bold) Tj ET";
+
+} // namespace
+
+TEST(PdfPageTextTest, VirtualSpaceAnswersAsOneBlankOfItsRecord)
+{
+    TextPage doc(kThreeWords);
+    PdfPage* page = doc.Page();
+    ASSERT_NE(nullptr, page);
+    const PdfFont font = TextObjects(*page)[0]->GetTextState().GetFont();
+    std::unique_ptr<PdfPageText> space(PdfPageText::CreateVirtualSpace(page, page, font, PdfPoint{50, 60},
+                                                                      PdfPoint{40, 55}, PdfPoint{48, 75}, 14));
+    ASSERT_NE(nullptr, space);
+    const PdfRect box{40, 55, 48, 75};
+    EXPECT_TRUE(space->IsVirtualSpace());
+    EXPECT_EQ(nullptr, space->GetTextObject());
+    EXPECT_EQ(page, space->GetHolder());
+    EXPECT_EQ(1, space->GetCharCount());
+    EXPECT_EQ(std::vector<int32_t>{32}, space->GetCodePoints(0, 0));
+    EXPECT_TRUE(space->IsBlank());
+    EXPECT_TRUE(space->IsBlankAt(0));
+    EXPECT_TRUE(space->StartsWithBlank());
+    EXPECT_TRUE(space->EndsWithBlank());
+    EXPECT_FALSE(space->IsWideAt(0));
+    EXPECT_FALSE(space->StartsWithWide());
+    EXPECT_FALSE(space->EndsWithWide());
+    EXPECT_EQ(1.0f, space->GetHorizontalScale());
+    EXPECT_EQ(0.0f, space->GetCharSpacing());
+    EXPECT_FALSE(space->IsInEdit());
+    space->SetInEdit();
+    EXPECT_FALSE(space->IsInEdit());
+    ExpectRect(box, space->GetBBox());
+    ExpectRect(box, space->GetCharBox(0));
+    ExpectRect(box, space->GetRangeBox(0, 0));
+    EXPECT_EQ(20.0f, space->GetFontHeight());
+    EXPECT_EQ(14.0f, space->GetFontSize());
+    EXPECT_EQ(14.0f, space->GetRenderedFontSize());
+    EXPECT_EQ(50.0f, space->GetOrigin().x);
+    EXPECT_EQ(60.0f, space->GetOrigin().y);
+    EXPECT_EQ(font.GetLibraryFontName(), space->GetFontName());
+    EXPECT_TRUE(space->GetRenderMatrix().IsIdentity());
+    EXPECT_TRUE(space->IsHorizontal());
+    // No glyphs to give or take, and no place in the content.
+    EXPECT_TRUE(space->GetGlyphRun().glyphs.empty());
+    EXPECT_TRUE(space->TakeGlyphs(0, 0).empty());
+    EXPECT_FALSE(space->InsertGlyph(0, PdfGlyphItem{65, 1, 0}));
+    std::vector<int32_t> text = {65};
+    EXPECT_TRUE(space->EncodeText(text).empty());
+    EXPECT_EQ(1u, text.size());
+    const int objects = page->GetObjectCount();
+    space->Detach();
+    space->Attach();
+    EXPECT_EQ(objects, page->GetObjectCount());
+
+    // A copy of a space is a space of the same record.
+    std::unique_ptr<PdfPageText> copy(space->Clone());
+    ASSERT_NE(nullptr, copy);
+    ASSERT_TRUE(copy->IsVirtualSpace());
+    ExpectRect(box, copy->GetBBox());
+    EXPECT_EQ(14.0f, copy->GetFontSize());
+    EXPECT_EQ(page, copy->GetHolder());
+    EXPECT_EQ(50.0f, copy->GetOrigin().x);
+}
+
+TEST(PdfPageTextTest, ContentElementsTakeBoldFromFillThenStroke)
+{
+    TextPage doc(kThreeWords);
+    ASSERT_NE(nullptr, doc.Page());
+    const std::vector<PdfTextObject*> texts = TextObjects(*doc.Page());
+    ASSERT_EQ(3u, texts.size());
+    PdfPageText alpha(doc.Page(), texts[0]);
+    PdfPageText bold(doc.Page(), texts[2]);
+    EXPECT_FALSE(alpha.IsBold());
+    EXPECT_TRUE(bold.IsBold());
+    float r = -1, g = -1, b = -1;
+    bold.GetColorRGB(&r, &g, &b);
+    EXPECT_EQ(1.0f, r);
+    EXPECT_EQ(0.0f, g);
+    EXPECT_EQ(0.0f, b);
+    EXPECT_EQ("Alpha", Utf8(alpha.GetCodePoints(0, 4)));
+    EXPECT_EQ("lph", Utf8(alpha.GetCodePoints(1, 3)));
+    EXPECT_TRUE(alpha.GetCodePoints(3, 9).empty());
+    EXPECT_EQ(5, alpha.GetCharCount());
+    EXPECT_FALSE(alpha.IsBlank());
+    ExpectRect(PdfRect(), alpha.GetCharBox(5));
+    ExpectRect(PdfRect(), alpha.GetRangeBox(3, 2));
+    const PdfRect range = alpha.GetRangeBox(1, 2);
+    EXPECT_EQ(alpha.GetCharBox(1).x0, range.x0);
+    EXPECT_EQ(alpha.GetCharBox(2).x1, range.x1);
+}
+
+TEST(PdfPageTextTest, GapSpaceFillsOnlyGapsOfAtLeastOneUnit)
+{
+    TextPage doc(kThreeWords);
+    PdfPage* page = doc.Page();
+    ASSERT_NE(nullptr, page);
+    const std::vector<PdfTextObject*> texts = TextObjects(*page);
+    PdfPageText bold(page, texts[2]);
+    const PdfRect left = bold.GetBBox();
+    const PdfFont font = texts[0]->GetTextState().GetFont();
+    struct Case {
+        float gap;
+        bool space;
+    };
+    for (const Case& c : {Case{0.9f, false}, Case{1.0f, true}, Case{7.5f, true}, Case{-3.0f, false}}) {
+        SCOPED_TRACE(c.gap);
+        // The right neighbour is higher at both ends than the left one.
+        const float x0 = left.x1 + c.gap;
+        std::unique_ptr<PdfPageText> right(PdfPageText::CreateVirtualSpace(
+            page, page, font, PdfPoint{x0, 600}, PdfPoint{x0, left.y0 + 2}, PdfPoint{x0 + 5, left.y1 + 4}, 11));
+        std::unique_ptr<PdfPageText> gap(PdfPageText::CreateGapSpace(bold, *right));
+        if (!c.space) {
+            EXPECT_EQ(nullptr, gap);
+            continue;
+        }
+        ASSERT_NE(nullptr, gap);
+        ASSERT_TRUE(gap->IsVirtualSpace());
+        ExpectRect(PdfRect{left.x1, left.y0, x0, left.y1 + 4}, gap->GetBBox(), 0);
+        EXPECT_EQ(left.x1, gap->GetOrigin().x);
+        EXPECT_EQ(600.0f, gap->GetOrigin().y);
+        EXPECT_EQ(11.0f, gap->GetFontSize());
+        EXPECT_EQ(nullptr, gap->GetAnchor());
+        // Colour and bold from the left neighbour.
+        EXPECT_TRUE(gap->IsBold());
+        float r = 0, g = 1, b = 1;
+        gap->GetColorRGB(&r, &g, &b);
+        EXPECT_EQ(1.0f, r);
+        EXPECT_EQ(0.0f, g);
+        EXPECT_EQ(0.0f, b);
+        EXPECT_FALSE(gap->IsSuperscript());
+        EXPECT_FALSE(gap->IsSubscript());
+    }
+
+    // Before a content element the space takes that element's object as anchor, its font and
+    // its size on the page.
+    PdfPageText beta(page, texts[1]);
+    const PdfRect b = beta.GetBBox();
+    std::unique_ptr<PdfPageText> left2(PdfPageText::CreateVirtualSpace(
+        page, page, PdfFont(), PdfPoint{b.x0 - 10, 700}, PdfPoint{b.x0 - 10, b.y0}, PdfPoint{b.x0 - 2, b.y1}, 5));
+    std::unique_ptr<PdfPageText> gap(PdfPageText::CreateGapSpace(*left2, beta));
+    ASSERT_NE(nullptr, gap);
+    EXPECT_EQ(texts[1], gap->GetAnchor());
+    EXPECT_EQ(20.0f, gap->GetFontSize());
+    EXPECT_EQ(beta.GetFontName(), gap->GetFontName());
+    EXPECT_FALSE(gap->IsBold());
+    EXPECT_NEAR(beta.GetOrigin().y, gap->GetOrigin().y, 1e-4);
+}
+
+// The render matrix maps glyph space onto the page where each object's glyphs stand: a run
+// that continues another after "Tj" starts at its own origin, not at the line's.
+TEST(PdfPageTextTest, RenderMatrixStartsAtTheObjectsOrigin)
+{
+    TextPage doc("BT /F1 20 Tf 100 700 Td (Alpha) Tj 2 Tz (Beta) Tj ET");
+    ASSERT_NE(nullptr, doc.Page());
+    const std::vector<PdfTextObject*> texts = TextObjects(*doc.Page());
+    ASSERT_EQ(2u, texts.size());
+    PdfPageText alpha(doc.Page(), texts[0]);
+    PdfPageText beta(doc.Page(), texts[1]);
+    ExpectMatrix(PdfMatrix{20, 0, 0, 20, 100, 700}, alpha.GetRenderMatrix());
+    const PdfPoint origin = beta.GetOrigin();
+    EXPECT_GT(origin.x, 150.0f);
+    ExpectMatrix(PdfMatrix{0.4f, 0, 0, 20, origin.x, 700}, beta.GetRenderMatrix());
+
+    // The cached matrix stays; the current one follows the text.
+    alpha.MoveBy(10, 0);
+    ExpectMatrix(PdfMatrix{20, 0, 0, 20, 100, 700}, alpha.GetRenderMatrix());
+    ExpectMatrix(PdfMatrix{20, 0, 0, 20, 110, 700}, alpha.GetCurrentRenderMatrix());
+}
+
+TEST(PdfPageTextTest, HorizontalMeansAlongTheTurnedPage)
+{
+    struct Case {
+        const char* name;
+        const char* boxes;
+        const char* matrix;
+        bool horizontal;
+    };
+    const Case cases[] = {
+        {"upright", "/MediaBox [0 0 612 792]", "1 0 0 1 100 100", true},
+        {"turned text", "/MediaBox [0 0 612 792]", "0 1 -1 0 100 100", false},
+        {"turned text on a turned page", "/MediaBox [0 0 612 792] /Rotate 90", "0 1 -1 0 100 100", true},
+        {"upright text on a turned page", "/MediaBox [0 0 612 792] /Rotate 90", "1 0 0 1 100 100", false},
+        {"mirrored", "/MediaBox [0 0 612 792]", "-1 0 0 1 100 100", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextPage doc(std::string("BT /F1 20 Tf ") + c.matrix + " Tm (Alpha) Tj ET", c.boxes);
+        ASSERT_NE(nullptr, doc.Page());
+        PdfPageText alpha(doc.Page(), TextObjects(*doc.Page())[0]);
+        EXPECT_EQ(c.horizontal, alpha.IsHorizontal());
+        EXPECT_FALSE(alpha.IsVertical());
+    }
+}
+
+// Sizes on the page count the text matrix, the object's matrix and the form's placement;
+// "1 Tf" under a scaled text matrix is as large as "20 Tf".
+TEST(PdfPageTextTest, RenderedSizeAndFontHeightCountEveryScale)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        bool inForm;
+        float fontSize;
+        float rendered;
+    };
+    const Case cases[] = {
+        {"plain", "BT /F1 20 Tf 100 700 Td (Alpha) Tj ET", false, 20, 20},
+        {"scaled text matrix", "BT /F1 1 Tf 20 0 0 20 100 700 Tm (Alpha) Tj ET", false, 1, 20},
+        {"negative size", "BT /F1 -20 Tf 100 700 Td (Alpha) Tj ET", false, -20, 20},
+        {"scaled object", "q 2 0 0 2 0 0 cm BT /F1 10 Tf 50 300 Td (Alpha) Tj ET Q", false, 10, 20},
+        {"in a form scaled by 2", "BT /F1 10 Tf 10 10 Td (Alpha) Tj ET", true, 10, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string form = "<< /Type /XObject /Subtype /Form /BBox [0 0 500 500] /Matrix [2 0 0 2 0 0] "
+                                 "/Resources << /Font << /F1 5 0 R >> >> /Length " +
+                                 std::to_string(std::string(c.text).size()) + " >>\nstream\n" + c.text +
+                                 "\nendstream";
+        TextPage doc(c.inForm ? "/Fx0 Do" : c.text, "/MediaBox [0 0 612 792]",
+                     "<< /Font << /F1 5 0 R >> /XObject << /Fx0 6 0 R >> >>", {form});
+        ASSERT_NE(nullptr, doc.Page());
+        const PdfPageObjectHolder* holder = c.inForm ? static_cast<PdfPageObjectHolder*>(FirstForm(*doc.Page())) : doc.Page();
+        ASSERT_NE(nullptr, holder);
+        ASSERT_EQ(1u, TextObjects(*holder).size());
+        PdfPageText alpha(doc.Page(), TextObjects(*holder)[0]);
+        EXPECT_FLOAT_EQ(c.fontSize, alpha.GetFontSize());
+        EXPECT_FLOAT_EQ(c.rendered, alpha.GetRenderedFontSize());
+        const PdfRect bbox = alpha.GetFont().GetBBox();
+        ASSERT_GT(bbox.y1 - bbox.y0, 0.5f);
+        EXPECT_NEAR((bbox.y1 - bbox.y0) * 20, alpha.GetFontHeight(), 1e-3);
+    }
+}
+
+TEST(PdfPageTextTest, NewObjectsStandUprightOnTurnedPagesAndInMirroredForms)
+{
+    {
+        SCOPED_TRACE("page turned by 90");
+        TextPage doc("", "/MediaBox [0 0 612 792] /Rotate 90");
+        PdfPage* page = doc.Page();
+        ASSERT_NE(nullptr, page);
+        const PdfFont font = page->LoadFontResource("F1");
+        ASSERT_TRUE(font.IsLoaded());
+        std::unique_ptr<PdfPageText> text(PdfPageText::CreateWithNewObject(page, page, font, 12));
+        ASSERT_NE(nullptr, text);
+        ASSERT_NE(nullptr, text->GetTextObject());
+        EXPECT_TRUE(text->IsDetached());
+        EXPECT_EQ(nullptr, text->GetAnchor());
+        EXPECT_TRUE(text->GetTextObject()->IsMadeByEditing());
+        ExpectMatrix(PdfMatrix{0, 1, -1, 0, 0, 0}, text->GetTextObject()->GetTextState().GetTextMatrix(), 0);
+        EXPECT_EQ(12.0f, text->GetFontSize());
+        EXPECT_TRUE(text->IsHorizontal());
+    }
+    struct Case {
+        const char* matrix;
+        PdfMatrix textMatrix;
+        float size;
+    };
+    const Case forms[] = {
+        {"-2 0 0 2 30 40", PdfMatrix{-1, 0, 0, 1, 0, 0}, 6},
+        {"2 0 0 -2 30 40", PdfMatrix{1, 0, 0, -1, 0, 0}, 6},
+        {"4 0 0 4 0 0", PdfMatrix(), 3},
+        {"0 2 -2 0 0 0", PdfMatrix(), 6},
+    };
+    for (const Case& c : forms) {
+        SCOPED_TRACE(c.matrix);
+        TextPage doc("/Fx0 Do", "/MediaBox [0 0 612 792]", "<< /Font << /F1 5 0 R >> /XObject << /Fx0 6 0 R >> >>",
+                     {Form(c.matrix)});
+        ASSERT_NE(nullptr, doc.Page());
+        PdfForm* form = FirstForm(*doc.Page());
+        ASSERT_NE(nullptr, form);
+        const PdfFont font = form->LoadFontResource("F1");
+        ASSERT_TRUE(font.IsLoaded());
+        std::unique_ptr<PdfPageText> text(PdfPageText::CreateWithNewObject(doc.Page(), form, font, 12));
+        ASSERT_NE(nullptr, text);
+        EXPECT_EQ(form, text->GetHolder());
+        ExpectMatrix(c.textMatrix, text->GetTextObject()->GetTextState().GetTextMatrix(), 0);
+        EXPECT_FLOAT_EQ(c.size, text->GetFontSize());
+        EXPECT_FLOAT_EQ(12.0f, text->GetRenderedFontSize());
+    }
+    {
+        SCOPED_TRACE("sizes that show nothing");
+        TextPage doc("");
+        const PdfFont font = doc.Page()->LoadFontResource("F1");
+        for (float size : {0.0f, -4.0f, std::nanf("")}) {
+            std::unique_ptr<PdfPageText> text(PdfPageText::CreateWithNewObject(doc.Page(), doc.Page(), font, size));
+            ASSERT_NE(nullptr, text);
+            EXPECT_EQ(1.0f, text->GetFontSize());
+        }
+    }
+}

@@ -821,8 +821,17 @@ void PdfPageText::SetFontSize(float size)
     const float shown = GetRenderedFontSize();
     const float k = std::fabs(old) / shown;
     // Without a usable shown size the matrices stay: only Tf takes the size.
-    if (shown != 0 && std::isfinite(shown) && std::isfinite(k))
+    if (shown != 0 && std::isfinite(shown) && k != 0 && std::isfinite(k)) {
         state.SetTextMatrix(FzGeometryMath::Concat(state.GetTextMatrix(), PdfMatrix{k, 0, 0, k, 0, 0}));
+        // Tc and Tw count in text space, which the new matrix scales by k: they keep their
+        // place on the page (TeX sets 1 Tf under a scaled Tm).
+        const float tc = state.GetCharSpacing() / k;
+        const float tw = state.GetWordSpacing() / k;
+        if (std::isfinite(tc) && std::isfinite(tw)) {
+            state.SetCharSpacing(tc);
+            state.SetWordSpacing(tw);
+        }
+    }
     state.SetFontSize(old < 0 ? -std::fabs(size) : std::fabs(size));
     text->UpdateLayout(1.0f);
     Touched();

@@ -6,20 +6,28 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "ImageTestSupport.h"
 #include "OnePageDocument.h"
 #include "PdfPageTestSupport.h"
 #include "content/PdfForm.h"
+#include "document/PdfDocument.h"
+#include "document/PdfSaveOptions.h"
 #include "content/PdfFormObject.h"
 #include "content/PdfPathObject.h"
 #include "content/PdfTextObject.h"
 #include "page/PdfPage.h"
 #include "page/PdfPagePath.h"
 #include "page/PdfPageText.h"
+#include "text/PdfTextBlock.h"
+#include "text/PdfTextLine.h"
+#include "text/PdfTextParagraph.h"
 #include "text/PdfTextStyle.h"
 
 using folvane::PdfMatrix;
@@ -162,6 +170,15 @@ TEST(PdfPageTextEditTest, FontSizeIsShownAtTheAskedSizeAndNothingWrittenIsNaN)
         EXPECT_TRUE(doc.Page()->IsModified());
         EXPECT_TRUE(AllFinite(TextPage::Content(*doc.Page())));
     }
+
+    // Tc counts in text space: when the Tm scale moves into Tf it keeps its width on the page
+    // (5 units here), while the glyphs grow with the size.
+    TextPage doc("BT /F1 1 Tf 10 0 0 10 100 700 Tm 0.5 Tc (Hello) Tj ET");
+    ASSERT_NE(nullptr, doc.Page());
+    std::unique_ptr<PdfPageText> run = doc.Run(0);
+    const float before = run->GetCharBox(1).x0 - run->GetCharBox(0).x0;
+    run->SetFontSize(20);
+    EXPECT_NEAR((before - 5) * 2 + 5, run->GetCharBox(1).x0 - run->GetCharBox(0).x0, 0.01);
 }
 
 TEST(PdfPageTextEditTest, SubscriptThenSuperscriptHalvesOnceAndStandsAboveTheBaseline)
@@ -656,4 +673,184 @@ TEST(PdfTextStyleTest, MatchesTextComparesFontSizeColourAndFlagsAtTwoDecimals)
     PdfTextStyle byName = base;
     byName.fontName = run->GetPdfFontName();
     EXPECT_TRUE(byName.MatchesText(run.get()));
+}
+
+namespace {
+
+// The decoded content of a saved page, all its streams in order, as qpdf reads them.
+std::string SavedPageContent(const std::string& path, int page)
+{
+    const fzdoctest::RunResult pages = fzdoctest::Run({"qpdf", "--show-pages", path});
+    std::istringstream in(pages.output);
+    std::string line;
+    std::string content;
+    bool inPage = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("page ", 0) == 0) {
+            inPage = line.rfind("page " + std::to_string(page) + ":", 0) == 0;
+            continue;
+        }
+        const size_t ref = line.find(" 0 R");
+        if (!inPage || ref == std::string::npos || line.find("content:") != std::string::npos)
+            continue;
+        const std::string number = line.substr(line.find_first_not_of(' '), ref - line.find_first_not_of(' '));
+        content += fzdoctest::Run({"qpdf", "--show-object=" + number, "--filtered-stream-data", path}).output;
+        content += "\n";
+    }
+    return content;
+}
+
+std::string Written(const PdfPageObject& object)
+{
+    std::ostringstream out;
+    object.WriteContent(out);
+    return out.str();
+}
+
+std::set<std::string> Words(const std::string& text)
+{
+    std::istringstream in(text);
+    std::set<std::string> words;
+    std::string word;
+    while (in >> word)
+        words.insert(word);
+    return words;
+}
+
+// The largest share of red pixels along one pixel row within [x0, x1] (points), over the rows
+// from y0 to y1 (points, y upwards).
+double RedRowShare(const imagetest::Raster& raster, float scale, float x0, float x1, float y0, float y1)
+{
+    const float pageHeight = static_cast<float>(raster.height) / scale;
+    double best = 0;
+    const int top = std::max(0, static_cast<int>(std::floor((pageHeight - y1) * scale)));
+    const int bottom = std::min(raster.height - 1, static_cast<int>(std::ceil((pageHeight - y0) * scale)));
+    const int left = std::max(0, static_cast<int>(std::ceil(x0 * scale)));
+    const int right = std::min(raster.width - 1, static_cast<int>(std::floor(x1 * scale)));
+    for (int y = top; y <= bottom && left < right; ++y) {
+        int red = 0;
+        for (int x = left; x <= right; ++x) {
+            const unsigned char* p = raster.At(x, y);
+            if (p[0] > 150 && p[1] + 60 < p[0] && p[2] + 60 < p[0])
+                ++red;
+        }
+        best = std::max(best, static_cast<double>(red) / (right - left + 1));
+    }
+    return best;
+}
+
+} // namespace
+
+// A page set by TeX (every font at 1 Tf under a scaled Tm), one edit per run, saved: the file
+// is sound, the content holds each style as readers draw it, and no word is lost.
+TEST(PdfPageTextEditTest, EditsOfATeXPageAreDrawnByOtherReaders)
+{
+    const std::string source = fzdoctest::CorpusFile("makeindex.pdf");
+    fzdoctest::TempDir dir;
+    std::unique_ptr<folvane::PdfDocument> doc(folvane::PdfDocument::OpenFile(source));
+    ASSERT_NE(nullptr, doc);
+    doc->InitPageList();
+    doc->SetTextBlockGranularity(3);
+    PdfPage* page = doc->LoadPage(0);
+    ASSERT_NE(nullptr, page);
+
+    std::map<std::string, PdfPageText*> runs;
+    for (folvane::PdfTextBlock* block : page->GetTextBlocks()) {
+        for (int p = 0; p < block->GetParagraphCount(); ++p) {
+            const folvane::PdfTextParagraph* paragraph = block->GetParagraph(p);
+            for (int l = 0; l < paragraph->GetLineCount(); ++l) {
+                const folvane::PdfTextLine* line = paragraph->GetLine(l);
+                for (int r = 0; r < line->GetRunCount(); ++r)
+                    runs.emplace(Text(*line->GetRun(r)), line->GetRun(r));
+            }
+        }
+    }
+    auto run = [&runs](const std::string& text) {
+        const auto it = runs.find(text);
+        return it == runs.end() ? nullptr : it->second;
+    };
+    PdfPageText* bold = run("LeslieLamport");
+    PdfPageText* italic = run("17February1987");
+    PdfPageText* underlined = run("MakeIndex");
+    PdfPageText* struck = run("myfile.tex");
+    PdfPageText* plainRed = run("\\makeindex");
+    PdfPageText* up = run("makeidx");
+    PdfPageText* down = run("and");
+    PdfPageText* larger = run("commandsareinplace.");
+    PdfPageText* green = run("commandinthepreamble(betweenthe");
+    PdfPageText* narrow = run("mustmakethefollowingchangestoyourdocument:");
+    PdfPageText* spaced = run("describehowtogeneratetheindexafterthe");
+    for (PdfPageText* r : {bold, italic, underlined, struck, plainRed, up, down, larger, green, narrow, spaced})
+        ASSERT_NE(nullptr, r);
+    ASSERT_NEAR(1, bold->GetFontSize(), 1e-6);
+
+    bold->SetBold(true);
+    italic->SetItalic(true);
+    for (PdfPageText* r : {underlined, struck, plainRed})
+        r->SetColorRGB(1, 0, 0);
+    underlined->SetUnderline(true, nullptr, -1);
+    struck->SetStrikeOut(true, nullptr, -1);
+    up->SetSuperscript(true);
+    down->SetSubscript(true);
+    larger->SetFontSize(12);
+    green->SetColorRGB(0, 0.6f, 0);
+    narrow->SetHorizontalScale(0.9f);
+    spaced->SetCharSpacing(0.02f);
+    ASSERT_NE(nullptr, underlined->GetUnderlineLine());
+    ASSERT_NE(nullptr, struck->GetStrikeOutLine());
+    EXPECT_NEAR(12, larger->GetRenderedFontSize(), 1e-3);
+    EXPECT_TRUE(up->IsSuperscript());
+    EXPECT_TRUE(down->IsSubscript());
+    const PdfRect underBox = underlined->GetBBox();
+    const PdfRect struckBox = struck->GetBBox();
+    const PdfRect plainBox = plainRed->GetBBox();
+    // What the writer gives each edited object, to be found again in the saved stream.
+    const std::string underlinedText = Written(*underlined->GetTextObject()) + Written(*underlined->GetUnderlineLine()->GetPageObject());
+    const std::string struckText = Written(*struck->GetTextObject()) + Written(*struck->GetStrikeOutLine()->GetPageObject());
+    const std::string italicText = Written(*italic->GetTextObject());
+
+    const std::string saved = dir.File("edited.pdf");
+    folvane::PdfSaveOptions options;
+    ASSERT_TRUE(doc->Save(saved, options));
+    EXPECT_TRUE(fzdoctest::QpdfChecks(saved));
+
+    const std::string content = SavedPageContent(saved, 1);
+    ASSERT_FALSE(content.empty());
+    EXPECT_NE(std::string::npos, content.find(" 2 Tr ")) << content;
+    EXPECT_TRUE(AllFinite(content));
+    // The lines follow their text directly.
+    EXPECT_NE(std::string::npos, content.find(underlinedText)) << underlinedText;
+    EXPECT_NE(std::string::npos, content.find(struckText)) << struckText;
+    // The italic text matrix is the shear of the upright one: c / d = tan 18 degrees.
+    const size_t at = content.find(italicText);
+    ASSERT_NE(std::string::npos, at) << italicText;
+    const std::string italicWritten = content.substr(at, italicText.size());
+    const size_t tm = italicWritten.find(" Tm");
+    ASSERT_NE(std::string::npos, tm);
+    std::istringstream numbers(italicWritten.substr(0, tm).substr(italicWritten.rfind(" Tr ", tm) + 4));
+    float m[6] = {0, 0, 0, 0, 0, 0};
+    for (float& v : m)
+        numbers >> v;
+    ASSERT_NE(0, m[3]);
+    EXPECT_NEAR(0.3249197f, m[2] / m[3], 1e-4) << italicWritten;
+
+    const fzdoctest::RunResult before = fzdoctest::Run({"pdftotext", "-f", "1", "-l", "1", source, "-"});
+    const fzdoctest::RunResult after = fzdoctest::Run({"pdftotext", "-f", "1", "-l", "1", saved, "-"});
+    ASSERT_EQ(0, before.status);
+    ASSERT_EQ(0, after.status);
+    const std::set<std::string> words = Words(after.output);
+    for (const std::string& word : Words(before.output))
+        EXPECT_EQ(1u, words.count(word)) << word;
+
+    // Red rows: along the underline below the title, across the struck word; the red word
+    // without lines has none at either height.
+    const float scale = 2;
+    const imagetest::Raster raster = imagetest::PopplerRender(saved, dir.File("edited"), 1, 144);
+    ASSERT_GT(raster.width, 0);
+    EXPECT_GT(RedRowShare(raster, scale, underBox.x0 + 1, underBox.x1 - 1, underBox.y0 - 2, underBox.y0), 0.9);
+    const float strikeY = struckBox.y0 + 0.3f * (struckBox.y1 - struckBox.y0);
+    EXPECT_GT(RedRowShare(raster, scale, struckBox.x0 + 1, struckBox.x1 - 1, strikeY - 1, strikeY + 1), 0.9);
+    const float plainY = plainBox.y0 + 0.3f * (plainBox.y1 - plainBox.y0);
+    EXPECT_LT(RedRowShare(raster, scale, plainBox.x0 + 1, plainBox.x1 - 1, plainBox.y0 - 2, plainBox.y0), 0.5);
+    EXPECT_LT(RedRowShare(raster, scale, plainBox.x0 + 1, plainBox.x1 - 1, plainY - 1, plainY + 1), 0.9);
 }

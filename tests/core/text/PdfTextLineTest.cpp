@@ -652,3 +652,57 @@ TEST(PdfTextLineTest, WordUnderThePoint)
     PdfTextPosition start, end;
     EXPECT_FALSE(line.GetWordAtPos(start, end, PdfPoint{mid(0, 1).x, line.GetRect().y1 + 1}));
 }
+
+TEST(PdfTextLineTest, GlyphEditsRepackAndRectanglesEraseOrClip)
+{
+    LinePage doc(kThree);
+    PdfTextLine& line = doc.Line();
+    const std::vector<PdfPoint> origins = Origins(line);
+    const std::vector<PdfRect> boxes = Boxes(line);
+
+    const std::vector<folvane::PdfGlyphItem> glyphs = doc.Run(0)->GetGlyphs(1, 2); // "lp"
+    ASSERT_EQ(2u, glyphs.size());
+    EXPECT_FALSE(line.InsertChars(3, 0, glyphs));
+    EXPECT_FALSE(line.InsertChars(0, 9, glyphs));
+    ExpectSameGeometry(line, boxes, origins);
+    ASSERT_TRUE(line.InsertChars(0, 5, glyphs));
+    EXPECT_EQ("Alphalp|Beta|Gamma", LineText(line));
+    const float grown = line.GetRun(0)->GetBBox().x1 - boxes[0].x1;
+    EXPECT_GT(grown, 5.0f);
+    for (int r = 1; r < 3; ++r)
+        EXPECT_NEAR(origins[static_cast<size_t>(r)].x + grown, line.GetRun(r)->GetOrigin().x, 1e-3) << r;
+    EXPECT_TRUE(line.DeleteChars(3, 0, 0).empty());
+    const std::vector<folvane::PdfGlyphItem> removed = line.DeleteChars(0, 5, 6);
+    ASSERT_EQ(2u, removed.size());
+    EXPECT_EQ(glyphs[0].code, removed[0].code);
+    ExpectSameGeometry(line, boxes, origins);
+
+    line.BeginEdit();
+    EXPECT_TRUE(doc.Run(0)->IsInEdit() && doc.Run(2)->IsInEdit());
+    line.EndEdit();
+    EXPECT_FALSE(doc.Run(0)->IsInEdit() || doc.Run(2)->IsInEdit());
+
+    // "et" of Beta goes; its "a" stays where it stood. The page has no rotation or offset, so
+    // its PDF space is the rotated page space.
+    const PdfRect e = doc.Glyph(1, 1);
+    const PdfRect t = doc.Glyph(1, 2);
+    const PdfRect a = doc.Glyph(1, 3);
+    EXPECT_FALSE(line.EraseInRect(PdfRect{e.x0, e.y1 + 20, t.x1, e.y1 + 40}));
+    ASSERT_TRUE(line.EraseInRect(PdfRect{e.x0 - 0.5f, e.y0 - 1, t.x1 + 0.5f, e.y1 + 1}));
+    EXPECT_EQ("Alpha|Ba|Gamma", LineText(line));
+    EXPECT_NEAR(a.x0, doc.Glyph(1, 1).x0, 1e-2);
+
+    // Cropped to the first two runs: Gamma loses its glyphs and the box ends at Beta.
+    const PdfRect box = line.GetRect();
+    line.ClipToRect(PdfRect{box.x0 - 1, box.y0 - 1, doc.Run(1)->GetBBox().x1 + 1, box.y1 + 1});
+    EXPECT_EQ("Alpha|Ba|", LineText(line));
+    EXPECT_NEAR(doc.Run(1)->GetBBox().x1, line.GetRect().x1, 1e-3);
+    // The caret passes over the run that has no glyphs.
+    PdfTextCursor cursor;
+    cursor.caret = PdfTextPosition{0, 0, 1, 1};
+    EXPECT_FALSE(line.MoveCaretRight(cursor));
+    EXPECT_TRUE(line.SetCaretAtEnd(cursor));
+    EXPECT_EQ(Pos(1, 1), Pos(cursor.caret));
+    EXPECT_TRUE(line.SetCaretAtPos(cursor, PdfPoint{box.x1 + 5, (box.y0 + box.y1) * 0.5f}));
+    EXPECT_EQ(Pos(1, 1), Pos(cursor.caret));
+}

@@ -854,8 +854,8 @@ bool PdfPage::ReplaceTextInTextBlock(const std::vector<uint32_t>& text)
         line->MoveCaretLeft(step);
     if (!block->AddTextLines(cursor, {text}))
         return false;
-    line = block->GetParagraph(step.caret.paragraph) ? block->GetParagraph(step.caret.paragraph)->GetLine(step.caret.line)
-                                                     : nullptr;
+    const PdfTextParagraph* after = block->GetParagraph(step.caret.paragraph);
+    line = after ? after->GetLine(step.caret.line) : nullptr;
     if (line && !line->IsEmpty())
         line->MoveCaretRight(step);
     const PdfTextPosition position = step.caret;

@@ -25,15 +25,10 @@ bool Finite(float v)
     return std::isfinite(v);
 }
 
-// A click in the left 30 % of a glyph counts as before it.
-bool InLeftPart(float x, const PdfRect& box)
+// Where the left 30 % of a glyph ends: a click before it counts as before the glyph.
+double LeftPartEnd(const PdfRect& box)
 {
-    return static_cast<double>(x) <= static_cast<double>(box.x0) + 0.3 * std::fabs(static_cast<double>(box.x1) - box.x0);
-}
-
-bool BeforeLeftPart(float x, const PdfRect& box)
-{
-    return static_cast<double>(x) < static_cast<double>(box.x0) + 0.3 * std::fabs(static_cast<double>(box.x1) - box.x0);
+    return static_cast<double>(box.x0) + 0.3 * std::fabs(static_cast<double>(box.x1) - box.x0);
 }
 
 } // namespace
@@ -357,7 +352,7 @@ bool PdfTextLine::SetCaretAtPos(PdfTextCursor& cursor, const PdfPoint& point) co
             const PdfRect box = run->GetCharBox(j);
             if (point.x > box.x1)
                 continue;
-            if (BeforeLeftPart(point.x, box)) {
+            if (point.x < LeftPartEnd(box)) {
                 if (j > 0) {
                     glyph = j - 1;
                 } else {
@@ -393,7 +388,7 @@ bool PdfTextLine::SetCaretAtGlyphPos(PdfTextCursor& cursor, const PdfPoint& poin
             continue;
         for (int j = 0; j < run->GetCharCount(); ++j) {
             const PdfRect box = run->GetCharBox(j);
-            if (point.x <= box.x1 && InLeftPart(point.x, box)) {
+            if (point.x <= box.x1 && point.x <= LeftPartEnd(box)) {
                 cursor.caret.run = i;
                 cursor.caret.character = j;
                 FillCaret(cursor, run);

@@ -1,6 +1,7 @@
 #include "page/PdfPageText.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <memory>
 
@@ -12,6 +13,7 @@
 #include "page/PdfPage.h"
 #include "page/PdfPagePath.h"
 #include "text/PdfTextLine.h"
+#include "types/Geometry.h"
 
 namespace folvane {
 
@@ -649,7 +651,11 @@ void PdfPageText::Touched()
 
 bool PdfPageText::EraseInRect(const PdfRect& rect)
 {
-    return RemoveCharsWhere([&rect](const PdfRect& box) { return Covers(rect, box); });
+    // Every covered range goes: text under a redaction must not survive it.
+    const bool removed = RemoveCharsWhere([&rect](const PdfRect& box) { return Covers(rect, box); });
+    if (removed)
+        Touched();
+    return removed;
 }
 
 bool PdfPageText::RemoveCharsOutsideHolderRect(const PdfRect& rect)
@@ -935,50 +941,536 @@ bool PdfPageText::Covers(const PdfRect& rect, const PdfRect& box)
 
 // ---- Style and geometry edits ----
 
-bool PdfPageText::SetFontName(const std::string&, int, const std::string&)
+namespace {
+
+constexpr float kBoldWidthFactor = 0.03f;
+constexpr float kBoldFallbackWidth = 1.0f;
+constexpr float kItalicShear = 0.3249197f; // tan 18 degrees
+constexpr float kSubscriptShift = 0.1f;
+constexpr float kSuperscriptShift = 0.4f;
+
+bool IsUsableScale(float scale)
 {
+    return scale != 0 && std::isfinite(scale);
+}
+
+// Divides by the scale only when that cannot give NaN or infinity.
+float DivideByScale(float value, float scale)
+{
+    return IsUsableScale(scale) ? value / scale : value;
+}
+
+// A point of rotated page space can be placed in the holder only when the holder's placement
+// can be inverted; the library's inverse hands a singular matrix back unchanged.
+bool HolderCanPlace(const PdfMatrix& holder)
+{
+    const float det = holder.a * holder.d - holder.b * holder.c;
+    return std::isfinite(det) && std::fabs(det) > FLT_EPSILON;
+}
+
+} // namespace
+
+bool PdfPageText::SetFontName(const std::string& fontName, int fontKeyNumber, const std::string& fontKeyName)
+{
+    PdfTextObject* text = GetTextObject();
+    if (!text)
+        return true;
+    PdfPageObjectHolder* holder = text->GetHolder();
+    const int count = text->GetCharCount();
+    if (!holder || count == 0)
+        return false;
+    const std::vector<PdfTextChar> chars = text->CopyChars(0, count - 1);
+    if (chars.empty() || chars[0].unicode.empty())
+        return false;
+
+    // Every character by its first code point, or nothing.
+    auto encode = [&chars](const PdfFont& font, std::vector<PdfTextChar>& out) {
+        out.clear();
+        for (const PdfTextChar& c : chars) {
+            uint32_t code = 0;
+            const int length = c.unicode.empty() ? 0 : font.UnicodeToCharCode(c.unicode[0], &code);
+            if (length <= 0)
+                return false;
+            PdfTextChar encoded;
+            encoded.code = code;
+            encoded.codeLength = length;
+            encoded.unicode = {c.unicode[0]};
+            out.push_back(std::move(encoded));
+        }
+        return true;
+    };
+
+    std::vector<PdfTextChar> encoded;
+    PdfFont font;
+    bool found = false;
+    if (fontKeyNumber > 0 && !fontKeyName.empty()) {
+        font = holder->FindFontByKey(fontKeyNumber, fontKeyName);
+        found = font.IsLoaded() && encode(font, encoded);
+    }
+    if (!found) {
+        font = holder->GetFont(fontName, static_cast<uint32_t>(chars[0].unicode[0]));
+        if (!font.IsLoaded() || !encode(font, encoded))
+            return false;
+    }
+    text->TakeChars(0, count - 1);
+    text->GetTextState().SetFont(font);
+    text->AppendChars(encoded);
+    Touched();
+    return true;
+}
+
+void PdfPageText::SetFontSize(float size)
+{
+    PdfTextObject* text = GetTextObject();
+    if (!text || !std::isfinite(size))
+        return;
+    PdfTextState& state = text->GetTextState();
+    const float old = state.GetFontSize();
+    const float shown = GetRenderedFontSize();
+    const float k = std::fabs(old) / shown;
+    // Without a usable shown size the matrices stay: only Tf takes the size.
+    if (shown != 0 && std::isfinite(shown) && std::isfinite(k))
+        state.SetTextMatrix(FzGeometryMath::Concat(state.GetTextMatrix(), PdfMatrix{k, 0, 0, k, 0, 0}));
+    state.SetFontSize(old < 0 ? -std::fabs(size) : std::fabs(size));
+    text->UpdateLayout(1.0f);
+    Touched();
+}
+
+void PdfPageText::SetColorRGB(float r, float g, float b)
+{
+    if (!std::isfinite(r) || !std::isfinite(g) || !std::isfinite(b))
+        return;
+    const float rgb[3] = {std::clamp(r, 0.0f, 1.0f), std::clamp(g, 0.0f, 1.0f), std::clamp(b, 0.0f, 1.0f)};
+    if (m_space) {
+        std::copy(rgb, rgb + 3, m_space->color);
+        return;
+    }
+    PdfTextObject* text = GetTextObject();
+    if (!text)
+        return;
+    text->GetColorState().SetColor("DeviceRGB", rgb, 3, false);
+    text->GetColorState().SetColor("DeviceRGB", rgb, 3, true);
+    for (PdfPagePath* line : {m_underlineLine, m_strikeOutLine}) {
+        if (!line)
+            continue;
+        if (line->IsStroked())
+            line->SetColorRGB(rgb[0], rgb[1], rgb[2]);
+        if (line->IsFilled())
+            line->SetFillColorRGB(rgb[0], rgb[1], rgb[2]);
+    }
+    MarkHoldersModified(true);
+}
+
+void PdfPageText::SetBold(bool on)
+{
+    if (on == m_bold)
+        return;
+    PdfTextObject* text = GetTextObject();
+    if (!text) {
+        if (m_space)
+            m_bold = on;
+        return;
+    }
+    PdfTextState& state = text->GetTextState();
+    if (on) {
+        // Only plain filled text can be thickened by a stroke of its own colour.
+        if (state.GetRenderMode() != 0)
+            return;
+        float width = GetRenderedFontSize() * kBoldWidthFactor;
+        if (!(width > 0) || !std::isfinite(width))
+            width = kBoldFallbackWidth;
+        // The stroke is drawn under the holder's placement and the object's own matrix.
+        width = DivideByScale(width, MatrixScaleY(GetHolderMatrix()));
+        width = DivideByScale(width, MatrixScaleY(text->GetMatrix()));
+        state.SetRenderMode(2);
+        text->GetStrokeState().SetLineWidth(width);
+        PdfColorState& colors = text->GetColorState();
+        const char* space = colors.GetFillColorSpace();
+        const std::vector<float>* components = colors.GetFillColor();
+        if (space && *space) {
+            // Copies, as the setter may write into the record they come from.
+            const std::string name = space;
+            const std::vector<float> values = components ? *components : std::vector<float>();
+            const char* pattern = colors.GetFillPatternName();
+            const std::string patternName = pattern ? pattern : "";
+            colors.SetColor(name, values.data(), static_cast<int>(values.size()), true);
+            if (!patternName.empty())
+                colors.SetComponents(values.data(), static_cast<int>(values.size()), patternName, true);
+        } else {
+            // No fill recorded: the default black.
+            const float black = 0;
+            colors.SetColor("DeviceGray", &black, 1, true);
+        }
+        m_bold = true;
+    } else {
+        if (state.GetRenderMode() != 2)
+            return;
+        state.SetRenderMode(0);
+        text->GetStrokeState().SetLineWidth(0);
+        m_bold = false;
+    }
+    text->UpdateLayout(1.0f);
+    Touched();
+}
+
+void PdfPageText::SetItalic(bool on)
+{
+    if (on == m_italic)
+        return;
+    if (!GetTextObject()) {
+        if (m_space)
+            m_italic = on;
+        return;
+    }
+    ApplyItalic(on);
+}
+
+void PdfPageText::ApplyItalic(bool on)
+{
+    PdfTextObject* text = GetTextObject();
+    if (!text) {
+        if (m_space)
+            m_italic = on;
+        return;
+    }
+    // A second shear the same way would slant the text twice.
+    if (on == m_italic)
+        return;
+    PdfTextState& state = text->GetTextState();
+    const PdfMatrix shear{1, 0, on ? kItalicShear : -kItalicShear, 1, 0, 0};
+    state.SetTextMatrix(FzGeometryMath::Concat(shear, state.GetTextMatrix()));
+    m_italic = on;
+    // The boxes follow the slant.
+    text->UpdateLayout(1.0f);
+    Touched();
+}
+
+void PdfPageText::SetUnderline(bool on, PdfTextLine* line, int nextIndex)
+{
+    if (on == m_underline)
+        return;
+    ApplyUnderline(on, line, nextIndex);
+}
+
+void PdfPageText::SetStrikeOut(bool on, PdfTextLine* line, int nextIndex)
+{
+    if (on == m_strikeOut)
+        return;
+    ApplyStrikeOut(on, line, nextIndex);
+}
+
+namespace {
+
+void DeleteLine(PdfPagePath*& line)
+{
+    if (!line)
+        return;
+    line->Detach();
+    delete line;
+    line = nullptr;
+}
+
+} // namespace
+
+void PdfPageText::ApplyUnderline(bool on, PdfTextLine* line, int nextIndex)
+{
+    PdfTextObject* text = GetTextObject();
+    if (!text) {
+        if (m_space)
+            m_underline = on;
+        return;
+    }
+    if (on) {
+        PdfPagePath* path = PdfPagePath::CreateWithNewObject(GetPage(), text->GetHolder());
+        if (!path)
+            return;
+        DeleteLine(m_underlineLine);
+        m_underlineLine = path;
+        path->SetStroked(true);
+        float r = 0, g = 0, b = 0;
+        GetColorRGB(&r, &g, &b);
+        path->SetColorRGB(r, g, b);
+        if (!m_detached) {
+            // After the text and its strike-through: the path goes before the object that
+            // follows them.
+            PdfPageObjectHolder* holder = text->GetHolder();
+            const PdfPageObject* last = text;
+            if (m_strikeOutLine && !m_strikeOutLine->IsDetached() && m_strikeOutLine->GetPageObject())
+                last = m_strikeOutLine->GetPageObject();
+            path->SetAnchor(holder->GetObject(holder->IndexOfObject(last) + 1));
+            path->Attach();
+        }
+        m_underline = true;
+    } else {
+        DeleteLine(m_underlineLine);
+        m_underline = false;
+    }
+    UpdateDecorations(line, nextIndex);
+    MarkHoldersModified(true);
+}
+
+void PdfPageText::ApplyStrikeOut(bool on, PdfTextLine* line, int nextIndex)
+{
+    PdfTextObject* text = GetTextObject();
+    if (!text) {
+        if (m_space)
+            m_strikeOut = on;
+        return;
+    }
+    if (on) {
+        PdfPagePath* path = PdfPagePath::CreateWithNewObject(GetPage(), text->GetHolder());
+        if (!path)
+            return;
+        DeleteLine(m_strikeOutLine);
+        m_strikeOutLine = path;
+        path->SetStroked(true);
+        float r = 0, g = 0, b = 0;
+        GetColorRGB(&r, &g, &b);
+        path->SetColorRGB(r, g, b);
+        if (!m_detached) {
+            // Directly after the text, before an underline.
+            PdfPageObjectHolder* holder = text->GetHolder();
+            path->SetAnchor(holder->GetObject(holder->IndexOfObject(text) + 1));
+            path->Attach();
+        }
+        m_strikeOut = true;
+    } else {
+        DeleteLine(m_strikeOutLine);
+        m_strikeOut = false;
+    }
+    UpdateDecorations(line, nextIndex);
+    MarkHoldersModified(true);
+}
+
+namespace {
+
+// Sub- and superscript: the size by `factor` and the baseline up by `dy` page units. False, with
+// nothing changed, when the text cannot be placed there.
+bool ScaleAndShift(PdfPageText& run, float factor, float dy)
+{
+    PdfTextObject* text = run.GetTextObject();
+    if (!text || !std::isfinite(dy) || !HolderCanPlace(run.GetHolderMatrix()))
+        return false;
+    const PdfPoint p = run.GetOrigin();
+    const PdfPoint target{p.x, p.y + dy};
+    if (!std::isfinite(target.x) || !std::isfinite(target.y))
+        return false;
+    PdfTextState& state = text->GetTextState();
+    const float size = state.GetFontSize();
+    state.SetFontSize(size * factor);
+    text->UpdateLayout(1.0f);
+    if (run.MoveTo(target))
+        return true;
+    state.SetFontSize(size);
+    text->UpdateLayout(1.0f);
     return false;
 }
 
-void PdfPageText::SetFontSize(float) {}
+} // namespace
 
-void PdfPageText::SetColorRGB(float, float, float) {}
-
-void PdfPageText::SetBold(bool) {}
-
-void PdfPageText::SetItalic(bool) {}
-
-void PdfPageText::ApplyItalic(bool) {}
-
-void PdfPageText::SetUnderline(bool, PdfTextLine*, int) {}
-
-void PdfPageText::ApplyUnderline(bool, PdfTextLine*, int) {}
-
-void PdfPageText::SetStrikeOut(bool, PdfTextLine*, int) {}
-
-void PdfPageText::ApplyStrikeOut(bool, PdfTextLine*, int) {}
-
-void PdfPageText::SetSuperscript(bool) {}
-
-void PdfPageText::ApplySuperscript(bool) {}
-
-void PdfPageText::SetSubscript(bool) {}
-
-void PdfPageText::SetHorizontalScale(float) {}
-
-void PdfPageText::SetCharSpacing(float) {}
-
-bool PdfPageText::MoveTo(const PdfPoint&)
+void PdfPageText::SetSuperscript(bool on)
 {
-    return false;
+    if (on == m_superscript)
+        return;
+    ApplySuperscript(on);
 }
 
-void PdfPageText::ClearIfOutside(const PdfRect&) {}
-
-PdfPageText* PdfPageText::SplitOutRect(const PdfRect&, PdfPageText**)
+void PdfPageText::ApplySuperscript(bool on)
 {
-    return nullptr;
+    if (!GetTextObject()) {
+        if (m_space) {
+            m_superscript = on;
+            if (on)
+                m_subscript = false;
+        }
+        return;
+    }
+    // Halving twice would lose the size the text goes back to.
+    if (on == m_superscript)
+        return;
+    if (on) {
+        if (m_subscript) {
+            SetSubscript(false);
+            if (m_subscript)
+                return;
+        }
+        const float offset = kSuperscriptShift * GetFontHeight();
+        if (!ScaleAndShift(*this, 0.5f, offset))
+            return;
+        m_superscriptOffset = offset;
+        m_superscript = true;
+    } else {
+        // Back by what it went up, whatever the height is now.
+        if (!ScaleAndShift(*this, 2.0f, -m_superscriptOffset))
+            return;
+        m_superscriptOffset = 0;
+        m_superscript = false;
+    }
 }
 
+void PdfPageText::SetSubscript(bool on)
+{
+    if (on == m_subscript)
+        return;
+    if (!GetTextObject()) {
+        if (m_space) {
+            m_subscript = on;
+            if (on)
+                m_superscript = false;
+        }
+        return;
+    }
+    if (on) {
+        if (m_superscript) {
+            ApplySuperscript(false);
+            if (m_superscript)
+                return;
+        }
+        const float offset = kSubscriptShift * GetFontHeight();
+        if (!ScaleAndShift(*this, 0.5f, -offset))
+            return;
+        m_subscriptOffset = offset;
+        m_subscript = true;
+    } else {
+        if (!ScaleAndShift(*this, 2.0f, m_subscriptOffset))
+            return;
+        m_subscriptOffset = 0;
+        m_subscript = false;
+    }
+}
+
+void PdfPageText::SetHorizontalScale(float factor)
+{
+    PdfTextObject* text = GetTextObject();
+    if (!text || !std::isfinite(factor))
+        return;
+    if (factor == 0)
+        factor = 1;
+    PdfTextState& state = text->GetTextState();
+    state.SetHorizontalScale(state.GetHorizontalScale() < 0 ? -factor : factor);
+    text->UpdateLayout(1.0f);
+    Touched();
+}
+
+void PdfPageText::SetCharSpacing(float spacing)
+{
+    PdfTextObject* text = GetTextObject();
+    if (!text || !std::isfinite(spacing))
+        return;
+    text->GetTextState().SetCharSpacing(spacing);
+    text->UpdateLayout(1.0f);
+    Touched();
+}
+
+bool PdfPageText::MoveTo(const PdfPoint& point)
+{
+    if (!std::isfinite(point.x) || !std::isfinite(point.y))
+        return false;
+    if (m_space) {
+        const PdfPoint from = m_space->origin;
+        m_space->box = FzGeometryMath::TranslateRect(m_space->box, point.x - from.x, point.y - from.y);
+        m_space->origin = point;
+        return true;
+    }
+    PdfTextObject* text = GetTextObject();
+    if (!text || !HolderCanPlace(GetHolderMatrix()))
+        return false;
+    const PdfPoint local = PagePointToObject(point);
+    if (!std::isfinite(local.x) || !std::isfinite(local.y))
+        return false;
+    text->SetOrigin(local);
+    // The clip belonged to where the text stood. A fresh part: the old one may be shared.
+    text->GetClipPath() = PdfClipPath(text->GetClipPath().GetContext());
+    Touched();
+    return true;
+}
+
+void PdfPageText::ClearIfOutside(const PdfRect& rect)
+{
+    const PdfTextObject* text = GetTextObject();
+    if (!text || text->GetCharCount() == 0)
+        return;
+    const PdfRect common = FzGeometryMath::IntersectRect(GetBBox(), rect);
+    if (common.x1 - common.x0 != 0 && common.y1 - common.y0 != 0)
+        return;
+    TakeGlyphs(0, text->GetCharCount() - 1);
+}
+
+PdfPageText* PdfPageText::SplitOutRect(const PdfRect& rect, PdfPageText** rest)
+{
+    PdfTextObject* text = GetTextObject();
+    if (!text || m_detached || !text->GetHolder())
+        return nullptr;
+    const int n = text->GetCharCount();
+    const PdfRect common = FzGeometryMath::IntersectRect(GetBBox(), rect);
+    if (n == 0 || common.x1 - common.x0 == 0 || common.y1 - common.y0 == 0)
+        return nullptr;
+    // The cut positions come from left-to-right boxes: a run laid out right to left has its
+    // characters the other way round.
+    if (IsVertical() || !IsHorizontal() || text->IsLaidOutRightToLeft())
+        return nullptr;
+    if (!HolderCanPlace(GetHolderMatrix()))
+        return nullptr;
+
+    int first = -1;
+    int last = -1;
+    float xFirst = 0;
+    float xAfter = 0;
+    for (int i = 0; i < n; ++i) {
+        const PdfRect box = ObjectRectToPage(text->GetChars()[static_cast<size_t>(i)].box);
+        const PdfRect meet = FzGeometryMath::IntersectRect(box, rect);
+        const bool inside = meet.x1 - meet.x0 != 0 && meet.y1 - meet.y0 != 0;
+        if (inside) {
+            if (first < 0) {
+                first = i;
+                xFirst = box.x0;
+            }
+            last = i;
+        } else if (first >= 0) {
+            xAfter = box.x0;
+            break;
+        }
+    }
+    if (first < 0)
+        return nullptr;
+    const bool middle = first > 0 && last < n - 1;
+    if (middle && !rest)
+        return nullptr;
+    const float y = GetOrigin().y;
+
+    std::unique_ptr<PdfPageText> part(Clone());
+    if (!part)
+        return nullptr;
+    std::unique_ptr<PdfPageText> after;
+    if (middle) {
+        after.reset(Clone());
+        if (!after)
+            return nullptr;
+    }
+    // The part inside: first..last.
+    if (last < n - 1)
+        part->TakeGlyphs(last + 1, n - 1);
+    if (first > 0)
+        part->TakeGlyphs(0, first - 1);
+    part->MoveTo(PdfPoint{xFirst, y});
+    part->Attach();
+    if (first == 0 && last == n - 1) {
+        TakeGlyphs(0, n - 1);
+    } else if (first == 0) {
+        TakeGlyphs(0, last);
+        MoveTo(PdfPoint{xAfter, y});
+    } else if (last == n - 1) {
+        TakeGlyphs(first, n - 1);
+    } else {
+        // Attached last, so it stands between this element and the part inside.
+        after->TakeGlyphs(0, last);
+        after->MoveTo(PdfPoint{xAfter, y});
+        after->Attach();
+        TakeGlyphs(first, n - 1);
+        delete *rest;
+        *rest = after.release();
+    }
+    return part.release();
+}
 
 } // namespace folvane

@@ -150,8 +150,7 @@ public:
     // element; `rest` receives the part right of it when the rectangle cuts the middle.
     PdfPageText* SplitOutRect(const PdfRect& rect, PdfPageText** rest);
 
-    // Old names, until their callers move.
-    bool RemoveCharsInHolderRect(const PdfRect& rect) { return EraseInRect(rect); }
+    // Old name, until its callers move.
     void MoveBy(float dx, float dy);
 
     // Removes the characters whose boxes lie wholly outside the rectangle (holder space); a

@@ -322,7 +322,7 @@ void PdfTextBlock::RemoveTextInRect(const PdfRect& rect)
                 const PdfRect local = run->IsInForm()
                                           ? FzGeometryMath::TransformRect(rect, FzGeometryMath::Invert(run->GetHolderMatrix()))
                                           : rect;
-                if (run->RemoveCharsInHolderRect(local))
+                if (run->EraseInRect(local))
                     run->MarkHoldersModified(true);
             }
         }

@@ -112,8 +112,14 @@ bool PdfTextBlockEdit::InsertRuns(PdfTextBlock& block, const PdfTextPosition& at
     // Back into the holder in the reverse order of their removal, so each finds its place.
     for (size_t i = runs.size(); i-- > 0;)
         runs[i]->Attach();
+    const float dx = origin.x - from.x;
+    const float dy = origin.y - from.y;
     for (size_t i = 0; i < runs.size(); ++i) {
-        runs[i]->MoveBy(origin.x - from.x, origin.y - from.y);
+        // Not in place already: a move drops the clip of text that did not move.
+        if (dx != 0 || dy != 0) {
+            const PdfPoint at = runs[i]->GetOrigin();
+            runs[i]->MoveTo(PdfPoint{at.x + dx, at.y + dy});
+        }
         line->InsertRun(index + static_cast<int>(i), runs[i].release());
     }
     runs.clear();

@@ -5,6 +5,8 @@
 
 namespace folvane {
 
+class PdfPageText;
+
 // The character and paragraph style applied to typed text.
 struct PdfTextStyle {
     std::string fontName;
@@ -26,6 +28,10 @@ struct PdfTextStyle {
     float indent = 0;
     float lineGap = 0;
     float paragraphGap = 0;
+
+    // The run shows this style: font (library name, else font name), size and colour at two
+    // decimals, and the six flags. Sub- and superscript runs count at the size they came from.
+    bool MatchesText(const PdfPageText* run) const;
 };
 
 } // namespace folvane

@@ -606,6 +606,9 @@ void PdfPageText::UpdateDecorations(const PdfTextLine* line, int nextIndex)
     if (m_space || (!m_underlineLine && !m_strikeOutLine) || !GetTextObject())
         return;
     const PdfRect box = GetBBox();
+    // No line from a box that is not a place on the page.
+    if (!std::isfinite(box.x0) || !std::isfinite(box.y0) || !std::isfinite(box.x1) || !std::isfinite(box.y1))
+        return;
     // Width on the page, then in the space of the path objects: they lie in the holder with
     // the identity matrix.
     float width = GetRenderedFontSize() * 0.05f;
@@ -618,7 +621,8 @@ void PdfPageText::UpdateDecorations(const PdfTextLine* line, int nextIndex)
     if (!(pathWidth > 0) || !std::isfinite(pathWidth))
         pathWidth = 0.5f;
     float end = box.x1;
-    const PdfPageText* next = line ? line->GetRun(nextIndex) : nullptr;
+    // Without characters there is nothing to run on from.
+    const PdfPageText* next = line && GetCharCount() > 0 ? line->GetRun(nextIndex) : nullptr;
     if (next && next != this) {
         const float nextStart = next->GetBBox().x0;
         if (nextStart > box.x1 && std::isfinite(nextStart))

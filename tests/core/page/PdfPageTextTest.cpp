@@ -837,3 +837,51 @@ TEST(PdfPageTextTest, SplitOffTailKeepsStyleAndItsOwnUnderline)
     EXPECT_NEAR(tail->GetBBox().x0, start.x, 1e-3);
     EXPECT_NEAR(tail->GetBBox().x1, end.x, 1e-3);
 }
+
+// Sizes and placements that show nothing, or overflow, give finite answers and finite lines.
+TEST(PdfPageTextTest, DegenerateSizesAndPlacementsStayFinite)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* formMatrix;
+    };
+    const Case cases[] = {
+        {"zero size", "BT /F1 0 Tf 100 300 Td (Alpha) Tj ET", nullptr},
+        {"overflowing size", "BT /F1 100000000000000000000000000000000000000 Tf 100000000000000000000000000000000000000 0 0 100000000000000000000000000000000000000 100 300 Tm (Alpha) Tj ET", nullptr},
+        {"form of no extent", "BT /F1 10 Tf 10 10 Td (Alpha) Tj ET", "0 0 0 0 0 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = c.text;
+        const std::string form = std::string("<< /Type /XObject /Subtype /Form /BBox [0 0 500 500] /Matrix [") +
+                                 (c.formMatrix ? c.formMatrix : "1 0 0 1 0 0") +
+                                 "] /Resources << /Font << /F1 5 0 R >> >> /Length " + std::to_string(text.size()) +
+                                 " >>\nstream\n" + text + "\nendstream";
+        TextPage doc(c.formMatrix ? "/Fx0 Do" : text, "/MediaBox [0 0 612 792]",
+                     "<< /Font << /F1 5 0 R >> /XObject << /Fx0 6 0 R >> >>", {form});
+        PdfPage* page = doc.Page();
+        ASSERT_NE(nullptr, page);
+        PdfPageObjectHolder* holder = c.formMatrix ? static_cast<PdfPageObjectHolder*>(FirstForm(*page)) : page;
+        ASSERT_NE(nullptr, holder);
+        const std::vector<PdfTextObject*> texts = TextObjects(*holder);
+        ASSERT_EQ(1u, texts.size());
+        PdfPageText alpha(page, texts[0]);
+        EXPECT_TRUE(std::isfinite(alpha.GetRenderedFontSize()));
+        EXPECT_TRUE(std::isfinite(alpha.GetFontHeight()));
+        alpha.IsHorizontal();
+        alpha.SetUnderline(true, nullptr, -1);
+        if (PdfPagePath* line = alpha.GetUnderlineLine()) {
+            EXPECT_TRUE(std::isfinite(line->GetLineWidth()));
+            EXPECT_GT(line->GetLineWidth(), 0.0f);
+        }
+        std::unique_ptr<PdfPageText> fresh(
+            PdfPageText::CreateWithNewObject(page, holder, holder->LoadFontResource("F1"), 12));
+        ASSERT_NE(nullptr, fresh);
+        EXPECT_TRUE(std::isfinite(fresh->GetFontSize()));
+        EXPECT_GT(fresh->GetFontSize(), 0.0f);
+        const std::string saved = doc.File("degenerate.pdf");
+        ASSERT_TRUE(doc.Save(saved));
+        EXPECT_TRUE(fzdoctest::QpdfChecks(saved));
+    }
+}

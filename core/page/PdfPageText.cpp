@@ -755,7 +755,8 @@ void AttachLinesAfter(PdfPageObjectHolder* holder, const PdfPageObject* text, Pd
     for (PdfPagePath* line : {underline, strikeOut}) {
         if (!line || !line->IsDetached())
             continue;
-        line->SetAnchor(holder->GetObject(holder->IndexOfObject(text) + 1));
+        const int at = holder->IndexOfObject(text);
+        line->SetAnchor(at >= 0 ? holder->GetObject(at + 1) : nullptr);
         line->Attach();
     }
 }

@@ -12,6 +12,7 @@
 #include "fz/FzGeometryMath.h"
 #include "page/PdfPage.h"
 #include "page/PdfPagePath.h"
+#include "text/PdfTextLine.h"
 #include "types/Geometry.h"
 
 namespace folvane {
@@ -457,43 +458,189 @@ void PdfPageText::RefreshBoldFlag(const PdfTextObject& text)
         m_bold = true;
 }
 
+namespace {
+
+// A glyph item stands for a glyph only with a code of 1 to 4 bytes, as a shown string holds it.
+bool IsShownGlyph(const PdfGlyphItem& glyph)
+{
+    return glyph.byteLength >= 1 && glyph.byteLength <= 4;
+}
+
+PdfGlyphItem GlyphOf(const PdfTextChar& c)
+{
+    PdfGlyphItem glyph;
+    glyph.code = static_cast<int32_t>(c.code);
+    glyph.byteLength = c.codeLength;
+    glyph.adjustment = c.adjustment;
+    return glyph;
+}
+
+std::vector<PdfGlyphItem> GlyphsOf(const std::vector<PdfTextChar>& chars)
+{
+    std::vector<PdfGlyphItem> glyphs;
+    glyphs.reserve(chars.size());
+    for (const PdfTextChar& c : chars)
+        glyphs.push_back(GlyphOf(c));
+    return glyphs;
+}
+
+// The characters for the glyphs; false, with nothing made, when one of them shows no glyph.
+bool CharsOf(const std::vector<PdfGlyphItem>& glyphs, std::vector<PdfTextChar>* chars)
+{
+    chars->clear();
+    chars->reserve(glyphs.size());
+    for (const PdfGlyphItem& glyph : glyphs) {
+        if (!IsShownGlyph(glyph))
+            return false;
+        PdfTextChar c;
+        c.code = static_cast<uint32_t>(glyph.code);
+        c.codeLength = glyph.byteLength;
+        c.adjustment = glyph.adjustment;
+        chars->push_back(std::move(c));
+    }
+    return true;
+}
+
+} // namespace
+
 PdfGlyphRun PdfPageText::GetGlyphRun() const
 {
-    return PdfGlyphRun();
+    PdfGlyphRun run;
+    run.font = GetFont();
+    if (const PdfTextObject* text = m_space ? nullptr : GetTextObject())
+        run.glyphs = GlyphsOf(text->GetChars());
+    return run;
 }
 
-std::vector<PdfGlyphItem> PdfPageText::GetGlyphs(int, int) const
+std::vector<PdfGlyphItem> PdfPageText::GetGlyphs(int from, int to) const
 {
-    return {};
+    const PdfTextObject* text = m_space ? nullptr : GetTextObject();
+    return text ? GlyphsOf(text->CopyChars(from, to)) : std::vector<PdfGlyphItem>();
 }
 
-std::vector<PdfGlyphItem> PdfPageText::EncodeText(std::vector<int32_t>&) const
+std::vector<PdfGlyphItem> PdfPageText::EncodeText(std::vector<int32_t>& codePoints) const
 {
-    return {};
+    std::vector<PdfGlyphItem> glyphs;
+    const PdfTextObject* text = m_space ? nullptr : GetTextObject();
+    if (!text)
+        return glyphs;
+    const PdfFont& font = text->GetTextState().GetFontRef();
+    if (!font.IsLoaded())
+        return glyphs;
+    for (int32_t codePoint : codePoints) {
+        uint32_t code = 0;
+        const int length = font.UnicodeToCharCode(codePoint, &code);
+        if (length <= 0 || font.GetCharMetrics(code).width <= 0)
+            break;
+        PdfGlyphItem glyph;
+        glyph.code = static_cast<int32_t>(code);
+        glyph.byteLength = length;
+        glyphs.push_back(glyph);
+    }
+    codePoints.erase(codePoints.begin(), codePoints.begin() + static_cast<std::ptrdiff_t>(glyphs.size()));
+    return glyphs;
 }
 
-std::vector<PdfGlyphItem> PdfPageText::TakeGlyphs(int, int)
+std::vector<PdfGlyphItem> PdfPageText::TakeGlyphs(int from, int to)
 {
-    return {};
+    PdfTextObject* text = m_space ? nullptr : GetTextObject();
+    if (!text)
+        return {};
+    const std::vector<PdfTextChar> taken = text->TakeChars(from, to);
+    if (!taken.empty())
+        Touched();
+    return GlyphsOf(taken);
 }
 
-void PdfPageText::AppendGlyphs(const std::vector<PdfGlyphItem>&) {}
-
-bool PdfPageText::InsertGlyphs(int, const std::vector<PdfGlyphItem>&)
+void PdfPageText::AppendGlyphs(const std::vector<PdfGlyphItem>& glyphs)
 {
-    return false;
+    PdfTextObject* text = m_space ? nullptr : GetTextObject();
+    std::vector<PdfTextChar> chars;
+    if (!text || glyphs.empty() || !CharsOf(glyphs, &chars))
+        return;
+    text->AppendChars(chars);
+    Touched();
 }
 
-void PdfPageText::AppendGlyph(const PdfGlyphItem&) {}
-
-bool PdfPageText::InsertGlyph(int, const PdfGlyphItem&)
+bool PdfPageText::InsertGlyphs(int index, const std::vector<PdfGlyphItem>& glyphs)
 {
-    return false;
+    PdfTextObject* text = m_space ? nullptr : GetTextObject();
+    std::vector<PdfTextChar> chars;
+    if (!text || !CharsOf(glyphs, &chars) || !text->InsertChars(index, chars))
+        return false;
+    // A clip made for the old characters would cut the new ones. A fresh part: the old one may
+    // be shared with other objects.
+    text->GetClipPath() = PdfClipPath(text->GetClipPath().GetContext());
+    Touched();
+    return true;
 }
 
-void PdfPageText::SetGlyphRun(const PdfGlyphRun&) {}
+void PdfPageText::AppendGlyph(const PdfGlyphItem& glyph)
+{
+    AppendGlyphs(std::vector<PdfGlyphItem>{glyph});
+}
 
-void PdfPageText::UpdateDecorations(const PdfTextLine*, int) {}
+bool PdfPageText::InsertGlyph(int index, const PdfGlyphItem& glyph)
+{
+    return InsertGlyphs(index, std::vector<PdfGlyphItem>{glyph});
+}
+
+void PdfPageText::SetGlyphRun(const PdfGlyphRun& run)
+{
+    if (m_space) {
+        m_space->font = run.font;
+        return;
+    }
+    PdfTextObject* text = GetTextObject();
+    std::vector<PdfTextChar> chars;
+    if (!text || !run.font.IsLoaded() || run.glyphs.empty() || !CharsOf(run.glyphs, &chars))
+        return;
+    text->TakeChars(0, text->GetCharCount() - 1);
+    text->GetTextState().SetFont(run.font);
+    text->AppendChars(chars);
+    Touched();
+}
+
+void PdfPageText::UpdateDecorations(const PdfTextLine* line, int nextIndex)
+{
+    if (m_space || (!m_underlineLine && !m_strikeOutLine) || !GetTextObject())
+        return;
+    const PdfRect box = GetBBox();
+    // Width on the page, then in the space of the path objects: they lie in the holder with
+    // the identity matrix.
+    float width = GetRenderedFontSize() * 0.05f;
+    if (!(width > 0) || !std::isfinite(width))
+        width = 0.5f;
+    float pathWidth = width;
+    const float holderScale = RowScale(GetHolderMatrix());
+    if (IsUsableDivisor(holderScale))
+        pathWidth /= holderScale;
+    if (!(pathWidth > 0) || !std::isfinite(pathWidth))
+        pathWidth = 0.5f;
+    float end = box.x1;
+    const PdfPageText* next = line ? line->GetRun(nextIndex) : nullptr;
+    if (next && next != this) {
+        const float nextStart = next->GetBBox().x0;
+        if (nextStart > box.x1 && std::isfinite(nextStart))
+            end = nextStart;
+    }
+    if (m_underlineLine) {
+        // Half the stroke below the box, on the page.
+        float y = box.y0 - width / 2;
+        if (line && !m_superscript && !m_subscript) {
+            const float bottom = line->GetRect().y0;
+            if (bottom < box.y0 && std::isfinite(bottom))
+                y = bottom - width / 2;
+        }
+        m_underlineLine->SetLineWidth(pathWidth);
+        m_underlineLine->SetLine(PdfPoint{box.x0, y}, PdfPoint{end, y});
+    }
+    if (m_strikeOutLine) {
+        const float y = box.y0 + 0.3f * std::fabs(box.y1 - box.y0);
+        m_strikeOutLine->SetLineWidth(pathWidth);
+        m_strikeOutLine->SetLine(PdfPoint{box.x0, y}, PdfPoint{end, y});
+    }
+}
 
 void PdfPageText::Touched()
 {
@@ -594,26 +741,64 @@ PdfPageText::~PdfPageText()
     delete m_space;
 }
 
+namespace {
+
+// Lines go in before what follows the text: the underline, then the strike-through in front of
+// it, so that the content reads text, strike-through, underline.
+void AttachLinesAfter(PdfPageObjectHolder* holder, const PdfPageObject* text, PdfPagePath* underline,
+                      PdfPagePath* strikeOut)
+{
+    for (PdfPagePath* line : {underline, strikeOut}) {
+        if (!line || !line->IsDetached())
+            continue;
+        line->SetAnchor(holder->GetObject(holder->IndexOfObject(text) + 1));
+        line->Attach();
+    }
+}
+
+} // namespace
+
 void PdfPageText::Detach()
 {
+    if (m_space) {
+        MarkHoldersModified(true);
+        return;
+    }
     PdfPageObject* object = GetPageObject();
     if (m_detached || !object || !object->GetHolder())
         return;
     PdfPageObjectHolder* holder = object->GetHolder();
-    m_index = holder->IndexOfObject(object);
-    if (m_index < 0)
+    const int index = holder->IndexOfObject(object);
+    if (index < 0)
         return;
+    m_index = index;
     m_detached = holder->RemoveObject(object);
-    if (m_detached)
-        MarkHoldersModified(true);
+    if (!m_detached)
+        return;
+    MarkHoldersModified(true);
+    if (m_underlineLine)
+        m_underlineLine->Detach();
+    if (m_strikeOutLine)
+        m_strikeOutLine->Detach();
 }
 
 void PdfPageText::Attach()
 {
+    if (m_space) {
+        MarkHoldersModified(true);
+        return;
+    }
     if (!m_detached || !m_detached->GetHolder())
         return;
-    m_detached->GetHolder()->InsertObjectAt(m_index, m_detached);
+    PdfPageObjectHolder* holder = m_detached->GetHolder();
+    PdfPageObject* object = m_detached;
+    // The anchor may name an object that is gone: it is only looked for, never used.
+    if (m_anchor && m_anchor != object && holder->IndexOfObject(m_anchor) >= 0)
+        holder->InsertObjectAfter(m_anchor, object);
+    else
+        holder->InsertObjectAt(m_index, object);
     m_detached = nullptr;
+    AttachLinesAfter(holder, object, m_underlineLine, m_strikeOutLine);
     MarkHoldersModified(true);
 }
 
@@ -681,9 +866,32 @@ PdfPageText* PdfPageText::SplitAfter(int character)
     tail->SetOrigin(PdfPoint{origin.x + offset.x, origin.y + offset.y});
     std::unique_ptr<PdfPageText> run(new PdfPageText(GetPage(), tail.get()));
     run->SetRunStyle(GetRunStyle());
-    text->GetHolder()->InsertObjectAfter(text, tail.release());
+    run->m_bold = m_bold;
+    run->m_italic = m_italic;
+    run->m_underline = m_underline;
+    run->m_strikeOut = m_strikeOut;
+    run->m_superscript = m_superscript;
+    run->m_superscriptOffset = m_superscriptOffset;
+    run->m_subscript = m_subscript;
+    run->m_subscriptOffset = m_subscriptOffset;
+    PdfPageObjectHolder* holder = text->GetHolder();
+    // After this run's own lines, which follow its text.
+    const PdfPageObject* after = text;
+    for (const PdfPagePath* line : {m_strikeOutLine, m_underlineLine}) {
+        if (line && !line->IsDetached() && holder->IndexOfObject(line->GetPageObject()) > holder->IndexOfObject(after))
+            after = line->GetPageObject();
+    }
+    PdfTextObject* tailText = tail.release();
+    holder->InsertObjectAfter(after, tailText);
     text->TakeChars(character + 1, text->GetCharCount() - 1);
-    MarkHoldersModified(true);
+    // The tail keeps the decorations over its own characters.
+    if (m_underlineLine)
+        run->m_underlineLine = PdfPagePath::CreateCopy(*m_underlineLine);
+    if (m_strikeOutLine)
+        run->m_strikeOutLine = PdfPagePath::CreateCopy(*m_strikeOutLine);
+    AttachLinesAfter(holder, tailText, run->m_underlineLine, run->m_strikeOutLine);
+    run->UpdateDecorations(nullptr, -1);
+    Touched();
     return run.release();
 }
 

@@ -335,6 +335,38 @@ TEST(PdfPageTextTest, RenderedSizeAndFontHeightCountEveryScale)
     }
 }
 
+TEST(PdfPageTextTest, CopiesAttachRightAfterTheirSource)
+{
+    TextPage doc(kThreeWords);
+    PdfPage* page = doc.Page();
+    ASSERT_NE(nullptr, page);
+    const std::vector<PdfTextObject*> texts = TextObjects(*page);
+    PdfPageText alpha(page, texts[0]);
+    PdfPageText bold(page, texts[2]);
+    alpha.SetInEdit();
+    std::unique_ptr<PdfPageText> copy(alpha.Clone());
+    ASSERT_NE(nullptr, copy);
+    ASSERT_NE(nullptr, copy->GetTextObject());
+    EXPECT_NE(texts[0], copy->GetTextObject());
+    EXPECT_TRUE(copy->IsDetached());
+    EXPECT_EQ(texts[0], copy->GetAnchor());
+    EXPECT_EQ("Alpha", Utf8(copy->GetCodePoints(0, 4)));
+    EXPECT_TRUE(copy->IsInEdit());
+    EXPECT_EQ(3, page->GetObjectCount());
+    copy->Attach();
+    EXPECT_FALSE(copy->IsDetached());
+    ASSERT_EQ(4, page->GetObjectCount());
+    EXPECT_EQ(texts[0], page->GetObject(0));
+    EXPECT_EQ(copy->GetTextObject(), page->GetObject(1));
+    EXPECT_EQ(texts[1], page->GetObject(2));
+    EXPECT_TRUE(page->IsModified());
+
+    std::unique_ptr<PdfPageText> boldCopy(bold.Clone());
+    ASSERT_NE(nullptr, boldCopy);
+    EXPECT_TRUE(boldCopy->IsBold());
+    EXPECT_TRUE(boldCopy->IsDetached());
+}
+
 TEST(PdfPageTextTest, NewObjectsStandUprightOnTurnedPagesAndInMirroredForms)
 {
     {
@@ -391,4 +423,251 @@ TEST(PdfPageTextTest, NewObjectsStandUprightOnTurnedPagesAndInMirroredForms)
             EXPECT_EQ(1.0f, text->GetFontSize());
         }
     }
+}
+
+// Attaching puts the object after its anchor while the anchor is in the holder, else back at
+// the place it was detached from, else at the end; the anchor is never followed when gone.
+TEST(PdfPageTextTest, AttachGoesAfterTheAnchorOrBackToItsPlace)
+{
+    TextPage doc(std::string(kThreeWords) + " BT /F1 20 Tf 100 500 Td (Gamma) Tj ET");
+    PdfPage* page = doc.Page();
+    ASSERT_NE(nullptr, page);
+    const std::vector<PdfTextObject*> texts = TextObjects(*page);
+    ASSERT_EQ(4u, texts.size());
+    auto order = [page]() {
+        std::string s;
+        for (PdfTextObject* text : TextObjects(*page)) {
+            if (!s.empty())
+                s += ' ';
+            s += Utf8(PdfPageText(page, text).GetCodePoints(0, text->GetCharCount() - 1));
+        }
+        return s;
+    };
+    PdfPageText beta(page, texts[1]);
+    beta.Detach();
+    EXPECT_TRUE(beta.IsDetached());
+    EXPECT_TRUE(page->IsModified());
+    EXPECT_EQ("Alpha Bold Gamma", order());
+    // Still answers for its object while out of the content.
+    EXPECT_EQ("Beta", Utf8(beta.GetCodePoints(0, 3)));
+    beta.Attach();
+    EXPECT_FALSE(beta.IsDetached());
+    EXPECT_EQ("Alpha Beta Bold Gamma", order());
+
+    // The anchor goes away while the run is out: back to where it was taken from.
+    beta.SetAnchor(texts[3]);
+    beta.Detach();
+    {
+        PdfPageText gamma(page, texts[3]);
+        gamma.Detach();
+    }
+    EXPECT_EQ("Alpha Bold", order());
+    beta.Attach();
+    EXPECT_EQ("Alpha Beta Bold", order());
+
+    beta.SetAnchor(texts[2]);
+    beta.Detach();
+    beta.Attach();
+    EXPECT_EQ("Alpha Bold Beta", order());
+
+    // A copy whose source is gone goes to the end.
+    std::unique_ptr<PdfPageText> copy;
+    {
+        PdfPageText alpha(page, texts[0]);
+        copy.reset(alpha.Clone());
+        alpha.Detach();
+    }
+    ASSERT_NE(nullptr, copy);
+    copy->Attach();
+    EXPECT_EQ("Bold Beta Alpha", order());
+
+    // A new element that never went into the content frees its object with it.
+    std::unique_ptr<PdfPageText> fresh(
+        PdfPageText::CreateWithNewObject(page, page, texts[1]->GetTextState().GetFont(), 10));
+    ASSERT_NE(nullptr, fresh);
+    fresh->AppendGlyph(PdfGlyphItem{65, 1, 0});
+    EXPECT_EQ(1, fresh->GetCharCount());
+    fresh.reset();
+    EXPECT_EQ("Bold Beta Alpha", order());
+}
+
+TEST(PdfPageTextTest, EncodeTextStopsAtTheFirstCodePointTheFontCannotShow)
+{
+    TextPage doc(kThreeWords);
+    ASSERT_NE(nullptr, doc.Page());
+    PdfPageText alpha(doc.Page(), TextObjects(*doc.Page())[0]);
+    struct Case {
+        std::vector<int32_t> input;
+        size_t encoded;
+        std::vector<int32_t> rest;
+    };
+    const Case cases[] = {
+        {{'A', 'b', 0x4E00}, 2, {0x4E00}},
+        {{'A', 0x4E00, 'b'}, 1, {0x4E00, 'b'}},
+        {{0x4E00, 'A'}, 0, {0x4E00, 'A'}},
+        {{'x', 'y'}, 2, {}},
+        {{}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input.size());
+        std::vector<int32_t> codePoints = c.input;
+        const std::vector<PdfGlyphItem> glyphs = alpha.EncodeText(codePoints);
+        ASSERT_EQ(c.encoded, glyphs.size());
+        EXPECT_EQ(c.rest, codePoints);
+        for (size_t i = 0; i < glyphs.size(); ++i) {
+            EXPECT_EQ(c.input[i], glyphs[i].code);
+            EXPECT_EQ(1, glyphs[i].byteLength);
+            EXPECT_EQ(0.0f, glyphs[i].adjustment);
+        }
+    }
+}
+
+TEST(PdfPageTextTest, GlyphsGoOutAndComeBackWithTheirAdjustments)
+{
+    TextPage doc("BT /F1 20 Tf 100 700 Td [(Al) -200 (pha)] TJ ET");
+    PdfPage* page = doc.Page();
+    ASSERT_NE(nullptr, page);
+    PdfPageText alpha(page, TextObjects(*page)[0]);
+    const float width = alpha.GetBBox().x1 - alpha.GetBBox().x0;
+    const std::vector<PdfGlyphItem> all = alpha.GetGlyphs(0, 4);
+    ASSERT_EQ(5u, all.size());
+    EXPECT_EQ(-200.0f, all[1].adjustment);
+    EXPECT_TRUE(alpha.GetGlyphs(3, 5).empty());
+    EXPECT_EQ(5u, alpha.GetGlyphRun().glyphs.size());
+    EXPECT_TRUE(alpha.GetGlyphRun().font.IsLoaded());
+
+    const std::vector<PdfGlyphItem> taken = alpha.TakeGlyphs(1, 2);
+    ASSERT_EQ(2u, taken.size());
+    EXPECT_EQ('l', taken[0].code);
+    EXPECT_EQ(-200.0f, taken[0].adjustment);
+    EXPECT_EQ("Aha", Utf8(alpha.GetCodePoints(0, 2)));
+    EXPECT_TRUE(page->IsModified());
+    EXPECT_TRUE(alpha.TakeGlyphs(5, 6).empty());
+    EXPECT_EQ(3, alpha.GetCharCount());
+
+    ASSERT_TRUE(alpha.InsertGlyphs(1, taken));
+    EXPECT_EQ("Alpha", Utf8(alpha.GetCodePoints(0, 4)));
+    EXPECT_NEAR(width, alpha.GetBBox().x1 - alpha.GetBBox().x0, 1e-3);
+    EXPECT_EQ(-200.0f, alpha.GetGlyphs(1, 1)[0].adjustment);
+}
+
+// A list with one glyph item that stands for no glyph changes nothing, nor does an insertion
+// outside the characters; a successful insertion drops the clip of its object only.
+TEST(PdfPageTextTest, GlyphListsAreTakenWholeOrNotAtAll)
+{
+    TextPage doc("q 0 0 612 792 re W n BT /F1 20 Tf 100 700 Td (Alpha) Tj ET "
+                 "BT /F1 20 Tf 300 700 Td (Beta) Tj ET Q");
+    PdfPage* page = doc.Page();
+    ASSERT_NE(nullptr, page);
+    const std::vector<PdfTextObject*> texts = TextObjects(*page);
+    ASSERT_EQ(2u, texts.size());
+    ASSERT_TRUE(texts[0]->GetClipPath().HasPaths());
+    ASSERT_TRUE(texts[1]->GetClipPath().HasPaths());
+    PdfPageText alpha(page, texts[0]);
+    const PdfGlyphItem b{'B', 1, 0};
+    const PdfGlyphItem none{'C', 0, 0};
+
+    alpha.AppendGlyphs({b, none, b});
+    alpha.AppendGlyph(none);
+    struct Case {
+        const char* name;
+        int index;
+        std::vector<PdfGlyphItem> glyphs;
+    };
+    const Case refused[] = {
+        {"before the start", -1, {b}},
+        {"past the end", 6, {b}},
+        {"nothing", 0, {}},
+        {"a glyph of no bytes", 0, {b, none}},
+        {"a glyph of five bytes", 0, {PdfGlyphItem{'B', 5, 0}}},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(alpha.InsertGlyphs(c.index, c.glyphs));
+    }
+    EXPECT_FALSE(alpha.InsertGlyph(0, none));
+    EXPECT_EQ("Alpha", Utf8(alpha.GetCodePoints(0, 4)));
+    EXPECT_FALSE(page->IsModified());
+    EXPECT_TRUE(texts[0]->GetClipPath().HasPaths());
+
+    alpha.AppendGlyphs({b, b});
+    EXPECT_EQ("AlphaBB", Utf8(alpha.GetCodePoints(0, 6)));
+    EXPECT_TRUE(page->IsModified());
+    EXPECT_TRUE(texts[0]->GetClipPath().HasPaths());
+    ASSERT_TRUE(alpha.InsertGlyph(7, b));
+    EXPECT_EQ("AlphaBBB", Utf8(alpha.GetCodePoints(0, 7)));
+    EXPECT_FALSE(texts[0]->GetClipPath().HasPaths());
+    EXPECT_TRUE(texts[1]->GetClipPath().HasPaths());
+}
+
+TEST(PdfPageTextTest, GlyphRunReplacesTheCharactersOnlyWithALoadedFont)
+{
+    TextPage doc(kThreeWords);
+    PdfPage* page = doc.Page();
+    ASSERT_NE(nullptr, page);
+    PdfPageText alpha(page, TextObjects(*page)[0]);
+    folvane::PdfGlyphRun run;
+    run.glyphs = {PdfGlyphItem{'X', 1, 0}, PdfGlyphItem{'Y', 1, 0}};
+    alpha.SetGlyphRun(run);
+    EXPECT_EQ("Alpha", Utf8(alpha.GetCodePoints(0, 4)));
+    EXPECT_FALSE(page->IsModified());
+
+    folvane::PdfGlyphRun empty;
+    empty.font = alpha.GetFont();
+    alpha.SetGlyphRun(empty);
+    EXPECT_EQ(5, alpha.GetCharCount());
+
+    run.font = page->LoadFontResource("F1");
+    ASSERT_TRUE(run.font.IsLoaded());
+    alpha.SetGlyphRun(run);
+    EXPECT_EQ("XY", Utf8(alpha.GetCodePoints(0, 1)));
+    EXPECT_EQ(2, alpha.GetCharCount());
+    EXPECT_TRUE(page->IsModified());
+
+    // A space only takes the font.
+    std::unique_ptr<PdfPageText> space(
+        PdfPageText::CreateVirtualSpace(page, page, PdfFont(), PdfPoint{0, 0}, PdfPoint{0, 0}, PdfPoint{5, 5}, 10));
+    space->SetGlyphRun(run);
+    EXPECT_TRUE(space->GetFont().IsLoaded());
+    EXPECT_EQ(1, space->GetCharCount());
+}
+
+// New text written through the element reaches the saved file: on the page and in a form that
+// mirrors, where it still reads left to right.
+TEST(PdfPageTextTest, NewTextIsWrittenIntoThePageAndIntoForms)
+{
+    TextPage doc("BT /F1 20 Tf 100 700 Td (Alpha) Tj ET /Fx0 Do", "/MediaBox [0 0 612 792]",
+                 "<< /Font << /F1 5 0 R >> /XObject << /Fx0 6 0 R >> >>", {Form("-2 0 0 2 500 100")});
+    PdfPage* page = doc.Page();
+    ASSERT_NE(nullptr, page);
+    PdfForm* form = FirstForm(*page);
+    ASSERT_NE(nullptr, form);
+    struct Case {
+        PdfPageObjectHolder* holder;
+        const char* word;
+        PdfPoint at;
+    };
+    for (const Case& c : {Case{page, "Hello", PdfPoint{100, 400}}, Case{form, "World", PdfPoint{100, 40}}}) {
+        SCOPED_TRACE(c.word);
+        std::unique_ptr<PdfPageText> text(
+            PdfPageText::CreateWithNewObject(page, c.holder, c.holder->LoadFontResource("F1"), 16));
+        ASSERT_NE(nullptr, text);
+        std::vector<int32_t> codePoints(c.word, c.word + 5);
+        const std::vector<PdfGlyphItem> glyphs = text->EncodeText(codePoints);
+        ASSERT_EQ(5u, glyphs.size());
+        text->AppendGlyphs(glyphs);
+        text->GetTextObject()->SetOrigin(c.at);
+        text->Attach();
+        EXPECT_FALSE(text->IsDetached());
+        EXPECT_EQ(c.holder, text->GetHolder());
+        EXPECT_TRUE(text->IsHorizontal());
+        EXPECT_NEAR(16.0f, text->GetRenderedFontSize(), 1e-4);
+    }
+    const std::string saved = doc.File("new-text.pdf");
+    ASSERT_TRUE(doc.Save(saved));
+    EXPECT_TRUE(fzdoctest::QpdfChecks(saved));
+    const fzdoctest::RunResult words = fzdoctest::Run({"pdftotext", "-raw", saved, "-"});
+    EXPECT_NE(std::string::npos, words.output.find("Alpha")) << words.output;
+    EXPECT_NE(std::string::npos, words.output.find("Hello")) << words.output;
+    EXPECT_NE(std::string::npos, words.output.find("World")) << words.output;
 }

@@ -441,16 +441,21 @@ TEST(PdfPageTextEditTest, SplitOutRectLeavesEachPartWhereItStoodOrRefuses)
         const char* element;
         const char* answer; // null: refused
         const char* rest;   // null: none
-        float answerX;
-        float elementX;
+        int answerFrom;     // the original index of each part's first character
+        int elementFrom;
     };
     const char* const turned = "BT /F2 20 Tf 0 1 -1 0 300 300 Tm (ABCDEFGHIJ) Tj ET";
     const char* const hebrew = "BT /F5 20 Tf 100 700 Td (ABCDEFGHIJ) Tj ET";
+    // Slanted boxes reach into their neighbours' advance.
+    const char* const slanted = "BT /F2 20 Tf 1 0 0.3249197 1 100 700 Tm (ABCDEFGHIJ) Tj ET";
+    const char* const clipped = "q 0 0 300 800 re W n BT /F2 20 Tf 100 700 Td (ABCDEFGHIJ) Tj ET Q";
     const Case cases[] = {
-        {"middle", kTen, false, PdfRect{137, 695, 171, 705}, "ABC", "DEF", "GHIJ", 136, 100},
-        {"start", kTen, false, PdfRect{90, 695, 135, 705}, "DEFGHIJ", "ABC", nullptr, 100, 136},
-        {"end", kTen, false, PdfRect{173, 695, 300, 705}, "ABCDEF", "GHIJ", nullptr, 172, 100},
-        {"whole", kTen, false, PdfRect{90, 695, 300, 705}, "", "ABCDEFGHIJ", nullptr, 100, 0},
+        {"middle", kTen, false, PdfRect{137, 695, 171, 705}, "ABC", "DEF", "GHIJ", 3, 0},
+        {"start", kTen, false, PdfRect{90, 695, 135, 705}, "DEFGHIJ", "ABC", nullptr, 0, 3},
+        {"end", kTen, false, PdfRect{173, 695, 300, 705}, "ABCDEF", "GHIJ", nullptr, 6, 0},
+        {"whole", kTen, false, PdfRect{90, 695, 300, 705}, "", "ABCDEFGHIJ", nullptr, 0, 0},
+        {"slanted middle", slanted, false, PdfRect{145, 695, 165, 705}, "ABC", "DEF", "GHIJ", 3, 0},
+        {"clipped start", clipped, false, PdfRect{90, 695, 135, 705}, "DEFGHIJ", "ABC", nullptr, 0, 3},
         {"turned a quarter", turned, false, PdfRect{250, 300, 350, 500}, "ABCDEFGHIJ", nullptr, nullptr, 0, 0},
         {"rect beside the text", kTen, false, PdfRect{400, 695, 500, 705}, "ABCDEFGHIJ", nullptr, nullptr, 0, 0},
         {"rect touching an edge", kTen, false, PdfRect{220, 695, 260, 705}, "ABCDEFGHIJ", nullptr, nullptr, 0, 0},
@@ -467,6 +472,7 @@ TEST(PdfPageTextEditTest, SplitOutRectLeavesEachPartWhereItStoodOrRefuses)
             run->GetTextObject()->UpdateLayout(1.0f);
             ASSERT_TRUE(run->GetTextObject()->IsLaidOutRightToLeft());
         }
+        const bool clip = run->GetTextObject()->GetClipPath().HasPaths();
         const int count = page->GetObjectCount();
         PdfPageText* restOut = nullptr;
         std::unique_ptr<PdfPageText> answer(run->SplitOutRect(c.rect, &restOut));
@@ -480,15 +486,20 @@ TEST(PdfPageTextEditTest, SplitOutRectLeavesEachPartWhereItStoodOrRefuses)
         }
         ASSERT_NE(nullptr, answer);
         EXPECT_EQ(c.answer, Text(*answer));
-        EXPECT_NEAR(c.answerX, answer->GetCharBox(0).x0, 0.01);
-        EXPECT_NEAR(700, answer->GetOrigin().y, 0.01);
-        if (*c.element)
-            EXPECT_NEAR(c.elementX, run->GetCharBox(0).x0, 0.01);
+        // Every part starts where the pen stood before its first character (Courier: 12 units
+        // a character from x 100), still under the clip it had.
+        auto expectInPlace = [clip](const PdfPageText& part, int from) {
+            EXPECT_NEAR(100 + 12 * from, part.GetOrigin().x, 0.01);
+            EXPECT_NEAR(700, part.GetOrigin().y, 0.01);
+            EXPECT_EQ(clip, part.GetTextObject()->GetClipPath().HasPaths());
+        };
+        expectInPlace(*answer, c.answerFrom);
+        expectInPlace(*run, c.elementFrom);
         const int at = page->IndexOfObject(run->GetTextObject());
         if (c.rest) {
             ASSERT_NE(nullptr, rest);
             EXPECT_EQ(c.rest, Text(*rest));
-            EXPECT_NEAR(172, rest->GetCharBox(0).x0, 0.01);
+            expectInPlace(*rest, 6);
             // The element, the part after the cut, then the part inside.
             EXPECT_EQ(at + 1, page->IndexOfObject(rest->GetTextObject()));
             EXPECT_EQ(at + 2, page->IndexOfObject(answer->GetTextObject()));

@@ -1206,7 +1206,8 @@ void PdfPageText::ApplyUnderline(bool on, PdfTextLine* line, int nextIndex)
             const PdfPageObject* last = text;
             if (m_strikeOutLine && !m_strikeOutLine->IsDetached() && m_strikeOutLine->GetPageObject())
                 last = m_strikeOutLine->GetPageObject();
-            path->SetAnchor(holder->GetObject(holder->IndexOfObject(last) + 1));
+            const int at = holder->IndexOfObject(last);
+            path->SetAnchor(at >= 0 ? holder->GetObject(at + 1) : nullptr);
             path->Attach();
         }
         m_underline = true;
@@ -1239,7 +1240,8 @@ void PdfPageText::ApplyStrikeOut(bool on, PdfTextLine* line, int nextIndex)
         if (!m_detached) {
             // Directly after the text, before an underline.
             PdfPageObjectHolder* holder = text->GetHolder();
-            path->SetAnchor(holder->GetObject(holder->IndexOfObject(text) + 1));
+            const int at = holder->IndexOfObject(text);
+            path->SetAnchor(at >= 0 ? holder->GetObject(at + 1) : nullptr);
             path->Attach();
         }
         m_strikeOut = true;

@@ -6,20 +6,28 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "ImageTestSupport.h"
 #include "OnePageDocument.h"
 #include "PdfPageTestSupport.h"
 #include "content/PdfForm.h"
+#include "document/PdfDocument.h"
+#include "document/PdfSaveOptions.h"
 #include "content/PdfFormObject.h"
 #include "content/PdfPathObject.h"
 #include "content/PdfTextObject.h"
 #include "page/PdfPage.h"
 #include "page/PdfPagePath.h"
 #include "page/PdfPageText.h"
+#include "text/PdfTextBlock.h"
+#include "text/PdfTextLine.h"
+#include "text/PdfTextParagraph.h"
 #include "text/PdfTextStyle.h"
 
 using folvane::PdfMatrix;
@@ -36,19 +44,24 @@ using folvane::PdfTextStyle;
 namespace {
 
 // F1 Helvetica, F2 Courier, F3 Helvetica whose map reads every "A" as U+10FFFD (no font has
-// it), F4 Helvetica in
-// WinAnsi; the objects of `extra` follow from object 10.
+// it), F4 Helvetica in WinAnsi, F5 Courier whose map reads "A".."J" as Hebrew letters; the
+// objects of `extra` follow from object 12.
 std::vector<std::string> FontObjects(const std::vector<std::string>& extra)
 {
     const std::string cmap = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /M def "
                              "/CMapType 2 def 1 begincodespacerange <00> <FF> endcodespacerange 1 beginbfchar "
                              "<41> <DBFFDFFD> endbfchar endcmap CMapName currentdict /CMap defineresource pop end end";
+    const std::string hebrew = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /H def "
+                               "/CMapType 2 def 1 begincodespacerange <00> <FF> endcodespacerange 1 beginbfrange "
+                               "<41> <4A> <05D0> endbfrange endcmap CMapName currentdict /CMap defineresource pop end end";
     std::vector<std::string> objects = {
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 8 0 R >>",
         "<< /Length " + std::to_string(cmap.size()) + " >>\nstream\n" + cmap + "\nendstream",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /ToUnicode 11 0 R >>",
+        "<< /Length " + std::to_string(hebrew.size()) + " >>\nstream\n" + hebrew + "\nendstream",
     };
     objects.insert(objects.end(), extra.begin(), extra.end());
     return objects;
@@ -59,7 +72,7 @@ public:
     explicit TextPage(const std::string& content, const std::vector<std::string>& extra = {},
                       const std::string& xobjects = "")
         : OnePageDocument("text.pdf", "/MediaBox [0 0 612 792]", content,
-                          "<< /Font << /F1 5 0 R /F2 6 0 R /F3 7 0 R /F4 9 0 R >> " + xobjects + " >>",
+                          "<< /Font << /F1 5 0 R /F2 6 0 R /F3 7 0 R /F4 9 0 R /F5 10 0 R >> " + xobjects + " >>",
                           FontObjects(extra))
     {
     }
@@ -162,6 +175,15 @@ TEST(PdfPageTextEditTest, FontSizeIsShownAtTheAskedSizeAndNothingWrittenIsNaN)
         EXPECT_TRUE(doc.Page()->IsModified());
         EXPECT_TRUE(AllFinite(TextPage::Content(*doc.Page())));
     }
+
+    // Tc counts in text space: when the Tm scale moves into Tf it keeps its width on the page
+    // (5 units here), while the glyphs grow with the size.
+    TextPage doc("BT /F1 1 Tf 10 0 0 10 100 700 Tm 0.5 Tc (Hello) Tj ET");
+    ASSERT_NE(nullptr, doc.Page());
+    std::unique_ptr<PdfPageText> run = doc.Run(0);
+    const float before = run->GetCharBox(1).x0 - run->GetCharBox(0).x0;
+    run->SetFontSize(20);
+    EXPECT_NEAR((before - 5) * 2 + 5, run->GetCharBox(1).x0 - run->GetCharBox(0).x0, 0.01);
 }
 
 TEST(PdfPageTextEditTest, SubscriptThenSuperscriptHalvesOnceAndStandsAboveTheBaseline)
@@ -409,45 +431,75 @@ TEST(PdfPageTextEditTest, DecorationLinesStandAfterTheTextInTheTextColour)
     EXPECT_EQ(at + 2, page->IndexOfObject(after));
 }
 
-TEST(PdfPageTextEditTest, SplitOutRectLeavesEachPartWhereItStood)
+TEST(PdfPageTextEditTest, SplitOutRectLeavesEachPartWhereItStoodOrRefuses)
 {
     struct Case {
         const char* name;
+        const char* content;
+        bool typed; // made by the editor: Hebrew is then laid out right to left
         PdfRect rect;
         const char* element;
-        const char* answer;
-        const char* rest; // null: none
-        float answerX;
-        float elementX;
+        const char* answer; // null: refused
+        const char* rest;   // null: none
+        int answerFrom;     // the original index of each part's first character
+        int elementFrom;
     };
+    const char* const turned = "BT /F2 20 Tf 0 1 -1 0 300 300 Tm (ABCDEFGHIJ) Tj ET";
+    const char* const hebrew = "BT /F5 20 Tf 100 700 Td (ABCDEFGHIJ) Tj ET";
+    // Slanted boxes reach into their neighbours' advance.
+    const char* const slanted = "BT /F2 20 Tf 1 0 0.3249197 1 100 700 Tm (ABCDEFGHIJ) Tj ET";
+    const char* const clipped = "q 0 0 300 800 re W n BT /F2 20 Tf 100 700 Td (ABCDEFGHIJ) Tj ET Q";
     const Case cases[] = {
-        {"middle", PdfRect{137, 695, 171, 705}, "ABC", "DEF", "GHIJ", 136, 100},
-        {"start", PdfRect{90, 695, 135, 705}, "DEFGHIJ", "ABC", nullptr, 100, 136},
-        {"end", PdfRect{173, 695, 300, 705}, "ABCDEF", "GHIJ", nullptr, 172, 100},
-        {"whole", PdfRect{90, 695, 300, 705}, "", "ABCDEFGHIJ", nullptr, 100, 0},
+        {"middle", kTen, false, PdfRect{137, 695, 171, 705}, "ABC", "DEF", "GHIJ", 3, 0},
+        {"start", kTen, false, PdfRect{90, 695, 135, 705}, "DEFGHIJ", "ABC", nullptr, 0, 3},
+        {"end", kTen, false, PdfRect{173, 695, 300, 705}, "ABCDEF", "GHIJ", nullptr, 6, 0},
+        {"whole", kTen, false, PdfRect{90, 695, 300, 705}, "", "ABCDEFGHIJ", nullptr, 0, 0},
+        {"slanted middle", slanted, false, PdfRect{145, 695, 165, 705}, "ABC", "DEF", "GHIJ", 3, 0},
+        {"clipped start", clipped, false, PdfRect{90, 695, 135, 705}, "DEFGHIJ", "ABC", nullptr, 0, 3},
+        {"turned a quarter", turned, false, PdfRect{250, 300, 350, 500}, "ABCDEFGHIJ", nullptr, nullptr, 0, 0},
+        {"rect beside the text", kTen, false, PdfRect{400, 695, 500, 705}, "ABCDEFGHIJ", nullptr, nullptr, 0, 0},
+        {"rect touching an edge", kTen, false, PdfRect{220, 695, 260, 705}, "ABCDEFGHIJ", nullptr, nullptr, 0, 0},
+        {"typed right to left", hebrew, true, PdfRect{137, 695, 171, 705}, "??????????", nullptr, nullptr, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TextPage doc(kTen);
+        TextPage doc(c.content);
         ASSERT_NE(nullptr, doc.Page());
         PdfPage* page = doc.Page();
         std::unique_ptr<PdfPageText> run = doc.Run(0);
-        ASSERT_NEAR(136, run->GetCharBox(3).x0, 0.01);
+        if (c.typed) {
+            run->GetTextObject()->SetMadeByEditing(true);
+            run->GetTextObject()->UpdateLayout(1.0f);
+            ASSERT_TRUE(run->GetTextObject()->IsLaidOutRightToLeft());
+        }
+        const bool clip = run->GetTextObject()->GetClipPath().HasPaths();
+        const int count = page->GetObjectCount();
         PdfPageText* restOut = nullptr;
         std::unique_ptr<PdfPageText> answer(run->SplitOutRect(c.rect, &restOut));
         std::unique_ptr<PdfPageText> rest(restOut);
-        ASSERT_NE(nullptr, answer);
         EXPECT_EQ(c.element, Text(*run));
+        if (!c.answer) {
+            EXPECT_EQ(nullptr, answer);
+            EXPECT_EQ(nullptr, rest);
+            EXPECT_EQ(count, page->GetObjectCount());
+            continue;
+        }
+        ASSERT_NE(nullptr, answer);
         EXPECT_EQ(c.answer, Text(*answer));
-        EXPECT_NEAR(c.answerX, answer->GetCharBox(0).x0, 0.01);
-        EXPECT_NEAR(700, answer->GetOrigin().y, 0.01);
-        if (*c.element)
-            EXPECT_NEAR(c.elementX, run->GetCharBox(0).x0, 0.01);
+        // Every part starts where the pen stood before its first character (Courier: 12 units
+        // a character from x 100), still under the clip it had.
+        auto expectInPlace = [clip](const PdfPageText& part, int from) {
+            EXPECT_NEAR(100 + 12 * from, part.GetOrigin().x, 0.01);
+            EXPECT_NEAR(700, part.GetOrigin().y, 0.01);
+            EXPECT_EQ(clip, part.GetTextObject()->GetClipPath().HasPaths());
+        };
+        expectInPlace(*answer, c.answerFrom);
+        expectInPlace(*run, c.elementFrom);
         const int at = page->IndexOfObject(run->GetTextObject());
         if (c.rest) {
             ASSERT_NE(nullptr, rest);
             EXPECT_EQ(c.rest, Text(*rest));
-            EXPECT_NEAR(172, rest->GetCharBox(0).x0, 0.01);
+            expectInPlace(*rest, 6);
             // The element, the part after the cut, then the part inside.
             EXPECT_EQ(at + 1, page->IndexOfObject(rest->GetTextObject()));
             EXPECT_EQ(at + 2, page->IndexOfObject(answer->GetTextObject()));
@@ -456,32 +508,6 @@ TEST(PdfPageTextEditTest, SplitOutRectLeavesEachPartWhereItStood)
             EXPECT_EQ(at + 1, page->IndexOfObject(answer->GetTextObject()));
         }
         EXPECT_TRUE(page->IsModified());
-    }
-}
-
-TEST(PdfPageTextEditTest, SplitOutRectRefusesRotatedTextAndRectsOutside)
-{
-    struct Case {
-        const char* name;
-        const char* content;
-        PdfRect rect;
-    };
-    const Case cases[] = {
-        {"turned a quarter", "BT /F2 20 Tf 0 1 -1 0 300 300 Tm (ABCDEFGHIJ) Tj ET", PdfRect{250, 300, 350, 500}},
-        {"rect beside the text", kTen, PdfRect{400, 695, 500, 705}},
-        {"rect touching only an edge", kTen, PdfRect{220, 695, 260, 705}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TextPage doc(c.content);
-        ASSERT_NE(nullptr, doc.Page());
-        std::unique_ptr<PdfPageText> run = doc.Run(0);
-        const int count = doc.Page()->GetObjectCount();
-        PdfPageText* rest = nullptr;
-        EXPECT_EQ(nullptr, run->SplitOutRect(c.rect, &rest));
-        EXPECT_EQ(nullptr, rest);
-        EXPECT_EQ("ABCDEFGHIJ", Text(*run));
-        EXPECT_EQ(count, doc.Page()->GetObjectCount());
     }
 }
 
@@ -521,7 +547,7 @@ TEST(PdfPageTextEditTest, TextInAFlatFormIsNeverMovedAndGetsFiniteWidths)
                  {"<< /Type /XObject /Subtype /Form /BBox [0 0 100 100] /Matrix [0 0 0 0 0 0] "
                   "/Resources << /Font << /F1 5 0 R >> >> /Length " +
                   std::to_string(form.size()) + " >>\nstream\n" + form + "\nendstream"},
-                 "/XObject << /Fx0 10 0 R >>");
+                 "/XObject << /Fx0 12 0 R >>");
     ASSERT_NE(nullptr, doc.Page());
     ASSERT_GT(doc.Page()->GetObjectCount(), 0);
     folvane::PdfFormObject* formObject = doc.Page()->GetObject(0)->AsForm();
@@ -656,4 +682,184 @@ TEST(PdfTextStyleTest, MatchesTextComparesFontSizeColourAndFlagsAtTwoDecimals)
     PdfTextStyle byName = base;
     byName.fontName = run->GetPdfFontName();
     EXPECT_TRUE(byName.MatchesText(run.get()));
+}
+
+namespace {
+
+// The decoded content of a saved page, all its streams in order, as qpdf reads them.
+std::string SavedPageContent(const std::string& path, int page)
+{
+    const fzdoctest::RunResult pages = fzdoctest::Run({"qpdf", "--show-pages", path});
+    std::istringstream in(pages.output);
+    std::string line;
+    std::string content;
+    bool inPage = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("page ", 0) == 0) {
+            inPage = line.rfind("page " + std::to_string(page) + ":", 0) == 0;
+            continue;
+        }
+        const size_t ref = line.find(" 0 R");
+        if (!inPage || ref == std::string::npos || line.find("content:") != std::string::npos)
+            continue;
+        const std::string number = line.substr(line.find_first_not_of(' '), ref - line.find_first_not_of(' '));
+        content += fzdoctest::Run({"qpdf", "--show-object=" + number, "--filtered-stream-data", path}).output;
+        content += "\n";
+    }
+    return content;
+}
+
+std::string Written(const PdfPageObject& object)
+{
+    std::ostringstream out;
+    object.WriteContent(out);
+    return out.str();
+}
+
+std::set<std::string> Words(const std::string& text)
+{
+    std::istringstream in(text);
+    std::set<std::string> words;
+    std::string word;
+    while (in >> word)
+        words.insert(word);
+    return words;
+}
+
+// The largest share of red pixels along one pixel row within [x0, x1] (points), over the rows
+// from y0 to y1 (points, y upwards).
+double RedRowShare(const imagetest::Raster& raster, float scale, float x0, float x1, float y0, float y1)
+{
+    const float pageHeight = static_cast<float>(raster.height) / scale;
+    double best = 0;
+    const int top = std::max(0, static_cast<int>(std::floor((pageHeight - y1) * scale)));
+    const int bottom = std::min(raster.height - 1, static_cast<int>(std::ceil((pageHeight - y0) * scale)));
+    const int left = std::max(0, static_cast<int>(std::ceil(x0 * scale)));
+    const int right = std::min(raster.width - 1, static_cast<int>(std::floor(x1 * scale)));
+    for (int y = top; y <= bottom && left < right; ++y) {
+        int red = 0;
+        for (int x = left; x <= right; ++x) {
+            const unsigned char* p = raster.At(x, y);
+            if (p[0] > 150 && p[1] + 60 < p[0] && p[2] + 60 < p[0])
+                ++red;
+        }
+        best = std::max(best, static_cast<double>(red) / (right - left + 1));
+    }
+    return best;
+}
+
+} // namespace
+
+// A page set by TeX (every font at 1 Tf under a scaled Tm), one edit per run, saved: the file
+// is sound, the content holds each style as readers draw it, and no word is lost.
+TEST(PdfPageTextEditTest, EditsOfATeXPageAreDrawnByOtherReaders)
+{
+    const std::string source = fzdoctest::CorpusFile("makeindex.pdf");
+    fzdoctest::TempDir dir;
+    std::unique_ptr<folvane::PdfDocument> doc(folvane::PdfDocument::OpenFile(source));
+    ASSERT_NE(nullptr, doc);
+    doc->InitPageList();
+    doc->SetTextBlockGranularity(3);
+    PdfPage* page = doc->LoadPage(0);
+    ASSERT_NE(nullptr, page);
+
+    std::map<std::string, PdfPageText*> runs;
+    for (folvane::PdfTextBlock* block : page->GetTextBlocks()) {
+        for (int p = 0; p < block->GetParagraphCount(); ++p) {
+            const folvane::PdfTextParagraph* paragraph = block->GetParagraph(p);
+            for (int l = 0; l < paragraph->GetLineCount(); ++l) {
+                const folvane::PdfTextLine* line = paragraph->GetLine(l);
+                for (int r = 0; r < line->GetRunCount(); ++r)
+                    runs.emplace(Text(*line->GetRun(r)), line->GetRun(r));
+            }
+        }
+    }
+    auto run = [&runs](const std::string& text) {
+        const auto it = runs.find(text);
+        return it == runs.end() ? nullptr : it->second;
+    };
+    PdfPageText* bold = run("LeslieLamport");
+    PdfPageText* italic = run("17February1987");
+    PdfPageText* underlined = run("MakeIndex");
+    PdfPageText* struck = run("myfile.tex");
+    PdfPageText* plainRed = run("\\makeindex");
+    PdfPageText* up = run("makeidx");
+    PdfPageText* down = run("and");
+    PdfPageText* larger = run("commandsareinplace.");
+    PdfPageText* green = run("commandinthepreamble(betweenthe");
+    PdfPageText* narrow = run("mustmakethefollowingchangestoyourdocument:");
+    PdfPageText* spaced = run("describehowtogeneratetheindexafterthe");
+    for (PdfPageText* r : {bold, italic, underlined, struck, plainRed, up, down, larger, green, narrow, spaced})
+        ASSERT_NE(nullptr, r);
+    ASSERT_NEAR(1, bold->GetFontSize(), 1e-6);
+
+    bold->SetBold(true);
+    italic->SetItalic(true);
+    for (PdfPageText* r : {underlined, struck, plainRed})
+        r->SetColorRGB(1, 0, 0);
+    underlined->SetUnderline(true, nullptr, -1);
+    struck->SetStrikeOut(true, nullptr, -1);
+    up->SetSuperscript(true);
+    down->SetSubscript(true);
+    larger->SetFontSize(12);
+    green->SetColorRGB(0, 0.6f, 0);
+    narrow->SetHorizontalScale(0.9f);
+    spaced->SetCharSpacing(0.02f);
+    ASSERT_NE(nullptr, underlined->GetUnderlineLine());
+    ASSERT_NE(nullptr, struck->GetStrikeOutLine());
+    EXPECT_NEAR(12, larger->GetRenderedFontSize(), 1e-3);
+    EXPECT_TRUE(up->IsSuperscript());
+    EXPECT_TRUE(down->IsSubscript());
+    const PdfRect underBox = underlined->GetBBox();
+    const PdfRect struckBox = struck->GetBBox();
+    const PdfRect plainBox = plainRed->GetBBox();
+    // What the writer gives each edited object, to be found again in the saved stream.
+    const std::string underlinedText = Written(*underlined->GetTextObject()) + Written(*underlined->GetUnderlineLine()->GetPageObject());
+    const std::string struckText = Written(*struck->GetTextObject()) + Written(*struck->GetStrikeOutLine()->GetPageObject());
+    const std::string italicText = Written(*italic->GetTextObject());
+
+    const std::string saved = dir.File("edited.pdf");
+    folvane::PdfSaveOptions options;
+    ASSERT_TRUE(doc->Save(saved, options));
+    EXPECT_TRUE(fzdoctest::QpdfChecks(saved));
+
+    const std::string content = SavedPageContent(saved, 1);
+    ASSERT_FALSE(content.empty());
+    EXPECT_NE(std::string::npos, content.find(" 2 Tr ")) << content;
+    EXPECT_TRUE(AllFinite(content));
+    // The lines follow their text directly.
+    EXPECT_NE(std::string::npos, content.find(underlinedText)) << underlinedText;
+    EXPECT_NE(std::string::npos, content.find(struckText)) << struckText;
+    // The italic text matrix is the shear of the upright one: c / d = tan 18 degrees.
+    const size_t at = content.find(italicText);
+    ASSERT_NE(std::string::npos, at) << italicText;
+    const std::string italicWritten = content.substr(at, italicText.size());
+    const size_t tm = italicWritten.find(" Tm");
+    ASSERT_NE(std::string::npos, tm);
+    std::istringstream numbers(italicWritten.substr(0, tm).substr(italicWritten.rfind(" Tr ", tm) + 4));
+    float m[6] = {0, 0, 0, 0, 0, 0};
+    for (float& v : m)
+        numbers >> v;
+    ASSERT_NE(0, m[3]);
+    EXPECT_NEAR(0.3249197f, m[2] / m[3], 1e-4) << italicWritten;
+
+    const fzdoctest::RunResult before = fzdoctest::Run({"pdftotext", "-f", "1", "-l", "1", source, "-"});
+    const fzdoctest::RunResult after = fzdoctest::Run({"pdftotext", "-f", "1", "-l", "1", saved, "-"});
+    ASSERT_EQ(0, before.status);
+    ASSERT_EQ(0, after.status);
+    const std::set<std::string> words = Words(after.output);
+    for (const std::string& word : Words(before.output))
+        EXPECT_EQ(1u, words.count(word)) << word;
+
+    // Red rows: along the underline below the title, across the struck word; the red word
+    // without lines has none at either height.
+    const float scale = 2;
+    const imagetest::Raster raster = imagetest::PopplerRender(saved, dir.File("edited"), 1, 144);
+    ASSERT_GT(raster.width, 0);
+    EXPECT_GT(RedRowShare(raster, scale, underBox.x0 + 1, underBox.x1 - 1, underBox.y0 - 2, underBox.y0), 0.9);
+    const float strikeY = struckBox.y0 + 0.3f * (struckBox.y1 - struckBox.y0);
+    EXPECT_GT(RedRowShare(raster, scale, struckBox.x0 + 1, struckBox.x1 - 1, strikeY - 1, strikeY + 1), 0.9);
+    const float plainY = plainBox.y0 + 0.3f * (plainBox.y1 - plainBox.y0);
+    EXPECT_LT(RedRowShare(raster, scale, plainBox.x0 + 1, plainBox.x1 - 1, plainBox.y0 - 2, plainBox.y0), 0.5);
+    EXPECT_LT(RedRowShare(raster, scale, plainBox.x0 + 1, plainBox.x1 - 1, plainY - 1, plainY + 1), 0.9);
 }

@@ -847,14 +847,18 @@ bool PdfPage::ReplaceTextInTextBlock(const std::vector<uint32_t>& text)
     const PdfTextLine* line = paragraph ? paragraph->GetLine(cursor.selectionStart.line) : nullptr;
     if (!line)
         return false;
-    PdfTextPosition position = cursor.selectionStart;
-    line->MoveCaretLeft(position);
+    // The line steps a scratch cursor: only the position is wanted here.
+    PdfTextCursor step;
+    step.caret = cursor.selectionStart;
+    if (!line->IsEmpty())
+        line->MoveCaretLeft(step);
     if (!block->AddTextLines(cursor, {text}))
         return false;
-    line = block->GetParagraph(position.paragraph) ? block->GetParagraph(position.paragraph)->GetLine(position.line)
-                                                   : nullptr;
-    if (line)
-        line->MoveCaretRight(position);
+    line = block->GetParagraph(step.caret.paragraph) ? block->GetParagraph(step.caret.paragraph)->GetLine(step.caret.line)
+                                                     : nullptr;
+    if (line && !line->IsEmpty())
+        line->MoveCaretRight(step);
+    const PdfTextPosition position = step.caret;
     cursor.selectionStart = position;
     cursor.selectionEnd = cursor.caret;
     cursor.caret = position;

@@ -44,6 +44,20 @@ bool Meets(const PdfRect& a, const PdfRect& b)
     return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
 }
 
+// One glyph left or right within the line, through a scratch cursor: the block places the
+// caret's rectangle itself. False at the line's ends and on a line without runs.
+bool StepInLine(const PdfTextLine& line, PdfTextPosition& position, bool right)
+{
+    if (line.IsEmpty())
+        return false;
+    PdfTextCursor step;
+    step.caret = position;
+    if (!(right ? line.MoveCaretRight(step) : line.MoveCaretLeft(step)))
+        return false;
+    position = step.caret;
+    return true;
+}
+
 bool IsRightToLeftRun(const PdfPageText* run)
 {
     const PdfTextObject* text = run && !run->IsDetached() ? run->GetTextObject() : nullptr;
@@ -564,7 +578,7 @@ bool PdfTextBlock::InsertNewRun(PdfTextCursor& cursor, int run, const PdfFont& f
     const int p = cursor.caret.paragraph;
     const int l = cursor.caret.line;
     PdfTextLine* line = GetParagraph(p)->GetLine(l);
-    PdfPoint origin = line->GetStartPoint();
+    PdfPoint origin = line->GetOrigin();
     if (run > 0 && line->GetRun(run - 1))
         origin = line->GetRun(run - 1)->GetEndPoint();
     PdfPageObject* anchor = nullptr;
@@ -775,7 +789,7 @@ bool PdfTextBlock::ApplyDeleteSelectedText(PdfTextCursor& cursor, PdfCompositeUn
     const PdfTextCursor before = cursor;
     PdfTextPosition caret = start;
     const PdfTextLine* startLine = m_paragraphs[static_cast<size_t>(start.paragraph)]->GetLine(start.line);
-    if (!startLine || !startLine->MoveCaretLeft(caret))
+    if (!startLine || !StepInLine(*startLine, caret, false))
         caret = PdfTextPosition{start.paragraph, std::max(start.line, 0), 0, -2};
     std::vector<PdfTextBlockUndoRedoCmd*> made;
     // From the end, so that the positions still to come keep their meaning.
@@ -912,8 +926,8 @@ PdfRect PdfTextBlock::GetNewLineRect(const PdfTextCursor& cursor, const PdfTextP
 {
     const PdfTextLine* firstLine = paragraph.GetLine(0);
     const PdfTextLine* lastLine = paragraph.GetLine(paragraph.GetLineCount() - 1);
-    const PdfPoint start = firstLine ? firstLine->GetStartPoint() : PdfPoint{0, 0};
-    PdfPoint end = lastLine ? lastLine->GetStartPoint() : start;
+    const PdfPoint start = firstLine ? firstLine->GetOrigin() : PdfPoint{0, 0};
+    PdfPoint end = lastLine ? lastLine->GetOrigin() : start;
     if (lastLine && !lastLine->IsEmpty()) {
         const PdfPageText* last = lastLine->GetRun(lastLine->GetRunCount() - 1);
         end = PdfPoint{last->GetRightEdge(), last->GetOrigin().y};
@@ -963,7 +977,7 @@ bool PdfTextBlock::ApplyLineBreak(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd
     const PdfTextPosition caret = cursor.caret;
     const bool lineStart = line->GetCharCount() == 0 || caret.run < 0 || caret.character == -2;
     PdfTextPosition probe = caret;
-    const bool lineEnd = line->GetCharCount() == 0 || (!lineStart && !line->MoveCaretRight(probe));
+    const bool lineEnd = line->GetCharCount() == 0 || (!lineStart && !StepInLine(*line, probe, true));
     const PdfRect rect = GetNewLineRect(cursor, *paragraph);
     if (caret.line == 0 && lineStart) {
         // A new paragraph above; the caret stays before the text it stood in.
@@ -1079,7 +1093,7 @@ bool PdfTextBlock::ApplySplitParagraph(PdfTextCursor& cursor, const PdfRect& rec
     move->lineRemoved = lineRemoved;
     composite.Append(move.release());
     // The new paragraph's first line starts where a new line of the paragraph would.
-    const PdfPoint start = GetParagraph(index + 1)->GetLine(0)->GetStartPoint();
+    const PdfPoint start = GetParagraph(index + 1)->GetLine(0)->GetOrigin();
     MoveLineRuns(index + 1, 0, 0, rect.x0 - start.x, rect.y0 - start.y, composite);
     cursor.caret = PdfTextPosition{index + 1, 0, 0, -2};
     cursor.caretRect = GetCaretRect(cursor.caret);
@@ -1295,7 +1309,7 @@ bool PdfTextBlock::MoveCursor(PdfTextCursor& cursor, int direction) const
     auto lineAt = [&](int index) { return GetParagraph(lines[static_cast<size_t>(index)].first)->GetLine(lines[static_cast<size_t>(index)].second); };
     switch (direction) {
     case 0:
-        if (caret.character >= 0 && line->MoveCaretLeft(caret)) {
+        if (caret.character >= 0 && StepInLine(*line, caret, false)) {
             break;
         }
         if (current <= 0)
@@ -1311,7 +1325,7 @@ bool PdfTextBlock::MoveCursor(PdfTextCursor& cursor, int direction) const
         }
         break;
     case 2:
-        if (line->GetCharCount() > 0 && line->MoveCaretRight(caret))
+        if (line->GetCharCount() > 0 && StepInLine(*line, caret, true))
             break;
         if (current < 0 || current + 1 >= static_cast<int>(lines.size()))
             return false;

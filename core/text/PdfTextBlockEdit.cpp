@@ -63,7 +63,7 @@ bool PdfTextBlockEdit::TranslateLineRuns(PdfTextBlock& block, int paragraph, int
     PdfTextLine* l = LineAt(block, paragraph, line);
     if (!l || (dx == 0 && dy == 0))
         return false;
-    l->TranslateRuns(first, dx, dy);
+    l->Translate(first, dx, dy);
     Refresh(block, paragraph);
     return true;
 }
@@ -273,7 +273,7 @@ bool PdfTextBlockEdit::SetRunLook(PdfTextBlock& block, const PdfTextPosition& at
     const float dx = run->GetRightEdge() - right;
     PdfTextLine* line = LineAt(block, at.paragraph, at.line);
     if (line && dx != 0 && std::isfinite(dx))
-        line->TranslateRuns(at.run + 1, dx, 0);
+        line->Translate(at.run + 1, dx, 0);
     if (line)
         line->UpdateBBox();
     Refresh(block, at.paragraph);
@@ -314,7 +314,7 @@ bool PdfTextBlockEdit::SetParagraphLook(PdfTextBlock& block, int paragraph, cons
                                                        : left;
             const float dx = target - box.x0;
             if (dx != 0 && std::isfinite(dx)) {
-                line->TranslateRuns(0, dx, 0);
+                line->Translate(0, dx, 0);
                 line->UpdateBBox();
             }
         }

@@ -1,11 +1,42 @@
 #include "text/PdfTextLine.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <memory>
 
+#include "content/PdfPageObjectHolder.h"
+#include "content/PdfTextObject.h"
 #include "fz/FzGeometryMath.h"
 #include "page/PdfPageText.h"
 
 namespace folvane {
+
+namespace {
+
+bool IsRightToLeft(const PdfPageText* run)
+{
+    const PdfTextObject* text = run && !run->IsDetached() ? run->GetTextObject() : nullptr;
+    return text && text->IsLaidOutRightToLeft();
+}
+
+bool Finite(float v)
+{
+    return std::isfinite(v);
+}
+
+// A click in the left 30 % of a glyph counts as before it.
+bool InLeftPart(float x, const PdfRect& box)
+{
+    return static_cast<double>(x) <= static_cast<double>(box.x0) + 0.3 * std::fabs(static_cast<double>(box.x1) - box.x0);
+}
+
+bool BeforeLeftPart(float x, const PdfRect& box)
+{
+    return static_cast<double>(x) < static_cast<double>(box.x0) + 0.3 * std::fabs(static_cast<double>(box.x1) - box.x0);
+}
+
+} // namespace
 
 PdfTextLine::~PdfTextLine()
 {
@@ -41,6 +72,19 @@ int PdfTextLine::GetCharCount() const
     return count;
 }
 
+PdfPoint PdfTextLine::GetOrigin() const
+{
+    return m_runs.empty() ? m_origin : m_runs.front()->GetOrigin();
+}
+
+void PdfTextLine::SetEmptyRect(const PdfRect& rect)
+{
+    if (!m_runs.empty())
+        return;
+    m_emptyRect = rect;
+    m_origin = PdfPoint{rect.x0, rect.y0};
+}
+
 void PdfTextLine::UpdateBBox()
 {
     m_bbox = PdfRect();
@@ -48,60 +92,635 @@ void PdfTextLine::UpdateBBox()
         if (run->GetCharCount() > 0)
             m_bbox = FzGeometryMath::UnionRect(m_bbox, run->GetBBox());
     }
-    if (m_bbox.x0 < m_bbox.x1 && m_bbox.y0 < m_bbox.y1)
-        m_textRect = m_bbox;
-    else if (!m_runs.empty() && m_textRect.x0 < m_textRect.x1)
-        m_bbox = m_textRect;
-    else
-        m_bbox = m_emptyRect;
+    if (!m_runs.empty()) {
+        if (m_bbox.x0 < m_bbox.x1 && m_bbox.y0 < m_bbox.y1)
+            m_textRect = m_bbox;
+        else if (m_textRect.x0 < m_textRect.x1)
+            m_bbox = m_textRect;
+        else
+            m_bbox = m_emptyRect;
+        m_origin = m_runs.front()->GetOrigin();
+        m_emptyRect = m_bbox;
+    }
+    m_emptyRect.x1 = m_emptyRect.x0 + 1;
 }
 
-bool PdfTextLine::MoveCaretLeft(PdfTextPosition& position) const
+void PdfTextLine::Translate(int first, float dx, float dy)
 {
-    const PdfPageText* run = GetRun(position.run);
-    if (!run || position.character == -2)
-        return false;
-    if (position.character < 0 || position.character >= run->GetCharCount())
-        return false;
-    if (position.character > 0) {
-        --position.character;
-        return true;
+    if (!Finite(dx) || !Finite(dy)) {
+        UpdateBBox();
+        return;
     }
-    // After the first character of a run: the end of the previous non-empty run, or the
-    // line's start.
-    for (int r = position.run - 1; r >= 0; --r) {
-        const int count = m_runs[static_cast<size_t>(r)]->GetCharCount();
-        if (count > 0) {
-            position.run = r;
-            position.character = count - 1;
-            return true;
+    // A zero move must not touch the runs: moving a run drops its clipping.
+    if (dx != 0 || dy != 0) {
+        for (int i = first; i >= 0 && i < GetRunCount(); ++i) {
+            PdfPageText* run = m_runs[static_cast<size_t>(i)];
+            const PdfPoint origin = run->GetOrigin();
+            run->MoveTo(PdfPoint{origin.x + dx, origin.y + dy});
+        }
+        m_origin.x += dx;
+        m_origin.y += dy;
+        m_emptyRect = FzGeometryMath::TranslateRect(m_emptyRect, dx, dy);
+        if (first == 0 || m_runs.empty())
+            m_textRect = FzGeometryMath::TranslateRect(m_textRect, dx, dy);
+    }
+    UpdateBBox();
+}
+
+void PdfTextLine::ClipToRect(const PdfRect& rect)
+{
+    for (PdfPageText* run : m_runs)
+        run->ClearIfOutside(rect);
+    UpdateBBox();
+}
+
+bool PdfTextLine::EraseInRect(const PdfRect& rect)
+{
+    bool erased = false;
+    for (PdfPageText* run : m_runs) {
+        if (!run->GetTextObject())
+            continue;
+        PdfRect local = rect;
+        if (run->IsInForm()) {
+            // The rectangle goes into the holder's space; a holder that flattens its content
+            // cannot be mapped back, and its text stays.
+            const PdfMatrix m = run->GetHolderMatrix();
+            const float det = m.a * m.d - m.b * m.c;
+            if (!Finite(det) || std::fabs(det) <= FLT_EPSILON)
+                continue;
+            local = FzGeometryMath::TransformRect(rect, FzGeometryMath::Invert(m));
+        }
+        if (run->EraseInRect(local)) {
+            run->MarkHoldersModified(true);
+            erased = true;
         }
     }
-    position.run = 0;
-    position.character = -2;
+    if (erased)
+        UpdateBBox();
+    return erased;
+}
+
+void PdfTextLine::BeginEdit()
+{
+    for (PdfPageText* run : m_runs)
+        run->SetInEdit();
+}
+
+void PdfTextLine::EndEdit()
+{
+    for (PdfPageText* run : m_runs)
+        run->ClearInEdit();
+}
+
+// ---- Caret ----
+
+int PdfTextLine::GetPositionKind(int run, int glyph) const
+{
+    if (run == -2)
+        return glyph == -2 ? 1 : 0;
+    if (run < 0 || run >= GetRunCount() || glyph == -1)
+        return 0;
+    if (run == 0 && glyph == -2)
+        return 1;
+    const int last = m_runs[static_cast<size_t>(run)]->GetCharCount() - 1;
+    if (glyph < -2 || glyph > last)
+        return 0;
+    if (run == GetRunCount() - 1)
+        return glyph == last ? 4 : 2;
+    return glyph == last ? 3 : 2;
+}
+
+int PdfTextLine::RunWithGlyphs(int from, int step) const
+{
+    for (int r = from; r >= 0 && r < GetRunCount(); r += step) {
+        if (m_runs[static_cast<size_t>(r)]->GetCharCount() > 0)
+            return r;
+    }
+    return -1;
+}
+
+bool PdfTextLine::SetEmptyCaret(PdfTextCursor& cursor) const
+{
+    cursor.caret.run = -2;
+    cursor.caret.character = -2;
+    cursor.caretRect = m_emptyRect;
     return true;
 }
 
-bool PdfTextLine::MoveCaretRight(PdfTextPosition& position) const
+void PdfTextLine::FillCaret(PdfTextCursor& cursor, const PdfPageText* run) const
 {
-    const PdfPageText* run = GetRun(position.run);
     if (!run)
+        return;
+    const bool before = cursor.caret.character == -2;
+    const bool hasGlyphs = run->GetCharCount() > 0;
+    const PdfRect box = hasGlyphs ? run->GetCharBox(before ? 0 : cursor.caret.character) : GetRect();
+    // After a glyph the caret stands on its trailing edge, which is the left one for text laid
+    // out right to left.
+    const bool leftEdge = !hasGlyphs || (before != IsRightToLeft(run));
+    const float x = leftEdge ? box.x0 : box.x1;
+    const PdfRect line = GetRect();
+    PdfRect caret{x, line.y0, x, box.y1};
+    const float top = caret.y0 + run->GetFontHeight();
+    if (Finite(top) && top > caret.y1)
+        caret.y1 = std::max(caret.y1, std::min(top, line.y1));
+    cursor.caretRect = caret;
+
+    PdfTextStyle& style = cursor.style;
+    style.fontName = run->GetFontName();
+    style.secondFontName = run->GetPdfFontName();
+    const PdfPageObjectHolder* holder = run->GetHolder();
+    style.fontAttributes = holder ? holder->GetObjectId() : 0;
+    style.thirdFontName = run->GetFontResourceName();
+    style.fontSize = run->GetRenderedFontSize();
+    // Sub- and superscript are drawn at half size: the style names the size they stand for.
+    if (run->IsSuperscript() || run->IsSubscript())
+        style.fontSize *= 2;
+    run->GetColorRGB(&style.color[0], &style.color[1], &style.color[2]);
+    style.bold = run->IsBold();
+    style.italic = run->IsItalic();
+    style.underline = run->IsUnderline();
+    style.strikethrough = run->IsStrikeOut();
+    style.superscript = run->IsSuperscript();
+    style.subscript = run->IsSubscript();
+    style.charScale = run->GetHorizontalScale();
+    style.charSpacing = run->GetCharSpacing();
+}
+
+bool PdfTextLine::SetCaretAtStart(PdfTextCursor& cursor) const
+{
+    if (m_runs.empty())
+        return SetEmptyCaret(cursor);
+    cursor.caret.run = 0;
+    cursor.caret.character = -2;
+    const int r = RunWithGlyphs(0, 1);
+    FillCaret(cursor, GetRun(r >= 0 ? r : 0));
+    return true;
+}
+
+bool PdfTextLine::SetCaretAtEnd(PdfTextCursor& cursor) const
+{
+    if (m_runs.empty())
+        return SetEmptyCaret(cursor);
+    const int r = RunWithGlyphs(GetRunCount() - 1, -1);
+    if (r < 0)
+        return SetCaretAtStart(cursor);
+    cursor.caret.run = r;
+    cursor.caret.character = m_runs[static_cast<size_t>(r)]->GetCharCount() - 1;
+    FillCaret(cursor, m_runs[static_cast<size_t>(r)]);
+    return true;
+}
+
+bool PdfTextLine::SetCaretAt(PdfTextCursor& cursor, int run, int glyph) const
+{
+    if (m_runs.empty())
+        return SetEmptyCaret(cursor);
+    const PdfPageText* at = GetRun(run);
+    if (!at || glyph < 0 || glyph >= at->GetCharCount())
         return false;
-    const int start = position.character == -2 ? -1 : position.character;
-    if (start < -1 || start >= run->GetCharCount())
+    cursor.caret.run = run;
+    cursor.caret.character = glyph;
+    FillCaret(cursor, at);
+    return true;
+}
+
+bool PdfTextLine::MoveCaretRight(PdfTextCursor& cursor) const
+{
+    if (m_runs.empty())
+        return SetEmptyCaret(cursor);
+    const int r = cursor.caret.run;
+    const int g = cursor.caret.character;
+    const PdfPageText* run = GetRun(r);
+    if (!run || g < -2 || g == -1 || g >= run->GetCharCount())
         return false;
-    if (start + 1 < run->GetCharCount()) {
-        position.character = start + 1;
+    int next = -1;
+    int glyph = 0;
+    if (g == -2) {
+        next = RunWithGlyphs(r, 1);
+    } else if (g + 1 < run->GetCharCount()) {
+        next = r;
+        glyph = g + 1;
+    } else {
+        next = RunWithGlyphs(r + 1, 1);
+    }
+    if (next < 0)
+        return false;
+    cursor.caret.run = next;
+    cursor.caret.character = glyph;
+    FillCaret(cursor, m_runs[static_cast<size_t>(next)]);
+    return true;
+}
+
+bool PdfTextLine::MoveCaretLeft(PdfTextCursor& cursor) const
+{
+    if (m_runs.empty())
+        return SetEmptyCaret(cursor);
+    const int r = cursor.caret.run;
+    const int g = cursor.caret.character;
+    const PdfPageText* run = GetRun(r);
+    if (!run || g < -2 || g == -1 || g >= run->GetCharCount())
+        return false;
+    if (g > 0) {
+        cursor.caret.character = g - 1;
+    } else if (r == 0 && g == -2) {
+        return false;
+    } else {
+        // Back over the start of the run: the end of the previous run with glyphs, else the
+        // line's start.
+        const int previous = RunWithGlyphs(r - 1, -1);
+        if (previous < 0) {
+            cursor.caret.run = 0;
+            cursor.caret.character = -2;
+        } else {
+            cursor.caret.run = previous;
+            cursor.caret.character = m_runs[static_cast<size_t>(previous)]->GetCharCount() - 1;
+        }
+    }
+    const int filled = cursor.caret.character == -2 ? RunWithGlyphs(0, 1) : cursor.caret.run;
+    FillCaret(cursor, GetRun(filled >= 0 ? filled : 0));
+    return true;
+}
+
+bool PdfTextLine::SetCaretAtPos(PdfTextCursor& cursor, const PdfPoint& point) const
+{
+    if (m_runs.empty())
+        return SetEmptyCaret(cursor);
+    if (point.y > m_bbox.y1)
+        return SetCaretAtStart(cursor);
+    for (int i = 0; i < GetRunCount(); ++i) {
+        const PdfPageText* run = m_runs[static_cast<size_t>(i)];
+        const int count = run->GetCharCount();
+        if (count == 0 || point.x > run->GetBBox().x1)
+            continue;
+        int glyph = count - 1;
+        int at = i;
+        for (int j = 0; j < count; ++j) {
+            const PdfRect box = run->GetCharBox(j);
+            if (point.x > box.x1)
+                continue;
+            if (BeforeLeftPart(point.x, box)) {
+                if (j > 0) {
+                    glyph = j - 1;
+                } else {
+                    at = RunWithGlyphs(i - 1, -1);
+                    glyph = at >= 0 ? m_runs[static_cast<size_t>(at)]->GetCharCount() - 1 : -2;
+                    if (at < 0)
+                        at = 0;
+                }
+            } else {
+                glyph = j;
+            }
+            break;
+        }
+        cursor.caret.run = at;
+        cursor.caret.character = glyph;
+        FillCaret(cursor, glyph == -2 ? run : m_runs[static_cast<size_t>(at)]);
         return true;
     }
-    for (int r = position.run + 1; r < GetRunCount(); ++r) {
-        if (m_runs[static_cast<size_t>(r)]->GetCharCount() > 0) {
-            position.run = r;
-            position.character = 0;
-            return true;
+    return SetCaretAtEnd(cursor);
+}
+
+bool PdfTextLine::SetCaretAtGlyphPos(PdfTextCursor& cursor, const PdfPoint& point) const
+{
+    if (m_runs.empty())
+        return SetEmptyCaret(cursor);
+    if (point.y > m_bbox.y1)
+        return SetCaretAtStart(cursor);
+    cursor.caret.run = -1;
+    cursor.caret.character = -1;
+    for (int i = 0; i < GetRunCount(); ++i) {
+        const PdfPageText* run = m_runs[static_cast<size_t>(i)];
+        if (point.x > run->GetBBox().x1)
+            continue;
+        for (int j = 0; j < run->GetCharCount(); ++j) {
+            const PdfRect box = run->GetCharBox(j);
+            if (point.x <= box.x1 && InLeftPart(point.x, box)) {
+                cursor.caret.run = i;
+                cursor.caret.character = j;
+                FillCaret(cursor, run);
+                return true;
+            }
         }
     }
     return false;
+}
+
+// ---- Words and breaks ----
+
+bool PdfTextLine::GetWordAtPos(PdfTextPosition& start, PdfTextPosition& end, const PdfPoint& point) const
+{
+    if (m_runs.empty())
+        return false;
+    const PdfRect& b = m_bbox;
+    if (point.x < std::min(b.x0, b.x1) || point.x > std::max(b.x0, b.x1) || point.y < std::min(b.y0, b.y1) ||
+        point.y > std::max(b.y0, b.y1))
+        return false;
+    // A run without glyphs or a blank one ends a word like a blank glyph.
+    auto stops = [](const PdfPageText* run) { return run->GetCharCount() == 0 || run->IsBlank(); };
+
+    int anchorRun = -1;
+    int anchorGlyph = -1;
+    bool blankSeen = false;
+    for (int r = GetRunCount() - 1; r >= 0 && anchorRun < 0; --r) {
+        const PdfPageText* run = m_runs[static_cast<size_t>(r)];
+        if (run->GetCharCount() == 0 || run->GetBBox().x0 > point.x)
+            continue;
+        if (run->IsBlank()) {
+            blankSeen = true;
+            continue;
+        }
+        if (blankSeen) {
+            for (int g = run->GetCharCount() - 1; g >= 0; --g) {
+                if (!run->IsBlankAt(g)) {
+                    anchorRun = r;
+                    anchorGlyph = g;
+                    break;
+                }
+            }
+            continue;
+        }
+        for (int g = 0; g < run->GetCharCount(); ++g) {
+            const bool reaches = run->GetCharBox(g).x1 >= point.x;
+            if (!run->IsBlankAt(g)) {
+                anchorRun = r;
+                anchorGlyph = g;
+            }
+            if (reaches)
+                break;
+        }
+    }
+    if (anchorRun < 0)
+        return false;
+
+    // The word runs on to the right through glyphs that are not blank, across run ends.
+    int endRun = anchorRun;
+    int endGlyph = anchorGlyph;
+    for (;;) {
+        const PdfPageText* run = m_runs[static_cast<size_t>(endRun)];
+        if (endGlyph + 1 < run->GetCharCount()) {
+            if (run->IsBlankAt(endGlyph + 1))
+                break;
+            ++endGlyph;
+            continue;
+        }
+        const PdfPageText* next = GetRun(endRun + 1);
+        if (!next || stops(next) || next->IsBlankAt(0))
+            break;
+        ++endRun;
+        endGlyph = 0;
+    }
+    int startRun = endRun;
+    int startGlyph = endGlyph;
+    for (;;) {
+        const PdfPageText* run = m_runs[static_cast<size_t>(startRun)];
+        if (startGlyph > 0) {
+            if (run->IsBlankAt(startGlyph - 1))
+                break;
+            --startGlyph;
+            continue;
+        }
+        const PdfPageText* previous = GetRun(startRun - 1);
+        if (!previous || stops(previous) || previous->IsBlankAt(previous->GetCharCount() - 1))
+            break;
+        --startRun;
+        startGlyph = previous->GetCharCount() - 1;
+    }
+    start.run = startRun;
+    start.character = startGlyph;
+    end.run = endRun;
+    end.character = endGlyph;
+    return true;
+}
+
+bool PdfTextLine::IsBreakGlyph(const PdfPageText* run, int glyph) const
+{
+    return run->IsBlankAt(glyph) || run->IsWideAt(glyph);
+}
+
+bool PdfTextLine::StartsWithBreak(const PdfPageText* run) const
+{
+    return run->IsVirtualSpace() || run->StartsWithBlank() || run->StartsWithWide();
+}
+
+PdfTextPosition PdfTextLine::BackToBreak(int run, int glyph) const
+{
+    PdfTextPosition at;
+    at.run = run;
+    at.character = glyph;
+    const PdfPageText* candidate = m_runs[static_cast<size_t>(run)];
+    const PdfPageText* next = GetRun(run + 1);
+    if (glyph == candidate->GetCharCount() - 1 && next && StartsWithBreak(next))
+        return at;
+    for (int g = glyph - 1; g >= 0; --g) {
+        if (IsBreakGlyph(candidate, g)) {
+            at.character = g;
+            return at;
+        }
+    }
+    // The last break glyph of an earlier run; a run that only starts with one is not a break
+    // at its end, the word goes on through it.
+    for (int r = run - 1; r >= 0; --r) {
+        const PdfPageText* earlier = m_runs[static_cast<size_t>(r)];
+        if (earlier->GetCharCount() == 0)
+            continue;
+        if (earlier->IsVirtualSpace()) {
+            at.run = r;
+            at.character = earlier->GetCharCount() - 1;
+            return at;
+        }
+        for (int g = earlier->GetCharCount() - 1; g >= 0; --g) {
+            if (IsBreakGlyph(earlier, g)) {
+                at.run = r;
+                at.character = g;
+                return at;
+            }
+        }
+    }
+    return at;
+}
+
+bool PdfTextLine::FindBreakToFit(PdfTextPosition& position, float width) const
+{
+    if (m_runs.empty() || !Finite(width))
+        return false;
+    const float limit = m_bbox.x0 + width;
+    int run = -1;
+    int glyph = -1;
+    bool stop = false;
+    for (int r = 0; r < GetRunCount() && !stop; ++r) {
+        const PdfPageText* text = m_runs[static_cast<size_t>(r)];
+        for (int g = 0; g < text->GetCharCount(); ++g) {
+            if (!(text->GetCharBox(g).x1 < limit)) {
+                stop = true;
+                break;
+            }
+            run = r;
+            glyph = g;
+        }
+    }
+    if (run < 0)
+        return false;
+    const PdfPageText* text = m_runs[static_cast<size_t>(run)];
+    const bool lastOfRun = glyph == text->GetCharCount() - 1;
+    const bool lastOfLine = lastOfRun && RunWithGlyphs(run + 1, 1) < 0;
+    PdfTextPosition at;
+    at.run = run;
+    at.character = glyph;
+    if (!(text->IsVirtualSpace() || IsBreakGlyph(text, glyph) || lastOfLine ||
+          (!lastOfRun && IsBreakGlyph(text, glyph + 1))))
+        at = BackToBreak(run, glyph);
+    position.run = at.run;
+    position.character = at.character;
+    return true;
+}
+
+bool PdfTextLine::FindBreakToWrap(PdfTextPosition& position, float overflow) const
+{
+    if (m_runs.empty() || !Finite(overflow))
+        return false;
+    const float limit = m_bbox.x1 - overflow;
+    const int lastRun = RunWithGlyphs(GetRunCount() - 1, -1);
+    if (lastRun < 0)
+        return false;
+    const PdfPageText* last = m_runs[static_cast<size_t>(lastRun)];
+    if (last->GetCharBox(last->GetCharCount() - 1).x1 <= limit)
+        return false;
+    int run = -1;
+    int glyph = -1;
+    for (int r = lastRun; r >= 0 && run < 0; --r) {
+        const PdfPageText* text = m_runs[static_cast<size_t>(r)];
+        for (int g = text->GetCharCount() - 1; g >= 0; --g) {
+            if (text->GetCharBox(g).x1 <= limit) {
+                run = r;
+                glyph = g;
+                break;
+            }
+        }
+    }
+    if (run < 0)
+        return false;
+    const PdfPageText* text = m_runs[static_cast<size_t>(run)];
+    const bool lastOfRun = glyph == text->GetCharCount() - 1;
+    PdfTextPosition at;
+    at.run = run;
+    at.character = glyph;
+    if (!(text->IsVirtualSpace() || IsBreakGlyph(text, glyph) || (!lastOfRun && IsBreakGlyph(text, glyph + 1))))
+        at = BackToBreak(run, glyph);
+    position.run = at.run;
+    position.character = at.character;
+    return true;
+}
+
+// ---- Runs and glyphs ----
+
+bool PdfTextLine::InsertTexts(int index, std::vector<PdfPageText*>& runs)
+{
+    if (index < 0 || index > GetRunCount() || runs.empty())
+        return false;
+    for (const PdfPageText* run : runs) {
+        if (!run)
+            return false;
+    }
+    const int count = static_cast<int>(runs.size());
+    float dx = 0;
+    int moveFrom = GetRunCount() + count;
+    if (index < GetRunCount()) {
+        dx = runs.back()->GetBBox().x1 - m_runs[static_cast<size_t>(index)]->GetOrigin().x;
+        moveFrom = index + count;
+    }
+    m_runs.insert(m_runs.begin() + index, runs.begin(), runs.end());
+    std::fill(runs.begin(), runs.end(), nullptr);
+    Translate(moveFrom, dx, 0);
+    return true;
+}
+
+std::vector<PdfPageText*> PdfTextLine::TakeTexts(int first, int last)
+{
+    std::vector<PdfPageText*> taken;
+    if (first < 0 || first >= GetRunCount() || last < 0 || last >= GetRunCount() || first > last)
+        return taken;
+    float dx = 0;
+    int moveFrom = GetRunCount();
+    if (last + 1 < GetRunCount()) {
+        dx = m_runs[static_cast<size_t>(first)]->GetOrigin().x - m_runs[static_cast<size_t>(last + 1)]->GetOrigin().x;
+        moveFrom = first;
+    }
+    taken.assign(m_runs.begin() + first, m_runs.begin() + last + 1);
+    m_runs.erase(m_runs.begin() + first, m_runs.begin() + last + 1);
+    Translate(moveFrom, dx, 0);
+    return taken;
+}
+
+PdfTextLine* PdfTextLine::TakeTextsInRect(const PdfRect& rect)
+{
+    const PdfRect common = FzGeometryMath::IntersectRect(GetRect(), rect);
+    if (common.x0 == common.x1 || common.y0 == common.y1)
+        return nullptr;
+    std::unique_ptr<PdfTextLine> taken(new PdfTextLine());
+    // The new line's runs with a virtual space over each gap between them.
+    auto append = [&taken](PdfPageText* run) {
+        if (!taken->m_runs.empty()) {
+            if (PdfPageText* gap = PdfPageText::CreateGapSpace(*taken->m_runs.back(), *run))
+                taken->m_runs.push_back(gap);
+        }
+        taken->m_runs.push_back(run);
+    };
+    for (size_t i = 0; i < m_runs.size(); ++i) {
+        PdfPageText* run = m_runs[i];
+        const PdfRect box = run->GetBBox();
+        if (box.x1 < rect.x0)
+            continue;
+        if (box.x0 > rect.x1)
+            break;
+        if (box.x0 > rect.x0 && box.x1 < rect.x1) {
+            append(run);
+            m_runs[i] = nullptr;
+            continue;
+        }
+        PdfPageText* rest = nullptr;
+        PdfPageText* inside = run->SplitOutRect(rect, &rest);
+        if (inside)
+            append(inside);
+        if (rest) {
+            m_runs.insert(m_runs.begin() + static_cast<std::ptrdiff_t>(i) + 1, rest);
+            break;
+        }
+    }
+    m_runs.erase(std::remove(m_runs.begin(), m_runs.end(), nullptr), m_runs.end());
+    UpdateBBox();
+    if (taken->m_runs.empty())
+        return nullptr;
+    taken->UpdateBBox();
+    return taken.release();
+}
+
+bool PdfTextLine::InsertChars(int run, int index, const std::vector<PdfGlyphItem>& glyphs)
+{
+    PdfPageText* text = GetRun(run);
+    if (!text)
+        return false;
+    const PdfRect before = text->GetBBox();
+    const float w0 = text->GetCharCount() > 0 ? std::fabs(before.x1 - before.x0) : 0;
+    if (!text->InsertGlyphs(index, glyphs))
+        return false;
+    const PdfRect after = text->GetBBox();
+    Translate(run + 1, std::fabs(after.x1 - after.x0) - w0, 0);
+    return true;
+}
+
+std::vector<PdfGlyphItem> PdfTextLine::DeleteChars(int run, int first, int last)
+{
+    PdfPageText* text = GetRun(run);
+    if (!text)
+        return {};
+    const PdfRect before = text->GetBBox();
+    const float w0 = text->GetCharCount() > 0 ? std::fabs(before.x1 - before.x0) : 0;
+    std::vector<PdfGlyphItem> removed = text->TakeGlyphs(first, last);
+    if (!removed.empty()) {
+        const PdfRect after = text->GetBBox();
+        const float w1 = text->GetCharCount() > 0 ? std::fabs(after.x1 - after.x0) : 0;
+        Translate(run + 1, w1 - w0, 0);
+    }
+    return removed;
 }
 
 void PdfTextLine::InsertRun(int index, PdfPageText* run)
@@ -110,26 +729,6 @@ void PdfTextLine::InsertRun(int index, PdfPageText* run)
         return;
     index = std::clamp(index, 0, GetRunCount());
     m_runs.insert(m_runs.begin() + index, run);
-}
-
-PdfPoint PdfTextLine::GetStartPoint() const
-{
-    if (!m_runs.empty())
-        return m_runs.front()->GetOrigin();
-    return PdfPoint{m_emptyRect.x0, m_emptyRect.y0};
-}
-
-void PdfTextLine::TranslateRuns(int first, float dx, float dy)
-{
-    if (dx == 0 && dy == 0)
-        return;
-    for (int r = std::max(first, 0); r < GetRunCount(); ++r)
-        m_runs[static_cast<size_t>(r)]->MoveBy(dx, dy);
-    if (first <= 0) {
-        m_emptyRect.Translate(dx, dy);
-        m_textRect.Translate(dx, dy);
-    }
-    UpdateBBox();
 }
 
 bool PdfTextLine::SplitRun(int run, int character)
@@ -151,6 +750,379 @@ bool PdfTextLine::MergeRuns(int run)
     m_runs.erase(m_runs.begin() + run + 1);
     delete next;
     return true;
+}
+
+// ---- Styles over a range ----
+
+bool PdfTextLine::InRange(int first, int last) const
+{
+    return first >= 0 && first < GetRunCount() && last >= 0 && last < GetRunCount();
+}
+
+bool PdfTextLine::ReadRange(int first, int last) const
+{
+    return first >= 0 && first <= last && last < GetRunCount();
+}
+
+template <typename Apply>
+void PdfTextLine::Repack(int i, Apply apply)
+{
+    PdfPageText* run = m_runs[static_cast<size_t>(i)];
+    const float before = run->GetBBox().x1;
+    if (!apply(run))
+        return;
+    const float dx = run->GetBBox().x1 - before;
+    Translate(i + 1, Finite(dx) ? dx : 0, 0);
+}
+
+void PdfTextLine::SpaceRun(int i, float spacing, float gap)
+{
+    PdfPageText* run = m_runs[static_cast<size_t>(i)];
+    const float before = run->GetBBox().x1;
+    run->SetCharSpacing(spacing);
+    float dx = run->GetBBox().x1 - before;
+    if (const PdfPageText* next = GetRun(i + 1))
+        dx += gap - (next->GetBBox().x0 - before);
+    Translate(i + 1, Finite(dx) ? dx : 0, 0);
+}
+
+bool PdfTextLine::SetFont(int first, int last, const std::string& fontName, uint64_t holderId,
+                          const std::string& resourceName)
+{
+    if (!InRange(first, last) || first > last)
+        return false;
+    // The key is the holder's object number; one that does not fit names no holder.
+    const uint64_t number = holderId & 0xffffffffu;
+    const int key = number <= static_cast<uint64_t>(INT32_MAX) ? static_cast<int>(number) : 0;
+    bool took = false;
+    for (int i = first; i <= last; ++i) {
+        Repack(i, [&](PdfPageText* run) {
+            const bool changed = run->SetFontName(fontName, key, resourceName);
+            took |= changed;
+            return changed;
+        });
+    }
+    return took;
+}
+
+bool PdfTextLine::SetFontSize(int first, int last, float size)
+{
+    if (!InRange(first, last) || first > last)
+        return false;
+    for (int i = first; i <= last; ++i)
+        Repack(i, [size](PdfPageText* run) { run->SetFontSize(size); return true; });
+    return true;
+}
+
+bool PdfTextLine::SetFontColor(int first, int last, float r, float g, float b)
+{
+    if (!InRange(first, last))
+        return false;
+    for (int i = first; i <= last; ++i)
+        m_runs[static_cast<size_t>(i)]->SetColorRGB(r, g, b);
+    return true;
+}
+
+bool PdfTextLine::SetBold(int first, int last, bool on)
+{
+    if (!InRange(first, last) || first > last)
+        return false;
+    for (int i = first; i <= last; ++i)
+        Repack(i, [on](PdfPageText* run) { run->SetBold(on); return true; });
+    return true;
+}
+
+bool PdfTextLine::SetItalic(int first, int last, bool on)
+{
+    if (!InRange(first, last) || first > last)
+        return false;
+    for (int i = first; i <= last; ++i)
+        Repack(i, [on](PdfPageText* run) { run->SetItalic(on); return true; });
+    return true;
+}
+
+bool PdfTextLine::SetUnderline(int first, int last, bool on)
+{
+    if (!InRange(first, last))
+        return false;
+    for (int i = first; i <= last; ++i)
+        m_runs[static_cast<size_t>(i)]->SetUnderline(on, this, i < last ? i + 1 : -1);
+    return true;
+}
+
+bool PdfTextLine::SetStrikethrough(int first, int last, bool on)
+{
+    if (!InRange(first, last))
+        return false;
+    for (int i = first; i <= last; ++i)
+        m_runs[static_cast<size_t>(i)]->SetStrikeOut(on, this, i < last ? i + 1 : -1);
+    return true;
+}
+
+bool PdfTextLine::SetSuperscript(int first, int last, bool on)
+{
+    if (!InRange(first, last) || first > last)
+        return false;
+    for (int i = first; i <= last; ++i)
+        Repack(i, [on](PdfPageText* run) { run->SetSuperscript(on); return true; });
+    return true;
+}
+
+bool PdfTextLine::SetSubscript(int first, int last, bool on)
+{
+    if (!InRange(first, last) || first > last)
+        return false;
+    for (int i = first; i <= last; ++i)
+        Repack(i, [on](PdfPageText* run) { run->SetSubscript(on); return true; });
+    return true;
+}
+
+bool PdfTextLine::SetCharScale(int first, int last, float factor)
+{
+    if (!InRange(first, last) || first > last)
+        return false;
+    for (int i = first; i <= last; ++i)
+        Repack(i, [factor](PdfPageText* run) { run->SetHorizontalScale(factor); return true; });
+    return true;
+}
+
+bool PdfTextLine::SetCharSpacing(int first, int last, float spacing)
+{
+    if (!InRange(first, last) || first > last)
+        return false;
+    for (int i = first; i <= last; ++i)
+        SpaceRun(i, spacing, spacing);
+    return true;
+}
+
+// ---- Restoring recorded values ----
+
+namespace {
+
+// The recorded values cover runs first..last from index k.
+template <typename Vector>
+bool Holds(const Vector& values, int first, int last, int k)
+{
+    return first > last || (k >= 0 && static_cast<size_t>(k) + static_cast<size_t>(last - first) < values.size());
+}
+
+} // namespace
+
+bool PdfTextLine::RestoreFonts(int first, int last, const std::vector<PdfGlyphRun>& runs, int k)
+{
+    if (!InRange(first, last) || !Holds(runs, first, last, k))
+        return false;
+    for (int i = first; i <= last; ++i) {
+        const PdfGlyphRun& glyphs = runs[static_cast<size_t>(k + i - first)];
+        Repack(i, [&glyphs](PdfPageText* run) { run->SetGlyphRun(glyphs); return true; });
+    }
+    return true;
+}
+
+bool PdfTextLine::RestoreFontSizes(int first, int last, const std::vector<float>& sizes, int k)
+{
+    if (!InRange(first, last) || !Holds(sizes, first, last, k))
+        return false;
+    for (int i = first; i <= last; ++i) {
+        const float size = sizes[static_cast<size_t>(k + i - first)];
+        Repack(i, [size](PdfPageText* run) { run->SetFontSize(size); return true; });
+    }
+    return true;
+}
+
+bool PdfTextLine::RestoreFontColors(int first, int last, const std::vector<std::array<float, 3>>& colors, int k)
+{
+    if (!InRange(first, last) || !Holds(colors, first, last, k))
+        return false;
+    for (int i = first; i <= last; ++i) {
+        const std::array<float, 3>& c = colors[static_cast<size_t>(k + i - first)];
+        m_runs[static_cast<size_t>(i)]->SetColorRGB(c[0], c[1], c[2]);
+    }
+    return true;
+}
+
+bool PdfTextLine::RestoreBold(int first, int last, const std::vector<bool>& bits, int k)
+{
+    if (!InRange(first, last) || !Holds(bits, first, last, k))
+        return false;
+    for (int i = first; i <= last; ++i) {
+        const bool on = bits[static_cast<size_t>(k + i - first)];
+        Repack(i, [on](PdfPageText* run) { run->SetBold(on); return true; });
+    }
+    return true;
+}
+
+bool PdfTextLine::RestoreItalic(int first, int last, const std::vector<bool>& bits, int k)
+{
+    if (!InRange(first, last) || !Holds(bits, first, last, k))
+        return false;
+    for (int i = first; i <= last; ++i) {
+        const bool on = bits[static_cast<size_t>(k + i - first)];
+        Repack(i, [on](PdfPageText* run) { run->SetItalic(on); return true; });
+    }
+    return true;
+}
+
+bool PdfTextLine::RestoreUnderline(int first, int last, const std::vector<bool>& bits, int k)
+{
+    if (!InRange(first, last) || !Holds(bits, first, last, k))
+        return false;
+    for (int i = first; i <= last; ++i)
+        m_runs[static_cast<size_t>(i)]->SetUnderline(bits[static_cast<size_t>(k + i - first)], this,
+                                                     i < last ? i + 1 : -1);
+    return true;
+}
+
+bool PdfTextLine::RestoreStrikethrough(int first, int last, const std::vector<bool>& bits, int k)
+{
+    if (!InRange(first, last) || !Holds(bits, first, last, k))
+        return false;
+    for (int i = first; i <= last; ++i)
+        m_runs[static_cast<size_t>(i)]->SetStrikeOut(bits[static_cast<size_t>(k + i - first)], this,
+                                                     i < last ? i + 1 : -1);
+    return true;
+}
+
+bool PdfTextLine::RestoreSuperscript(int first, int last, const std::vector<bool>& bits, int k)
+{
+    if (!InRange(first, last) || !Holds(bits, first, last, k))
+        return false;
+    for (int i = first; i <= last; ++i) {
+        const bool on = bits[static_cast<size_t>(k + i - first)];
+        Repack(i, [on](PdfPageText* run) { run->SetSuperscript(on); return true; });
+    }
+    return true;
+}
+
+bool PdfTextLine::RestoreSubscript(int first, int last, const std::vector<bool>& bits, int k)
+{
+    if (!InRange(first, last) || !Holds(bits, first, last, k))
+        return false;
+    for (int i = first; i <= last; ++i) {
+        const bool on = bits[static_cast<size_t>(k + i - first)];
+        Repack(i, [on](PdfPageText* run) { run->SetSubscript(on); return true; });
+    }
+    return true;
+}
+
+bool PdfTextLine::RestoreCharScales(int first, int last, const std::vector<float>& factors, int k)
+{
+    if (!InRange(first, last) || !Holds(factors, first, last, k))
+        return false;
+    for (int i = first; i <= last; ++i) {
+        const float factor = factors[static_cast<size_t>(k + i - first)];
+        Repack(i, [factor](PdfPageText* run) { run->SetHorizontalScale(factor); return true; });
+    }
+    return true;
+}
+
+bool PdfTextLine::RestoreCharSpacings(int first, int last, const std::vector<float>& spacings,
+                                      const std::vector<float>& gaps, int k)
+{
+    if (!InRange(first, last) || !Holds(spacings, first, last, k) || !Holds(gaps, first, last, k))
+        return false;
+    for (int i = first; i <= last; ++i)
+        SpaceRun(i, spacings[static_cast<size_t>(k + i - first)], gaps[static_cast<size_t>(k + i - first)]);
+    return true;
+}
+
+// ---- Reading per-run values ----
+
+template <typename Read>
+std::vector<bool> PdfTextLine::ReadFlags(int first, int last, Read read) const
+{
+    std::vector<bool> bits;
+    if (!ReadRange(first, last))
+        return bits;
+    for (int i = first; i <= last; ++i)
+        bits.push_back(read(*m_runs[static_cast<size_t>(i)]));
+    return bits;
+}
+
+std::vector<PdfGlyphRun> PdfTextLine::GetGlyphRuns(int first, int last) const
+{
+    std::vector<PdfGlyphRun> runs;
+    if (!ReadRange(first, last))
+        return runs;
+    for (int i = first; i <= last; ++i)
+        runs.push_back(m_runs[static_cast<size_t>(i)]->GetGlyphRun());
+    return runs;
+}
+
+std::vector<float> PdfTextLine::GetFontSizes(int first, int last) const
+{
+    std::vector<float> sizes;
+    if (!ReadRange(first, last))
+        return sizes;
+    for (int i = first; i <= last; ++i)
+        sizes.push_back(m_runs[static_cast<size_t>(i)]->GetRenderedFontSize());
+    return sizes;
+}
+
+std::vector<std::array<float, 3>> PdfTextLine::GetFontColors(int first, int last) const
+{
+    std::vector<std::array<float, 3>> colors;
+    if (!ReadRange(first, last))
+        return colors;
+    for (int i = first; i <= last; ++i) {
+        std::array<float, 3> c{};
+        m_runs[static_cast<size_t>(i)]->GetColorRGB(&c[0], &c[1], &c[2]);
+        colors.push_back(c);
+    }
+    return colors;
+}
+
+std::vector<bool> PdfTextLine::GetBolds(int first, int last) const
+{
+    return ReadFlags(first, last, [](const PdfPageText& run) { return run.IsBold(); });
+}
+
+std::vector<bool> PdfTextLine::GetItalics(int first, int last) const
+{
+    return ReadFlags(first, last, [](const PdfPageText& run) { return run.IsItalic(); });
+}
+
+std::vector<bool> PdfTextLine::GetUnderlines(int first, int last) const
+{
+    return ReadFlags(first, last, [](const PdfPageText& run) { return run.IsUnderline(); });
+}
+
+std::vector<bool> PdfTextLine::GetStrikethroughs(int first, int last) const
+{
+    return ReadFlags(first, last, [](const PdfPageText& run) { return run.IsStrikeOut(); });
+}
+
+std::vector<bool> PdfTextLine::GetSuperscripts(int first, int last) const
+{
+    return ReadFlags(first, last, [](const PdfPageText& run) { return run.IsSuperscript(); });
+}
+
+std::vector<bool> PdfTextLine::GetSubscripts(int first, int last) const
+{
+    return ReadFlags(first, last, [](const PdfPageText& run) { return run.IsSubscript(); });
+}
+
+std::vector<float> PdfTextLine::GetCharScales(int first, int last) const
+{
+    std::vector<float> factors;
+    if (!ReadRange(first, last))
+        return factors;
+    for (int i = first; i <= last; ++i)
+        factors.push_back(m_runs[static_cast<size_t>(i)]->GetHorizontalScale());
+    return factors;
+}
+
+bool PdfTextLine::GetCharSpacings(int first, int last, std::vector<float>& spacings, std::vector<float>& gaps) const
+{
+    if (ReadRange(first, last)) {
+        for (int i = first; i <= last; ++i) {
+            const PdfPageText* run = m_runs[static_cast<size_t>(i)];
+            const PdfPageText* next = GetRun(i + 1);
+            spacings.push_back(run->GetCharSpacing());
+            gaps.push_back(next ? next->GetBBox().x0 - run->GetBBox().x1 : 0);
+        }
+    }
+    return !spacings.empty();
 }
 
 } // namespace folvane

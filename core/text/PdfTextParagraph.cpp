@@ -65,7 +65,7 @@ void PdfTextParagraph::UpdateBBox()
 void PdfTextParagraph::Translate(float dx, float dy)
 {
     for (PdfTextLine* line : m_lines)
-        line->TranslateRuns(0, dx, dy);
+        line->Translate(0, dx, dy);
     UpdateBBox();
 }
 

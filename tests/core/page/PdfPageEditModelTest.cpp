@@ -303,21 +303,22 @@ TEST(PdfPageEditModelTest, CaretMovesWithinItsLine)
     const PdfTextBlock* source = page->GetSourceTextBlocks()[0];
     const folvane::PdfTextLine* line = source->GetParagraph(0)->GetLine(0); // Alpha, Beta
     ASSERT_EQ(2, line->GetRunCount());
-    PdfTextPosition p{0, 0, 1, 0};
-    EXPECT_TRUE(line->MoveCaretLeft(p));
-    EXPECT_EQ((std::vector<int>{1 - 1, 4}), (std::vector<int>{p.run, p.character}));
-    p = PdfTextPosition{0, 0, 0, 0};
-    EXPECT_TRUE(line->MoveCaretLeft(p));
-    EXPECT_EQ(-2, p.character);
-    EXPECT_FALSE(line->MoveCaretLeft(p));
-    EXPECT_TRUE(line->MoveCaretRight(p));
-    EXPECT_EQ(0, p.character);
-    p = PdfTextPosition{0, 0, 0, 4};
-    EXPECT_TRUE(line->MoveCaretRight(p));
-    EXPECT_EQ((std::vector<int>{1, 0}), (std::vector<int>{p.run, p.character}));
-    p = PdfTextPosition{0, 0, 1, 3};
-    EXPECT_FALSE(line->MoveCaretRight(p));
-    EXPECT_EQ(3, p.character);
+    PdfTextCursor c;
+    c.caret = PdfTextPosition{0, 0, 1, 0};
+    EXPECT_TRUE(line->MoveCaretLeft(c));
+    EXPECT_EQ((std::vector<int>{1 - 1, 4}), (std::vector<int>{c.caret.run, c.caret.character}));
+    c.caret = PdfTextPosition{0, 0, 0, 0};
+    EXPECT_TRUE(line->MoveCaretLeft(c));
+    EXPECT_EQ(-2, c.caret.character);
+    EXPECT_FALSE(line->MoveCaretLeft(c));
+    EXPECT_TRUE(line->MoveCaretRight(c));
+    EXPECT_EQ(0, c.caret.character);
+    c.caret = PdfTextPosition{0, 0, 0, 4};
+    EXPECT_TRUE(line->MoveCaretRight(c));
+    EXPECT_EQ((std::vector<int>{1, 0}), (std::vector<int>{c.caret.run, c.caret.character}));
+    c.caret = PdfTextPosition{0, 0, 1, 3};
+    EXPECT_FALSE(line->MoveCaretRight(c));
+    EXPECT_EQ(3, c.caret.character);
 }
 
 TEST(PdfPageEditModelTest, EraseKeepsTheGranularityAndLeavesNothingBehind)

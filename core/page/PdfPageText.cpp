@@ -606,6 +606,9 @@ void PdfPageText::UpdateDecorations(const PdfTextLine* line, int nextIndex)
     if (m_space || (!m_underlineLine && !m_strikeOutLine) || !GetTextObject())
         return;
     const PdfRect box = GetBBox();
+    // No line from a box that is not a place on the page.
+    if (!std::isfinite(box.x0) || !std::isfinite(box.y0) || !std::isfinite(box.x1) || !std::isfinite(box.y1))
+        return;
     // Width on the page, then in the space of the path objects: they lie in the holder with
     // the identity matrix.
     float width = GetRenderedFontSize() * 0.05f;
@@ -618,7 +621,8 @@ void PdfPageText::UpdateDecorations(const PdfTextLine* line, int nextIndex)
     if (!(pathWidth > 0) || !std::isfinite(pathWidth))
         pathWidth = 0.5f;
     float end = box.x1;
-    const PdfPageText* next = line ? line->GetRun(nextIndex) : nullptr;
+    // Without characters there is nothing to run on from.
+    const PdfPageText* next = line && GetCharCount() > 0 ? line->GetRun(nextIndex) : nullptr;
     if (next && next != this) {
         const float nextStart = next->GetBBox().x0;
         if (nextStart > box.x1 && std::isfinite(nextStart))
@@ -751,7 +755,8 @@ void AttachLinesAfter(PdfPageObjectHolder* holder, const PdfPageObject* text, Pd
     for (PdfPagePath* line : {underline, strikeOut}) {
         if (!line || !line->IsDetached())
             continue;
-        line->SetAnchor(holder->GetObject(holder->IndexOfObject(text) + 1));
+        const int at = holder->IndexOfObject(text);
+        line->SetAnchor(at >= 0 ? holder->GetObject(at + 1) : nullptr);
         line->Attach();
     }
 }
@@ -1206,7 +1211,8 @@ void PdfPageText::ApplyUnderline(bool on, PdfTextLine* line, int nextIndex)
             const PdfPageObject* last = text;
             if (m_strikeOutLine && !m_strikeOutLine->IsDetached() && m_strikeOutLine->GetPageObject())
                 last = m_strikeOutLine->GetPageObject();
-            path->SetAnchor(holder->GetObject(holder->IndexOfObject(last) + 1));
+            const int at = holder->IndexOfObject(last);
+            path->SetAnchor(at >= 0 ? holder->GetObject(at + 1) : nullptr);
             path->Attach();
         }
         m_underline = true;
@@ -1239,7 +1245,8 @@ void PdfPageText::ApplyStrikeOut(bool on, PdfTextLine* line, int nextIndex)
         if (!m_detached) {
             // Directly after the text, before an underline.
             PdfPageObjectHolder* holder = text->GetHolder();
-            path->SetAnchor(holder->GetObject(holder->IndexOfObject(text) + 1));
+            const int at = holder->IndexOfObject(text);
+            path->SetAnchor(at >= 0 ? holder->GetObject(at + 1) : nullptr);
             path->Attach();
         }
         m_strikeOut = true;
@@ -1418,25 +1425,18 @@ PdfPageText* PdfPageText::SplitOutRect(const PdfRect& rect, PdfPageText** rest)
     // characters the other way round.
     if (IsVertical() || !IsHorizontal() || text->IsLaidOutRightToLeft())
         return nullptr;
-    if (!HolderCanPlace(GetHolderMatrix()))
-        return nullptr;
 
     int first = -1;
     int last = -1;
-    float xFirst = 0;
-    float xAfter = 0;
     for (int i = 0; i < n; ++i) {
         const PdfRect box = ObjectRectToPage(text->GetChars()[static_cast<size_t>(i)].box);
         const PdfRect meet = FzGeometryMath::IntersectRect(box, rect);
         const bool inside = meet.x1 - meet.x0 != 0 && meet.y1 - meet.y0 != 0;
         if (inside) {
-            if (first < 0) {
+            if (first < 0)
                 first = i;
-                xFirst = box.x0;
-            }
             last = i;
         } else if (first >= 0) {
-            xAfter = box.x0;
             break;
         }
     }
@@ -1445,15 +1445,32 @@ PdfPageText* PdfPageText::SplitOutRect(const PdfRect& rect, PdfPageText** rest)
     const bool middle = first > 0 && last < n - 1;
     if (middle && !rest)
         return nullptr;
-    const float y = GetOrigin().y;
+    // Each part starts where its first character was drawn, by the pen rather than by the
+    // boxes, which a slant or a side bearing moves. Nothing moves on the page, so the clip stays.
+    auto penAt = [text](int index) {
+        const PdfPoint origin = text->GetOrigin();
+        const PdfPoint along = AlongRun(*text, text->GetPenPosition(index));
+        return PdfPoint{origin.x + along.x, origin.y + along.y};
+    };
+    const PdfPoint firstAt = penAt(first);
+    const PdfPoint afterAt = last < n - 1 ? penAt(last + 1) : text->GetOrigin();
+    for (float v : {firstAt.x, firstAt.y, afterAt.x, afterAt.y}) {
+        if (!std::isfinite(v))
+            return nullptr;
+    }
+    auto place = [](PdfPageText& part, const PdfPoint& at) {
+        part.GetTextObject()->SetOrigin(at);
+        part.UpdateDecorations(nullptr, -1);
+        part.MarkHoldersModified(true);
+    };
 
     std::unique_ptr<PdfPageText> part(Clone());
-    if (!part)
+    if (!part || !part->GetTextObject())
         return nullptr;
     std::unique_ptr<PdfPageText> after;
     if (middle) {
         after.reset(Clone());
-        if (!after)
+        if (!after || !after->GetTextObject())
             return nullptr;
     }
     // The part inside: first..last.
@@ -1461,19 +1478,19 @@ PdfPageText* PdfPageText::SplitOutRect(const PdfRect& rect, PdfPageText** rest)
         part->TakeGlyphs(last + 1, n - 1);
     if (first > 0)
         part->TakeGlyphs(0, first - 1);
-    part->MoveTo(PdfPoint{xFirst, y});
+    place(*part, firstAt);
     part->Attach();
     if (first == 0 && last == n - 1) {
         TakeGlyphs(0, n - 1);
     } else if (first == 0) {
         TakeGlyphs(0, last);
-        MoveTo(PdfPoint{xAfter, y});
+        place(*this, afterAt);
     } else if (last == n - 1) {
         TakeGlyphs(first, n - 1);
     } else {
         // Attached last, so it stands between this element and the part inside.
         after->TakeGlyphs(0, last);
-        after->MoveTo(PdfPoint{xAfter, y});
+        place(*after, afterAt);
         after->Attach();
         TakeGlyphs(first, n - 1);
         delete *rest;

@@ -44,19 +44,24 @@ using folvane::PdfTextStyle;
 namespace {
 
 // F1 Helvetica, F2 Courier, F3 Helvetica whose map reads every "A" as U+10FFFD (no font has
-// it), F4 Helvetica in
-// WinAnsi; the objects of `extra` follow from object 10.
+// it), F4 Helvetica in WinAnsi, F5 Courier whose map reads "A".."J" as Hebrew letters; the
+// objects of `extra` follow from object 12.
 std::vector<std::string> FontObjects(const std::vector<std::string>& extra)
 {
     const std::string cmap = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /M def "
                              "/CMapType 2 def 1 begincodespacerange <00> <FF> endcodespacerange 1 beginbfchar "
                              "<41> <DBFFDFFD> endbfchar endcmap CMapName currentdict /CMap defineresource pop end end";
+    const std::string hebrew = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /H def "
+                               "/CMapType 2 def 1 begincodespacerange <00> <FF> endcodespacerange 1 beginbfrange "
+                               "<41> <4A> <05D0> endbfrange endcmap CMapName currentdict /CMap defineresource pop end end";
     std::vector<std::string> objects = {
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 8 0 R >>",
         "<< /Length " + std::to_string(cmap.size()) + " >>\nstream\n" + cmap + "\nendstream",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /ToUnicode 11 0 R >>",
+        "<< /Length " + std::to_string(hebrew.size()) + " >>\nstream\n" + hebrew + "\nendstream",
     };
     objects.insert(objects.end(), extra.begin(), extra.end());
     return objects;
@@ -67,7 +72,7 @@ public:
     explicit TextPage(const std::string& content, const std::vector<std::string>& extra = {},
                       const std::string& xobjects = "")
         : OnePageDocument("text.pdf", "/MediaBox [0 0 612 792]", content,
-                          "<< /Font << /F1 5 0 R /F2 6 0 R /F3 7 0 R /F4 9 0 R >> " + xobjects + " >>",
+                          "<< /Font << /F1 5 0 R /F2 6 0 R /F3 7 0 R /F4 9 0 R /F5 10 0 R >> " + xobjects + " >>",
                           FontObjects(extra))
     {
     }
@@ -426,45 +431,75 @@ TEST(PdfPageTextEditTest, DecorationLinesStandAfterTheTextInTheTextColour)
     EXPECT_EQ(at + 2, page->IndexOfObject(after));
 }
 
-TEST(PdfPageTextEditTest, SplitOutRectLeavesEachPartWhereItStood)
+TEST(PdfPageTextEditTest, SplitOutRectLeavesEachPartWhereItStoodOrRefuses)
 {
     struct Case {
         const char* name;
+        const char* content;
+        bool typed; // made by the editor: Hebrew is then laid out right to left
         PdfRect rect;
         const char* element;
-        const char* answer;
-        const char* rest; // null: none
-        float answerX;
-        float elementX;
+        const char* answer; // null: refused
+        const char* rest;   // null: none
+        int answerFrom;     // the original index of each part's first character
+        int elementFrom;
     };
+    const char* const turned = "BT /F2 20 Tf 0 1 -1 0 300 300 Tm (ABCDEFGHIJ) Tj ET";
+    const char* const hebrew = "BT /F5 20 Tf 100 700 Td (ABCDEFGHIJ) Tj ET";
+    // Slanted boxes reach into their neighbours' advance.
+    const char* const slanted = "BT /F2 20 Tf 1 0 0.3249197 1 100 700 Tm (ABCDEFGHIJ) Tj ET";
+    const char* const clipped = "q 0 0 300 800 re W n BT /F2 20 Tf 100 700 Td (ABCDEFGHIJ) Tj ET Q";
     const Case cases[] = {
-        {"middle", PdfRect{137, 695, 171, 705}, "ABC", "DEF", "GHIJ", 136, 100},
-        {"start", PdfRect{90, 695, 135, 705}, "DEFGHIJ", "ABC", nullptr, 100, 136},
-        {"end", PdfRect{173, 695, 300, 705}, "ABCDEF", "GHIJ", nullptr, 172, 100},
-        {"whole", PdfRect{90, 695, 300, 705}, "", "ABCDEFGHIJ", nullptr, 100, 0},
+        {"middle", kTen, false, PdfRect{137, 695, 171, 705}, "ABC", "DEF", "GHIJ", 3, 0},
+        {"start", kTen, false, PdfRect{90, 695, 135, 705}, "DEFGHIJ", "ABC", nullptr, 0, 3},
+        {"end", kTen, false, PdfRect{173, 695, 300, 705}, "ABCDEF", "GHIJ", nullptr, 6, 0},
+        {"whole", kTen, false, PdfRect{90, 695, 300, 705}, "", "ABCDEFGHIJ", nullptr, 0, 0},
+        {"slanted middle", slanted, false, PdfRect{145, 695, 165, 705}, "ABC", "DEF", "GHIJ", 3, 0},
+        {"clipped start", clipped, false, PdfRect{90, 695, 135, 705}, "DEFGHIJ", "ABC", nullptr, 0, 3},
+        {"turned a quarter", turned, false, PdfRect{250, 300, 350, 500}, "ABCDEFGHIJ", nullptr, nullptr, 0, 0},
+        {"rect beside the text", kTen, false, PdfRect{400, 695, 500, 705}, "ABCDEFGHIJ", nullptr, nullptr, 0, 0},
+        {"rect touching an edge", kTen, false, PdfRect{220, 695, 260, 705}, "ABCDEFGHIJ", nullptr, nullptr, 0, 0},
+        {"typed right to left", hebrew, true, PdfRect{137, 695, 171, 705}, "??????????", nullptr, nullptr, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TextPage doc(kTen);
+        TextPage doc(c.content);
         ASSERT_NE(nullptr, doc.Page());
         PdfPage* page = doc.Page();
         std::unique_ptr<PdfPageText> run = doc.Run(0);
-        ASSERT_NEAR(136, run->GetCharBox(3).x0, 0.01);
+        if (c.typed) {
+            run->GetTextObject()->SetMadeByEditing(true);
+            run->GetTextObject()->UpdateLayout(1.0f);
+            ASSERT_TRUE(run->GetTextObject()->IsLaidOutRightToLeft());
+        }
+        const bool clip = run->GetTextObject()->GetClipPath().HasPaths();
+        const int count = page->GetObjectCount();
         PdfPageText* restOut = nullptr;
         std::unique_ptr<PdfPageText> answer(run->SplitOutRect(c.rect, &restOut));
         std::unique_ptr<PdfPageText> rest(restOut);
-        ASSERT_NE(nullptr, answer);
         EXPECT_EQ(c.element, Text(*run));
+        if (!c.answer) {
+            EXPECT_EQ(nullptr, answer);
+            EXPECT_EQ(nullptr, rest);
+            EXPECT_EQ(count, page->GetObjectCount());
+            continue;
+        }
+        ASSERT_NE(nullptr, answer);
         EXPECT_EQ(c.answer, Text(*answer));
-        EXPECT_NEAR(c.answerX, answer->GetCharBox(0).x0, 0.01);
-        EXPECT_NEAR(700, answer->GetOrigin().y, 0.01);
-        if (*c.element)
-            EXPECT_NEAR(c.elementX, run->GetCharBox(0).x0, 0.01);
+        // Every part starts where the pen stood before its first character (Courier: 12 units
+        // a character from x 100), still under the clip it had.
+        auto expectInPlace = [clip](const PdfPageText& part, int from) {
+            EXPECT_NEAR(100 + 12 * from, part.GetOrigin().x, 0.01);
+            EXPECT_NEAR(700, part.GetOrigin().y, 0.01);
+            EXPECT_EQ(clip, part.GetTextObject()->GetClipPath().HasPaths());
+        };
+        expectInPlace(*answer, c.answerFrom);
+        expectInPlace(*run, c.elementFrom);
         const int at = page->IndexOfObject(run->GetTextObject());
         if (c.rest) {
             ASSERT_NE(nullptr, rest);
             EXPECT_EQ(c.rest, Text(*rest));
-            EXPECT_NEAR(172, rest->GetCharBox(0).x0, 0.01);
+            expectInPlace(*rest, 6);
             // The element, the part after the cut, then the part inside.
             EXPECT_EQ(at + 1, page->IndexOfObject(rest->GetTextObject()));
             EXPECT_EQ(at + 2, page->IndexOfObject(answer->GetTextObject()));
@@ -473,32 +508,6 @@ TEST(PdfPageTextEditTest, SplitOutRectLeavesEachPartWhereItStood)
             EXPECT_EQ(at + 1, page->IndexOfObject(answer->GetTextObject()));
         }
         EXPECT_TRUE(page->IsModified());
-    }
-}
-
-TEST(PdfPageTextEditTest, SplitOutRectRefusesRotatedTextAndRectsOutside)
-{
-    struct Case {
-        const char* name;
-        const char* content;
-        PdfRect rect;
-    };
-    const Case cases[] = {
-        {"turned a quarter", "BT /F2 20 Tf 0 1 -1 0 300 300 Tm (ABCDEFGHIJ) Tj ET", PdfRect{250, 300, 350, 500}},
-        {"rect beside the text", kTen, PdfRect{400, 695, 500, 705}},
-        {"rect touching only an edge", kTen, PdfRect{220, 695, 260, 705}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TextPage doc(c.content);
-        ASSERT_NE(nullptr, doc.Page());
-        std::unique_ptr<PdfPageText> run = doc.Run(0);
-        const int count = doc.Page()->GetObjectCount();
-        PdfPageText* rest = nullptr;
-        EXPECT_EQ(nullptr, run->SplitOutRect(c.rect, &rest));
-        EXPECT_EQ(nullptr, rest);
-        EXPECT_EQ("ABCDEFGHIJ", Text(*run));
-        EXPECT_EQ(count, doc.Page()->GetObjectCount());
     }
 }
 
@@ -538,7 +547,7 @@ TEST(PdfPageTextEditTest, TextInAFlatFormIsNeverMovedAndGetsFiniteWidths)
                  {"<< /Type /XObject /Subtype /Form /BBox [0 0 100 100] /Matrix [0 0 0 0 0 0] "
                   "/Resources << /Font << /F1 5 0 R >> >> /Length " +
                   std::to_string(form.size()) + " >>\nstream\n" + form + "\nendstream"},
-                 "/XObject << /Fx0 10 0 R >>");
+                 "/XObject << /Fx0 12 0 R >>");
     ASSERT_NE(nullptr, doc.Page());
     ASSERT_GT(doc.Page()->GetObjectCount(), 0);
     folvane::PdfFormObject* formObject = doc.Page()->GetObject(0)->AsForm();

@@ -16,7 +16,9 @@
 #include "content/PdfFormObject.h"
 #include "content/PdfTextObject.h"
 #include "page/PdfPage.h"
+#include "page/PdfPagePath.h"
 #include "page/PdfPageText.h"
+#include "text/PdfTextLine.h"
 
 using folvane::PdfFont;
 using folvane::PdfForm;
@@ -25,6 +27,7 @@ using folvane::PdfMatrix;
 using folvane::PdfPage;
 using folvane::PdfPageObject;
 using folvane::PdfPageObjectHolder;
+using folvane::PdfPagePath;
 using folvane::PdfPageText;
 using folvane::PdfPoint;
 using folvane::PdfRect;
@@ -670,4 +673,215 @@ TEST(PdfPageTextTest, NewTextIsWrittenIntoThePageAndIntoForms)
     EXPECT_NE(std::string::npos, words.output.find("Alpha")) << words.output;
     EXPECT_NE(std::string::npos, words.output.find("Hello")) << words.output;
     EXPECT_NE(std::string::npos, words.output.find("World")) << words.output;
+}
+
+namespace {
+
+// The kinds of the holder's objects in order: T text, P path, other kinds their type number.
+std::string Kinds(const PdfPageObjectHolder& holder)
+{
+    std::string s;
+    for (int i = 0; i < holder.GetObjectCount(); ++i) {
+        const PdfPageObject* object = holder.GetObject(i);
+        s += object->IsText() ? 'T' : object->IsPath() ? 'P' : static_cast<char>('0' + object->GetType());
+    }
+    return s;
+}
+
+} // namespace
+
+// Decoration lines stand right after their text, strike-through first: after a detach and an
+// attach, and for a copy, which goes right after its source.
+TEST(PdfPageTextTest, DecorationLinesFollowTheirTextInAndOutOfTheContent)
+{
+    TextPage doc(kThreeWords);
+    PdfPage* page = doc.Page();
+    ASSERT_NE(nullptr, page);
+    const std::vector<PdfTextObject*> texts = TextObjects(*page);
+    PdfPageText beta(page, texts[1]);
+    beta.SetUnderline(true, nullptr, -1);
+    beta.SetStrikeOut(true, nullptr, -1);
+    ASSERT_NE(nullptr, beta.GetUnderlineLine());
+    ASSERT_NE(nullptr, beta.GetStrikeOutLine());
+    const PdfPageObject* underline = beta.GetUnderlineLine()->GetPageObject();
+    const PdfPageObject* strikeOut = beta.GetStrikeOutLine()->GetPageObject();
+    ASSERT_EQ("TTPPT", Kinds(*page));
+    EXPECT_EQ(strikeOut, page->GetObject(2));
+    EXPECT_EQ(underline, page->GetObject(3));
+
+    beta.Detach();
+    EXPECT_EQ("TT", Kinds(*page));
+    EXPECT_TRUE(beta.GetUnderlineLine()->IsDetached());
+    beta.Attach();
+    ASSERT_EQ("TTPPT", Kinds(*page));
+    EXPECT_EQ(texts[1], page->GetObject(1));
+    EXPECT_EQ(strikeOut, page->GetObject(2));
+    EXPECT_EQ(underline, page->GetObject(3));
+
+    std::unique_ptr<PdfPageText> copy(beta.Clone());
+    ASSERT_NE(nullptr, copy);
+    ASSERT_NE(nullptr, copy->GetUnderlineLine());
+    ASSERT_NE(nullptr, copy->GetStrikeOutLine());
+    EXPECT_NE(beta.GetUnderlineLine()->GetId(), copy->GetUnderlineLine()->GetId());
+    EXPECT_TRUE(copy->IsUnderline());
+    EXPECT_TRUE(copy->IsStrikeOut());
+    copy->Attach();
+    ASSERT_EQ("TTTPPPPT", Kinds(*page));
+    EXPECT_EQ(texts[1], page->GetObject(1));
+    EXPECT_EQ(copy->GetTextObject(), page->GetObject(2));
+    EXPECT_EQ(copy->GetStrikeOutLine()->GetPageObject(), page->GetObject(3));
+    EXPECT_EQ(copy->GetUnderlineLine()->GetPageObject(), page->GetObject(4));
+    EXPECT_EQ(strikeOut, page->GetObject(5));
+
+    // In edit together.
+    copy->SetInEdit();
+    EXPECT_TRUE(copy->GetUnderlineLine()->IsInEdit());
+    EXPECT_TRUE(copy->GetStrikeOutLine()->IsInEdit());
+    copy->ClearInEdit();
+    EXPECT_FALSE(copy->GetStrikeOutLine()->IsInEdit());
+
+    // A copy that never goes into the content takes its object and lines with it.
+    std::unique_ptr<PdfPageText> unused(beta.Clone());
+    ASSERT_NE(nullptr, unused);
+    unused.reset();
+    EXPECT_EQ(8, page->GetObjectCount());
+
+    const std::string saved = doc.File("lines.pdf");
+    ASSERT_TRUE(doc.Save(saved));
+    EXPECT_TRUE(fzdoctest::QpdfChecks(saved));
+}
+
+// Given its line, an underline sits on the line's bottom and runs on to the next element when
+// that one starts right of the text; the stroke is 5 % of the shown size on the page.
+TEST(PdfPageTextTest, UnderlineRunsOnToTheNextElementOfItsLine)
+{
+    struct Case {
+        const char* name;
+        bool inForm;
+    };
+    for (const Case& c : {Case{"on the page", false}, Case{"in a form scaled by 2", true}}) {
+        SCOPED_TRACE(c.name);
+        const std::string text = c.inForm ? "BT /F1 10 Tf 50 350 Td (Alpha) Tj ET" : "BT /F1 20 Tf 100 700 Td (Alpha) Tj ET";
+        const std::string form = "<< /Type /XObject /Subtype /Form /BBox [0 0 500 500] /Matrix [2 0 0 2 0 0] "
+                                 "/Resources << /Font << /F1 5 0 R >> >> /Length " +
+                                 std::to_string(text.size()) + " >>\nstream\n" + text + "\nendstream";
+        TextPage doc(c.inForm ? "/Fx0 Do" : text, "/MediaBox [0 0 612 792]",
+                     "<< /Font << /F1 5 0 R >> /XObject << /Fx0 6 0 R >> >>", {form});
+        PdfPage* page = doc.Page();
+        ASSERT_NE(nullptr, page);
+        PdfPageObjectHolder* holder = c.inForm ? static_cast<PdfPageObjectHolder*>(FirstForm(*page)) : page;
+        ASSERT_NE(nullptr, holder);
+        auto* alpha = new PdfPageText(page, TextObjects(*holder)[0]);
+        const PdfRect box = alpha->GetBBox();
+        ASSERT_NEAR(20.0f, alpha->GetRenderedFontSize(), 1e-4);
+
+        folvane::PdfTextLine line;
+        line.AppendRun(alpha);
+        // The next element starts 3 units right of the text and reaches lower.
+        line.AppendRun(PdfPageText::CreateVirtualSpace(page, holder, PdfFont(), PdfPoint{box.x1 + 3, 700},
+                                                       PdfPoint{box.x1 + 3, box.y0 - 4},
+                                                       PdfPoint{box.x1 + 9, box.y1}, 20));
+        line.UpdateBBox();
+        alpha->SetUnderline(true, &line, 1);
+        alpha->SetStrikeOut(true, &line, 1);
+        ASSERT_NE(nullptr, alpha->GetUnderlineLine());
+        EXPECT_NEAR(c.inForm ? 0.5f : 1.0f, alpha->GetUnderlineLine()->GetLineWidth(), 1e-4);
+        PdfPoint start, end;
+        ASSERT_TRUE(alpha->GetUnderlineLine()->GetHorizontalSegment(&start, &end));
+        EXPECT_NEAR(box.x0, start.x, 1e-3);
+        EXPECT_NEAR(box.x1 + 3, end.x, 1e-3);
+        EXPECT_NEAR(box.y0 - 4 - 0.5f, start.y, 1e-3);
+        ASSERT_TRUE(alpha->GetStrikeOutLine()->GetHorizontalSegment(&start, &end));
+        EXPECT_NEAR(box.x1 + 3, end.x, 1e-3);
+        EXPECT_NEAR(box.y0 + 0.3f * (box.y1 - box.y0), start.y, 1e-3);
+
+        // Without the line: under the text's own box, as long as the text.
+        alpha->UpdateDecorations(nullptr, -1);
+        ASSERT_TRUE(alpha->GetUnderlineLine()->GetHorizontalSegment(&start, &end));
+        EXPECT_NEAR(box.x1, end.x, 1e-3);
+        EXPECT_NEAR(box.y0 - 0.5f, start.y, 1e-3);
+
+        // Glyph edits lay the lines out again.
+        alpha->TakeGlyphs(3, 4);
+        ASSERT_TRUE(alpha->GetUnderlineLine()->GetHorizontalSegment(&start, &end));
+        EXPECT_NEAR(alpha->GetBBox().x1, end.x, 1e-3);
+        EXPECT_LT(end.x, box.x1 - 5);
+    }
+}
+
+// The part split off keeps the style of the run it came from, its own underline included.
+TEST(PdfPageTextTest, SplitOffTailKeepsStyleAndItsOwnUnderline)
+{
+    TextPage doc(kThreeWords);
+    PdfPage* page = doc.Page();
+    ASSERT_NE(nullptr, page);
+    PdfPageText alpha(page, TextObjects(*page)[0]);
+    alpha.SetItalic(true);
+    alpha.SetUnderline(true, nullptr, -1);
+    ASSERT_EQ("TPTT", Kinds(*page));
+    std::unique_ptr<PdfPageText> tail(alpha.SplitAfter(1));
+    ASSERT_NE(nullptr, tail);
+    EXPECT_EQ("Al", Utf8(alpha.GetCodePoints(0, 1)));
+    EXPECT_EQ("pha", Utf8(tail->GetCodePoints(0, 2)));
+    EXPECT_TRUE(tail->IsItalic());
+    EXPECT_TRUE(tail->IsUnderline());
+    ASSERT_NE(nullptr, tail->GetUnderlineLine());
+    ASSERT_EQ("TPTPTT", Kinds(*page));
+    EXPECT_EQ(alpha.GetUnderlineLine()->GetPageObject(), page->GetObject(1));
+    EXPECT_EQ(tail->GetTextObject(), page->GetObject(2));
+    EXPECT_EQ(tail->GetUnderlineLine()->GetPageObject(), page->GetObject(3));
+    PdfPoint start, end;
+    ASSERT_TRUE(alpha.GetUnderlineLine()->GetHorizontalSegment(&start, &end));
+    EXPECT_NEAR(alpha.GetBBox().x1, end.x, 1e-3);
+    ASSERT_TRUE(tail->GetUnderlineLine()->GetHorizontalSegment(&start, &end));
+    EXPECT_NEAR(tail->GetBBox().x0, start.x, 1e-3);
+    EXPECT_NEAR(tail->GetBBox().x1, end.x, 1e-3);
+}
+
+// Sizes and placements that show nothing, or overflow, give finite answers and finite lines.
+TEST(PdfPageTextTest, DegenerateSizesAndPlacementsStayFinite)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* formMatrix;
+    };
+    const Case cases[] = {
+        {"zero size", "BT /F1 0 Tf 100 300 Td (Alpha) Tj ET", nullptr},
+        {"overflowing size", "BT /F1 100000000000000000000000000000000000000 Tf 100000000000000000000000000000000000000 0 0 100000000000000000000000000000000000000 100 300 Tm (Alpha) Tj ET", nullptr},
+        {"form of no extent", "BT /F1 10 Tf 10 10 Td (Alpha) Tj ET", "0 0 0 0 0 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = c.text;
+        const std::string form = std::string("<< /Type /XObject /Subtype /Form /BBox [0 0 500 500] /Matrix [") +
+                                 (c.formMatrix ? c.formMatrix : "1 0 0 1 0 0") +
+                                 "] /Resources << /Font << /F1 5 0 R >> >> /Length " + std::to_string(text.size()) +
+                                 " >>\nstream\n" + text + "\nendstream";
+        TextPage doc(c.formMatrix ? "/Fx0 Do" : text, "/MediaBox [0 0 612 792]",
+                     "<< /Font << /F1 5 0 R >> /XObject << /Fx0 6 0 R >> >>", {form});
+        PdfPage* page = doc.Page();
+        ASSERT_NE(nullptr, page);
+        PdfPageObjectHolder* holder = c.formMatrix ? static_cast<PdfPageObjectHolder*>(FirstForm(*page)) : page;
+        ASSERT_NE(nullptr, holder);
+        const std::vector<PdfTextObject*> texts = TextObjects(*holder);
+        ASSERT_EQ(1u, texts.size());
+        PdfPageText alpha(page, texts[0]);
+        EXPECT_TRUE(std::isfinite(alpha.GetRenderedFontSize()));
+        EXPECT_TRUE(std::isfinite(alpha.GetFontHeight()));
+        alpha.IsHorizontal();
+        alpha.SetUnderline(true, nullptr, -1);
+        if (PdfPagePath* line = alpha.GetUnderlineLine()) {
+            EXPECT_TRUE(std::isfinite(line->GetLineWidth()));
+            EXPECT_GT(line->GetLineWidth(), 0.0f);
+        }
+        std::unique_ptr<PdfPageText> fresh(
+            PdfPageText::CreateWithNewObject(page, holder, holder->LoadFontResource("F1"), 12));
+        ASSERT_NE(nullptr, fresh);
+        EXPECT_TRUE(std::isfinite(fresh->GetFontSize()));
+        EXPECT_GT(fresh->GetFontSize(), 0.0f);
+        const std::string saved = doc.File("degenerate.pdf");
+        ASSERT_TRUE(doc.Save(saved));
+        EXPECT_TRUE(fzdoctest::QpdfChecks(saved));
+    }
 }

@@ -431,6 +431,26 @@ TEST(PdfPageTextEditTest, DecorationLinesStandAfterTheTextInTheTextColour)
     EXPECT_EQ(at + 2, page->IndexOfObject(after));
 }
 
+TEST(PdfPageTextEditTest, UnderlinesOfOneRangeRunOnToTheNextElementOfTheLine)
+{
+    TextPage doc("BT /F1 20 Tf 100 700 Td (Hello) Tj ET BT /F1 20 Tf 200 700 Td (World) Tj ET");
+    ASSERT_NE(nullptr, doc.Page());
+    folvane::PdfTextLine line;
+    line.AppendRun(doc.Run(0).release());
+    line.AppendRun(doc.Run(1).release());
+    line.UpdateBBox();
+    PdfPageText* first = line.GetRun(0);
+    PdfPageText* second = line.GetRun(1);
+    first->SetUnderline(true, &line, 1);
+    second->SetUnderline(true, &line, -1);
+    PdfPoint s, e;
+    ASSERT_TRUE(first->GetUnderlineLine()->GetHorizontalSegment(&s, &e));
+    EXPECT_NEAR(first->GetBBox().x0, s.x, 0.01);
+    EXPECT_NEAR(second->GetBBox().x0, e.x, 0.01);
+    ASSERT_TRUE(second->GetUnderlineLine()->GetHorizontalSegment(&s, &e));
+    EXPECT_NEAR(second->GetBBox().x1, e.x, 0.01);
+}
+
 TEST(PdfPageTextEditTest, SplitOutRectLeavesEachPartWhereItStoodOrRefuses)
 {
     struct Case {

@@ -988,19 +988,24 @@ bool PdfPageText::SetFontName(const std::string& fontName, int fontKeyNumber, co
     if (chars.empty() || chars[0].unicode.empty())
         return false;
 
-    // Every character by its first code point, or nothing.
+    // Every character by its code points, or nothing. A character that stands for several
+    // (a ligature) becomes one character each: none of its text may go.
     auto encode = [&chars](const PdfFont& font, std::vector<PdfTextChar>& out) {
         out.clear();
         for (const PdfTextChar& c : chars) {
-            uint32_t code = 0;
-            const int length = c.unicode.empty() ? 0 : font.UnicodeToCharCode(c.unicode[0], &code);
-            if (length <= 0)
+            if (c.unicode.empty())
                 return false;
-            PdfTextChar encoded;
-            encoded.code = code;
-            encoded.codeLength = length;
-            encoded.unicode = {c.unicode[0]};
-            out.push_back(std::move(encoded));
+            for (int32_t u : c.unicode) {
+                uint32_t code = 0;
+                const int length = font.UnicodeToCharCode(u, &code);
+                if (length <= 0)
+                    return false;
+                PdfTextChar encoded;
+                encoded.code = code;
+                encoded.codeLength = length;
+                encoded.unicode = {u};
+                out.push_back(std::move(encoded));
+            }
         }
         return true;
     };

@@ -44,8 +44,8 @@ using folvane::PdfTextStyle;
 namespace {
 
 // F1 Helvetica, F2 Courier, F3 Helvetica whose map reads every "A" as U+10FFFD (no font has
-// it), F4 Helvetica in WinAnsi, F5 Courier whose map reads "A".."J" as Hebrew letters; the
-// objects of `extra` follow from object 12.
+// it), F4 Helvetica in WinAnsi, F5 Courier whose map reads "A".."J" as Hebrew letters, F6
+// Helvetica whose map reads "A" as "fi" (objects 12, 13); the objects of `extra` follow from 14.
 std::vector<std::string> FontObjects(const std::vector<std::string>& extra)
 {
     const std::string cmap = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /M def "
@@ -54,6 +54,9 @@ std::vector<std::string> FontObjects(const std::vector<std::string>& extra)
     const std::string hebrew = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /H def "
                                "/CMapType 2 def 1 begincodespacerange <00> <FF> endcodespacerange 1 beginbfrange "
                                "<41> <4A> <05D0> endbfrange endcmap CMapName currentdict /CMap defineresource pop end end";
+    const std::string ligature = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /L def "
+                                 "/CMapType 2 def 1 begincodespacerange <00> <FF> endcodespacerange 1 beginbfchar "
+                                 "<41> <00660069> endbfchar endcmap CMapName currentdict /CMap defineresource pop end end";
     std::vector<std::string> objects = {
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>",
@@ -62,6 +65,8 @@ std::vector<std::string> FontObjects(const std::vector<std::string>& extra)
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /ToUnicode 11 0 R >>",
         "<< /Length " + std::to_string(hebrew.size()) + " >>\nstream\n" + hebrew + "\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 13 0 R >>",
+        "<< /Length " + std::to_string(ligature.size()) + " >>\nstream\n" + ligature + "\nendstream",
     };
     objects.insert(objects.end(), extra.begin(), extra.end());
     return objects;
@@ -72,7 +77,7 @@ public:
     explicit TextPage(const std::string& content, const std::vector<std::string>& extra = {},
                       const std::string& xobjects = "")
         : OnePageDocument("text.pdf", "/MediaBox [0 0 612 792]", content,
-                          "<< /Font << /F1 5 0 R /F2 6 0 R /F3 7 0 R /F4 9 0 R /F5 10 0 R >> " + xobjects + " >>",
+                          "<< /Font << /F1 5 0 R /F2 6 0 R /F3 7 0 R /F4 9 0 R /F5 10 0 R /F6 12 0 R >> " + xobjects + " >>",
                           FontObjects(extra))
     {
     }
@@ -331,7 +336,8 @@ TEST(PdfPageTextEditTest, FontNameComesByKeyThenByNameElseNothingChanges)
 {
     TextPage doc("BT /F1 20 Tf 100 700 Td [(He) -250 (llo)] TJ ET "
                  "BT /F4 20 Tf 100 600 Td (\351t\351) Tj ET "
-                 "BT /F3 20 Tf 100 500 Td [(A) -120 (A)] TJ ET");
+                 "BT /F3 20 Tf 100 500 Td [(A) -120 (A)] TJ ET "
+                 "BT /F6 20 Tf 100 400 Td (AB) Tj ET");
     ASSERT_NE(nullptr, doc.Page());
     PdfPage* page = doc.Page();
     const int pageNumber = static_cast<int>(page->GetObjectId() & 0xFFFFFFFFu);
@@ -356,6 +362,15 @@ TEST(PdfPageTextEditTest, FontNameComesByKeyThenByNameElseNothingChanges)
         EXPECT_NE("F2", run->GetFontResourceName());
         ASSERT_EQ(3, run->GetCharCount());
         EXPECT_EQ((std::vector<int32_t>{0xE9, 't', 0xE9}), run->GetCodePoints(0, 2));
+    }
+    {
+        SCOPED_TRACE("a ligature keeps both its letters");
+        std::unique_ptr<PdfPageText> run = doc.Run(3);
+        ASSERT_EQ(2, run->GetCharCount());
+        ASSERT_EQ((std::vector<int32_t>{'f', 'i'}), run->GetTextObject()->GetChars()[0].unicode);
+        EXPECT_TRUE(run->SetFontName("Arial", pageNumber, "F2"));
+        EXPECT_EQ("F2", run->GetFontResourceName());
+        EXPECT_EQ((std::vector<int32_t>{'f', 'i', 'B'}), run->GetCodePoints(0, run->GetCharCount() - 1));
     }
     {
         SCOPED_TRACE("no font shows it: unchanged");
@@ -429,6 +444,26 @@ TEST(PdfPageTextEditTest, DecorationLinesStandAfterTheTextInTheTextColour)
     EXPECT_FALSE(run->IsUnderline());
     EXPECT_EQ(count - 1, page->GetObjectCount());
     EXPECT_EQ(at + 2, page->IndexOfObject(after));
+}
+
+TEST(PdfPageTextEditTest, UnderlinesOfOneRangeRunOnToTheNextElementOfTheLine)
+{
+    TextPage doc("BT /F1 20 Tf 100 700 Td (Hello) Tj ET BT /F1 20 Tf 200 700 Td (World) Tj ET");
+    ASSERT_NE(nullptr, doc.Page());
+    folvane::PdfTextLine line;
+    line.AppendRun(doc.Run(0).release());
+    line.AppendRun(doc.Run(1).release());
+    line.UpdateBBox();
+    PdfPageText* first = line.GetRun(0);
+    PdfPageText* second = line.GetRun(1);
+    first->SetUnderline(true, &line, 1);
+    second->SetUnderline(true, &line, -1);
+    PdfPoint s, e;
+    ASSERT_TRUE(first->GetUnderlineLine()->GetHorizontalSegment(&s, &e));
+    EXPECT_NEAR(first->GetBBox().x0, s.x, 0.01);
+    EXPECT_NEAR(second->GetBBox().x0, e.x, 0.01);
+    ASSERT_TRUE(second->GetUnderlineLine()->GetHorizontalSegment(&s, &e));
+    EXPECT_NEAR(second->GetBBox().x1, e.x, 0.01);
 }
 
 TEST(PdfPageTextEditTest, SplitOutRectLeavesEachPartWhereItStoodOrRefuses)
@@ -547,7 +582,7 @@ TEST(PdfPageTextEditTest, TextInAFlatFormIsNeverMovedAndGetsFiniteWidths)
                  {"<< /Type /XObject /Subtype /Form /BBox [0 0 100 100] /Matrix [0 0 0 0 0 0] "
                   "/Resources << /Font << /F1 5 0 R >> >> /Length " +
                   std::to_string(form.size()) + " >>\nstream\n" + form + "\nendstream"},
-                 "/XObject << /Fx0 12 0 R >>");
+                 "/XObject << /Fx0 14 0 R >>");
     ASSERT_NE(nullptr, doc.Page());
     ASSERT_GT(doc.Page()->GetObjectCount(), 0);
     folvane::PdfFormObject* formObject = doc.Page()->GetObject(0)->AsForm();

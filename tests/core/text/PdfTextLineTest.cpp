@@ -136,6 +136,8 @@ TEST(PdfTextLineTest, CaretPositionsStepsAndEnds)
     LinePage doc(kThree);
     PdfTextLine& line = doc.Line();
     ASSERT_EQ("Alpha|Beta|Gamma", LineText(line));
+    EXPECT_EQ(line.GetRun(0), line.GetFirstText());
+    EXPECT_EQ(line.GetRun(2), line.GetLastText());
 
     const struct {
         int run, glyph, kind;
@@ -289,6 +291,8 @@ TEST(PdfTextLineTest, EmptyLineAnswersWithItsCaretRect)
     }
     EXPECT_EQ(1, line.GetPositionKind(-2, -2));
     EXPECT_EQ(0, line.GetPositionKind(0, -2));
+    EXPECT_EQ(nullptr, line.GetFirstText());
+    EXPECT_EQ(nullptr, line.GetLastText());
     PdfTextPosition a, b;
     EXPECT_FALSE(line.GetWordAtPos(a, b, PdfPoint{60, 110}));
     EXPECT_FALSE(line.FindBreakToFit(a, 100));

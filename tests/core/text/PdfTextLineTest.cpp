@@ -710,3 +710,26 @@ TEST(PdfTextLineTest, GlyphEditsRepackAndRectanglesEraseOrClip)
     EXPECT_TRUE(line.SetCaretAtPos(cursor, PdfPoint{box.x1 + 5, (box.y0 + box.y1) * 0.5f}));
     EXPECT_EQ(Pos(1, 1), Pos(cursor.caret));
 }
+
+TEST(PdfTextLineTest, ZeroMovesKeepTheRunsClippingAndRealMovesDropIt)
+{
+    LinePage doc("q 50 650 400 100 re W n BT /F1 20 Tf 100 700 Td (Alpha) Tj ET "
+                 "BT /F1 20 Tf 160 700 Td (Beta) Tj ET BT /F1 20 Tf 210 700 Td (Gamma) Tj ET Q");
+    PdfTextLine& line = doc.Line();
+    ASSERT_EQ(3, line.GetRunCount());
+    auto clipped = [&](int r) { return doc.Run(r)->GetTextObject()->GetClipPath().HasPaths(); };
+    ASSERT_TRUE(clipped(0) && clipped(1) && clipped(2));
+
+    line.Translate(0, 0, 0);
+    ASSERT_TRUE(line.SetFontColor(0, 2, 0, 0, 1));
+    ASSERT_TRUE(line.SetUnderline(1, 1, true));
+    std::vector<PdfPageText*> last = line.TakeTexts(2, 2);
+    ASSERT_TRUE(line.InsertTexts(2, last));
+    EXPECT_TRUE(clipped(0) && clipped(1) && clipped(2));
+
+    const float x = doc.Run(1)->GetOrigin().x;
+    line.Translate(1, 5, 0);
+    EXPECT_NEAR(x + 5, doc.Run(1)->GetOrigin().x, 1e-3);
+    EXPECT_TRUE(clipped(0));
+    EXPECT_FALSE(clipped(1) || clipped(2));
+}

@@ -578,7 +578,7 @@ TEST(PdfTextLineTest, BreaksFallAfterBlanksAndIdeographs)
     EXPECT_FALSE(word.Line().FindBreakToFit(p, (word.Glyph(0, 0).x1 - word.Glyph(0, 0).x0) * 0.5f));
     EXPECT_FALSE(word.Line().FindBreakToFit(p, std::nanf("")));
 
-    // The three pieces of "One Two Three" placed end to end.
+    // "One Two Three" in three runs placed end to end.
     LinePage three("BT /F1 20 Tf 100 700 Td (One Two) Tj ET BT /F1 20 Tf 181.14 700 Td ( Thr) Tj ET "
                    "BT /F1 20 Tf 216.7 700 Td (ee) Tj ET");
     const PdfTextLine& line = three.Line();

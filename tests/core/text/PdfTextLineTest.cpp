@@ -14,6 +14,7 @@
 #include "PartialToUnicodeDocument.h"
 #include "content/PdfPageObject.h"
 #include "content/PdfTextObject.h"
+#include "document/PdfDocument.h"
 #include "page/PdfPage.h"
 #include "page/PdfPageText.h"
 #include "page/PdfTextCursor.h"
@@ -732,4 +733,56 @@ TEST(PdfTextLineTest, ZeroMovesKeepTheRunsClippingAndRealMovesDropIt)
     EXPECT_NEAR(x + 5, doc.Run(1)->GetOrigin().x, 1e-3);
     EXPECT_TRUE(clipped(0));
     EXPECT_FALSE(clipped(1) || clipped(2));
+}
+
+// TeX sets every font at 1 Tf under a scaled text matrix: the line's sizes, caret style and
+// repacking work in page units all the same.
+TEST(PdfTextLineTest, ALineOfATeXPageRepacksInPageUnits)
+{
+    std::unique_ptr<folvane::PdfDocument> doc(folvane::PdfDocument::OpenFile(fzdoctest::CorpusFile("makeindex.pdf")));
+    ASSERT_NE(nullptr, doc);
+    doc->InitPageList();
+    doc->SetTextBlockGranularity(4);
+    folvane::PdfPage* page = doc->LoadPage(0);
+    ASSERT_NE(nullptr, page);
+    // A content run with a run after it.
+    PdfTextLine* line = nullptr;
+    int i = -1;
+    for (folvane::PdfTextBlock* block : page->GetSourceTextBlocks()) {
+        for (int p = 0; p < block->GetParagraphCount() && !line; ++p) {
+            for (int l = 0; l < block->GetParagraph(p)->GetLineCount() && !line; ++l) {
+                PdfTextLine* candidate = block->GetParagraph(p)->GetLine(l);
+                for (int r = 0; r + 1 < candidate->GetRunCount() && !line; ++r) {
+                    if (candidate->GetRun(r)->GetTextObject() && candidate->GetRun(r)->GetCharCount() > 2) {
+                        line = candidate;
+                        i = r;
+                    }
+                }
+            }
+        }
+    }
+    ASSERT_NE(nullptr, line);
+    ASSERT_NEAR(1, std::fabs(line->GetRun(i)->GetFontSize()), 1e-6);
+    const float shown = line->GetRun(i)->GetRenderedFontSize();
+    ASSERT_GT(shown, 4.0f);
+
+    PdfTextCursor cursor;
+    ASSERT_TRUE(line->SetCaretAt(cursor, i, 0));
+    EXPECT_NEAR(shown, cursor.style.fontSize, 1e-3);
+    EXPECT_GT(cursor.caretRect.y1 - cursor.caretRect.y0, shown * 0.5f);
+
+    const std::vector<PdfRect> boxes = Boxes(*line);
+    const std::vector<PdfPoint> origins = Origins(*line);
+    const std::vector<float> sizes = line->GetFontSizes(i, i);
+    ASSERT_TRUE(line->SetFontSize(i, i, shown * 2));
+    EXPECT_NEAR(shown * 2, line->GetRun(i)->GetRenderedFontSize(), 1e-2);
+    const float change = line->GetRun(i)->GetBBox().x1 - boxes[static_cast<size_t>(i)].x1;
+    EXPECT_GT(change, 1.0f);
+    for (int r = 0; r < line->GetRunCount(); ++r)
+        EXPECT_NEAR(origins[static_cast<size_t>(r)].x + (r > i ? change : 0), line->GetRun(r)->GetOrigin().x, 1e-2) << r;
+    ASSERT_TRUE(line->RestoreFontSizes(i, i, sizes, 0));
+    for (int r = 0; r < line->GetRunCount(); ++r) {
+        EXPECT_NEAR(boxes[static_cast<size_t>(r)].x1, line->GetRun(r)->GetBBox().x1, 1e-2) << r;
+        EXPECT_NEAR(origins[static_cast<size_t>(r)].y, line->GetRun(r)->GetOrigin().y, 1e-2) << r;
+    }
 }

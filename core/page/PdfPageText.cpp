@@ -815,20 +815,6 @@ PdfPoint PdfPageText::GetOrigin() const
     return text ? ObjectPointToPage(text->GetOrigin()) : PdfPoint{0, 0};
 }
 
-// Kept while callers still move by an offset.
-void PdfPageText::MoveBy(float dx, float dy)
-{
-    PdfTextObject* text = GetTextObject();
-    if (!text || (dx == 0 && dy == 0))
-        return;
-    const PdfPoint origin = GetOrigin();
-    const PdfPoint moved = PagePointToObject(PdfPoint{origin.x + dx, origin.y + dy});
-    if (!std::isfinite(moved.x) || !std::isfinite(moved.y))
-        return;
-    text->SetOrigin(moved);
-    MarkHoldersModified(true);
-}
-
 float PdfPageText::GetRightEdge() const
 {
     return GetCharCount() > 0 ? GetBBox().x1 : GetOrigin().x;

@@ -150,9 +150,6 @@ public:
     // element; `rest` receives the part right of it when the rectangle cuts the middle.
     PdfPageText* SplitOutRect(const PdfRect& rect, PdfPageText** rest);
 
-    // Old name, until its callers move.
-    void MoveBy(float dx, float dy);
-
     // Removes the characters whose boxes lie wholly outside the rectangle (holder space); a
     // character touching or crossing its edge stays. Kept characters stay where they stood.
     bool RemoveCharsOutsideHolderRect(const PdfRect& rect);

@@ -172,8 +172,9 @@ TEST(PdfPageTextEditTest, FontSizeIsShownAtTheAskedSizeAndNothingWrittenIsNaN)
         std::unique_ptr<PdfPageText> run = doc.Run(0);
         run->SetFontSize(12);
         EXPECT_FLOAT_EQ(c.wantedTf, run->GetFontSize());
-        if (c.shownIsAsked)
+        if (c.shownIsAsked) {
             EXPECT_NEAR(12, run->GetRenderedFontSize(), 1e-3);
+        }
         const PdfMatrix tm = run->GetTextObject()->GetTextState().GetTextMatrix();
         for (float v : {tm.a, tm.b, tm.c, tm.d, tm.e, tm.f})
             EXPECT_TRUE(std::isfinite(v));

@@ -269,7 +269,7 @@ TEST(PdfPageTextTest, RenderMatrixStartsAtTheObjectsOrigin)
     ExpectMatrix(PdfMatrix{0.4f, 0, 0, 20, origin.x, 700}, beta.GetRenderMatrix());
 
     // The cached matrix stays; the current one follows the text.
-    alpha.MoveBy(10, 0);
+    ASSERT_TRUE(alpha.MoveTo(PdfPoint{110, 700}));
     ExpectMatrix(PdfMatrix{20, 0, 0, 20, 100, 700}, alpha.GetRenderMatrix());
     ExpectMatrix(PdfMatrix{20, 0, 0, 20, 110, 700}, alpha.GetCurrentRenderMatrix());
 }

@@ -1177,6 +1177,26 @@ void DeleteLine(PdfPagePath*& line)
 
 } // namespace
 
+PdfPagePath* PdfPageText::NewDecorationLine(const PdfPageObject* after)
+{
+    PdfTextObject* text = GetTextObject();
+    PdfPagePath* path = text ? PdfPagePath::CreateWithNewObject(GetPage(), text->GetHolder()) : nullptr;
+    if (!path)
+        return nullptr;
+    path->SetStroked(true);
+    float r = 0, g = 0, b = 0;
+    GetColorRGB(&r, &g, &b);
+    path->SetColorRGB(r, g, b);
+    if (!m_detached) {
+        // The path goes before the object that follows `after`.
+        PdfPageObjectHolder* holder = text->GetHolder();
+        const int at = holder->IndexOfObject(after);
+        path->SetAnchor(at >= 0 ? holder->GetObject(at + 1) : nullptr);
+        path->Attach();
+    }
+    return path;
+}
+
 void PdfPageText::ApplyUnderline(bool on, PdfTextLine* line, int nextIndex)
 {
     PdfTextObject* text = GetTextObject();
@@ -1186,26 +1206,15 @@ void PdfPageText::ApplyUnderline(bool on, PdfTextLine* line, int nextIndex)
         return;
     }
     if (on) {
-        PdfPagePath* path = PdfPagePath::CreateWithNewObject(GetPage(), text->GetHolder());
+        // After the text and its strike-through.
+        const PdfPageObject* last = text;
+        if (m_strikeOutLine && !m_strikeOutLine->IsDetached() && m_strikeOutLine->GetPageObject())
+            last = m_strikeOutLine->GetPageObject();
+        PdfPagePath* path = NewDecorationLine(last);
         if (!path)
             return;
         DeleteLine(m_underlineLine);
         m_underlineLine = path;
-        path->SetStroked(true);
-        float r = 0, g = 0, b = 0;
-        GetColorRGB(&r, &g, &b);
-        path->SetColorRGB(r, g, b);
-        if (!m_detached) {
-            // After the text and its strike-through: the path goes before the object that
-            // follows them.
-            PdfPageObjectHolder* holder = text->GetHolder();
-            const PdfPageObject* last = text;
-            if (m_strikeOutLine && !m_strikeOutLine->IsDetached() && m_strikeOutLine->GetPageObject())
-                last = m_strikeOutLine->GetPageObject();
-            const int at = holder->IndexOfObject(last);
-            path->SetAnchor(at >= 0 ? holder->GetObject(at + 1) : nullptr);
-            path->Attach();
-        }
         m_underline = true;
     } else {
         DeleteLine(m_underlineLine);
@@ -1224,22 +1233,12 @@ void PdfPageText::ApplyStrikeOut(bool on, PdfTextLine* line, int nextIndex)
         return;
     }
     if (on) {
-        PdfPagePath* path = PdfPagePath::CreateWithNewObject(GetPage(), text->GetHolder());
+        // Directly after the text, before an underline.
+        PdfPagePath* path = NewDecorationLine(text);
         if (!path)
             return;
         DeleteLine(m_strikeOutLine);
         m_strikeOutLine = path;
-        path->SetStroked(true);
-        float r = 0, g = 0, b = 0;
-        GetColorRGB(&r, &g, &b);
-        path->SetColorRGB(r, g, b);
-        if (!m_detached) {
-            // Directly after the text, before an underline.
-            PdfPageObjectHolder* holder = text->GetHolder();
-            const int at = holder->IndexOfObject(text);
-            path->SetAnchor(at >= 0 ? holder->GetObject(at + 1) : nullptr);
-            path->Attach();
-        }
         m_strikeOut = true;
     } else {
         DeleteLine(m_strikeOutLine);

@@ -189,6 +189,9 @@ private:
 
     // Re-lays out the decorations (no line) and marks the holders: the tail of every edit.
     void Touched();
+    // A new stroked line in the text's colour, attached right after `after` unless the text is
+    // detached; null when no path could be made.
+    PdfPagePath* NewDecorationLine(const PdfPageObject* after);
 
     VirtualSpace* m_space = nullptr;
     PdfPageObject* m_anchor = nullptr;

@@ -800,85 +800,71 @@ bool PdfTextLine::SetFont(int first, int last, const std::string& fontName, uint
     return took;
 }
 
-bool PdfTextLine::SetFontSize(int first, int last, float size)
+template <typename Apply>
+bool PdfTextLine::RepackEach(int first, int last, Apply apply)
 {
     if (!InRange(first, last) || first > last)
         return false;
     for (int i = first; i <= last; ++i)
-        Repack(i, [size](PdfPageText* run) { run->SetFontSize(size); return true; });
+        Repack(i, [&apply, i](PdfPageText* run) { apply(run, i); return true; });
     return true;
+}
+
+template <typename Apply>
+bool PdfTextLine::ApplyEach(int first, int last, Apply apply)
+{
+    if (!InRange(first, last))
+        return false;
+    for (int i = first; i <= last; ++i)
+        apply(m_runs[static_cast<size_t>(i)], i);
+    return true;
+}
+
+bool PdfTextLine::SetFontSize(int first, int last, float size)
+{
+    return RepackEach(first, last, [size](PdfPageText* run, int) { run->SetFontSize(size); });
 }
 
 bool PdfTextLine::SetFontColor(int first, int last, float r, float g, float b)
 {
-    if (!InRange(first, last))
-        return false;
-    for (int i = first; i <= last; ++i)
-        m_runs[static_cast<size_t>(i)]->SetColorRGB(r, g, b);
-    return true;
+    return ApplyEach(first, last, [=](PdfPageText* run, int) { run->SetColorRGB(r, g, b); });
 }
 
 bool PdfTextLine::SetBold(int first, int last, bool on)
 {
-    if (!InRange(first, last) || first > last)
-        return false;
-    for (int i = first; i <= last; ++i)
-        Repack(i, [on](PdfPageText* run) { run->SetBold(on); return true; });
-    return true;
+    return RepackEach(first, last, [on](PdfPageText* run, int) { run->SetBold(on); });
 }
 
 bool PdfTextLine::SetItalic(int first, int last, bool on)
 {
-    if (!InRange(first, last) || first > last)
-        return false;
-    for (int i = first; i <= last; ++i)
-        Repack(i, [on](PdfPageText* run) { run->SetItalic(on); return true; });
-    return true;
+    return RepackEach(first, last, [on](PdfPageText* run, int) { run->SetItalic(on); });
 }
 
 bool PdfTextLine::SetUnderline(int first, int last, bool on)
 {
-    if (!InRange(first, last))
-        return false;
-    for (int i = first; i <= last; ++i)
-        m_runs[static_cast<size_t>(i)]->SetUnderline(on, this, i < last ? i + 1 : -1);
-    return true;
+    return ApplyEach(first, last,
+                     [=](PdfPageText* run, int i) { run->SetUnderline(on, this, i < last ? i + 1 : -1); });
 }
 
 bool PdfTextLine::SetStrikethrough(int first, int last, bool on)
 {
-    if (!InRange(first, last))
-        return false;
-    for (int i = first; i <= last; ++i)
-        m_runs[static_cast<size_t>(i)]->SetStrikeOut(on, this, i < last ? i + 1 : -1);
-    return true;
+    return ApplyEach(first, last,
+                     [=](PdfPageText* run, int i) { run->SetStrikeOut(on, this, i < last ? i + 1 : -1); });
 }
 
 bool PdfTextLine::SetSuperscript(int first, int last, bool on)
 {
-    if (!InRange(first, last) || first > last)
-        return false;
-    for (int i = first; i <= last; ++i)
-        Repack(i, [on](PdfPageText* run) { run->SetSuperscript(on); return true; });
-    return true;
+    return RepackEach(first, last, [on](PdfPageText* run, int) { run->SetSuperscript(on); });
 }
 
 bool PdfTextLine::SetSubscript(int first, int last, bool on)
 {
-    if (!InRange(first, last) || first > last)
-        return false;
-    for (int i = first; i <= last; ++i)
-        Repack(i, [on](PdfPageText* run) { run->SetSubscript(on); return true; });
-    return true;
+    return RepackEach(first, last, [on](PdfPageText* run, int) { run->SetSubscript(on); });
 }
 
 bool PdfTextLine::SetCharScale(int first, int last, float factor)
 {
-    if (!InRange(first, last) || first > last)
-        return false;
-    for (int i = first; i <= last; ++i)
-        Repack(i, [factor](PdfPageText* run) { run->SetHorizontalScale(factor); return true; });
-    return true;
+    return RepackEach(first, last, [factor](PdfPageText* run, int) { run->SetHorizontalScale(factor); });
 }
 
 bool PdfTextLine::SetCharSpacing(int first, int last, float spacing)
@@ -903,112 +889,77 @@ bool Holds(const Vector& values, int first, int last, int k)
 
 } // namespace
 
-bool PdfTextLine::RestoreFonts(int first, int last, const std::vector<PdfGlyphRun>& runs, int k)
+template <typename Value, typename Apply>
+bool PdfTextLine::RestoreEach(int first, int last, const std::vector<Value>& values, int k, bool repack, Apply apply)
 {
-    if (!InRange(first, last) || !Holds(runs, first, last, k))
+    if (!InRange(first, last) || !Holds(values, first, last, k))
         return false;
     for (int i = first; i <= last; ++i) {
-        const PdfGlyphRun& glyphs = runs[static_cast<size_t>(k + i - first)];
-        Repack(i, [&glyphs](PdfPageText* run) { run->SetGlyphRun(glyphs); return true; });
+        const Value& value = values[static_cast<size_t>(k + i - first)];
+        if (repack)
+            Repack(i, [&apply, &value, i](PdfPageText* run) { apply(run, value, i); return true; });
+        else
+            apply(m_runs[static_cast<size_t>(i)], value, i);
     }
     return true;
+}
+
+bool PdfTextLine::RestoreFonts(int first, int last, const std::vector<PdfGlyphRun>& runs, int k)
+{
+    return RestoreEach(first, last, runs, k, true,
+                       [](PdfPageText* run, const PdfGlyphRun& glyphs, int) { run->SetGlyphRun(glyphs); });
 }
 
 bool PdfTextLine::RestoreFontSizes(int first, int last, const std::vector<float>& sizes, int k)
 {
-    if (!InRange(first, last) || !Holds(sizes, first, last, k))
-        return false;
-    for (int i = first; i <= last; ++i) {
-        const float size = sizes[static_cast<size_t>(k + i - first)];
-        Repack(i, [size](PdfPageText* run) { run->SetFontSize(size); return true; });
-    }
-    return true;
+    return RestoreEach(first, last, sizes, k, true, [](PdfPageText* run, float size, int) { run->SetFontSize(size); });
 }
 
 bool PdfTextLine::RestoreFontColors(int first, int last, const std::vector<std::array<float, 3>>& colors, int k)
 {
-    if (!InRange(first, last) || !Holds(colors, first, last, k))
-        return false;
-    for (int i = first; i <= last; ++i) {
-        const std::array<float, 3>& c = colors[static_cast<size_t>(k + i - first)];
-        m_runs[static_cast<size_t>(i)]->SetColorRGB(c[0], c[1], c[2]);
-    }
-    return true;
+    return RestoreEach(first, last, colors, k, false, [](PdfPageText* run, const std::array<float, 3>& c, int) {
+        run->SetColorRGB(c[0], c[1], c[2]);
+    });
 }
 
 bool PdfTextLine::RestoreBold(int first, int last, const std::vector<bool>& bits, int k)
 {
-    if (!InRange(first, last) || !Holds(bits, first, last, k))
-        return false;
-    for (int i = first; i <= last; ++i) {
-        const bool on = bits[static_cast<size_t>(k + i - first)];
-        Repack(i, [on](PdfPageText* run) { run->SetBold(on); return true; });
-    }
-    return true;
+    return RestoreEach(first, last, bits, k, true, [](PdfPageText* run, bool on, int) { run->SetBold(on); });
 }
 
 bool PdfTextLine::RestoreItalic(int first, int last, const std::vector<bool>& bits, int k)
 {
-    if (!InRange(first, last) || !Holds(bits, first, last, k))
-        return false;
-    for (int i = first; i <= last; ++i) {
-        const bool on = bits[static_cast<size_t>(k + i - first)];
-        Repack(i, [on](PdfPageText* run) { run->SetItalic(on); return true; });
-    }
-    return true;
+    return RestoreEach(first, last, bits, k, true, [](PdfPageText* run, bool on, int) { run->SetItalic(on); });
 }
 
 bool PdfTextLine::RestoreUnderline(int first, int last, const std::vector<bool>& bits, int k)
 {
-    if (!InRange(first, last) || !Holds(bits, first, last, k))
-        return false;
-    for (int i = first; i <= last; ++i)
-        m_runs[static_cast<size_t>(i)]->SetUnderline(bits[static_cast<size_t>(k + i - first)], this,
-                                                     i < last ? i + 1 : -1);
-    return true;
+    return RestoreEach(first, last, bits, k, false, [this, last](PdfPageText* run, bool on, int i) {
+        run->SetUnderline(on, this, i < last ? i + 1 : -1);
+    });
 }
 
 bool PdfTextLine::RestoreStrikethrough(int first, int last, const std::vector<bool>& bits, int k)
 {
-    if (!InRange(first, last) || !Holds(bits, first, last, k))
-        return false;
-    for (int i = first; i <= last; ++i)
-        m_runs[static_cast<size_t>(i)]->SetStrikeOut(bits[static_cast<size_t>(k + i - first)], this,
-                                                     i < last ? i + 1 : -1);
-    return true;
+    return RestoreEach(first, last, bits, k, false, [this, last](PdfPageText* run, bool on, int i) {
+        run->SetStrikeOut(on, this, i < last ? i + 1 : -1);
+    });
 }
 
 bool PdfTextLine::RestoreSuperscript(int first, int last, const std::vector<bool>& bits, int k)
 {
-    if (!InRange(first, last) || !Holds(bits, first, last, k))
-        return false;
-    for (int i = first; i <= last; ++i) {
-        const bool on = bits[static_cast<size_t>(k + i - first)];
-        Repack(i, [on](PdfPageText* run) { run->SetSuperscript(on); return true; });
-    }
-    return true;
+    return RestoreEach(first, last, bits, k, true, [](PdfPageText* run, bool on, int) { run->SetSuperscript(on); });
 }
 
 bool PdfTextLine::RestoreSubscript(int first, int last, const std::vector<bool>& bits, int k)
 {
-    if (!InRange(first, last) || !Holds(bits, first, last, k))
-        return false;
-    for (int i = first; i <= last; ++i) {
-        const bool on = bits[static_cast<size_t>(k + i - first)];
-        Repack(i, [on](PdfPageText* run) { run->SetSubscript(on); return true; });
-    }
-    return true;
+    return RestoreEach(first, last, bits, k, true, [](PdfPageText* run, bool on, int) { run->SetSubscript(on); });
 }
 
 bool PdfTextLine::RestoreCharScales(int first, int last, const std::vector<float>& factors, int k)
 {
-    if (!InRange(first, last) || !Holds(factors, first, last, k))
-        return false;
-    for (int i = first; i <= last; ++i) {
-        const float factor = factors[static_cast<size_t>(k + i - first)];
-        Repack(i, [factor](PdfPageText* run) { run->SetHorizontalScale(factor); return true; });
-    }
-    return true;
+    return RestoreEach(first, last, factors, k, true,
+                       [](PdfPageText* run, float factor, int) { run->SetHorizontalScale(factor); });
 }
 
 bool PdfTextLine::RestoreCharSpacings(int first, int last, const std::vector<float>& spacings,
@@ -1023,88 +974,69 @@ bool PdfTextLine::RestoreCharSpacings(int first, int last, const std::vector<flo
 
 // ---- Reading per-run values ----
 
-template <typename Read>
-std::vector<bool> PdfTextLine::ReadFlags(int first, int last, Read read) const
+template <typename Value, typename Read>
+std::vector<Value> PdfTextLine::ReadValues(int first, int last, Read read) const
 {
-    std::vector<bool> bits;
+    std::vector<Value> values;
     if (!ReadRange(first, last))
-        return bits;
+        return values;
     for (int i = first; i <= last; ++i)
-        bits.push_back(read(*m_runs[static_cast<size_t>(i)]));
-    return bits;
+        values.push_back(read(*m_runs[static_cast<size_t>(i)]));
+    return values;
 }
 
 std::vector<PdfGlyphRun> PdfTextLine::GetGlyphRuns(int first, int last) const
 {
-    std::vector<PdfGlyphRun> runs;
-    if (!ReadRange(first, last))
-        return runs;
-    for (int i = first; i <= last; ++i)
-        runs.push_back(m_runs[static_cast<size_t>(i)]->GetGlyphRun());
-    return runs;
+    return ReadValues<PdfGlyphRun>(first, last, [](const PdfPageText& run) { return run.GetGlyphRun(); });
 }
 
 std::vector<float> PdfTextLine::GetFontSizes(int first, int last) const
 {
-    std::vector<float> sizes;
-    if (!ReadRange(first, last))
-        return sizes;
-    for (int i = first; i <= last; ++i)
-        sizes.push_back(m_runs[static_cast<size_t>(i)]->GetRenderedFontSize());
-    return sizes;
+    return ReadValues<float>(first, last, [](const PdfPageText& run) { return run.GetRenderedFontSize(); });
 }
 
 std::vector<std::array<float, 3>> PdfTextLine::GetFontColors(int first, int last) const
 {
-    std::vector<std::array<float, 3>> colors;
-    if (!ReadRange(first, last))
-        return colors;
-    for (int i = first; i <= last; ++i) {
+    return ReadValues<std::array<float, 3>>(first, last, [](const PdfPageText& run) {
         std::array<float, 3> c{};
-        m_runs[static_cast<size_t>(i)]->GetColorRGB(&c[0], &c[1], &c[2]);
-        colors.push_back(c);
-    }
-    return colors;
+        run.GetColorRGB(&c[0], &c[1], &c[2]);
+        return c;
+    });
 }
 
 std::vector<bool> PdfTextLine::GetBolds(int first, int last) const
 {
-    return ReadFlags(first, last, [](const PdfPageText& run) { return run.IsBold(); });
+    return ReadValues<bool>(first, last, [](const PdfPageText& run) { return run.IsBold(); });
 }
 
 std::vector<bool> PdfTextLine::GetItalics(int first, int last) const
 {
-    return ReadFlags(first, last, [](const PdfPageText& run) { return run.IsItalic(); });
+    return ReadValues<bool>(first, last, [](const PdfPageText& run) { return run.IsItalic(); });
 }
 
 std::vector<bool> PdfTextLine::GetUnderlines(int first, int last) const
 {
-    return ReadFlags(first, last, [](const PdfPageText& run) { return run.IsUnderline(); });
+    return ReadValues<bool>(first, last, [](const PdfPageText& run) { return run.IsUnderline(); });
 }
 
 std::vector<bool> PdfTextLine::GetStrikethroughs(int first, int last) const
 {
-    return ReadFlags(first, last, [](const PdfPageText& run) { return run.IsStrikeOut(); });
+    return ReadValues<bool>(first, last, [](const PdfPageText& run) { return run.IsStrikeOut(); });
 }
 
 std::vector<bool> PdfTextLine::GetSuperscripts(int first, int last) const
 {
-    return ReadFlags(first, last, [](const PdfPageText& run) { return run.IsSuperscript(); });
+    return ReadValues<bool>(first, last, [](const PdfPageText& run) { return run.IsSuperscript(); });
 }
 
 std::vector<bool> PdfTextLine::GetSubscripts(int first, int last) const
 {
-    return ReadFlags(first, last, [](const PdfPageText& run) { return run.IsSubscript(); });
+    return ReadValues<bool>(first, last, [](const PdfPageText& run) { return run.IsSubscript(); });
 }
 
 std::vector<float> PdfTextLine::GetCharScales(int first, int last) const
 {
-    std::vector<float> factors;
-    if (!ReadRange(first, last))
-        return factors;
-    for (int i = first; i <= last; ++i)
-        factors.push_back(m_runs[static_cast<size_t>(i)]->GetHorizontalScale());
-    return factors;
+    return ReadValues<float>(first, last, [](const PdfPageText& run) { return run.GetHorizontalScale(); });
 }
 
 bool PdfTextLine::GetCharSpacings(int first, int last, std::vector<float>& spacings, std::vector<float>& gaps) const

@@ -157,8 +157,16 @@ private:
     void Repack(int i, Apply apply);
     // Spacing on run i; the gap to run i + 1 becomes `gap`.
     void SpaceRun(int i, float spacing, float gap);
-    template <typename Read>
-    std::vector<bool> ReadFlags(int first, int last, Read read) const;
+    // One value per run: with the following runs moved by its width change / in place.
+    template <typename Apply>
+    bool RepackEach(int first, int last, Apply apply);
+    template <typename Apply>
+    bool ApplyEach(int first, int last, Apply apply);
+    // Run i takes values[k + i - first].
+    template <typename Value, typename Apply>
+    bool RestoreEach(int first, int last, const std::vector<Value>& values, int k, bool repack, Apply apply);
+    template <typename Value, typename Read>
+    std::vector<Value> ReadValues(int first, int last, Read read) const;
     // The caret of a line without runs.
     bool SetEmptyCaret(PdfTextCursor& cursor) const;
     // The nearest run with glyphs from `from` stepping by `step`; -1 when there is none.

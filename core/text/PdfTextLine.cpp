@@ -759,26 +759,55 @@ bool PdfTextLine::ReadRange(int first, int last) const
     return first >= 0 && first <= last && last < GetRunCount();
 }
 
-template <typename Apply>
-void PdfTextLine::Repack(int i, Apply apply)
+void PdfTextLine::ShiftRun(int i, float dx)
 {
-    PdfPageText* run = m_runs[static_cast<size_t>(i)];
-    const float before = run->GetBBox().x1;
-    if (!apply(run))
+    if (dx == 0)
         return;
-    const float dx = run->GetBBox().x1 - before;
-    Translate(i + 1, Finite(dx) ? dx : 0, 0);
+    PdfPageText* run = m_runs[static_cast<size_t>(i)];
+    const PdfPoint origin = run->GetOrigin();
+    run->MoveTo(PdfPoint{origin.x + dx, origin.y});
 }
 
-void PdfTextLine::SpaceRun(int i, float spacing, float gap)
+// Each run first moves by the width the runs before it gained, then changes; the runs after the
+// range move once at the end. One move per run and one recompute, so restyling a line of many
+// runs stays linear.
+template <typename Apply>
+void PdfTextLine::RepackRange(int first, int last, Apply apply)
 {
-    PdfPageText* run = m_runs[static_cast<size_t>(i)];
-    const float before = run->GetBBox().x1;
-    run->SetCharSpacing(spacing);
-    float dx = run->GetBBox().x1 - before;
-    if (const PdfPageText* next = GetRun(i + 1))
-        dx += gap - (next->GetBBox().x0 - before);
-    Translate(i + 1, Finite(dx) ? dx : 0, 0);
+    float shift = 0;
+    for (int i = first; i <= last; ++i) {
+        ShiftRun(i, shift);
+        PdfPageText* run = m_runs[static_cast<size_t>(i)];
+        const float before = run->GetBBox().x1;
+        if (!apply(run, i))
+            continue;
+        const float dx = run->GetBBox().x1 - before;
+        if (Finite(dx) && Finite(shift + dx))
+            shift += dx;
+    }
+    Translate(last + 1, shift, 0);
+}
+
+template <typename Spacing>
+void PdfTextLine::SpaceRange(int first, int last, Spacing spacingAt)
+{
+    float shift = 0;
+    for (int i = first; i <= last; ++i) {
+        ShiftRun(i, shift);
+        PdfPageText* run = m_runs[static_cast<size_t>(i)];
+        float spacing = 0;
+        float gap = 0;
+        spacingAt(i, &spacing, &gap);
+        const float before = run->GetBBox().x1;
+        run->SetCharSpacing(spacing);
+        float dx = run->GetBBox().x1 - before;
+        // The next run has not taken this pass's shift yet.
+        if (const PdfPageText* next = GetRun(i + 1))
+            dx += gap - (next->GetBBox().x0 + shift - before);
+        if (Finite(dx) && Finite(shift + dx))
+            shift += dx;
+    }
+    Translate(last + 1, shift, 0);
 }
 
 bool PdfTextLine::SetFont(int first, int last, const std::string& fontName, uint64_t holderId,
@@ -790,13 +819,11 @@ bool PdfTextLine::SetFont(int first, int last, const std::string& fontName, uint
     const uint64_t number = holderId & 0xffffffffu;
     const int key = number <= static_cast<uint64_t>(INT32_MAX) ? static_cast<int>(number) : 0;
     bool took = false;
-    for (int i = first; i <= last; ++i) {
-        Repack(i, [&](PdfPageText* run) {
-            const bool changed = run->SetFontName(fontName, key, resourceName);
-            took |= changed;
-            return changed;
-        });
-    }
+    RepackRange(first, last, [&](PdfPageText* run, int) {
+        const bool changed = run->SetFontName(fontName, key, resourceName);
+        took |= changed;
+        return changed;
+    });
     return took;
 }
 
@@ -805,8 +832,10 @@ bool PdfTextLine::RepackEach(int first, int last, Apply apply)
 {
     if (!InRange(first, last) || first > last)
         return false;
-    for (int i = first; i <= last; ++i)
-        Repack(i, [&apply, i](PdfPageText* run) { apply(run, i); return true; });
+    RepackRange(first, last, [&apply](PdfPageText* run, int i) {
+        apply(run, i);
+        return true;
+    });
     return true;
 }
 
@@ -871,8 +900,7 @@ bool PdfTextLine::SetCharSpacing(int first, int last, float spacing)
 {
     if (!InRange(first, last) || first > last)
         return false;
-    for (int i = first; i <= last; ++i)
-        SpaceRun(i, spacing, spacing);
+    SpaceRange(first, last, [spacing](int, float* s, float* gap) { *s = *gap = spacing; });
     return true;
 }
 
@@ -894,12 +922,19 @@ bool PdfTextLine::RestoreEach(int first, int last, const std::vector<Value>& val
 {
     if (!InRange(first, last) || !Holds(values, first, last, k))
         return false;
-    for (int i = first; i <= last; ++i) {
-        const Value& value = values[static_cast<size_t>(k + i - first)];
-        if (repack)
-            Repack(i, [&apply, &value, i](PdfPageText* run) { apply(run, value, i); return true; });
-        else
-            apply(m_runs[static_cast<size_t>(i)], value, i);
+    if (first > last)
+        return true;
+    auto valueAt = [&values, k, first](int i) -> decltype(auto) {
+        return values[static_cast<size_t>(k + i - first)];
+    };
+    if (repack) {
+        RepackRange(first, last, [&apply, &valueAt](PdfPageText* run, int i) {
+            apply(run, valueAt(i), i);
+            return true;
+        });
+    } else {
+        for (int i = first; i <= last; ++i)
+            apply(m_runs[static_cast<size_t>(i)], valueAt(i), i);
     }
     return true;
 }
@@ -967,8 +1002,12 @@ bool PdfTextLine::RestoreCharSpacings(int first, int last, const std::vector<flo
 {
     if (!InRange(first, last) || !Holds(spacings, first, last, k) || !Holds(gaps, first, last, k))
         return false;
-    for (int i = first; i <= last; ++i)
-        SpaceRun(i, spacings[static_cast<size_t>(k + i - first)], gaps[static_cast<size_t>(k + i - first)]);
+    if (first > last)
+        return true;
+    SpaceRange(first, last, [&](int i, float* spacing, float* gap) {
+        *spacing = spacings[static_cast<size_t>(k + i - first)];
+        *gap = gaps[static_cast<size_t>(k + i - first)];
+    });
     return true;
 }
 

@@ -152,11 +152,14 @@ public:
 private:
     bool InRange(int first, int last) const;
     bool ReadRange(int first, int last) const;
-    // Applies `apply` to run i and moves the runs after it by the change of its right edge.
+    void ShiftRun(int i, float dx);
+    // Applies `apply` to runs first..last (first <= last, in range); the runs after each one
+    // move by the change of its right edge. `apply` answers whether the run changed.
     template <typename Apply>
-    void Repack(int i, Apply apply);
-    // Spacing on run i; the gap to run i + 1 becomes `gap`.
-    void SpaceRun(int i, float spacing, float gap);
+    void RepackRange(int first, int last, Apply apply);
+    // Spacing on each run; the gap to the run after it becomes the given gap.
+    template <typename Spacing>
+    void SpaceRange(int first, int last, Spacing spacingAt);
     // One value per run: with the following runs moved by its width change / in place.
     template <typename Apply>
     bool RepackEach(int first, int last, Apply apply);

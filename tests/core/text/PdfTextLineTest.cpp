@@ -786,3 +786,38 @@ TEST(PdfTextLineTest, ALineOfATeXPageRepacksInPageUnits)
         EXPECT_NEAR(origins[static_cast<size_t>(r)].y, line->GetRun(r)->GetOrigin().y, 1e-2) << r;
     }
 }
+
+// Producers that place every glyph on its own make lines of hundreds of runs: styling a range of
+// them moves every run as styling its runs one by one does, and the restore gives the places back.
+TEST(PdfTextLineTest, ManyOneGlyphRunsStyledAsARangeStandAsStyledOneByOne)
+{
+    const int count = 300;
+    std::string content;
+    for (int i = 0; i < count; ++i)
+        content += "BT /F1 12 Tf " + std::to_string(20 + i * 3) + " 700 Td (n) Tj ET ";
+    LinePage doc(content);
+    LinePage single(content);
+    PdfTextLine& line = doc.Line();
+    ASSERT_EQ(count, line.GetRunCount());
+    const std::vector<PdfRect> boxes = Boxes(line);
+    const std::vector<PdfPoint> origins = Origins(line);
+
+    const std::vector<bool> bolds = line.GetBolds(50, 249);
+    ASSERT_TRUE(line.SetBold(50, 249, true));
+    for (int i = 50; i <= 249; ++i)
+        ASSERT_TRUE(single.Line().SetBold(i, i, true));
+    EXPECT_GT(line.GetRun(299)->GetOrigin().x - origins[299].x, 200 * 0.1f);
+    ExpectSameGeometry(line, Boxes(single.Line()), Origins(single.Line()));
+    ASSERT_TRUE(line.RestoreBold(50, 249, bolds, 0));
+    ExpectSameGeometry(line, boxes, origins);
+
+    auto gap = [&line](int r) { return line.GetRun(r + 1)->GetBBox().x0 - line.GetRun(r)->GetBBox().x1; };
+    std::vector<float> spacings;
+    std::vector<float> oldGaps;
+    ASSERT_TRUE(line.GetCharSpacings(0, count - 1, spacings, oldGaps));
+    ASSERT_TRUE(line.SetCharSpacing(0, count - 1, 0.5f));
+    for (int r = 0; r + 1 < count; ++r)
+        EXPECT_NEAR(0.5f, gap(r), 1e-2) << r;
+    ASSERT_TRUE(line.RestoreCharSpacings(0, count - 1, spacings, oldGaps, 0));
+    ExpectSameGeometry(line, boxes, origins);
+}

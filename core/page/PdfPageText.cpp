@@ -75,15 +75,15 @@ PdfRect PdfPageText::GetCharBox(int index) const
 
 namespace {
 
-// Length of the matrix's second row: how much it scales heights.
-float RowScale(const PdfMatrix& m)
-{
-    return std::sqrt(m.c * m.c + m.d * m.d);
-}
-
 bool IsUsableDivisor(float v)
 {
     return v != 0 && std::isfinite(v);
+}
+
+// Divides by the scale only when that cannot give NaN or infinity.
+float DivideByScale(float value, float scale)
+{
+    return IsUsableDivisor(scale) ? value / scale : value;
 }
 
 PdfRect BoxOfCorners(const PdfPoint& corner0, const PdfPoint& corner1)
@@ -130,7 +130,7 @@ PdfPageText* PdfPageText::CreateWithNewObject(PdfPage* page, PdfPageObjectHolder
     } else {
         PdfMatrix m;
         PdfPageObjectHolder::ConcatPageMatrixWithAnnot(holder, m);
-        const float scale = RowScale(m);
+        const float scale = MatrixScaleY(m);
         if (IsUsableDivisor(scale))
             size /= scale;
         // A form that only scales, possibly mirrored: mirror the text back so that it reads
@@ -188,20 +188,12 @@ PdfPageText* PdfPageText::Clone() const
         copy = new PdfPageText(GetPage(), object);
         copy->m_detached = object;
         copy->m_anchor = text;
-        copy->m_superscriptOffset = m_superscriptOffset;
-        copy->m_subscriptOffset = m_subscriptOffset;
         if (m_underlineLine)
             copy->m_underlineLine = PdfPagePath::CreateCopy(*m_underlineLine);
         if (m_strikeOutLine)
             copy->m_strikeOutLine = PdfPagePath::CreateCopy(*m_strikeOutLine);
     }
-    copy->m_bold = m_bold;
-    copy->m_italic = m_italic;
-    copy->m_underline = m_underline;
-    copy->m_strikeOut = m_strikeOut;
-    copy->m_superscript = m_superscript;
-    copy->m_subscript = m_subscript;
-    copy->SetRunStyle(GetRunStyle());
+    copy->CopyStyleFlags(*this);
     return copy;
 }
 
@@ -414,7 +406,7 @@ float PdfPageText::GetRenderedFontSize() const
     if (!text)
         return 0;
     float size = text->GetRenderedFontSize();
-    const float scale = RowScale(GetHolderMatrix());
+    const float scale = MatrixScaleY(GetHolderMatrix());
     if (IsUsableDivisor(scale))
         size *= scale;
     return std::isfinite(size) ? size : 0;
@@ -615,7 +607,7 @@ void PdfPageText::UpdateDecorations(const PdfTextLine* line, int nextIndex)
     if (!(width > 0) || !std::isfinite(width))
         width = 0.5f;
     float pathWidth = width;
-    const float holderScale = RowScale(GetHolderMatrix());
+    const float holderScale = MatrixScaleY(GetHolderMatrix());
     if (IsUsableDivisor(holderScale))
         pathWidth /= holderScale;
     if (!(pathWidth > 0) || !std::isfinite(pathWidth))
@@ -644,6 +636,27 @@ void PdfPageText::UpdateDecorations(const PdfTextLine* line, int nextIndex)
         m_strikeOutLine->SetLineWidth(pathWidth);
         m_strikeOutLine->SetLine(PdfPoint{box.x0, y}, PdfPoint{end, y});
     }
+}
+
+bool PdfPageText::CanPlaceInHolder() const
+{
+    // The library's inverse hands a singular matrix back unchanged.
+    const PdfMatrix m = GetHolderMatrix();
+    const float det = m.a * m.d - m.b * m.c;
+    return std::isfinite(det) && std::fabs(det) > FLT_EPSILON;
+}
+
+void PdfPageText::CopyStyleFlags(const PdfPageText& source)
+{
+    m_bold = source.m_bold;
+    m_italic = source.m_italic;
+    m_underline = source.m_underline;
+    m_strikeOut = source.m_strikeOut;
+    m_superscript = source.m_superscript;
+    m_superscriptOffset = source.m_superscriptOffset;
+    m_subscript = source.m_subscript;
+    m_subscriptOffset = source.m_subscriptOffset;
+    SetRunStyle(source.GetRunStyle());
 }
 
 void PdfPageText::Touched()
@@ -747,17 +760,22 @@ PdfPageText::~PdfPageText()
 
 namespace {
 
+// A line attaches before its anchor: give it the object that follows `after` (none: the end).
+void AttachLineAfter(PdfPageObjectHolder* holder, const PdfPageObject* after, PdfPagePath* line)
+{
+    const int at = holder->IndexOfObject(after);
+    line->SetAnchor(at >= 0 ? holder->GetObject(at + 1) : nullptr);
+    line->Attach();
+}
+
 // Lines go in before what follows the text: the underline, then the strike-through in front of
 // it, so that the content reads text, strike-through, underline.
 void AttachLinesAfter(PdfPageObjectHolder* holder, const PdfPageObject* text, PdfPagePath* underline,
                       PdfPagePath* strikeOut)
 {
     for (PdfPagePath* line : {underline, strikeOut}) {
-        if (!line || !line->IsDetached())
-            continue;
-        const int at = holder->IndexOfObject(text);
-        line->SetAnchor(at >= 0 ? holder->GetObject(at + 1) : nullptr);
-        line->Attach();
+        if (line && line->IsDetached())
+            AttachLineAfter(holder, text, line);
     }
 }
 
@@ -856,15 +874,7 @@ PdfPageText* PdfPageText::SplitAfter(int character)
     const PdfPoint origin = text->GetOrigin();
     tail->SetOrigin(PdfPoint{origin.x + offset.x, origin.y + offset.y});
     std::unique_ptr<PdfPageText> run(new PdfPageText(GetPage(), tail.get()));
-    run->SetRunStyle(GetRunStyle());
-    run->m_bold = m_bold;
-    run->m_italic = m_italic;
-    run->m_underline = m_underline;
-    run->m_strikeOut = m_strikeOut;
-    run->m_superscript = m_superscript;
-    run->m_superscriptOffset = m_superscriptOffset;
-    run->m_subscript = m_subscript;
-    run->m_subscriptOffset = m_subscriptOffset;
+    run->CopyStyleFlags(*this);
     PdfPageObjectHolder* holder = text->GetHolder();
     // After this run's own lines, which follow its text.
     const PdfPageObject* after = text;
@@ -939,25 +949,6 @@ constexpr float kBoldFallbackWidth = 1.0f;
 constexpr float kItalicShear = 0.3249197f; // tan 18 degrees
 constexpr float kSubscriptShift = 0.1f;
 constexpr float kSuperscriptShift = 0.4f;
-
-bool IsUsableScale(float scale)
-{
-    return scale != 0 && std::isfinite(scale);
-}
-
-// Divides by the scale only when that cannot give NaN or infinity.
-float DivideByScale(float value, float scale)
-{
-    return IsUsableScale(scale) ? value / scale : value;
-}
-
-// A point of rotated page space can be placed in the holder only when the holder's placement
-// can be inverted; the library's inverse hands a singular matrix back unchanged.
-bool HolderCanPlace(const PdfMatrix& holder)
-{
-    const float det = holder.a * holder.d - holder.b * holder.c;
-    return std::isfinite(det) && std::fabs(det) > FLT_EPSILON;
-}
 
 } // namespace
 
@@ -1187,13 +1178,8 @@ PdfPagePath* PdfPageText::NewDecorationLine(const PdfPageObject* after)
     float r = 0, g = 0, b = 0;
     GetColorRGB(&r, &g, &b);
     path->SetColorRGB(r, g, b);
-    if (!m_detached) {
-        // The path goes before the object that follows `after`.
-        PdfPageObjectHolder* holder = text->GetHolder();
-        const int at = holder->IndexOfObject(after);
-        path->SetAnchor(at >= 0 ? holder->GetObject(at + 1) : nullptr);
-        path->Attach();
-    }
+    if (!m_detached)
+        AttachLineAfter(text->GetHolder(), after, path);
     return path;
 }
 
@@ -1255,7 +1241,7 @@ namespace {
 bool ScaleAndShift(PdfPageText& run, float factor, float dy)
 {
     PdfTextObject* text = run.GetTextObject();
-    if (!text || !std::isfinite(dy) || !HolderCanPlace(run.GetHolderMatrix()))
+    if (!text || !std::isfinite(dy) || !run.CanPlaceInHolder())
         return false;
     const PdfPoint p = run.GetOrigin();
     const PdfPoint target{p.x, p.y + dy};
@@ -1379,7 +1365,7 @@ bool PdfPageText::MoveTo(const PdfPoint& point)
         return true;
     }
     PdfTextObject* text = GetTextObject();
-    if (!text || !HolderCanPlace(GetHolderMatrix()))
+    if (!text || !CanPlaceInHolder())
         return false;
     const PdfPoint local = PagePointToObject(point);
     if (!std::isfinite(local.x) || !std::isfinite(local.y))

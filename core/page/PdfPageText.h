@@ -140,6 +140,8 @@ public:
     void SetSubscript(bool on);
     void SetHorizontalScale(float factor);
     void SetCharSpacing(float spacing);
+    // A point of rotated page space maps into the holder: its placement can be inverted.
+    bool CanPlaceInHolder() const;
     // Moves the text origin to the point (rotated page space); false when it cannot be placed.
     bool MoveTo(const PdfPoint& point);
     void ClearIfOutside(const PdfRect& rect);
@@ -189,6 +191,8 @@ private:
 
     // Re-lays out the decorations (no line) and marks the holders: the tail of every edit.
     void Touched();
+    // The six style flags, the script offsets and the run style.
+    void CopyStyleFlags(const PdfPageText& source);
     // A new stroked line in the text's colour, attached right after `after` unless the text is
     // detached; null when no path could be made.
     PdfPagePath* NewDecorationLine(const PdfPageObject* after);

@@ -329,17 +329,8 @@ PdfTextBlock* PdfTextBlock::ClipToNewBlock(PdfTextBlock& block, const PdfRect& r
 void PdfTextBlock::RemoveTextInRect(const PdfRect& rect)
 {
     for (PdfTextParagraph* paragraph : m_paragraphs) {
-        for (int l = 0; l < paragraph->GetLineCount(); ++l) {
-            PdfTextLine* line = paragraph->GetLine(l);
-            for (int r = 0; r < line->GetRunCount(); ++r) {
-                PdfPageText* run = line->GetRun(r);
-                const PdfRect local = run->IsInForm()
-                                          ? FzGeometryMath::TransformRect(rect, FzGeometryMath::Invert(run->GetHolderMatrix()))
-                                          : rect;
-                if (run->EraseInRect(local))
-                    run->MarkHoldersModified(true);
-            }
-        }
+        for (int l = 0; l < paragraph->GetLineCount(); ++l)
+            paragraph->GetLine(l)->EraseInRect(rect);
     }
     UpdateBBox();
 }

@@ -1,7 +1,6 @@
 #include "text/PdfTextLine.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <memory>
 
@@ -139,16 +138,13 @@ bool PdfTextLine::EraseInRect(const PdfRect& rect)
         if (run->IsInForm()) {
             // The rectangle goes into the holder's space; a holder that flattens its content
             // cannot be mapped back, and its text stays.
-            const PdfMatrix m = run->GetHolderMatrix();
-            const float det = m.a * m.d - m.b * m.c;
-            if (!Finite(det) || std::fabs(det) <= FLT_EPSILON)
+            if (!run->CanPlaceInHolder())
                 continue;
-            local = FzGeometryMath::TransformRect(rect, FzGeometryMath::Invert(m));
+            local = FzGeometryMath::TransformRect(rect, FzGeometryMath::Invert(run->GetHolderMatrix()));
         }
-        if (run->EraseInRect(local)) {
-            run->MarkHoldersModified(true);
+        // Erasing marks the holders.
+        if (run->EraseInRect(local))
             erased = true;
-        }
     }
     if (erased)
         UpdateBBox();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FzDocTestSupport.h"
+#include "PdfContentParserTestSupport.h"
 #include "PdfPageTestSupport.h"
 #include "annot/PdfPageAnnotManager.h"
 #include "content/PdfTextObject.h"
@@ -483,4 +484,44 @@ TEST(PdfPageEditModelTest, ErasingTakesOnlyCharactersMostlyCovered)
         }
         EXPECT_EQ(c.left, left);
     }
+}
+
+// Building the text blocks hides the trailing blank of "Hello " from the model but keeps it in
+// the content: an edit of the other run writes it back; an edit of that run drops it.
+TEST(PdfPageEditModelTest, TrailingBlanksStayInTheContentUntilTheirRunIsEdited)
+{
+    EditPage doc("BT /F1 20 Tf 100 700 Td (Hello ) Tj ET BT /F1 20 Tf 100 650 Td (world) Tj ET", 3);
+    PdfPage* page = doc.Page();
+    ASSERT_NE(nullptr, page);
+    folvane::PdfPageText* hello = nullptr;
+    folvane::PdfPageText* world = nullptr;
+    for (PdfTextBlock* block : page->GetTextBlocks()) {
+        folvane::PdfPageText* run = block->GetParagraph(0)->GetLine(0)->GetRun(0);
+        (BlockText(*block) == "world" ? world : hello) = run;
+    }
+    ASSERT_NE(nullptr, hello);
+    ASSERT_NE(nullptr, world);
+    EXPECT_EQ(5, hello->GetCharCount());
+    EXPECT_FALSE(hello->EndsWithBlank());
+
+    auto savedContent = [&doc](const std::string& name) {
+        const std::string path = doc.File(name);
+        folvane::PdfSaveOptions options;
+        EXPECT_TRUE(doc.Doc()->Save(path, options));
+        EXPECT_TRUE(fzdoctest::QpdfChecks(path));
+        TestLibDoc saved(path);
+        return parsertest::PageContent(saved, parsertest::PageObject(saved, 0));
+    };
+    world->SetColorRGB(1, 0, 0);
+    // Written back: the writer's TJ stands where the file had Tj.
+    const std::string kept = savedContent("other-run.pdf");
+    EXPECT_NE(std::string::npos, kept.find("[(world)] TJ")) << kept;
+    EXPECT_NE(std::string::npos, kept.find("[(Hello )] TJ")) << kept;
+
+    std::vector<int32_t> bang{'!'};
+    ASSERT_TRUE(hello->InsertGlyphs(5, hello->EncodeText(bang)));
+    EXPECT_EQ(6, hello->GetCharCount());
+    const std::string edited = savedContent("this-run.pdf");
+    EXPECT_NE(std::string::npos, edited.find("[(Hello!)] TJ")) << edited;
+    EXPECT_EQ(std::string::npos, edited.find("Hello )")) << edited;
 }

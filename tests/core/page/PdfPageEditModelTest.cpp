@@ -76,20 +76,25 @@ private:
     PdfPage* m_page = nullptr;
 };
 
+// Runs joined by ' '; a virtual space is one ' ' in place of the joins at its sides.
 std::string BlockText(const PdfTextBlock& block)
 {
     std::string text;
+    bool afterSpace = false;
     for (int p = 0; p < block.GetParagraphCount(); ++p) {
         const folvane::PdfTextParagraph* paragraph = block.GetParagraph(p);
         for (int l = 0; l < paragraph->GetLineCount(); ++l) {
             const folvane::PdfTextLine* line = paragraph->GetLine(l);
             for (int r = 0; r < line->GetRunCount(); ++r) {
-                if (!text.empty())
+                const folvane::PdfPageText* run = line->GetRun(r);
+                const bool space = run->IsVirtualSpace();
+                if (space || (!text.empty() && !afterSpace))
                     text += ' ';
-                for (const folvane::PdfTextChar& c : line->GetRun(r)->GetTextObject()->GetChars()) {
-                    for (int32_t u : c.unicode)
-                        text += static_cast<char>(u);
-                }
+                afterSpace = space;
+                if (space)
+                    continue;
+                for (int32_t u : run->GetCodePoints(0, run->GetCharCount() - 1))
+                    text += static_cast<char>(u);
             }
         }
     }

@@ -55,6 +55,8 @@ if ! wait_for_file -s "$work/display" "$x_pid"; then
 fi
 export DISPLAY=":$(head -n1 "$work/display")"
 export QT_QPA_PLATFORM=xcb
+# Widgets need no OpenGL; the GL driver Mesa loads keeps an allocation LeakSanitizer reports.
+export QT_XCB_GL_INTEGRATION=none
 unset QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
 if [ -n "$scale" ]; then
   export QT_SCALE_FACTOR="$scale"

@@ -39,9 +39,10 @@ using texttest::RunOf;
 
 namespace {
 
-// "Alpha" and "Beta" on one baseline, "Gamma" below.
+// "Alpha" and "Beta" on one baseline, a word space apart (the width of Helvetica's blank at 20),
+// "Gamma" below.
 const char* const kText = "BT /F1 20 Tf 100 700 Td (Alpha) Tj ET "
-                          "BT /F1 20 Tf 300 700 Td (Beta) Tj ET "
+                          "BT /F1 20 Tf 156.7 700 Td (Beta) Tj ET "
                           "BT /F1 20 Tf 100 600 Td (Gamma) Tj ET";
 const char* const kResources = "<< /Font << /F1 5 0 R >> >>";
 const char* const kFont = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
@@ -164,13 +165,13 @@ TEST_F(PdfTextBlockTypingTest, CharactersTheRunCannotShowGetARunOfTheirOwn)
 
 TEST_F(PdfTextBlockTypingTest, ReplacingAMatchKeepsTheRestOfTheLineInStep)
 {
-    // One block per row: "Alpha" and "Beta" are two runs of one line.
+    // One block per paragraph: "Alpha", the space between and "Beta" are three runs of one line.
     TypingDoc doc(1);
     PdfPage* page = doc.Page();
     ASSERT_NE(nullptr, page);
     ASSERT_EQ("Alpha Beta", BlockText(doc.Block(0)));
     PdfTextBlock& block = doc.Block(0);
-    const float betaBefore = RunOf(block, 0, 0, 1)->GetBBox().x0;
+    const float betaBefore = RunOf(block, 0, 0, 2)->GetBBox().x0;
     const float lphWidth = RunOf(block, 0, 0, 0)->GetCharBox(3).x1 - RunOf(block, 0, 0, 0)->GetCharBox(1).x0;
     PdfTextCursor cursor;
     cursor.blockIndex = 0;
@@ -190,13 +191,13 @@ TEST_F(PdfTextBlockTypingTest, ReplacingAMatchKeepsTheRestOfTheLineInStep)
     EXPECT_EQ(CodePoints("ZZZZ"), after.selectionCodePoints[0]);
     // "Beta" moved by the change of width.
     const float zzzzWidth = RunOf(block, 0, 0, 0)->GetCharBox(4).x1 - RunOf(block, 0, 0, 0)->GetCharBox(1).x0;
-    EXPECT_NEAR(betaBefore + zzzzWidth - lphWidth, RunOf(block, 0, 0, 1)->GetBBox().x0, 0.05f);
+    EXPECT_NEAR(betaBefore + zzzzWidth - lphWidth, RunOf(block, 0, 0, 2)->GetBBox().x0, 0.05f);
     const std::string saved = doc.SavedText("replaced.pdf");
     EXPECT_NE(std::string::npos, saved.find("AZZZZa")) << saved;
 
     ASSERT_EQ(1, doc.Undo().Undo());
     EXPECT_EQ("Alpha Beta", BlockText(block));
-    EXPECT_NEAR(betaBefore, RunOf(block, 0, 0, 1)->GetBBox().x0, 0.05f);
+    EXPECT_NEAR(betaBefore, RunOf(block, 0, 0, 2)->GetBBox().x0, 0.05f);
     EXPECT_TRUE(SamePosition(PdfTextPosition{0, 0, 0, 3}, page->GetTextCursor().selectionEnd));
     EXPECT_TRUE(page->GetTextCursor().findMatch);
     EXPECT_NE(std::string::npos, doc.SavedText("restored.pdf").find("Alpha"));
@@ -336,7 +337,7 @@ TEST_F(PdfTextBlockTypingTest, EnterInsideARunSplitsTheParagraphThere)
     ASSERT_NE(nullptr, page);
     PdfTextBlock& block = doc.Block(0);
     const PdfRect alpha = RunOf(block, 0, 0, 0)->GetBBox();
-    const PdfRect beta = RunOf(block, 0, 0, 1)->GetBBox();
+    const PdfRect beta = RunOf(block, 0, 0, 2)->GetBBox();
     PdfTextCursor& cursor = page->GetTextCursor();
     cursor.blockIndex = 0;
     cursor.caret = PdfTextPosition{0, 0, 0, 1};
@@ -352,7 +353,7 @@ TEST_F(PdfTextBlockTypingTest, EnterInsideARunSplitsTheParagraphThere)
     ASSERT_EQ(1, doc.Undo().Undo());
     EXPECT_EQ("Alpha Beta", BlockText(block));
     pagetest::ExpectRect(alpha, RunOf(block, 0, 0, 0)->GetBBox(), 0.01f);
-    pagetest::ExpectRect(beta, RunOf(block, 0, 0, 1)->GetBBox(), 0.01f);
+    pagetest::ExpectRect(beta, RunOf(block, 0, 0, 2)->GetBBox(), 0.01f);
     EXPECT_TRUE(SamePosition(PdfTextPosition{0, 0, 0, 1}, cursor.caret));
     EXPECT_NE(std::string::npos, doc.SavedText("joined.pdf").find("Alpha Beta"));
     ASSERT_EQ(1, doc.Undo().Redo());

@@ -15,6 +15,7 @@
 
 #include "annot/PdfPageAnnotManager.h"
 #include "annot/PdfRichText.h"
+#include "BenchPdf.h"
 #include "document/PdfDocument.h"
 #include "document/PdfSaveOptions.h"
 #include "page/PdfPage.h"
@@ -32,26 +33,6 @@ double Seconds(Clock::time_point a, Clock::time_point b)
     return std::chrono::duration<double>(b - a).count();
 }
 
-std::string MakePdf(const std::vector<std::string>& objects)
-{
-    std::string pdf = "%PDF-1.7\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    char line[32];
-    for (size_t off : offsets) {
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", off);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
-}
-
 // One page with one free text of the given number of spans in a box big enough for them.
 std::string CommentPdf(int spans)
 {
@@ -63,7 +44,7 @@ std::string CommentPdf(int spans)
         contents += i % 2 ? "cd" : "ab";
     }
     rc += "</p></body>";
-    return MakePdf({
+    return bench::MakePdf({
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 2000 4000] /Annots [4 0 R] >>",

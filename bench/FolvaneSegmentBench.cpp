@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "BenchPdf.h"
 #include "document/PdfDocument.h"
 #include "page/PdfPage.h"
 #include "text/PdfTextBlock.h"
@@ -31,7 +32,7 @@ double Seconds(Clock::time_point a, Clock::time_point b)
     return std::chrono::duration<double>(b - a).count();
 }
 
-std::string MakePdf(const std::string& content)
+std::string PagePdf(const std::string& content)
 {
     const std::vector<std::string> objects = {
         "<< /Type /Catalog /Pages 2 0 R >>",
@@ -41,22 +42,7 @@ std::string MakePdf(const std::string& content)
         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
     };
-    std::string pdf = "%PDF-1.7\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    char line[32];
-    for (size_t off : offsets) {
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", off);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
+    return bench::MakePdf(objects);
 }
 
 std::string Generated(bool grid)
@@ -70,7 +56,7 @@ std::string Generated(bool grid)
             content << "1 0 0 1 " << i * 0.02 << " 100 Tm (x) Tj ";
     }
     content << "ET";
-    return MakePdf(content.str());
+    return PagePdf(content.str());
 }
 
 // Seconds per granularity summed over the pages; each page is segmented right after it loads,

@@ -246,23 +246,7 @@ PdfTextSegmenter::Blocks PdfTextSegmenter::SegmentObjectRange(int32_t firstId, i
             text->TrimTrailingBlanks();
             runs.emplace_back(new PdfPageText(m_page, text));
         }
-        if (granularity == 3) {
-            MakeRunBlocks(runs, result);
-        } else if (!runs.empty()) {
-            const Separators none;
-            LineGroups groups = BuildLines(runs, none);
-            MergeRowLines(groups, none);
-            InsertGapSpaces(groups);
-            if (granularity == 2) {
-                MakeLineBlocks(groups, result);
-            } else {
-                ParagraphGroups paragraphs = BuildParagraphs(groups);
-                if (granularity == 1)
-                    MakeParagraphBlocks(paragraphs, result);
-                else
-                    MakeBlocks(paragraphs, none, result);
-            }
-        }
+        BuildBlocks(runs, Separators(), granularity, result);
     } catch (...) {
         for (PdfTextBlock* block : result)
             delete block;
@@ -289,25 +273,35 @@ void PdfTextSegmenter::SegmentHolderAt(PdfPageObjectHolder* holder, int mode, in
     std::vector<PdfFormObject*> forms;
     std::vector<PdfPathObject*> paths;
     CollectObjects(holder, runs, forms, paths);
-    if (mode == 3) {
-        MakeRunBlocks(runs, result);
-    } else if (!runs.empty()) {
-        const Separators separators = BuildSeparators(paths);
-        LineGroups groups = BuildLines(runs, separators);
-        MergeRowLines(groups, separators);
-        InsertGapSpaces(groups);
-        if (mode == 2) {
-            MakeLineBlocks(groups, result);
-        } else {
-            ParagraphGroups paragraphs = BuildParagraphs(groups);
-            if (mode == 1)
-                MakeParagraphBlocks(paragraphs, result);
-            else
-                MakeBlocks(paragraphs, separators, result);
-        }
-    }
+    // One block per run needs no separators.
+    if (mode == 3 || runs.empty())
+        BuildBlocks(runs, Separators(), mode, result);
+    else
+        BuildBlocks(runs, BuildSeparators(paths), mode, result);
     for (PdfFormObject* formObject : forms)
         SegmentHolderAt(formObject->GetForm(), mode, depth + 1, result);
+}
+
+void PdfTextSegmenter::BuildBlocks(RunList& runs, const Separators& separators, int mode, Blocks& result)
+{
+    if (mode == 3) {
+        MakeRunBlocks(runs, result);
+        return;
+    }
+    if (runs.empty())
+        return;
+    LineGroups groups = BuildLines(runs, separators);
+    MergeRowLines(groups, separators);
+    InsertGapSpaces(groups);
+    if (mode == 2) {
+        MakeLineBlocks(groups, result);
+        return;
+    }
+    ParagraphGroups paragraphs = BuildParagraphs(groups);
+    if (mode == 1)
+        MakeParagraphBlocks(paragraphs, result);
+    else
+        MakeBlocks(paragraphs, separators, result);
 }
 
 void PdfTextSegmenter::SegmentHolderByRowsAt(PdfPageObjectHolder* holder, int depth, Blocks& result)

@@ -95,6 +95,8 @@ private:
 
     void SegmentHolderAt(PdfPageObjectHolder* holder, int mode, int depth, Blocks& result);
     void SegmentHolderByRowsAt(PdfPageObjectHolder* holder, int depth, Blocks& result);
+    // Mode 3: a block per run; 1 and 2: per paragraph and per line; others: several paragraphs.
+    void BuildBlocks(RunList& runs, const Separators& separators, int mode, Blocks& result);
     void MergeContentRuns(const Separators& separators, std::vector<LineBand>& bands);
     // With the block's rect as it grows, instead of reading it off every paragraph again.
     bool CanAddParagraph(const ParagraphGroups& groups, int index, const PdfTextBlock& block, const PdfRect& blockRect,

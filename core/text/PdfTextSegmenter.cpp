@@ -152,6 +152,29 @@ void AppendBlock(std::unique_ptr<PdfTextBlock> block, PdfTextSegmenter::Blocks& 
     block.release();
 }
 
+// A new line that takes the group's runs in their order, its box up to date.
+std::unique_ptr<PdfTextLine> LineOf(PdfTextLineGroup& group)
+{
+    std::unique_ptr<PdfTextLine> line(new PdfTextLine());
+    for (std::unique_ptr<PdfPageText>& run : group.runs)
+        line->AppendRun(run.release());
+    group.runs.clear();
+    line->UpdateBBox();
+    return line;
+}
+
+// A block of one paragraph of the one line.
+void AppendLineBlock(PdfPage* page, std::unique_ptr<PdfTextLine> line, PdfTextSegmenter::Blocks& result)
+{
+    line->UpdateBBox();
+    std::unique_ptr<PdfTextBlock> block(new PdfTextBlock(page));
+    PdfTextParagraph* paragraph = block->GetParagraph(0);
+    paragraph->AppendLine(line.release());
+    paragraph->UpdateBBox();
+    block->UpdateBBox();
+    AppendBlock(std::move(block), result);
+}
+
 // One run per row item; the runs stay in the collected list until the rows take them.
 struct RowItem {
     bool vertical = false;
@@ -494,12 +517,19 @@ bool PdfTextSegmenter::CanJoinRun(const Separators& separators, PdfTextLineGroup
             return false;
         }
     }
+    return NearEnoughBeside(separators, dy, dx, s, boxP, boxQ);
+}
+
+bool PdfTextSegmenter::NearEnoughBeside(const Separators& separators, float dy, float dx, float s, const PdfRect& left,
+                                        const PdfRect& right)
+{
+    // Text on another baseline (a superscript) must stand closer.
     const float limit = dy > 0.5f * s ? s : 1.5f * s;
     if (dx > limit)
         return false;
     if (static_cast<double>(dx) <= 0.1)
         return true;
-    return !SeparatorBetween(separators, true, boxP, boxQ);
+    return !SeparatorBetween(separators, true, left, right);
 }
 
 void PdfTextSegmenter::MergeRowLines(LineGroups& groups, const Separators& separators)
@@ -677,12 +707,7 @@ bool PdfTextSegmenter::CanJoinLines(const Separators& separators, const PdfTextL
         if (dx > 0.3f * s || right.rect.y0 > left.rect.y1 || left.rect.y0 > right.rect.y1)
             return false;
     }
-    const float limit = dy > 0.5f * s ? s : 1.5f * s;
-    if (dx > limit)
-        return false;
-    if (static_cast<double>(dx) <= 0.1)
-        return true;
-    return !SeparatorBetween(separators, true, p.GetBBox(), q.GetBBox());
+    return NearEnoughBeside(separators, dy, dx, s, p.GetBBox(), q.GetBBox());
 }
 
 void PdfTextSegmenter::InsertGapSpaces(LineGroups& groups) const
@@ -728,11 +753,7 @@ PdfTextSegmenter::ParagraphGroups PdfTextSegmenter::BuildParagraphs(LineGroups& 
         for (int index : paragraph->lineIndices) {
             PdfTextLineGroup& group = *groups[static_cast<size_t>(index)];
             paragraph->largeInitial = group.largeInitial;
-            std::unique_ptr<PdfTextLine> line(new PdfTextLine());
-            for (std::unique_ptr<PdfPageText>& run : group.runs)
-                line->AppendRun(run.release());
-            group.runs.clear();
-            line->UpdateBBox();
+            std::unique_ptr<PdfTextLine> line = LineOf(group);
             paragraph->rect = Union(paragraph->rect, line->GetBBox());
             paragraph->lines.push_back(std::move(line));
         }
@@ -924,14 +945,9 @@ void PdfTextSegmenter::MakeRunBlocks(RunList& runs, Blocks& result) const
     for (std::unique_ptr<PdfPageText>& run : runs) {
         if (!run)
             continue;
-        std::unique_ptr<PdfTextBlock> block(new PdfTextBlock(m_page));
-        PdfTextParagraph* paragraph = block->GetParagraph(0);
-        PdfTextLine* line = paragraph->GetLine(0);
+        std::unique_ptr<PdfTextLine> line(new PdfTextLine());
         line->AppendRun(run.release());
-        line->UpdateBBox();
-        paragraph->UpdateBBox();
-        block->UpdateBBox();
-        AppendBlock(std::move(block), result);
+        AppendLineBlock(m_page, std::move(line), result);
     }
     runs.clear();
 }
@@ -939,17 +955,7 @@ void PdfTextSegmenter::MakeRunBlocks(RunList& runs, Blocks& result) const
 void PdfTextSegmenter::MakeLineBlocks(LineGroups& groups, Blocks& result) const
 {
     for (std::unique_ptr<PdfTextLineGroup>& group : groups) {
-        std::unique_ptr<PdfTextLine> line(new PdfTextLine());
-        for (std::unique_ptr<PdfPageText>& run : group->runs)
-            line->AppendRun(run.release());
-        group->runs.clear();
-        line->UpdateBBox();
-        std::unique_ptr<PdfTextBlock> block(new PdfTextBlock(m_page));
-        PdfTextParagraph* paragraph = block->GetParagraph(0);
-        paragraph->AppendLine(line.release());
-        paragraph->UpdateBBox();
-        block->UpdateBBox();
-        AppendBlock(std::move(block), result);
+        AppendLineBlock(m_page, LineOf(*group), result);
     }
     groups.clear();
 }

@@ -103,6 +103,10 @@ private:
                          const Blocks& result, const Separators& separators);
     // Takes `amount` from the budget; false (nothing taken) once it would run out.
     bool Spend(size_t amount);
+    // The gap dx between two pieces of text beside each other, baselines dy apart, is small
+    // enough for text of scale s, and no separator stands in it.
+    bool NearEnoughBeside(const Separators& separators, float dy, float dx, float s, const PdfRect& left,
+                          const PdfRect& right);
     bool SeparatorBetween(const Separators& separators, bool sideBySide, const PdfRect& a, const PdfRect& b);
     void StartCall();
 

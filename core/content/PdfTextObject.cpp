@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "fz/FzFont.h"
 #include "fz/FzGeometryMath.h"
@@ -13,7 +14,7 @@ namespace folvane {
 PdfTextObject::PdfTextObject(PdfPageObjectHolder* holder) : PdfPageObject(holder) {}
 
 PdfTextObject::PdfTextObject(const PdfTextObject& source)
-    : PdfPageObject(source), m_chars(source.m_chars), m_origin(source.m_origin),
+    : PdfPageObject(source), m_chars(source.m_chars), m_heldBlanks(source.m_heldBlanks), m_origin(source.m_origin),
       m_madeByEditing(source.m_madeByEditing), m_rightToLeft(source.m_rightToLeft), m_advance(source.m_advance)
 {
 }
@@ -60,6 +61,7 @@ std::vector<PdfTextChar> PdfTextObject::TakeChars(int from, int to)
 {
     std::vector<PdfTextChar> taken = CopyChars(from, to);
     if (!taken.empty()) {
+        m_heldBlanks.clear();
         m_chars.erase(m_chars.begin() + from, m_chars.begin() + to + 1);
         UpdateLayout(1.0f);
     }
@@ -70,6 +72,7 @@ bool PdfTextObject::InsertChars(int index, const std::vector<PdfTextChar>& chars
 {
     if (index < 0 || chars.empty() || index > GetCharCount())
         return false;
+    m_heldBlanks.clear();
     m_chars.insert(m_chars.begin() + index, chars.begin(), chars.end());
     UpdateLayout(1.0f);
     return true;
@@ -79,6 +82,7 @@ bool PdfTextObject::InsertChars(int index, const PdfTextChar& ch)
 {
     if (index < 0 || index > GetCharCount())
         return false;
+    m_heldBlanks.clear();
     m_chars.insert(m_chars.begin() + index, ch);
     UpdateLayout(1.0f);
     return true;
@@ -88,12 +92,14 @@ void PdfTextObject::AppendChars(const std::vector<PdfTextChar>& chars)
 {
     if (chars.empty())
         return;
+    m_heldBlanks.clear();
     m_chars.insert(m_chars.end(), chars.begin(), chars.end());
     UpdateLayout(1.0f);
 }
 
 void PdfTextObject::AppendChars(const PdfTextChar& ch)
 {
+    m_heldBlanks.clear();
     m_chars.push_back(ch);
     UpdateLayout(1.0f);
 }
@@ -188,18 +194,21 @@ void PdfTextObject::TrimTrailingBlanks()
 {
     if (GetTextState().GetFontRef().GetFontType() == 3)
         return;
-    bool removed = false;
-    while (!m_chars.empty() && m_chars.back().blankGlyph && IsBlankChar(m_chars.back())) {
-        m_chars.pop_back();
-        removed = true;
-    }
-    if (removed)
-        UpdateLayout(1.0f);
+    auto kept = m_chars.end();
+    while (kept != m_chars.begin() && (kept - 1)->blankGlyph && IsBlankChar(*(kept - 1)))
+        --kept;
+    if (kept == m_chars.end())
+        return;
+    // Blanks held from an earlier trim stand after the ones taken now.
+    m_heldBlanks.insert(m_heldBlanks.begin(), std::make_move_iterator(kept), std::make_move_iterator(m_chars.end()));
+    m_chars.erase(kept, m_chars.end());
+    UpdateLayout(1.0f);
 }
 
 void PdfTextObject::SetCharacters(const std::vector<std::string>& strings, const std::vector<float>& adjustments)
 {
     m_chars.clear();
+    m_heldBlanks.clear();
     const PdfFont& font = GetTextState().GetFontRef();
     if (!font.IsLoaded())
         return;
@@ -374,7 +383,7 @@ void PdfTextObject::UpdateCharBoxes(const PdfRect& r, const PdfMatrix& layout, b
 
 void PdfTextObject::WriteContent(std::ostream& out) const
 {
-    if (m_chars.empty() || GetTextState().GetRenderMode() == 7)
+    if ((m_chars.empty() && m_heldBlanks.empty()) || GetTextState().GetRenderMode() == 7)
         return;
     WriteBeginMarks(out);
     out << "q ";
@@ -401,6 +410,9 @@ void PdfTextObject::WriteTextShowing(std::ostream& out) const
     // next one, ending at the run's advance as a left-to-right run would.
     const float fs = state.GetFontSize();
     const bool rightToLeft = m_rightToLeft && n > 0 && fs != 0;
+    // The held blanks follow the characters with their own codes and numbers; right to left
+    // the numbers above end the run at its advance, and the blanks are left out.
+    const size_t total = rightToLeft ? n : n + m_heldBlanks.size();
     if (rightToLeft)
         t.x += m_chars[0].position * state.GetHorizontalScale();
     out << " ";
@@ -408,9 +420,14 @@ void PdfTextObject::WriteTextShowing(std::ostream& out) const
     out << " ";
     PdfContentFormat::WriteReal(out, t.y);
     out << " TD ";
-    out << " [(";
-    for (size_t i = 0; i < n; ++i) {
-        const PdfTextChar& c = m_chars[i];
+    out << " [";
+    bool open = false;
+    for (size_t i = 0; i < total; ++i) {
+        const PdfTextChar& c = i < n ? m_chars[i] : m_heldBlanks[i - n];
+        if (!open) {
+            out << "(";
+            open = true;
+        }
         const int length = std::clamp<int>(c.codeLength, 1, 4);
         for (int k = length - 1; k >= 0; --k) {
             const char byte = static_cast<char>((c.code >> (8 * k)) & 0xFF);
@@ -430,7 +447,7 @@ void PdfTextObject::WriteTextShowing(std::ostream& out) const
                 break;
             }
         }
-        const bool last = i + 1 == n;
+        const bool last = i + 1 == total;
         float adjustment = c.adjustment;
         if (rightToLeft) {
             float shown = c.position + c.advance + state.GetCharSpacing();
@@ -444,12 +461,11 @@ void PdfTextObject::WriteTextShowing(std::ostream& out) const
         if (adjustment != 0) {
             out << ")";
             PdfContentFormat::WriteReal(out, adjustment);
-            if (!last)
-                out << "(";
-        } else if (last) {
-            out << ")";
+            open = false;
         }
     }
+    if (open)
+        out << ")";
     out << "] TJ ";
 }
 

@@ -49,9 +49,12 @@ public:
     // same as the position unless laid out right to left. 0 when the index is out of range.
     float GetPenPosition(int index) const;
 
-    // Removes trailing blank characters whose glyphs are empty and lays out again; nothing for
-    // Type 3 fonts, whose blank glyphs may still paint.
+    // Takes trailing blank characters whose glyphs are empty out of the characters and lays out
+    // again; nothing for Type 3 fonts, whose blank glyphs may still paint. The content keeps
+    // them: the writer still shows them after the characters until the characters change.
     void TrimTrailingBlanks();
+    // The trimmed blanks the writer still shows, in order.
+    const std::vector<PdfTextChar>& GetHeldBlanks() const { return m_heldBlanks; }
 
     int GetCharCount() const { return static_cast<int>(m_chars.size()); }
     // A zero record when the index is out of range.
@@ -59,6 +62,7 @@ public:
     const std::vector<PdfTextChar>& GetChars() const { return m_chars; }
     // Copies of [from, to], both included; empty when either index is out of range.
     std::vector<PdfTextChar> CopyChars(int from, int to) const;
+    // The edits below drop the held blanks for good when they change the characters.
     // As CopyChars, removing the characters taken; lays out again when any were taken.
     std::vector<PdfTextChar> TakeChars(int from, int to);
     // Inserts before `index` (the count appends) and lays out again; false, with nothing
@@ -98,6 +102,8 @@ private:
     bool WantsRightToLeft() const;
 
     std::vector<PdfTextChar> m_chars;
+    // Blanks trimmed off the end of m_chars, shown by nothing but the writer.
+    std::vector<PdfTextChar> m_heldBlanks;
     PdfPoint m_origin;
     bool m_madeByEditing = false;
     bool m_rightToLeft = false;

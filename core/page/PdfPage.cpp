@@ -765,6 +765,14 @@ void PdfPage::BuildTextBlocks(int granularity)
     }
 }
 
+std::vector<PdfTextBlock*> PdfPage::BuildTextBlocksForObjects(int32_t firstId, int32_t lastId)
+{
+    if (!m_segmenter)
+        return {};
+    return m_segmenter->SegmentObjectRange(firstId, lastId,
+                                           GetDocument() ? GetDocument()->GetTextBlockGranularity() : 0);
+}
+
 int PdfPage::ClipTextBlock(const PdfRect& rect)
 {
     const int granularity = GetDocument() ? GetDocument()->GetTextBlockGranularity() : 0;

@@ -132,6 +132,9 @@ public:
     // Elements for the holder's objects, nested forms depth first.
     void BuildElements(PdfPageObjectHolder* holder);
     void BuildTextBlocks(int granularity);
+    // New blocks (owned by the caller) of the page's own text objects with ids firstId..lastId,
+    // at the document's granularity: text just placed on the page.
+    std::vector<PdfTextBlock*> BuildTextBlocksForObjects(int32_t firstId, int32_t lastId);
     void SetTextBlockGranularity(int granularity);
 
     // Text-block operations; rectangles and points in rotated page space.

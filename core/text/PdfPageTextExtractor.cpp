@@ -76,6 +76,12 @@ PdfTextCharInfo SpaceBetween(const PdfPageText& run, const PdfRect& left, const 
 
 void CollectRunChars(const PdfPageText& run, std::vector<PdfTextCharInfo>& line)
 {
+    if (run.IsVirtualSpace()) {
+        // One blank over the gap it fills; a line never starts with blanks.
+        if (!line.empty())
+            line.push_back(PdfTextCharInfo{run.GetCodePoints(0, 0), run.GetCharBox(0)});
+        return;
+    }
     const PdfTextObject* text = run.GetTextObject();
     if (!text)
         return;
@@ -156,12 +162,10 @@ void PdfPageTextExtractor::CollectBlockTextInRect(const PdfTextBlock& block, std
                 continue;
             for (int r = 0, rn = line->GetRunCount(); r < rn; ++r) {
                 const PdfPageText* run = line->GetRun(r);
-                const PdfTextObject* text = run ? run->GetTextObject() : nullptr;
-                if (!text)
-                    continue;
-                for (const PdfTextChar& ch : text->GetChars()) {
+                // Through the element: a virtual space has no text object and reads as one blank.
+                for (int g = 0, count = run ? run->GetCharCount() : 0; g < count; ++g) {
                     std::vector<int32_t> codePoints;
-                    AppendTextCodePoints(ch.unicode, codePoints);
+                    AppendTextCodePoints(run->GetCodePoints(g, g), codePoints);
                     for (int32_t c : codePoints)
                         out.push_back(static_cast<uint32_t>(c));
                 }

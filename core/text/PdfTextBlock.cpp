@@ -286,13 +286,13 @@ void PdfTextBlock::UpdateSelectionRects(PdfTextCursor& cursor) const
             std::vector<uint32_t> codePoints;
             for (int r = 0; r < line->GetRunCount(); ++r) {
                 const PdfPageText* run = line->GetRun(r);
-                const PdfTextObject* text = run->GetTextObject();
                 for (int c = 0; c < run->GetCharCount(); ++c) {
                     const auto at = std::make_tuple(p, l, r, c);
                     if (at < first || last < at)
                         continue;
                     rect = FzGeometryMath::UnionRect(rect, run->GetCharBox(c));
-                    for (int32_t u : text->GetChars()[static_cast<size_t>(c)].unicode)
+                    // A virtual space has no text object: the element gives its one blank.
+                    for (int32_t u : run->GetCodePoints(c, c))
                         codePoints.push_back(static_cast<uint32_t>(u));
                 }
             }
@@ -1647,12 +1647,20 @@ PdfRichText PdfTextBlock::ToRichText() const
         for (int l = 0; l < paragraph->GetLineCount(); ++l) {
             const PdfTextLine* line = paragraph->GetLine(l);
             PdfRichTextLine runs;
+            // Blanks of virtual spaces before the first run of the line, for that run to take.
+            std::string blanks;
             for (int r = 0; r < line->GetRunCount(); ++r) {
                 const PdfPageText* run = line->GetRun(r);
+                if (run->IsVirtualSpace()) {
+                    // The blank takes the look of the text before it, as the space does.
+                    (runs.empty() ? blanks : runs.back().text) += ' ';
+                    continue;
+                }
                 const PdfTextObject* text = run->GetTextObject();
                 if (!text || run->IsDetached() || text->GetCharCount() == 0)
                     continue;
                 PdfRichTextRun item;
+                item.text.swap(blanks);
                 char bytes[4];
                 for (const PdfTextChar& ch : text->GetChars()) {
                     for (int32_t u : ch.unicode) {

@@ -33,6 +33,8 @@ public:
     int alignment = 0;
     float lineGap = 0;
     float paragraphGap = 0;
+    // The paragraph is a single large initial letter: nothing joins it.
+    bool largeInitial = false;
 
     // Moves every line.
     void Translate(float dx, float dy);

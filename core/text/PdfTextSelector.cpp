@@ -2,8 +2,6 @@
 
 #include <tuple>
 
-#include "content/PdfTextChar.h"
-#include "content/PdfTextObject.h"
 #include "fz/FzFont.h"
 #include "page/PdfPageText.h"
 #include "text/PdfPageTextExtractor.h"
@@ -75,14 +73,14 @@ bool CollectTokens(const PdfTextBlock& block, Filter&& keep, std::vector<Token>&
             const PdfTextLine* line = paragraph->GetLine(l);
             for (int r = 0; line && r < line->GetRunCount(); ++r) {
                 const PdfPageText* run = line->GetRun(r);
-                const PdfTextObject* text = run ? run->GetTextObject() : nullptr;
-                const int count = text ? text->GetCharCount() : 0;
+                // Through the element: a virtual space has no text object and reads as one blank.
+                const int count = run ? run->GetCharCount() : 0;
                 for (int g = 0; g < count; ++g) {
                     const PdfTextPosition at{p, l, r, g};
                     if (!keep(at))
                         continue;
                     any = true;
-                    const std::vector<int32_t>& unicode = text->GetChars()[static_cast<size_t>(g)].unicode;
+                    const std::vector<int32_t> unicode = run->GetCodePoints(g, g);
                     Token token;
                     token.position = at;
                     if (p != lastParagraph || l != lastLine) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -197,6 +198,82 @@ TEST_F(PdfTextObjectTest, BlankGlyphsAreFlaggedAndTrimmedAtTheEnd)
     EXPECT_TRUE(painted->EndsWithBlank());
     painted->TrimTrailingBlanks();
     EXPECT_EQ(painted->GetCharCount(), 2);
+}
+
+// Trimmed blanks leave what the object shows but not what it writes, until its characters change.
+TEST_F(PdfTextObjectTest, TrimmedBlanksAreWrittenUntilTheCharactersChange)
+{
+    PdfFont font = Helvetica();
+    auto trimmed = [&](const std::vector<std::string>& strings, const std::vector<float>& adjustments) {
+        auto text = Text(font, 10, strings, adjustments);
+        text->UpdateLayout(1);
+        text->TrimTrailingBlanks();
+        return text;
+    };
+    auto shown = [](const PdfTextObject& text) {
+        return Written([&](std::ostream& out) { text.WriteTextShowing(out); });
+    };
+    const std::string whole = " 0.000000 0.000000 TD  [(AB)-250.000000( )30.000000( )] TJ ";
+
+    auto text = trimmed({"AB", " ", " "}, {-250, 30, 0});
+    ASSERT_EQ(text->GetCharCount(), 2);
+    EXPECT_FALSE(text->EndsWithBlank());
+    EXPECT_EQ(text->GetHeldBlanks().size(), 2u);
+    EXPECT_EQ(shown(*text), whole);
+    // A second trim finds nothing more to take and keeps what it holds.
+    text->TrimTrailingBlanks();
+    EXPECT_EQ(shown(*text), whole);
+    std::unique_ptr<PdfTextObject> clone(PdfTextObject::Clone(*text));
+    EXPECT_EQ(clone->GetCharCount(), 2);
+    EXPECT_EQ(shown(*clone), whole);
+    std::unique_ptr<PdfTextObject> part(PdfTextObject::CloneRange(*text, 0, 2));
+    EXPECT_EQ(shown(*part), " 0.000000 0.000000 TD  [(AB)-250.000000] TJ ");
+
+    PdfTextChar z = text->GetChar(0);
+    z.code = 'Z';
+    z.adjustment = 0;
+    struct Case {
+        const char* name;
+        std::function<void(PdfTextObject&)> edit;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"take", [](PdfTextObject& t) { t.TakeChars(0, 0); }, "[(B)-250.000000] TJ"},
+        {"insert", [&](PdfTextObject& t) { t.InsertChars(0, z); }, "[(ZAB)-250.000000] TJ"},
+        {"insert a list", [&](PdfTextObject& t) { t.InsertChars(2, std::vector<PdfTextChar>{z}); },
+         "[(AB)-250.000000(Z)] TJ"},
+        {"append", [&](PdfTextObject& t) { t.AppendChars(z); }, "[(AB)-250.000000(Z)] TJ"},
+        {"append a list", [&](PdfTextObject& t) { t.AppendChars(std::vector<PdfTextChar>{z}); },
+         "[(AB)-250.000000(Z)] TJ"},
+        {"set", [](PdfTextObject& t) { t.SetCharacters({"C"}, {0}); }, "[(C)] TJ"},
+        // Edits refused change nothing and keep the blanks.
+        {"take out of range", [](PdfTextObject& t) { t.TakeChars(2, 3); }, "[(AB)-250.000000( )30.000000( )] TJ"},
+        {"insert out of range", [&](PdfTextObject& t) { t.InsertChars(3, z); },
+         "[(AB)-250.000000( )30.000000( )] TJ"},
+        {"append nothing", [](PdfTextObject& t) { t.AppendChars(std::vector<PdfTextChar>{}); },
+         "[(AB)-250.000000( )30.000000( )] TJ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto edited = trimmed({"AB", " ", " "}, {-250, 30, 0});
+        c.edit(*edited);
+        const std::string written = shown(*edited);
+        EXPECT_EQ(written.substr(written.find('[')), std::string(c.written) + " ");
+        // Trimming after the edit holds nothing dropped before.
+        edited->TrimTrailingBlanks();
+        EXPECT_EQ(shown(*edited), written);
+    }
+
+    // A run of blanks only shows nothing and still writes a whole TJ; one without any
+    // characters writes an empty array, not an open string.
+    auto blanks = trimmed({"  "}, {0});
+    EXPECT_EQ(blanks->GetCharCount(), 0);
+    EXPECT_EQ(blanks->GetBBox().Width(), 0);
+    EXPECT_EQ(shown(*blanks), " 0.000000 0.000000 TD  [(  )] TJ ");
+    EXPECT_NE(Written([&](std::ostream& out) { blanks->WriteContent(out); }).find("[(  )] TJ"), std::string::npos);
+    PdfTextObject empty(form.get());
+    EXPECT_EQ(shown(empty), " 0.000000 0.000000 TD  [] TJ ");
+    EXPECT_TRUE(Written([&](std::ostream& out) { empty.WriteContent(out); }).empty());
 }
 
 TEST_F(PdfTextObjectTest, CharacterOperationsCheckTheirIndices)

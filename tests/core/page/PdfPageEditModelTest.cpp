@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FzDocTestSupport.h"
+#include "PdfContentParserTestSupport.h"
 #include "PdfPageTestSupport.h"
 #include "annot/PdfPageAnnotManager.h"
 #include "content/PdfTextObject.h"
@@ -75,20 +76,25 @@ private:
     PdfPage* m_page = nullptr;
 };
 
+// Runs joined by ' '; a virtual space is one ' ' in place of the joins at its sides.
 std::string BlockText(const PdfTextBlock& block)
 {
     std::string text;
+    bool afterSpace = false;
     for (int p = 0; p < block.GetParagraphCount(); ++p) {
         const folvane::PdfTextParagraph* paragraph = block.GetParagraph(p);
         for (int l = 0; l < paragraph->GetLineCount(); ++l) {
             const folvane::PdfTextLine* line = paragraph->GetLine(l);
             for (int r = 0; r < line->GetRunCount(); ++r) {
-                if (!text.empty())
+                const folvane::PdfPageText* run = line->GetRun(r);
+                const bool space = run->IsVirtualSpace();
+                if (space || (!text.empty() && !afterSpace))
                     text += ' ';
-                for (const folvane::PdfTextChar& c : line->GetRun(r)->GetTextObject()->GetChars()) {
-                    for (int32_t u : c.unicode)
-                        text += static_cast<char>(u);
-                }
+                afterSpace = space;
+                if (space)
+                    continue;
+                for (int32_t u : run->GetCodePoints(0, run->GetCharCount() - 1))
+                    text += static_cast<char>(u);
             }
         }
     }
@@ -483,4 +489,44 @@ TEST(PdfPageEditModelTest, ErasingTakesOnlyCharactersMostlyCovered)
         }
         EXPECT_EQ(c.left, left);
     }
+}
+
+// Building the text blocks hides the trailing blank of "Hello " from the model but keeps it in
+// the content: an edit of the other run writes it back; an edit of that run drops it.
+TEST(PdfPageEditModelTest, TrailingBlanksStayInTheContentUntilTheirRunIsEdited)
+{
+    EditPage doc("BT /F1 20 Tf 100 700 Td (Hello ) Tj ET BT /F1 20 Tf 100 650 Td (world) Tj ET", 3);
+    PdfPage* page = doc.Page();
+    ASSERT_NE(nullptr, page);
+    folvane::PdfPageText* hello = nullptr;
+    folvane::PdfPageText* world = nullptr;
+    for (PdfTextBlock* block : page->GetTextBlocks()) {
+        folvane::PdfPageText* run = block->GetParagraph(0)->GetLine(0)->GetRun(0);
+        (BlockText(*block) == "world" ? world : hello) = run;
+    }
+    ASSERT_NE(nullptr, hello);
+    ASSERT_NE(nullptr, world);
+    EXPECT_EQ(5, hello->GetCharCount());
+    EXPECT_FALSE(hello->EndsWithBlank());
+
+    auto savedContent = [&doc](const std::string& name) {
+        const std::string path = doc.File(name);
+        folvane::PdfSaveOptions options;
+        EXPECT_TRUE(doc.Doc()->Save(path, options));
+        EXPECT_TRUE(fzdoctest::QpdfChecks(path));
+        TestLibDoc saved(path);
+        return parsertest::PageContent(saved, parsertest::PageObject(saved, 0));
+    };
+    world->SetColorRGB(1, 0, 0);
+    // Written back: the writer's TJ stands where the file had Tj.
+    const std::string kept = savedContent("other-run.pdf");
+    EXPECT_NE(std::string::npos, kept.find("[(world)] TJ")) << kept;
+    EXPECT_NE(std::string::npos, kept.find("[(Hello )] TJ")) << kept;
+
+    std::vector<int32_t> bang{'!'};
+    ASSERT_TRUE(hello->InsertGlyphs(5, hello->EncodeText(bang)));
+    EXPECT_EQ(6, hello->GetCharCount());
+    const std::string edited = savedContent("this-run.pdf");
+    EXPECT_NE(std::string::npos, edited.find("[(Hello!)] TJ")) << edited;
+    EXPECT_EQ(std::string::npos, edited.find("Hello )")) << edited;
 }

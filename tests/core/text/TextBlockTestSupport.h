@@ -32,7 +32,8 @@ inline std::string Utf8(const std::vector<uint32_t>& codePoints)
     return out;
 }
 
-// The block's text in UTF-8: runs joined by ' ', paragraphs by '|'.
+// The block's text in UTF-8: runs joined by ' ', paragraphs by '|'; a virtual space is one ' '
+// in place of the joins at its sides.
 inline std::string BlockText(const folvane::PdfTextBlock& block)
 {
     std::vector<uint32_t> text;
@@ -40,17 +41,21 @@ inline std::string BlockText(const folvane::PdfTextBlock& block)
         if (p > 0)
             text.push_back('|');
         const folvane::PdfTextParagraph* paragraph = block.GetParagraph(p);
-        bool first = true;
+        bool joined = false;
         for (int l = 0; l < paragraph->GetLineCount(); ++l) {
             const folvane::PdfTextLine* line = paragraph->GetLine(l);
             for (int r = 0; r < line->GetRunCount(); ++r) {
-                if (!first)
+                const folvane::PdfPageText* run = line->GetRun(r);
+                if (run->IsVirtualSpace()) {
                     text.push_back(' ');
-                first = false;
-                for (const folvane::PdfTextChar& c : line->GetRun(r)->GetTextObject()->GetChars()) {
-                    for (int32_t u : c.unicode)
-                        text.push_back(static_cast<uint32_t>(u));
+                    joined = false;
+                    continue;
                 }
+                if (joined)
+                    text.push_back(' ');
+                joined = true;
+                for (int32_t u : run->GetCodePoints(0, run->GetCharCount() - 1))
+                    text.push_back(static_cast<uint32_t>(u));
             }
         }
     }

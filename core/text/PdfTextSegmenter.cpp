@@ -566,6 +566,7 @@ void PdfTextSegmenter::MergeRowLines(LineGroups& groups, const Separators& separ
                 continue;
             const PdfPageText& w = *v.runs.front();
             const float sv = ScaleOf(w);
+            const float baselineW = Baseline(w);
             for (size_t j = reach.FindFirst(0, i, v.rect.x0); j < i; j = reach.FindFirst(j + 1, i, v.rect.x0)) {
                 if (!Spend(1))
                     break;
@@ -576,7 +577,7 @@ void PdfTextSegmenter::MergeRowLines(LineGroups& groups, const Separators& separ
                 if (!SameWriting(f, w))
                     continue;
                 const float smin = std::min(sv, ScaleOf(f));
-                const float dy = std::fabs(Baseline(f) - Baseline(w));
+                const float dy = std::fabs(Baseline(f) - baselineW);
                 const float hmin = std::min(Height(v.rect), Height(e.rect));
                 if (!Finite(smin) || !Finite(dy) || !Finite(hmin))
                     continue;
@@ -674,7 +675,10 @@ void PdfTextSegmenter::MergeContentRuns(const Separators& separators, std::vecto
                 continue;
             if (i > 0 && item < g.size() && Spend(1)) {
                 const size_t span = firstSpan[item];
-                if (span < spans.size() && spans[span].lastHolder >= i && CanJoinLines(separators, *g[item], *g[i]) &&
+                // A large initial stays alone here too, as it does in the merge by baseline.
+                const bool initial = g[item]->largeInitial || g[i]->largeInitial;
+                if (!initial && span < spans.size() && spans[span].lastHolder >= i &&
+                    CanJoinLines(separators, *g[item], *g[i]) &&
                     Spend(g[item]->runs.size() + g[i]->runs.size())) {
                     const int32_t merged = g[i]->indices.front();
                     g[item]->Merge(*g[i]);

@@ -45,6 +45,11 @@ void CPageRenderThread::SetRequests(const QVector<Request> &requests)
 {
     QMutexLocker lock(&m_mutex);
     m_queue = requests;
+    // Drawn and on its way to the view, which did not have it yet when it made the list.
+    for (int i = m_queue.size(); i-- > 0;) {
+        if (m_sent.contains(qMakePair(m_queue[i].page, m_queue[i].scaleKey)))
+            m_queue.remove(i);
+    }
     if (m_current.page >= 0) {
         int index = -1;
         for (int i = 0; i < m_queue.size() && index < 0; ++i)
@@ -59,6 +64,14 @@ void CPageRenderThread::SetRequests(const QVector<Request> &requests)
         }
     }
     m_wake.wakeOne();
+}
+
+void CPageRenderThread::Received(int page, int scaleKey)
+{
+    QMutexLocker lock(&m_mutex);
+    const int index = m_sent.indexOf(qMakePair(page, scaleKey));
+    if (index >= 0)
+        m_sent.remove(index);
 }
 
 void CPageRenderThread::RequestThumbnail(const QString &path, int maxSide)
@@ -166,6 +179,11 @@ void CPageRenderThread::run()
             // A first page drawn smaller than the thumbnail waits for one of its own.
             thumbFromPage = m_thumbPending && request.page == 0 && !image.isNull()
                             && std::max(image.width(), image.height()) >= m_thumbSide;
+            if (!image.isNull()) {
+                if (m_sent.size() >= kMaxSent)
+                    m_sent.removeFirst();
+                m_sent.append(qMakePair(request.page, request.scaleKey));
+            }
             if (image.isNull() && m_requeue) {
                 m_queue.prepend(request);
                 yield = true;

@@ -36,6 +36,9 @@ public:
     ~CPageRenderThread() override;
 
     void SetRequests(const QVector<Request> &requests);
+    // The receiver of SignalPageRendered has the page: a list asked for before the image
+    // reached it may hold the page again, and the page is not drawn twice for that.
+    void Received(int page, int scaleKey);
     // Writes a PNG of the first page, at most maxSide pixels long, to path once.
     void RequestThumbnail(const QString &path, int maxSide);
     // Stops the page being drawn, for a GUI-thread call that needs the facade soon.
@@ -62,6 +65,10 @@ private:
     QWaitCondition m_wake;
     QVector<Request> m_queue;
     Request m_current;
+    // Pages handed over whose receipt has not been told, oldest first (a receiver that never
+    // tells loses only the last few).
+    QVector<QPair<int, int>> m_sent;
+    static constexpr int kMaxSent = 64;
     bool m_stop = false;
     QString m_thumbPath;
     int m_thumbSide = 0;

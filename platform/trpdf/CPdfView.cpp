@@ -366,6 +366,8 @@ void CPdfView::SlotUpdateRequests()
 
 void CPdfView::SlotPageRendered(int page, int scaleKey, const QImage &image)
 {
+    if (m_thread)
+        m_thread->Received(page, scaleKey);
     // A page of a zoom the view has left is of no more use, nor one that came after a hide.
     if (page < 0 || page >= PageCount() || scaleKey != ScaleKey() || !m_cache.IsShown())
         return;

@@ -1,11 +1,23 @@
 #include "text/PdfTextLineGroup.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 #include "fz/FzGeometryMath.h"
 
 namespace folvane {
+
+namespace {
+
+// NaN sorts first, so that the order stays strict.
+float LeftKey(float x0)
+{
+    return std::isnan(x0) ? -std::numeric_limits<float>::infinity() : x0;
+}
+
+} // namespace
 
 void PdfTextLineGroup::AddRun(std::unique_ptr<PdfPageText> run)
 {
@@ -14,7 +26,7 @@ void PdfTextLineGroup::AddRun(std::unique_ptr<PdfPageText> run)
     const PdfRect box = run->GetBBox();
     rect = FzGeometryMath::UnionRect(rect, box);
     SyncLeftEdges();
-    m_left.push_back(box.x0);
+    m_left.push_back(LeftKey(box.x0));
     runs.push_back(std::move(run));
 }
 
@@ -25,7 +37,7 @@ void PdfTextLineGroup::SyncLeftEdges()
     m_left.clear();
     m_left.reserve(runs.size());
     for (const std::unique_ptr<PdfPageText>& run : runs)
-        m_left.push_back(run ? run->GetBBox().x0 : 0.0f);
+        m_left.push_back(run ? LeftKey(run->GetBBox().x0) : 0.0f);
 }
 
 void PdfTextLineGroup::SortFrom(size_t sortedPrefix)

@@ -32,6 +32,12 @@ bool Finite(float v)
     return std::isfinite(v);
 }
 
+// A coordinate to sort by: NaN goes first, so that comparisons stay a strict order.
+float SortKey(float v)
+{
+    return std::isnan(v) ? -std::numeric_limits<float>::infinity() : v;
+}
+
 bool IsEmpty(const PdfRect& r)
 {
     return r.x0 == r.x1 || r.y0 == r.y1;
@@ -539,7 +545,7 @@ void PdfTextSegmenter::MergeRowLines(LineGroups& groups, const Separators& separ
     for (std::unique_ptr<PdfTextLineGroup>& group : groups)
         byTop.push_back(group.get());
     std::stable_sort(byTop.begin(), byTop.end(),
-                     [](const PdfTextLineGroup* a, const PdfTextLineGroup* b) { return a->rect.y1 > b->rect.y1; });
+                     [](const PdfTextLineGroup* a, const PdfTextLineGroup* b) { return SortKey(a->rect.y1) > SortKey(b->rect.y1); });
 
     std::vector<LineBand> bands;
     for (PdfTextLineGroup* group : byTop) {
@@ -555,7 +561,7 @@ void PdfTextSegmenter::MergeRowLines(LineGroups& groups, const Separators& separ
     for (LineBand& band : bands) {
         std::vector<PdfTextLineGroup*>& g = band.groups;
         std::stable_sort(g.begin(), g.end(),
-                         [](const PdfTextLineGroup* a, const PdfTextLineGroup* b) { return a->rect.x0 < b->rect.x0; });
+                         [](const PdfTextLineGroup* a, const PdfTextLineGroup* b) { return SortKey(a->rect.x0) < SortKey(b->rect.x0); });
         // Only groups reaching v's left edge can overlap or touch it.
         RightEdgeTree reach(g.size());
         for (size_t j = 0; j < g.size(); ++j)
@@ -1040,7 +1046,7 @@ std::vector<PdfTextSegmenter::RunList> PdfTextSegmenter::BuildRows(RunList& runs
     if (!pending.items.empty())
         store();
 
-    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.rect.y1 > b.rect.y1; });
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return SortKey(a.rect.y1) > SortKey(b.rect.y1); });
     for (size_t k = 0; k + 1 < rows.size(); ++k) {
         Row& t = rows[k];
         Row& u = rows[k + 1];
@@ -1065,7 +1071,7 @@ std::vector<PdfTextSegmenter::RunList> PdfTextSegmenter::BuildRows(RunList& runs
         if (row.items.empty())
             continue;
         std::stable_sort(row.items.begin(), row.items.end(),
-                         [](const RowItem& a, const RowItem& b) { return a.box.x0 < b.box.x0; });
+                         [](const RowItem& a, const RowItem& b) { return SortKey(a.box.x0) < SortKey(b.box.x0); });
         result.emplace_back();
         for (const RowItem& item : row.items)
             result.back().push_back(std::move(runs[item.index]));

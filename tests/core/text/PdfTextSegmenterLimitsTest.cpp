@@ -103,6 +103,27 @@ TEST(PdfTextSegmenterLimitsTest, FlattenedTextNeverJoinsAndLeavesNoRunBehind)
     ExpectEachOnce(rows.list, 1);
 }
 
+TEST(PdfTextSegmenterLimitsTest, TextScaledPastTheFloatRangeLandsOnceInEveryMode)
+{
+    // Boxes and distances of these overflow to infinity, and their differences to NaN.
+    const std::string big = "3" + std::string(38, '0');
+    TextPage doc("BT /F1 10 Tf " + big + " 0 0 " + big + " 100 700 Tm (Alpha) Tj ET "
+                 "BT /F1 10 Tf -" + big + " 0 0 " + big + " 100 700 Tm (Beta) Tj ET "
+                 "BT /F1 10 Tf 100 650 Td (Gamma) Tj ET "
+                 "BT /F1 10 Tf " + big + " 0 0 " + big + " 140 650 Tm (Delta) Tj ET "
+                 "BT /F1 10 Tf 160 650 Td (Epsilon) Tj ET");
+    ASSERT_NE(nullptr, doc.Page());
+    for (int mode : {0, 1, 2, 3}) {
+        SCOPED_TRACE(mode);
+        PdfTextSegmenter segmenter(doc.Page());
+        Blocks blocks(segmenter.Segment(mode));
+        ExpectEachOnce(blocks.list, 5);
+    }
+    PdfTextSegmenter segmenter(doc.Page());
+    Blocks rows(segmenter.Segment(4));
+    EXPECT_LE(Objects(rows.list).size(), 5u);
+}
+
 TEST(PdfTextSegmenterLimitsTest, IdRangesTakeThePageObjectsInIdOrder)
 {
     TextPage doc("BT /F1 10 Tf 100 700 Td (Alpha) Tj ET "

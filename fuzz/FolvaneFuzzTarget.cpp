@@ -17,6 +17,8 @@
 #include "document/PdfDocument.h"
 #include "page/PdfPage.h"
 #include "render/PdfObjectRenderer.h"
+#include "text/PdfTextBlock.h"
+#include "text/PdfTextSegmenter.h"
 #include "types/PdfBitmap.h"
 
 namespace {
@@ -92,6 +94,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // never written back.
         if (page && i == 0 && page->ReloadPageObjects(0)) {
             page->BuildEditModel();
+            // Every grouping of the page's text, not only the document's.
+            folvane::PdfTextSegmenter segmenter(page);
+            for (int mode = 1; mode <= 4; ++mode) {
+                for (folvane::PdfTextBlock* block : segmenter.Segment(mode))
+                    delete block;
+            }
             page->WriteBack(true);
         }
     }

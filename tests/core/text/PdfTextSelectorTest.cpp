@@ -167,7 +167,7 @@ TEST_F(PdfTextSelectorTest, FindsTheFirstHitOfEachQuery)
         SelectorDoc doc(*c.layout);
         ASSERT_TRUE(doc.block && doc.complete) << c.name;
         PdfTextCursor cursor;
-        const bool found = doc.block->Find(cursor, U(c.query), c.options);
+        const bool found = doc.block->FindText(cursor, U(c.query), c.options);
         EXPECT_EQ(c.first != kNone, found) << c.name;
         EXPECT_EQ(c.first, P(cursor.selectionStart)) << c.name;
         EXPECT_EQ(c.last, P(cursor.selectionEnd)) << c.name;
@@ -185,23 +185,23 @@ TEST_F(PdfTextSelectorTest, RepeatedFindGoesOnFromTheHit)
     ASSERT_TRUE(doc.block && doc.complete);
     PdfTextBlock& block = *doc.block;
     PdfTextCursor cursor;
-    ASSERT_TRUE(block.Find(cursor, U("cat"), 0));
+    ASSERT_TRUE(block.FindText(cursor, U("cat"), 0));
     EXPECT_EQ((Pos{0, 0, 0, 0}), P(cursor.selectionStart));
-    ASSERT_TRUE(block.Find(cursor, U("cat"), 0));
+    ASSERT_TRUE(block.FindText(cursor, U("cat"), 0));
     EXPECT_EQ((Pos{0, 0, 0, 8}), P(cursor.selectionStart));
     // The hit ends on the block's last glyph: nothing is left to search, the hit stays.
-    EXPECT_FALSE(block.Find(cursor, U("cat"), 0));
+    EXPECT_FALSE(block.FindText(cursor, U("cat"), 0));
     EXPECT_EQ((Pos{0, 0, 0, 8}), P(cursor.selectionStart));
     EXPECT_EQ((Pos{0, 0, 0, 10}), P(cursor.selectionEnd));
     EXPECT_TRUE(cursor.findMatch);
     // Backwards from that hit: the first one again.
-    ASSERT_TRUE(block.Find(cursor, U("cat"), kBack));
+    ASSERT_TRUE(block.FindText(cursor, U("cat"), kBack));
     EXPECT_EQ((Pos{0, 0, 0, 0}), P(cursor.selectionStart));
     // Nothing before the first glyph: the hit stays.
-    EXPECT_FALSE(block.Find(cursor, U("cat"), kBack));
+    EXPECT_FALSE(block.FindText(cursor, U("cat"), kBack));
     EXPECT_EQ((Pos{0, 0, 0, 0}), P(cursor.selectionStart));
     // Text is left after it but holds no hit: the selection goes.
-    EXPECT_FALSE(block.Find(cursor, U("bird"), 0));
+    EXPECT_FALSE(block.FindText(cursor, U("bird"), 0));
     EXPECT_EQ(kNone, P(cursor.selectionStart));
     EXPECT_EQ(kNone, P(cursor.caret));
     EXPECT_TRUE(cursor.selectionRects.empty());
@@ -211,19 +211,19 @@ TEST_F(PdfTextSelectorTest, RepeatedFindGoesOnFromTheHit)
     cursor.selectionStart = PdfTextPosition{0, 0, 0, 8};
     cursor.selectionEnd = PdfTextPosition{0, 0, 0, 10};
     cursor.findMatch = false;
-    ASSERT_TRUE(block.Find(cursor, U("cat"), 0));
+    ASSERT_TRUE(block.FindText(cursor, U("cat"), 0));
     EXPECT_EQ((Pos{0, 0, 0, 0}), P(cursor.selectionStart));
 
     // Blanks only: nothing is searched and the cursor stays as it was.
-    EXPECT_FALSE(block.Find(cursor, U(" \t "), 0));
+    EXPECT_FALSE(block.FindText(cursor, U(" \t "), 0));
     EXPECT_EQ((Pos{0, 0, 0, 0}), P(cursor.selectionStart));
     EXPECT_TRUE(cursor.findMatch);
 
     // A stale hit past the block's end ends the scan without a hit and without harm.
     cursor.selectionStart = PdfTextPosition{5, 0, 0, 0};
     cursor.selectionEnd = PdfTextPosition{5, 0, 0, 2};
-    EXPECT_FALSE(block.Find(cursor, U("cat"), 0));
-    ASSERT_TRUE(block.Find(cursor, U("cat"), kBack));
+    EXPECT_FALSE(block.FindText(cursor, U("cat"), 0));
+    ASSERT_TRUE(block.FindText(cursor, U("cat"), kBack));
     EXPECT_EQ((Pos{0, 0, 0, 8}), P(cursor.selectionStart));
 }
 
@@ -248,7 +248,7 @@ TEST_F(PdfTextSelectorTest, IdeographsRunAcrossBlanksAndBreaks)
     };
     for (const Case& c : cases) {
         PdfTextCursor cursor;
-        EXPECT_TRUE(doc.block->Find(cursor, c.query, c.options)) << c.query.size();
+        EXPECT_TRUE(doc.block->FindText(cursor, c.query, c.options)) << c.query.size();
         EXPECT_EQ(c.first, P(cursor.selectionStart)) << c.query.size();
         EXPECT_EQ(c.last, P(cursor.selectionEnd)) << c.query.size();
     }

@@ -316,16 +316,28 @@ std::vector<uint32_t> PdfTextSelector::GetLineSelectionText(const PdfTextLine& l
     if (e0 > e1)
         return text;
     const int first = std::max(e0, 0), last = std::min(e1, line.GetRunCount() - 1);
+    const PdfPageText* previous = nullptr;
+    int previousGlyph = -1;
     for (int r = first; r <= last; ++r) {
         const PdfPageText* run = line.GetRun(r);
         const int count = run->GetCharCount();
         const int from = std::max(r == e0 ? c0 : 0, 0);
         const int to = std::min(r == e1 ? c1 : count - 1, count - 1);
-        if (from > to)
-            continue;
-        // A virtual space has no text object: the element gives its one blank.
-        for (int32_t u : run->GetCodePoints(from, to))
-            text.push_back(static_cast<uint32_t>(u));
+        for (int g = from; g <= to; ++g) {
+            // A virtual space has no text object: the element gives its one blank.
+            const std::vector<int32_t> unicode = run->GetCodePoints(g, g);
+            if (unicode.empty())
+                continue;
+            // Words the content sets apart without a blank glyph read as two, as find reads them.
+            if (previous && !text.empty() && !IsTextBlank(text.back()) &&
+                !IsTextBlank(static_cast<uint32_t>(unicode.front())) &&
+                PdfPageTextExtractor::StandApart(*previous, previousGlyph, *run, g))
+                text.push_back(kSpace);
+            for (int32_t u : unicode)
+                text.push_back(static_cast<uint32_t>(u));
+            previous = run;
+            previousGlyph = g;
+        }
     }
     return text;
 }

@@ -135,7 +135,8 @@ float PdfTextParagraph::GetWidestFirstGlyph() const
     for (const PdfTextLine* line : m_lines) {
         for (int r = 0; r < line->GetRunCount(); ++r) {
             const PdfPageText* run = line->GetRun(r);
-            if (run->GetCharCount() == 0)
+            // A virtual space's one glyph spans the gap it fills: no glyph of the text.
+            if (run->GetCharCount() == 0 || run->IsVirtualSpace())
                 continue;
             const PdfRect box = run->GetCharBox(0);
             const float width = std::fabs(box.x1 - box.x0);

@@ -44,7 +44,8 @@ public:
     void EndEdit();
     // Every line erases what the rectangle covers; boxes are left to the caller.
     void EraseInRect(const PdfRect& rect);
-    // The widest first glyph of any run, at least 1 (the bound of the indent).
+    // The widest first glyph of any run (virtual spaces aside), at least 1 (the bound of the
+    // indent).
     float GetWidestFirstGlyph() const;
     // The first line's origin; the pen after the text (the last line's origin when it is empty).
     PdfPoint GetStartPoint() const;

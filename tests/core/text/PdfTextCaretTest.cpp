@@ -37,7 +37,8 @@ PdfTextPosition At(const Pos& p)
     return PdfTextPosition{std::get<0>(p), std::get<1>(p), std::get<2>(p), std::get<3>(p)};
 }
 
-// Paragraph 0: "alpha beta" / "gamma" / "delta"; paragraph 1: "epsilon" / "zeta".
+// Paragraph 0: "alpha" (virtual space) "beta" / "gamma" / "delta"; paragraph 1: "epsilon" /
+// "zeta".
 const texttest::TextLayout kTwoParagraphs = {{{"alpha", "beta"}, {"gamma"}, {"delta"}}, {{"epsilon"}, {"zeta"}}};
 
 // Distinct layout values per paragraph, to see which one the cursor shows.
@@ -114,7 +115,8 @@ TEST_P(PdfTextCaretTest, PositionsOfAParagraphWithText)
     } cases[] = {
         {{0, 0, 0, -2}, true, false, true, false},
         {{0, 0, 0, 0}, false, false, false, false},
-        {{0, 0, 1, 3}, false, false, false, true},
+        {{0, 0, 2, 3}, false, false, false, true},
+        {{0, 0, 1, 0}, false, false, false, false},
         {{0, 1, 0, 4}, false, false, false, true},
         {{0, 1, 0, -2}, false, false, true, false},
         {{0, 2, 0, 4}, false, true, false, true},
@@ -140,7 +142,7 @@ TEST_P(PdfTextCaretTest, PositionsOfAParagraphWithText)
     // The object new text at a place follows.
     EXPECT_EQ(nullptr, p0.GetObjectBefore(0, 0));
     EXPECT_EQ(texttest::RunOf(*doc.block, 0, 0, 0)->GetPageObject(), p0.GetObjectBefore(0, 1));
-    EXPECT_EQ(texttest::RunOf(*doc.block, 0, 0, 1)->GetPageObject(), p0.GetObjectBefore(1, 0));
+    EXPECT_EQ(texttest::RunOf(*doc.block, 0, 0, 2)->GetPageObject(), p0.GetObjectBefore(1, 0));
     EXPECT_EQ(texttest::RunOf(*doc.block, 0, 1, 0)->GetPageObject(), p0.GetObjectBefore(2, 0));
     EXPECT_EQ(nullptr, p0.GetObjectBefore(2, 5));
 }
@@ -176,9 +178,9 @@ TEST_P(PdfTextCaretTest, ClicksAndArrowsInsideAParagraph)
         {"up from inside a line", {0, 2, 0, 3}, 1, true, {0, 1, 0, 3}},
         {"up from a line start", {0, 2, 0, -2}, 1, true, {0, 1, 0, -2}},
         {"down from inside a line", {0, 0, 0, 1}, 3, true, {0, 1, 0, 1}},
-        {"down from the second run", {0, 0, 1, 0}, 3, true, {0, 1, 0, 4}},
-        {"right at a line end", {0, 0, 1, 3}, 2, true, {0, 1, 0, -2}},
-        {"left at a line start", {0, 1, 0, -2}, 0, true, {0, 0, 1, 3}},
+        {"down from the run after the space", {0, 0, 2, 0}, 3, true, {0, 1, 0, 4}},
+        {"right at a line end", {0, 0, 2, 3}, 2, true, {0, 1, 0, -2}},
+        {"left at a line start", {0, 1, 0, -2}, 0, true, {0, 0, 2, 3}},
         {"left inside a line", {0, 1, 0, 2}, 0, true, {0, 1, 0, 1}},
         {"right inside a line", {0, 1, 0, 2}, 2, true, {0, 1, 0, 3}},
         {"left at the start of line 0", {0, 0, 0, -2}, 0, false, {0, 0, 0, -2}},

@@ -20,7 +20,8 @@
 namespace texttest {
 
 // Paragraphs of lines of runs. A run starting with '+' follows the previous one without a gap;
-// other runs of a line start 120 units apart. A line without runs is an empty line.
+// other runs of a line start 120 units apart, with a virtual space between. A line without runs
+// is an empty line.
 using TextLayout = std::vector<std::vector<std::vector<std::string>>>;
 
 constexpr float kGlyphWidth = 6;
@@ -80,8 +81,18 @@ public:
             auto* paragraph = new folvane::PdfTextParagraph();
             for (const auto& lineRuns : paragraphRuns) {
                 auto* line = new folvane::PdfTextLine();
-                for (size_t r = 0; r < lineRuns.size() && next < objects.size(); ++r)
-                    line->AppendRun(new folvane::PdfPageText(Page(), objects[next++]));
+                folvane::PdfPageText* previous = nullptr;
+                for (size_t r = 0; r < lineRuns.size() && next < objects.size(); ++r) {
+                    auto* run = new folvane::PdfPageText(Page(), objects[next++]);
+                    // Runs that stand apart get a virtual space between them, as segmentation
+                    // gives them.
+                    if (previous && lineRuns[r][0] != '+') {
+                        if (folvane::PdfPageText* space = folvane::PdfPageText::CreateGapSpace(*previous, *run))
+                            line->AppendRun(space);
+                    }
+                    line->AppendRun(run);
+                    previous = run;
+                }
                 if (lineRuns.empty())
                     line->SetEmptyRect(folvane::PdfRect{kLeft, RowY(row) - 2, kLeft + 1, RowY(row) + 7});
                 line->UpdateBBox();

@@ -65,7 +65,6 @@ public:
     int AddTextLines(PdfTextCursor& cursor, const std::vector<std::vector<uint32_t>>& lines);
     // The selection's rectangles and code points anew after the text changed.
     void RefreshSelection(PdfTextCursor& cursor) const;
-    const PdfTextSelector& GetSelector() const { return *m_selector; }
 
     // The characters of the block that the rectangle covers (rotated page space), moved into a
     // new block; runs are split where the rectangle cuts them. Null when the rectangle only

@@ -90,6 +90,10 @@ TEST_P(PdfTextSelectionTest, DragsSelectOneRectangleAndOneTextPerLine)
          {"seven", "eightnine", "ten"}},
         {"over two paragraphs, upwards", OnRow(6, right), OnRow(3, GlyphX(4, 0.1f)), {0, 3, 0, 4}, {1, 1, 0, 2},
          {"seven", "eightnine", "ten"}},
+        // A lower point below the line but left of the upper one still selects from the upper
+        // one on, not from the lower one's x.
+        {"down and left out of a line: from the anchor to the line's end", OnRow(3, GlyphX(4, 0.1f)),
+         PdfPoint{60, RowY(4) + 2}, {0, 3, 0, 4}, {0, 3, 0, 8}, {"seven"}},
         {"the moving point far outside is clamped", OnRow(5, 60), PdfPoint{2000, -2000}, {1, 0, 0, 0},
          {1, 1, 0, 2}, {"eightnine", "ten"}},
         // Both points inside glyph 1 of "four": the start stands after it, the end before: the

@@ -133,6 +133,7 @@ TEST_F(PdfTextSelectorTest, FindsTheFirstHitOfEachQuery)
     const Layout cats = {{{"a   b concat cats (cat) cat9 cat"}}};
     const Layout split = {{{"say Hel", "+lo there"}}};
     const Layout repeated = {{{"ccat aab"}}};
+    const Layout xcat = {{{"xcat cat"}}};
     struct Case {
         const char* name;
         const Layout* layout;
@@ -159,6 +160,7 @@ TEST_F(PdfTextSelectorTest, FindsTheFirstHitOfEachQuery)
         {"a retry after a broken candidate", &cats, "cats", 0, {0, 0, 0, 13}, {0, 0, 0, 16}},
         {"the letter that broke a candidate starts the next", &repeated, "cat", 0, {0, 0, 0, 1}, {0, 0, 0, 3}},
         {"and again", &repeated, "ab", 0, {0, 0, 0, 6}, {0, 0, 0, 7}},
+        {"whole word after a word ending in it", &xcat, "cat", kWhole, {0, 0, 0, 5}, {0, 0, 0, 7}},
         {"a word split across two runs", &split, "Hello", 0, {0, 0, 0, 4}, {0, 0, 1, 1}},
         {"whole word across two runs", &split, "hello", kWhole, {0, 0, 0, 4}, {0, 0, 1, 1}},
         {"longer than the text", &split, "say Hello there and more", 0, kNone, kNone},

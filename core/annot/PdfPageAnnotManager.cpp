@@ -1510,7 +1510,7 @@ void PdfPageAnnotManager::SetFreeTextContent(PdfAnnot& annot, const std::string&
     auto lineBreak = [&](PdfCompositeUndoRedoCmd& discarded) {
         if (PdfTextParagraph* current = block->GetParagraph(cursor.caret.paragraph))
             current->UpdateBBox();
-        cursor.caretRect = block->GetCaretRect(cursor.caret);
+        block->PlaceCaret(cursor);
         block->ApplyLineBreak(cursor, discarded);
     };
     // Contents and RC come from the file: the text and its paragraphs are bounded.
@@ -1657,7 +1657,10 @@ void PdfPageAnnotManager::InitFreeTextBlock(PdfAnnot& annot, const PdfPageCommen
     cursor.style.subscript = data.subscript;
     cursor.style.lineGap = 1.0f;
     cursor.style.paragraphGap = 1.0f;
+    // The comment's own style is what its text gets, not what the empty paragraph holds.
+    const PdfTextStyle chosen = cursor.style;
     block->SetFocusAtPos(cursor, PdfPoint{0, 0});
+    cursor.style = chosen;
     const std::string intent = annot.GetIntent();
     if (intent.empty() || intent == "FreeText" || intent == "FreeTextCallout")
         block->SetFixedRectUnrecorded(inner);

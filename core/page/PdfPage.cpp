@@ -870,7 +870,7 @@ bool PdfPage::ReplaceTextInTextBlock(const std::vector<uint32_t>& text)
     cursor.selectionStart = position;
     cursor.selectionEnd = cursor.caret;
     cursor.caret = position;
-    block->UpdateSelectionRects(cursor);
+    block->RefreshSelection(cursor);
     return true;
 }
 
@@ -912,6 +912,9 @@ bool PdfPage::IsTextBlockEmpty(int index) const
 bool PdfPage::FocusTextBlockAtPos(const PdfPoint& point)
 {
     m_textCursor.Reset();
+    // A point that is not finite passes every containment test.
+    if (!std::isfinite(point.x) || !std::isfinite(point.y))
+        return false;
     int choice = -1;
     float choiceArea = 0;
     bool choiceFlat = false;
@@ -935,7 +938,7 @@ bool PdfPage::FocusTextBlockAtPos(const PdfPoint& point)
     if (choice < 0)
         return false;
     m_textCursor.blockIndex = choice;
-    const PdfTextBlock* block = m_textBlocks[static_cast<size_t>(choice)];
+    PdfTextBlock* block = m_textBlocks[static_cast<size_t>(choice)];
     block->SetFocusAtPos(m_textCursor, point);
     if (m_textCursor.style.fontName.empty())
         m_textCursor.style.fontName = "Courier";
@@ -953,8 +956,8 @@ bool PdfPage::FocusTextBlockAtPos(const PdfPoint& point)
 
 void PdfPage::KillTextBlockFocus(int index, bool keepCursor)
 {
-    // A block keeps no editing state of its own: ending its focus is the cursor's reset.
-    (void)index;
+    if (index >= 0 && index < static_cast<int>(m_textBlocks.size()))
+        m_textBlocks[static_cast<size_t>(index)]->KillFocus();
     if (!(m_textCursor.findMatch && keepCursor))
         m_textCursor.Reset();
 }
@@ -973,7 +976,7 @@ bool PdfPage::FindTextInTextBlock(const std::vector<uint32_t>& text, uint32_t op
         for (int i = from; i >= 0 && i < count; i += backward ? -1 : 1) {
             cursor.blockIndex = i;
             const PdfTextBlock* block = m_textBlocks[static_cast<size_t>(i)];
-            if (!block->IsEmpty() && block->Find(cursor, text, options))
+            if (!block->IsEmpty() && block->FindText(cursor, text, options))
                 return true;
         }
         cursor.Reset();
@@ -981,7 +984,7 @@ bool PdfPage::FindTextInTextBlock(const std::vector<uint32_t>& text, uint32_t op
     };
     const PdfTextBlock* focused = FocusedTextBlock();
     if (focused && cursor.findMatch && cursor.selectionStart.IsSet() && cursor.selectionEnd.IsSet()) {
-        if (!focused->IsEmpty() && focused->Find(cursor, text, options))
+        if (!focused->IsEmpty() && focused->FindText(cursor, text, options))
             return true;
         const int next = cursor.blockIndex + (backward ? -1 : 1);
         cursor.Reset();

@@ -208,8 +208,9 @@ bool PdfPageTextExtractor::StandApart(const PdfPageText& left, int leftIndex, co
     if (!l || !r || leftIndex < 0 || leftIndex >= l->GetCharCount() || rightIndex < 0 ||
         rightIndex >= r->GetCharCount() || l->GetTextState().IsVertical() || r->GetTextState().IsVertical())
         return false;
-    const float gap = PdfBoxOf(right, r->GetChars()[static_cast<size_t>(rightIndex)]).x0 -
-                      PdfBoxOf(left, l->GetChars()[static_cast<size_t>(leftIndex)]).x1;
+    // Along the line as it is laid out, in rotated page space: text a turned page shows upright
+    // runs along PDF y.
+    const float gap = right.GetCharBox(rightIndex).x0 - left.GetCharBox(leftIndex).x1;
     return &left == &right ? gap > 1.0f : gap >= 1.0f;
 }
 

@@ -58,22 +58,6 @@ bool StepInLine(const PdfTextLine& line, PdfTextPosition& position, bool right)
     return true;
 }
 
-bool IsRightToLeftRun(const PdfPageText* run)
-{
-    const PdfTextObject* text = run && !run->IsDetached() ? run->GetTextObject() : nullptr;
-    return text && text->IsLaidOutRightToLeft();
-}
-
-// Vertical distance of y from the box; 0 inside.
-float DistanceY(const PdfRect& box, float y)
-{
-    if (y < box.y0)
-        return box.y0 - y;
-    if (y > box.y1)
-        return y - box.y1;
-    return 0;
-}
-
 auto Key(const PdfTextPosition& p)
 {
     return std::make_tuple(p.paragraph, p.line, p.run, p.character);
@@ -103,9 +87,10 @@ bool LooksAsTyped(const PdfPageText& run, const PdfTextStyle& style)
 
 } // namespace
 
-PdfTextBlock::PdfTextBlock(PdfPage* page, PdfPageObject* object) : m_page(page), m_object(object)
+PdfTextBlock::PdfTextBlock(PdfPage* page, PdfPageObject* object)
+    : m_page(page), m_object(object), m_selector(new PdfTextSelector(*this))
 {
-    std::unique_ptr<PdfTextParagraph> paragraph(new PdfTextParagraph());
+    std::unique_ptr<PdfTextParagraph> paragraph(new PdfTextParagraph(this));
     m_paragraphs.push_back(paragraph.get());
     paragraph.release();
     UpdateBBox();
@@ -149,6 +134,7 @@ void PdfTextBlock::AppendParagraph(PdfTextParagraph* paragraph)
         delete m_paragraphs.front();
         m_paragraphs.clear();
     }
+    owned->SetOwner(this);
     // Stacking the paragraphs again keeps this distance.
     owned->UpdateBBox();
     if (!m_paragraphs.empty() && !owned->IsEmpty())
@@ -170,87 +156,37 @@ void PdfTextBlock::UpdateBBox()
         m_fixedRect.y0 = m_fixedRect.y1 - std::fabs(m_bbox.y1 - m_bbox.y0);
 }
 
-void PdfTextBlock::SetFocusAtPos(PdfTextCursor& cursor, const PdfPoint& point) const
+void PdfTextBlock::SetFocusAtPos(PdfTextCursor& cursor, const PdfPoint& point)
 {
-    cursor.caret = PdfTextPosition();
-    cursor.caretRect = PdfRect();
-    int best = -1;
-    float bestDistance = 0;
+    if (!std::isfinite(point.x) || !std::isfinite(point.y))
+        return;
+    // The text of a comment lives in its appearance and carries no edit marks.
+    if (!m_holder) {
+        for (PdfTextParagraph* paragraph : m_paragraphs)
+            paragraph->BeginEdit();
+    }
+    if (m_paragraphs.empty()) {
+        cursor.caret.paragraph = -1;
+        return;
+    }
+    int index = GetParagraphCount() - 1;
     for (int p = 0; p < GetParagraphCount(); ++p) {
-        const float d = DistanceY(m_paragraphs[static_cast<size_t>(p)]->GetBBox(), point.y);
-        if (best < 0 || d < bestDistance) {
-            best = p;
-            bestDistance = d;
+        const PdfRect& box = m_paragraphs[static_cast<size_t>(p)]->GetBBox();
+        if (box.y0 <= point.y && box.x0 <= point.x) {
+            index = p;
+            break;
         }
     }
-    if (best < 0)
+    cursor.caret.paragraph = index;
+    m_paragraphs[static_cast<size_t>(index)]->SetCaretAtPos(cursor, point);
+}
+
+void PdfTextBlock::KillFocus()
+{
+    if (m_holder)
         return;
-    const PdfTextParagraph* paragraph = m_paragraphs[static_cast<size_t>(best)];
-    int lineIndex = -1;
-    float lineDistance = 0;
-    for (int l = 0; l < paragraph->GetLineCount(); ++l) {
-        const float d = DistanceY(paragraph->GetLine(l)->GetBBox(), point.y);
-        if (lineIndex < 0 || d < lineDistance) {
-            lineIndex = l;
-            lineDistance = d;
-        }
-    }
-    const PdfTextLine* line = paragraph->GetLine(lineIndex);
-    if (!line)
-        return;
-    cursor.caret.paragraph = best;
-    cursor.caret.line = lineIndex;
-    if (line->GetCharCount() == 0) {
-        const PdfRect r = GetRect();
-        cursor.caret.run = -2;
-        cursor.caret.character = -2;
-        cursor.caretRect = PdfRect{r.x0, r.y0, r.x0, r.y1};
-        return;
-    }
-    const PdfRect& lb = line->GetBBox();
-    cursor.caret.run = 0;
-    cursor.caret.character = -2;
-    cursor.caretRect = PdfRect{lb.x0, lb.y0, lb.x0, lb.y1};
-    // A run drawn right to left: the caret goes to the side of the glyph under the point, the
-    // glyph's end being its left side.
-    for (int r = 0; r < line->GetRunCount(); ++r) {
-        const PdfPageText* run = line->GetRun(r);
-        if (!IsRightToLeftRun(run))
-            continue;
-        for (int c = 0; c < run->GetCharCount(); ++c) {
-            const PdfRect box = run->GetCharBox(c);
-            if (!(box.x0 <= point.x && point.x <= box.x1))
-                continue;
-            int character = c;
-            int at = r;
-            if ((box.x0 + box.x1) * 0.5f < point.x) {
-                // Before the glyph: after the one typed before it.
-                --character;
-                if (character < 0 && at > 0) {
-                    --at;
-                    character = line->GetRun(at)->GetCharCount() - 1;
-                }
-            }
-            cursor.caret.run = character < 0 ? 0 : at;
-            cursor.caret.character = character < 0 ? -2 : character;
-            cursor.caretRect = character < 0 ? PdfRect{box.x1, lb.y0, box.x1, lb.y1} : GetCaretRect(cursor.caret);
-            return;
-        }
-    }
-    // After the last character whose centre lies left of the point.
-    for (int r = 0; r < line->GetRunCount(); ++r) {
-        const PdfPageText* run = line->GetRun(r);
-        const bool rightToLeft = IsRightToLeftRun(run);
-        for (int c = 0; c < run->GetCharCount(); ++c) {
-            const PdfRect box = run->GetCharBox(c);
-            if ((box.x0 + box.x1) * 0.5f > point.x)
-                return;
-            cursor.caret.run = r;
-            cursor.caret.character = c;
-            const float x = rightToLeft ? box.x0 : box.x1;
-            cursor.caretRect = PdfRect{x, lb.y0, x, lb.y1};
-        }
-    }
+    for (PdfTextParagraph* paragraph : m_paragraphs)
+        paragraph->EndEdit();
 }
 
 int PdfTextBlock::AddTextLines(PdfTextCursor& cursor, const std::vector<std::vector<uint32_t>>& lines)
@@ -270,38 +206,9 @@ int PdfTextBlock::AddTextLines(PdfTextCursor& cursor, const std::vector<std::vec
     return 1;
 }
 
-void PdfTextBlock::UpdateSelectionRects(PdfTextCursor& cursor) const
+void PdfTextBlock::RefreshSelection(PdfTextCursor& cursor) const
 {
-    cursor.selectionRects.clear();
-    cursor.selectionCodePoints.clear();
-    if (!cursor.selectionStart.IsSet() || !cursor.selectionEnd.IsSet())
-        return;
-    const auto first = Key(cursor.selectionStart);
-    const auto last = Key(cursor.selectionEnd);
-    for (int p = 0; p < GetParagraphCount(); ++p) {
-        const PdfTextParagraph* paragraph = m_paragraphs[static_cast<size_t>(p)];
-        for (int l = 0; l < paragraph->GetLineCount(); ++l) {
-            const PdfTextLine* line = paragraph->GetLine(l);
-            PdfRect rect;
-            std::vector<uint32_t> codePoints;
-            for (int r = 0; r < line->GetRunCount(); ++r) {
-                const PdfPageText* run = line->GetRun(r);
-                for (int c = 0; c < run->GetCharCount(); ++c) {
-                    const auto at = std::make_tuple(p, l, r, c);
-                    if (at < first || last < at)
-                        continue;
-                    rect = FzGeometryMath::UnionRect(rect, run->GetCharBox(c));
-                    // A virtual space has no text object: the element gives its one blank.
-                    for (int32_t u : run->GetCodePoints(c, c))
-                        codePoints.push_back(static_cast<uint32_t>(u));
-                }
-            }
-            if (HasArea(rect)) {
-                cursor.selectionRects.push_back(rect);
-                cursor.selectionCodePoints.push_back(std::move(codePoints));
-            }
-        }
-    }
+    m_selector->RefreshSelection(cursor, false);
 }
 
 PdfTextBlock* PdfTextBlock::ClipToNewBlock(PdfTextBlock& block, const PdfRect& rect)
@@ -383,29 +290,23 @@ void PdfTextBlock::SelectAll(PdfTextCursor& cursor) const
 {
     cursor.selectionStart = PdfTextPosition();
     cursor.selectionEnd = PdfTextPosition();
-    cursor.findMatch = false;
-    for (int p = 0; p < GetParagraphCount(); ++p) {
-        const PdfTextParagraph* paragraph = m_paragraphs[static_cast<size_t>(p)];
-        for (int l = 0; l < paragraph->GetLineCount(); ++l) {
-            const PdfTextLine* line = paragraph->GetLine(l);
-            for (int r = 0; r < line->GetRunCount(); ++r) {
-                const int count = line->GetRun(r)->GetCharCount();
-                if (count == 0)
-                    continue;
-                if (!cursor.selectionStart.IsSet())
-                    cursor.selectionStart = PdfTextPosition{p, l, r, 0};
-                cursor.selectionEnd = PdfTextPosition{p, l, r, count - 1};
-            }
-        }
-    }
-    if (cursor.selectionStart.IsSet())
-        cursor.caret = cursor.selectionEnd;
-    UpdateSelectionRects(cursor);
+    cursor.selectionRects.clear();
+    cursor.selectionCodePoints.clear();
+    m_selector->SelectAll(cursor);
 }
 
-bool PdfTextBlock::Find(PdfTextCursor& cursor, const std::vector<uint32_t>& text, uint32_t options) const
+void PdfTextBlock::SelectWordAtPos(PdfTextCursor& cursor, const PdfPoint& point) const
 {
-    return PdfTextSelector(*this).FindText(cursor, text, options);
+    cursor.selectionStart = PdfTextPosition();
+    cursor.selectionEnd = PdfTextPosition();
+    cursor.selectionRects.clear();
+    cursor.selectionCodePoints.clear();
+    m_selector->SelectWordAtPos(cursor, point);
+}
+
+bool PdfTextBlock::FindText(PdfTextCursor& cursor, const std::vector<uint32_t>& text, uint32_t options) const
+{
+    return m_selector->FindText(cursor, text, options);
 }
 
 void PdfTextBlock::Push(std::unique_ptr<PdfCompositeUndoRedoCmd> composite)
@@ -522,7 +423,7 @@ bool PdfTextBlock::InsertText(PdfTextCursor& cursor, const std::vector<uint32_t>
                 command->start = start;
                 command->end = PdfTextPosition{p, l, runIndex, at + static_cast<int32_t>(chars.size()) - 1};
                 cursor.caret = command->end;
-                cursor.caretRect = GetCaretRect(cursor.caret);
+                PlaceCaret(cursor);
                 command->SetCursors(prior, cursor);
                 composite.Append(command.release());
                 ShiftRunsAfter(p, l, runIndex, run->GetRightEdge() - right, composite);
@@ -669,7 +570,7 @@ bool PdfTextBlock::InsertNewRun(PdfTextCursor& cursor, int run, const PdfFont& f
     command->start = PdfTextPosition{p, l, run, 0};
     command->end = PdfTextPosition{p, l, run, static_cast<int32_t>(chars.size()) - 1};
     cursor.caret = command->end;
-    cursor.caretRect = GetCaretRect(cursor.caret);
+    PlaceCaret(cursor);
     command->SetCursors(prior, cursor);
     composite.Append(command.release());
     ShiftRunsAfter(p, l, run, added->GetRightEdge() - origin.x, composite);
@@ -705,31 +606,13 @@ PdfPageObjectHolder* PdfTextBlock::HolderFor(int paragraph, int line, int run, P
 
 PdfPageObject* PdfTextBlock::GetObjectBefore(int paragraph, int line, int run) const
 {
-    auto lastObject = [](const PdfTextLine* l) -> PdfPageObject* {
-        const PdfPageText* last = l ? l->GetRun(l->GetRunCount() - 1) : nullptr;
-        return last ? last->GetPageObject() : nullptr;
-    };
     const PdfTextParagraph* p = GetParagraph(paragraph);
-    if ((run > 0 || line > 0) && p) {
-        if (run > 0) {
-            const PdfTextLine* l = p->GetLine(line);
-            const PdfPageText* previous = l ? l->GetRun(run - 1) : nullptr;
-            return previous ? previous->GetPageObject() : nullptr;
-        }
-        for (int l = std::min(line, p->GetLineCount()) - 1; l >= 0; --l) {
-            if (!p->GetLine(l)->IsEmpty())
-                return lastObject(p->GetLine(l));
-        }
-        return nullptr;
-    }
+    if ((run > 0 || line > 0) && p)
+        return p->GetObjectBefore(line, run);
     for (int i = std::min(paragraph, GetParagraphCount()) - 1; i >= 0; --i) {
         const PdfTextParagraph* above = m_paragraphs[static_cast<size_t>(i)];
-        if (above->IsEmpty())
-            continue;
-        for (int l = above->GetLineCount() - 1; l >= 0; --l) {
-            if (!above->GetLine(l)->IsEmpty())
-                return lastObject(above->GetLine(l));
-        }
+        if (PdfPageObject* last = above->GetObjectBefore(above->GetLineCount(), 0))
+            return last;
     }
     return nullptr;
 }
@@ -755,19 +638,16 @@ void PdfTextBlock::MoveLineRuns(int paragraph, int line, int first, float dx, fl
     composite.Append(command.release());
 }
 
-PdfRect PdfTextBlock::GetCaretRect(const PdfTextPosition& position) const
+bool PdfTextBlock::PlaceCaret(PdfTextCursor& cursor) const
 {
-    const PdfTextParagraph* p = GetParagraph(position.paragraph);
-    const PdfTextLine* line = p ? p->GetLine(position.line) : nullptr;
-    if (!line)
-        return PdfRect();
-    const PdfRect& lb = line->GetBBox();
-    const PdfPageText* run = line->GetRun(position.run);
-    if (!run || position.character < 0 || position.character >= run->GetCharCount())
-        return PdfRect{lb.x0, lb.y0, lb.x0, lb.y1};
-    const PdfRect box = run->GetCharBox(position.character);
-    const float x = IsRightToLeftRun(run) ? box.x0 : box.x1;
-    return PdfRect{x, lb.y0, x, lb.y1};
+    const PdfTextParagraph* paragraph = GetParagraph(cursor.caret.paragraph);
+    if (!paragraph)
+        return false;
+    const PdfTextStyle kept = cursor.style;
+    const bool placed = paragraph->SetCaretAt(cursor, cursor.caret);
+    cursor.style = kept;
+    paragraph->CopyLayoutTo(cursor);
+    return placed;
 }
 
 bool PdfTextBlock::ApplyDeleteSelectedText(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite)
@@ -819,7 +699,7 @@ bool PdfTextBlock::ApplyDeleteSelectedText(PdfTextCursor& cursor, PdfCompositeUn
     if (made.empty())
         return false;
     cursor.caret = caret;
-    cursor.caretRect = GetCaretRect(caret);
+    PlaceCaret(cursor);
     cursor.selectionStart = PdfTextPosition();
     cursor.selectionEnd = PdfTextPosition();
     cursor.selectionRects.clear();
@@ -850,14 +730,8 @@ void PdfTextBlock::ApplyAdjustParagraphs(PdfTextCursor& cursor, const PdfTextCur
         if (placed)
             top = paragraph->GetBBox().y0;
     }
-    if (const PdfTextParagraph* paragraph = GetParagraph(cursor.caret.paragraph)) {
-        cursor.style.alignment = paragraph->alignment;
-        cursor.style.indent = paragraph->indent;
-        cursor.style.lineGap = paragraph->lineGap;
-        cursor.style.paragraphGap = paragraph->paragraphGap;
-        cursor.caretRect = GetCaretRect(cursor.caret);
-    }
-    UpdateSelectionRects(cursor);
+    PlaceCaret(cursor);
+    RefreshSelection(cursor);
     command->SetCursors(before, cursor);
     composite.Append(command.release());
     UpdateBBox();
@@ -871,7 +745,7 @@ bool PdfTextBlock::ApplyTranslateBlock(PdfTextCursor& cursor, PdfCompositeUndoRe
     // A caret has no width: it moves when it has a height.
     if (cursor.caretRect.y0 < cursor.caretRect.y1)
         cursor.caretRect.Translate(dx, dy);
-    UpdateSelectionRects(cursor);
+    RefreshSelection(cursor);
     std::unique_ptr<PdfTextTranslateBlockCmd> command(new PdfTextTranslateBlockCmd(this));
     command->dx = dx;
     command->dy = dy;
@@ -892,7 +766,7 @@ bool PdfTextBlock::ApplyFixedRect(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd
         }
         cursor.caret = PdfTextPosition{0, 0, first->GetLine(0)->IsEmpty() ? -2 : 0, -2};
         UpdateBBox();
-        cursor.caretRect = GetCaretRect(cursor.caret);
+        PlaceCaret(cursor);
         return true;
     }
     const PdfRect frame = HasArea(m_fixedRect) ? m_fixedRect : m_bbox;
@@ -949,7 +823,7 @@ bool PdfTextBlock::InsertParagraphAt(PdfTextCursor& cursor, int index, const Pdf
     if (!PdfTextBlockEdit::InsertParagraph(*this, index, paragraph))
         return false;
     cursor.caret = PdfTextPosition{index, 0, -2, -2};
-    cursor.caretRect = GetCaretRect(cursor.caret);
+    PlaceCaret(cursor);
     composite.Append(new PdfTextAddDeleteParagraphCmd(this, 1, index));
     return true;
 }
@@ -975,7 +849,7 @@ bool PdfTextBlock::ApplyLineBreak(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd
         if (InsertParagraphAt(cursor, index, *paragraph, rect, composite)) {
             const PdfTextParagraph* moved = GetParagraph(index + 1);
             cursor.caret = PdfTextPosition{index + 1, 0, moved->GetLine(0)->IsEmpty() ? -2 : 0, -2};
-            cursor.caretRect = GetCaretRect(cursor.caret);
+            PlaceCaret(cursor);
             changed = true;
         }
     } else if (caret.line == paragraph->GetLineCount() - 1 && lineEnd) {
@@ -1087,7 +961,7 @@ bool PdfTextBlock::ApplySplitParagraph(PdfTextCursor& cursor, const PdfRect& rec
     const PdfPoint start = GetParagraph(index + 1)->GetLine(0)->GetOrigin();
     MoveLineRuns(index + 1, 0, 0, rect.x0 - start.x, rect.y0 - start.y, composite);
     cursor.caret = PdfTextPosition{index + 1, 0, 0, -2};
-    cursor.caretRect = GetCaretRect(cursor.caret);
+    PlaceCaret(cursor);
     return true;
 }
 
@@ -1168,7 +1042,7 @@ bool PdfTextBlock::RemoveParagraphRecorded(PdfTextCursor& cursor, int index, con
         return false;
     command->Hold(std::move(removed));
     cursor.caret = caret;
-    cursor.caretRect = GetCaretRect(caret);
+    PlaceCaret(cursor);
     command->SetCursors(before, cursor);
     composite.Append(command.release());
     ApplyAdjustParagraphs(cursor, before, composite);
@@ -1259,91 +1133,67 @@ void PdfTextBlock::UpdateSelection(PdfTextCursor& cursor, const PdfPoint& from, 
 {
     cursor.selectionStart = PdfTextPosition();
     cursor.selectionEnd = PdfTextPosition();
-    PdfTextCursor a = cursor;
-    PdfTextCursor b = cursor;
-    SetFocusAtPos(a, from);
-    SetFocusAtPos(b, to);
-    if (!b.caret.IsSet() || !a.caret.IsSet()) {
-        UpdateSelectionRects(cursor);
-        return;
-    }
-    cursor.caret = b.caret;
-    cursor.caretRect = b.caretRect;
-    const std::vector<PdfTextPosition> positions = CharPositions();
-    const int first = CaretOrdinal(positions, a.caret);
-    const int second = CaretOrdinal(positions, b.caret);
-    const int lo = std::min(first, second), hi = std::max(first, second);
-    if (lo < hi && hi <= static_cast<int>(positions.size())) {
-        cursor.selectionStart = positions[static_cast<size_t>(lo)];
-        cursor.selectionEnd = positions[static_cast<size_t>(hi - 1)];
-    }
-    UpdateSelectionRects(cursor);
+    cursor.selectionRects.clear();
+    cursor.selectionCodePoints.clear();
+    m_selector->SelectBetween(cursor, from, to);
 }
 
 bool PdfTextBlock::MoveCursor(PdfTextCursor& cursor, int direction) const
 {
-    PdfTextPosition caret = cursor.caret;
-    const PdfTextParagraph* paragraph = GetParagraph(caret.paragraph);
+    const int index = cursor.caret.paragraph;
+    const PdfTextParagraph* paragraph = GetParagraph(index);
+    const PdfTextPosition& caret = cursor.caret;
     const PdfTextLine* line = paragraph ? paragraph->GetLine(caret.line) : nullptr;
-    if (!line)
+    if (!line || line->GetPositionKind(caret.run, caret.character) == 0)
         return false;
-    // The lines of the block in order, to step across line and paragraph ends.
-    std::vector<std::pair<int, int>> lines;
-    int current = -1;
-    for (int p = 0; p < GetParagraphCount(); ++p) {
-        for (int l = 0; l < m_paragraphs[static_cast<size_t>(p)]->GetLineCount(); ++l) {
-            if (p == caret.paragraph && l == caret.line)
-                current = static_cast<int>(lines.size());
-            lines.emplace_back(p, l);
-        }
-    }
-    auto lineAt = [&](int index) { return GetParagraph(lines[static_cast<size_t>(index)].first)->GetLine(lines[static_cast<size_t>(index)].second); };
+    // On a scratch copy: a move that fails leaves the cursor as it was.
+    PdfTextCursor moved = cursor;
+    const PdfRect& rect = cursor.caretRect;
+    const float x = paragraph->IsLineStart(caret) ? rect.x0 : rect.x0 + std::fabs(rect.x1 - rect.x0) * 0.5f;
+    const PdfTextParagraph* above = GetParagraph(index - 1);
+    const PdfTextParagraph* below = GetParagraph(index + 1);
+    bool done = false;
     switch (direction) {
     case 0:
-        if (caret.character >= 0 && StepInLine(*line, caret, false)) {
-            break;
-        }
-        if (current <= 0)
-            return false;
-        {
-            const PdfTextLine* previous = lineAt(current - 1);
-            caret = PdfTextPosition{lines[static_cast<size_t>(current - 1)].first,
-                                    lines[static_cast<size_t>(current - 1)].second, -2, -2};
-            if (previous->GetRunCount() > 0) {
-                caret.run = previous->GetRunCount() - 1;
-                caret.character = previous->GetRun(caret.run)->GetCharCount() - 1;
-            }
+        if (!paragraph->IsAtStart(caret)) {
+            done = paragraph->MoveCaret(moved, 0);
+        } else if (above) {
+            moved.caret.paragraph = index - 1;
+            done = above->SetCaretAtEnd(moved);
         }
         break;
     case 2:
-        if (line->GetCharCount() > 0 && StepInLine(*line, caret, true))
-            break;
-        if (current < 0 || current + 1 >= static_cast<int>(lines.size()))
-            return false;
-        caret = PdfTextPosition{lines[static_cast<size_t>(current + 1)].first,
-                                lines[static_cast<size_t>(current + 1)].second,
-                                lineAt(current + 1)->GetRunCount() > 0 ? 0 : -2, -2};
+        if (!paragraph->IsAtEnd(caret)) {
+            done = paragraph->MoveCaret(moved, 2);
+        } else if (below) {
+            moved.caret.paragraph = index + 1;
+            done = below->SetCaretAtStart(moved);
+        }
         break;
     case 1:
-    case 3: {
-        const int next = current + (direction == 1 ? -1 : 1);
-        if (current < 0 || next < 0 || next >= static_cast<int>(lines.size()))
-            return false;
-        const PdfTextLine* target = lineAt(next);
-        const PdfRect box = target->GetRunCount() > 0 ? target->GetBBox() : target->GetEmptyRect();
-        PdfTextCursor probe = cursor;
-        SetFocusAtPos(probe, PdfPoint{cursor.caretRect.x0, (box.y0 + box.y1) * 0.5f});
-        if (!probe.caret.IsSet())
-            return false;
-        caret = probe.caret;
+        if (!paragraph->IsFirstLine(caret)) {
+            done = paragraph->MoveCaret(moved, 1);
+        } else if (above && std::isfinite(x)) {
+            // Onto the last line of the paragraph above.
+            moved.caret.paragraph = index - 1;
+            done = above->SetCaretAtPos(moved, PdfPoint{x, above->GetBBox().y0});
+        }
+        break;
+    case 3:
+        if (!paragraph->IsLastLine(caret)) {
+            done = paragraph->MoveCaret(moved, 3);
+        } else if (below && std::isfinite(x)) {
+            // Onto the first line of the paragraph below.
+            moved.caret.paragraph = index + 1;
+            done = below->SetCaretAtPos(moved, PdfPoint{x, below->GetBBox().y1});
+        }
+        break;
+    default:
         break;
     }
-    default:
-        return false;
-    }
-    cursor.caret = caret;
-    cursor.caretRect = GetCaretRect(caret);
-    return true;
+    if (done)
+        cursor = moved;
+    return done;
 }
 
 bool PdfTextBlock::SplitRecorded(const PdfTextPosition& at, PdfCompositeUndoRedoCmd& composite)
@@ -1364,8 +1214,8 @@ bool PdfTextBlock::SplitRecorded(const PdfTextPosition& at, PdfCompositeUndoRedo
 bool PdfTextBlock::RecordRestyle(PdfTextCursor& cursor, const PdfTextCursor& before,
                                  std::unique_ptr<PdfTextRestyleCmd> command, PdfCompositeUndoRedoCmd& composite)
 {
-    cursor.caretRect = GetCaretRect(cursor.caret);
-    UpdateSelectionRects(cursor);
+    PlaceCaret(cursor);
+    RefreshSelection(cursor);
     command->SetCursors(before, cursor);
     composite.Append(command.release());
     ApplyAdjustParagraphs(cursor, before, composite);
@@ -1421,7 +1271,7 @@ bool PdfTextBlock::RestyleSelection(PdfTextCursor& cursor, PdfCompositeUndoRedoC
     cursor.selectionStart = start;
     cursor.selectionEnd = end;
     if (command->runs.empty()) {
-        UpdateSelectionRects(cursor);
+        RefreshSelection(cursor);
         return false;
     }
     return RecordRestyle(cursor, before, std::move(command), composite);

@@ -20,6 +20,7 @@ class PdfPageObjectHolder;
 class PdfPageText;
 class PdfTextParagraph;
 class PdfTextRestyleCmd;
+class PdfTextSelector;
 
 // An editable group of text of a page: paragraphs of lines of runs. Geometry in rotated page
 // space, y up.
@@ -54,14 +55,16 @@ public:
     // the content's height.
     void UpdateBBox();
 
-    // Puts the caret at the character nearest the point; indices -1 without a paragraph.
-    void SetFocusAtPos(PdfTextCursor& cursor, const PdfPoint& point) const;
+    // Enters editing (the runs take their edit marks) and puts the caret at the point: in the
+    // first paragraph whose bottom and left edge lie at or below and left of it, else the last.
+    // Caret paragraph -1 without a paragraph; a point that is not finite changes nothing.
+    void SetFocusAtPos(PdfTextCursor& cursor, const PdfPoint& point);
     // Inserts the lines at the caret in place of the selection, as one undo step; 1. 0 with the
     // block, the cursor and the history as they were when a character has no font to show it
     // (or nothing would change).
     int AddTextLines(PdfTextCursor& cursor, const std::vector<std::vector<uint32_t>>& lines);
-    // One rectangle per line between the selection ends.
-    void UpdateSelectionRects(PdfTextCursor& cursor) const;
+    // The selection's rectangles and code points anew after the text changed.
+    void RefreshSelection(PdfTextCursor& cursor) const;
 
     // The characters of the block that the rectangle covers (rotated page space), moved into a
     // new block; runs are split where the rectangle cuts them. Null when the rectangle only
@@ -80,10 +83,13 @@ public:
     int DeleteSelection(PdfTextCursor& cursor);
     int MoveBy(PdfTextCursor& cursor, float dx, float dy);
 
-    // Selects from the first character to the last; no selection for a block without text.
+    // Selects from the first glyph to the last; the caret goes to the start. The rectangles
+    // and code points are left for a refresh.
     void SelectAll(PdfTextCursor& cursor) const;
+    // The word under the point, else no selection.
+    void SelectWordAtPos(PdfTextCursor& cursor, const PdfPoint& point) const;
     // The next hit of the text (options of PdfTextSelector) becomes the cursor's selection.
-    bool Find(PdfTextCursor& cursor, const std::vector<uint32_t>& text, uint32_t options) const;
+    bool FindText(PdfTextCursor& cursor, const std::vector<uint32_t>& text, uint32_t options) const;
 
     // Edits: they change the block and the cursor and append their commands to the composite
     // in the order of the changes; true when the text changed. Inserting changes nothing when a
@@ -107,8 +113,9 @@ public:
 
     // The page object after which new text at (paragraph, line, run) belongs in content order.
     PdfPageObject* GetObjectBefore(int paragraph, int line, int run) const;
-    // The caret's rectangle at the position: after its character, or at the line's start.
-    PdfRect GetCaretRect(const PdfTextPosition& position) const;
+    // The caret's rectangle and paragraph values anew for its position; the style for what is
+    // typed next stays. False when the block has no such position.
+    bool PlaceCaret(PdfTextCursor& cursor) const;
     // Moves what the rectangle covers of each paragraph into the target.
     void MoveTextInRectTo(PdfTextBlock& target, const PdfRect& rect);
 
@@ -148,6 +155,7 @@ private:
     PdfRect m_fixedRect;
     PdfRect m_bbox;
     std::vector<PdfTextParagraph*> m_paragraphs;
+    std::unique_ptr<PdfTextSelector> m_selector;
     bool m_deleted = false;
     bool m_layoutDeferred = false;
 
@@ -172,11 +180,13 @@ public:
     // The selection, else the character after (forward) or before the caret; at a paragraph's
     // edge an empty paragraph on either side goes.
     bool ApplyDeleteChar(PdfTextCursor& cursor, bool forward, PdfCompositeUndoRedoCmd& composite);
-    // Selects the characters between the carets the two points give; the caret goes to `to`.
+    // Selects the text between the anchor and the moving point (a drag); the caret goes to the
+    // selection's start.
     void UpdateSelection(PdfTextCursor& cursor, const PdfPoint& from, const PdfPoint& to) const;
-    // Leaves editing; the block keeps no marks of it.
-    void KillFocus() {}
-    // 0 left, 1 up, 2 right, 3 down; false when the caret cannot move that way.
+    // Leaves editing: the runs lose their edit marks.
+    void KillFocus();
+    // 0 left, 1 up, 2 right, 3 down, across paragraphs; false (the cursor unchanged) when the
+    // caret cannot move that way or names a place the block no longer has.
     bool MoveCursor(PdfTextCursor& cursor, int direction) const;
 
     // Character styles: the cursor's style takes the value (what is typed next gets it); with a

@@ -150,6 +150,7 @@ bool PdfTextBlockEdit::InsertParagraph(PdfTextBlock& block, int index, std::uniq
         for (int r = line->GetRunCount(); r-- > 0;)
             line->GetRun(r)->Attach();
     }
+    paragraph->SetOwner(&block);
     block.m_paragraphs.insert(block.m_paragraphs.begin() + index, paragraph.release());
     block.UpdateBBox();
     return true;

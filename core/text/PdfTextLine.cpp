@@ -344,11 +344,15 @@ bool PdfTextLine::SetCaretAtPos(PdfTextCursor& cursor, const PdfPoint& point) co
             continue;
         int glyph = count - 1;
         int at = i;
+        // Right to left, the glyphs go leftwards and each one begins at its right edge.
+        const bool rightToLeft = IsRightToLeft(run);
         for (int j = 0; j < count; ++j) {
             const PdfRect box = run->GetCharBox(j);
-            if (point.x > box.x1)
+            if (rightToLeft ? point.x < box.x0 : point.x > box.x1)
                 continue;
-            if (point.x < LeftPartEnd(box)) {
+            const bool leadingPart = rightToLeft ? point.x > box.x1 - 0.3 * std::fabs(box.x1 - box.x0)
+                                                 : point.x < LeftPartEnd(box);
+            if (leadingPart) {
                 if (j > 0) {
                     glyph = j - 1;
                 } else {

@@ -2,22 +2,33 @@
 
 #include <vector>
 
+#include "page/PdfTextCursor.h"
+#include "types/PdfPoint.h"
 #include "types/PdfRect.h"
 
 namespace folvane {
 
+class PdfPageObject;
+class PdfTextBlock;
 class PdfTextLine;
 
 // One paragraph of a text block: its lines top to bottom; a new one holds one empty line.
 class PdfTextParagraph {
 public:
-    PdfTextParagraph();
+    explicit PdfTextParagraph(PdfTextBlock* owner = nullptr);
     PdfTextParagraph(const PdfTextParagraph&) = delete;
     PdfTextParagraph& operator=(const PdfTextParagraph&) = delete;
     ~PdfTextParagraph();
 
+    // The block that holds the paragraph (not owned); the block sets it when it takes one.
+    PdfTextBlock* GetOwner() const { return m_owner; }
+    void SetOwner(PdfTextBlock* owner) { m_owner = owner; }
+
     int GetLineCount() const { return static_cast<int>(m_lines.size()); }
     PdfTextLine* GetLine(int index) const;
+    // Never null: a paragraph always has a line.
+    PdfTextLine* GetFirstLine() const { return m_lines.front(); }
+    PdfTextLine* GetLastLine() const { return m_lines.back(); }
     // Takes the line; a paragraph that held only its empty line drops that one first.
     void AppendLine(PdfTextLine* line);
     // Deletes the lines without runs, keeping one line.
@@ -26,6 +37,59 @@ public:
     bool IsEmpty() const;
     const PdfRect& GetBBox() const { return m_bbox; }
     void UpdateBBox();
+    // Only for an empty paragraph: where its caret and typed text go.
+    void SetEmptyRect(const PdfRect& rect);
+    // Edit marks of the runs and their line paths, set while the block has the focus.
+    void BeginEdit();
+    void EndEdit();
+    // Every line erases what the rectangle covers; boxes are left to the caller.
+    void EraseInRect(const PdfRect& rect);
+    // The widest first glyph of any run (virtual spaces aside), at least 1 (the bound of the
+    // indent).
+    float GetWidestFirstGlyph() const;
+    // The first line's origin; the pen after the text (the last line's origin when it is empty).
+    PdfPoint GetStartPoint() const;
+    PdfPoint GetEndPoint() const;
+    // The text object of the run before (line, run): run - 1, else the last run of the nearest
+    // earlier line with runs; null when there is none.
+    PdfPageObject* GetObjectBefore(int line, int run) const;
+
+    // Tests on a position of this paragraph (its paragraph index is not looked at).
+    bool IsFirstLine(const PdfTextPosition& position) const;
+    bool IsLastLine(const PdfTextPosition& position) const;
+    bool IsAtStart(const PdfTextPosition& position) const;
+    bool IsAtEnd(const PdfTextPosition& position) const;
+    bool IsLineStart(const PdfTextPosition& position) const;
+    bool IsLineEnd(const PdfTextPosition& position) const;
+    // The first and the last glyph as the paragraph `paragraph` of a block; run and glyph -2 on
+    // an empty (last) line.
+    PdfTextPosition GetStartPosition(int paragraph) const;
+    PdfTextPosition GetEndPosition(int paragraph) const;
+
+    // Caret placement inside the paragraph. Each copies the layout values into the cursor's
+    // style and sets the caret's line, run and glyph; the paragraph index is the block's.
+    bool SetCaretAtPos(PdfTextCursor& cursor, const PdfPoint& point) const;
+    bool SetCaretAt(PdfTextCursor& cursor, const PdfTextPosition& position) const;
+    bool SetCaretAtStart(PdfTextCursor& cursor) const;
+    bool SetCaretAtEnd(PdfTextCursor& cursor) const;
+    bool MoveCaretLeft(PdfTextCursor& cursor) const;
+    // 0 left, 1 up, 2 right, 3 down, inside the paragraph; false at its edges.
+    bool MoveCaret(PdfTextCursor& cursor, int direction) const;
+    // Alignment, indent, line gap and paragraph gap into the cursor's style.
+    void CopyLayoutTo(PdfTextCursor& cursor) const;
+
+    // How the cursor follows the text. Split: run `at.run` of line `at.line` was split after
+    // glyph `at.character`.
+    static void UpdateCursorForSplit(PdfTextCursor& cursor, const PdfTextPosition& at);
+    // Move: runs sourceStart.run .. sourceEnd.run of line sourceStart.line (sourceEnd.character
+    // its last glyph) now stand on line destination.line from run `destinationRun` on.
+    static void UpdateCursorForMove(PdfTextCursor& cursor, const PdfTextPosition& sourceStart,
+                                    const PdfTextPosition& sourceEnd, const PdfTextPosition& destination,
+                                    int destinationRun, bool pullUp);
+    // The selection ends that equal the old ones become the new ones; the caret follows the start.
+    static void ReplaceSelectionEnds(PdfTextCursor& cursor, const PdfTextPosition& oldStart,
+                                     const PdfTextPosition& oldEnd, const PdfTextPosition& newStart,
+                                     const PdfTextPosition& newEnd);
 
     // Layout settings: indent, alignment (0 left, 1 centre, 2 right), the gap between lines and
     // the space above the paragraph.
@@ -44,6 +108,10 @@ public:
     void InsertLine(int index, PdfTextLine* line);
 
 private:
+    // The line of a valid line index in the cursor's caret, else null.
+    const PdfTextLine* CaretLine(const PdfTextCursor& cursor) const;
+
+    PdfTextBlock* m_owner = nullptr;
     std::vector<PdfTextLine*> m_lines;
     PdfRect m_bbox;
 };

@@ -1,8 +1,11 @@
 #include "text/PdfTextSelector.h"
 
+#include <algorithm>
+#include <cmath>
 #include <tuple>
 
 #include "fz/FzFont.h"
+#include "fz/FzGeometryMath.h"
 #include "page/PdfPageText.h"
 #include "text/PdfPageTextExtractor.h"
 #include "text/PdfTextBlock.h"
@@ -231,7 +234,458 @@ bool InRange(uint32_t c, uint32_t from, uint32_t to)
     return c >= from && c <= to;
 }
 
+bool Finite(const PdfPoint& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+bool Contains(const PdfRect& r, const PdfPoint& p)
+{
+    return std::min(r.x0, r.x1) <= p.x && p.x <= std::max(r.x0, r.x1) && std::min(r.y0, r.y1) <= p.y &&
+           p.y <= std::max(r.y0, r.y1);
+}
+
+void ClearSelection(PdfTextCursor& cursor)
+{
+    cursor.selectionStart = PdfTextPosition();
+    cursor.selectionEnd = PdfTextPosition();
+    cursor.selectionRects.clear();
+    cursor.selectionCodePoints.clear();
+}
+
+PdfPoint TopLeft(const PdfRect& r)
+{
+    return PdfPoint{r.x0, r.y1};
+}
+
+PdfPoint BottomRight(const PdfRect& r)
+{
+    return PdfPoint{r.x1, r.y0};
+}
+
+// The last run and its last glyph: the end of a whole line. False for a line without runs.
+bool LineEnd(const PdfTextLine& line, int& run, int& glyph)
+{
+    run = line.GetRunCount() - 1;
+    if (run < 0)
+        return false;
+    glyph = line.GetRun(run)->GetCharCount() - 1;
+    return true;
+}
+
 } // namespace
+
+// ---- Selection ----
+
+const PdfTextLine* PdfTextSelector::LineAt(int paragraph, int line) const
+{
+    const PdfTextParagraph* p = m_block.GetParagraph(paragraph);
+    return p ? p->GetLine(line) : nullptr;
+}
+
+PdfRect PdfTextSelector::GetLineSelectionRect(const PdfTextLine& line, int e0, int c0, int e1, int c1)
+{
+    PdfRect box;
+    if (e0 > e1)
+        return box;
+    const PdfRect lineRect = line.GetRect();
+    // Stale run indices read nothing past the line's runs.
+    const int first = std::max(e0, 0), last = std::min(e1, line.GetRunCount() - 1);
+    for (int r = first; r <= last; ++r) {
+        const PdfPageText* run = line.GetRun(r);
+        const int count = run->GetCharCount();
+        const int from = std::max(r == e0 ? c0 : 0, 0);
+        const int to = std::min(r == e1 ? c1 : count - 1, count - 1);
+        if (from > to && !run->IsVirtualSpace())
+            continue;
+        box = FzGeometryMath::UnionRect(box, run->GetRangeBox(from, to));
+        if (box.x0 == box.x1 && box.y0 == box.y1)
+            continue;
+        // From the line's bottom up to the font's height, within the line.
+        box.y0 = lineRect.y0;
+        const float h = lineRect.y0 + run->GetFontHeight();
+        if (std::isfinite(h) && h > box.y1)
+            box.y1 = std::max(box.y1, std::min(h, lineRect.y1));
+    }
+    return box;
+}
+
+std::vector<uint32_t> PdfTextSelector::GetLineSelectionText(const PdfTextLine& line, int e0, int c0, int e1, int c1)
+{
+    std::vector<uint32_t> text;
+    if (e0 > e1)
+        return text;
+    const int first = std::max(e0, 0), last = std::min(e1, line.GetRunCount() - 1);
+    const PdfPageText* previous = nullptr;
+    int previousGlyph = -1;
+    for (int r = first; r <= last; ++r) {
+        const PdfPageText* run = line.GetRun(r);
+        const int count = run->GetCharCount();
+        const int from = std::max(r == e0 ? c0 : 0, 0);
+        const int to = std::min(r == e1 ? c1 : count - 1, count - 1);
+        for (int g = from; g <= to; ++g) {
+            // A virtual space has no text object: the element gives its one blank.
+            const std::vector<int32_t> unicode = run->GetCodePoints(g, g);
+            if (unicode.empty())
+                continue;
+            // Words the content sets apart without a blank glyph read as two, as find reads them.
+            if (previous && !text.empty() && !IsTextBlank(text.back()) &&
+                !IsTextBlank(static_cast<uint32_t>(unicode.front())) &&
+                PdfPageTextExtractor::StandApart(*previous, previousGlyph, *run, g))
+                text.push_back(kSpace);
+            for (int32_t u : unicode)
+                text.push_back(static_cast<uint32_t>(u));
+            previous = run;
+            previousGlyph = g;
+        }
+    }
+    return text;
+}
+
+void PdfTextSelector::AppendWholeLine(PdfTextCursor& cursor, const PdfTextLine& line)
+{
+    int run = 0, glyph = 0;
+    if (!LineEnd(line, run, glyph))
+        return;
+    cursor.selectionRects.push_back(GetLineSelectionRect(line, 0, 0, run, glyph));
+    cursor.selectionCodePoints.push_back(GetLineSelectionText(line, 0, 0, run, glyph));
+}
+
+void PdfTextSelector::RefreshSelection(PdfTextCursor& cursor, bool takeStyle) const
+{
+    const PdfTextPosition start = cursor.selectionStart;
+    const PdfTextPosition end = cursor.selectionEnd;
+    if (!start.IsSet() || !end.IsSet())
+        return;
+    cursor.selectionRects.clear();
+    cursor.selectionCodePoints.clear();
+    // A selection the block no longer has (an undo, an external edit) yields nothing.
+    if (!m_block.GetParagraph(start.paragraph) || !m_block.GetParagraph(end.paragraph) || Key(end) < Key(start))
+        return;
+    if (takeStyle) {
+        const PdfTextLine* line = LineAt(start.paragraph, start.line);
+        const PdfPageText* run = line ? line->GetRun(start.run) : nullptr;
+        if (run && start.character >= 0 && start.character < run->GetCharCount()) {
+            PdfTextCursor scratch = cursor;
+            scratch.caret = start;
+            line->FillCaret(scratch, run);
+            cursor.style = scratch.style;
+            if (Key(cursor.caret) == Key(start))
+                cursor.caretRect = scratch.caretRect;
+        }
+    }
+    for (int p = start.paragraph; p <= end.paragraph; ++p) {
+        const PdfTextParagraph* paragraph = m_block.GetParagraph(p);
+        const int firstLine = p == start.paragraph ? start.line : 0;
+        const int lastLine = p == end.paragraph ? std::min(end.line, paragraph->GetLineCount() - 1)
+                                                : paragraph->GetLineCount() - 1;
+        for (int l = std::max(firstLine, 0); l <= lastLine; ++l) {
+            const PdfTextLine* line = paragraph->GetLine(l);
+            if (line->IsEmpty())
+                continue;
+            const bool startLine = p == start.paragraph && l == start.line;
+            const bool endLine = p == end.paragraph && l == end.line;
+            int e0 = 0, c0 = 0, e1 = 0, c1 = 0;
+            LineEnd(*line, e1, c1);
+            if (startLine) {
+                e0 = start.run;
+                c0 = start.character;
+            }
+            if (endLine) {
+                e1 = end.run;
+                c1 = end.character;
+            }
+            cursor.selectionRects.push_back(GetLineSelectionRect(*line, e0, c0, e1, c1));
+            cursor.selectionCodePoints.push_back(GetLineSelectionText(*line, e0, c0, e1, c1));
+        }
+    }
+}
+
+void PdfTextSelector::SelectAll(PdfTextCursor& cursor) const
+{
+    ClearSelection(cursor);
+    cursor.findMatch = false;
+    const int last = m_block.GetParagraphCount() - 1;
+    if (last < 0)
+        return;
+    cursor.selectionStart = PdfTextPosition{0, 0, 0, 0};
+    // The last glyph; runs left without glyphs at the end are passed over.
+    PdfTextPosition end = m_block.GetParagraph(last)->GetEndPosition(last);
+    if (end.run < 0 || end.character < 0) {
+        end.run = 0;
+        end.character = 0;
+    }
+    cursor.selectionEnd = end;
+    cursor.caret = cursor.selectionStart;
+}
+
+void PdfTextSelector::SelectWordInLine(PdfTextCursor& cursor, const PdfPoint& point) const
+{
+    const PdfTextLine* line = LineAt(cursor.selectionStart.paragraph, cursor.selectionStart.line);
+    PdfTextPosition start = cursor.selectionStart, end = cursor.selectionEnd;
+    if (!line || line->IsEmpty() || !line->GetWordAtPos(start, end, point)) {
+        ClearSelection(cursor);
+        return;
+    }
+    cursor.selectionStart = start;
+    cursor.selectionEnd = end;
+    cursor.selectionRects.assign(1, GetLineSelectionRect(*line, start.run, start.character, end.run, end.character));
+    cursor.selectionCodePoints.assign(
+        1, GetLineSelectionText(*line, start.run, start.character, end.run, end.character));
+}
+
+void PdfTextSelector::SelectWordAtPos(PdfTextCursor& cursor, const PdfPoint& point) const
+{
+    ClearSelection(cursor);
+    cursor.findMatch = false;
+    if (!Finite(point))
+        return;
+    for (int p = 0; p < m_block.GetParagraphCount(); ++p) {
+        const PdfTextParagraph* paragraph = m_block.GetParagraph(p);
+        if (!Contains(paragraph->GetBBox(), point))
+            continue;
+        for (int l = 0; l < paragraph->GetLineCount(); ++l) {
+            if (!Contains(paragraph->GetLine(l)->GetRect(), point))
+                continue;
+            cursor.selectionStart = PdfTextPosition{p, l, -1, -1};
+            cursor.selectionEnd = PdfTextPosition{p, l, -1, -1};
+            SelectWordInLine(cursor, point);
+            if (cursor.selectionStart.IsSet())
+                cursor.caret = cursor.selectionStart;
+            return;
+        }
+        // Only the first paragraph that contains the point is asked.
+        return;
+    }
+}
+
+void PdfTextSelector::SelectBetween(PdfTextCursor& cursor, const PdfPoint& anchor, const PdfPoint& moving) const
+{
+    ClearSelection(cursor);
+    cursor.findMatch = false;
+    if (!Finite(anchor) || !Finite(moving))
+        return;
+    if (std::fabs(anchor.x - moving.x) < 0.01f && std::fabs(anchor.y - moving.y) < 0.01f)
+        return;
+    PdfPoint m = moving;
+    const PdfRect rect = m_block.GetRect();
+    if (!Contains(rect, m)) {
+        m.x = std::clamp(m.x, std::min(rect.x0, rect.x1), std::max(rect.x0, rect.x1));
+        m.y = std::clamp(m.y, std::min(rect.y0, rect.y1), std::max(rect.y0, rect.y1));
+    }
+    const bool anchorUpper = anchor.y >= m.y;
+    const PdfPoint upper = anchorUpper ? anchor : m;
+    const PdfPoint lower = anchorUpper ? m : anchor;
+    int first = -1, last = -1;
+    for (int p = 0; p < m_block.GetParagraphCount(); ++p) {
+        const PdfRect& box = m_block.GetParagraph(p)->GetBBox();
+        if (box.y0 > upper.y)
+            continue;
+        if (box.y1 < lower.y)
+            break;
+        if (first < 0)
+            first = p;
+        last = p;
+    }
+    if (first < 0)
+        return;
+    if (first == last) {
+        cursor.selectionStart.paragraph = first;
+        SelectInParagraph(cursor, first, upper, lower);
+    } else {
+        SelectParagraphRange(cursor, first, last, upper, lower);
+    }
+    if (cursor.selectionStart.IsSet())
+        cursor.caret = cursor.selectionStart;
+}
+
+void PdfTextSelector::SelectInParagraph(PdfTextCursor& cursor, int paragraph, const PdfPoint& upper,
+                                        const PdfPoint& lower) const
+{
+    const PdfTextParagraph* p = m_block.GetParagraph(paragraph);
+    int first = -1, last = -1;
+    for (int l = 0; p && l < p->GetLineCount(); ++l) {
+        const PdfRect rect = p->GetLine(l)->GetRect();
+        if (rect.y0 > upper.y)
+            continue;
+        if (rect.y1 < lower.y)
+            break;
+        if (first < 0)
+            first = l;
+        last = l;
+    }
+    if (first < 0) {
+        ClearSelection(cursor);
+        return;
+    }
+    if (first != last) {
+        SelectLineRange(cursor, paragraph, first, last, upper, lower);
+        return;
+    }
+    const PdfRect rect = p->GetLine(first)->GetRect();
+    PdfPoint from = upper, to = lower;
+    if (lower.y < rect.y0) {
+        // The drag goes on below the line: from the upper point to the line's end.
+        to = BottomRight(rect);
+    } else if (lower.x < upper.x) {
+        from = lower;
+        to = upper;
+    }
+    SelectInLine(cursor, paragraph, first, from, to);
+}
+
+void PdfTextSelector::SelectInLine(PdfTextCursor& cursor, int paragraph, int line, const PdfPoint& from,
+                                   const PdfPoint& to) const
+{
+    const PdfTextLine* l = LineAt(paragraph, line);
+    if (!l || l->IsEmpty()) {
+        ClearSelection(cursor);
+        return;
+    }
+    PdfTextCursor a, b;
+    if (!l->SetCaretAtGlyphPos(a, from) || !l->SetCaretAtPos(b, to) || a.caret.run < 0 || b.caret.run < 0) {
+        ClearSelection(cursor);
+        return;
+    }
+    PdfTextPosition start{paragraph, line, a.caret.run, std::max(a.caret.character, 0)};
+    PdfTextPosition end{paragraph, line, b.caret.run, std::max(b.caret.character, 0)};
+    // The end never goes before the start; the two are not swapped.
+    if (end.run < start.run) {
+        end.run = start.run;
+        end.character = start.character;
+    } else if (end.run == start.run && end.character < start.character) {
+        end.character = start.character;
+    }
+    cursor.selectionStart = start;
+    cursor.selectionEnd = end;
+    cursor.selectionRects.assign(1, GetLineSelectionRect(*l, start.run, start.character, end.run, end.character));
+    cursor.selectionCodePoints.assign(1, GetLineSelectionText(*l, start.run, start.character, end.run, end.character));
+}
+
+void PdfTextSelector::SelectLineRange(PdfTextCursor& cursor, int paragraph, int startLine, int endLine,
+                                      const PdfPoint& upper, const PdfPoint& lower) const
+{
+    const PdfTextParagraph* p = m_block.GetParagraph(paragraph);
+    int first = -1, last = -1;
+    for (int l = startLine; p && l <= endLine; ++l) {
+        const PdfTextLine* line = p->GetLine(l);
+        if (!line || line->IsEmpty())
+            continue;
+        PdfTextCursor scratch;
+        line->SetCaretAtPos(scratch, upper);
+        // A line whose hit is its very last glyph gives nothing to the selection.
+        if (line->GetPositionKind(scratch.caret.run, scratch.caret.character) == 4)
+            continue;
+        if (first < 0)
+            first = l;
+        last = l;
+    }
+    if (first < 0) {
+        ClearSelection(cursor);
+        return;
+    }
+    if (first == last) {
+        const PdfRect rect = p->GetLine(first)->GetRect();
+        PdfPoint from = upper, to = lower;
+        if (last < endLine || lower.y < rect.y0) {
+            // The drag goes on below the line: from the upper point to the line's end.
+            to = BottomRight(rect);
+        } else if (lower.x < upper.x) {
+            from = lower;
+            to = upper;
+        }
+        if (first > startLine)
+            from = TopLeft(rect);
+        SelectInLine(cursor, paragraph, first, from, to);
+        return;
+    }
+    const PdfPoint from = first > startLine ? TopLeft(p->GetLine(first)->GetRect()) : upper;
+    PdfTextCursor head;
+    SelectInLine(head, paragraph, first, from, BottomRight(p->GetLine(first)->GetRect()));
+    if (!head.selectionStart.IsSet()) {
+        ClearSelection(cursor);
+        return;
+    }
+    cursor.selectionStart = head.selectionStart;
+    cursor.selectionRects = head.selectionRects;
+    cursor.selectionCodePoints = head.selectionCodePoints;
+    for (int l = first + 1; l < last; ++l)
+        AppendWholeLine(cursor, *p->GetLine(l));
+    const PdfRect lastRect = p->GetLine(last)->GetRect();
+    const PdfPoint to = last < endLine || lower.y < lastRect.y0 ? BottomRight(lastRect) : lower;
+    PdfTextCursor tail;
+    SelectInLine(tail, paragraph, last, TopLeft(lastRect), to);
+    if (!tail.selectionEnd.IsSet()) {
+        ClearSelection(cursor);
+        return;
+    }
+    cursor.selectionEnd = tail.selectionEnd;
+    cursor.selectionRects.insert(cursor.selectionRects.end(), tail.selectionRects.begin(), tail.selectionRects.end());
+    cursor.selectionCodePoints.insert(cursor.selectionCodePoints.end(), tail.selectionCodePoints.begin(),
+                                      tail.selectionCodePoints.end());
+}
+
+void PdfTextSelector::SelectParagraphRange(PdfTextCursor& cursor, int startParagraph, int endParagraph,
+                                           PdfPoint upper, PdfPoint lower) const
+{
+    int first = -1, last = -1;
+    for (int i = startParagraph; i <= endParagraph; ++i) {
+        const PdfTextParagraph* p = m_block.GetParagraph(i);
+        if (!p || p->IsEmpty())
+            continue;
+        PdfTextCursor scratch;
+        p->SetCaretAtPos(scratch, upper);
+        if (p->IsAtEnd(scratch.caret))
+            continue;
+        if (first < 0)
+            first = i;
+        last = i;
+    }
+    if (first < 0) {
+        ClearSelection(cursor);
+        return;
+    }
+    const PdfTextParagraph* head = m_block.GetParagraph(first);
+    const PdfTextParagraph* tail = m_block.GetParagraph(last);
+    if (first > startParagraph)
+        upper = TopLeft(head->GetBBox());
+    if (last < endParagraph)
+        lower = PdfPoint{lower.x, tail->GetBBox().y0};
+    if (first == last) {
+        cursor.selectionStart.paragraph = first;
+        SelectInParagraph(cursor, first, upper, lower);
+        if (cursor.selectionStart.IsSet())
+            cursor.selectionStart.paragraph = cursor.selectionEnd.paragraph = first;
+        return;
+    }
+    PdfTextCursor top;
+    SelectInParagraph(top, first, upper, BottomRight(head->GetBBox()));
+    if (top.selectionStart.line < 0 || top.selectionStart.run < 0 || top.selectionStart.character < 0) {
+        ClearSelection(cursor);
+        return;
+    }
+    cursor.selectionStart = PdfTextPosition{first, top.selectionStart.line, top.selectionStart.run,
+                                            top.selectionStart.character};
+    cursor.selectionRects = top.selectionRects;
+    cursor.selectionCodePoints = top.selectionCodePoints;
+    for (int i = first + 1; i < last; ++i) {
+        const PdfTextParagraph* p = m_block.GetParagraph(i);
+        for (int l = 0; l < p->GetLineCount(); ++l)
+            AppendWholeLine(cursor, *p->GetLine(l));
+    }
+    PdfTextCursor bottom;
+    SelectInParagraph(bottom, last, TopLeft(tail->GetBBox()), lower);
+    if (!bottom.selectionEnd.IsSet()) {
+        ClearSelection(cursor);
+        return;
+    }
+    cursor.selectionEnd = PdfTextPosition{last, bottom.selectionEnd.line, bottom.selectionEnd.run,
+                                          bottom.selectionEnd.character};
+    cursor.selectionRects.insert(cursor.selectionRects.end(), bottom.selectionRects.begin(),
+                                 bottom.selectionRects.end());
+    cursor.selectionCodePoints.insert(cursor.selectionCodePoints.end(), bottom.selectionCodePoints.begin(),
+                                      bottom.selectionCodePoints.end());
+}
 
 bool PdfTextSelector::IsTextBlank(uint32_t c)
 {
@@ -347,8 +801,9 @@ bool PdfTextSelector::FindText(PdfTextCursor& cursor, const std::vector<uint32_t
         cursor.selectionStart = first;
         cursor.selectionEnd = last;
         cursor.caret = first;
-        cursor.caretRect = m_block.GetCaretRect(first);
-        m_block.UpdateSelectionRects(cursor);
+        if (const PdfTextParagraph* paragraph = m_block.GetParagraph(first.paragraph))
+            paragraph->SetCaretAt(cursor, first);
+        RefreshSelection(cursor, true);
         return true;
     }
     cursor.caret = PdfTextPosition();

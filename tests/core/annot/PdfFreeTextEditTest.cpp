@@ -92,25 +92,27 @@ struct FreeTextPage {
         for (char c : text)
             ASSERT_TRUE(page->AddCharInComment(id, static_cast<uint8_t>(c))) << c;
     }
-    // The centre of character i of the first line, counted over its runs.
-    PdfPoint CharCentre(int paragraph, int index) const
+    // The centre of character i of the first line, counted over its runs; `along` 0.5 is the
+    // centre across, smaller values lie nearer its left edge.
+    PdfPoint CharCentre(int paragraph, int index, float along = 0.5f) const
     {
         const folvane::PdfTextLine* line = Block()->GetParagraph(paragraph)->GetLine(0);
         for (int r = 0; r < line->GetRunCount(); ++r) {
             const folvane::PdfPageText* run = line->GetRun(r);
             if (index < run->GetCharCount()) {
                 const PdfRect box = run->GetCharBox(index);
-                return PdfPoint{(box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2};
+                return PdfPoint{box.x0 + (box.x1 - box.x0) * along, (box.y0 + box.y1) / 2};
             }
             index -= run->GetCharCount();
         }
         return PdfPoint{};
     }
-    // Selects characters first..last of the paragraph's first line.
+    // Selects characters first..last of the paragraph's first line: a drag from the left part
+    // of the first (a point there stands before it) to the middle of the last.
     void Select(int paragraph, int first, int last)
     {
-        const PdfPoint a = CharCentre(paragraph, first), b = CharCentre(paragraph, last);
-        page->UpdateCommentSelection(id, PdfPoint{a.x - 0.01f, a.y}, PdfPoint{b.x + 0.01f, b.y});
+        const PdfPoint a = CharCentre(paragraph, first, 0.1f), b = CharCentre(paragraph, last);
+        page->UpdateCommentSelection(id, a, PdfPoint{b.x + 0.01f, b.y});
     }
 };
 

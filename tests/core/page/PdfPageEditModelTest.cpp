@@ -245,7 +245,8 @@ TEST(PdfPageEditModelTest, AddTextBlockAtPosReusesTheEmptyBlockAndFillsTheStyle)
     EXPECT_EQ(0, cursor.caret.line);
     EXPECT_EQ(-2, cursor.caret.run);
     EXPECT_EQ(-2, cursor.caret.character);
-    ExpectRect(PdfRect{40, 288, 40, 300}, cursor.caretRect);
+    // The caret of a line without runs is that line's rectangle (one unit wide, drawn at x0).
+    ExpectRect(PdfRect{40, 288, 41, 300}, cursor.caretRect);
 
     // Again elsewhere, nothing typed: the same block moves.
     PdfTextStyle big;

@@ -212,7 +212,8 @@ TEST_F(PdfPageTextFindTest, FocusKillFocusAndBlockEdits)
     ASSERT_TRUE(page->FocusTextBlockAtPos(inBeta));
     EXPECT_EQ(1, cursor.blockIndex);
     EXPECT_TRUE(cursor.caret.IsSet());
-    EXPECT_EQ("Courier", cursor.style.fontName);
+    // The style is the run's at the caret.
+    EXPECT_EQ("Helvetica", cursor.style.fontName);
     // New text is offered the size of the text under the caret.
     EXPECT_EQ(20, cursor.style.fontSize);
     ASSERT_TRUE(page->FocusTextBlockAtPos(PdfPoint{60, 740}));

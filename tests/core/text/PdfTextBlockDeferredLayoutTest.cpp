@@ -57,7 +57,7 @@ Built Build(bool deferred)
         if (piece == "|") {
             // As the free-text build does: the caret's line box first.
             block.GetParagraph(cursor.caret.paragraph)->UpdateBBox();
-            cursor.caretRect = block.GetCaretRect(cursor.caret);
+            block.PlaceCaret(cursor);
             block.ApplyLineBreak(cursor, discarded);
             continue;
         }

@@ -111,6 +111,9 @@ TEST_F(PdfTextBlockVirtualSpaceTest, TheSpaceReadsAsOneBlank)
         SCOPED_TRACE("select all");
         PdfTextCursor cursor;
         block.SelectAll(cursor);
+        // Select all names the ends only; the refresh builds what is drawn and read.
+        EXPECT_TRUE(cursor.selectionCodePoints.empty());
+        block.RefreshSelection(cursor);
         ASSERT_EQ(1u, cursor.selectionCodePoints.size());
         EXPECT_EQ(U("Hello world"), cursor.selectionCodePoints[0]);
         ASSERT_EQ(1u, cursor.selectionRects.size());
@@ -128,7 +131,7 @@ TEST_F(PdfTextBlockVirtualSpaceTest, TheSpaceReadsAsOneBlank)
         for (const Case& c : cases) {
             SCOPED_TRACE(c.query);
             PdfTextCursor cursor;
-            ASSERT_TRUE(block.Find(cursor, U(c.query), c.options));
+            ASSERT_TRUE(block.FindText(cursor, U(c.query), c.options));
             EXPECT_EQ((Pos{0, 0, 0, 0}), P(cursor.selectionStart));
             EXPECT_EQ((Pos{0, 0, 2, 4}), P(cursor.selectionEnd));
             ASSERT_EQ(1u, cursor.selectionCodePoints.size());
@@ -136,7 +139,7 @@ TEST_F(PdfTextBlockVirtualSpaceTest, TheSpaceReadsAsOneBlank)
         }
         // The blank stays between the words.
         PdfTextCursor cursor;
-        EXPECT_FALSE(block.Find(cursor, U("Helloworld"), 0));
+        EXPECT_FALSE(block.FindText(cursor, U("Helloworld"), 0));
     }
     {
         SCOPED_TRACE("rich text");

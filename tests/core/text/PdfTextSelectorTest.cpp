@@ -133,6 +133,7 @@ TEST_F(PdfTextSelectorTest, FindsTheFirstHitOfEachQuery)
     const Layout cats = {{{"a   b concat cats (cat) cat9 cat"}}};
     const Layout split = {{{"say Hel", "+lo there"}}};
     const Layout repeated = {{{"ccat aab"}}};
+    const Layout xcat = {{{"xcat cat"}}};
     struct Case {
         const char* name;
         const Layout* layout;
@@ -159,6 +160,7 @@ TEST_F(PdfTextSelectorTest, FindsTheFirstHitOfEachQuery)
         {"a retry after a broken candidate", &cats, "cats", 0, {0, 0, 0, 13}, {0, 0, 0, 16}},
         {"the letter that broke a candidate starts the next", &repeated, "cat", 0, {0, 0, 0, 1}, {0, 0, 0, 3}},
         {"and again", &repeated, "ab", 0, {0, 0, 0, 6}, {0, 0, 0, 7}},
+        {"whole word after a word ending in it", &xcat, "cat", kWhole, {0, 0, 0, 5}, {0, 0, 0, 7}},
         {"a word split across two runs", &split, "Hello", 0, {0, 0, 0, 4}, {0, 0, 1, 1}},
         {"whole word across two runs", &split, "hello", kWhole, {0, 0, 0, 4}, {0, 0, 1, 1}},
         {"longer than the text", &split, "say Hello there and more", 0, kNone, kNone},
@@ -167,7 +169,7 @@ TEST_F(PdfTextSelectorTest, FindsTheFirstHitOfEachQuery)
         SelectorDoc doc(*c.layout);
         ASSERT_TRUE(doc.block && doc.complete) << c.name;
         PdfTextCursor cursor;
-        const bool found = doc.block->Find(cursor, U(c.query), c.options);
+        const bool found = doc.block->FindText(cursor, U(c.query), c.options);
         EXPECT_EQ(c.first != kNone, found) << c.name;
         EXPECT_EQ(c.first, P(cursor.selectionStart)) << c.name;
         EXPECT_EQ(c.last, P(cursor.selectionEnd)) << c.name;
@@ -185,23 +187,23 @@ TEST_F(PdfTextSelectorTest, RepeatedFindGoesOnFromTheHit)
     ASSERT_TRUE(doc.block && doc.complete);
     PdfTextBlock& block = *doc.block;
     PdfTextCursor cursor;
-    ASSERT_TRUE(block.Find(cursor, U("cat"), 0));
+    ASSERT_TRUE(block.FindText(cursor, U("cat"), 0));
     EXPECT_EQ((Pos{0, 0, 0, 0}), P(cursor.selectionStart));
-    ASSERT_TRUE(block.Find(cursor, U("cat"), 0));
+    ASSERT_TRUE(block.FindText(cursor, U("cat"), 0));
     EXPECT_EQ((Pos{0, 0, 0, 8}), P(cursor.selectionStart));
     // The hit ends on the block's last glyph: nothing is left to search, the hit stays.
-    EXPECT_FALSE(block.Find(cursor, U("cat"), 0));
+    EXPECT_FALSE(block.FindText(cursor, U("cat"), 0));
     EXPECT_EQ((Pos{0, 0, 0, 8}), P(cursor.selectionStart));
     EXPECT_EQ((Pos{0, 0, 0, 10}), P(cursor.selectionEnd));
     EXPECT_TRUE(cursor.findMatch);
     // Backwards from that hit: the first one again.
-    ASSERT_TRUE(block.Find(cursor, U("cat"), kBack));
+    ASSERT_TRUE(block.FindText(cursor, U("cat"), kBack));
     EXPECT_EQ((Pos{0, 0, 0, 0}), P(cursor.selectionStart));
     // Nothing before the first glyph: the hit stays.
-    EXPECT_FALSE(block.Find(cursor, U("cat"), kBack));
+    EXPECT_FALSE(block.FindText(cursor, U("cat"), kBack));
     EXPECT_EQ((Pos{0, 0, 0, 0}), P(cursor.selectionStart));
     // Text is left after it but holds no hit: the selection goes.
-    EXPECT_FALSE(block.Find(cursor, U("bird"), 0));
+    EXPECT_FALSE(block.FindText(cursor, U("bird"), 0));
     EXPECT_EQ(kNone, P(cursor.selectionStart));
     EXPECT_EQ(kNone, P(cursor.caret));
     EXPECT_TRUE(cursor.selectionRects.empty());
@@ -211,19 +213,19 @@ TEST_F(PdfTextSelectorTest, RepeatedFindGoesOnFromTheHit)
     cursor.selectionStart = PdfTextPosition{0, 0, 0, 8};
     cursor.selectionEnd = PdfTextPosition{0, 0, 0, 10};
     cursor.findMatch = false;
-    ASSERT_TRUE(block.Find(cursor, U("cat"), 0));
+    ASSERT_TRUE(block.FindText(cursor, U("cat"), 0));
     EXPECT_EQ((Pos{0, 0, 0, 0}), P(cursor.selectionStart));
 
     // Blanks only: nothing is searched and the cursor stays as it was.
-    EXPECT_FALSE(block.Find(cursor, U(" \t "), 0));
+    EXPECT_FALSE(block.FindText(cursor, U(" \t "), 0));
     EXPECT_EQ((Pos{0, 0, 0, 0}), P(cursor.selectionStart));
     EXPECT_TRUE(cursor.findMatch);
 
     // A stale hit past the block's end ends the scan without a hit and without harm.
     cursor.selectionStart = PdfTextPosition{5, 0, 0, 0};
     cursor.selectionEnd = PdfTextPosition{5, 0, 0, 2};
-    EXPECT_FALSE(block.Find(cursor, U("cat"), 0));
-    ASSERT_TRUE(block.Find(cursor, U("cat"), kBack));
+    EXPECT_FALSE(block.FindText(cursor, U("cat"), 0));
+    ASSERT_TRUE(block.FindText(cursor, U("cat"), kBack));
     EXPECT_EQ((Pos{0, 0, 0, 8}), P(cursor.selectionStart));
 }
 
@@ -248,7 +250,7 @@ TEST_F(PdfTextSelectorTest, IdeographsRunAcrossBlanksAndBreaks)
     };
     for (const Case& c : cases) {
         PdfTextCursor cursor;
-        EXPECT_TRUE(doc.block->Find(cursor, c.query, c.options)) << c.query.size();
+        EXPECT_TRUE(doc.block->FindText(cursor, c.query, c.options)) << c.query.size();
         EXPECT_EQ(c.first, P(cursor.selectionStart)) << c.query.size();
         EXPECT_EQ(c.last, P(cursor.selectionEnd)) << c.query.size();
     }

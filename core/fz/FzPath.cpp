@@ -54,6 +54,41 @@ private:
     FzPath::Commands& m_out;
 };
 
+// Writes the walked path, transformed, into a new path.
+struct TransformSink {
+    fz_context* ctx;
+    fz_path* out;
+    fz_matrix m;
+};
+
+void SinkMoveTo(fz_context* ctx, void* arg, float x, float y)
+{
+    auto* sink = static_cast<TransformSink*>(arg);
+    const fz_point p = fz_transform_point_xy(x, y, sink->m);
+    fz_moveto(ctx, sink->out, p.x, p.y);
+}
+
+void SinkLineTo(fz_context* ctx, void* arg, float x, float y)
+{
+    auto* sink = static_cast<TransformSink*>(arg);
+    const fz_point p = fz_transform_point_xy(x, y, sink->m);
+    fz_lineto(ctx, sink->out, p.x, p.y);
+}
+
+void SinkCurveTo(fz_context* ctx, void* arg, float x1, float y1, float x2, float y2, float x3, float y3)
+{
+    auto* sink = static_cast<TransformSink*>(arg);
+    const fz_point a = fz_transform_point_xy(x1, y1, sink->m);
+    const fz_point b = fz_transform_point_xy(x2, y2, sink->m);
+    const fz_point c = fz_transform_point_xy(x3, y3, sink->m);
+    fz_curveto(ctx, sink->out, a.x, a.y, b.x, b.y, c.x, c.y);
+}
+
+void SinkClosePath(fz_context* ctx, void* arg)
+{
+    fz_closepath(ctx, static_cast<TransformSink*>(arg)->out);
+}
+
 } // namespace
 
 FzPath::Visitor::~Visitor() = default;
@@ -151,12 +186,35 @@ void FzPath::Drop(fz_context* ctx, fz_path* path)
         fz_drop_path(ctx, path);
 }
 
-bool FzPath::Transform(fz_context* ctx, fz_path* path, const PdfMatrix& matrix)
+bool FzPath::Transform(fz_context* ctx, fz_path*& path, const PdfMatrix& matrix)
 {
     if (!ctx || !path)
         return false;
-    fz_matrix m = ToFz(matrix);
-    return FzGuardedDo(ctx, [&] { fz_transform_path(ctx, path, m); });
+    const fz_matrix m = ToFz(matrix);
+    // Scales, translations and quarter turns keep every command: the library rewrites the path
+    // in place.
+    if ((m.b == 0 && m.c == 0) || (m.a == 0 && m.d == 0))
+        return FzGuardedDo(ctx, [&] { fz_transform_path(ctx, path, m); });
+    // Any other matrix turns rectangles and axis lines into plain segments, which need room the
+    // library's in-place rewrite fails to make (it writes past its arrays): build a new path.
+    TransformSink sink{ctx, nullptr, m};
+    fz_path_walker walker = {};
+    walker.moveto = SinkMoveTo;
+    walker.lineto = SinkLineTo;
+    walker.curveto = SinkCurveTo;
+    walker.closepath = SinkClosePath;
+    const bool done = FzGuardedDo(ctx, [&] {
+        sink.out = fz_new_path(ctx);
+        fz_walk_path(ctx, path, &walker, &sink);
+    });
+    if (!done) {
+        if (sink.out)
+            fz_drop_path(ctx, sink.out);
+        return false;
+    }
+    fz_drop_path(ctx, path);
+    path = sink.out;
+    return true;
 }
 
 bool FzPath::Walk(fz_context* ctx, const fz_path* path, Visitor& visitor)

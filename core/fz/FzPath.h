@@ -25,8 +25,9 @@ public:
     // A deep copy; null when the path is null or the copy fails.
     static fz_path* Clone(fz_context* ctx, fz_path* path);
     static void Drop(fz_context* ctx, fz_path* path);
-    // In place; false when the library refused.
-    static bool Transform(fz_context* ctx, fz_path* path, const PdfMatrix& matrix);
+    // The path takes the matrix; under a rotation or skew `path` may become a new path (the old
+    // one dropped). False, with the path as it was, when the library refused.
+    static bool Transform(fz_context* ctx, fz_path*& path, const PdfMatrix& matrix);
     // False when the path is null or the walk failed.
     static bool Walk(fz_context* ctx, const fz_path* path, Visitor& visitor);
 

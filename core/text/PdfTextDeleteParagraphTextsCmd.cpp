@@ -1,0 +1,21 @@
+#include "text/PdfTextDeleteParagraphTextsCmd.h"
+
+#include "page/PdfPageText.h"
+
+namespace folvane {
+
+int PdfTextDeleteParagraphTextsCmd::Undo()
+{
+    return DoRestoreParagraphTexts(GetBlock(), start, held) ? 1 : 0;
+}
+
+int PdfTextDeleteParagraphTextsCmd::Redo()
+{
+    PdfTextParagraphTexts removed = DoDeleteParagraphTexts(GetBlock(), start, end);
+    if (removed.runs.empty())
+        return 0;
+    held = std::move(removed);
+    return 1;
+}
+
+} // namespace folvane

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "text/PdfTextBlockUndoRedoCmd.h"
+
+namespace folvane {
+
+// A new value for the gap between a paragraph's lines; no line moves with it.
+class PdfTextLineGapCmd : public PdfTextBlockUndoRedoCmd {
+public:
+    using PdfTextBlockUndoRedoCmd::PdfTextBlockUndoRedoCmd;
+
+    int paragraph = -1;
+    float oldGap = 0;
+    float newGap = 0;
+
+    int Undo() override;
+    int Redo() override;
+};
+
+} // namespace folvane

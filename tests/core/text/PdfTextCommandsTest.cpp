@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -330,6 +331,11 @@ std::vector<CommandCase> Cases()
     return cases;
 }
 
+void PrintTo(const CommandCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class PdfTextCommandsTest : public ::testing::TestWithParam<CommandCase> {};
 
 TEST_P(PdfTextCommandsTest, UndoGivesBackTheStateBeforeAndRedoTheStateAfter)
@@ -374,6 +380,94 @@ TEST_P(PdfTextCommandsTest, ACommandDestroyedAfterItsChangeOrItsUndoFreesWhatItH
 
 INSTANTIATE_TEST_SUITE_P(Commands, PdfTextCommandsTest, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<CommandCase>& info) { return info.param.name; });
+
+// What a body took out, for the body that puts it back.
+struct Taken {
+    PdfTextRunList runs;
+    std::unique_ptr<PdfTextParagraph> paragraph;
+    std::vector<PdfGlyphItem> glyphs;
+    PdfPoint point;
+};
+
+struct BodyPair {
+    const char* name;
+    std::function<bool(PdfTextBlock*, Taken&)> change;
+    std::function<bool(PdfTextBlock*, Taken&)> revert;
+};
+
+std::vector<BodyPair> BodyPairs()
+{
+    return {
+        {"TakeAndInsertTheLastRunOfALine",
+         [](PdfTextBlock* b, Taken& t) {
+             t.point = texttest::RunOf(*b, 1, 0, 2)->GetOrigin();
+             t.runs = DoTakeTexts(b, At(1, 0), 2, 2);
+             return t.runs.size() == 1;
+         },
+         [](PdfTextBlock* b, Taken& t) { return DoInsertTexts(b, At(1, 0), 2, t.runs, t.point); }},
+        {"TakeAndInsertTheFirstRunOfAParagraph",
+         // Back into the content after the last run of the paragraph above.
+         [](PdfTextBlock* b, Taken& t) {
+             t.point = texttest::RunOf(*b, 1, 0, 0)->GetOrigin();
+             t.runs = DoTakeTexts(b, At(1, 0), 0, 0);
+             return t.runs.size() == 1;
+         },
+         [](PdfTextBlock* b, Taken& t) { return DoInsertTexts(b, At(1, 0), 0, t.runs, t.point); }},
+        {"RemoveAndInsertTheFirstParagraph",
+         [](PdfTextBlock* b, Taken& t) {
+             t.paragraph = DoRemoveParagraph(b, 0);
+             return t.paragraph != nullptr;
+         },
+         [](PdfTextBlock* b, Taken& t) { return DoInsertParagraph(b, 0, t.paragraph); }},
+        {"RemoveAndInsertTheLastParagraph",
+         [](PdfTextBlock* b, Taken& t) {
+             t.paragraph = DoRemoveParagraph(b, 1);
+             return t.paragraph != nullptr;
+         },
+         [](PdfTextBlock* b, Taken& t) { return DoInsertParagraph(b, 1, t.paragraph); }},
+        {"SplitAndMergeARun", [](PdfTextBlock* b, Taken&) { return DoSplitRun(b, At(0, 0, 0, 1)); },
+         [](PdfTextBlock* b, Taken&) { return DoMergeRuns(b, At(0, 0), 0); }},
+        {"DeleteAndInsertGlyphs",
+         [](PdfTextBlock* b, Taken& t) {
+             t.glyphs = DoDeleteChars(b, At(0, 1, 0, 1), 2);
+             return t.glyphs.size() == 2;
+         },
+         [](PdfTextBlock* b, Taken& t) { return DoInsertChars(b, At(0, 1, 0, 1), t.glyphs); }},
+        {"MoveParagraphTextsIntoANewLineAndBack",
+         // "eps" becomes a second line of paragraph 1; back, that line goes again.
+         [](PdfTextBlock* b, Taken&) { return DoMoveParagraphTexts(b, At(0, 2, 1), At(0, 2, 1), At(1, 1, 0)); },
+         [](PdfTextBlock* b, Taken&) { return DoMoveParagraphTexts(b, At(1, 1, 0), At(1, 1, 0), At(0, 2, 1)); }},
+        {"TranslateTheBlockWithItsFixedRect",
+         [](PdfTextBlock* b, Taken&) { return DoTranslateBlock(b, 5, -3); },
+         [](PdfTextBlock* b, Taken&) { return DoTranslateBlock(b, -5, 3); }},
+    };
+}
+
+void PrintTo(const BodyPair& pair, std::ostream* os)
+{
+    *os << pair.name;
+}
+
+class PdfTextBodyPairTest : public ::testing::TestWithParam<BodyPair> {};
+
+TEST_P(PdfTextBodyPairTest, TheRevertingBodyGivesBackTheStateBefore)
+{
+    texttest::TextLayoutDocument doc(kLayout);
+    ASSERT_TRUE(doc.complete);
+    PdfTextBlock* block = doc.block.get();
+    ASSERT_TRUE(DoSetBlockFixedRect(block, PdfRect{60, 490, 300, 570}));
+    const std::string before = Snapshot(*block, *doc.Page());
+    Taken taken;
+    ASSERT_TRUE(GetParam().change(block, taken));
+    EXPECT_NE(Snapshot(*block, *doc.Page()), before);
+    ASSERT_TRUE(GetParam().revert(block, taken));
+    EXPECT_EQ(Snapshot(*block, *doc.Page()), before);
+    EXPECT_TRUE(taken.runs.empty());
+    EXPECT_EQ(taken.paragraph, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, PdfTextBodyPairTest, ::testing::ValuesIn(BodyPairs()),
+                         [](const ::testing::TestParamInfo<BodyPair>& info) { return info.param.name; });
 
 class PdfTextCommandEdgeTest : public ::testing::Test {
 protected:
@@ -505,6 +599,27 @@ TEST_F(PdfTextCommandEdgeTest, UnderlineUndoRestoresEachRunsOwnFlag)
     EXPECT_FALSE(line->GetRun(1)->IsUnderline());
     EXPECT_FALSE(line->GetRun(2)->IsUnderline());
     EXPECT_EQ(State(), before);
+}
+
+TEST_F(PdfTextCommandEdgeTest, InsertedRunsEnterTheContentAfterTheTextBeforeThemInReadingOrder)
+{
+    ASSERT_TRUE(doc.complete);
+    // "eta" and "delta" go to the front of paragraph 1, in that order: they follow "eps", the
+    // last text of paragraph 0, and each other.
+    const PdfPoint front = texttest::RunOf(*block, 1, 0, 0)->GetOrigin();
+    PdfTextRunList runs = DoTakeTexts(block, At(1, 0), 2, 2);
+    PdfTextRunList delta = DoTakeTexts(block, At(0, 2), 0, 0);
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(delta.size(), 1u);
+    runs.push_back(std::move(delta.front()));
+    EXPECT_EQ(ContentOrder(*doc.Page()), "<alpha><beta><gamma><eps><zeta>");
+    ASSERT_TRUE(DoInsertTexts(block, At(1, 0), 0, runs, front));
+    EXPECT_EQ(ContentOrder(*doc.Page()), "<alpha><beta><gamma><eps><eta><delta><zeta>");
+    EXPECT_EQ(texttest::BlockText(*block), "alpha beta gamma eps|eta delta zeta ");
+    // The first run's origin lands on the point (the space that stood before "eta" stays last).
+    const PdfPoint origin = texttest::RunOf(*block, 1, 0, 0)->GetOrigin();
+    EXPECT_NEAR(origin.x, front.x, 0.01);
+    EXPECT_NEAR(origin.y, front.y, 0.01);
 }
 
 TEST_F(PdfTextCommandEdgeTest, DeletingFromAnEmptiedFirstLineRecreatesTheFirstAndMiddleLines)

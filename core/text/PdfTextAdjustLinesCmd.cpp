@@ -1,5 +1,7 @@
 #include "text/PdfTextAdjustLinesCmd.h"
 
+#include <cmath>
+
 #include "text/PdfTextBlock.h"
 #include "text/PdfTextLine.h"
 #include "text/PdfTextParagraph.h"
@@ -12,6 +14,10 @@ int PdfTextAdjustLinesCmd::Move(float sign)
     PdfTextParagraph* p = block ? block->GetParagraph(paragraph) : nullptr;
     if (!p || static_cast<size_t>(p->GetLineCount()) != offsets.size())
         return 0;
+    for (float offset : offsets) {
+        if (!std::isfinite(offset))
+            return 0;
+    }
     for (size_t i = 0; i < offsets.size(); ++i)
         p->GetLine(static_cast<int>(i))->Translate(0, 0, sign * offsets[i]);
     p->UpdateBBox();

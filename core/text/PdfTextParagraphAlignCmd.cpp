@@ -1,5 +1,7 @@
 #include "text/PdfTextParagraphAlignCmd.h"
 
+#include <cmath>
+
 #include "text/PdfTextBlock.h"
 #include "text/PdfTextBlockEdit.h"
 #include "text/PdfTextLine.h"
@@ -13,6 +15,10 @@ int PdfTextParagraphAlignCmd::Run(int alignment, float sign)
     PdfTextParagraph* p = block ? block->GetParagraph(paragraph) : nullptr;
     if (!p || static_cast<size_t>(p->GetLineCount()) != offsets.size())
         return 0;
+    for (float offset : offsets) {
+        if (!std::isfinite(offset))
+            return 0;
+    }
     DoSetAlignment(block, paragraph, alignment);
     for (size_t i = 0; i < offsets.size(); ++i)
         p->GetLine(static_cast<int>(i))->Translate(0, sign * offsets[i], 0);

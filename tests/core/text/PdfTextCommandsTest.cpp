@@ -231,6 +231,17 @@ std::vector<CommandCase> Cases()
                              return nullptr;
                          return cmd;
                      }});
+    cases.push_back({"SetFont", [](PdfTextBlock* block) -> std::unique_ptr<PdfUndoRedoCmd> {
+                         // Courier to Helvetica: the glyphs narrow and the runs after them close up.
+                         auto cmd = std::make_unique<PdfTextUpdateFontCmd>(block);
+                         cmd->start = RangeStart();
+                         cmd->end = RangeEnd();
+                         if (!DoSetFont(block, cmd->start, cmd->end, "Helvetica", 0, "", &cmd->oldRuns, &cmd->newRuns))
+                             return nullptr;
+                         EXPECT_EQ(cmd->oldRuns.size(), 2u);
+                         EXPECT_EQ(cmd->newRuns.size(), 2u);
+                         return cmd;
+                     }});
     cases.push_back({"UpdateFontColor", [](PdfTextBlock* block) -> std::unique_ptr<PdfUndoRedoCmd> {
                          auto cmd = std::make_unique<PdfTextUpdateFontColorCmd>(block);
                          cmd->start = RangeStart();
@@ -549,7 +560,15 @@ TEST_F(PdfTextCommandEdgeTest, RecordsThatNoLongerFitTheBlockChangeNothing)
     restore.start = At(0, 5, 0, 0);
     restore.end = At(0, 5, 0, 0);
     restore.held.runs.emplace_back();
-    std::vector<PdfUndoRedoCmd*> stale = {&lines, &align, &move, &restore};
+    // Offsets for every line, one of them not finite: nothing moves either.
+    PdfTextAdjustLinesCmd notFinite(block);
+    notFinite.paragraph = 0;
+    notFinite.offsets = {5, std::numeric_limits<float>::quiet_NaN(), 5};
+    PdfTextParagraphAlignCmd alignNotFinite(block);
+    alignNotFinite.paragraph = 0;
+    alignNotFinite.newAlignment = 2;
+    alignNotFinite.offsets = {5, 5, std::numeric_limits<float>::infinity()};
+    std::vector<PdfUndoRedoCmd*> stale = {&lines, &align, &move, &restore, &notFinite, &alignNotFinite};
     for (PdfUndoRedoCmd* cmd : stale) {
         EXPECT_EQ(cmd->Undo(), 0);
         EXPECT_EQ(State(), before);

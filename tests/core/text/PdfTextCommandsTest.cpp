@@ -356,6 +356,22 @@ TEST_P(PdfTextCommandsTest, UndoGivesBackTheStateBeforeAndRedoTheStateAfter)
     PdfTextBlock* block = doc.block.get();
     const std::string before = Snapshot(*block, *doc.Page());
 
+    // None of these commands holds a cursor: the page's stays as the user left it.
+    PdfTextCursor& cursor = doc.Page()->GetTextCursor();
+    cursor.blockIndex = 0;
+    cursor.caret = At(0, 1, 0, 2);
+    cursor.selectionStart = At(0, 0, 0, 1);
+    cursor.selectionEnd = At(0, 1, 0, 2);
+    auto cursorText = [&cursor] {
+        const PdfTextPosition* positions[] = {&cursor.caret, &cursor.selectionStart, &cursor.selectionEnd};
+        std::string s = std::to_string(cursor.blockIndex);
+        for (const PdfTextPosition* p : positions)
+            s += " " + std::to_string(p->paragraph) + "," + std::to_string(p->line) + "," + std::to_string(p->run) +
+                 "," + std::to_string(p->character);
+        return s;
+    };
+    const std::string caret = cursorText();
+
     std::unique_ptr<PdfUndoRedoCmd> cmd = GetParam().apply(block);
     ASSERT_NE(cmd, nullptr);
     const std::string after = Snapshot(*block, *doc.Page());
@@ -370,6 +386,7 @@ TEST_P(PdfTextCommandsTest, UndoGivesBackTheStateBeforeAndRedoTheStateAfter)
     EXPECT_EQ(Snapshot(*block, *doc.Page()), before);
     EXPECT_EQ(cmd->Redo(), 1);
     EXPECT_EQ(Snapshot(*block, *doc.Page()), after);
+    EXPECT_EQ(cursorText(), caret);
 }
 
 TEST_P(PdfTextCommandsTest, ACommandDestroyedAfterItsChangeOrItsUndoFreesWhatItHolds)

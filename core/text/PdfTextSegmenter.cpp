@@ -170,9 +170,9 @@ std::unique_ptr<PdfTextLine> LineOf(PdfTextLineGroup& group)
 }
 
 // A block of one paragraph of the one line.
+// The line's box is already up to date.
 void AppendLineBlock(PdfPage* page, std::unique_ptr<PdfTextLine> line, PdfTextSegmenter::Blocks& result)
 {
-    line->UpdateBBox();
     std::unique_ptr<PdfTextBlock> block(new PdfTextBlock(page));
     PdfTextParagraph* paragraph = block->GetParagraph(0);
     paragraph->AppendLine(line.release());
@@ -234,9 +234,9 @@ PdfTextSegmenter::Blocks PdfTextSegmenter::Segment(int mode)
         return result;
     try {
         if (mode == 4)
-            SegmentHolderByRowsAt(m_page, 0, result);
+            SegmentHolderByRows(m_page, result);
         else
-            SegmentHolderAt(m_page, mode, 0, result);
+            SegmentHolder(m_page, mode, result);
     } catch (...) {
         for (PdfTextBlock* block : result)
             delete block;
@@ -284,17 +284,7 @@ PdfTextSegmenter::Blocks PdfTextSegmenter::SegmentObjectRange(int32_t firstId, i
     return result;
 }
 
-void PdfTextSegmenter::SegmentHolder(PdfPageObjectHolder* holder, int mode, Blocks& result)
-{
-    SegmentHolderAt(holder, mode, 0, result);
-}
-
-void PdfTextSegmenter::SegmentHolderByRows(PdfPageObjectHolder* holder, Blocks& result)
-{
-    SegmentHolderByRowsAt(holder, 0, result);
-}
-
-void PdfTextSegmenter::SegmentHolderAt(PdfPageObjectHolder* holder, int mode, int depth, Blocks& result)
+void PdfTextSegmenter::SegmentHolder(PdfPageObjectHolder* holder, int mode, Blocks& result, int depth)
 {
     if (!holder || !m_page || depth > kMaxFormDepth)
         return;
@@ -308,7 +298,7 @@ void PdfTextSegmenter::SegmentHolderAt(PdfPageObjectHolder* holder, int mode, in
     else
         BuildBlocks(runs, BuildSeparators(paths), mode, result);
     for (PdfFormObject* formObject : forms)
-        SegmentHolderAt(formObject->GetForm(), mode, depth + 1, result);
+        SegmentHolder(formObject->GetForm(), mode, result, depth + 1);
 }
 
 void PdfTextSegmenter::BuildBlocks(RunList& runs, const Separators& separators, int mode, Blocks& result)
@@ -333,7 +323,7 @@ void PdfTextSegmenter::BuildBlocks(RunList& runs, const Separators& separators, 
         MakeBlocks(paragraphs, separators, result);
 }
 
-void PdfTextSegmenter::SegmentHolderByRowsAt(PdfPageObjectHolder* holder, int depth, Blocks& result)
+void PdfTextSegmenter::SegmentHolderByRows(PdfPageObjectHolder* holder, Blocks& result, int depth)
 {
     if (!holder || !m_page || depth > kMaxFormDepth)
         return;
@@ -364,7 +354,7 @@ void PdfTextSegmenter::SegmentHolderByRowsAt(PdfPageObjectHolder* holder, int de
             AppendBlock(std::move(block), result);
     }
     for (PdfFormObject* formObject : forms)
-        SegmentHolderByRowsAt(formObject->GetForm(), depth + 1, result);
+        SegmentHolderByRows(formObject->GetForm(), result, depth + 1);
 }
 
 // ---- Collection and separators ----
@@ -880,15 +870,6 @@ void PdfTextSegmenter::MakeBlocks(ParagraphGroups& groups, const Separators& sep
 }
 
 bool PdfTextSegmenter::CanAddParagraph(const ParagraphGroups& groups, int index, const PdfTextBlock& block,
-                                       const Blocks& result, const Separators& separators)
-{
-    PdfRect box;
-    for (int p = 0; p < block.GetParagraphCount(); ++p)
-        box = Union(box, block.GetParagraph(p)->GetBBox());
-    return CanAddParagraph(groups, index, block, box, result, separators);
-}
-
-bool PdfTextSegmenter::CanAddParagraph(const ParagraphGroups& groups, int index, const PdfTextBlock& block,
                                        const PdfRect& blockRect, const Blocks& result, const Separators& separators)
 {
     if (index < 0 || static_cast<size_t>(index) >= groups.size() || block.GetParagraphCount() == 0)
@@ -957,6 +938,7 @@ void PdfTextSegmenter::MakeRunBlocks(RunList& runs, Blocks& result) const
             continue;
         std::unique_ptr<PdfTextLine> line(new PdfTextLine());
         line->AppendRun(run.release());
+        line->UpdateBBox();
         AppendLineBlock(m_page, std::move(line), result);
     }
     runs.clear();

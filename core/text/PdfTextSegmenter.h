@@ -61,8 +61,9 @@ public:
     static float ScaleOf(const PdfPageText& run);
 
     // ---- The steps (all on this page) ----
-    void SegmentHolder(PdfPageObjectHolder* holder, int mode, Blocks& result);
-    void SegmentHolderByRows(PdfPageObjectHolder* holder, Blocks& result);
+    // Nested forms are entered down to a fixed depth.
+    void SegmentHolder(PdfPageObjectHolder* holder, int mode, Blocks& result, int depth = 0);
+    void SegmentHolderByRows(PdfPageObjectHolder* holder, Blocks& result, int depth = 0);
     // Visible text objects as runs (trailing blanks trimmed), forms that are not watermarks,
     // and straight or rectangular paths.
     void CollectObjects(PdfPageObjectHolder* holder, RunList& runs, std::vector<PdfFormObject*>& forms,
@@ -79,8 +80,9 @@ public:
     bool CanAppendLine(const LineGroups& groups, int index, PdfParagraphGroup& paragraph) const;
     std::unique_ptr<PdfTextParagraph> MakeParagraph(const PdfTextBlock& block, PdfParagraphGroup& group) const;
     void MakeBlocks(ParagraphGroups& groups, const Separators& separators, Blocks& result);
-    bool CanAddParagraph(const ParagraphGroups& groups, int index, const PdfTextBlock& block, const Blocks& result,
-                         const Separators& separators);
+    // blockRect: the block's rect as it grows (its paragraphs' union; no fixed rect yet).
+    bool CanAddParagraph(const ParagraphGroups& groups, int index, const PdfTextBlock& block, const PdfRect& blockRect,
+                         const Blocks& result, const Separators& separators);
     static void SetParagraphIndents(PdfTextBlock& block);
 
     void MakeRunBlocks(RunList& runs, Blocks& result) const;
@@ -93,14 +95,9 @@ public:
 private:
     struct LineBand;
 
-    void SegmentHolderAt(PdfPageObjectHolder* holder, int mode, int depth, Blocks& result);
-    void SegmentHolderByRowsAt(PdfPageObjectHolder* holder, int depth, Blocks& result);
     // Mode 3: a block per run; 1 and 2: per paragraph and per line; others: several paragraphs.
     void BuildBlocks(RunList& runs, const Separators& separators, int mode, Blocks& result);
     void MergeContentRuns(const Separators& separators, std::vector<LineBand>& bands);
-    // With the block's rect as it grows, instead of reading it off every paragraph again.
-    bool CanAddParagraph(const ParagraphGroups& groups, int index, const PdfTextBlock& block, const PdfRect& blockRect,
-                         const Blocks& result, const Separators& separators);
     // Takes `amount` from the budget; false (nothing taken) once it would run out.
     bool Spend(size_t amount);
     // The gap dx between two pieces of text beside each other, baselines dy apart, is small

@@ -211,11 +211,11 @@ std::vector<bool> ObjectVisibility(const PdfOCContext& context, const folvane::P
 
 TEST(PdfOptionalContentTest, MarkedPageObjectsThroughTheirHoldersProperties)
 {
-    rendertest::PageSpec spec;
-    spec.catalogExtra = "/OCProperties << /OCGs [5 0 R 6 0 R] /D << /OFF [6 0 R] >> >>";
-    spec.resources = "<< /Properties << /on 5 0 R /off 6 0 R /md 7 0 R /direct << /Type /OCMD /OCGs 6 0 R >> >>"
+    rendertest::PageSpec page;
+    page.catalogExtra = "/OCProperties << /OCGs [5 0 R 6 0 R] /D << /OFF [6 0 R] >> >>";
+    page.resources = "<< /Properties << /on 5 0 R /off 6 0 R /md 7 0 R /direct << /Type /OCMD /OCGs 6 0 R >> >>"
                      " /XObject << /Fm 8 0 R >> >>";
-    spec.content = "/OC /off BDC 0 0 10 10 re f EMC\n"
+    page.content = "/OC /off BDC 0 0 10 10 re f EMC\n"
                    "/OC /on BDC 0 0 10 10 re f EMC\n"
                    "/OC /missing BDC 0 0 10 10 re f EMC\n"
                    "/Span << /MCID 0 >> BDC /OC /off BDC 0 0 10 10 re f EMC EMC\n"
@@ -227,7 +227,7 @@ TEST(PdfOptionalContentTest, MarkedPageObjectsThroughTheirHoldersProperties)
                    "/OC BMC 0 0 10 10 re f EMC\n"
                    "0 0 10 10 re f\n"
                    "/Fm Do\n";
-    spec.extra = {
+    page.extra = {
         "<< /Type /OCG /Name (on) >>",
         "<< /Type /OCG /Name (off) >>",
         "<< /Type /OCMD /VE [/Not 6 0 R] >>",
@@ -236,7 +236,7 @@ TEST(PdfOptionalContentTest, MarkedPageObjectsThroughTheirHoldersProperties)
                            " /Resources << /Properties << /on 6 0 R >> >>",
                            "/OC /on BDC 0 0 10 10 re f EMC /OC /off BDC 0 0 10 10 re f EMC"),
     };
-    rendertest::RenderDoc doc(spec);
+    rendertest::RenderDoc doc(page);
     ASSERT_TRUE(doc.Page());
     PdfOptionalContent* content = doc.Doc()->GetOptionalContent();
     ASSERT_TRUE(content->HasOCProperties());
@@ -260,24 +260,24 @@ TEST(PdfOptionalContentTest, ManyMarkedObjectsOverLongArraysCostLinearWork)
     for (int i = 0; i < groups; ++i)
         list += std::to_string(5 + i) + " 0 R ";
     const int bigMembership = 5 + groups, expression = bigMembership + 1;
-    rendertest::PageSpec spec;
-    spec.catalogExtra = "/OCProperties << /OCGs [" + list + "] /D << /ON [" + list + "] /OFF [" + list + "] >> >>";
+    rendertest::PageSpec page;
+    page.catalogExtra = "/OCProperties << /OCGs [" + list + "] /D << /ON [" + list + "] /OFF [" + list + "] >> >>";
     std::string properties = "/big " + std::to_string(bigMembership) + " 0 R /direct << /OCGs [" + list +
                              "] >> /ve << /VE " + std::to_string(expression) + " 0 R >>";
     for (int i = 0; i < names; ++i) {
         properties += " /g" + std::to_string(i) + " " + std::to_string(5 + groups - 1 - i) + " 0 R";
         for (const std::string& name : std::vector<std::string>{"big", "direct", "ve", "g" + std::to_string(i)})
-            spec.content += "/OC /" + name + " BDC 0 0 1 1 re f EMC\n";
+            page.content += "/OC /" + name + " BDC 0 0 1 1 re f EMC\n";
     }
-    spec.resources = "<< /Properties << " + properties + " >> >>";
+    page.resources = "<< /Properties << " + properties + " >> >>";
     for (int i = 0; i < groups; ++i)
-        spec.extra.push_back("<< /Type /OCG >>");
-    spec.extra.push_back("<< /Type /OCMD /OCGs [" + list + "] >>");
+        page.extra.push_back("<< /Type /OCG >>");
+    page.extra.push_back("<< /Type /OCMD /OCGs [" + list + "] >>");
     // Or of an OFF group and the array itself, four times over: every level fans out.
     const std::string self = std::to_string(expression) + " 0 R ";
-    spec.extra.push_back("[/Or 5 0 R " + self + self + self + self + "]");
+    page.extra.push_back("[/Or 5 0 R " + self + self + self + self + "]");
 
-    rendertest::RenderDoc doc(spec);
+    rendertest::RenderDoc doc(page);
     ASSERT_TRUE(doc.Page());
     ASSERT_EQ(doc.Page()->GetObjectCount(), 4 * names);
     PdfOCContext context(doc.Doc()->GetOptionalContent(), 0);

@@ -64,7 +64,8 @@ constexpr int kTolerance = 40;
 
 bool Near(const unsigned char* p, const Rgb& c)
 {
-    return std::abs(p[0] - c.r) <= kTolerance && std::abs(p[1] - c.g) <= kTolerance && std::abs(p[2] - c.b) <= kTolerance;
+    return std::abs(p[0] - c.r) <= kTolerance && std::abs(p[1] - c.g) <= kTolerance &&
+           std::abs(p[2] - c.b) <= kTolerance;
 }
 
 std::string Show(const unsigned char* p)

@@ -1,7 +1,6 @@
 #include "annot/PdfFieldManager.h"
 
 #include <algorithm>
-#include <ctime>
 #include <map>
 #include <memory>
 #include <set>
@@ -12,7 +11,7 @@
 #include "document/PdfDocument.h"
 #include "fz/FzObject.h"
 #include "fz/FzSignature.h"
-#include "os/PdfPlatformFilePosix.h"
+#include "navigation/PdfDate.h"
 #include "page/PdfAnnotPage.h"
 #include "page/PdfPage.h"
 #include "types/PdfString.h"
@@ -292,7 +291,7 @@ void PdfFieldManager::WriteSignatureDictionary(const FzObject& node, int size, P
     const FzLibDoc lib = m_document ? m_document->GetLibraryDocument() : FzLibDoc();
     if (info.name.empty())
         info.name = info.commonName;
-    info.date = PdfPlatformFilePosix::FormatPdfDate(static_cast<int64_t>(std::time(nullptr)));
+    info.date = CurrentPdfDateText();
     const int room = std::max(0, std::min(size, kMaxSignatureSize));
     const std::string zeros(static_cast<size_t>(room), '\0');
     FzObject value = FzObject::NewDict(lib, 10);

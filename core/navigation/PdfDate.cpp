@@ -110,7 +110,8 @@ PdfDate::PdfDate(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t
     : m_year(year), m_month(month), m_day(day), m_hour(hour), m_minute(minute), m_second(second)
 {
     char stamp[96];
-    std::snprintf(stamp, sizeof stamp, "D:%04d%02d%02d%02d%02d%02d", static_cast<int>(year), static_cast<int>(month),
+    // The year unpadded, as %Y writes it in the present-time texts.
+    std::snprintf(stamp, sizeof stamp, "D:%d%02d%02d%02d%02d%02d", static_cast<int>(year), static_cast<int>(month),
                   static_cast<int>(day), static_cast<int>(hour), static_cast<int>(minute), static_cast<int>(second));
     const long offset = LocalOffsetAt(year, month, day, hour, minute, second);
     m_text = stamp + FormatZone(offset);
@@ -118,6 +119,74 @@ PdfDate::PdfDate(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t
     m_zoneKind = offset < 0 ? kZoneMinus : kZonePlus;
     m_zoneHours = static_cast<int32_t>(magnitude / 3600);
     m_zoneMinutes = static_cast<int32_t>((magnitude % 3600) / 60);
+}
+
+PdfDate PdfDate::Now()
+{
+    return PdfDate(CurrentPdfDateText());
+}
+
+std::string PdfDate::TextAt(int64_t time)
+{
+    const time_t t = static_cast<time_t>(time);
+    struct tm local;
+    if (!localtime_r(&t, &local))
+        return std::string();
+    char stamp[64];
+    if (strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &local) == 0)
+        return std::string();
+    // tm_gmtoff includes daylight saving in force at that moment.
+    return std::string("D:") + stamp + FormatZone(local.tm_gmtoff);
+}
+
+bool PdfDate::operator<(const PdfDate& other) const
+{
+    const int32_t mine[] = {m_year, m_month, m_day, m_hour, m_minute, m_second};
+    const int32_t theirs[] = {other.m_year, other.m_month, other.m_day, other.m_hour, other.m_minute, other.m_second};
+    for (size_t i = 0; i < 6; ++i) {
+        if (mine[i] != theirs[i])
+            return mine[i] < theirs[i];
+    }
+    return false;
+}
+
+std::string CurrentPdfDateText()
+{
+    return PdfDate::TextAt(static_cast<int64_t>(time(nullptr)));
+}
+
+std::string CurrentDateDisplayText()
+{
+    // Taken from the date text so that both present-time texts come from one formatter.
+    const PdfDate now = PdfDate::Now();
+    if (now.GetText().empty())
+        return std::string();
+    char text[96];
+    std::snprintf(text, sizeof text, "%02d/%02d/%02d,%02d:%02d:%02d", static_cast<int>(now.GetYear()),
+                  static_cast<int>(now.GetMonth()), static_cast<int>(now.GetDay()), static_cast<int>(now.GetHour()),
+                  static_cast<int>(now.GetMinute()), static_cast<int>(now.GetSecond()));
+    return text;
+}
+
+std::string PdfDateToDisplayText(const std::string& text)
+{
+    const PdfDate date(text);
+    char out[160];
+    int used = std::snprintf(out, sizeof out, "%02d/%02d/%02d %02d:%02d:%02d", static_cast<int>(date.GetYear()),
+                             static_cast<int>(date.GetMonth()), static_cast<int>(date.GetDay()),
+                             static_cast<int>(date.GetHour()), static_cast<int>(date.GetMinute()),
+                             static_cast<int>(date.GetSecond()));
+    std::string display = used > 0 ? std::string(out) : std::string();
+    // A zone that was not read has no sign to show: its zero fields would read as a time.
+    static const char kSigns[] = {'\0', '+', '-', 'Z'};
+    const int32_t kind = date.GetZoneKind();
+    if (kind <= PdfDate::kZoneNone || kind > PdfDate::kZoneUtc)
+        return display;
+    used = std::snprintf(out, sizeof out, "%c%02d:%02d", kSigns[kind], static_cast<int>(date.GetZoneHours()),
+                         static_cast<int>(date.GetZoneMinutes()));
+    if (used > 0)
+        display += out;
+    return display;
 }
 
 std::string PdfDate::FormatZone(long offsetSeconds)

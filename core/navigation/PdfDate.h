@@ -14,6 +14,13 @@ public:
     PdfDate() = default;
     explicit PdfDate(const std::string& text);
 
+    // The present moment in the local zone, text and fields.
+    static PdfDate Now();
+    // The date text of a moment (seconds since the epoch) in the local zone with the zone's real
+    // offset at that moment; empty when the moment has no local time. The one formatter of
+    // "now" behind CurrentPdfDateText and the file layer.
+    static std::string TextAt(int64_t time);
+
     // Stores the text and parses it; the other fields are not reset first.
     PdfDate& Assign(const std::string& text);
     void Parse();
@@ -29,6 +36,9 @@ public:
     int32_t GetZoneKind() const { return m_zoneKind; }
     int32_t GetZoneHours() const { return m_zoneHours; }
     int32_t GetZoneMinutes() const { return m_zoneMinutes; }
+
+    // By the calendar fields only, year first; text and zone play no part.
+    bool operator<(const PdfDate& other) const;
 
 private:
     std::string m_text;
@@ -49,5 +59,13 @@ public:
     // "+HH'mm'" or "-HH'mm'" for an offset in seconds east of UTC.
     static std::string FormatZone(long offsetSeconds);
 };
+
+// "D:YYYYMMDDHHmmSS" of the present local time with the local zone's offset.
+std::string CurrentPdfDateText();
+// The present local time as "YYYY/MM/DD,HH:mm:SS".
+std::string CurrentDateDisplayText();
+// A date text as "YYYY/MM/DD HH:mm:SS" and, when the text carried a zone, "+HH:mm", "-HH:mm"
+// or "ZHH:mm" after it.
+std::string PdfDateToDisplayText(const std::string& text);
 
 } // namespace folvane

@@ -1,5 +1,7 @@
 #include "navigation/PdfFileSpec.h"
 
+#include "document/PdfDocument.h"
+
 namespace folvane {
 
 PdfFileSpec::PdfFileSpec(const std::string& fileName) : f(fileName), uf(fileName) {}
@@ -21,6 +23,34 @@ PdfFileSpec* PdfFileSpec::ReadFromObject(const FzObject& object)
     if (object.DictGet("EF").IsDict())
         spec->object = object;
     return spec;
+}
+
+FzObject PdfFileSpec::WriteToObject(PdfDocument* document) const
+{
+    if (!object.IsEmpty())
+        return object;
+    if (!document || (uf.GetSize() == 0 && f.GetSize() == 0))
+        return FzObject();
+    const FzLibDoc doc = document->GetLibraryDocument();
+    struct Entry {
+        const char* key;
+        const PdfString& value;
+    };
+    const Entry entries[] = {{"UF", uf}, {"F", f}, {"Desc", desc}};
+    FzObject dict = FzObject::NewDict(doc, 1);
+    if (dict.IsEmpty())
+        return FzObject();
+    for (const Entry& entry : entries) {
+        if (entry.value.GetSize() == 0)
+            continue;
+        // A value that cannot be made (a text that encodes to nothing) must not leave a
+        // specification that silently lacks it.
+        const FzObject value = FzObject::NewString(doc, entry.value);
+        if (value.IsEmpty())
+            return FzObject();
+        dict.DictPut(entry.key, value);
+    }
+    return dict;
 }
 
 std::string PdfFileSpec::GetFilePath() const
@@ -55,6 +85,16 @@ void PdfFileSpec::SetDescription(const PdfString& description)
         object.DictDelete("Desc");
     else
         object.DictPut("Desc", FzObject::NewString(object.GetDocument(), description));
+}
+
+std::pair<int32_t, int32_t> GetObjectRef(const FzObject& object)
+{
+    return {object.GetObjectNumber(), object.GetGeneration()};
+}
+
+std::pair<int32_t, int32_t> GetObjectRef(const PdfFileSpec& spec)
+{
+    return GetObjectRef(spec.object);
 }
 
 } // namespace folvane

@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "fz/FzObject.h"
 #include "types/PdfString.h"
 
 namespace folvane {
+
+class PdfDocument;
 
 // A file specification: a plain string or a Filespec dictionary (F, UF, Desc, EF).
 class PdfFileSpec {
@@ -21,6 +24,12 @@ public:
     // object is kept only for a dictionary with an EF dictionary; a dictionary written inline
     // in another object is kept as it is, so it has no id of its own.
     static PdfFileSpec* ReadFromObject(const FzObject& object);
+
+    // What to store as an F or FS entry: the record's own object when it has one, else a new
+    // direct dictionary of UF, F and a non-empty Desc (text as UTF-16BE after FE FF, bytes read
+    // from a document unchanged). An empty handle when the record names no file or a value
+    // cannot be made.
+    FzObject WriteToObject(PdfDocument* document) const;
 
     // UF as text, F when UF is empty: a name from the document, never a local file to read.
     std::string GetFilePath() const;
@@ -47,5 +56,11 @@ public:
 private:
     PdfFileSpec() = default;
 };
+
+// Object number and generation of a handle (for a direct object, those of the object holding it);
+// 0 and 0 for an empty handle.
+std::pair<int32_t, int32_t> GetObjectRef(const FzObject& object);
+// Those of the record's object.
+std::pair<int32_t, int32_t> GetObjectRef(const PdfFileSpec& spec);
 
 } // namespace folvane

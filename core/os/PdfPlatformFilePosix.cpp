@@ -94,17 +94,7 @@ int PdfPlatformFilePosix::Close()
 
 std::string PdfPlatformFilePosix::FormatPdfDate(int64_t time)
 {
-    time_t t = static_cast<time_t>(time);
-    struct tm local;
-    if (!localtime_r(&t, &local))
-        return std::string();
-    char stamp[32];
-    if (strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &local) == 0)
-        return std::string();
-    std::string text = "D:";
-    text += stamp;
-    text += PdfDate::FormatZone(local.tm_gmtoff); // daylight saving included
-    return text;
+    return PdfDate::TextAt(time);
 }
 
 int PdfPlatformFilePosix::GetFileInfo(PdfFileInfo* info)

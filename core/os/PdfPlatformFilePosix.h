@@ -25,7 +25,8 @@ public:
     bool Flush() override;
     bool CopyFile(const std::string& source, const std::string& destination) override;
 
-    // The PDF date text of a time in the local zone, with the zone's real UTC offset.
+    // The PDF date text of a time in the local zone, with the zone's real UTC offset
+    // (PdfDate::TextAt).
     static std::string FormatPdfDate(int64_t time);
 
 private:

@@ -21,7 +21,7 @@
 
 namespace {
 
-const std::string kFixture = std::string(TAVRIN_TEST_IMAGES) + "/../optional-content/optional-content.pdf";
+const std::string kFixture = std::string(TAVRIN_TEST_DATA) + "/optional-content/optional-content.pdf";
 
 struct DocCloser {
     void operator()(folvane_document_s* doc) const { FOLVANE_CloseDoc(doc); }

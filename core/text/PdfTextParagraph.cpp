@@ -849,6 +849,13 @@ bool PdfTextParagraph::PullUpLines(PdfTextCursor& cursor, const PdfTextPosition&
             ++i;
             continue;
         }
+        // A caret before the first moved glyph now stands after line i's last glyph; followed
+        // as a run position it would keep a glyph of -2 on a later run.
+        PdfTextPosition& caret = cursor.caret;
+        if (!SelectionSet(cursor) && k > 0 && caret.paragraph == p && caret.line == i + 1 && caret.character == -2 &&
+            (caret.run == 0 || caret.run == -2)) {
+            caret = Position(p, i, k - 1, line->GetRun(k - 1)->GetCharCount() - 1);
+        }
         UpdateCursorForMove(cursor, sourceStart, found, destination, k, true);
         moved = true;
         if (!m_lines[static_cast<size_t>(i + 1)]->IsEmpty()) {

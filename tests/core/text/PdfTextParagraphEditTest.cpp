@@ -455,23 +455,37 @@ TEST(PdfTextParagraphEditTest, PushDownWrapsAnOverflowingLastLineOntoANewLine)
 
 TEST(PdfTextParagraphEditTest, PullUpThatEmptiesTheNextLineDeletesItAndMovesLaterCaretsUp)
 {
-    // "beta" fits behind "alpha" up to 127; "gamma" does not.
-    Fixture f({{{"alpha"}, {"beta"}, {"gamma"}}});
-    PdfTextParagraph& paragraph = f.Paragraph();
-    const std::string before = f.Snap();
-    f.cursor.caret = At(0, 2, 0, 3);
-    ASSERT_TRUE(paragraph.PullUpLines(f.cursor, At(0, 0), f.composite, PdfPoint{127, 0}));
-    ASSERT_EQ(2, paragraph.GetLineCount());
-    EXPECT_EQ((std::vector<int>{9, 5}), LineGlyphs(paragraph));
-    EXPECT_NEAR(paragraph.GetLine(0)->GetRun(0)->GetBBox().x1, paragraph.GetLine(0)->GetRun(1)->GetBBox().x0, 0.5f);
-    EXPECT_EQ("0,1,0,3", PosText(f.cursor.caret));
-    ASSERT_EQ(2u, f.composite.GetCount());
-    EXPECT_TRUE(Is<PdfTextMoveLineTextsCmd>(f.composite, 0));
-    EXPECT_TRUE(Is<PdfTextAddDeleteLineCmd>(f.composite, 1));
-    EXPECT_EQ(1, f.composite.Undo());
-    EXPECT_EQ(before, f.Snap());
-    EXPECT_EQ(1, f.composite.Redo());
-    EXPECT_EQ(2, paragraph.GetLineCount());
+    struct Case {
+        PdfTextPosition caret;
+        const char* after;
+    };
+    const Case cases[] = {
+        {At(0, 2, 0, 3), "0,1,0,3"},  // on the line after: one line up
+        {At(0, 1, 0, 1), "0,0,1,1"},  // in the moved text: with it
+        {At(0, 1, 0, -2), "0,0,0,4"}, // before it: after "alpha"
+        {At(0, 0, 0, 2), "0,0,0,2"},  // before the move: stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(PosText(c.caret));
+        // "beta" fits behind "alpha" up to 127; "gamma" does not.
+        Fixture f({{{"alpha"}, {"beta"}, {"gamma"}}});
+        PdfTextParagraph& paragraph = f.Paragraph();
+        const std::string before = f.Snap();
+        f.cursor.caret = c.caret;
+        ASSERT_TRUE(paragraph.PullUpLines(f.cursor, At(0, 0), f.composite, PdfPoint{127, 0}));
+        ASSERT_EQ(2, paragraph.GetLineCount());
+        EXPECT_EQ((std::vector<int>{9, 5}), LineGlyphs(paragraph));
+        EXPECT_NEAR(paragraph.GetLine(0)->GetRun(0)->GetBBox().x1, paragraph.GetLine(0)->GetRun(1)->GetBBox().x0,
+                    0.5f);
+        EXPECT_EQ(c.after, PosText(f.cursor.caret));
+        ASSERT_EQ(2u, f.composite.GetCount());
+        EXPECT_TRUE(Is<PdfTextMoveLineTextsCmd>(f.composite, 0));
+        EXPECT_TRUE(Is<PdfTextAddDeleteLineCmd>(f.composite, 1));
+        EXPECT_EQ(1, f.composite.Undo());
+        EXPECT_EQ(before, f.Snap());
+        EXPECT_EQ(1, f.composite.Redo());
+        EXPECT_EQ(2, paragraph.GetLineCount());
+    }
 }
 
 TEST(PdfTextParagraphEditTest, RelayoutWithTheSameWidthDoesNothing)

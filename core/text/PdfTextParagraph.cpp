@@ -540,6 +540,11 @@ bool PdfTextParagraph::SplitAtSelection(PdfTextPosition& start, PdfTextPosition&
 {
     if (!HasLine(start) || !HasLine(end) || start.paragraph != end.paragraph)
         return false;
+    // An end before the start would split the run it names at a glyph of its own.
+    if (end.line < start.line ||
+        (end.line == start.line &&
+         (end.run < start.run || (end.run == start.run && end.character < start.character))))
+        return false;
     const int r = start.run;
     const int g = start.character;
     if (g > 0 && SplitText(Position(start.paragraph, start.line, r, g - 1), composite)) {

@@ -174,6 +174,7 @@ TEST(PdfTextParagraphEditTest, SelectionSplitsMakeTheSelectionWholeRunsAndUndoJo
         {"from glyph 0: only the end splits", 0, 4, true, {5, 2}, "0,0,0,0", "0,0,0,4"},
         {"to the run's last glyph: only the start splits", 2, 6, false, {2, 5}, "0,0,1,0", "0,0,1,4"},
         {"the whole run: nothing splits", 0, 6, false, {7}, "0,0,0,0", "0,0,0,6"},
+        {"an end before the start: nothing splits", 4, 2, false, {7}, "0,0,0,4", "0,0,0,2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -520,24 +521,36 @@ TEST(PdfTextParagraphEditTest, CentredRelayoutReportsTheRealignEvenWhenNoTextMov
 
 TEST(PdfTextParagraphEditTest, AFrameNarrowerThanAGlyphEndsWithOneGlyphALine)
 {
-    Fixture f({{{"alpha beta", "gamma"}, {"delta"}}});
-    PdfTextParagraph& paragraph = f.Paragraph();
-    paragraph.lineGap = 1;
-    const std::string before = f.Snap();
-    const int glyphs = paragraph.GetLine(0)->GetCharCount() + paragraph.GetLine(1)->GetCharCount();
-    f.cursor.caret = At(0, 1, 0, 2);
-    ASSERT_TRUE(paragraph.Relayout(f.cursor, 0, f.composite, PdfPoint{72, 0}, PdfPoint{73, 0}));
-    EXPECT_LE(paragraph.GetLineCount(), glyphs);
-    int total = 0;
-    for (int l = 0; l < paragraph.GetLineCount(); ++l) {
-        const int count = paragraph.GetLine(l)->GetCharCount();
-        EXPECT_EQ(1, count) << l;
-        total += count;
+    std::string longRun;
+    for (int i = 0; i < 30; ++i)
+        longRun += "lorem ipsu";
+    const texttest::TextLayout layouts[] = {
+        {{{"alpha beta", "gamma"}, {"delta"}}}, // runs, a virtual space, a second line
+        {{{longRun}}},                          // one run of 300 glyphs
+    };
+    for (const texttest::TextLayout& layout : layouts) {
+        Fixture f(layout);
+        PdfTextParagraph& paragraph = f.Paragraph();
+        paragraph.lineGap = 1;
+        const std::string before = f.Snap();
+        int glyphs = 0;
+        for (int l = 0; l < paragraph.GetLineCount(); ++l)
+            glyphs += paragraph.GetLine(l)->GetCharCount();
+        SCOPED_TRACE(glyphs);
+        f.cursor.caret = At(0, paragraph.GetLineCount() - 1, 0, 2);
+        ASSERT_TRUE(paragraph.Relayout(f.cursor, 0, f.composite, PdfPoint{72, 0}, PdfPoint{73, 0}));
+        EXPECT_EQ(glyphs, paragraph.GetLineCount());
+        int total = 0;
+        for (int l = 0; l < paragraph.GetLineCount(); ++l) {
+            const int count = paragraph.GetLine(l)->GetCharCount();
+            EXPECT_EQ(1, count) << l;
+            total += count;
+        }
+        EXPECT_EQ(glyphs, total);
+        EXPECT_TRUE(Is<PdfTextAdjustLinesCmd>(f.composite, f.composite.GetCount() - 1));
+        EXPECT_EQ(1, f.composite.Undo());
+        EXPECT_EQ(before, f.Snap());
     }
-    EXPECT_EQ(glyphs, total);
-    EXPECT_TRUE(Is<PdfTextAdjustLinesCmd>(f.composite, f.composite.GetCount() - 1));
-    EXPECT_EQ(1, f.composite.Undo());
-    EXPECT_EQ(before, f.Snap());
 }
 
 TEST(PdfTextParagraphEditTest, MoveTextsToPointMovesTheRunsAndFlows)

@@ -5,8 +5,22 @@
 #include <memory>
 
 #include "fz/FzGeometryMath.h"
+#include "page/PdfPage.h"
 #include "page/PdfPageText.h"
+#include "text/PdfTextAddDeleteLineCmd.h"
+#include "text/PdfTextAdjustLinesCmd.h"
+#include "text/PdfTextBlock.h"
+#include "text/PdfTextBlockEdit.h"
 #include "text/PdfTextLine.h"
+#include "text/PdfTextLineGapCmd.h"
+#include "text/PdfTextMoveLineTextsCmd.h"
+#include "text/PdfTextParagraphAlignCmd.h"
+#include "text/PdfTextParagraphGapCmd.h"
+#include "text/PdfTextParagraphIndentCmd.h"
+#include "text/PdfTextSetBlockFixedRectCmd.h"
+#include "text/PdfTextSplitTextCmd.h"
+#include "text/PdfTextTranslateLineTextsCmd.h"
+#include "undo/PdfCompositeUndoRedoCmd.h"
 
 namespace folvane {
 
@@ -22,6 +36,64 @@ bool SelectionSet(const PdfTextCursor& cursor)
     return cursor.selectionStart.IsSet() && cursor.selectionEnd.IsSet();
 }
 
+bool Finite(float v)
+{
+    return std::isfinite(v);
+}
+
+bool FinitePoint(const PdfPoint& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+bool FiniteRect(const PdfRect& r)
+{
+    return std::isfinite(r.x0) && std::isfinite(r.y0) && std::isfinite(r.x1) && std::isfinite(r.y1);
+}
+
+bool HasFrame(const PdfRect& r)
+{
+    return r.x0 != r.x1 && r.y0 != r.y1;
+}
+
+PdfTextPosition Position(int paragraph, int line, int run, int character)
+{
+    PdfTextPosition p;
+    p.paragraph = paragraph;
+    p.line = line;
+    p.run = run;
+    p.character = character;
+    return p;
+}
+
+// A line word: the run half plays no part.
+PdfTextPosition LineWord(int paragraph, int line)
+{
+    return Position(paragraph, line, 0, 0);
+}
+
+// Glyphs of runs first..last of the line.
+int GlyphsIn(const PdfTextLine& line, int first, int last)
+{
+    int count = 0;
+    for (int r = std::max(first, 0); r <= last && r < line.GetRunCount(); ++r)
+        count += std::max(line.GetRun(r)->GetCharCount(), 0);
+    return count;
+}
+
+// The first glyph of the line.
+bool FirstGlyph(const PdfTextLine& line, PdfTextPosition& position)
+{
+    for (int r = 0; r < line.GetRunCount(); ++r) {
+        if (line.GetRun(r)->GetCharCount() > 0) {
+            position.run = r;
+            position.character = 0;
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 PdfTextParagraph::PdfTextParagraph(PdfTextBlock* owner) : m_owner(owner)
@@ -29,6 +101,7 @@ PdfTextParagraph::PdfTextParagraph(PdfTextBlock* owner) : m_owner(owner)
     std::unique_ptr<PdfTextLine> line(new PdfTextLine());
     m_lines.push_back(line.get());
     line.release();
+    UpdateBBox();
 }
 
 PdfTextParagraph::~PdfTextParagraph()
@@ -421,6 +494,565 @@ void PdfTextParagraph::ReplaceSelectionEnds(PdfTextCursor& cursor, const PdfText
     }
     if (SamePosition(cursor.selectionEnd, oldEnd))
         cursor.selectionEnd = newEnd;
+}
+
+// ---- Recorded edits ----
+
+bool PdfTextParagraph::IsAt(int index) const
+{
+    return m_owner && index >= 0 && m_owner->GetParagraph(index) == this;
+}
+
+bool PdfTextParagraph::HasLine(const PdfTextPosition& position) const
+{
+    return IsAt(position.paragraph) && GetLine(position.line) != nullptr;
+}
+
+int PdfTextParagraph::CountGlyphs() const
+{
+    int count = 0;
+    for (const PdfTextLine* line : m_lines)
+        count += GlyphsIn(*line, 0, line->GetRunCount() - 1);
+    return count;
+}
+
+void PdfTextParagraph::RefreshCursorLayout(PdfTextCursor& cursor, int paragraph) const
+{
+    if (cursor.caret.paragraph == paragraph)
+        CopyLayoutTo(cursor);
+}
+
+bool PdfTextParagraph::SplitText(const PdfTextPosition& at, PdfCompositeUndoRedoCmd& composite)
+{
+    const PdfTextLine* line = HasLine(at) ? GetLine(at.line) : nullptr;
+    if (!line || line->GetPositionKind(at.run, at.character) != 2)
+        return false;
+    std::unique_ptr<PdfTextSplitTextCmd> command(new PdfTextSplitTextCmd(m_owner));
+    if (!DoSplitRun(m_owner, at))
+        return false;
+    command->position = at;
+    composite.Append(command.release());
+    return true;
+}
+
+bool PdfTextParagraph::SplitAtSelection(PdfTextPosition& start, PdfTextPosition& end,
+                                        PdfCompositeUndoRedoCmd& composite)
+{
+    if (!HasLine(start) || !HasLine(end) || start.paragraph != end.paragraph)
+        return false;
+    // An end before the start would split the run it names at a glyph of its own.
+    if (end.line < start.line ||
+        (end.line == start.line &&
+         (end.run < start.run || (end.run == start.run && end.character < start.character))))
+        return false;
+    const int r = start.run;
+    const int g = start.character;
+    if (g > 0 && SplitText(Position(start.paragraph, start.line, r, g - 1), composite)) {
+        start = Position(start.paragraph, start.line, r + 1, 0);
+        if (end.line == start.line) {
+            if (end.run == r)
+                end = Position(end.paragraph, end.line, r + 1, end.character - g);
+            else if (end.run > r)
+                end.run += 1;
+        }
+    }
+    return SplitText(end, composite);
+}
+
+bool PdfTextParagraph::DeleteLine(const PdfTextPosition& line, const PdfTextPosition& second,
+                                  PdfCompositeUndoRedoCmd& composite)
+{
+    if (!HasLine(line))
+        return false;
+    std::unique_ptr<PdfTextAddDeleteLineCmd> command(new PdfTextAddDeleteLineCmd(m_owner, 0));
+    std::unique_ptr<PdfTextLine> removed = DoRemoveLine(m_owner, line);
+    if (!removed)
+        return false;
+    command->position = line;
+    command->second = second;
+    command->Hold(std::move(removed));
+    composite.Append(command.release());
+    return true;
+}
+
+bool PdfTextParagraph::InsertLine(const PdfTextPosition& line, const PdfTextPosition& second,
+                                  std::unique_ptr<PdfTextLine> added, PdfCompositeUndoRedoCmd& composite)
+{
+    if (!added || !IsAt(line.paragraph) || line.line < 0 || line.line > GetLineCount())
+        return false;
+    std::unique_ptr<PdfTextAddDeleteLineCmd> command(new PdfTextAddDeleteLineCmd(m_owner, 1));
+    if (!DoInsertLine(m_owner, line, added))
+        return false;
+    command->position = line;
+    command->second = second;
+    composite.Append(command.release());
+    return true;
+}
+
+bool PdfTextParagraph::MoveLineTexts(const PdfTextPosition& sourceStart, const PdfTextPosition& sourceEnd,
+                                     PdfCompositeUndoRedoCmd& composite, const PdfPoint& from, const PdfPoint& to,
+                                     const PdfTextPosition& destination, int destinationRun)
+{
+    if (!HasLine(sourceStart) || sourceEnd.line != sourceStart.line || destination.paragraph != sourceStart.paragraph ||
+        !GetLine(destination.line) || !FinitePoint(from) || !FinitePoint(to))
+        return false;
+    std::unique_ptr<PdfTextMoveLineTextsCmd> command(new PdfTextMoveLineTextsCmd(m_owner));
+    if (!DoMoveLineTexts(m_owner, sourceStart, sourceStart.run, sourceEnd.run, to, destination, destinationRun))
+        return false;
+    command->oldOrigin = from;
+    command->newOrigin = to;
+    command->sourceStart = sourceStart;
+    command->sourceEnd = sourceEnd;
+    command->destination = destination;
+    command->destination.run = destinationRun;
+    composite.Append(command.release());
+    return true;
+}
+
+bool PdfTextParagraph::TranslateLineTexts(const PdfTextPosition& line, int first, PdfCompositeUndoRedoCmd& composite,
+                                          float dx, float dy)
+{
+    if (!HasLine(line) || (dx == 0 && dy == 0) || !Finite(dx) || !Finite(dy))
+        return false;
+    std::unique_ptr<PdfTextTranslateLineTextsCmd> command(new PdfTextTranslateLineTextsCmd(m_owner));
+    if (!DoTranslateLineTexts(m_owner, line, first, dx, dy))
+        return false;
+    command->position = Position(line.paragraph, line.line, first, -1);
+    command->dx = dx;
+    command->dy = dy;
+    composite.Append(command.release());
+    return true;
+}
+
+bool PdfTextParagraph::FixBlockRectToPage(PdfCompositeUndoRedoCmd& composite)
+{
+    if (!m_owner || !m_owner->GetPage() || HasFrame(m_owner->GetFixedRect()))
+        return false;
+    const PdfRect box = m_owner->GetBBox();
+    const PdfRect rect{box.x0, box.y0, m_owner->GetPage()->GetPageSize().width - 1, box.y1};
+    // A box that starts right of the page's edge has no frame to take.
+    if (!FiniteRect(rect) || !(rect.x1 > rect.x0) || !(rect.y1 > rect.y0))
+        return false;
+    std::unique_ptr<PdfTextSetBlockFixedRectCmd> command(new PdfTextSetBlockFixedRectCmd(m_owner));
+    const PdfRect old = m_owner->GetFixedRect();
+    if (!DoSetBlockFixedRect(m_owner, rect))
+        return false;
+    command->oldRect = old;
+    command->newRect = rect;
+    composite.Append(command.release());
+    return true;
+}
+
+// ---- Layout ----
+
+bool PdfTextParagraph::AdjustLines(int paragraph, PdfCompositeUndoRedoCmd& composite)
+{
+    if (!IsAt(paragraph))
+        return false;
+    if (m_lines.size() < 2 || !Finite(lineGap)) {
+        UpdateBBox();
+        return false;
+    }
+    std::unique_ptr<PdfTextAdjustLinesCmd> command(new PdfTextAdjustLinesCmd(m_owner));
+    command->offsets.push_back(0);
+    for (size_t i = 1; i < m_lines.size(); ++i) {
+        const float above = m_lines[i - 1]->GetBBox().y0;
+        float dy = above - lineGap - m_lines[i]->GetBBox().y1;
+        // A box of a hostile run must not turn into an offset that undo cannot take back.
+        if (!Finite(dy))
+            dy = 0;
+        m_lines[i]->Translate(0, 0, dy);
+        command->offsets.push_back(dy);
+    }
+    command->paragraph = paragraph;
+    composite.Append(command.release());
+    UpdateBBox();
+    m_owner->UpdateBBox();
+    return true;
+}
+
+bool PdfTextParagraph::Align(const PdfTextPosition& position, int a, PdfCompositeUndoRedoCmd& composite)
+{
+    const int k = position.paragraph;
+    if (!IsAt(k))
+        return false;
+    std::unique_ptr<PdfTextParagraphAlignCmd> command(new PdfTextParagraphAlignCmd(m_owner));
+    command->oldAlignment = alignment;
+    const PdfRect rect = m_owner->GetRect();
+    const float bx0 = rect.x0;
+    const float bx1 = rect.x1;
+    if (!Finite(bx0) || !Finite(bx1) || !DoSetAlignment(m_owner, k, a))
+        return false;
+    for (PdfTextLine* line : m_lines) {
+        float dx = 0;
+        if (!line->IsEmpty()) {
+            const PdfRect box = line->GetBBox();
+            const float w = std::fabs(box.x1 - box.x0);
+            if (a == 0 || a == 1) {
+                float target;
+                if (a == 0) {
+                    target = bx0 + indent;
+                    if (target < bx0) {
+                        indent = 0;
+                        target = bx0;
+                    }
+                } else {
+                    const float half = 0.5f * (std::fabs(bx1 - bx0) - w);
+                    target = bx0 + half + indent;
+                    if (target < bx0) {
+                        indent = -half;
+                        target = bx0;
+                    }
+                }
+                const float left = target + w > bx1 ? bx1 - w : target;
+                dx = left - box.x0;
+            } else if (a == 2) {
+                float target = bx1 + indent;
+                if (target > bx1) {
+                    indent = 0;
+                    target = bx1;
+                }
+                const float right = bx0 > target - w ? bx0 + w : target;
+                dx = right - box.x1;
+            }
+        }
+        if (!Finite(dx))
+            dx = 0;
+        line->Translate(0, dx, 0);
+        // Other alignments move nothing but still record a 0 per line, so that undo finds the
+        // line count it expects and gives the old alignment back.
+        command->offsets.push_back(dx);
+    }
+    UpdateBBox();
+    m_owner->UpdateBBox();
+    command->paragraph = k;
+    command->newAlignment = a;
+    composite.Append(command.release());
+    return true;
+}
+
+bool PdfTextParagraph::SetAlignment(PdfTextCursor& cursor, const PdfTextPosition& position, int a,
+                                    PdfCompositeUndoRedoCmd& composite)
+{
+    if (!IsAt(position.paragraph) || !HasFrame(m_owner->GetFixedRect()) || a == alignment)
+        return false;
+    if (!Align(position, a, composite))
+        return false;
+    RefreshCursorLayout(cursor, position.paragraph);
+    return true;
+}
+
+bool PdfTextParagraph::SetLineGap(PdfTextCursor& cursor, int paragraph, PdfCompositeUndoRedoCmd& composite,
+                                  float gap)
+{
+    if (!IsAt(paragraph) || !Finite(gap) || gap == lineGap)
+        return false;
+    std::unique_ptr<PdfTextLineGapCmd> command(new PdfTextLineGapCmd(m_owner));
+    const float old = lineGap;
+    if (!DoSetLineGap(m_owner, paragraph, gap))
+        return false;
+    command->paragraph = paragraph;
+    command->oldGap = old;
+    command->newGap = gap;
+    composite.Append(command.release());
+    AdjustLines(paragraph, composite);
+    RefreshCursorLayout(cursor, paragraph);
+    return true;
+}
+
+bool PdfTextParagraph::SetParagraphGap(PdfTextCursor& cursor, int paragraph, PdfCompositeUndoRedoCmd& composite,
+                                       float gap)
+{
+    if (!IsAt(paragraph) || !Finite(gap) || gap == paragraphGap)
+        return false;
+    std::unique_ptr<PdfTextParagraphGapCmd> command(new PdfTextParagraphGapCmd(m_owner));
+    const float old = paragraphGap;
+    if (!DoSetParagraphGap(m_owner, paragraph, gap))
+        return false;
+    command->paragraph = paragraph;
+    command->oldGap = old;
+    command->newGap = gap;
+    composite.Append(command.release());
+    RefreshCursorLayout(cursor, paragraph);
+    return true;
+}
+
+bool PdfTextParagraph::SetIndent(PdfTextCursor& cursor, const PdfTextPosition& position,
+                                 PdfCompositeUndoRedoCmd& composite, float dx)
+{
+    const int k = position.paragraph;
+    if (!IsAt(k) || !Finite(dx) || dx == 0)
+        return false;
+    const PdfRect fixed = m_owner->GetFixedRect();
+    if (!HasFrame(fixed) || !FiniteRect(fixed))
+        return false;
+    if (dx < 0) {
+        const float room = fixed.x0 - m_bbox.x0;
+        if (!(std::fabs(room) >= 0.1f))
+            return false;
+        dx = std::max(dx, room);
+    } else {
+        const float w = GetWidestFirstGlyph();
+        if (w > fixed.x1 - (dx + m_bbox.x0))
+            dx = fixed.x1 - w - m_bbox.x0;
+        if (!(dx >= 0.1f))
+            return false;
+    }
+    if (!Finite(dx) || !Finite(indent + dx))
+        return false;
+    std::unique_ptr<PdfTextParagraphIndentCmd> command(new PdfTextParagraphIndentCmd(m_owner));
+    if (!DoTranslateParagraph(m_owner, k, dx, 0))
+        return false;
+    m_owner->UpdateBBox();
+    DoAddIndent(m_owner, k, dx);
+    command->paragraph = k;
+    command->delta = dx;
+    composite.Append(command.release());
+    const PdfRect rect = m_owner->GetRect();
+    const PdfTextPosition first = Position(k, 0, 0, 0);
+    if (dx < 0)
+        PullUpLines(cursor, first, composite, PdfPoint{rect.x1, rect.y1});
+    else
+        PushDownLines(cursor, first, composite, PdfPoint{rect.x0, rect.y0}, PdfPoint{rect.x1, rect.y1});
+    AdjustLines(k, composite);
+    return true;
+}
+
+// ---- Reflow ----
+
+bool PdfTextParagraph::PullUpLines(PdfTextCursor& cursor, const PdfTextPosition& position,
+                                   PdfCompositeUndoRedoCmd& composite, const PdfPoint& limit)
+{
+    const int p = position.paragraph;
+    if (!HasLine(position) || !Finite(limit.x))
+        return false;
+    bool moved = false;
+    // Each pass goes on to the next line or deletes one: twice the lines bounds them all.
+    const int maxPasses = 2 * GetLineCount() + 4;
+    int i = position.line;
+    for (int pass = 0; pass < maxPasses && i >= 0 && i + 1 < GetLineCount(); ++pass) {
+        const PdfTextLine* line = m_lines[static_cast<size_t>(i)];
+        const PdfTextLine* next = m_lines[static_cast<size_t>(i + 1)];
+        const float room = limit.x - line->GetBBox().x1;
+        PdfTextPosition found = Position(p, i + 1, -1, -1);
+        if (!(room > 0) || !next->FindBreakToFit(found, room) || !next->GetRun(found.run) || found.character < 0) {
+            ++i;
+            continue;
+        }
+        found.paragraph = p;
+        found.line = i + 1;
+        if (SplitText(found, composite))
+            UpdateCursorForSplit(cursor, found);
+        const int k = line->GetRunCount();
+        const PdfPoint from = next->GetRun(0)->GetOrigin();
+        PdfPoint to = line->GetOrigin();
+        if (const PdfPageText* last = line->GetLastText())
+            to = PdfPoint{last->GetBBox().x1, last->GetOrigin().y};
+        const PdfTextPosition sourceStart = Position(p, i + 1, 0, 0);
+        const PdfTextPosition destination = Position(p, i, -1, -1);
+        if (!MoveLineTexts(sourceStart, found, composite, from, to, destination, k)) {
+            ++i;
+            continue;
+        }
+        // A caret before the first moved glyph now stands after line i's last glyph; followed
+        // as a run position it would keep a glyph of -2 on a later run.
+        PdfTextPosition& caret = cursor.caret;
+        if (!SelectionSet(cursor) && k > 0 && caret.paragraph == p && caret.line == i + 1 && caret.character == -2 &&
+            (caret.run == 0 || caret.run == -2)) {
+            caret = Position(p, i, k - 1, line->GetRun(k - 1)->GetCharCount() - 1);
+        }
+        UpdateCursorForMove(cursor, sourceStart, found, destination, k, true);
+        moved = true;
+        if (!m_lines[static_cast<size_t>(i + 1)]->IsEmpty()) {
+            ++i;
+            continue;
+        }
+        if (DeleteLine(LineWord(p, i + 1), Position(0, 0, 0, 0), composite)) {
+            if (SelectionSet(cursor)) {
+                for (PdfTextPosition* end : {&cursor.selectionStart, &cursor.selectionEnd}) {
+                    if (end->paragraph == p && end->line > i + 1)
+                        end->line -= 1;
+                }
+                if (cursor.selectionStart.paragraph == p)
+                    cursor.caret = cursor.selectionStart;
+            } else if (cursor.caret.paragraph == p && cursor.caret.line > i + 1) {
+                cursor.caret.line -= 1;
+            }
+        } else {
+            ++i;
+        }
+        // Line i again: it may take more from its new next line.
+    }
+    if (alignment == 1 || alignment == 2) {
+        Align(position, alignment, composite);
+        return true;
+    }
+    return moved;
+}
+
+bool PdfTextParagraph::PushDownLines(PdfTextCursor& cursor, const PdfTextPosition& position,
+                                     PdfCompositeUndoRedoCmd& composite, const PdfPoint& min, const PdfPoint& max)
+{
+    const int p = position.paragraph;
+    if (!HasLine(position) || !Finite(min.x) || !Finite(max.x))
+        return false;
+    bool moved = false;
+    // Every pass goes on one line and every line keeps a glyph: lines never outnumber glyphs.
+    const int maxPasses = CountGlyphs() + GetLineCount() + 4;
+    int i = position.line;
+    for (int pass = 0; pass < maxPasses && i >= 0 && i < GetLineCount(); ++pass, ++i) {
+        const PdfTextLine* line = m_lines[static_cast<size_t>(i)];
+        const float over = line->GetBBox().x1 - max.x;
+        if (!(over > 0))
+            continue;
+        PdfTextPosition keep = Position(p, i, -1, -1);
+        // A frame narrower than the first glyph still leaves that glyph on the line.
+        if (!line->FindBreakToWrap(keep, over) && !FirstGlyph(*line, keep))
+            continue;
+        if (!line->GetRun(keep.run) || keep.character < 0)
+            continue;
+        keep.paragraph = p;
+        keep.line = i;
+        const int lastRun = line->GetRunCount() - 1;
+        const int tailRun = keep.run + 1;
+        const bool splits = line->GetPositionKind(keep.run, keep.character) == 2;
+        // Nothing after the glyph that stays: nothing to wrap.
+        if (!splits && GlyphsIn(*line, tailRun, lastRun) == 0)
+            continue;
+        if (SplitText(keep, composite))
+            UpdateCursorForSplit(cursor, keep);
+        else if (splits)
+            continue;
+        const int last = line->GetRunCount() - 1;
+        const PdfTextPosition tailStart = Position(p, i, tailRun, 0);
+        const PdfTextPosition tailEnd = Position(p, i, last, line->GetRun(last)->GetCharCount() - 1);
+        const PdfPageText* head = line->GetRun(tailRun);
+        const PdfPoint from = head->GetOrigin();
+        PdfPoint to;
+        if (i + 1 >= GetLineCount()) {
+            if (!InsertLine(LineWord(p, i + 1), Position(0, 0, 0, 0), std::unique_ptr<PdfTextLine>(new PdfTextLine()),
+                            composite))
+                break;
+            float size = head->GetRenderedFontSize();
+            if (!(size > 0) || !Finite(size))
+                size = std::fabs(line->GetBBox().y1 - line->GetBBox().y0);
+            // Not recorded: undo leaves the gap a wrapped paragraph got.
+            if (lineGap == 0)
+                lineGap = 0.2f * size;
+            to = PdfPoint{line->GetOrigin().x, from.y - (size + lineGap)};
+        } else {
+            if (alignment == 1 || alignment == 2) {
+                const PdfTextLine* below = m_lines[static_cast<size_t>(i + 1)];
+                TranslateLineTexts(LineWord(p, i + 1), 0, composite, min.x - below->GetBBox().x0, 0);
+            }
+            to = m_lines[static_cast<size_t>(i + 1)]->GetOrigin();
+        }
+        const PdfTextPosition destination = Position(p, i + 1, -1, -1);
+        if (!MoveLineTexts(tailStart, tailEnd, composite, from, to, destination, 0))
+            continue;
+        UpdateCursorForMove(cursor, tailStart, tailEnd, destination, 0, false);
+        moved = true;
+    }
+    if (alignment == 1 || alignment == 2) {
+        Align(position, alignment, composite);
+        return true;
+    }
+    return moved;
+}
+
+bool PdfTextParagraph::Relayout(PdfTextCursor& cursor, int paragraph, PdfCompositeUndoRedoCmd& composite,
+                                const PdfPoint& min, const PdfPoint& max)
+{
+    if (!IsAt(paragraph) || IsEmpty() || !FinitePoint(min) || !FinitePoint(max))
+        return false;
+    const float newWidth = std::fabs(max.x - min.x);
+    const float width = std::fabs(m_bbox.x1 - m_bbox.x0);
+    if (newWidth == width)
+        return false;
+    const PdfTextPosition first = Position(paragraph, 0, 0, 0);
+    const bool done =
+        newWidth > width ? PullUpLines(cursor, first, composite, max) : PushDownLines(cursor, first, composite, min, max);
+    if (!done)
+        return false;
+    AdjustLines(paragraph, composite);
+    return true;
+}
+
+bool PdfTextParagraph::MoveTextsToPoint(PdfTextCursor& cursor, const PdfTextPosition& position,
+                                        PdfCompositeUndoRedoCmd& composite, const PdfPoint& point)
+{
+    if (!HasLine(position) || !FinitePoint(point))
+        return false;
+    const PdfTextLine* line = GetLine(position.line);
+    const int kind = line->GetPositionKind(position.run, position.character);
+    const int first = kind == 1 ? 0 : position.run;
+    const PdfPageText* anchor = kind == 0 ? nullptr : line->GetRun(first);
+    if (!anchor)
+        return false;
+    const PdfPoint origin = anchor->GetOrigin();
+    if (!TranslateLineTexts(position, first, composite, point.x - origin.x, point.y - origin.y))
+        return false;
+    const PdfRect rect = m_owner->GetRect();
+    if (point.x < origin.x)
+        PullUpLines(cursor, position, composite, PdfPoint{rect.x1, rect.y1});
+    else
+        PushDownLines(cursor, position, composite, PdfPoint{rect.x0, rect.y0}, PdfPoint{rect.x1, rect.y1});
+    AdjustLines(position.paragraph, composite);
+    return true;
+}
+
+// ---- Rect operations ----
+
+PdfTextParagraph* PdfTextParagraph::TakeTextsInRect(PdfTextBlock* target, const PdfRect& rect)
+{
+    if (!FiniteRect(rect))
+        return nullptr;
+    const PdfRect common = FzGeometryMath::IntersectRect(m_bbox, rect);
+    if (common.x0 == common.x1 || common.y0 == common.y1)
+        return nullptr;
+    std::unique_ptr<PdfTextParagraph> taken(new PdfTextParagraph(target));
+    for (PdfTextLine* line : m_lines) {
+        std::unique_ptr<PdfTextLine> part(line->TakeTextsInRect(rect));
+        if (part && !part->IsEmpty())
+            taken->AppendLine(part.release());
+    }
+    UpdateBBox();
+    if (taken->IsEmpty())
+        return nullptr;
+    taken->UpdateBBox();
+    if (target && !target->IsEmpty() && target->GetParagraphCount() > 0) {
+        const PdfTextParagraph* last = target->GetParagraph(target->GetParagraphCount() - 1);
+        taken->paragraphGap = last->GetBBox().y0 - taken->GetBBox().y1;
+    }
+    return taken.release();
+}
+
+void PdfTextParagraph::ClipToRect(const PdfRect& rect)
+{
+    if (!FiniteRect(rect))
+        return;
+    std::vector<PdfTextLine*> kept;
+    kept.reserve(m_lines.size());
+    for (PdfTextLine* line : m_lines) {
+        const PdfRect common = FzGeometryMath::IntersectRect(line->GetBBox(), rect);
+        bool keep = common.x0 != common.x1 && common.y0 != common.y1;
+        if (keep) {
+            line->ClipToRect(rect);
+            keep = false;
+            for (int r = 0; r < line->GetRunCount() && !keep; ++r) {
+                const PdfPageText* run = line->GetRun(r);
+                keep = !run->IsVirtualSpace() && run->GetCharCount() > 0;
+            }
+        }
+        if (keep)
+            kept.push_back(line);
+        else
+            delete line;
+    }
+    m_lines.swap(kept);
+    if (m_lines.empty())
+        m_lines.push_back(new PdfTextLine());
+    UpdateBBox();
 }
 
 } // namespace folvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "page/PdfTextCursor.h"
@@ -8,6 +9,7 @@
 
 namespace folvane {
 
+class PdfCompositeUndoRedoCmd;
 class PdfPageObject;
 class PdfTextBlock;
 class PdfTextLine;
@@ -107,7 +109,75 @@ public:
     // Takes the line; the index is clamped to 0..count.
     void InsertLine(int index, PdfTextLine* line);
 
+    // ---- Recorded edits ----
+    // Each primitive makes its change through the command body on the owner block and appends
+    // exactly one command to the composite when the body succeeded; nothing otherwise. Every
+    // position's paragraph must be this paragraph's index in its owner: other positions, a
+    // missing owner and values that are not finite give false with nothing recorded.
+
+    // Splits the run after `at.character` when the caret stands inside the run.
+    bool SplitText(const PdfTextPosition& at, PdfCompositeUndoRedoCmd& composite);
+    // Splits so that the selection [start, end] covers whole runs and rewrites both ends; the
+    // result of the split at the end.
+    bool SplitAtSelection(PdfTextPosition& start, PdfTextPosition& end, PdfCompositeUndoRedoCmd& composite);
+    // `second` is only recorded. The last line of a paragraph never goes.
+    bool DeleteLine(const PdfTextPosition& line, const PdfTextPosition& second, PdfCompositeUndoRedoCmd& composite);
+    // The line goes in at line.line (up to the line count); destroyed when it does not.
+    bool InsertLine(const PdfTextPosition& line, const PdfTextPosition& second, std::unique_ptr<PdfTextLine> added,
+                    PdfCompositeUndoRedoCmd& composite);
+    // Runs sourceStart.run .. sourceEnd.run of one line go to run `destinationRun` of line
+    // destination.line, the first one's origin from `from` (recorded for undo) onto `to`.
+    bool MoveLineTexts(const PdfTextPosition& sourceStart, const PdfTextPosition& sourceEnd,
+                       PdfCompositeUndoRedoCmd& composite, const PdfPoint& from, const PdfPoint& to,
+                       const PdfTextPosition& destination, int destinationRun);
+    // The runs of line.line from `first` on; false for (0, 0).
+    bool TranslateLineTexts(const PdfTextPosition& line, int first, PdfCompositeUndoRedoCmd& composite, float dx,
+                            float dy);
+    // A block without a frame gets one from its box's left edge to the page's right edge less 1.
+    bool FixBlockRectToPage(PdfCompositeUndoRedoCmd& composite);
+
+    // Layout. AdjustLines stacks the lines by the line gap (recorded from two lines on; true when
+    // a command went in). Align moves each line inside the block's rectangle; the indent it
+    // rewrites is not recorded.
+    bool AdjustLines(int paragraph, PdfCompositeUndoRedoCmd& composite);
+    bool Align(const PdfTextPosition& position, int alignment, PdfCompositeUndoRedoCmd& composite);
+    // Needs a frame and a new value.
+    bool SetAlignment(PdfTextCursor& cursor, const PdfTextPosition& position, int alignment,
+                      PdfCompositeUndoRedoCmd& composite);
+    bool SetLineGap(PdfTextCursor& cursor, int paragraph, PdfCompositeUndoRedoCmd& composite, float gap);
+    bool SetParagraphGap(PdfTextCursor& cursor, int paragraph, PdfCompositeUndoRedoCmd& composite, float gap);
+    // Moves the paragraph sideways inside the frame, then reflows and restacks it.
+    bool SetIndent(PdfTextCursor& cursor, const PdfTextPosition& position, PdfCompositeUndoRedoCmd& composite,
+                   float dx);
+
+    // Reflow from position.line down. Pull-up fills each line with the head of the next up to
+    // limit.x; push-down wraps what passes max.x onto the next line (a new one when there is
+    // none). Both end: every pass moves a glyph or goes on, and a line keeps at least one glyph.
+    bool PullUpLines(PdfTextCursor& cursor, const PdfTextPosition& position, PdfCompositeUndoRedoCmd& composite,
+                     const PdfPoint& limit);
+    bool PushDownLines(PdfTextCursor& cursor, const PdfTextPosition& position, PdfCompositeUndoRedoCmd& composite,
+                       const PdfPoint& min, const PdfPoint& max);
+    // After the block's rectangle became [min, max]: false when the width did not change.
+    bool Relayout(PdfTextCursor& cursor, int paragraph, PdfCompositeUndoRedoCmd& composite, const PdfPoint& min,
+                  const PdfPoint& max);
+    // The runs of the line from the position's run on go to the point, then the paragraph flows.
+    bool MoveTextsToPoint(PdfTextCursor& cursor, const PdfTextPosition& position, PdfCompositeUndoRedoCmd& composite,
+                          const PdfPoint& point);
+
+    // Not recorded. What lies inside the rectangle as a new paragraph of `target` (the caller
+    // owns it), null when nothing does; its gap is its distance below the target's last one.
+    PdfTextParagraph* TakeTextsInRect(PdfTextBlock* target, const PdfRect& rect);
+    // Keeps the lines that meet the rectangle; one empty line when none does.
+    void ClipToRect(const PdfRect& rect);
+
 private:
+    // The owner holds this paragraph at `index`.
+    bool IsAt(int index) const;
+    bool HasLine(const PdfTextPosition& position) const;
+    // Glyphs over all runs, the bound of the reflow passes.
+    int CountGlyphs() const;
+    void RefreshCursorLayout(PdfTextCursor& cursor, int paragraph) const;
+
     // The line of a valid line index in the cursor's caret, else null.
     const PdfTextLine* CaretLine(const PdfTextCursor& cursor) const;
 

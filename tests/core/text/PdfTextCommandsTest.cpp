@@ -781,6 +781,8 @@ struct ParagraphEditCase {
     const char* move;
     // The class of the command that changes the text, the moves around it aside.
     const char* change;
+    // The virtual space after "alpha" goes and "beta" stands 30 further right: a bare gap.
+    bool gap = false;
 };
 
 void PrintTo(const ParagraphEditCase& c, std::ostream* os)
@@ -811,6 +813,11 @@ void PdfTextParagraphEditTest::Check(const ParagraphEditCase& c, bool rotated)
     texttest::TextLayoutDocument doc(kParagraphsLayout, rotated);
     ASSERT_TRUE(doc.complete);
     PdfTextBlock* block = doc.block.get();
+    if (c.gap) {
+        ASSERT_EQ(DoTakeTexts(block, At(0, 0), 1, 1).size(), 1u);
+        ASSERT_TRUE(DoTranslateLineTexts(block, At(0, 0), 1, 30, 0));
+        block->UpdateBBox();
+    }
     PdfTextCursor& cursor = doc.Page()->GetTextCursor();
     cursor.blockIndex = 0;
     cursor.caret = c.caret;
@@ -877,7 +884,9 @@ INSTANTIATE_TEST_SUITE_P(
         ParagraphEditCase{"TypingIntoARunBeforeOthers", At(0, 0, 0, 1), 3,
                           "alxpha beta gamma delta eps|zeta eta theta|iota", "", "chars "},
         ParagraphEditCase{"TypingANewRunBetweenRuns", At(0, 0, 0, 4), 4,
-                          "alpha x beta gamma delta eps|zeta eta theta|iota", "", "texts "}),
+                          "alpha x beta gamma delta eps|zeta eta theta|iota", "", "texts "},
+        ParagraphEditCase{"TypingANewRunBeforeAGap", At(0, 0, 0, 4), 4,
+                          "alpha x beta gamma delta eps|zeta eta theta|iota", "", "texts ", true}),
     [](const ::testing::TestParamInfo<ParagraphEditCase>& info) { return info.param.name; });
 
 TEST_F(PdfTextCommandEdgeTest, AParagraphMoveWhosePositionsNoLongerFitChangesNothing)

@@ -1,22 +1,25 @@
 #include "text/PdfTextAddDeleteCharsCmd.h"
 
-#include "text/PdfTextBlock.h"
 #include "text/PdfTextBlockEdit.h"
 
 namespace folvane {
 
 bool PdfTextAddDeleteCharsCmd::Run(bool remove)
 {
-    PdfTextBlock* block = GetBlock();
-    if (!block)
-        return false;
     if (remove) {
-        held = PdfTextBlockEdit::RemoveChars(*block, start, end.character);
-        return !held.empty();
+        if (end.run != start.run || end.paragraph != start.paragraph || end.line != start.line)
+            return false;
+        std::vector<PdfGlyphItem> taken = DoDeleteChars(GetBlock(), start, end.character);
+        if (taken.empty())
+            return false;
+        held = std::move(taken);
+        return true;
     }
-    const bool done = PdfTextBlockEdit::InsertChars(*block, start, held);
+    // The held glyphs stay held when they cannot go back.
+    if (!DoInsertChars(GetBlock(), start, held))
+        return false;
     held.clear();
-    return done;
+    return true;
 }
 
 int PdfTextAddDeleteCharsCmd::Undo()

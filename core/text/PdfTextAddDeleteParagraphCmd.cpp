@@ -1,6 +1,5 @@
 #include "text/PdfTextAddDeleteParagraphCmd.h"
 
-#include "text/PdfTextBlock.h"
 #include "text/PdfTextBlockEdit.h"
 #include "text/PdfTextParagraph.h"
 
@@ -20,16 +19,15 @@ void PdfTextAddDeleteParagraphCmd::Hold(std::unique_ptr<PdfTextParagraph> paragr
 
 bool PdfTextAddDeleteParagraphCmd::Run(bool remove)
 {
-    PdfTextBlock* block = GetBlock();
-    if (!block)
-        return false;
     if (remove) {
-        m_held = PdfTextBlockEdit::RemoveParagraph(*block, m_index);
-        return m_held != nullptr;
+        std::unique_ptr<PdfTextParagraph> paragraph = DoRemoveParagraph(GetBlock(), m_index);
+        if (!paragraph)
+            return false;
+        m_held = std::move(paragraph);
+        return true;
     }
-    const bool done = PdfTextBlockEdit::InsertParagraph(*block, m_index, m_held);
-    m_held.reset();
-    return done;
+    // The held paragraph stays held when it cannot go back.
+    return DoInsertParagraph(GetBlock(), m_index, m_held);
 }
 
 int PdfTextAddDeleteParagraphCmd::Undo()

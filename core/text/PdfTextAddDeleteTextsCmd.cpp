@@ -1,22 +1,21 @@
 #include "text/PdfTextAddDeleteTextsCmd.h"
 
 #include "page/PdfPageText.h"
-#include "text/PdfTextBlock.h"
+#include "text/PdfTextBlockEdit.h"
 
 namespace folvane {
 
 bool PdfTextAddDeleteTextsCmd::Run(bool remove)
 {
-    PdfTextBlock* block = GetBlock();
-    if (!block)
-        return false;
     if (remove) {
-        held = PdfTextBlockEdit::RemoveRuns(*block, start.paragraph, start.line, start.run, end.run);
-        return !held.empty();
+        PdfTextRunList taken = DoTakeTexts(GetBlock(), start, start.run, end.run);
+        if (taken.empty())
+            return false;
+        held = std::move(taken);
+        return true;
     }
-    const bool done = PdfTextBlockEdit::InsertRuns(*block, start, held, origin);
-    held.clear();
-    return done;
+    // The held runs stay held when they cannot go back.
+    return DoInsertTexts(GetBlock(), start, start.run, held, origin);
 }
 
 int PdfTextAddDeleteTextsCmd::Undo()

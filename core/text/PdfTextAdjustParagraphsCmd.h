@@ -13,13 +13,13 @@ public:
 
     std::vector<float> offsets;
 
-    // The moves are skipped when the paragraph count no longer matches; the cursor comes back
-    // all the same.
+    // The moves are skipped (0) when the paragraph count no longer matches or an offset is not
+    // finite; the cursor comes back all the same.
     int Undo() override;
     int Redo() override;
 
 private:
-    void Move(float sign);
+    bool Move(float sign);
 };
 
 } // namespace folvane

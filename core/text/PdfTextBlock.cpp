@@ -414,10 +414,14 @@ bool PdfTextBlock::InsertText(PdfTextCursor& cursor, const std::vector<uint32_t>
             }
             const int at = atStart ? 0 : caret.character + 1;
             if (!chars.empty() && at >= 0 && at <= run->GetCharCount()) {
-                const float right = run->GetRightEdge();
                 const PdfTextCursor prior = cursor;
                 const PdfTextPosition start{p, l, runIndex, at};
-                if (!PdfTextBlockEdit::InsertChars(*this, start, chars))
+                std::vector<PdfGlyphItem> glyphs;
+                glyphs.reserve(chars.size());
+                for (const PdfTextChar& ch : chars)
+                    glyphs.push_back(PdfGlyphItem{static_cast<int32_t>(ch.code), ch.codeLength, ch.adjustment});
+                // The line moves the runs after the grown one itself.
+                if (!DoInsertChars(this, start, glyphs))
                     return false;
                 std::unique_ptr<PdfTextAddDeleteCharsCmd> command(new PdfTextAddDeleteCharsCmd(this, 1));
                 command->start = start;
@@ -426,7 +430,6 @@ bool PdfTextBlock::InsertText(PdfTextCursor& cursor, const std::vector<uint32_t>
                 PlaceCaret(cursor);
                 command->SetCursors(prior, cursor);
                 composite.Append(command.release());
-                ShiftRunsAfter(p, l, runIndex, run->GetRightEdge() - right, composite);
                 changed = true;
                 i += chars.size();
                 continue;
@@ -436,7 +439,7 @@ bool PdfTextBlock::InsertText(PdfTextCursor& cursor, const std::vector<uint32_t>
         const int newIndex = atStart ? 0 : caret.run + 1;
         if (!atStart && run && caret.character >= 0 && caret.character + 1 < run->GetCharCount()) {
             const PdfTextPosition at = caret;
-            if (!PdfTextBlockEdit::SplitRun(*this, at))
+            if (!DoSplitRun(this, at))
                 return false;
             std::unique_ptr<PdfTextSplitTextCmd> split(new PdfTextSplitTextCmd(this));
             split->position = at;
@@ -561,19 +564,32 @@ bool PdfTextBlock::InsertNewRun(PdfTextCursor& cursor, int run, const PdfFont& f
     else
         holder->AppendObject(text.release());
     element->MarkHoldersModified(true);
-    PdfPageText* added = element.get();
-    line->InsertRun(run, element.release());
+    const PdfPoint placed = element->GetOrigin();
+    // Undo takes the new run out and closes the runs after it up to its origin; redo puts it
+    // back and pushes them to its right edge. A gap they had to its origin is recorded as line
+    // moves around that, so it survives both ways.
+    const PdfPageText* after = line->GetRun(run);
+    const float gap = after ? after->GetOrigin().x - placed.x : 0;
+    if (after)
+        MoveLineRuns(p, l, run, -gap, 0, composite);
+    if (run < line->GetRunCount()) {
+        std::vector<PdfPageText*> runs{element.release()};
+        line->InsertTexts(run, runs);
+    } else {
+        line->InsertRun(run, element.release());
+    }
     UpdateBBox();
 
     std::unique_ptr<PdfTextAddDeleteTextsCmd> command(new PdfTextAddDeleteTextsCmd(this, 1));
-    command->origin = origin;
+    command->origin = placed;
     command->start = PdfTextPosition{p, l, run, 0};
     command->end = PdfTextPosition{p, l, run, static_cast<int32_t>(chars.size()) - 1};
     cursor.caret = command->end;
     PlaceCaret(cursor);
     command->SetCursors(prior, cursor);
     composite.Append(command.release());
-    ShiftRunsAfter(p, l, run, added->GetRightEdge() - origin.x, composite);
+    if (after)
+        MoveLineRuns(p, l, run + 1, gap, 0, composite);
     return true;
 }
 
@@ -617,19 +633,10 @@ PdfPageObject* PdfTextBlock::GetObjectBefore(int paragraph, int line, int run) c
     return nullptr;
 }
 
-void PdfTextBlock::ShiftRunsAfter(int paragraph, int line, int run, float dx, PdfCompositeUndoRedoCmd& composite)
-{
-    const PdfTextParagraph* p = GetParagraph(paragraph);
-    const PdfTextLine* l = p ? p->GetLine(line) : nullptr;
-    if (l && run + 1 < l->GetRunCount())
-        MoveLineRuns(paragraph, line, run + 1, dx, 0, composite);
-}
-
 void PdfTextBlock::MoveLineRuns(int paragraph, int line, int first, float dx, float dy,
                                 PdfCompositeUndoRedoCmd& composite)
 {
-    if (!std::isfinite(dx) || !std::isfinite(dy) ||
-        !PdfTextBlockEdit::TranslateLineRuns(*this, paragraph, line, first, dx, dy))
+    if (!DoTranslateLineTexts(this, PdfTextPosition{paragraph, line, first, -1}, first, dx, dy))
         return;
     std::unique_ptr<PdfTextTranslateLineTextsCmd> command(new PdfTextTranslateLineTextsCmd(this));
     command->position = PdfTextPosition{paragraph, line, first, 0};
@@ -682,17 +689,15 @@ bool PdfTextBlock::ApplyDeleteSelectedText(PdfTextCursor& cursor, PdfCompositeUn
                 const int to = endHere && r == end.run ? std::min(end.character, count - 1) : count - 1;
                 if (from > to)
                     continue;
-                const float right = run->GetRightEdge();
                 std::unique_ptr<PdfTextAddDeleteCharsCmd> command(new PdfTextAddDeleteCharsCmd(this, 0));
                 command->start = PdfTextPosition{p, l, r, from};
                 command->end = PdfTextPosition{p, l, r, to};
-                command->held = PdfTextBlockEdit::RemoveChars(*this, command->start, to);
+                // The line closes up the text after the deleted glyphs itself.
+                command->held = DoDeleteChars(this, command->start, to);
                 if (command->held.empty())
                     continue;
                 made.push_back(command.get());
                 composite.Append(command.release());
-                // The text after the deleted characters closes up.
-                ShiftRunsAfter(p, l, r, run->GetRightEdge() - right, composite);
             }
         }
     }
@@ -725,7 +730,7 @@ void PdfTextBlock::ApplyAdjustParagraphs(PdfTextCursor& cursor, const PdfTextCur
         float dy = (i == 0 ? top : top - paragraph->paragraphGap) - paragraph->GetBBox().y1;
         if (!placed || !std::isfinite(dy))
             dy = 0;
-        PdfTextBlockEdit::TranslateParagraph(*this, static_cast<int>(i), 0, dy);
+        DoTranslateParagraph(this, static_cast<int>(i), 0, dy);
         command->offsets.push_back(dy);
         if (placed)
             top = paragraph->GetBBox().y0;
@@ -740,7 +745,7 @@ void PdfTextBlock::ApplyAdjustParagraphs(PdfTextCursor& cursor, const PdfTextCur
 bool PdfTextBlock::ApplyTranslateBlock(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite, float dx, float dy)
 {
     const PdfTextCursor before = cursor;
-    if (!PdfTextBlockEdit::TranslateBlock(*this, dx, dy))
+    if (!DoTranslateBlock(this, dx, dy))
         return false;
     // A caret has no width: it moves when it has a height.
     if (cursor.caretRect.y0 < cursor.caretRect.y1)
@@ -781,7 +786,8 @@ bool PdfTextBlock::ApplyFixedRect(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd
         return true;
     std::unique_ptr<PdfTextSetBlockFixedRectCmd> command(new PdfTextSetBlockFixedRectCmd(this));
     command->oldRect = m_fixedRect;
-    PdfTextBlockEdit::SetFixedRect(*this, target);
+    if (!DoSetBlockFixedRect(this, target))
+        return true;
     command->newRect = m_fixedRect;
     composite->Append(command.release());
     return true;
@@ -820,7 +826,7 @@ bool PdfTextBlock::InsertParagraphAt(PdfTextCursor& cursor, int index, const Pdf
     paragraph->indent = like.indent;
     paragraph->lineGap = like.lineGap;
     paragraph->paragraphGap = like.lineGap;
-    if (!PdfTextBlockEdit::InsertParagraph(*this, index, paragraph))
+    if (!DoInsertParagraph(this, index, paragraph))
         return false;
     cursor.caret = PdfTextPosition{index, 0, -2, -2};
     PlaceCaret(cursor);
@@ -939,7 +945,7 @@ bool PdfTextBlock::ApplySplitParagraph(PdfTextCursor& cursor, const PdfRect& rec
     } else if (caret.character + 1 >= line->GetRun(caret.run)->GetCharCount()) {
         splitRun = caret.run + 1;
     } else {
-        if (!PdfTextBlockEdit::SplitRun(*this, caret))
+        if (!DoSplitRun(this, caret))
             return false;
         std::unique_ptr<PdfTextSplitTextCmd> split(new PdfTextSplitTextCmd(this));
         split->position = caret;
@@ -949,13 +955,18 @@ bool PdfTextBlock::ApplySplitParagraph(PdfTextCursor& cursor, const PdfRect& rec
     PdfTextCursor working = cursor;
     if (!InsertParagraphAt(working, index + 1, *paragraph, rect, composite))
         return false;
-    bool lineRemoved = false;
-    if (!PdfTextBlockEdit::MoveParagraphTail(*this, index, splitLine, splitRun, index + 1, lineRemoved))
+    // Past the paragraph's text nothing goes down: the new paragraph stays empty.
+    const int lastLine = paragraph->GetLineCount() - 1;
+    const PdfTextLine* from = paragraph->GetLine(splitLine);
+    if (!from || (splitRun >= from->GetRunCount() && splitLine == lastLine))
         return true;
+    const PdfTextLine* last = paragraph->GetLine(lastLine);
     std::unique_ptr<PdfTextMoveParagraphTextsCmd> move(new PdfTextMoveParagraphTextsCmd(this));
-    move->start = PdfTextPosition{index, splitLine, splitRun, 0};
-    move->destination = PdfTextPosition{index + 1, 0, 0, 0};
-    move->lineRemoved = lineRemoved;
+    move->sourceStart = PdfTextPosition{index, splitLine, splitRun, -1};
+    move->sourceEnd = PdfTextPosition{index, lastLine, last->GetRunCount() - 1, -1};
+    move->destination = PdfTextPosition{index + 1, 0, 0, -1};
+    if (!DoMoveParagraphTexts(this, move->sourceStart, move->sourceEnd, move->destination))
+        return true;
     composite.Append(move.release());
     // The new paragraph's first line starts where a new line of the paragraph would.
     const PdfPoint start = GetParagraph(index + 1)->GetLine(0)->GetOrigin();
@@ -991,7 +1002,7 @@ void PdfTextBlock::DeferLayout(PdfTextCursor& cursor, bool deferred)
 
 void PdfTextBlock::SetFixedRectUnrecorded(const PdfRect& rect)
 {
-    PdfTextBlockEdit::SetFixedRect(*this, rect);
+    DoSetBlockFixedRect(this, rect);
 }
 
 std::vector<PdfTextPosition> PdfTextBlock::CharPositions() const
@@ -1037,7 +1048,7 @@ bool PdfTextBlock::RemoveParagraphRecorded(PdfTextCursor& cursor, int index, con
         return false;
     const PdfTextCursor before = cursor;
     std::unique_ptr<PdfTextAddDeleteParagraphCmd> command(new PdfTextAddDeleteParagraphCmd(this, 0, index));
-    std::unique_ptr<PdfTextParagraph> removed = PdfTextBlockEdit::RemoveParagraph(*this, index);
+    std::unique_ptr<PdfTextParagraph> removed = DoRemoveParagraph(this, index);
     if (!removed)
         return false;
     command->Hold(std::move(removed));
@@ -1055,7 +1066,6 @@ bool PdfTextBlock::JoinParagraphRecorded(PdfTextCursor& cursor, int paragraph, P
     PdfTextParagraph* lower = GetParagraph(paragraph);
     if (!upper || !lower || upper->GetLineCount() == 0 || lower->GetLineCount() == 0)
         return false;
-    const PdfTextCursor before = cursor;
     const int lastLine = upper->GetLineCount() - 1;
     const PdfTextLine* tail = upper->GetLine(lastLine);
     const PdfTextLine* head = lower->GetLine(0);
@@ -1066,18 +1076,20 @@ bool PdfTextBlock::JoinParagraphRecorded(PdfTextCursor& cursor, int paragraph, P
     // The lower text moves up behind the upper text's end, on its baseline.
     const float dx = end->GetRightEdge() - first->GetOrigin().x;
     const float dy = end->GetOrigin().y - first->GetOrigin().y;
-    for (int l = 0; l < lower->GetLineCount(); ++l)
-        MoveLineRuns(paragraph, l, 0, l == 0 ? dx : 0, dy, composite);
     const int runs = tail->GetRunCount();
+    const int lines = lower->GetLineCount();
     const PdfTextPosition caret{paragraph - 1, lastLine, runs - 1, end->GetCharCount() - 1};
     std::unique_ptr<PdfTextMoveParagraphTextsCmd> move(new PdfTextMoveParagraphTextsCmd(this));
-    move->start = PdfTextPosition{paragraph - 1, lastLine, runs, 0};
-    move->destination = PdfTextPosition{paragraph, 0, 0, 0};
-    move->joined = true;
-    if (!PdfTextBlockEdit::MoveParagraphTailBack(*this, paragraph, paragraph - 1, lastLine, runs, false))
+    move->sourceStart = PdfTextPosition{paragraph, 0, 0, -1};
+    move->sourceEnd = PdfTextPosition{paragraph, lines - 1, lower->GetLine(lines - 1)->GetRunCount() - 1, -1};
+    move->destination = PdfTextPosition{paragraph - 1, lastLine, runs, -1};
+    if (!DoMoveParagraphTexts(this, move->sourceStart, move->sourceEnd, move->destination))
         return false;
-    move->SetCursors(before, cursor);
     composite.Append(move.release());
+    // Moved first, placed after: undone last, the move leaves the block's box as it found it.
+    MoveLineRuns(paragraph - 1, lastLine, runs, dx, dy, composite);
+    for (int l = 1; l < lines; ++l)
+        MoveLineRuns(paragraph - 1, lastLine + l, 0, 0, dy, composite);
     return RemoveParagraphRecorded(cursor, paragraph, caret, composite);
 }
 
@@ -1203,7 +1215,7 @@ bool PdfTextBlock::SplitRecorded(const PdfTextPosition& at, PdfCompositeUndoRedo
     const PdfPageText* run = line ? line->GetRun(at.run) : nullptr;
     if (!run || at.character < 0 || at.character + 1 >= run->GetCharCount())
         return false;
-    if (!PdfTextBlockEdit::SplitRun(*this, at))
+    if (!DoSplitRun(this, at))
         return false;
     std::unique_ptr<PdfTextSplitTextCmd> split(new PdfTextSplitTextCmd(this));
     split->position = at;

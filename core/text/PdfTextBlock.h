@@ -135,8 +135,6 @@ private:
     // The holder new text at (paragraph, line, run) goes into, and the object it follows
     // (null: before `next`, or appended when `next` is null too).
     PdfPageObjectHolder* HolderFor(int paragraph, int line, int run, PdfPageObject*& anchor, PdfPageObject*& next) const;
-    // Records and makes the move of the runs after `run` by dx.
-    void ShiftRunsAfter(int paragraph, int line, int run, float dx, PdfCompositeUndoRedoCmd& composite);
     // Records and makes the move of the runs from `first` on.
     void MoveLineRuns(int paragraph, int line, int first, float dx, float dy, PdfCompositeUndoRedoCmd& composite);
     // Enter inside the caret's paragraph (valid caret line): the text after the caret becomes a

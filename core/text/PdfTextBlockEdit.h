@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "content/PdfColorState.h"
-#include "content/PdfTextChar.h"
 #include "content/PdfTextState.h"
 #include "page/PdfGlyphItem.h"
 #include "page/PdfGlyphRun.h"
@@ -39,41 +38,10 @@ struct PdfTextParagraphLook {
     float paragraphGap = 0;
 };
 
-// The do and undo steps of text-block edits, shared by the edits and by their commands.
-// Positions that do not fit the block change nothing (false, or nothing returned).
+// The restyle steps of text-block edits and the block's own lists for the Do bodies below.
+// Positions that do not fit the block change nothing (false).
 class PdfTextBlockEdit {
 public:
-    // Every line (and a set fixed rectangle) moves; false for (0, 0).
-    static bool TranslateBlock(PdfTextBlock& block, float dx, float dy);
-    static bool TranslateParagraph(PdfTextBlock& block, int paragraph, float dx, float dy);
-    // The runs of the line from `first` on.
-    static bool TranslateLineRuns(PdfTextBlock& block, int paragraph, int line, int first, float dx, float dy);
-    static bool SetFixedRect(PdfTextBlock& block, const PdfRect& rect);
-
-    // Into the position's run before its character index.
-    static bool InsertChars(PdfTextBlock& block, const PdfTextPosition& at, const std::vector<PdfTextChar>& chars);
-    // Characters start.character .. last of the start's run.
-    static std::vector<PdfTextChar> RemoveChars(PdfTextBlock& block, const PdfTextPosition& start, int last);
-    // Into the line before the position's run, put back into their holder; the first run's
-    // origin goes to `origin` and the others keep their offsets to it.
-    static bool InsertRuns(PdfTextBlock& block, const PdfTextPosition& at, PdfTextRunList& runs, const PdfPoint& origin);
-    // Runs first .. last of the line, taken out of their holder.
-    static PdfTextRunList RemoveRuns(PdfTextBlock& block, int paragraph, int line, int first, int last);
-    // Takes the paragraph and puts its runs back into their holders.
-    static bool InsertParagraph(PdfTextBlock& block, int index, std::unique_ptr<PdfTextParagraph>& paragraph);
-    // The paragraph, its runs out of their holders; null out of range.
-    static std::unique_ptr<PdfTextParagraph> RemoveParagraph(PdfTextBlock& block, int index);
-    // The run splits after the position's character.
-    static bool SplitRun(PdfTextBlock& block, const PdfTextPosition& at);
-    static bool MergeRuns(PdfTextBlock& block, int paragraph, int line, int run);
-    // The runs of `paragraph` from (line, run) on go into the empty paragraph `target`: the
-    // rest of that line becomes its first line, the lines below follow. A line left without
-    // runs goes (`lineRemoved`). False when nothing moved.
-    static bool MoveParagraphTail(PdfTextBlock& block, int paragraph, int line, int run, int target, bool& lineRemoved);
-    // The reverse: everything of `target` back to (line, run) of `paragraph`.
-    static bool MoveParagraphTailBack(PdfTextBlock& block, int target, int paragraph, int line, int run,
-                                      bool lineRemoved);
-
     // The run of (paragraph, line, run) as it looks; false when there is none.
     static bool GetRunLook(const PdfTextBlock& block, const PdfTextPosition& at, PdfTextRunLook& look);
     // Gives the run the look; the runs after it on its line close up or make room.
@@ -98,7 +66,9 @@ struct PdfTextParagraphTexts {
 // The bodies of the text commands: each makes one kind of change on the live block, the first
 // time for the edit and again for Undo and Redo. The block pointer is the command's handle (null
 // changes nothing). A body that cannot do what it is asked (a position the block does not have,
-// a value that is not finite) changes nothing and answers false or gives nothing back.
+// a value that is not finite) changes nothing and answers false or gives nothing back. While the
+// block defers its layout, the bodies that change glyphs, runs or line positions leave the boxes
+// for its end.
 //
 // A line position names (paragraph, line); ranges run from start.run of the start line through
 // end.run of the end line, in the start's paragraph.
@@ -119,6 +89,7 @@ bool DoSetParagraphGap(PdfTextBlock* block, int index, float gap);
 std::unique_ptr<PdfTextLine> DoRemoveLine(PdfTextBlock* block, const PdfTextPosition& line);
 // At line.line, which may be the line count.
 bool DoInsertLine(PdfTextBlock* block, const PdfTextPosition& line, std::unique_ptr<PdfTextLine>& held);
+// Runs `first` .. end of the line; `first` must be a run of it (0 on a line without runs).
 bool DoTranslateLineTexts(PdfTextBlock* block, const PdfTextPosition& line, int first, float dx, float dy);
 // Splits run at.run after glyph at.character, inside the run only.
 bool DoSplitRun(PdfTextBlock* block, const PdfTextPosition& at);

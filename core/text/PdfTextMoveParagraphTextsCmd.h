@@ -4,28 +4,24 @@
 
 namespace folvane {
 
-// The text of a paragraph from a position on moved to the start of the (empty) destination
-// paragraph: the paragraph split in two.
+// The runs of a paragraph from sourceStart (line, run) to the end of line sourceEnd.line moved
+// into another paragraph at destination (line, run): Enter splitting a paragraph, or a paragraph
+// joining the one before it.
 class PdfTextMoveParagraphTextsCmd : public PdfTextBlockUndoRedoCmd {
 public:
     using PdfTextBlockUndoRedoCmd::PdfTextBlockUndoRedoCmd;
 
-    // Paragraph, line and run where the moved text started.
-    PdfTextPosition start;
-    // Paragraph that took it, at its start.
+    PdfTextPosition sourceStart;
+    PdfTextPosition sourceEnd;
     PdfTextPosition destination;
-    // The start's line was left without runs and went.
-    bool lineRemoved = false;
-    // The reverse move: the destination's text joined the start's paragraph at the start (two
-    // paragraphs made one); undo splits them again.
-    bool joined = false;
 
+    // 0, with nothing changed, when the positions no longer fit the block.
     int Undo() override;
     int Redo() override;
 
 private:
-    int Split();
-    int Join();
+    // The block's box after a move; 0 without one.
+    int Done(bool moved) const;
 };
 
 } // namespace folvane

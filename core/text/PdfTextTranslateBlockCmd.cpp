@@ -1,6 +1,5 @@
 #include "text/PdfTextTranslateBlockCmd.h"
 
-#include "text/PdfTextBlock.h"
 #include "text/PdfTextBlockEdit.h"
 
 namespace folvane {
@@ -9,18 +8,14 @@ int PdfTextTranslateBlockCmd::Undo()
 {
     if (!GetBlock())
         return 0;
-    const bool moved = PdfTextBlockEdit::TranslateBlock(*GetBlock(), -dx, -dy);
-    RestoreCursor(true);
-    return moved ? 1 : 0;
+    return Finish(true, DoTranslateBlock(GetBlock(), -dx, -dy));
 }
 
 int PdfTextTranslateBlockCmd::Redo()
 {
     if (!GetBlock())
         return 0;
-    const bool moved = PdfTextBlockEdit::TranslateBlock(*GetBlock(), dx, dy);
-    RestoreCursor(false);
-    return moved ? 1 : 0;
+    return Finish(false, DoTranslateBlock(GetBlock(), dx, dy));
 }
 
 } // namespace folvane

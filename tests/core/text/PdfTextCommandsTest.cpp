@@ -21,7 +21,10 @@
 #include "document/PdfDocument.h"
 #include "page/PdfPage.h"
 #include "page/PdfPageText.h"
+#include "text/PdfTextAddDeleteCharsCmd.h"
 #include "text/PdfTextAddDeleteLineCmd.h"
+#include "text/PdfTextAddDeleteParagraphCmd.h"
+#include "text/PdfTextAddDeleteTextsCmd.h"
 #include "text/PdfTextAdjustLinesCmd.h"
 #include "text/PdfTextBlock.h"
 #include "text/PdfTextBlockCmd.h"
@@ -29,6 +32,7 @@
 #include "text/PdfTextDeleteParagraphTextsCmd.h"
 #include "text/PdfTextLine.h"
 #include "text/PdfTextLineGapCmd.h"
+#include "text/PdfTextMoveParagraphTextsCmd.h"
 #include "text/PdfTextMoveLineTextsCmd.h"
 #include "text/PdfTextParagraph.h"
 #include "text/PdfTextParagraphAlignCmd.h"
@@ -39,6 +43,7 @@
 #include "text/PdfTextUpdateFloatValueCmd.h"
 #include "text/PdfTextUpdateFontCmd.h"
 #include "text/PdfTextUpdateFontColorCmd.h"
+#include "undo/PdfCompositeUndoRedoCmd.h"
 
 using namespace folvane;
 
@@ -327,6 +332,30 @@ std::vector<CommandCase> Cases()
                          cmd->end = At(0, 2, 0, 4);
                          cmd->held = DoDeleteParagraphTexts(block, cmd->start, cmd->end);
                          if (cmd->held.runs.empty())
+                             return nullptr;
+                         return cmd;
+                     }});
+    cases.push_back({"DeleteChars", [](PdfTextBlock* block) -> std::unique_ptr<PdfUndoRedoCmd> {
+                         // "ph" of "alpha": the space and "beta" after it close up.
+                         auto cmd = std::make_unique<PdfTextAddDeleteCharsCmd>(block, 0);
+                         const PdfTextCursor& cursor = block->GetPage()->GetTextCursor();
+                         cmd->SetCursors(cursor, cursor);
+                         cmd->start = At(0, 0, 0, 2);
+                         cmd->end = At(0, 0, 0, 3);
+                         cmd->held = DoDeleteChars(block, cmd->start, cmd->end.character);
+                         if (cmd->held.size() != 2)
+                             return nullptr;
+                         return cmd;
+                     }});
+    cases.push_back({"InsertChars", [](PdfTextBlock* block) -> std::unique_ptr<PdfUndoRedoCmd> {
+                         // "ga" of "gamma" into "zeta" before its 'a': the space and "eta" make room.
+                         auto cmd = std::make_unique<PdfTextAddDeleteCharsCmd>(block, 1);
+                         const PdfTextCursor& cursor = block->GetPage()->GetTextCursor();
+                         cmd->SetCursors(cursor, cursor);
+                         cmd->start = At(1, 0, 0, 3);
+                         cmd->end = At(1, 0, 0, 4);
+                         const std::vector<PdfGlyphItem> glyphs = texttest::RunOf(*block, 0, 1, 0)->GetGlyphs(0, 1);
+                         if (glyphs.size() != 2 || !DoInsertChars(block, cmd->start, glyphs))
                              return nullptr;
                          return cmd;
                      }});
@@ -728,6 +757,200 @@ TEST(PdfTextBlockCmdTest, MarksAndRestoresBlocksOfALoadedPageOnly)
     PdfTextBlockCmd unloaded(file.Doc(), 0, id, 3, 2);
     EXPECT_EQ(unloaded.Undo(), 0);
     EXPECT_EQ(unloaded.Redo(), 0);
+}
+
+// Paragraph 0 as above; paragraph 1 of two lines, paragraph 2 of one.
+const texttest::TextLayout kParagraphsLayout = {
+    {{"alpha", "beta"}, {"gamma"}, {"delta", "+eps"}},
+    {{"zeta", "eta"}, {"theta"}},
+    {{"iota"}},
+};
+
+std::string PositionText(const PdfTextPosition& p)
+{
+    return std::to_string(p.paragraph) + "," + std::to_string(p.line) + "," + std::to_string(p.run);
+}
+
+struct ParagraphEditCase {
+    const char* name;
+    PdfTextPosition caret;
+    // 0 Enter, 1 Backspace, 2 Delete, 3 typing 'x', 4 typing a bold 'x'.
+    int key;
+    const char* text;
+    // The move's source start, source end and destination as paragraph,line,run.
+    const char* move;
+    // The class of the command that changes the text, the moves around it aside.
+    const char* change;
+    // The virtual space after "alpha" goes and "beta" stands 30 further right: a bare gap.
+    bool gap = false;
+};
+
+void PrintTo(const ParagraphEditCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PdfTextParagraphEditTest : public ::testing::TestWithParam<ParagraphEditCase> {
+protected:
+    void Check(const ParagraphEditCase& c, bool rotated);
+};
+
+// Enter splits a paragraph and a deletion at a paragraph's edge joins two: either moves runs
+// between paragraphs through one recorded move. Typed text goes into a run or into a new one
+// between runs. Each step comes back and goes again exactly.
+TEST_P(PdfTextParagraphEditTest, TheEditIsRecordedAndUndoAndRedoAreExact)
+{
+    const ParagraphEditCase& c = GetParam();
+    // Turned pages draw the text turned back: runs split and moved keep their glyphs in place.
+    for (bool rotated : {false, true}) {
+        SCOPED_TRACE(rotated ? "rotated" : "upright");
+        Check(c, rotated);
+    }
+}
+
+void PdfTextParagraphEditTest::Check(const ParagraphEditCase& c, bool rotated)
+{
+    texttest::TextLayoutDocument doc(kParagraphsLayout, rotated);
+    ASSERT_TRUE(doc.complete);
+    PdfTextBlock* block = doc.block.get();
+    if (c.gap) {
+        ASSERT_EQ(DoTakeTexts(block, At(0, 0), 1, 1).size(), 1u);
+        ASSERT_TRUE(DoTranslateLineTexts(block, At(0, 0), 1, 30, 0));
+        block->UpdateBBox();
+    }
+    PdfTextCursor& cursor = doc.Page()->GetTextCursor();
+    cursor.blockIndex = 0;
+    cursor.caret = c.caret;
+    ASSERT_TRUE(block->PlaceCaret(cursor));
+    const std::string before = Snapshot(*block, *doc.Page());
+
+    PdfCompositeUndoRedoCmd composite;
+    bool changed = false;
+    if (c.key == 0) {
+        changed = block->ApplyLineBreak(cursor, composite);
+    } else if (c.key <= 2) {
+        changed = block->ApplyDeleteChar(cursor, c.key == 2, composite);
+    } else {
+        cursor.style.bold = c.key == 4;
+        changed = block->ApplyInsertChar(cursor, 'x', composite);
+    }
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(texttest::BlockText(*block), c.text);
+    std::string moves;
+    for (size_t i = 0; i < composite.GetCount(); ++i) {
+        if (const auto* move = dynamic_cast<const PdfTextMoveParagraphTextsCmd*>(composite.GetCommand(i)))
+            moves += (moves.empty() ? "" : " / ") + PositionText(move->sourceStart) + " " +
+                     PositionText(move->sourceEnd) + " " + PositionText(move->destination);
+    }
+    EXPECT_EQ(moves, c.move);
+    std::string kinds;
+    for (size_t i = 0; i < composite.GetCount(); ++i) {
+        const PdfUndoRedoCmd* cmd = composite.GetCommand(i);
+        if (dynamic_cast<const PdfTextAddDeleteCharsCmd*>(cmd))
+            kinds += "chars ";
+        else if (dynamic_cast<const PdfTextAddDeleteTextsCmd*>(cmd))
+            kinds += "texts ";
+        else if (dynamic_cast<const PdfTextAddDeleteParagraphCmd*>(cmd))
+            kinds += "paragraph ";
+    }
+    EXPECT_EQ(kinds, c.change);
+    const std::string after = Snapshot(*block, *doc.Page());
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(composite.Undo(), 1);
+        EXPECT_EQ(Snapshot(*block, *doc.Page()), before);
+        EXPECT_EQ(composite.Redo(), 1);
+        EXPECT_EQ(Snapshot(*block, *doc.Page()), after);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, PdfTextParagraphEditTest,
+    ::testing::Values(
+        ParagraphEditCase{"EnterInsideARun", At(0, 0, 0, 1), 0, "al|pha beta gamma delta eps|zeta eta theta|iota",
+                          "0,0,1 0,2,1 1,0,0", "paragraph "},
+        ParagraphEditCase{"EnterAtARunBoundary", At(0, 2, 0, 4), 0, "alpha beta gamma delta|eps|zeta eta theta|iota",
+                          "0,2,1 0,2,1 1,0,0", "paragraph "},
+        ParagraphEditCase{"EnterAtTheStartOfALaterLine", At(0, 1, 0, -2), 0,
+                          "alpha beta|gamma delta eps|zeta eta theta|iota", "0,1,0 0,2,1 1,0,0", "paragraph "},
+        ParagraphEditCase{"EnterAtTheEndOfAnInnerLine", At(0, 1, 0, 4), 0,
+                          "alpha beta gamma|delta eps|zeta eta theta|iota", "0,2,0 0,2,1 1,0,0", "paragraph "},
+        ParagraphEditCase{"BackspaceAtAParagraphStart", At(1, 0, 0, -2), 1,
+                          "alpha beta gamma delta eps zeta eta theta|iota",
+                          "1,0,0 1,1,0 0,2,2", "paragraph "},
+        ParagraphEditCase{"DeleteAtAParagraphEnd", At(1, 1, 0, 4), 2, "alpha beta gamma delta eps|zeta eta theta iota",
+                          "2,0,0 2,0,0 1,1,1", "paragraph "},
+        ParagraphEditCase{"TypingIntoARunBeforeOthers", At(0, 0, 0, 1), 3,
+                          "alxpha beta gamma delta eps|zeta eta theta|iota", "", "chars "},
+        ParagraphEditCase{"TypingANewRunBetweenRuns", At(0, 0, 0, 4), 4,
+                          "alpha x beta gamma delta eps|zeta eta theta|iota", "", "texts "},
+        ParagraphEditCase{"TypingANewRunBeforeAGap", At(0, 0, 0, 4), 4,
+                          "alpha x beta gamma delta eps|zeta eta theta|iota", "", "texts ", true}),
+    [](const ::testing::TestParamInfo<ParagraphEditCase>& info) { return info.param.name; });
+
+TEST_F(PdfTextCommandEdgeTest, AParagraphMoveWhosePositionsNoLongerFitChangesNothing)
+{
+    ASSERT_TRUE(doc.complete);
+    const std::string before = State();
+    struct Stale {
+        const char* what;
+        PdfTextPosition start, end, destination;
+    };
+    const Stale stale[] = {
+        {"first run past the line", At(0, 2, 3), At(0, 2, 3), At(1, 0, 0)},
+        {"end line past the paragraph", At(0, 1, 0), At(0, 3, 0), At(1, 0, 0)},
+        {"start line after the end line", At(0, 2, 0), At(0, 1, 0), At(1, 0, 0)},
+        {"no such destination paragraph", At(0, 2, 1), At(0, 2, 1), At(2, 0, 0)},
+        {"destination line past a new last line", At(0, 2, 1), At(0, 2, 1), At(1, 2, 0)},
+        {"destination run past its line", At(0, 2, 1), At(0, 2, 1), At(1, 0, 4)},
+        {"into its own paragraph", At(0, 2, 1), At(0, 2, 1), At(0, 0, 0)},
+        {"negative run", At(0, 2, -1), At(0, 2, -1), At(1, 0, 0)},
+        {"line sums past int", At(0, 0, 0), At(0, 2147483647, 0), At(1, 2147483647, 0)},
+    };
+    for (const Stale& s : stale) {
+        SCOPED_TRACE(s.what);
+        PdfTextMoveParagraphTextsCmd cmd(block);
+        cmd.sourceStart = s.start;
+        cmd.sourceEnd = s.end;
+        cmd.destination = s.destination;
+        EXPECT_EQ(cmd.Redo(), 0);
+        EXPECT_EQ(State(), before);
+        EXPECT_EQ(cmd.Undo(), 0);
+        EXPECT_EQ(State(), before);
+    }
+}
+
+TEST_F(PdfTextCommandEdgeTest, GlyphCommandsWhosePositionsNoLongerFitChangeNothing)
+{
+    ASSERT_TRUE(doc.complete);
+    const std::string before = State();
+    const std::vector<PdfGlyphItem> glyphs = texttest::RunOf(*block, 0, 0, 0)->GetGlyphs(0, 1);
+    ASSERT_EQ(glyphs.size(), 2u);
+    struct Stale {
+        const char* what;
+        int kind;
+        PdfTextPosition start, end;
+    };
+    const Stale stale[] = {
+        {"delete past the run", 1, At(0, 1, 0, 3), At(0, 1, 0, 5)},
+        {"delete across runs", 1, At(0, 0, 0, 3), At(0, 0, 2, 0)},
+        {"delete from no run", 1, At(0, 1, 1, 0), At(0, 1, 1, 0)},
+        {"insert past the run", 0, At(0, 1, 0, 6), At(0, 1, 0, 7)},
+        {"insert into no line", 0, At(0, 4, 0, 0), At(0, 4, 0, 1)},
+    };
+    for (const Stale& s : stale) {
+        SCOPED_TRACE(s.what);
+        // Kind 1 takes the glyphs out on undo, kind 0 puts its held ones back.
+        PdfTextAddDeleteCharsCmd cmd(block, s.kind);
+        cmd.start = s.start;
+        cmd.end = s.end;
+        if (s.kind == 0)
+            cmd.held = glyphs;
+        EXPECT_EQ(cmd.Undo(), 0);
+        EXPECT_EQ(State(), before);
+        EXPECT_EQ(cmd.held.size(), s.kind == 0 ? 2u : 0u);
+    }
 }
 
 } // namespace

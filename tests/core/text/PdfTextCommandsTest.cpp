@@ -790,7 +790,7 @@ void PrintTo(const ParagraphEditCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class PdfTextParagraphEditTest : public ::testing::TestWithParam<ParagraphEditCase> {
+class PdfTextBlockEditRecordTest : public ::testing::TestWithParam<ParagraphEditCase> {
 protected:
     void Check(const ParagraphEditCase& c, bool rotated);
 };
@@ -798,7 +798,7 @@ protected:
 // Enter splits a paragraph and a deletion at a paragraph's edge joins two: either moves runs
 // between paragraphs through one recorded move. Typed text goes into a run or into a new one
 // between runs. Each step comes back and goes again exactly.
-TEST_P(PdfTextParagraphEditTest, TheEditIsRecordedAndUndoAndRedoAreExact)
+TEST_P(PdfTextBlockEditRecordTest, TheEditIsRecordedAndUndoAndRedoAreExact)
 {
     const ParagraphEditCase& c = GetParam();
     // Turned pages draw the text turned back: runs split and moved keep their glyphs in place.
@@ -808,7 +808,7 @@ TEST_P(PdfTextParagraphEditTest, TheEditIsRecordedAndUndoAndRedoAreExact)
     }
 }
 
-void PdfTextParagraphEditTest::Check(const ParagraphEditCase& c, bool rotated)
+void PdfTextBlockEditRecordTest::Check(const ParagraphEditCase& c, bool rotated)
 {
     texttest::TextLayoutDocument doc(kParagraphsLayout, rotated);
     ASSERT_TRUE(doc.complete);
@@ -866,7 +866,7 @@ void PdfTextParagraphEditTest::Check(const ParagraphEditCase& c, bool rotated)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Edits, PdfTextParagraphEditTest,
+    Edits, PdfTextBlockEditRecordTest,
     ::testing::Values(
         ParagraphEditCase{"EnterInsideARun", At(0, 0, 0, 1), 0, "al|pha beta gamma delta eps|zeta eta theta|iota",
                           "0,0,1 0,2,1 1,0,0", "paragraph "},

@@ -24,10 +24,14 @@ bool PdfTextAddDeleteLineCmd::Run(bool remove)
         if (!line)
             return false;
         m_held = std::move(line);
+        RefreshBoxes(position.paragraph);
         return true;
     }
     // The held line stays held when it cannot go back.
-    return DoInsertLine(GetBlock(), position, m_held);
+    if (!DoInsertLine(GetBlock(), position, m_held))
+        return false;
+    RefreshBoxes(position.paragraph);
+    return true;
 }
 
 int PdfTextAddDeleteLineCmd::Undo()

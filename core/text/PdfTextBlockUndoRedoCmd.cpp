@@ -2,6 +2,7 @@
 
 #include "page/PdfPage.h"
 #include "text/PdfTextBlock.h"
+#include "text/PdfTextParagraph.h"
 
 namespace folvane {
 
@@ -14,6 +15,15 @@ void PdfTextBlockUndoRedoCmd::RestoreCursor(bool undo) const
 {
     if (m_block && m_block->GetPage())
         m_block->GetPage()->SetTextCursor(undo ? m_before : m_after);
+}
+
+void PdfTextBlockUndoRedoCmd::RefreshBoxes(int paragraph) const
+{
+    if (!m_block || m_block->IsLayoutDeferred())
+        return;
+    if (PdfTextParagraph* p = m_block->GetParagraph(paragraph))
+        p->UpdateBBox();
+    m_block->UpdateBBox();
 }
 
 } // namespace folvane

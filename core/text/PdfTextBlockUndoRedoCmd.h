@@ -30,6 +30,9 @@ public:
 protected:
     // Hands the before (undo) or after (redo) cursor to the block's page.
     void RestoreCursor(bool undo) const;
+    // The paragraph's and the block's boxes anew, for bodies that leave them to their caller:
+    // run later on their own, they would leave a stale box behind.
+    void RefreshBoxes(int paragraph) const;
     // RestoreCursor, then the result for whether the change was made.
     int Finish(bool undo, bool done) const
     {

@@ -4,14 +4,22 @@
 
 namespace folvane {
 
+int PdfTextTranslateLineTextsCmd::Run(float sign)
+{
+    if (!DoTranslateLineTexts(GetBlock(), position, position.run, sign * dx, sign * dy))
+        return 0;
+    RefreshBoxes(position.paragraph);
+    return 1;
+}
+
 int PdfTextTranslateLineTextsCmd::Undo()
 {
-    return DoTranslateLineTexts(GetBlock(), position, position.run, -dx, -dy) ? 1 : 0;
+    return Run(-1);
 }
 
 int PdfTextTranslateLineTextsCmd::Redo()
 {
-    return DoTranslateLineTexts(GetBlock(), position, position.run, dx, dy) ? 1 : 0;
+    return Run(1);
 }
 
 } // namespace folvane

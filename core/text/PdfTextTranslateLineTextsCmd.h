@@ -16,6 +16,9 @@ public:
 
     int Undo() override;
     int Redo() override;
+
+private:
+    int Run(float sign);
 };
 
 } // namespace folvane

@@ -206,6 +206,8 @@ std::vector<CommandCase> Cases()
                          if (!line)
                              return nullptr;
                          cmd->Hold(std::move(line));
+                         block->GetParagraph(0)->UpdateBBox();
+                         block->UpdateBBox();
                          return cmd;
                      }});
     cases.push_back({"AddLine", [](PdfTextBlock* block) -> std::unique_ptr<PdfUndoRedoCmd> {
@@ -215,6 +217,9 @@ std::vector<CommandCase> Cases()
                          line->SetEmptyRect(PdfRect{72, 480, 73, 489});
                          if (!DoInsertLine(block, cmd->position, line))
                              return nullptr;
+                         // The boxes as the edit that adds a line leaves them.
+                         block->GetParagraph(0)->UpdateBBox();
+                         block->UpdateBBox();
                          return cmd;
                      }});
     cases.push_back({"UpdateFont", [](PdfTextBlock* block) -> std::unique_ptr<PdfUndoRedoCmd> {

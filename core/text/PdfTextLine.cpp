@@ -8,6 +8,7 @@
 #include "content/PdfTextObject.h"
 #include "fz/FzGeometryMath.h"
 #include "page/PdfPageText.h"
+#include "text/PdfPageTextExtractor.h"
 
 namespace folvane {
 
@@ -496,6 +497,60 @@ bool PdfTextLine::StartsWithBreak(const PdfPageText* run) const
     return run->IsVirtualSpace() || run->StartsWithBlank() || run->StartsWithWide();
 }
 
+float PdfTextLine::GetWordGapAfter(int run, int glyph) const
+{
+    const PdfPageText* text = GetRun(run);
+    if (!text || text->IsVirtualSpace() || glyph < 0 || glyph >= text->GetCharCount())
+        return 0;
+    const PdfPageText* right = text;
+    int index = glyph + 1;
+    if (index >= text->GetCharCount()) {
+        right = GetRun(run + 1);
+        index = 0;
+        if (!right || right->IsVirtualSpace() || right->GetCharCount() == 0)
+            return 0;
+    }
+    if (!PdfPageTextExtractor::StandApart(*text, glyph, *right, index))
+        return 0;
+    return right->GetCharBox(index).x0 - text->GetCharBox(glyph).x1;
+}
+
+bool PdfTextLine::StartsWithBreak() const
+{
+    const int first = RunWithGlyphs(0, 1);
+    return first < 0 || StartsWithBreak(m_runs[static_cast<size_t>(first)]);
+}
+
+bool PdfTextLine::EndsWithBreak() const
+{
+    const int last = RunWithGlyphs(GetRunCount() - 1, -1);
+    if (last < 0)
+        return true;
+    const PdfPageText* run = m_runs[static_cast<size_t>(last)];
+    return run->IsVirtualSpace() || IsBreakGlyph(run, run->GetCharCount() - 1);
+}
+
+bool PdfTextLine::EndsWordAt(int run, int glyph) const
+{
+    const PdfPageText* text = GetRun(run);
+    if (!text || glyph < 0 || glyph >= text->GetCharCount())
+        return false;
+    if (text->IsVirtualSpace() || IsBreakGlyph(text, glyph) || BreaksAfter(run, glyph))
+        return true;
+    if (glyph + 1 < text->GetCharCount())
+        return false;
+    const int next = RunWithGlyphs(run + 1, 1);
+    return next < 0 || StartsWithBreak(m_runs[static_cast<size_t>(next)]);
+}
+
+bool PdfTextLine::BreaksAfter(int run, int glyph) const
+{
+    const PdfPageText* text = m_runs[static_cast<size_t>(run)];
+    if (glyph + 1 < text->GetCharCount() && IsBreakGlyph(text, glyph + 1))
+        return true;
+    return GetWordGapAfter(run, glyph) > 0;
+}
+
 PdfTextPosition PdfTextLine::BackToBreak(int run, int glyph) const
 {
     PdfTextPosition at;
@@ -503,10 +558,15 @@ PdfTextPosition PdfTextLine::BackToBreak(int run, int glyph) const
     at.character = glyph;
     const PdfPageText* candidate = m_runs[static_cast<size_t>(run)];
     const PdfPageText* next = GetRun(run + 1);
-    if (glyph == candidate->GetCharCount() - 1 && next && StartsWithBreak(next))
+    if (glyph == candidate->GetCharCount() - 1 && next && (StartsWithBreak(next) || GetWordGapAfter(run, glyph) > 0))
         return at;
     for (int g = glyph - 1; g >= 0; --g) {
         if (IsBreakGlyph(candidate, g)) {
+            at.character = g;
+            return at;
+        }
+        // Words that the content parts by a gap alone.
+        if (GetWordGapAfter(run, g) > 0) {
             at.character = g;
             return at;
         }
@@ -523,7 +583,7 @@ PdfTextPosition PdfTextLine::BackToBreak(int run, int glyph) const
             return at;
         }
         for (int g = earlier->GetCharCount() - 1; g >= 0; --g) {
-            if (IsBreakGlyph(earlier, g)) {
+            if (IsBreakGlyph(earlier, g) || GetWordGapAfter(r, g) > 0) {
                 at.run = r;
                 at.character = g;
                 return at;
@@ -560,8 +620,7 @@ bool PdfTextLine::FindBreakToFit(PdfTextPosition& position, float width) const
     PdfTextPosition at;
     at.run = run;
     at.character = glyph;
-    if (!(text->IsVirtualSpace() || IsBreakGlyph(text, glyph) || lastOfLine ||
-          (!lastOfRun && IsBreakGlyph(text, glyph + 1))))
+    if (!(text->IsVirtualSpace() || IsBreakGlyph(text, glyph) || lastOfLine || BreaksAfter(run, glyph)))
         at = BackToBreak(run, glyph);
     position.run = at.run;
     position.character = at.character;
@@ -594,11 +653,10 @@ bool PdfTextLine::FindBreakToWrap(PdfTextPosition& position, float overflow) con
     if (run < 0)
         return false;
     const PdfPageText* text = m_runs[static_cast<size_t>(run)];
-    const bool lastOfRun = glyph == text->GetCharCount() - 1;
     PdfTextPosition at;
     at.run = run;
     at.character = glyph;
-    if (!(text->IsVirtualSpace() || IsBreakGlyph(text, glyph) || (!lastOfRun && IsBreakGlyph(text, glyph + 1))))
+    if (!(text->IsVirtualSpace() || IsBreakGlyph(text, glyph) || BreaksAfter(run, glyph)))
         at = BackToBreak(run, glyph);
     position.run = at.run;
     position.character = at.character;

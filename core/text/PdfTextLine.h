@@ -78,10 +78,20 @@ public:
     // The word under the point (the one left of it on a blank), first and last glyph.
     bool GetWordAtPos(PdfTextPosition& start, PdfTextPosition& end, const PdfPoint& point) const;
     // The last glyph of the head that fits `width` from the line's left edge, moved back to a
-    // break (after a blank or a wide glyph) where there is one.
+    // break (after a blank or a wide glyph, or before a gap that parts two words, as TeX sets
+    // its spaces) where there is one.
     bool FindBreakToFit(PdfTextPosition& position, float width) const;
     // The last glyph that stays when the line loses at least `overflow` at its right end.
     bool FindBreakToWrap(PdfTextPosition& position, float overflow) const;
+    // The gap after the glyph when it parts two words (to the next glyph of its run, or to the
+    // next run's first), else 0.
+    float GetWordGapAfter(int run, int glyph) const;
+    // The line's first / last glyph is a blank or a wide glyph, or a virtual space stands there:
+    // text joined at that end needs no word gap of its own.
+    bool StartsWithBreak() const;
+    bool EndsWithBreak() const;
+    // A word ends with the glyph: a break follows it or it is the line's last.
+    bool EndsWordAt(int run, int glyph) const;
 
     // Takes the runs (their entries become null) before `index`; the runs from `index` on move
     // to start at the last new run's right edge.
@@ -176,6 +186,8 @@ private:
     int RunWithGlyphs(int from, int step) const;
     bool IsBreakGlyph(const PdfPageText* run, int glyph) const;
     bool StartsWithBreak(const PdfPageText* run) const;
+    // A break right after the glyph: the next one is blank or wide, or a word gap follows.
+    bool BreaksAfter(int run, int glyph) const;
     // Steps 4a-4d of the break search: the candidate moved back to a break inside or before it.
     PdfTextPosition BackToBreak(int run, int glyph) const;
 

@@ -41,6 +41,14 @@ bool Finite(float v)
     return std::isfinite(v);
 }
 
+// A word gap for text that has none to measure: a quarter of the size, and never less than
+// readers need to see two words.
+float WordSpace(const PdfPageText& run)
+{
+    const float size = run.GetRenderedFontSize();
+    return std::isfinite(size) ? std::max(0.25f * size, 1.5f) : 1.5f;
+}
+
 bool FinitePoint(const PdfPoint& p)
 {
     return std::isfinite(p.x) && std::isfinite(p.y);
@@ -833,9 +841,15 @@ bool PdfTextParagraph::PullUpLines(PdfTextCursor& cursor, const PdfTextPosition&
     for (int pass = 0; pass < maxPasses && i >= 0 && i + 1 < GetLineCount(); ++pass) {
         const PdfTextLine* line = m_lines[static_cast<size_t>(i)];
         const PdfTextLine* next = m_lines[static_cast<size_t>(i + 1)];
-        const float room = limit.x - line->GetBBox().x1;
+        // Two words meeting where a line ended keep a word gap, as readers parted them there.
+        const float gap = !line->IsEmpty() && !line->EndsWithBreak() && !next->StartsWithBreak()
+                              ? WordSpace(*next->GetRun(0))
+                              : 0.0f;
+        const float room = limit.x - line->GetBBox().x1 - gap;
         PdfTextPosition found = Position(p, i + 1, -1, -1);
-        if (!(room > 0) || !next->FindBreakToFit(found, room) || !next->GetRun(found.run) || found.character < 0) {
+        // Only whole words go up: a cut word would stand on two lines.
+        if (!(room > 0) || !next->FindBreakToFit(found, room) || !next->GetRun(found.run) || found.character < 0 ||
+            !next->EndsWordAt(found.run, found.character)) {
             ++i;
             continue;
         }
@@ -843,11 +857,18 @@ bool PdfTextParagraph::PullUpLines(PdfTextCursor& cursor, const PdfTextPosition&
         found.line = i + 1;
         if (SplitText(found, composite))
             UpdateCursorForSplit(cursor, found);
+        // The runs that stay below close up to the moved ones first: putting those back (undo)
+        // pushes the rest to their right edge, so a word gap between them would be lost.
+        if (const PdfPageText* rest = next->GetRun(found.run + 1)) {
+            const float close = next->GetRun(found.run)->GetBBox().x1 - rest->GetOrigin().x;
+            if (close != 0 && Finite(close))
+                TranslateLineTexts(LineWord(p, i + 1), found.run + 1, composite, close, 0);
+        }
         const int k = line->GetRunCount();
         const PdfPoint from = next->GetRun(0)->GetOrigin();
         PdfPoint to = line->GetOrigin();
         if (const PdfPageText* last = line->GetLastText())
-            to = PdfPoint{last->GetBBox().x1, last->GetOrigin().y};
+            to = PdfPoint{last->GetBBox().x1 + gap, last->GetOrigin().y};
         const PdfTextPosition sourceStart = Position(p, i + 1, 0, 0);
         const PdfTextPosition destination = Position(p, i, -1, -1);
         if (!MoveLineTexts(sourceStart, found, composite, from, to, destination, k)) {
@@ -928,6 +949,12 @@ bool PdfTextParagraph::PushDownLines(PdfTextCursor& cursor, const PdfTextPositio
         const PdfTextPosition tailEnd = Position(p, i, last, line->GetRun(last)->GetCharCount() - 1);
         const PdfPageText* head = line->GetRun(tailRun);
         const PdfPoint from = head->GetOrigin();
+        // The gap that parted the tail from what stays, for the words it will meet below.
+        float gap = line->GetWordGapAfter(keep.run, keep.character);
+        const bool joins = i + 1 < GetLineCount() && !m_lines[static_cast<size_t>(i + 1)]->IsEmpty() &&
+                           !m_lines[static_cast<size_t>(i + 1)]->StartsWithBreak() && !line->EndsWithBreak();
+        if (!(gap > 0))
+            gap = WordSpace(*head);
         PdfPoint to;
         if (i + 1 >= GetLineCount()) {
             if (!InsertLine(LineWord(p, i + 1), Position(0, 0, 0, 0), std::unique_ptr<PdfTextLine>(new PdfTextLine()),
@@ -948,9 +975,13 @@ bool PdfTextParagraph::PushDownLines(PdfTextCursor& cursor, const PdfTextPositio
             to = m_lines[static_cast<size_t>(i + 1)]->GetOrigin();
         }
         const PdfTextPosition destination = Position(p, i + 1, -1, -1);
+        const int tailRuns = last - tailRun + 1;
         if (!MoveLineTexts(tailStart, tailEnd, composite, from, to, destination, 0))
             continue;
         UpdateCursorForMove(cursor, tailStart, tailEnd, destination, 0, false);
+        // The tail's last word and the first word below were parted by the line's end.
+        if (joins)
+            TranslateLineTexts(LineWord(p, i + 1), tailRuns, composite, gap, 0);
         moved = true;
     }
     if (alignment == 1 || alignment == 2) {

@@ -98,9 +98,16 @@ TEST(PdfTextParagraphCorpusTest, ANarrowedParagraphWrapsInsideItsFrameAndUndoGiv
         }
         return in;
     };
+    auto texts = [](const std::vector<Word>& words) {
+        std::vector<std::string> out;
+        for (const Word& word : words)
+            out.push_back(word.text);
+        return out;
+    };
     // Before: words of the paragraph stand right of the new edge.
+    const std::vector<Word> original = wordsIn(PopplerWords(source), box);
     int beyond = 0;
-    for (const Word& word : wordsIn(PopplerWords(source), box))
+    for (const Word& word : original)
         beyond += word.x1 > edge + 1 ? 1 : 0;
     ASSERT_GT(beyond, 3);
 
@@ -138,6 +145,9 @@ TEST(PdfTextParagraphCorpusTest, ANarrowedParagraphWrapsInsideItsFrameAndUndoGiv
         EXPECT_LE(word.x1, edge + 1) << word.text;
     }
     EXPECT_GT(inside.size(), 10u);
+    // TeX parts its words by gaps, not blanks: the lines break between words, no word is cut
+    // and none is glued to the next where a line ended.
+    EXPECT_EQ(texts(original), texts(inside));
 
     // One step on the history; undo gives the page back as poppler reads it.
     page->PushUndoCommand(composite.release());

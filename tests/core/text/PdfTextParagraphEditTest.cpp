@@ -468,15 +468,17 @@ TEST(PdfTextParagraphEditTest, PullUpThatEmptiesTheNextLineDeletesItAndMovesLate
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(PosText(c.caret));
-        // "beta" fits behind "alpha" up to 127; "gamma" does not.
+        // "beta" fits behind "alpha" and a word gap of a quarter of the size up to 129; "gamma"
+        // does not.
         Fixture f({{{"alpha"}, {"beta"}, {"gamma"}}});
         PdfTextParagraph& paragraph = f.Paragraph();
         const std::string before = f.Snap();
         f.cursor.caret = c.caret;
-        ASSERT_TRUE(paragraph.PullUpLines(f.cursor, At(0, 0), f.composite, PdfPoint{127, 0}));
+        ASSERT_TRUE(paragraph.PullUpLines(f.cursor, At(0, 0), f.composite, PdfPoint{129, 0}));
         ASSERT_EQ(2, paragraph.GetLineCount());
         EXPECT_EQ((std::vector<int>{9, 5}), LineGlyphs(paragraph));
-        EXPECT_NEAR(paragraph.GetLine(0)->GetRun(0)->GetBBox().x1, paragraph.GetLine(0)->GetRun(1)->GetBBox().x0,
+        EXPECT_NEAR(2.5f,
+                    paragraph.GetLine(0)->GetRun(1)->GetBBox().x0 - paragraph.GetLine(0)->GetRun(0)->GetBBox().x1,
                     0.5f);
         EXPECT_EQ(c.after, PosText(f.cursor.caret));
         ASSERT_EQ(2u, f.composite.GetCount());
@@ -486,6 +488,61 @@ TEST(PdfTextParagraphEditTest, PullUpThatEmptiesTheNextLineDeletesItAndMovesLate
         EXPECT_EQ(before, f.Snap());
         EXPECT_EQ(1, f.composite.Redo());
         EXPECT_EQ(2, paragraph.GetLineCount());
+    }
+}
+
+// Words parted by a gap alone, as TeX sets them ('|': a kern of 3.33, no blank glyph): lines
+// break between words, and words that meet where a line ended keep a word gap.
+TEST(PdfTextParagraphEditTest, WordGapsWithoutBlanksBreakLinesAndStayGaps)
+{
+    struct Case {
+        const char* name;
+        texttest::TextLayout layout;
+        bool push; // push down to x 140, else pull up to x 140
+        bool changed;
+        std::vector<int> glyphs;
+        // Line and run whose left edge must stand a word gap after the run before it.
+        int line, run;
+        float gap;
+        std::vector<const char*> kinds;
+    };
+    const Case cases[] = {
+        {"wrap onto a new line", {{{"alpha|beta|gamma"}}}, true, true, {9, 5}, -1, 0, 0, {"split", "line", "move"}},
+        {"wrap before a word below", {{{"alpha|beta|gamma"}, {"delta"}}}, true, true, {9, 10}, 1, 1, 3.33f,
+         {"split", "move", "shift"}},
+        {"pull up a word", {{{"alpha"}, {"beta|gamma"}}}, false, true, {9, 5}, 0, 1, 2.5f,
+         {"split", "shift", "move"}},
+        {"no half word goes up", {{{"alpha"}, {"betagamma"}}}, false, false, {5, 9}, -1, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f(c.layout);
+        PdfTextParagraph& paragraph = f.Paragraph();
+        // (A gap of 0 would become one of a fifth of the size, which undo keeps.)
+        paragraph.lineGap = 2;
+        const std::string before = f.Snap();
+        const bool changed = c.push ? paragraph.PushDownLines(f.cursor, At(0, 0), f.composite, PdfPoint{72, 0},
+                                                              PdfPoint{140, 0})
+                                    : paragraph.PullUpLines(f.cursor, At(0, 0), f.composite, PdfPoint{140, 0});
+        EXPECT_EQ(c.changed, changed);
+        EXPECT_EQ(c.glyphs, LineGlyphs(paragraph));
+        if (c.line >= 0) {
+            const PdfTextLine* line = paragraph.GetLine(c.line);
+            EXPECT_NEAR(c.gap, line->GetRun(c.run)->GetBBox().x0 - line->GetRun(c.run - 1)->GetBBox().x1, 0.05f);
+        }
+        ASSERT_EQ(c.kinds.size(), f.composite.GetCount());
+        for (size_t k = 0; k < c.kinds.size(); ++k) {
+            const std::string kind = c.kinds[k];
+            EXPECT_TRUE(kind == "split"   ? Is<PdfTextSplitTextCmd>(f.composite, k)
+                        : kind == "line"  ? Is<PdfTextAddDeleteLineCmd>(f.composite, k)
+                        : kind == "move"  ? Is<PdfTextMoveLineTextsCmd>(f.composite, k)
+                                          : Is<PdfTextTranslateLineTextsCmd>(f.composite, k))
+                << k << " " << kind;
+        }
+        if (!c.changed)
+            continue;
+        f.composite.Undo();
+        EXPECT_EQ(before, f.Snap());
     }
 }
 

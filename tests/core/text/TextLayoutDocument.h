@@ -20,8 +20,9 @@
 namespace texttest {
 
 // Paragraphs of lines of runs. A run starting with '+' follows the previous one without a gap;
-// other runs of a line start 120 units apart, with a virtual space between. A line without runs
-// is an empty line.
+// other runs of a line start 120 units apart, with a virtual space between. A '|' inside a run
+// is a word gap as TeX sets it: no blank glyph, a TJ kern of 333 (3.33 units). A line without
+// runs is an empty line.
 using TextLayout = std::vector<std::vector<std::vector<std::string>>>;
 
 constexpr float kGlyphWidth = 6;
@@ -51,8 +52,21 @@ inline std::string TextLayoutContent(const TextLayout& layout, bool rotated)
                 // Displayed (x, y) of a page turned by 90 degrees is (612 - y, x) in PDF space.
                 const std::string tm = rotated ? "0 10 -10 0 " + std::to_string(612 - y) + " " + std::to_string(x)
                                                : "10 0 0 10 " + std::to_string(x) + " " + std::to_string(y);
-                content += "BT /F1 1 Tf " + tm + " Tm (" + text + ") Tj ET\n";
-                x += kGlyphWidth * static_cast<float>(text.size());
+                std::string shown = "[(";
+                float width = 0;
+                for (char c : text) {
+                    if (c == '|') {
+                        shown += ") -333 (";
+                        width += 3.33f;
+                    } else {
+                        shown += c;
+                        width += kGlyphWidth;
+                    }
+                }
+                const bool kerned = text.find('|') != std::string::npos;
+                content += "BT /F1 1 Tf " + tm + " Tm " +
+                           (kerned ? shown + ")] TJ" : "(" + text + ") Tj") + " ET\n";
+                x += width;
             }
         }
         ++row;

@@ -18,7 +18,10 @@
 #include "page/PdfPage.h"
 #include "render/PdfObjectRenderer.h"
 #include "text/PdfTextBlock.h"
+#include "text/PdfTextBlock.h"
+#include "text/PdfTextParagraph.h"
 #include "text/PdfTextSegmenter.h"
+#include "undo/PdfCompositeUndoRedoCmd.h"
 #include "types/PdfBitmap.h"
 
 namespace {
@@ -30,6 +33,9 @@ constexpr uint32_t kInfoBuffer = 4096;
 // Small pixels keep a run fast; hostile content is as hostile at any size.
 constexpr float kRenderZoom = 0.25f;
 constexpr int kMaxRenderPixels = 1 << 20;
+// Reflow is quadratic in a paragraph's lines at worst: a few short paragraphs per input.
+constexpr int kParagraphsReflowed = 4;
+constexpr int kReflowLines = 40;
 
 std::string TempPdfPath()
 {
@@ -99,6 +105,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (int mode = 1; mode <= 4; ++mode) {
                 for (folvane::PdfTextBlock* block : segmenter.Segment(mode))
                     delete block;
+            }
+            // A few paragraphs narrowed to half their width and flowed, then undone.
+            int reflowed = 0;
+            for (folvane::PdfTextBlock* block : segmenter.Segment(0)) {
+                for (int p = 0; p < block->GetParagraphCount() && reflowed < kParagraphsReflowed; ++p) {
+                    folvane::PdfTextParagraph* paragraph = block->GetParagraph(p);
+                    if (paragraph->GetLineCount() > kReflowLines)
+                        continue;
+                    const folvane::PdfRect box = paragraph->GetBBox();
+                    folvane::PdfCompositeUndoRedoCmd composite;
+                    paragraph->Relayout(page->GetTextCursor(), p, composite, folvane::PdfPoint{box.x0, box.y0},
+                                        folvane::PdfPoint{box.x0 + 0.5f * (box.x1 - box.x0), box.y1});
+                    composite.Undo();
+                    ++reflowed;
+                }
+                delete block;
             }
             page->WriteBack(true);
         }

@@ -1,6 +1,6 @@
 // Optional content in a page rendering through the engine interface: marked content, image and
 // form XObjects and annotations tied to ON and OFF groups and to membership dictionaries are
-// drawn or left out as poppler draws the same file; a print rendering leaves out a group meant
+// drawn or left out as poppler and MuPDF's own tool draw the same file; a print rendering leaves out a group meant
 // for the screen only; without OCProperties everything is drawn.
 
 #include <cstdlib>
@@ -43,13 +43,15 @@ struct Probe {
     int x, y;
     Rgb color;
     bool view, print;
+    // MuPDF's tool draws a membership dictionary with P /AllOn as if any group ON were enough.
+    bool mutoolDiffers = false;
 };
 
 const std::vector<Probe> kProbes = {
     {"marked content, OFF group", 30, 170, {255, 0, 0}, false, false},
     {"marked content, ON group", 80, 170, {0, 255, 0}, true, true},
     {"marked content, membership any on", 130, 170, {0, 0, 255}, true, true},
-    {"marked content, membership all on", 177, 170, {255, 0, 255}, false, false},
+    {"marked content, membership all on", 177, 170, {255, 0, 255}, false, false, true},
     {"marked content, group off in print", 100, 140, {128, 128, 128}, true, false},
     {"image, OFF group", 30, 110, {255, 255, 0}, false, false},
     {"image, ON group", 80, 110, {0, 255, 255}, true, true},
@@ -73,8 +75,10 @@ std::string Show(const unsigned char* p)
     return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
 }
 
-// Every probe of a 72 dpi rendering (ours and, when given, poppler's) against what `shown` says.
-void ExpectProbes(folvane_document doc, int flags, const imagetest::Raster* poppler, bool (*shown)(const Probe&))
+// Every probe of a 72 dpi rendering (ours and, when given, poppler's and MuPDF's tool's) against
+// what `shown` says.
+void ExpectProbes(folvane_document doc, int flags, const imagetest::Raster* poppler, bool (*shown)(const Probe&),
+                  const imagetest::Raster* mutool = nullptr)
 {
     BitmapPtr bitmap(FOLVANE_RenderPageBitmap(doc, 0, FOLVANE_BITMAP_RGBA, 1.0f, FOLVANE_PAGE_ROTATE_NONE, nullptr,
                                               flags, nullptr));
@@ -93,6 +97,10 @@ void ExpectProbes(folvane_document doc, int flags, const imagetest::Raster* popp
             const unsigned char* q = poppler->At(probe.x, row);
             EXPECT_TRUE(Near(q, expected)) << "poppler " << Show(q);
         }
+        if (mutool && !probe.mutoolDiffers) {
+            const unsigned char* q = mutool->At(probe.x, row);
+            EXPECT_TRUE(Near(q, expected)) << "mutool " << Show(q);
+        }
     }
 }
 
@@ -102,11 +110,13 @@ TEST(PdfRenderOptionalContentTest, HiddenGroupsLeaveTheBackgroundAsPopplerDraws)
     fzdoctest::TempDir dir;
     const imagetest::Raster poppler = imagetest::PopplerRender(kFixture, dir.File("poppler"));
     ASSERT_EQ(poppler.width, 200);
+    const imagetest::Raster mutool = imagetest::MutoolRender(kFixture, dir.File("mutool.ppm"));
+    ASSERT_EQ(mutool.width, 200);
     DocPtr doc(FOLVANE_LoadFile(kFixture.c_str(), nullptr, nullptr));
     ASSERT_TRUE(doc);
     {
         SCOPED_TRACE("view");
-        ExpectProbes(doc.get(), 0, &poppler, [](const Probe& p) { return p.view; });
+        ExpectProbes(doc.get(), 0, &poppler, [](const Probe& p) { return p.view; }, &mutool);
     }
     {
         SCOPED_TRACE("print");

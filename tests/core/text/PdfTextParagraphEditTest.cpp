@@ -140,7 +140,7 @@ bool Is(const PdfCompositeUndoRedoCmd& composite, size_t index)
 
 // A one-page document, its block and the page's cursor, with the snapshot taken at the start.
 struct Fixture {
-    explicit Fixture(const texttest::TextLayout& layout) : doc(layout)
+    explicit Fixture(const texttest::TextLayout& layout, bool rotated = false) : doc(layout, rotated)
     {
         cursor.blockIndex = 0;
     }
@@ -515,34 +515,36 @@ TEST(PdfTextParagraphEditTest, WordGapsWithoutBlanksBreakLinesAndStayGaps)
         {"no half word goes up", {{{"alpha"}, {"betagamma"}}}, false, false, {5, 9}, -1, 0, 0, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Fixture f(c.layout);
-        PdfTextParagraph& paragraph = f.Paragraph();
-        // (A gap of 0 would become one of a fifth of the size, which undo keeps.)
-        paragraph.lineGap = 2;
-        const std::string before = f.Snap();
-        const bool changed = c.push ? paragraph.PushDownLines(f.cursor, At(0, 0), f.composite, PdfPoint{72, 0},
-                                                              PdfPoint{140, 0})
-                                    : paragraph.PullUpLines(f.cursor, At(0, 0), f.composite, PdfPoint{140, 0});
-        EXPECT_EQ(c.changed, changed);
-        EXPECT_EQ(c.glyphs, LineGlyphs(paragraph));
-        if (c.line >= 0) {
-            const PdfTextLine* line = paragraph.GetLine(c.line);
-            EXPECT_NEAR(c.gap, line->GetRun(c.run)->GetBBox().x0 - line->GetRun(c.run - 1)->GetBBox().x1, 0.05f);
+        for (bool rotated : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (rotated ? ", page turned by /Rotate 90" : ""));
+            Fixture f(c.layout, rotated);
+            PdfTextParagraph& paragraph = f.Paragraph();
+            // (A gap of 0 would become one of a fifth of the size, which undo keeps.)
+            paragraph.lineGap = 2;
+            const std::string before = f.Snap();
+            const bool changed = c.push ? paragraph.PushDownLines(f.cursor, At(0, 0), f.composite, PdfPoint{72, 0},
+                                                                  PdfPoint{140, 0})
+                                        : paragraph.PullUpLines(f.cursor, At(0, 0), f.composite, PdfPoint{140, 0});
+            EXPECT_EQ(c.changed, changed);
+            EXPECT_EQ(c.glyphs, LineGlyphs(paragraph));
+            if (c.line >= 0) {
+                const PdfTextLine* line = paragraph.GetLine(c.line);
+                EXPECT_NEAR(c.gap, line->GetRun(c.run)->GetBBox().x0 - line->GetRun(c.run - 1)->GetBBox().x1, 0.05f);
+            }
+            ASSERT_EQ(c.kinds.size(), f.composite.GetCount());
+            for (size_t k = 0; k < c.kinds.size(); ++k) {
+                const std::string kind = c.kinds[k];
+                EXPECT_TRUE(kind == "split"   ? Is<PdfTextSplitTextCmd>(f.composite, k)
+                            : kind == "line"  ? Is<PdfTextAddDeleteLineCmd>(f.composite, k)
+                            : kind == "move"  ? Is<PdfTextMoveLineTextsCmd>(f.composite, k)
+                                              : Is<PdfTextTranslateLineTextsCmd>(f.composite, k))
+                    << k << " " << kind;
+            }
+            if (!c.changed)
+                continue;
+            f.composite.Undo();
+            EXPECT_EQ(before, f.Snap());
         }
-        ASSERT_EQ(c.kinds.size(), f.composite.GetCount());
-        for (size_t k = 0; k < c.kinds.size(); ++k) {
-            const std::string kind = c.kinds[k];
-            EXPECT_TRUE(kind == "split"   ? Is<PdfTextSplitTextCmd>(f.composite, k)
-                        : kind == "line"  ? Is<PdfTextAddDeleteLineCmd>(f.composite, k)
-                        : kind == "move"  ? Is<PdfTextMoveLineTextsCmd>(f.composite, k)
-                                          : Is<PdfTextTranslateLineTextsCmd>(f.composite, k))
-                << k << " " << kind;
-        }
-        if (!c.changed)
-            continue;
-        f.composite.Undo();
-        EXPECT_EQ(before, f.Snap());
     }
 }
 

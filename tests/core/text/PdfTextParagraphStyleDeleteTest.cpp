@@ -501,3 +501,31 @@ TEST(PdfTextParagraphStyleDeleteTest, DeleteTextsAcrossLinesRemovesTheLinesItEmp
         EXPECT_EQ(before, f.Snap());
     }
 }
+
+TEST(PdfTextParagraphStyleDeleteTest, ARestyledAndShortenedParagraphSavesForOtherReaders)
+{
+    Fixture f({{{"alpha beta"}, {"gamma"}}});
+    f.Paragraph().lineGap = 2;
+    PdfTextParagraph& paragraph = f.Paragraph();
+    ASSERT_TRUE(paragraph.SetBold(f.cursor, At(0, 0, 0, 0), At(0, 0, 0, 4), true, f.composite));
+    ASSERT_TRUE(paragraph.SetFontColor(f.cursor, At(0, 0, 0, 0), At(0, 0, 0, 4), 0.8f, 0, 0, f.composite));
+    // " beta" goes; then the "g" of "gamma" by the delete key at the line's start.
+    const PdfTextLine& first = *paragraph.GetLine(0);
+    ASSERT_EQ(2, first.GetRunCount());
+    ASSERT_TRUE(paragraph.DeleteTexts(At(0, 0, 1, 0), At(0, 0, 1, first.GetRun(1)->GetCharCount() - 1), f.composite));
+    f.cursor.caret = At(0, 1, 0, -2);
+    ASSERT_TRUE(paragraph.DeleteAtCaret(f.cursor, true, f.composite));
+    EXPECT_EQ("alpha/amma", LinesText(paragraph));
+
+    const std::string saved = f.doc.File("edited.pdf");
+    ASSERT_TRUE(f.doc.Save(saved));
+    EXPECT_TRUE(fzdoctest::QpdfChecks(saved));
+    EXPECT_EQ(0, fzdoctest::Run({"pdfinfo", saved}).status);
+    EXPECT_EQ(0, fzdoctest::Run({"pdftoppm", "-r", "36", "-png", "-f", "1", "-l", "1", saved, f.doc.File("shown")}).status);
+    const fzdoctest::RunResult text = fzdoctest::Run({"pdftotext", "-f", "1", "-l", "1", saved, "-"});
+    ASSERT_EQ(0, text.status);
+    EXPECT_NE(std::string::npos, text.output.find("alpha")) << text.output;
+    EXPECT_NE(std::string::npos, text.output.find("amma")) << text.output;
+    EXPECT_EQ(std::string::npos, text.output.find("beta")) << text.output;
+    EXPECT_EQ(std::string::npos, text.output.find("gamma")) << text.output;
+}

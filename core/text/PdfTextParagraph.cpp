@@ -7,10 +7,13 @@
 #include "fz/FzGeometryMath.h"
 #include "page/PdfPage.h"
 #include "page/PdfPageText.h"
+#include "text/PdfTextAddDeleteCharsCmd.h"
 #include "text/PdfTextAddDeleteLineCmd.h"
+#include "text/PdfTextAddDeleteTextsCmd.h"
 #include "text/PdfTextAdjustLinesCmd.h"
 #include "text/PdfTextBlock.h"
 #include "text/PdfTextBlockEdit.h"
+#include "text/PdfTextDeleteParagraphTextsCmd.h"
 #include "text/PdfTextLine.h"
 #include "text/PdfTextLineGapCmd.h"
 #include "text/PdfTextMoveLineTextsCmd.h"
@@ -20,6 +23,11 @@
 #include "text/PdfTextSetBlockFixedRectCmd.h"
 #include "text/PdfTextSplitTextCmd.h"
 #include "text/PdfTextTranslateLineTextsCmd.h"
+#include "text/PdfTextUpdateBoolValueCmd.h"
+#include "text/PdfTextUpdateCharSpacingCmd.h"
+#include "text/PdfTextUpdateFloatValueCmd.h"
+#include "text/PdfTextUpdateFontColorCmd.h"
+#include "text/PdfTextUpdateFontCmd.h"
 #include "undo/PdfCompositeUndoRedoCmd.h"
 
 namespace folvane {
@@ -1029,6 +1037,448 @@ bool PdfTextParagraph::MoveTextsToPoint(PdfTextCursor& cursor, const PdfTextPosi
     else
         PushDownLines(cursor, position, composite, PdfPoint{rect.x0, rect.y0}, PdfPoint{rect.x1, rect.y1});
     AdjustLines(position.paragraph, composite);
+    return true;
+}
+
+// ---- Styling and deleting ----
+
+namespace {
+
+// A selection the paragraph holds: its own index, both ends on its lines in order, on runs
+// that exist and at glyphs those runs have.
+bool HoldsRange(const PdfTextParagraph& paragraph, const PdfTextPosition& start, const PdfTextPosition& end)
+{
+    const PdfTextBlock* owner = paragraph.GetOwner();
+    if (!owner || start.paragraph < 0 || owner->GetParagraph(start.paragraph) != &paragraph ||
+        end.paragraph != start.paragraph)
+        return false;
+    for (const PdfTextPosition* p : {&start, &end}) {
+        const PdfTextLine* line = paragraph.GetLine(p->line);
+        const PdfPageText* run = line ? line->GetRun(p->run) : nullptr;
+        if (!run || p->character < 0 || p->character >= std::max(run->GetCharCount(), 1))
+            return false;
+    }
+    if (end.line != start.line)
+        return end.line > start.line;
+    return end.run > start.run || (end.run == start.run && end.character >= start.character);
+}
+
+float LineWidth(const PdfTextLine& line)
+{
+    const PdfRect box = line.GetBBox();
+    return std::fabs(box.x1 - box.x0);
+}
+
+// The caret after the last glyph of run `run` or of the nearest run before it with glyphs; the
+// line start when there is none.
+bool CaretAfterRun(const PdfTextLine& line, PdfTextCursor& cursor, int run)
+{
+    for (int r = std::min(run, line.GetRunCount() - 1); r >= 0; --r) {
+        const int count = line.GetRun(r)->GetCharCount();
+        if (count > 0)
+            return line.SetCaretAt(cursor, r, count - 1);
+    }
+    return line.SetCaretAtStart(cursor);
+}
+
+} // namespace
+
+template <typename Record>
+bool PdfTextParagraph::StyleRange(PdfTextCursor& cursor, PdfTextPosition start, PdfTextPosition end,
+                                  PdfCompositeUndoRedoCmd& composite, bool reflow, Record record)
+{
+    if (!HoldsRange(*this, start, end))
+        return false;
+    const PdfTextPosition oldStart = start;
+    const PdfTextPosition oldEnd = end;
+    SplitAtSelection(start, end, composite);
+    ReplaceSelectionEnds(cursor, oldStart, oldEnd, start, end);
+    const PdfTextLine* line = GetLine(start.line);
+    if (!line)
+        return false;
+    const float width = LineWidth(*line);
+    // The body fills the command's old values; a command it did not make its change for goes.
+    std::unique_ptr<PdfUndoRedoCmd> command = record(start, end);
+    if (!command)
+        return false;
+    composite.Append(command.release());
+    if (!reflow)
+        return true;
+    const PdfRect rect = m_owner->GetRect();
+    if (LineWidth(*GetLine(start.line)) < width)
+        PullUpLines(cursor, start, composite, PdfPoint{rect.x1, rect.y1});
+    else
+        PushDownLines(cursor, start, composite, PdfPoint{rect.x0, rect.y0}, PdfPoint{rect.x1, rect.y1});
+    AdjustLines(start.paragraph, composite);
+    return true;
+}
+
+bool PdfTextParagraph::SetFontName(PdfTextCursor& cursor, PdfTextPosition start, PdfTextPosition end,
+                                   const std::string& fontName, uint64_t holderId, const std::string& resourceName,
+                                   PdfCompositeUndoRedoCmd& composite)
+{
+    if (fontName.empty())
+        return false;
+    return StyleRange(cursor, start, end, composite, true,
+                      [&](const PdfTextPosition& s, const PdfTextPosition& e) -> std::unique_ptr<PdfUndoRedoCmd> {
+                          std::unique_ptr<PdfTextUpdateFontCmd> command(new PdfTextUpdateFontCmd(m_owner));
+                          if (!DoSetFont(m_owner, s, e, fontName, holderId, resourceName, &command->oldRuns,
+                                         &command->newRuns))
+                              return nullptr;
+                          command->start = s;
+                          command->end = e;
+                          return command;
+                      });
+}
+
+bool PdfTextParagraph::SetFontSize(PdfTextCursor& cursor, PdfTextPosition start, PdfTextPosition end, float size,
+                                   PdfCompositeUndoRedoCmd& composite)
+{
+    if (!(size > 0) || !Finite(size))
+        return false;
+    return StyleRange(cursor, start, end, composite, true,
+                      [&](const PdfTextPosition& s, const PdfTextPosition& e) -> std::unique_ptr<PdfUndoRedoCmd> {
+                          std::unique_ptr<PdfTextUpdateFloatValueCmd> command(
+                              new PdfTextUpdateFloatValueCmd(m_owner, 0));
+                          if (!DoSetFontSize(m_owner, s, e, &command->oldValues, size))
+                              return nullptr;
+                          command->start = s;
+                          command->end = e;
+                          command->value = size;
+                          return command;
+                      });
+}
+
+bool PdfTextParagraph::SetCharScale(PdfTextCursor& cursor, PdfTextPosition start, PdfTextPosition end, float scale,
+                                    PdfCompositeUndoRedoCmd& composite)
+{
+    if (!(scale > 0) || !Finite(scale))
+        return false;
+    return StyleRange(cursor, start, end, composite, true,
+                      [&](const PdfTextPosition& s, const PdfTextPosition& e) -> std::unique_ptr<PdfUndoRedoCmd> {
+                          std::unique_ptr<PdfTextUpdateFloatValueCmd> command(
+                              new PdfTextUpdateFloatValueCmd(m_owner, 1));
+                          if (!DoSetCharScale(m_owner, s, e, &command->oldValues, scale))
+                              return nullptr;
+                          command->start = s;
+                          command->end = e;
+                          command->value = scale;
+                          return command;
+                      });
+}
+
+bool PdfTextParagraph::SetCharSpacing(PdfTextCursor& cursor, PdfTextPosition start, PdfTextPosition end,
+                                      float spacing, PdfCompositeUndoRedoCmd& composite)
+{
+    if (!Finite(spacing))
+        return false;
+    return StyleRange(cursor, start, end, composite, true,
+                      [&](const PdfTextPosition& s, const PdfTextPosition& e) -> std::unique_ptr<PdfUndoRedoCmd> {
+                          std::unique_ptr<PdfTextUpdateCharSpacingCmd> command(new PdfTextUpdateCharSpacingCmd(m_owner));
+                          if (!DoSetCharSpacing(m_owner, s, e, &command->oldSpacings, &command->oldGaps, spacing))
+                              return nullptr;
+                          command->start = s;
+                          command->end = e;
+                          command->spacing = spacing;
+                          return command;
+                      });
+}
+
+bool PdfTextParagraph::SetFontColor(PdfTextCursor& cursor, PdfTextPosition start, PdfTextPosition end, float r,
+                                    float g, float b, PdfCompositeUndoRedoCmd& composite)
+{
+    if (!Finite(r) || !Finite(g) || !Finite(b))
+        return false;
+    const auto clamp = [](float v) { return std::min(std::max(v, 0.0f), 1.0f); };
+    r = clamp(r);
+    g = clamp(g);
+    b = clamp(b);
+    return StyleRange(cursor, start, end, composite, false,
+                      [&](const PdfTextPosition& s, const PdfTextPosition& e) -> std::unique_ptr<PdfUndoRedoCmd> {
+                          std::unique_ptr<PdfTextUpdateFontColorCmd> command(new PdfTextUpdateFontColorCmd(m_owner));
+                          if (!DoSetFontColor(m_owner, s, e, &command->oldColors, r, g, b))
+                              return nullptr;
+                          command->start = s;
+                          command->end = e;
+                          command->r = r;
+                          command->g = g;
+                          command->b = b;
+                          return command;
+                      });
+}
+
+namespace {
+
+using FlagBody = bool (*)(PdfTextBlock*, const PdfTextPosition&, const PdfTextPosition&, std::vector<bool>*, bool);
+
+// The body of each flag kind, in the command's kind order.
+FlagBody FlagSetter(int kind)
+{
+    static const FlagBody setters[] = {DoSetBold,      DoSetItalic,      DoSetUnderline,
+                                       DoSetStrikethrough, DoSetSuperscript, DoSetSubscript};
+    return kind >= 0 && kind < 6 ? setters[kind] : nullptr;
+}
+
+} // namespace
+
+bool PdfTextParagraph::SetFlag(PdfTextCursor& cursor, PdfTextPosition start, PdfTextPosition end, int kind, bool on,
+                               PdfCompositeUndoRedoCmd& composite)
+{
+    const FlagBody body = FlagSetter(kind);
+    if (!body)
+        return false;
+    // Underline and strike-through draw lines over the glyphs and change no width.
+    const bool reflow = kind != 2 && kind != 3;
+    return StyleRange(cursor, start, end, composite, reflow,
+                      [&](const PdfTextPosition& s, const PdfTextPosition& e) -> std::unique_ptr<PdfUndoRedoCmd> {
+                          std::unique_ptr<PdfTextUpdateBoolValueCmd> command(
+                              new PdfTextUpdateBoolValueCmd(m_owner, kind));
+                          if (!body(m_owner, s, e, &command->oldFlags, on))
+                              return nullptr;
+                          command->start = s;
+                          command->end = e;
+                          command->value = on ? 1 : 0;
+                          return command;
+                      });
+}
+
+bool PdfTextParagraph::SetBold(PdfTextCursor& cursor, PdfTextPosition start, PdfTextPosition end, bool on,
+                               PdfCompositeUndoRedoCmd& composite)
+{
+    return SetFlag(cursor, start, end, 0, on, composite);
+}
+
+bool PdfTextParagraph::SetItalic(PdfTextCursor& cursor, PdfTextPosition start, PdfTextPosition end, bool on,
+                                 PdfCompositeUndoRedoCmd& composite)
+{
+    return SetFlag(cursor, start, end, 1, on, composite);
+}
+
+bool PdfTextParagraph::SetUnderline(PdfTextCursor& cursor, PdfTextPosition start, PdfTextPosition end, bool on,
+                                    PdfCompositeUndoRedoCmd& composite)
+{
+    return SetFlag(cursor, start, end, 2, on, composite);
+}
+
+bool PdfTextParagraph::SetStrikethrough(PdfTextCursor& cursor, PdfTextPosition start, PdfTextPosition end, bool on,
+                                        PdfCompositeUndoRedoCmd& composite)
+{
+    return SetFlag(cursor, start, end, 3, on, composite);
+}
+
+bool PdfTextParagraph::SetSuperscript(PdfTextCursor& cursor, PdfTextPosition start, PdfTextPosition end, bool on,
+                                      PdfCompositeUndoRedoCmd& composite)
+{
+    return SetFlag(cursor, start, end, 4, on, composite);
+}
+
+bool PdfTextParagraph::SetSubscript(PdfTextCursor& cursor, PdfTextPosition start, PdfTextPosition end, bool on,
+                                    PdfCompositeUndoRedoCmd& composite)
+{
+    return SetFlag(cursor, start, end, 5, on, composite);
+}
+
+bool PdfTextParagraph::DeleteTexts(PdfTextPosition start, PdfTextPosition end, PdfCompositeUndoRedoCmd& composite)
+{
+    if (!HoldsRange(*this, start, end))
+        return false;
+    SplitAtSelection(start, end, composite);
+    const int p = start.paragraph;
+    const int linesBefore = GetLineCount();
+    std::unique_ptr<PdfTextDeleteParagraphTextsCmd> command(new PdfTextDeleteParagraphTextsCmd(m_owner));
+    command->held = DoDeleteParagraphTexts(m_owner, start, end);
+    size_t taken = 0;
+    for (const PdfTextRunList& group : command->held.runs)
+        taken += group.size();
+    if (taken == 0 && GetLineCount() == linesBefore)
+        return false;
+    command->start = start;
+    command->end = end;
+    composite.Append(command.release());
+    // The body leaves the boxes to its caller.
+    UpdateBBox();
+    m_owner->UpdateBBox();
+    // The start line went when the range emptied it: the line now at its index, or the last.
+    const int line = std::min(start.line, GetLineCount() - 1);
+    PdfTextCursor scratch;
+    scratch.blockIndex = -1;
+    const int at = IsEmpty() ? -2 : 0;
+    scratch.caret = Position(p, line, at, at);
+    const PdfRect rect = m_owner->GetRect();
+    PullUpLines(scratch, Position(p, line, 0, 0), composite, PdfPoint{rect.x1, rect.y1});
+    AdjustLines(p, composite);
+    return true;
+}
+
+bool PdfTextParagraph::DeleteAtCaret(PdfTextCursor& cursor, bool forward, PdfCompositeUndoRedoCmd& composite)
+{
+    const int p = cursor.caret.paragraph;
+    const int l = cursor.caret.line;
+    if (!IsAt(p) || !GetLine(l) || IsEmpty())
+        return false;
+    // A caret step that finds nothing to delete leaves the cursor as it was.
+    const PdfTextCursor before = cursor;
+    const PdfTextLine* line = m_lines[static_cast<size_t>(l)];
+    const int kind = line->GetPositionKind(cursor.caret.run, cursor.caret.character);
+    // The run to delete from: -1 none; the direction is the caller's unless set below.
+    int target = -1;
+    bool dir = forward;
+    bool done = false;
+    switch (kind) {
+    case 1:
+        if (!forward && l > 0) {
+            const PdfTextLine* above = m_lines[static_cast<size_t>(l - 1)];
+            if (above->IsEmpty()) {
+                // An empty line above has no glyph to take: the line itself goes.
+                done = DeleteLine(LineWord(p, l - 1), Position(0, 0, 0, 0), composite);
+                if (done)
+                    cursor.caret.line = l - 1;
+                break;
+            }
+            cursor.caret.line = l - 1;
+            above->SetCaretAtEnd(cursor);
+            target = cursor.caret.character == -2 ? 0 : cursor.caret.run;
+        } else if (!forward) {
+            // Only a first-line indent inside the frame goes; the block joins paragraphs.
+            const PdfRect fixed = m_owner->GetFixedRect();
+            const float dx = fixed.x0 - line->GetBBox().x0;
+            // Less than a tenth of a point is no indent a reader sees.
+            if (alignment == 0 && HasFrame(fixed) && dx <= -0.1f && Finite(dx)) {
+                done = TranslateLineTexts(LineWord(p, l), 0, composite, dx, 0);
+                if (done)
+                    m_lines[static_cast<size_t>(l)]->SetCaretAtStart(cursor);
+            }
+        } else if (line->IsEmpty()) {
+            // An empty line that has a line after it in the paragraph goes; the caret stays at
+            // the start of the line that takes its place.
+            if (l + 1 < GetLineCount()) {
+                done = DeleteLine(LineWord(p, l), Position(0, 0, 0, 0), composite);
+                if (done)
+                    m_lines[static_cast<size_t>(l)]->SetCaretAtStart(cursor);
+            }
+        } else {
+            target = 0;
+        }
+        break;
+    case 2:
+        done = DeleteChar(cursor, forward, composite);
+        break;
+    case 3:
+        target = forward ? cursor.caret.run + 1 : cursor.caret.run;
+        break;
+    case 4:
+        if (!forward) {
+            target = cursor.caret.run;
+        } else if (l + 1 < GetLineCount()) {
+            const PdfTextLine* below = m_lines[static_cast<size_t>(l + 1)];
+            if (below->IsEmpty()) {
+                done = DeleteLine(LineWord(p, l + 1), Position(0, 0, 0, 0), composite);
+                break;
+            }
+            cursor.caret.line = l + 1;
+            below->SetCaretAtStart(cursor);
+            target = 0;
+        }
+        break;
+    default:
+        break;
+    }
+    if (target >= 0) {
+        const PdfPageText* run = GetLine(cursor.caret.line)->GetRun(target);
+        if (run)
+            done = run->GetCharCount() < 2 ? DeleteText(cursor, dir, composite) : DeleteChar(cursor, dir, composite);
+    }
+    if (!done) {
+        cursor = before;
+        return false;
+    }
+    const PdfRect rect = m_owner->GetRect();
+    const int at = std::min(std::max(cursor.caret.line, 0), GetLineCount() - 1);
+    PullUpLines(cursor, Position(p, at, 0, 0), composite, PdfPoint{rect.x1, rect.y1});
+    AdjustLines(p, composite);
+    return true;
+}
+
+bool PdfTextParagraph::DeleteChar(PdfTextCursor& cursor, bool forward, PdfCompositeUndoRedoCmd& composite)
+{
+    const PdfTextCursor before = cursor;
+    const int p = cursor.caret.paragraph;
+    const int l = cursor.caret.line;
+    if (!IsAt(p) || !GetLine(l))
+        return false;
+    const PdfTextLine* line = m_lines[static_cast<size_t>(l)];
+    const int kind = line->GetPositionKind(cursor.caret.run, cursor.caret.character);
+    PdfTextPosition at = Position(p, l, cursor.caret.run, cursor.caret.character);
+    if (kind == 0 || (!forward && kind == 1))
+        return false;
+    if (forward) {
+        if (kind == 1)
+            at = Position(p, l, 0, 0);
+        else if (kind == 3)
+            at = Position(p, l, at.run + 1, 0);
+        else
+            at.character += 1;
+    }
+    const PdfPageText* run = line->GetRun(at.run);
+    if (!run || at.character < 0 || at.character >= run->GetCharCount())
+        return false;
+    std::unique_ptr<PdfTextAddDeleteCharsCmd> command(new PdfTextAddDeleteCharsCmd(m_owner, 0));
+    command->held = DoDeleteChars(m_owner, at, at.character);
+    if (command->held.empty())
+        return false;
+    if (!forward) {
+        RefreshCursorLayout(cursor, p);
+        if (at.character > 0)
+            line->SetCaretAt(cursor, at.run, at.character - 1);
+        else if (at.run > 0)
+            CaretAfterRun(*line, cursor, at.run - 1);
+        else
+            line->SetCaretAtStart(cursor);
+    }
+    command->start = at;
+    command->end = at;
+    command->SetCursors(before, cursor);
+    composite.Append(command.release());
+    return true;
+}
+
+bool PdfTextParagraph::DeleteText(PdfTextCursor& cursor, bool forward, PdfCompositeUndoRedoCmd& composite)
+{
+    const PdfTextCursor before = cursor;
+    const int p = cursor.caret.paragraph;
+    const int l = cursor.caret.line;
+    if (!IsAt(p) || !GetLine(l))
+        return false;
+    const PdfTextLine* line = m_lines[static_cast<size_t>(l)];
+    const int kind = line->GetPositionKind(cursor.caret.run, cursor.caret.character);
+    if (kind == 0)
+        return false;
+    const int target = kind == 1 ? 0 : forward ? cursor.caret.run + 1 : cursor.caret.run;
+    const PdfPageText* run = line->GetRun(target);
+    if (!run)
+        return false;
+    const PdfPoint origin = run->GetOrigin();
+    std::unique_ptr<PdfTextAddDeleteTextsCmd> command(new PdfTextAddDeleteTextsCmd(m_owner, 0));
+    command->held = DoTakeTexts(m_owner, LineWord(p, l), target, target);
+    if (command->held.empty())
+        return false;
+    RefreshCursorLayout(cursor, p);
+    const bool emptied = line->IsEmpty();
+    if (emptied && l > 0) {
+        cursor.caret.line = l - 1;
+        m_lines[static_cast<size_t>(l - 1)]->SetCaretAtEnd(cursor);
+    } else if (emptied || kind == 1 || target == 0) {
+        line->SetCaretAtStart(cursor);
+    } else {
+        CaretAfterRun(*line, cursor, target - 1);
+    }
+    command->origin = origin;
+    command->start = Position(p, l, target, 0);
+    command->end = command->start;
+    command->SetCursors(before, cursor);
+    composite.Append(command.release());
+    if (emptied && l > 0)
+        DeleteLine(LineWord(p, l), Position(0, 0, 0, 0), composite);
     return true;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "page/PdfTextCursor.h"
@@ -170,6 +172,48 @@ public:
     // Keeps the lines that meet the rectangle; one empty line when none does.
     void ClipToRect(const PdfRect& rect);
 
+    // ---- Styling and deleting ----
+    // The styling members give the selected glyphs [start, end] (inclusive, lines of this
+    // paragraph) one value: they split the runs at the ends, let the cursor's selection follow,
+    // record one style command and, for the values that change widths, reflow and restack the
+    // paragraph. Sizes and scales must be above 0 and every value finite; colours are clamped to
+    // 0..1. False when nothing was styled: the splits already recorded stay (they leave the text
+    // as it was), no style command goes in.
+    bool SetFontName(PdfTextCursor& cursor, PdfTextPosition start, PdfTextPosition end, const std::string& fontName,
+                     uint64_t holderId, const std::string& resourceName, PdfCompositeUndoRedoCmd& composite);
+    bool SetFontSize(PdfTextCursor& cursor, PdfTextPosition start, PdfTextPosition end, float size,
+                     PdfCompositeUndoRedoCmd& composite);
+    bool SetCharScale(PdfTextCursor& cursor, PdfTextPosition start, PdfTextPosition end, float scale,
+                      PdfCompositeUndoRedoCmd& composite);
+    bool SetCharSpacing(PdfTextCursor& cursor, PdfTextPosition start, PdfTextPosition end, float spacing,
+                        PdfCompositeUndoRedoCmd& composite);
+    bool SetBold(PdfTextCursor& cursor, PdfTextPosition start, PdfTextPosition end, bool on,
+                 PdfCompositeUndoRedoCmd& composite);
+    bool SetItalic(PdfTextCursor& cursor, PdfTextPosition start, PdfTextPosition end, bool on,
+                   PdfCompositeUndoRedoCmd& composite);
+    bool SetSuperscript(PdfTextCursor& cursor, PdfTextPosition start, PdfTextPosition end, bool on,
+                        PdfCompositeUndoRedoCmd& composite);
+    bool SetSubscript(PdfTextCursor& cursor, PdfTextPosition start, PdfTextPosition end, bool on,
+                      PdfCompositeUndoRedoCmd& composite);
+    // No reflow: colour and the two lines leave every width as it is.
+    bool SetFontColor(PdfTextCursor& cursor, PdfTextPosition start, PdfTextPosition end, float r, float g, float b,
+                      PdfCompositeUndoRedoCmd& composite);
+    bool SetUnderline(PdfTextCursor& cursor, PdfTextPosition start, PdfTextPosition end, bool on,
+                      PdfCompositeUndoRedoCmd& composite);
+    bool SetStrikethrough(PdfTextCursor& cursor, PdfTextPosition start, PdfTextPosition end, bool on,
+                          PdfCompositeUndoRedoCmd& composite);
+
+    // Deletes the glyphs of [start, end] and the lines it empties (the paragraph keeps one), then
+    // pulls the lines up. The page's cursor is the caller's to place.
+    bool DeleteTexts(PdfTextPosition start, PdfTextPosition end, PdfCompositeUndoRedoCmd& composite);
+    // One character at the caret: backspace (forward false) or delete. False at the paragraph's
+    // start and end, which the block joins with its neighbours.
+    bool DeleteAtCaret(PdfTextCursor& cursor, bool forward, PdfCompositeUndoRedoCmd& composite);
+    // One glyph of a run before / after the caret; the caret follows a backspace.
+    bool DeleteChar(PdfTextCursor& cursor, bool forward, PdfCompositeUndoRedoCmd& composite);
+    // The run before / after the caret; a line it empties goes unless it is the first.
+    bool DeleteText(PdfTextCursor& cursor, bool forward, PdfCompositeUndoRedoCmd& composite);
+
 private:
     // The owner holds this paragraph at `index`.
     bool IsAt(int index) const;
@@ -184,6 +228,15 @@ private:
     PdfTextBlock* m_owner = nullptr;
     std::vector<PdfTextLine*> m_lines;
     PdfRect m_bbox;
+
+    // One style value over a selection: `record` makes the change and its command (null when
+    // the body failed); `reflow` for values that change widths.
+    template <typename Record>
+    bool StyleRange(PdfTextCursor& cursor, PdfTextPosition start, PdfTextPosition end,
+                    PdfCompositeUndoRedoCmd& composite, bool reflow, Record record);
+    // Flag kinds as the bool command numbers them: 0 bold .. 5 subscript.
+    bool SetFlag(PdfTextCursor& cursor, PdfTextPosition start, PdfTextPosition end, int kind, bool on,
+                 PdfCompositeUndoRedoCmd& composite);
 };
 
 } // namespace folvane

@@ -15,6 +15,8 @@ int PdfTextDeleteParagraphTextsCmd::Redo()
     if (removed.runs.empty())
         return 0;
     held = std::move(removed);
+    // The body leaves the boxes to the edit that calls it; run alone they would stay stale.
+    RefreshBoxes(start.paragraph);
     return 1;
 }
 

@@ -105,6 +105,10 @@ public:
     bool IsStrikeOut() const { return m_strikeOut; }
     bool IsSuperscript() const { return m_superscript; }
     bool IsSubscript() const { return m_subscript; }
+    // How far a superscript run stands above / a subscript run below its baseline (rotated
+    // page space).
+    float GetSuperscriptOffset() const { return m_superscriptOffset; }
+    float GetSubscriptOffset() const { return m_subscriptOffset; }
     PdfPagePath* GetUnderlineLine() const { return m_underlineLine; }
     PdfPagePath* GetStrikeOutLine() const { return m_strikeOutLine; }
 

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <memory>
 
+#include <unordered_set>
+
+#include "content/PdfForm.h"
+#include "content/PdfFormObject.h"
 #include "fz/FzGeometryMath.h"
 #include "page/PdfPage.h"
 #include "page/PdfPageText.h"
@@ -1534,6 +1538,307 @@ void PdfTextParagraph::ClipToRect(const PdfRect& rect)
     if (m_lines.empty())
         m_lines.push_back(new PdfTextLine());
     UpdateBBox();
+}
+
+// ---- Typing ----
+
+namespace {
+
+// Code points no text can carry: what a font would map them to is not the character typed.
+bool Typable(uint32_t u)
+{
+    return u != 0 && u <= 0x10FFFF && !(u >= 0xD800 && u <= 0xDFFF);
+}
+
+// Encodes from `at` on while the run's font shows the code points, a window at a time, so that
+// a long list costs what it converts rather than its length on every call.
+std::vector<PdfGlyphItem> EncodeFrom(const PdfPageText& run, const std::vector<int32_t>& codePoints, size_t& at)
+{
+    constexpr size_t kWindow = 256;
+    std::vector<PdfGlyphItem> glyphs;
+    while (at < codePoints.size()) {
+        const size_t n = std::min(kWindow, codePoints.size() - at);
+        std::vector<int32_t> window(codePoints.begin() + static_cast<std::ptrdiff_t>(at),
+                                    codePoints.begin() + static_cast<std::ptrdiff_t>(at + n));
+        const std::vector<PdfGlyphItem> part = run.EncodeText(window);
+        at += part.size();
+        glyphs.insert(glyphs.end(), part.begin(), part.end());
+        if (!window.empty())
+            break;
+    }
+    return glyphs;
+}
+
+// 1 line start (any caret on a line without runs), 2 inside a run, 3 end of a run, 4 end of the
+// line, 0 invalid.
+int CaretKind(const PdfTextLine& line, const PdfTextPosition& caret)
+{
+    return line.IsEmpty() ? 1 : line.GetPositionKind(caret.run, caret.character);
+}
+
+float Channel(float v)
+{
+    return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+}
+
+// The glyphs and the look of the style on a new run.
+void FinishRun(PdfPageText& run, const std::vector<PdfGlyphItem>& glyphs, const PdfTextStyle& style, PdfTextLine* line)
+{
+    run.AppendGlyphs(glyphs);
+    PdfTextStyle typed = style;
+    for (float& c : typed.color)
+        c = Channel(c);
+    typed.fontSize = run.GetRenderedFontSize();
+    run.SetColorRGB(typed.color[0], typed.color[1], typed.color[2]);
+    run.SetBold(style.bold);
+    run.SetItalic(style.italic);
+    run.SetUnderline(style.underline, line, -1);
+    run.SetStrikeOut(style.strikethrough, line, -1);
+    run.SetRunStyle(&typed);
+    run.SetInEdit();
+}
+
+} // namespace
+
+std::vector<std::unique_ptr<PdfPageText>> PdfTextParagraph::MakeTexts(PdfPage* page, PdfPageObjectHolder* holder,
+                                                                      const PdfFont& font, const PdfTextStyle& style,
+                                                                      const std::vector<int32_t>& codePoints,
+                                                                      PdfTextLine* line)
+{
+    std::vector<std::unique_ptr<PdfPageText>> runs;
+    if (!holder)
+        return runs;
+    std::vector<int32_t> left;
+    left.reserve(codePoints.size());
+    for (int32_t u : codePoints) {
+        if (Typable(static_cast<uint32_t>(u)))
+            left.push_back(u);
+    }
+    size_t at = 0;
+    // A run in the font that takes the code points from `at` on; false when it takes none.
+    auto make = [&](const PdfFont& f) {
+        if (!f.IsLoaded())
+            return false;
+        std::unique_ptr<PdfPageText> run(PdfPageText::CreateWithNewObject(page, holder, f, style.fontSize));
+        if (!run)
+            return false;
+        const std::vector<PdfGlyphItem> glyphs = EncodeFrom(*run, left, at);
+        if (glyphs.empty())
+            return false;
+        FinishRun(*run, glyphs, style, line);
+        runs.push_back(std::move(run));
+        return true;
+    };
+    if (at < left.size() && !make(font))
+        make(holder->GetFont(style.fontName, static_cast<uint32_t>(left[at])));
+    // A code point no font shows is asked about once.
+    std::unordered_set<int32_t> unshown;
+    while (at < left.size()) {
+        const int32_t u = left[at];
+        if (unshown.count(u) || !make(holder->GetDefaultFont(static_cast<uint32_t>(u)))) {
+            unshown.insert(u);
+            ++at;
+        }
+    }
+    return runs;
+}
+
+bool PdfTextParagraph::InsertCharsAt(const PdfTextPosition& at, PdfTextCursor& cursor,
+                                     const std::vector<PdfGlyphItem>& glyphs, PdfCompositeUndoRedoCmd& composite)
+{
+    if (glyphs.empty() || !HasLine(at))
+        return false;
+    const PdfTextLine* line = GetLine(at.line);
+    const PdfPageText* run = line->GetRun(at.run);
+    if (!run || run->IsVirtualSpace() || at.character < 0 || at.character > run->GetCharCount())
+        return false;
+    const PdfTextCursor before = cursor;
+    std::unique_ptr<PdfTextAddDeleteCharsCmd> command(new PdfTextAddDeleteCharsCmd(m_owner, 1));
+    if (!DoInsertChars(m_owner, at, glyphs))
+        return false;
+    command->start = at;
+    command->end = Position(at.paragraph, at.line, at.run, at.character + static_cast<int>(glyphs.size()) - 1);
+    cursor.caret = command->end;
+    RefreshCursorLayout(cursor, at.paragraph);
+    line->SetCaretAt(cursor, command->end.run, command->end.character);
+    command->SetCursors(before, cursor);
+    composite.Append(command.release());
+    return true;
+}
+
+bool PdfTextParagraph::InsertChars(PdfTextCursor& cursor, const std::vector<PdfGlyphItem>& glyphs,
+                                   PdfCompositeUndoRedoCmd& composite)
+{
+    const PdfTextPosition& caret = cursor.caret;
+    if (!HasLine(caret))
+        return false;
+    const int kind = CaretKind(*GetLine(caret.line), caret);
+    if (kind == 0)
+        return false;
+    const PdfTextPosition at = kind == 1 ? Position(caret.paragraph, caret.line, 0, 0)
+                                         : Position(caret.paragraph, caret.line, caret.run, caret.character + 1);
+    return InsertCharsAt(at, cursor, glyphs, composite);
+}
+
+bool PdfTextParagraph::InsertTexts(PdfTextCursor& cursor, std::vector<std::unique_ptr<PdfPageText>> runs,
+                                   PdfCompositeUndoRedoCmd& composite)
+{
+    const PdfTextPosition caret = cursor.caret;
+    if (runs.empty() || !HasLine(caret))
+        return false;
+    for (const auto& run : runs) {
+        if (!run || run->GetCharCount() <= 0)
+            return false;
+    }
+    const PdfTextLine* line = GetLine(caret.line);
+    const int kind = CaretKind(*line, caret);
+    if (kind == 0)
+        return false;
+    const int p = caret.paragraph;
+    const int l = caret.line;
+    const int index = kind == 1 ? 0 : caret.run + 1;
+    const int count = static_cast<int>(runs.size());
+    const int lastGlyph = runs.back()->GetCharCount() - 1;
+    const PdfPoint origin = runs.front()->GetOrigin();
+    const PdfTextCursor before = cursor;
+    std::unique_ptr<PdfTextAddDeleteTextsCmd> command(new PdfTextAddDeleteTextsCmd(m_owner, 1));
+    // Runs the body does not take go with the list.
+    if (!DoInsertTexts(m_owner, LineWord(p, l), index, runs, origin))
+        return false;
+    command->origin = origin;
+    command->start = Position(p, l, index, 0);
+    command->end = Position(p, l, index + count - 1, lastGlyph);
+    cursor.caret = command->end;
+    RefreshCursorLayout(cursor, p);
+    line->SetCaretAt(cursor, command->end.run, command->end.character);
+    command->SetCursors(before, cursor);
+    composite.Append(command.release());
+    return true;
+}
+
+bool PdfTextParagraph::InsertCodePoints(PdfTextCursor& cursor, const std::vector<uint32_t>& codePoints,
+                                        PdfCompositeUndoRedoCmd& composite)
+{
+    const int p = cursor.caret.paragraph;
+    const int l = cursor.caret.line;
+    if (codePoints.empty() || !HasLine(cursor.caret) || !m_owner->GetPage())
+        return false;
+    std::vector<int32_t> left;
+    left.reserve(codePoints.size());
+    for (uint32_t u : codePoints) {
+        if (Typable(u))
+            left.push_back(static_cast<int32_t>(u));
+    }
+    if (left.empty())
+        return false;
+    PdfTextLine* line = GetLine(l);
+    const int kind = CaretKind(*line, cursor.caret);
+    if (kind == 0)
+        return false;
+    const size_t firstCommand = composite.GetCount();
+    size_t at = 0;
+    bool inserted = false;
+    PdfFont font;
+    bool fontChosen = false;
+    if (const PdfPageText* run = line->GetRun(kind == 1 ? 0 : cursor.caret.run)) {
+        if (run->IsVirtualSpace()) {
+            const int nextIndex = cursor.caret.run + 1;
+            const PdfPageText* next = kind != 1 ? line->GetRun(nextIndex) : nullptr;
+            bool took = false;
+            if (next && cursor.style.MatchesText(next)) {
+                size_t end = at;
+                const std::vector<PdfGlyphItem> glyphs = EncodeFrom(*next, left, end);
+                if (!glyphs.empty() && InsertCharsAt(Position(p, l, nextIndex, 0), cursor, glyphs, composite)) {
+                    at = end;
+                    inserted = took = true;
+                }
+            }
+            if (!took) {
+                font = run->GetFont();
+                fontChosen = true;
+            }
+        } else if (cursor.style.MatchesText(run)) {
+            size_t end = at;
+            const std::vector<PdfGlyphItem> glyphs = EncodeFrom(*run, left, end);
+            if (!glyphs.empty() && InsertChars(cursor, glyphs, composite)) {
+                at = end;
+                inserted = true;
+            }
+        }
+    }
+    if (at < left.size()) {
+        // Where the caret stands now: the insertion may have moved it into another run.
+        const PdfTextPosition caret = cursor.caret;
+        const int now = CaretKind(*line, caret);
+        const PdfPageText* run = now == 0 ? nullptr : line->GetRun(now == 1 ? 0 : caret.run);
+        PdfPageObjectHolder* holder = nullptr;
+        PdfPoint point;
+        if (run) {
+            holder = run->GetHolder();
+            point = run->GetOrigin();
+            if (now != 1)
+                point.x = cursor.caretRect.x1;
+            // New text starts on the baseline, not where a raised or lowered run stands.
+            if (run->IsSuperscript())
+                point.y -= run->GetSuperscriptOffset();
+            else if (run->IsSubscript())
+                point.y += run->GetSubscriptOffset();
+        } else if (now == 1) {
+            holder = m_owner->GetHolder();
+            const PdfPageObject* object = m_owner->GetPageObject();
+            if (!holder && object && object->AsForm())
+                holder = object->AsForm()->GetForm();
+            if (!holder)
+                holder = m_owner->GetPage();
+            point = PdfPoint{line->GetBBox().x0, line->GetBBox().y0};
+        }
+        if (holder && FinitePoint(point)) {
+            if (!fontChosen && !cursor.style.thirdFontName.empty())
+                font = holder->LoadFontResource(cursor.style.thirdFontName);
+            const std::vector<int32_t> rest(left.begin() + static_cast<std::ptrdiff_t>(at), left.end());
+            std::vector<std::unique_ptr<PdfPageText>> runs =
+                MakeTexts(m_owner->GetPage(), holder, font, cursor.style, rest, line);
+            bool placed = !runs.empty();
+            for (size_t i = 0; i < runs.size() && placed; ++i) {
+                PdfPageText& made = *runs[i];
+                placed = made.MoveTo(point);
+                // Scripted before the next one is placed: it follows the run as it is shown.
+                if (cursor.style.superscript)
+                    made.SetSuperscript(true);
+                else if (cursor.style.subscript)
+                    made.SetSubscript(true);
+                const PdfRect box = made.GetBBox();
+                point.x += std::fabs(box.x1 - box.x0);
+                placed = placed && FinitePoint(point);
+            }
+            // Split only once there is something to put between the parts.
+            if (placed) {
+                if (now == 2)
+                    SplitText(caret, composite);
+                inserted = InsertTexts(cursor, std::move(runs), composite) || inserted;
+            }
+        }
+    }
+    if (!inserted)
+        return false;
+    const PdfPage* page = m_owner->GetPage();
+    if (!HasFrame(m_owner->GetFixedRect()) && line->GetBBox().x1 > page->GetPageSize().width)
+        FixBlockRectToPage(composite);
+    const PdfRect rect = m_owner->GetRect();
+    PushDownLines(cursor, Position(p, l, 0, 0), composite, PdfPoint{rect.x0, rect.y0}, PdfPoint{rect.x1, rect.y1});
+    AdjustLines(p, composite);
+    // The reflow moves the caret but its commands carry no cursor: redo is to leave the caret
+    // where the wrap put it, not on a glyph the line no longer has.
+    for (size_t i = composite.GetCount(); i > firstCommand; --i) {
+        PdfUndoRedoCmd* command = composite.GetCommand(i - 1);
+        auto* chars = dynamic_cast<PdfTextAddDeleteCharsCmd*>(command);
+        auto* texts = chars ? nullptr : dynamic_cast<PdfTextAddDeleteTextsCmd*>(command);
+        if (PdfTextBlockUndoRedoCmd* typed = chars ? static_cast<PdfTextBlockUndoRedoCmd*>(chars) : texts) {
+            typed->SetCursors(typed->GetCursorBefore(), cursor);
+            break;
+        }
+    }
+    return true;
 }
 
 } // namespace folvane

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "page/PdfGlyphItem.h"
 #include "page/PdfTextCursor.h"
 #include "types/PdfPoint.h"
 #include "types/PdfRect.h"
@@ -12,7 +13,11 @@
 namespace folvane {
 
 class PdfCompositeUndoRedoCmd;
+class PdfFont;
+class PdfPage;
 class PdfPageObject;
+class PdfPageObjectHolder;
+class PdfPageText;
 class PdfTextBlock;
 class PdfTextLine;
 
@@ -110,6 +115,29 @@ public:
     PdfTextLine* TakeLine(int index);
     // Takes the line; the index is clamped to 0..count.
     void InsertLine(int index, PdfTextLine* line);
+
+    // ---- Typing ----
+    // Code points typed at the caret: into the caret's run while its font shows them and the
+    // run wears the cursor's style, else as new runs after the caret (a run the caret stands
+    // inside is split). Code points no font shows are dropped; false, with nothing of its own
+    // recorded, when nothing went in. Then the paragraph flows and its lines are stacked.
+    bool InsertCodePoints(PdfTextCursor& cursor, const std::vector<uint32_t>& codePoints,
+                          PdfCompositeUndoRedoCmd& composite);
+    // The glyphs into the caret's run after the caret; the caret ends after the last of them.
+    bool InsertChars(PdfTextCursor& cursor, const std::vector<PdfGlyphItem>& glyphs, PdfCompositeUndoRedoCmd& composite);
+    // The same at (at.line, at.run, at.character as the glyph index).
+    bool InsertCharsAt(const PdfTextPosition& at, PdfTextCursor& cursor, const std::vector<PdfGlyphItem>& glyphs,
+                       PdfCompositeUndoRedoCmd& composite);
+    // The runs (placed already) go in after the caret; runs that do not go in are destroyed.
+    bool InsertTexts(PdfTextCursor& cursor, std::vector<std::unique_ptr<PdfPageText>> runs,
+                     PdfCompositeUndoRedoCmd& composite);
+    // New detached runs of the holder showing the code points in text order, in the style: the
+    // given font first, then the style's font showing the first code point, then the default
+    // font of each code point left. What no font shows is dropped.
+    static std::vector<std::unique_ptr<PdfPageText>> MakeTexts(PdfPage* page, PdfPageObjectHolder* holder,
+                                                               const PdfFont& font, const PdfTextStyle& style,
+                                                               const std::vector<int32_t>& codePoints,
+                                                               PdfTextLine* line);
 
     // ---- Recorded edits ----
     // Each primitive makes its change through the command body on the owner block and appends

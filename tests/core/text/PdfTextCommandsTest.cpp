@@ -16,6 +16,7 @@
 #include "OnePageDocument.h"
 #include "PdfContentParserTestSupport.h"
 #include "TextBlockTestSupport.h"
+#include "ParagraphEditTestSupport.h"
 #include "TextLayoutDocument.h"
 #include "content/PdfTextObject.h"
 #include "document/PdfDocument.h"
@@ -47,6 +48,10 @@
 
 using namespace folvane;
 
+using paratest::ContentOrder;
+using paratest::Num;
+using paratest::RectText;
+
 namespace {
 
 // Paragraph 0: "alpha" [space] "beta" / "gamma" / "delta" "eps" (touching); paragraph 1: "zeta"
@@ -64,20 +69,6 @@ PdfTextPosition At(int paragraph, int line, int run = -1, int character = -1)
     p.run = run;
     p.character = character;
     return p;
-}
-
-std::string Num(float v)
-{
-    if (std::fabs(v) < 0.005f)
-        v = 0;
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(v));
-    return buffer;
-}
-
-std::string RectText(const PdfRect& r)
-{
-    return "[" + Num(r.x0) + " " + Num(r.y0) + " " + Num(r.x1) + " " + Num(r.y1) + "]";
 }
 
 std::string PointText(const PdfPoint& p)
@@ -98,27 +89,6 @@ std::string RunText(const PdfPageText& run)
          Num(run.GetCharSpacing()) + " rgb " + Num(r) + Num(g) + Num(b) + " flags " + std::to_string(run.IsBold()) +
          std::to_string(run.IsItalic()) + std::to_string(run.IsUnderline()) + std::to_string(run.IsStrikeOut()) +
          std::to_string(run.IsSuperscript()) + std::to_string(run.IsSubscript());
-    return s;
-}
-
-// The text objects of the page in content order, as the written content parses back.
-std::string ContentOrder(PdfPage& page)
-{
-    if (page.WriteBack(true) != 1)
-        return "(not written)";
-    parsertest::ParsedPage parsed(page.GetDictionary());
-    if (!parsed.ok)
-        return "(not parsed)";
-    std::string s;
-    for (int i = 0; i < parsed.page.GetObjectCount(); ++i) {
-        const PdfTextObject* text = parsed.page.GetObject(i)->AsText();
-        if (!text)
-            continue;
-        s += "<";
-        for (const PdfTextChar& c : text->GetChars())
-            s += static_cast<char>(c.code);
-        s += ">";
-    }
     return s;
 }
 
@@ -338,6 +308,9 @@ std::vector<CommandCase> Cases()
                          cmd->held = DoDeleteParagraphTexts(block, cmd->start, cmd->end);
                          if (cmd->held.runs.empty())
                              return nullptr;
+                         // The boxes as the edit that deletes leaves them.
+                         block->GetParagraph(cmd->start.paragraph)->UpdateBBox();
+                         block->UpdateBBox();
                          return cmd;
                      }});
     cases.push_back({"DeleteChars", [](PdfTextBlock* block) -> std::unique_ptr<PdfUndoRedoCmd> {
@@ -371,6 +344,9 @@ std::vector<CommandCase> Cases()
                          cmd->held = DoDeleteParagraphTexts(block, cmd->start, cmd->end);
                          if (cmd->held.runs.empty())
                              return nullptr;
+                         // The boxes as the edit that deletes leaves them.
+                         block->GetParagraph(cmd->start.paragraph)->UpdateBBox();
+                         block->UpdateBBox();
                          return cmd;
                      }});
     return cases;

@@ -17,6 +17,7 @@
 
 #include "PdfContentParserTestSupport.h"
 #include "TextBlockTestSupport.h"
+#include "ParagraphEditTestSupport.h"
 #include "TextLayoutDocument.h"
 #include "content/PdfTextObject.h"
 #include "page/PdfPage.h"
@@ -38,84 +39,9 @@
 #include "undo/PdfCompositeUndoRedoCmd.h"
 
 using namespace folvane;
+using namespace paratest;
 
 namespace {
-
-PdfTextPosition At(int paragraph, int line, int run = 0, int character = 0)
-{
-    PdfTextPosition p;
-    p.paragraph = paragraph;
-    p.line = line;
-    p.run = run;
-    p.character = character;
-    return p;
-}
-
-std::string PosText(const PdfTextPosition& p)
-{
-    return std::to_string(p.paragraph) + "," + std::to_string(p.line) + "," + std::to_string(p.run) + "," +
-           std::to_string(p.character);
-}
-
-std::string Num(float v)
-{
-    if (std::fabs(v) < 0.005f)
-        v = 0;
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(v));
-    return buffer;
-}
-
-std::string RectText(const PdfRect& r)
-{
-    return "[" + Num(r.x0) + " " + Num(r.y0) + " " + Num(r.x1) + " " + Num(r.y1) + "]";
-}
-
-// The text objects of the page in content order, as the written content parses back.
-std::string ContentOrder(PdfPage& page)
-{
-    if (page.WriteBack(true) != 1)
-        return "(not written)";
-    parsertest::ParsedPage parsed(page.GetDictionary());
-    if (!parsed.ok)
-        return "(not parsed)";
-    std::string s;
-    for (int i = 0; i < parsed.page.GetObjectCount(); ++i) {
-        const PdfTextObject* text = parsed.page.GetObject(i)->AsText();
-        if (!text)
-            continue;
-        s += "<";
-        for (const PdfTextChar& c : text->GetChars())
-            s += static_cast<char>(c.code);
-        s += ">";
-    }
-    return s;
-}
-
-// Boxes, layout values, runs with their origins and codes, and the content.
-std::string Snapshot(const PdfTextBlock& block, PdfPage& page)
-{
-    std::string s = "block " + RectText(block.GetBBox()) + " fixed " + RectText(block.GetFixedRect()) + "\n";
-    for (int p = 0; p < block.GetParagraphCount(); ++p) {
-        const PdfTextParagraph* paragraph = block.GetParagraph(p);
-        s += " paragraph " + RectText(paragraph->GetBBox()) + " indent " + Num(paragraph->indent) + " align " +
-             std::to_string(paragraph->alignment) + " gaps " + Num(paragraph->lineGap) + " " +
-             Num(paragraph->paragraphGap) + "\n";
-        for (int l = 0; l < paragraph->GetLineCount(); ++l) {
-            const PdfTextLine* line = paragraph->GetLine(l);
-            s += "  line " + RectText(line->GetBBox()) + "\n";
-            for (int r = 0; r < line->GetRunCount(); ++r) {
-                const PdfPageText* run = line->GetRun(r);
-                s += "   run (" + Num(run->GetOrigin().x) + " " + Num(run->GetOrigin().y) + ") " +
-                     RectText(run->GetBBox()) + (run->IsVirtualSpace() ? " space" : " codes");
-                for (const PdfGlyphItem& glyph : run->GetGlyphRun().glyphs)
-                    s += " " + std::to_string(glyph.code);
-                s += "\n";
-            }
-        }
-    }
-    return s + "content " + ContentOrder(page) + "\n";
-}
 
 // Glyph count of each line of the paragraph.
 std::vector<int> LineGlyphs(const PdfTextParagraph& paragraph)

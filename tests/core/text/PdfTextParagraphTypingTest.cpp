@@ -16,6 +16,7 @@
 
 #include "FzDocTestSupport.h"
 #include "PdfContentParserTestSupport.h"
+#include "ParagraphEditTestSupport.h"
 #include "TextBlockTestSupport.h"
 #include "TextLayoutDocument.h"
 #include "content/PdfTextObject.h"
@@ -37,6 +38,7 @@
 #include "undo/PdfCompositeUndoRedoCmd.h"
 
 using namespace folvane;
+using namespace paratest;
 using texttest::BlockText;
 
 namespace {
@@ -45,82 +47,6 @@ class PdfTextParagraphTypingTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { PdfFontService::Instance().Initialize({}); }
 };
-
-PdfTextPosition At(int paragraph, int line, int run, int character)
-{
-    PdfTextPosition p;
-    p.paragraph = paragraph;
-    p.line = line;
-    p.run = run;
-    p.character = character;
-    return p;
-}
-
-std::string PosText(const PdfTextPosition& p)
-{
-    return std::to_string(p.paragraph) + "," + std::to_string(p.line) + "," + std::to_string(p.run) + "," +
-           std::to_string(p.character);
-}
-
-std::string Num(float v)
-{
-    if (std::fabs(v) < 0.005f)
-        v = 0;
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(v));
-    return buffer;
-}
-
-std::string RectText(const PdfRect& r)
-{
-    return "[" + Num(r.x0) + " " + Num(r.y0) + " " + Num(r.x1) + " " + Num(r.y1) + "]";
-}
-
-// The text objects of the page in content order with their codes, as the written content
-// parses back.
-std::string ContentOrder(PdfPage& page)
-{
-    if (page.WriteBack(true) != 1)
-        return "(not written)";
-    parsertest::ParsedPage parsed(page.GetDictionary());
-    if (!parsed.ok)
-        return "(not parsed)";
-    std::string s;
-    for (int i = 0; i < parsed.page.GetObjectCount(); ++i) {
-        const PdfTextObject* text = parsed.page.GetObject(i)->AsText();
-        if (!text)
-            continue;
-        s += "<";
-        for (const PdfTextChar& c : text->GetChars())
-            s += " " + std::to_string(c.code);
-        s += ">";
-    }
-    return s;
-}
-
-// Boxes, runs with origins, sizes and codes, and the content.
-std::string Snapshot(const PdfTextBlock& block, PdfPage& page)
-{
-    std::string s = "block " + RectText(block.GetBBox()) + " fixed " + RectText(block.GetFixedRect()) + "\n";
-    for (int p = 0; p < block.GetParagraphCount(); ++p) {
-        const PdfTextParagraph* paragraph = block.GetParagraph(p);
-        s += " paragraph " + RectText(paragraph->GetBBox()) + "\n";
-        for (int l = 0; l < paragraph->GetLineCount(); ++l) {
-            const PdfTextLine* line = paragraph->GetLine(l);
-            s += "  line " + RectText(line->GetBBox()) + "\n";
-            for (int r = 0; r < line->GetRunCount(); ++r) {
-                const PdfPageText* run = line->GetRun(r);
-                s += "   run (" + Num(run->GetOrigin().x) + " " + Num(run->GetOrigin().y) + ") size " +
-                     Num(run->GetRenderedFontSize()) + " " + RectText(run->GetBBox()) +
-                     (run->IsVirtualSpace() ? " space" : " codes");
-                for (const PdfGlyphItem& glyph : run->GetGlyphRun().glyphs)
-                    s += " " + std::to_string(glyph.code);
-                s += "\n";
-            }
-        }
-    }
-    return s + "content " + ContentOrder(page) + "\n";
-}
 
 std::string Kinds(const PdfCompositeUndoRedoCmd& composite)
 {
@@ -169,7 +95,7 @@ struct Fixture {
     PdfTextBlock& Block() const { return *doc.block; }
     PdfTextParagraph& Paragraph() const { return *doc.block->GetParagraph(0); }
     PdfTextLine& Line(int index = 0) const { return *Paragraph().GetLine(index); }
-    std::string Snap() const { return Snapshot(*doc.block, *doc.Page()); }
+    std::string Snap() const { return Snapshot(*doc.block, *doc.Page(), false); }
     // The caret as a click puts it: caret rect and style from the run.
     void Caret(const PdfTextPosition& at)
     {

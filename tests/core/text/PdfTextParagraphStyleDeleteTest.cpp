@@ -330,7 +330,14 @@ TEST(PdfTextParagraphStyleDeleteTest, OneCharacterAtTheCaret)
          "0,0,0,-2"},
         {"an invalid caret", {{{"abc"}}}, 0, At(0, 0, 4, 0), false, false, "abc", "0,0,4,0"},
         {"a caret on another line index", {{{"abc"}}}, 0, At(0, 3, 0, 0), true, false, "abc", "0,3,0,0"},
-        {"an empty paragraph", texttest::TextLayout(1, std::vector<std::vector<std::string>>(1)), 0, At(0, 0, -2, -2), false, false, "", "0,0,-2,-2"},
+        {"an empty paragraph", texttest::TextLayout(1, std::vector<std::vector<std::string>>(1)), 0, At(0, 0, -2, -2),
+         false, false, "", "0,0,-2,-2"},
+        // An empty line inside a paragraph has no glyph to take: the line itself goes.
+        {"backspace below an empty line", {{{"abc"}, {}, {"de"}}}, 0, At(0, 2, 0, -2), false, true, "abc/de",
+         "0,1,0,-2"},
+        {"delete on an empty line", {{{"abc"}, {}, {"de"}}}, 0, At(0, 1, -2, -2), true, true, "abc/de", "0,1,0,-2"},
+        {"delete at a line end above an empty line", {{{"abc"}, {}, {"de"}}}, 0, At(0, 0, 0, 2), true, true, "abc/de",
+         "0,0,0,2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

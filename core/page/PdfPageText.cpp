@@ -657,6 +657,57 @@ void PdfPageText::CopyStyleFlags(const PdfPageText& source)
     m_subscript = source.m_subscript;
     m_subscriptOffset = source.m_subscriptOffset;
     SetRunStyle(source.GetRunStyle());
+    m_runStyleFont = source.m_runStyleFont;
+}
+
+void PdfPageText::KeepRunStyleFlag(bool PdfTextStyle::*field, bool value)
+{
+    if (m_styled)
+        m_runStyle.*field = value;
+}
+
+void PdfPageText::SetBold(bool on)
+{
+    SetBoldBody(on);
+    KeepRunStyleFlag(&PdfTextStyle::bold, m_bold);
+}
+
+void PdfPageText::SetItalic(bool on)
+{
+    SetItalicBody(on);
+    KeepRunStyleFlag(&PdfTextStyle::italic, m_italic);
+}
+
+void PdfPageText::SetUnderline(bool on, PdfTextLine* line, int nextIndex)
+{
+    SetUnderlineBody(on, line, nextIndex);
+    KeepRunStyleFlag(&PdfTextStyle::underline, m_underline);
+}
+
+void PdfPageText::SetStrikeOut(bool on, PdfTextLine* line, int nextIndex)
+{
+    SetStrikeOutBody(on, line, nextIndex);
+    KeepRunStyleFlag(&PdfTextStyle::strikethrough, m_strikeOut);
+}
+
+// Either script clears the other.
+void PdfPageText::SetSuperscript(bool on)
+{
+    SetSuperscriptBody(on);
+    KeepRunStyleFlag(&PdfTextStyle::superscript, m_superscript);
+    KeepRunStyleFlag(&PdfTextStyle::subscript, m_subscript);
+}
+
+void PdfPageText::SetSubscript(bool on)
+{
+    SetSubscriptBody(on);
+    KeepRunStyleFlag(&PdfTextStyle::superscript, m_superscript);
+    KeepRunStyleFlag(&PdfTextStyle::subscript, m_subscript);
+}
+
+bool PdfPageText::IsRunStyleFontWorn() const
+{
+    return m_styled && PdfFont::IsSameFont(GetFont(), m_runStyleFont);
 }
 
 void PdfPageText::Touched()
@@ -1057,7 +1108,7 @@ void PdfPageText::SetColorRGB(float r, float g, float b)
     MarkHoldersModified(true);
 }
 
-void PdfPageText::SetBold(bool on)
+void PdfPageText::SetBoldBody(bool on)
 {
     if (on == m_bold)
         return;
@@ -1109,7 +1160,7 @@ void PdfPageText::SetBold(bool on)
     Touched();
 }
 
-void PdfPageText::SetItalic(bool on)
+void PdfPageText::SetItalicBody(bool on)
 {
     if (on == m_italic)
         return;
@@ -1141,14 +1192,14 @@ void PdfPageText::ApplyItalic(bool on)
     Touched();
 }
 
-void PdfPageText::SetUnderline(bool on, PdfTextLine* line, int nextIndex)
+void PdfPageText::SetUnderlineBody(bool on, PdfTextLine* line, int nextIndex)
 {
     if (on == m_underline)
         return;
     ApplyUnderline(on, line, nextIndex);
 }
 
-void PdfPageText::SetStrikeOut(bool on, PdfTextLine* line, int nextIndex)
+void PdfPageText::SetStrikeOutBody(bool on, PdfTextLine* line, int nextIndex)
 {
     if (on == m_strikeOut)
         return;
@@ -1260,7 +1311,7 @@ bool ScaleAndShift(PdfPageText& run, float factor, float dy)
 
 } // namespace
 
-void PdfPageText::SetSuperscript(bool on)
+void PdfPageText::SetSuperscriptBody(bool on)
 {
     if (on == m_superscript)
         return;
@@ -1300,7 +1351,7 @@ void PdfPageText::ApplySuperscript(bool on)
     }
 }
 
-void PdfPageText::SetSubscript(bool on)
+void PdfPageText::SetSubscriptBody(bool on)
 {
     if (on == m_subscript)
         return;

@@ -193,6 +193,14 @@ private:
     template <typename Gone>
     bool RemoveCharsWhere(Gone gone);
 
+    void SetBoldBody(bool on);
+    void SetItalicBody(bool on);
+    void SetUnderlineBody(bool on, PdfTextLine* line, int nextIndex);
+    void SetStrikeOutBody(bool on, PdfTextLine* line, int nextIndex);
+    void SetSuperscriptBody(bool on);
+    void SetSubscriptBody(bool on);
+    // A flag set on the run, by an edit or its undo, is the run style's flag from then on.
+    void KeepRunStyleFlag(bool PdfTextStyle::*field, bool value);
     // Re-lays out the decorations (no line) and marks the holders: the tail of every edit.
     void Touched();
     // The six style flags, the script offsets and the run style.
@@ -226,10 +234,15 @@ public:
     {
         m_styled = style != nullptr;
         m_runStyle = style ? *style : PdfTextStyle();
+        m_runStyleFont = style ? GetFont() : PdfFont();
     }
+    // The run still shows the font its run style names (a font edit or its undo may have
+    // changed it since).
+    bool IsRunStyleFontWorn() const;
 
 private:
     PdfTextStyle m_runStyle;
+    PdfFont m_runStyleFont;
     bool m_styled = false;
 };
 

@@ -22,7 +22,6 @@
 #include "text/PdfTextLine.h"
 #include "text/PdfTextMoveParagraphTextsCmd.h"
 #include "text/PdfTextParagraph.h"
-#include "text/PdfTextRestyleCmd.h"
 #include "text/PdfTextSelector.h"
 #include "text/PdfTextSetBlockFixedRectCmd.h"
 #include "text/PdfTextSplitTextCmd.h"
@@ -64,7 +63,8 @@ auto Key(const PdfTextPosition& p)
 }
 
 // Typed text joins a run only when the run wears the cursor's decorations (text read from
-// content wears none), and a run typed earlier also its size and colour.
+// content wears none), and a run typed earlier also its size and colour. Size and colour are read
+// from the run itself: a restyle or its undo changes them there.
 bool LooksAsTyped(const PdfPageText& run, const PdfTextStyle& style)
 {
     const PdfTextStyle* own = run.GetRunStyle();
@@ -76,10 +76,12 @@ bool LooksAsTyped(const PdfPageText& run, const PdfTextStyle& style)
         return false;
     if (!own)
         return true;
-    if (style.fontSize > 0 && std::fabs(worn.fontSize - style.fontSize) > 0.001f)
+    if (style.fontSize > 0 && std::fabs(run.GetFontSizeOnPage() - style.fontSize) > 0.001f)
         return false;
+    float rgb[3] = {0, 0, 0};
+    run.GetColorRGB(&rgb[0], &rgb[1], &rgb[2]);
     for (int i = 0; i < 3; ++i) {
-        if (std::fabs(worn.color[i] - style.color[i]) > 0.001f)
+        if (std::fabs(rgb[i] - style.color[i]) > 0.001f)
             return false;
     }
     return true;
@@ -564,6 +566,10 @@ bool PdfTextBlock::InsertNewRun(PdfTextCursor& cursor, int run, const PdfFont& f
     else
         holder->AppendObject(text.release());
     element->MarkHoldersModified(true);
+    // The decorations the run style names are drawn: the run shows what it tells.
+    element->SetItalic(style.italic);
+    element->SetUnderline(style.underline, line, -1);
+    element->SetStrikeOut(style.strikethrough, line, -1);
     const PdfPoint placed = element->GetOrigin();
     // Undo takes the new run out and closes the runs after it up to its origin; redo puts it
     // back and pushes them to its right edge. A gap they had to its origin is recorded as line
@@ -1208,247 +1214,209 @@ bool PdfTextBlock::MoveCursor(PdfTextCursor& cursor, int direction) const
     return done;
 }
 
-bool PdfTextBlock::SplitRecorded(const PdfTextPosition& at, PdfCompositeUndoRedoCmd& composite)
+bool PdfTextBlock::HasStyleSelection(const PdfTextCursor& cursor) const
 {
-    const PdfTextParagraph* paragraph = GetParagraph(at.paragraph);
-    const PdfTextLine* line = paragraph ? paragraph->GetLine(at.line) : nullptr;
-    const PdfPageText* run = line ? line->GetRun(at.run) : nullptr;
-    if (!run || at.character < 0 || at.character + 1 >= run->GetCharCount())
-        return false;
-    if (!DoSplitRun(this, at))
-        return false;
-    std::unique_ptr<PdfTextSplitTextCmd> split(new PdfTextSplitTextCmd(this));
-    split->position = at;
-    composite.Append(split.release());
-    return true;
+    const PdfTextPosition& start = cursor.selectionStart;
+    const PdfTextPosition& end = cursor.selectionEnd;
+    return start.IsSet() && end.IsSet() && start.paragraph >= 0 && start.paragraph < GetParagraphCount() &&
+           end.paragraph < GetParagraphCount();
 }
 
-bool PdfTextBlock::RecordRestyle(PdfTextCursor& cursor, const PdfTextCursor& before,
-                                 std::unique_ptr<PdfTextRestyleCmd> command, PdfCompositeUndoRedoCmd& composite)
+template <typename Style, typename Keep>
+bool PdfTextBlock::StyleSelection(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite, bool restack,
+                                  Style style, Keep keep)
 {
-    PlaceCaret(cursor);
-    RefreshSelection(cursor);
-    command->SetCursors(before, cursor);
-    composite.Append(command.release());
-    ApplyAdjustParagraphs(cursor, before, composite);
+    if (!HasStyleSelection(cursor)) {
+        keep(cursor.style);
+        return false;
+    }
+    PdfTextCursor before;
+    if (restack)
+        before = cursor;
+    const PdfTextPosition start = cursor.selectionStart;
+    const PdfTextPosition end = cursor.selectionEnd;
+    bool changed = false;
+    if (start.paragraph == end.paragraph) {
+        changed = style(*GetParagraph(start.paragraph), start, end);
+    } else if (end.paragraph < start.paragraph) {
+        return false;
+    } else {
+        // A paragraph's splits move the selection's end within it: read it again every time.
+        for (int i = start.paragraph; i <= cursor.selectionEnd.paragraph && i < GetParagraphCount(); ++i) {
+            PdfTextParagraph& paragraph = *GetParagraph(i);
+            const PdfTextPosition from = i == start.paragraph ? cursor.selectionStart : paragraph.GetStartPosition(i);
+            const PdfTextPosition to = i == cursor.selectionEnd.paragraph ? cursor.selectionEnd
+                                                                          : paragraph.GetEndPosition(i);
+            if (style(paragraph, from, to))
+                changed = true;
+        }
+    }
+    if (!changed)
+        return false;
+    if (restack)
+        ApplyAdjustParagraphs(cursor, before, composite);
+    // The caret stands at the selection's start, on text that now wears the value: what is typed
+    // there next wears it too.
+    keep(cursor.style);
     return true;
-}
-
-template <typename Change>
-bool PdfTextBlock::RestyleSelection(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite, Change change)
-{
-    PdfTextPosition start = cursor.selectionStart;
-    PdfTextPosition end = cursor.selectionEnd;
-    if (!start.IsSet() || !end.IsSet() || Key(end) < Key(start) || start.character < 0 || end.character < 0)
-        return false;
-    const PdfTextCursor before = cursor;
-    // Whole runs from here on: the selection's first and last runs split at its ends.
-    if (start.character > 0 && SplitRecorded(PdfTextPosition{start.paragraph, start.line, start.run, start.character - 1},
-                                             composite)) {
-        if (end.paragraph == start.paragraph && end.line == start.line) {
-            if (end.run == start.run)
-                end.character -= start.character;
-            ++end.run;
-        }
-        ++start.run;
-        start.character = 0;
-    }
-    SplitRecorded(end, composite);
-    std::unique_ptr<PdfTextRestyleCmd> command(new PdfTextRestyleCmd(this));
-    for (int p = start.paragraph; p <= end.paragraph; ++p) {
-        const PdfTextParagraph* paragraph = GetParagraph(p);
-        if (!paragraph)
-            break;
-        const int lastLine = p == end.paragraph ? end.line : paragraph->GetLineCount() - 1;
-        for (int l = p == start.paragraph ? start.line : 0; l <= lastLine; ++l) {
-            const PdfTextLine* line = paragraph->GetLine(l);
-            if (!line)
-                break;
-            const bool last = p == end.paragraph && l == end.line;
-            const int lastRun = last ? std::min(end.run, line->GetRunCount() - 1) : line->GetRunCount() - 1;
-            for (int r = p == start.paragraph && l == start.line ? start.run : 0; r <= lastRun; ++r) {
-                PdfTextRestyleCmd::Run entry;
-                entry.at = PdfTextPosition{p, l, r, 0};
-                if (!PdfTextBlockEdit::GetRunLook(*this, entry.at, entry.before))
-                    continue;
-                entry.after = entry.before;
-                if (!change(*line->GetRun(r), entry.after))
-                    continue;
-                PdfTextBlockEdit::SetRunLook(*this, entry.at, entry.after);
-                command->runs.push_back(std::move(entry));
-            }
-        }
-    }
-    // The selection keeps its characters, now in whole runs.
-    cursor.selectionStart = start;
-    cursor.selectionEnd = end;
-    if (command->runs.empty()) {
-        RefreshSelection(cursor);
-        return false;
-    }
-    return RecordRestyle(cursor, before, std::move(command), composite);
 }
 
 namespace {
 
-// The run style a restyle starts from: the one the run carries, else what its text says (its
-// size as it is on the page).
-PdfTextStyle& StyleOf(const PdfPageText& run, PdfTextRunLook& look)
+bool Finite(float v)
 {
-    if (!look.styled) {
-        look.styled = true;
-        look.style = PdfTextStyle();
-        look.style.fontSize = run.GetFontSizeOnPage();
-    }
-    return look.style;
+    return std::isfinite(v);
 }
 
-// Bold shows as a stroked outline in the fill colour.
-void DressBold(PdfTextRunLook& look, bool bold)
+float Channel(float v)
 {
-    if (bold) {
-        look.text.SetRenderMode(2);
-    } else if (look.text.GetRenderMode() == 2) {
-        look.text.SetRenderMode(0);
-    }
+    return std::clamp(v, 0.0f, 1.0f);
 }
 
-// A change of one text-state number of a run, kept in its run style too.
-auto StateChange(float (PdfTextState::*get)() const, void (PdfTextState::*set)(float), float PdfTextStyle::*field,
-                 float value)
-{
-    return [=](PdfPageText& run, PdfTextRunLook& look) {
-        if ((look.text.*get)() == value)
-            return false;
-        (look.text.*set)(value);
-        StyleOf(run, look).*field = value;
-        return true;
-    };
-}
-
-// A change of one paragraph setting; false when it has the value already.
-template <typename T>
-auto FieldChange(T PdfTextParagraphLook::*field, T value)
-{
-    return [=](PdfTextParagraphLook& look) {
-        if (look.*field == value)
-            return false;
-        look.*field = value;
-        return true;
-    };
-}
+using Range = const PdfTextPosition&;
 
 } // namespace
 
+bool PdfTextBlock::ApplyFont(PdfTextCursor& cursor, const std::string& name, uint64_t fontValue,
+                             const std::string& third, PdfCompositeUndoRedoCmd& composite)
+{
+    return StyleSelection(
+        cursor, composite, true,
+        [&](PdfTextParagraph& p, Range s, Range e) { return p.SetFontName(cursor, s, e, name, fontValue, third, composite); },
+        [&](PdfTextStyle& style) {
+            style.fontName = name;
+            style.secondFontName = name;
+            style.fontAttributes = fontValue;
+            style.thirdFontName = third;
+        });
+}
+
 bool PdfTextBlock::ApplyFontName(PdfTextCursor& cursor, const std::string& name, PdfCompositeUndoRedoCmd& composite)
 {
-    cursor.style.fontName = name;
-    if (name.empty())
-        return false;
-    return RestyleSelection(cursor, composite, [&](PdfPageText& run, PdfTextRunLook& look) {
-        const PdfTextObject* text = run.GetTextObject();
-        PdfPageObjectHolder* holder = text ? text->GetHolder() : nullptr;
-        if (!holder || text->GetCharCount() == 0)
-            return false;
-        const std::vector<PdfTextChar>& chars = text->GetChars();
-        const uint32_t first = chars.front().unicode.empty() ? 0 : static_cast<uint32_t>(chars.front().unicode.front());
-        const PdfFont font = holder->GetFont(name, first);
-        if (!font.IsLoaded() || PdfFont::IsSameFont(font, look.text.GetFontRef()))
-            return false;
-        // Every character must have a code in the new font.
-        for (const PdfTextChar& ch : chars) {
-            uint32_t code = 0;
-            if (ch.unicode.empty() || font.UnicodeToCharCode(ch.unicode.front(), &code) <= 0)
-                return false;
-        }
-        look.text.SetFont(font);
-        StyleOf(run, look).fontName = name;
-        return true;
-    });
+    return ApplyFont(cursor, name, 0, std::string(), composite);
 }
 
 bool PdfTextBlock::ApplyFontSize(PdfTextCursor& cursor, float size, PdfCompositeUndoRedoCmd& composite)
 {
-    if (!(size > 0) || !std::isfinite(size))
+    // Refused before the cursor too: the next typed run would carry it into the content.
+    if (!(size > 0) || !Finite(size))
         return false;
-    cursor.style.fontSize = size;
-    return RestyleSelection(cursor, composite, [&](PdfPageText& run, PdfTextRunLook& look) {
-        // The size is the size on the page: Tf gets what the run's matrices leave of it.
-        const float current = look.text.GetFontSize();
-        const float onPage = run.GetFontSizeOnPage();
-        float wanted = onPage > 0 ? std::copysign(size * std::fabs(current) / onPage, current) : size;
-        if (!std::isfinite(wanted) || wanted == 0)
-            wanted = size;
-        if (current == wanted)
-            return false;
-        look.text.SetFontSize(wanted);
-        StyleOf(run, look).fontSize = size;
-        return true;
-    });
+    return StyleSelection(
+        cursor, composite, true,
+        [&](PdfTextParagraph& p, Range s, Range e) { return p.SetFontSize(cursor, s, e, size, composite); },
+        [&](PdfTextStyle& style) { style.fontSize = size; });
 }
 
 bool PdfTextBlock::ApplyFontColor(PdfTextCursor& cursor, float r, float g, float b, PdfCompositeUndoRedoCmd& composite)
 {
-    const float rgb[3] = {std::clamp(std::isfinite(r) ? r : 0.0f, 0.0f, 1.0f),
-                          std::clamp(std::isfinite(g) ? g : 0.0f, 0.0f, 1.0f),
-                          std::clamp(std::isfinite(b) ? b : 0.0f, 0.0f, 1.0f)};
-    std::copy(rgb, rgb + 3, cursor.style.color);
-    return RestyleSelection(cursor, composite, [&](PdfPageText& run, PdfTextRunLook& look) {
-        const std::vector<float>* fill = look.color.GetFillColor();
-        const char* space = look.color.GetFillColorSpace();
-        if (fill && fill->size() == 3 && space && std::string(space) == "DeviceRGB" &&
-            std::equal(rgb, rgb + 3, fill->begin()))
-            return false;
-        look.color.SetColor("DeviceRGB", rgb, 3, false);
-        look.color.SetColor("DeviceRGB", rgb, 3, true);
-        std::copy(rgb, rgb + 3, StyleOf(run, look).color);
-        return true;
-    });
+    if (!Finite(r) || !Finite(g) || !Finite(b))
+        return false;
+    const float rgb[3] = {Channel(r), Channel(g), Channel(b)};
+    return StyleSelection(
+        cursor, composite, false,
+        [&](PdfTextParagraph& p, Range s, Range e) {
+            return p.SetFontColor(cursor, s, e, rgb[0], rgb[1], rgb[2], composite);
+        },
+        [&](PdfTextStyle& style) { std::copy(rgb, rgb + 3, style.color); });
 }
 
-#define FOLVANE_TEXT_FLAG_EDIT(Name, field, dress)                                                      \
-    bool PdfTextBlock::Name(PdfTextCursor& cursor, bool on, PdfCompositeUndoRedoCmd& composite)        \
-    {                                                                                                   \
-        cursor.style.field = on;                                                                        \
-        return RestyleSelection(cursor, composite, [&](PdfPageText& run, PdfTextRunLook& look) {        \
-            PdfTextStyle& style = StyleOf(run, look);                                                   \
-            if (style.field == on)                                                                      \
-                return false;                                                                           \
-            style.field = on;                                                                           \
-            dress;                                                                                      \
-            return true;                                                                                \
-        });                                                                                             \
-    }
+bool PdfTextBlock::ApplyUnderline(PdfTextCursor& cursor, bool on, PdfCompositeUndoRedoCmd& composite)
+{
+    return StyleSelection(
+        cursor, composite, false,
+        [&](PdfTextParagraph& p, Range s, Range e) { return p.SetUnderline(cursor, s, e, on, composite); },
+        [&](PdfTextStyle& style) { style.underline = on; });
+}
 
-FOLVANE_TEXT_FLAG_EDIT(ApplyBold, bold, DressBold(look, on))
-FOLVANE_TEXT_FLAG_EDIT(ApplyItalic, italic, (void)0)
-FOLVANE_TEXT_FLAG_EDIT(ApplyUnderline, underline, (void)0)
-FOLVANE_TEXT_FLAG_EDIT(ApplyStrikethrough, strikethrough, (void)0)
-FOLVANE_TEXT_FLAG_EDIT(ApplySuperscript, superscript, if (on) style.subscript = false)
-FOLVANE_TEXT_FLAG_EDIT(ApplySubscript, subscript, if (on) style.superscript = false)
+bool PdfTextBlock::ApplyStrikethrough(PdfTextCursor& cursor, bool on, PdfCompositeUndoRedoCmd& composite)
+{
+    return StyleSelection(
+        cursor, composite, false,
+        [&](PdfTextParagraph& p, Range s, Range e) { return p.SetStrikethrough(cursor, s, e, on, composite); },
+        [&](PdfTextStyle& style) { style.strikethrough = on; });
+}
 
-#undef FOLVANE_TEXT_FLAG_EDIT
+bool PdfTextBlock::ApplyBold(PdfTextCursor& cursor, bool on, PdfCompositeUndoRedoCmd& composite)
+{
+    return StyleSelection(
+        cursor, composite, true,
+        [&](PdfTextParagraph& p, Range s, Range e) { return p.SetBold(cursor, s, e, on, composite); },
+        [&](PdfTextStyle& style) { style.bold = on; });
+}
+
+bool PdfTextBlock::ApplyItalic(PdfTextCursor& cursor, bool on, PdfCompositeUndoRedoCmd& composite)
+{
+    return StyleSelection(
+        cursor, composite, true,
+        [&](PdfTextParagraph& p, Range s, Range e) { return p.SetItalic(cursor, s, e, on, composite); },
+        [&](PdfTextStyle& style) { style.italic = on; });
+}
+
+// Either script clears the other.
+bool PdfTextBlock::ApplySuperscript(PdfTextCursor& cursor, bool on, PdfCompositeUndoRedoCmd& composite)
+{
+    return StyleSelection(
+        cursor, composite, true,
+        [&](PdfTextParagraph& p, Range s, Range e) { return p.SetSuperscript(cursor, s, e, on, composite); },
+        [&](PdfTextStyle& style) {
+            style.superscript = on;
+            style.subscript = false;
+        });
+}
+
+bool PdfTextBlock::ApplySubscript(PdfTextCursor& cursor, bool on, PdfCompositeUndoRedoCmd& composite)
+{
+    return StyleSelection(
+        cursor, composite, true,
+        [&](PdfTextParagraph& p, Range s, Range e) { return p.SetSubscript(cursor, s, e, on, composite); },
+        [&](PdfTextStyle& style) {
+            style.subscript = on;
+            style.superscript = false;
+        });
+}
 
 bool PdfTextBlock::ApplyCharScale(PdfTextCursor& cursor, float scale, PdfCompositeUndoRedoCmd& composite)
 {
-    if (!(scale > 0) || !std::isfinite(scale))
+    if (!(scale > 0) || !Finite(scale))
         return false;
-    cursor.style.charScale = scale;
-    return RestyleSelection(cursor, composite, StateChange(&PdfTextState::GetHorizontalScale,
-                                                           &PdfTextState::SetHorizontalScale, &PdfTextStyle::charScale, scale));
+    return StyleSelection(
+        cursor, composite, true,
+        [&](PdfTextParagraph& p, Range s, Range e) { return p.SetCharScale(cursor, s, e, scale, composite); },
+        [&](PdfTextStyle& style) { style.charScale = scale; });
 }
 
 bool PdfTextBlock::ApplyCharSpacing(PdfTextCursor& cursor, float spacing, PdfCompositeUndoRedoCmd& composite)
 {
-    if (!std::isfinite(spacing))
+    if (!Finite(spacing))
         return false;
-    cursor.style.charSpacing = spacing;
-    return RestyleSelection(cursor, composite, StateChange(&PdfTextState::GetCharSpacing, &PdfTextState::SetCharSpacing,
-                                                           &PdfTextStyle::charSpacing, spacing));
+    return StyleSelection(
+        cursor, composite, true,
+        [&](PdfTextParagraph& p, Range s, Range e) { return p.SetCharSpacing(cursor, s, e, spacing, composite); },
+        [&](PdfTextStyle& style) { style.charSpacing = spacing; });
 }
 
-template <typename Change>
-bool PdfTextBlock::RelayParagraphs(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite, Change change)
+bool PdfTextBlock::ApplyTextStyle(PdfTextCursor& cursor, const PdfTextStyle& style, PdfCompositeUndoRedoCmd& composite)
+{
+    // Each member stands on its own: one that changes nothing does not stop the others.
+    ApplyFontColor(cursor, style.color[0], style.color[1], style.color[2], composite);
+    ApplyUnderline(cursor, style.underline, composite);
+    ApplyStrikethrough(cursor, style.strikethrough, composite);
+    ApplyFont(cursor, style.fontName, style.fontAttributes, style.thirdFontName, composite);
+    ApplyFontSize(cursor, style.fontSize, composite);
+    ApplyBold(cursor, style.bold, composite);
+    ApplyItalic(cursor, style.italic, composite);
+    ApplySuperscript(cursor, style.superscript, composite);
+    ApplySubscript(cursor, style.subscript, composite);
+    ApplyCharScale(cursor, style.charScale, composite);
+    ApplyCharSpacing(cursor, style.charSpacing, composite);
+    ApplyLineGap(cursor, style.lineGap, composite);
+    ApplyParagraphGap(cursor, style.paragraphGap, composite);
+    ApplyAlignment(cursor, style.alignment, composite);
+    return true;
+}
+
+template <typename Setting>
+bool PdfTextBlock::SetParagraphs(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite, Setting setting)
 {
     int first = cursor.caret.paragraph;
     int last = first;
@@ -1456,47 +1424,54 @@ bool PdfTextBlock::RelayParagraphs(PdfTextCursor& cursor, PdfCompositeUndoRedoCm
         first = cursor.selectionStart.paragraph;
         last = cursor.selectionEnd.paragraph;
     }
-    if (!GetParagraph(first) || !GetParagraph(last) || last < first)
+    if (first < 0 || first >= GetParagraphCount() || last >= GetParagraphCount())
         return false;
     const PdfTextCursor before = cursor;
-    std::unique_ptr<PdfTextRestyleCmd> command(new PdfTextRestyleCmd(this));
-    for (int p = first; p <= last; ++p) {
-        PdfTextRestyleCmd::Paragraph entry;
-        entry.index = p;
-        PdfTextBlockEdit::GetParagraphLook(*this, p, entry.before);
-        entry.after = entry.before;
-        if (!change(entry.after))
-            continue;
-        PdfTextBlockEdit::SetParagraphLook(*this, p, entry.after);
-        command->paragraphs.push_back(entry);
+    bool changed = false;
+    for (int i = first; i <= last; ++i) {
+        PdfTextParagraph& paragraph = *GetParagraph(i);
+        if (setting(paragraph, i, paragraph.GetStartPosition(i)))
+            changed = true;
     }
-    if (command->paragraphs.empty())
+    if (changed)
+        ApplyAdjustParagraphs(cursor, before, composite);
+    return changed;
+}
+
+bool PdfTextBlock::ApplyIndent(PdfTextCursor& cursor, float delta, PdfCompositeUndoRedoCmd& composite)
+{
+    if (!Finite(delta))
         return false;
-    return RecordRestyle(cursor, before, std::move(command), composite);
+    return SetParagraphs(cursor, composite, [&](PdfTextParagraph& p, int, const PdfTextPosition& first) {
+        return p.SetIndent(cursor, first, composite, delta);
+    });
 }
 
 bool PdfTextBlock::ApplyAlignment(PdfTextCursor& cursor, int alignment, PdfCompositeUndoRedoCmd& composite)
 {
-    if (alignment < 0 || alignment > 2 || !HasArea(m_fixedRect))
+    if (alignment < 0 || alignment > 2)
         return false;
-    cursor.style.alignment = alignment;
-    return RelayParagraphs(cursor, composite, FieldChange(&PdfTextParagraphLook::alignment, alignment));
+    return SetParagraphs(cursor, composite, [&](PdfTextParagraph& p, int, const PdfTextPosition& first) {
+        return p.SetAlignment(cursor, first, alignment, composite);
+    });
 }
 
 bool PdfTextBlock::ApplyLineGap(PdfTextCursor& cursor, float gap, PdfCompositeUndoRedoCmd& composite)
 {
-    if (!std::isfinite(gap))
+    if (!Finite(gap))
         return false;
-    cursor.style.lineGap = gap;
-    return RelayParagraphs(cursor, composite, FieldChange(&PdfTextParagraphLook::lineGap, gap));
+    return SetParagraphs(cursor, composite, [&](PdfTextParagraph& p, int index, const PdfTextPosition&) {
+        return p.SetLineGap(cursor, index, composite, gap);
+    });
 }
 
 bool PdfTextBlock::ApplyParagraphGap(PdfTextCursor& cursor, float gap, PdfCompositeUndoRedoCmd& composite)
 {
-    if (!std::isfinite(gap))
+    if (!Finite(gap))
         return false;
-    cursor.style.paragraphGap = gap;
-    return RelayParagraphs(cursor, composite, FieldChange(&PdfTextParagraphLook::paragraphGap, gap));
+    return SetParagraphs(cursor, composite, [&](PdfTextParagraph& p, int index, const PdfTextPosition&) {
+        return p.SetParagraphGap(cursor, index, composite, gap);
+    });
 }
 
 PdfRichText PdfTextBlock::ToRichText() const
@@ -1533,7 +1508,16 @@ PdfRichText PdfTextBlock::ToRichText() const
                 PdfTextStyle style;
                 if (const PdfTextStyle* own = run->GetRunStyle())
                     style = *own;
+                // The typed name only while the run still shows that font.
+                if (!run->IsRunStyleFontWorn()) {
+                    style.fontName.clear();
+                    style.secondFontName.clear();
+                    style.thirdFontName.clear();
+                    style.fontAttributes = 0;
+                }
                 style.fontSize = text->GetTextState().GetFontSize();
+                style.charScale = run->GetHorizontalScale();
+                style.charSpacing = run->GetCharSpacing();
                 if (style.fontName.empty())
                     style.fontName = text->GetTextState().GetFontRef().GetName();
                 float rgb[3] = {0, 0, 0};

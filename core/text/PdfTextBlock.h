@@ -19,7 +19,6 @@ class PdfPageObject;
 class PdfPageObjectHolder;
 class PdfPageText;
 class PdfTextParagraph;
-class PdfTextRestyleCmd;
 class PdfTextSelector;
 
 // An editable group of text of a page: paragraphs of lines of runs. Geometry in rotated page
@@ -187,8 +186,13 @@ public:
     // caret cannot move that way or names a place the block no longer has.
     bool MoveCursor(PdfTextCursor& cursor, int direction) const;
 
-    // Character styles: the cursor's style takes the value (what is typed next gets it); with a
-    // selection its runs change too, as one undo step in the composite. True when text changed.
+    // Character styles of the selected characters, recorded in the composite; true when text
+    // changed. The cursor's style takes the value too (alone without a selection, which gives
+    // false; with one only after a change), so that what is typed next wears it.
+    // Sizes and scales above 0 and finite values only, else nothing changes (the cursor neither).
+    // Font: both names of the cursor take the name; the value and third string go with it.
+    bool ApplyFont(PdfTextCursor& cursor, const std::string& name, uint64_t fontValue, const std::string& third,
+                   PdfCompositeUndoRedoCmd& composite);
     bool ApplyFontName(PdfTextCursor& cursor, const std::string& name, PdfCompositeUndoRedoCmd& composite);
     bool ApplyFontSize(PdfTextCursor& cursor, float size, PdfCompositeUndoRedoCmd& composite);
     bool ApplyFontColor(PdfTextCursor& cursor, float r, float g, float b, PdfCompositeUndoRedoCmd& composite);
@@ -200,8 +204,12 @@ public:
     bool ApplySubscript(PdfTextCursor& cursor, bool on, PdfCompositeUndoRedoCmd& composite);
     bool ApplyCharScale(PdfTextCursor& cursor, float scale, PdfCompositeUndoRedoCmd& composite);
     bool ApplyCharSpacing(PdfTextCursor& cursor, float spacing, PdfCompositeUndoRedoCmd& composite);
-    // Paragraph layout of the selected paragraphs, or of the caret's. Alignment (0 left,
-    // 1 centre, 2 right) needs a fixed rectangle.
+    // The whole style in one go, its indent aside; true whatever changed.
+    bool ApplyTextStyle(PdfTextCursor& cursor, const PdfTextStyle& style, PdfCompositeUndoRedoCmd& composite);
+    // Paragraph layout of the selected paragraphs, or of the caret's; the caret's paragraph, when
+    // it changed, gives the cursor its layout values. Alignment (0 left, 1 centre, 2 right) and indent need a
+    // fixed rectangle; the indent moves by `delta`.
+    bool ApplyIndent(PdfTextCursor& cursor, float delta, PdfCompositeUndoRedoCmd& composite);
     bool ApplyAlignment(PdfTextCursor& cursor, int alignment, PdfCompositeUndoRedoCmd& composite);
     bool ApplyLineGap(PdfTextCursor& cursor, float gap, PdfCompositeUndoRedoCmd& composite);
     bool ApplyParagraphGap(PdfTextCursor& cursor, float gap, PdfCompositeUndoRedoCmd& composite);
@@ -214,17 +222,19 @@ private:
     std::vector<PdfTextPosition> CharPositions() const;
     // How many characters stand before the caret.
     int CaretOrdinal(const std::vector<PdfTextPosition>& positions, const PdfTextPosition& caret) const;
-    // Splits the runs at the selection's ends and changes each selected run with `change`
-    // (false: the run stays as it was), recorded in the composite.
-    template <typename Change>
-    bool RestyleSelection(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite, Change change);
-    // Splits the run after the character, recorded; false when it is the run's last.
-    bool SplitRecorded(const PdfTextPosition& at, PdfCompositeUndoRedoCmd& composite);
-    // Appends the made restyle to the composite and stacks the paragraphs again; true.
-    bool RecordRestyle(PdfTextCursor& cursor, const PdfTextCursor& before, std::unique_ptr<PdfTextRestyleCmd> command,
-                       PdfCompositeUndoRedoCmd& composite);
-    template <typename Change>
-    bool RelayParagraphs(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite, Change change);
+    // The selection names paragraphs of the block: its start one exists, its end one is not past
+    // the last.
+    bool HasStyleSelection(const PdfTextCursor& cursor) const;
+    // Gives each selected paragraph its part of the selection: the tail of the first, the whole
+    // of those between, the head of the last; `restack` stacks the paragraphs again after a
+    // change. `keep` puts the value into the cursor's style: alone without a selection, after a
+    // change with one.
+    template <typename Style, typename Keep>
+    bool StyleSelection(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite, bool restack, Style style,
+                        Keep keep);
+    // The setting on every selected paragraph (the caret's without a selection), then one restack.
+    template <typename Setting>
+    bool SetParagraphs(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite, Setting setting);
     // The paragraph's text joins the end of the paragraph before it, which it leaves empty and
     // removed; recorded.
     bool JoinParagraphRecorded(PdfTextCursor& cursor, int paragraph, PdfCompositeUndoRedoCmd& composite);

@@ -23,33 +23,9 @@ class PdfTextParagraph;
 
 using PdfTextRunList = std::vector<std::unique_ptr<PdfPageText>>;
 
-// What a restyle changes of one run: its text and colour states and its run style.
-struct PdfTextRunLook {
-    PdfTextState text;
-    PdfColorState color;
-    bool styled = false;
-    PdfTextStyle style;
-};
-
-// The layout settings of one paragraph.
-struct PdfTextParagraphLook {
-    int32_t alignment = 0;
-    float lineGap = 0;
-    float paragraphGap = 0;
-};
-
-// The restyle steps of text-block edits and the block's own lists for the Do bodies below.
-// Positions that do not fit the block change nothing (false).
+// The block's own lists for the Do bodies below.
 class PdfTextBlockEdit {
 public:
-    // The run of (paragraph, line, run) as it looks; false when there is none.
-    static bool GetRunLook(const PdfTextBlock& block, const PdfTextPosition& at, PdfTextRunLook& look);
-    // Gives the run the look; the runs after it on its line close up or make room.
-    static bool SetRunLook(PdfTextBlock& block, const PdfTextPosition& at, const PdfTextRunLook& look);
-    static bool GetParagraphLook(const PdfTextBlock& block, int paragraph, PdfTextParagraphLook& look);
-    // Sets the settings and aligns each line of the paragraph in the block's rectangle.
-    static bool SetParagraphLook(PdfTextBlock& block, int paragraph, const PdfTextParagraphLook& look);
-
     // The block's own lists, for the Do bodies below.
     static std::vector<PdfTextParagraph*>& Paragraphs(PdfTextBlock& block);
     static PdfRect& FixedRect(PdfTextBlock& block);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "PdfContentParserTestSupport.h"
+#include "TextLayoutDocument.h"
 #include "content/PdfTextObject.h"
 #include "page/PdfPage.h"
 #include "page/PdfPageText.h"
@@ -17,6 +18,7 @@
 #include "text/PdfTextBlock.h"
 #include "text/PdfTextLine.h"
 #include "text/PdfTextParagraph.h"
+#include "undo/PdfCompositeUndoRedoCmd.h"
 
 namespace paratest {
 
@@ -103,5 +105,38 @@ inline std::string Snapshot(const folvane::PdfTextBlock& block, folvane::PdfPage
     }
     return s + "content " + ContentOrder(page) + "\n";
 }
+
+// A page laid out by hand (TextLayoutDocument), its block, the page's cursor on it and the
+// composite an edit records into.
+struct Fixture {
+    explicit Fixture(const texttest::TextLayout& layout, bool rotated = false, bool layoutValues = true)
+        : doc(layout, rotated), m_layoutValues(layoutValues)
+    {
+        cursor.blockIndex = 0;
+    }
+    folvane::PdfTextBlock& Block() const { return *doc.block; }
+    folvane::PdfTextParagraph& Paragraph(int index = 0) const { return *doc.block->GetParagraph(index); }
+    folvane::PdfTextLine& Line(int index = 0) const { return *Paragraph().GetLine(index); }
+    std::string Snap() const { return Snapshot(*doc.block, *doc.Page(), m_layoutValues); }
+    // A frame from x0 to x1 over the block's height, unrecorded.
+    void Frame(float x0, float x1) const
+    {
+        const folvane::PdfRect box = doc.block->GetBBox();
+        doc.block->SetFixedRectUnrecorded(folvane::PdfRect{x0, box.y0, x1, box.y1});
+    }
+    void Select(const folvane::PdfTextPosition& start, const folvane::PdfTextPosition& end)
+    {
+        cursor.selectionStart = start;
+        cursor.selectionEnd = end;
+        cursor.caret = start;
+    }
+
+    texttest::TextLayoutDocument doc;
+    folvane::PdfTextCursor cursor;
+    folvane::PdfCompositeUndoRedoCmd composite;
+
+private:
+    bool m_layoutValues = true;
+};
 
 } // namespace paratest

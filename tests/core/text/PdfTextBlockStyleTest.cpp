@@ -94,22 +94,10 @@ std::string StyleKinds(const PdfCompositeUndoRedoCmd& composite)
     return s;
 }
 
-struct Fixture {
-    explicit Fixture(const texttest::TextLayout& layout) : doc(layout) { cursor.blockIndex = 0; }
-    PdfTextBlock& Block() const { return *doc.block; }
-    PdfTextParagraph& Paragraph(int index = 0) const { return *doc.block->GetParagraph(index); }
-    std::string Snap() const { return Snapshot(*doc.block, *doc.Page()); }
-    void Frame(float x0, float x1) const
-    {
-        const PdfRect box = doc.block->GetBBox();
-        doc.block->SetFixedRectUnrecorded(PdfRect{x0, box.y0, x1, box.y1});
-    }
-    void Select(const PdfTextPosition& start, const PdfTextPosition& end)
-    {
-        cursor.selectionStart = start;
-        cursor.selectionEnd = end;
-        cursor.caret = start;
-    }
+
+struct BlockFixture : paratest::Fixture {
+    using paratest::Fixture::Fixture;
+    // The caret alone, placed as the block places it.
     void Caret(const PdfTextPosition& at)
     {
         cursor.selectionStart = PdfTextPosition();
@@ -117,10 +105,6 @@ struct Fixture {
         cursor.caret = at;
         Block().PlaceCaret(cursor);
     }
-
-    texttest::TextLayoutDocument doc;
-    PdfTextCursor cursor;
-    PdfCompositeUndoRedoCmd composite;
 };
 
 using BlockEdit = std::function<bool(PdfTextBlock&, PdfTextCursor&, PdfCompositeUndoRedoCmd&)>;
@@ -171,7 +155,7 @@ TEST(PdfTextBlockStyleTest, OneParagraphRecordsSplitsTheStyleItsReflowAndOneRest
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // Two lines, so that restacking the lines records its command.
-        Fixture f({{{"abcdefg"}, {"hi"}}});
+        BlockFixture f({{{"abcdefg"}, {"hi"}}});
         f.Paragraph().lineGap = 2;
         const std::string before = f.Snap();
         const std::string styleBefore = StyleText(f.cursor.style);
@@ -214,7 +198,7 @@ TEST(PdfTextBlockStyleTest, ASelectionOverThreeParagraphsStylesTailWholeAndHead)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Fixture f({{{"abcdefg"}}, {{"hijk"}}, {{"lmnop"}}});
+        BlockFixture f({{{"abcdefg"}}, {{"hijk"}}, {{"lmnop"}}});
         const std::string before = f.Snap();
         f.Select(At(0, 0, 0, 2), At(2, 0, 0, 1));
         ASSERT_TRUE(c.edit(f.Block(), f.cursor, f.composite));
@@ -268,7 +252,7 @@ TEST(PdfTextBlockStyleTest, WithoutASelectionOnlyTheCursorTakesTheStyle)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Fixture f({{{"abcdefg"}}});
+        BlockFixture f({{{"abcdefg"}}});
         f.Caret(At(0, 0, 0, 6));
         // Both scripts set, so that each member shows it clears the other.
         f.cursor.style.superscript = f.cursor.style.subscript = true;
@@ -283,7 +267,7 @@ TEST(PdfTextBlockStyleTest, WithoutASelectionOnlyTheCursorTakesTheStyle)
     }
 
     // What is typed next wears it.
-    Fixture f({{{"abcdefg"}}});
+    BlockFixture f({{{"abcdefg"}}});
     f.Caret(At(0, 0, 0, 6));
     EXPECT_FALSE(f.Block().ApplyBold(f.cursor, true, f.composite));
     ASSERT_TRUE(f.Block().ApplyInsertChar(f.cursor, 'x', f.composite));
@@ -318,7 +302,7 @@ TEST(PdfTextBlockStyleTest, ValuesThatCannotApplyChangeNothingTheCursorIncluded)
     for (const bool selected : {false, true}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (selected ? " on a selection" : " at the caret"));
-            Fixture f({{{"abcdefg"}, {"hi"}}, {{"gamma"}}});
+            BlockFixture f({{{"abcdefg"}, {"hi"}}, {{"gamma"}}});
             f.Frame(60, 300);
             f.cursor.style.fontSize = 11;
             if (selected)
@@ -335,7 +319,7 @@ TEST(PdfTextBlockStyleTest, ValuesThatCannotApplyChangeNothingTheCursorIncluded)
     }
 
     // A selection that ends before it starts styles nothing and leaves the cursor alone.
-    Fixture f({{{"abcdefg"}}, {{"gamma"}}});
+    BlockFixture f({{{"abcdefg"}}, {{"gamma"}}});
     f.Select(At(1, 0, 0, 2), At(0, 0, 0, 4));
     const std::string before = f.Snap();
     const std::string style = StyleText(f.cursor.style);
@@ -349,7 +333,7 @@ TEST(PdfTextBlockStyleTest, ValuesThatCannotApplyChangeNothingTheCursorIncluded)
 
 TEST(PdfTextBlockStyleTest, AWholeStyleAppliesInItsOrderAndIgnoresTheIndent)
 {
-    Fixture f({{{"abcdefg"}, {"hi"}}});
+    BlockFixture f({{{"abcdefg"}, {"hi"}}});
     f.Frame(60, 300);
     PdfTextStyle style;
     style.fontSize = 14;
@@ -374,7 +358,7 @@ TEST(PdfTextBlockStyleTest, AWholeStyleAppliesInItsOrderAndIgnoresTheIndent)
     EXPECT_EQ(before, f.Snap());
 
     // True also when nothing changed.
-    Fixture g({{{"abcdefg"}}});
+    BlockFixture g({{{"abcdefg"}}});
     g.Caret(At(0, 0, 0, 1));
     EXPECT_TRUE(g.Block().ApplyTextStyle(g.cursor, g.cursor.style, g.composite));
 }
@@ -385,7 +369,7 @@ TEST(PdfTextBlockStyleTest, ParagraphSettingsGoToTheSelectedParagraphsOrTheCaret
                                       {{"eta"}, {"theta"}}};
     {
         // No selection: the caret's paragraph only.
-        Fixture f(layout);
+        BlockFixture f(layout);
         f.Caret(At(1, 0, 0, 2));
         const std::string before = f.Snap();
         ASSERT_TRUE(f.Block().ApplyLineGap(f.cursor, 5, f.composite));
@@ -402,7 +386,7 @@ TEST(PdfTextBlockStyleTest, ParagraphSettingsGoToTheSelectedParagraphsOrTheCaret
     }
     {
         // Paragraphs 1 to 3: three alignments, then one restack.
-        Fixture f(layout);
+        BlockFixture f(layout);
         f.Frame(60, 300);
         f.Select(At(1, 1, 0, 1), At(3, 0, 0, 1));
         const std::string before = f.Snap();
@@ -416,7 +400,7 @@ TEST(PdfTextBlockStyleTest, ParagraphSettingsGoToTheSelectedParagraphsOrTheCaret
     }
     {
         // Alignment and indent need a frame.
-        Fixture f(layout);
+        BlockFixture f(layout);
         f.Caret(At(0, 0, 0, 1));
         const std::string before = f.Snap();
         EXPECT_FALSE(f.Block().ApplyAlignment(f.cursor, 1, f.composite));
@@ -426,7 +410,7 @@ TEST(PdfTextBlockStyleTest, ParagraphSettingsGoToTheSelectedParagraphsOrTheCaret
     }
     {
         // With one, the indent moves the paragraph.
-        Fixture f(layout);
+        BlockFixture f(layout);
         f.Frame(60, 300);
         f.Caret(At(2, 0, 0, 1));
         const std::string before = f.Snap();
@@ -441,7 +425,7 @@ TEST(PdfTextBlockStyleTest, ParagraphSettingsGoToTheSelectedParagraphsOrTheCaret
     }
     {
         // A paragraph gap puts the paragraph that far below the one above.
-        Fixture f(layout);
+        BlockFixture f(layout);
         f.Caret(At(1, 0, 0, 1));
         const std::string before = f.Snap();
         ASSERT_TRUE(f.Block().ApplyParagraphGap(f.cursor, 10, f.composite));
@@ -454,7 +438,7 @@ TEST(PdfTextBlockStyleTest, ParagraphSettingsGoToTheSelectedParagraphsOrTheCaret
 
 TEST(PdfTextBlockStyleTest, ATypedRunRestyledTellsTheStyleItShowsAlsoAfterUndo)
 {
-    Fixture f({{{"abc"}}});
+    BlockFixture f({{{"abc"}}});
     f.Caret(At(0, 0, 0, 2));
     f.cursor.style.fontName = "Helvetica";
     f.cursor.style.fontSize = 10;

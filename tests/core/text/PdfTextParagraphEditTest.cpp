@@ -64,25 +64,6 @@ bool Is(const PdfCompositeUndoRedoCmd& composite, size_t index)
     return dynamic_cast<T*>(composite.GetCommand(index)) != nullptr;
 }
 
-// A one-page document, its block and the page's cursor, with the snapshot taken at the start.
-struct Fixture {
-    explicit Fixture(const texttest::TextLayout& layout, bool rotated = false) : doc(layout, rotated)
-    {
-        cursor.blockIndex = 0;
-    }
-    PdfTextBlock& Block() const { return *doc.block; }
-    PdfTextParagraph& Paragraph(int index = 0) const { return *doc.block->GetParagraph(index); }
-    std::string Snap() const { return Snapshot(*doc.block, *doc.Page()); }
-    void Frame(float x0, float x1) const
-    {
-        const PdfRect box = doc.block->GetBBox();
-        doc.block->SetFixedRectUnrecorded(PdfRect{x0, box.y0, x1, box.y1});
-    }
-
-    texttest::TextLayoutDocument doc;
-    PdfTextCursor cursor;
-    PdfCompositeUndoRedoCmd composite;
-};
 
 } // namespace
 

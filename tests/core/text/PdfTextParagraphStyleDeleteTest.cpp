@@ -109,30 +109,6 @@ std::string Join(const std::vector<std::string>& parts)
     return s;
 }
 
-// A one-page document, its block and the page's cursor.
-struct Fixture {
-    explicit Fixture(const texttest::TextLayout& layout) : doc(layout)
-    {
-        cursor.blockIndex = 0;
-    }
-    PdfTextParagraph& Paragraph(int index = 0) const { return *doc.block->GetParagraph(index); }
-    std::string Snap() const { return Snapshot(*doc.block, *doc.Page()); }
-    void Frame(float x0, float x1) const
-    {
-        const PdfRect box = doc.block->GetBBox();
-        doc.block->SetFixedRectUnrecorded(PdfRect{x0, box.y0, x1, box.y1});
-    }
-    void Select(const PdfTextPosition& start, const PdfTextPosition& end)
-    {
-        cursor.selectionStart = start;
-        cursor.selectionEnd = end;
-        cursor.caret = start;
-    }
-
-    texttest::TextLayoutDocument doc;
-    PdfTextCursor cursor;
-    PdfCompositeUndoRedoCmd composite;
-};
 
 using StyleEdit = std::function<bool(PdfTextParagraph&, PdfTextCursor&, const PdfTextPosition&,
                                      const PdfTextPosition&, PdfCompositeUndoRedoCmd&)>;

@@ -86,30 +86,23 @@ bool HasFace(uint32_t codePoint)
     return PdfFontService::Instance().FindSystemFontForCodePoint(codePoint, &face);
 }
 
-// A page laid out by hand, its block, and the page's cursor on the block.
-struct Fixture {
-    explicit Fixture(const texttest::TextLayout& layout, bool rotated = false) : doc(layout, rotated)
+
+// Without the paragraphs' layout values: a wrap sets a line gap that undo keeps.
+struct TypingFixture : paratest::Fixture {
+    explicit TypingFixture(const texttest::TextLayout& layout, bool rotated = false)
+        : paratest::Fixture(layout, rotated, false)
     {
-        cursor.blockIndex = 0;
     }
-    PdfTextBlock& Block() const { return *doc.block; }
-    PdfTextParagraph& Paragraph() const { return *doc.block->GetParagraph(0); }
-    PdfTextLine& Line(int index = 0) const { return *Paragraph().GetLine(index); }
-    std::string Snap() const { return Snapshot(*doc.block, *doc.Page(), false); }
     // The caret as a click puts it: caret rect and style from the run.
     void Caret(const PdfTextPosition& at)
     {
         cursor.caret.paragraph = at.paragraph;
         ASSERT_TRUE(Paragraph().SetCaretAt(cursor, at));
     }
-
-    texttest::TextLayoutDocument doc;
-    PdfTextCursor cursor;
-    PdfCompositeUndoRedoCmd composite;
 };
 
 // Undo gives back the state before (and the caret), redo the state after.
-void ExpectUndoRedo(Fixture& f, const std::string& before, const PdfTextPosition& caretBefore)
+void ExpectUndoRedo(TypingFixture& f, const std::string& before, const PdfTextPosition& caretBefore)
 {
     const std::string after = f.Snap();
     const PdfTextPosition caretAfter = f.cursor.caret;
@@ -159,7 +152,7 @@ TEST_F(PdfTextParagraphTypingTest, TypedTextGoesIntoTheRunOrIntoNewRunsBetweenIt
             std::fprintf(stderr, "no face shows U+03B1: case skipped\n");
             continue;
         }
-        Fixture f(c.layout);
+        TypingFixture f(c.layout);
         ASSERT_TRUE(f.doc.complete);
         f.Caret(c.caret);
         if (c.red)
@@ -213,7 +206,7 @@ TEST_F(PdfTextParagraphTypingTest, NothingShowableRecordsNothing)
         SCOPED_TRACE(c.name);
         if (privateShown && c.typed.size() && c.typed[0] == kPrivate)
             continue;
-        Fixture f({{{"abcdefg"}}});
+        TypingFixture f({{{"abcdefg"}}});
         ASSERT_TRUE(f.doc.complete);
         if (c.caret.line == 0 && c.caret.run == 0)
             f.Caret(c.caret);
@@ -229,7 +222,7 @@ TEST_F(PdfTextParagraphTypingTest, NothingShowableRecordsNothing)
 
 TEST_F(PdfTextParagraphTypingTest, InsertsThatCannotGoInRecordNothingAndFreeTheirRuns)
 {
-    Fixture f({{{"abcdefg"}}});
+    TypingFixture f({{{"abcdefg"}}});
     ASSERT_TRUE(f.doc.complete);
     f.Caret(At(0, 0, 0, 2));
     const std::string before = f.Snap();
@@ -277,7 +270,7 @@ TEST_F(PdfTextParagraphTypingTest, ScriptedCaretRunsAreTypedAfterFromTheBaseline
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Fixture f({{{"abcdefg"}}});
+        TypingFixture f({{{"abcdefg"}}});
         ASSERT_TRUE(f.doc.complete);
         PdfPageText& run = *f.Line().GetRun(0);
         const float baseline = run.GetOrigin().y;
@@ -317,7 +310,7 @@ TEST_F(PdfTextParagraphTypingTest, TypingPastThePageEdgeFramesTheBlockAndWraps)
 {
     for (bool rotated : {false, true}) {
         SCOPED_TRACE(rotated ? "turned page" : "plain page");
-        Fixture f({{{"abcdefg"}}}, rotated);
+        TypingFixture f({{{"abcdefg"}}}, rotated);
         ASSERT_TRUE(f.doc.complete);
         const float pageWidth = f.doc.Page()->GetPageSize().width;
         f.Caret(At(0, 0, 0, 6));
@@ -357,7 +350,7 @@ TEST_F(PdfTextParagraphTypingTest, TypingPastThePageEdgeFramesTheBlockAndWraps)
 // the saved page passes qpdf and poppler reads the text back.
 TEST_F(PdfTextParagraphTypingTest, AnEmptyLineTakesTheResourceFontAndTheSavedPageReadsBack)
 {
-    Fixture f(texttest::TextLayout(1, std::vector<std::vector<std::string>>(1)));
+    TypingFixture f(texttest::TextLayout(1, std::vector<std::vector<std::string>>(1)));
     ASSERT_TRUE(f.Paragraph().IsEmpty());
     f.cursor.caret = At(0, 0, -2, -2);
     f.cursor.style.fontName = "NoSuchFont";

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "FzDocTestSupport.h"
+#include "TextBlockTestSupport.h"
 #include "ImageTestSupport.h"
 #include "api/FolvaneUndoApi.h"
 #include "document/PdfDocument.h"
@@ -115,19 +116,9 @@ TEST(PdfTextBlockStyleCorpusTest, EachStyleOnARealParagraphChangesOnlyTheBlockAn
         const float height = page->GetPageSize().height;
 
         // The first paragraph of three lines or more whose middle line has some length.
-        PdfTextBlock* block = nullptr;
-        int index = -1;
-        for (PdfTextBlock* candidate : page->GetTextBlocks()) {
-            for (int p = 0; p < candidate->GetParagraphCount() && !block; ++p) {
-                const PdfTextParagraph* paragraph = candidate->GetParagraph(p);
-                if (paragraph->GetLineCount() >= 3 && paragraph->GetLine(1)->GetCharCount() > 20) {
-                    block = candidate;
-                    index = p;
-                }
-            }
-            if (block)
-                break;
-        }
+        const auto [block, index] = texttest::FindParagraph(*page, [](const PdfTextParagraph& p) {
+            return p.GetLineCount() >= 3 && p.GetLine(1)->GetCharCount() > 20;
+        });
         ASSERT_NE(nullptr, block);
         if (c.needsFrame)
             block->SetFixedRectUnrecorded(block->GetBBox());

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FzDocTestSupport.h"
+#include "TextBlockTestSupport.h"
 #include "api/FolvaneUndoApi.h"
 #include "document/PdfDocument.h"
 #include "document/PdfSaveOptions.h"
@@ -68,19 +69,9 @@ TEST(PdfTextParagraphCorpusTest, ANarrowedParagraphWrapsInsideItsFrameAndUndoGiv
     page->SetTextBlockGranularity(0);
 
     // The first paragraph of three lines or more.
-    PdfTextBlock* block = nullptr;
-    int index = -1;
-    for (PdfTextBlock* candidate : page->GetTextBlocks()) {
-        for (int p = 0; p < candidate->GetParagraphCount() && !block; ++p) {
-            const PdfTextParagraph* paragraph = candidate->GetParagraph(p);
-            if (paragraph->GetLineCount() >= 3 && paragraph->GetLine(2)->GetCharCount() > 10) {
-                block = candidate;
-                index = p;
-            }
-        }
-        if (block)
-            break;
-    }
+    const auto [block, index] = texttest::FindParagraph(*page, [](const PdfTextParagraph& p) {
+        return p.GetLineCount() >= 3 && p.GetLine(2)->GetCharCount() > 10;
+    });
     ASSERT_NE(nullptr, block);
     PdfTextParagraph& paragraph = *block->GetParagraph(index);
     const int lines = paragraph.GetLineCount();

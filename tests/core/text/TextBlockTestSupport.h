@@ -3,10 +3,12 @@
 // Reading a text block back as text in tests.
 
 #include <cstdint>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "content/PdfTextObject.h"
+#include "page/PdfPage.h"
 #include "page/PdfPageText.h"
 #include "text/PdfTextBlock.h"
 #include "text/PdfTextLine.h"
@@ -65,6 +67,20 @@ inline std::string BlockText(const folvane::PdfTextBlock& block)
 inline const folvane::PdfPageText* RunOf(const folvane::PdfTextBlock& block, int paragraph, int line, int run)
 {
     return block.GetParagraph(paragraph)->GetLine(line)->GetRun(run);
+}
+
+// The first paragraph of the page's blocks that `accept` takes, as (block, paragraph index);
+// (null, -1) when none does.
+template <typename Accept>
+std::pair<folvane::PdfTextBlock*, int> FindParagraph(folvane::PdfPage& page, Accept accept)
+{
+    for (folvane::PdfTextBlock* block : page.GetTextBlocks()) {
+        for (int p = 0; p < block->GetParagraphCount(); ++p) {
+            if (accept(*block->GetParagraph(p)))
+                return {block, p};
+        }
+    }
+    return {nullptr, -1};
 }
 
 } // namespace texttest

@@ -869,21 +869,29 @@ bool PdfTextParagraph::PullUpLines(PdfTextCursor& cursor, const PdfTextPosition&
         found.line = i + 1;
         if (SplitText(found, composite))
             UpdateCursorForSplit(cursor, found);
-        // The runs that stay below close up to the moved ones first: putting those back (undo)
-        // pushes the rest to their right edge, so a word gap between them would be lost.
-        if (const PdfPageText* rest = next->GetRun(found.run + 1)) {
-            const float close = next->GetRun(found.run)->GetBBox().x1 - rest->GetOrigin().x;
-            if (close != 0 && Finite(close))
-                TranslateLineTexts(LineWord(p, i + 1), found.run + 1, composite, close, 0);
-        }
         const int k = line->GetRunCount();
         const PdfPoint from = next->GetRun(0)->GetOrigin();
         PdfPoint to = line->GetOrigin();
         if (const PdfPageText* last = line->GetLastText())
             to = PdfPoint{last->GetBBox().x1 + gap, last->GetOrigin().y};
+        if (!FinitePoint(from) || !FinitePoint(to)) {
+            ++i;
+            continue;
+        }
+        // The runs that stay below close up to the moved ones first: putting those back (undo)
+        // pushes the rest to their right edge, so a word gap between them would be lost.
+        float closed = 0;
+        if (const PdfPageText* rest = next->GetRun(found.run + 1)) {
+            const float close = next->GetRun(found.run)->GetBBox().x1 - rest->GetOrigin().x;
+            if (close != 0 && Finite(close) && TranslateLineTexts(LineWord(p, i + 1), found.run + 1, composite, close, 0))
+                closed = close;
+        }
         const PdfTextPosition sourceStart = Position(p, i + 1, 0, 0);
         const PdfTextPosition destination = Position(p, i, -1, -1);
         if (!MoveLineTexts(sourceStart, found, composite, from, to, destination, k)) {
+            // Nothing went up: the text below stands where it stood.
+            if (closed != 0)
+                TranslateLineTexts(LineWord(p, i + 1), found.run + 1, composite, -closed, 0);
             ++i;
             continue;
         }

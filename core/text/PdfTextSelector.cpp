@@ -263,6 +263,21 @@ PdfPoint BottomRight(const PdfRect& r)
     return PdfPoint{r.x1, r.y0};
 }
 
+// The ends of a drag that selects on one line: when the drag goes on below the line, from the
+// upper point to the line's end; a drag up and to the left runs from the lower point.
+void DragOnLine(const PdfRect& rect, bool goesOn, const PdfPoint& upper, const PdfPoint& lower, PdfPoint& from,
+                PdfPoint& to)
+{
+    from = upper;
+    to = lower;
+    if (goesOn) {
+        to = BottomRight(rect);
+    } else if (lower.x < upper.x) {
+        from = lower;
+        to = upper;
+    }
+}
+
 // The last run and its last glyph: the end of a whole line. False for a line without runs.
 bool LineEnd(const PdfTextLine& line, int& run, int& glyph)
 {
@@ -523,14 +538,8 @@ void PdfTextSelector::SelectInParagraph(PdfTextCursor& cursor, int paragraph, co
         return;
     }
     const PdfRect rect = p->GetLine(first)->GetRect();
-    PdfPoint from = upper, to = lower;
-    if (lower.y < rect.y0) {
-        // The drag goes on below the line: from the upper point to the line's end.
-        to = BottomRight(rect);
-    } else if (lower.x < upper.x) {
-        from = lower;
-        to = upper;
-    }
+    PdfPoint from, to;
+    DragOnLine(rect, lower.y < rect.y0, upper, lower, from, to);
     SelectInLine(cursor, paragraph, first, from, to);
 }
 
@@ -586,14 +595,8 @@ void PdfTextSelector::SelectLineRange(PdfTextCursor& cursor, int paragraph, int 
     }
     if (first == last) {
         const PdfRect rect = p->GetLine(first)->GetRect();
-        PdfPoint from = upper, to = lower;
-        if (last < endLine || lower.y < rect.y0) {
-            // The drag goes on below the line: from the upper point to the line's end.
-            to = BottomRight(rect);
-        } else if (lower.x < upper.x) {
-            from = lower;
-            to = upper;
-        }
+        PdfPoint from, to;
+        DragOnLine(rect, last < endLine || lower.y < rect.y0, upper, lower, from, to);
         if (first > startLine)
             from = TopLeft(rect);
         SelectInLine(cursor, paragraph, first, from, to);

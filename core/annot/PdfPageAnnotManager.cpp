@@ -1761,8 +1761,12 @@ bool PdfPageAnnotManager::InsertCommentTextLines(int objectNumber, const std::ve
 bool PdfPageAnnotManager::AddCommentChar(int objectNumber, uint32_t codePoint, PdfCompositeUndoRedoCmd* composite)
 {
     return EditCommentBlock(objectNumber, composite, [&](PdfTextBlock& b, PdfTextCursor& c, PdfCompositeUndoRedoCmd& u) {
-        if (c.style.fontName.empty())
+        // A font resource the cursor still names belongs to the font it no longer has.
+        if (c.style.fontName.empty()) {
             c.style.fontName = "SimSun";
+            c.style.thirdFontName.clear();
+            c.style.fontAttributes = 0;
+        }
         if (c.style.fontSize < 0.01f)
             c.style.fontSize = 12.0f;
         return codePoint == 13 ? b.ApplyLineBreak(c, u) : b.ApplyInsertChar(c, codePoint, u);

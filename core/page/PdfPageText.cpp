@@ -464,6 +464,8 @@ PdfGlyphItem GlyphOf(const PdfTextChar& c)
     glyph.code = static_cast<int32_t>(c.code);
     glyph.byteLength = c.codeLength;
     glyph.adjustment = c.adjustment;
+    if (c.unicode.size() == 1)
+        glyph.unicode = c.unicode[0];
     return glyph;
 }
 
@@ -488,6 +490,8 @@ bool CharsOf(const std::vector<PdfGlyphItem>& glyphs, std::vector<PdfTextChar>* 
         c.code = static_cast<uint32_t>(glyph.code);
         c.codeLength = glyph.byteLength;
         c.adjustment = glyph.adjustment;
+        if (glyph.unicode > 0)
+            c.unicode = {glyph.unicode};
         chars->push_back(std::move(c));
     }
     return true;
@@ -527,6 +531,7 @@ std::vector<PdfGlyphItem> PdfPageText::EncodeText(std::vector<int32_t>& codePoin
         PdfGlyphItem glyph;
         glyph.code = static_cast<int32_t>(code);
         glyph.byteLength = length;
+        glyph.unicode = codePoint;
         glyphs.push_back(glyph);
     }
     codePoints.erase(codePoints.begin(), codePoints.begin() + static_cast<std::ptrdiff_t>(glyphs.size()));
@@ -656,58 +661,6 @@ void PdfPageText::CopyStyleFlags(const PdfPageText& source)
     m_superscriptOffset = source.m_superscriptOffset;
     m_subscript = source.m_subscript;
     m_subscriptOffset = source.m_subscriptOffset;
-    SetRunStyle(source.GetRunStyle());
-    m_runStyleFont = source.m_runStyleFont;
-}
-
-void PdfPageText::KeepRunStyleFlag(bool PdfTextStyle::*field, bool value)
-{
-    if (m_styled)
-        m_runStyle.*field = value;
-}
-
-void PdfPageText::SetBold(bool on)
-{
-    SetBoldBody(on);
-    KeepRunStyleFlag(&PdfTextStyle::bold, m_bold);
-}
-
-void PdfPageText::SetItalic(bool on)
-{
-    SetItalicBody(on);
-    KeepRunStyleFlag(&PdfTextStyle::italic, m_italic);
-}
-
-void PdfPageText::SetUnderline(bool on, PdfTextLine* line, int nextIndex)
-{
-    SetUnderlineBody(on, line, nextIndex);
-    KeepRunStyleFlag(&PdfTextStyle::underline, m_underline);
-}
-
-void PdfPageText::SetStrikeOut(bool on, PdfTextLine* line, int nextIndex)
-{
-    SetStrikeOutBody(on, line, nextIndex);
-    KeepRunStyleFlag(&PdfTextStyle::strikethrough, m_strikeOut);
-}
-
-// Either script clears the other.
-void PdfPageText::SetSuperscript(bool on)
-{
-    SetSuperscriptBody(on);
-    KeepRunStyleFlag(&PdfTextStyle::superscript, m_superscript);
-    KeepRunStyleFlag(&PdfTextStyle::subscript, m_subscript);
-}
-
-void PdfPageText::SetSubscript(bool on)
-{
-    SetSubscriptBody(on);
-    KeepRunStyleFlag(&PdfTextStyle::superscript, m_superscript);
-    KeepRunStyleFlag(&PdfTextStyle::subscript, m_subscript);
-}
-
-bool PdfPageText::IsRunStyleFontWorn() const
-{
-    return m_styled && PdfFont::IsSameFont(GetFont(), m_runStyleFont);
 }
 
 void PdfPageText::Touched()
@@ -1108,7 +1061,7 @@ void PdfPageText::SetColorRGB(float r, float g, float b)
     MarkHoldersModified(true);
 }
 
-void PdfPageText::SetBoldBody(bool on)
+void PdfPageText::SetBold(bool on)
 {
     if (on == m_bold)
         return;
@@ -1160,7 +1113,7 @@ void PdfPageText::SetBoldBody(bool on)
     Touched();
 }
 
-void PdfPageText::SetItalicBody(bool on)
+void PdfPageText::SetItalic(bool on)
 {
     if (on == m_italic)
         return;
@@ -1192,14 +1145,14 @@ void PdfPageText::ApplyItalic(bool on)
     Touched();
 }
 
-void PdfPageText::SetUnderlineBody(bool on, PdfTextLine* line, int nextIndex)
+void PdfPageText::SetUnderline(bool on, PdfTextLine* line, int nextIndex)
 {
     if (on == m_underline)
         return;
     ApplyUnderline(on, line, nextIndex);
 }
 
-void PdfPageText::SetStrikeOutBody(bool on, PdfTextLine* line, int nextIndex)
+void PdfPageText::SetStrikeOut(bool on, PdfTextLine* line, int nextIndex)
 {
     if (on == m_strikeOut)
         return;
@@ -1311,7 +1264,8 @@ bool ScaleAndShift(PdfPageText& run, float factor, float dy)
 
 } // namespace
 
-void PdfPageText::SetSuperscriptBody(bool on)
+// Either script clears the other.
+void PdfPageText::SetSuperscript(bool on)
 {
     if (on == m_superscript)
         return;
@@ -1351,7 +1305,7 @@ void PdfPageText::ApplySuperscript(bool on)
     }
 }
 
-void PdfPageText::SetSubscriptBody(bool on)
+void PdfPageText::SetSubscript(bool on)
 {
     if (on == m_subscript)
         return;
@@ -1403,6 +1357,50 @@ void PdfPageText::SetCharSpacing(float spacing)
     text->GetTextState().SetCharSpacing(spacing);
     text->UpdateLayout(1.0f);
     Touched();
+}
+
+bool PdfPageText::FollowMatrices(const PdfPageText& beside, float pageSize)
+{
+    PdfTextObject* text = GetTextObject();
+    const PdfTextObject* other = beside.IsVirtualSpace() ? nullptr : beside.GetTextObject();
+    if (!text || !other || other->GetHolder() != text->GetHolder())
+        return false;
+    const float besidePage = beside.GetFontSizeOnPage();
+    const float besideSize = other->GetTextState().GetFontSize();
+    if (!(besidePage > 0) || !std::isfinite(besidePage) || !(pageSize > 0) || !std::isfinite(pageSize))
+        return false;
+    const float size = std::copysign(pageSize * std::fabs(besideSize) / besidePage, besideSize);
+    if (!std::isfinite(size) || size == 0)
+        return false;
+    PdfTextState& state = text->GetTextState();
+    state.SetFontSize(size);
+    state.SetTextMatrix(other->GetTextState().GetTextMatrix());
+    text->SetMatrix(other->GetMatrix());
+    return true;
+}
+
+bool PdfPageText::PlaceUpright(const PdfPoint& origin, float pageSize)
+{
+    PdfTextObject* text = GetTextObject();
+    if (!text || m_space || !(pageSize > 0) || !std::isfinite(pageSize))
+        return false;
+    PdfTextState& state = text->GetTextState();
+    state.SetTextMatrix(PdfMatrix{});
+    state.SetFontSize(pageSize);
+    text->SetMatrix(PdfMatrix{});
+    // The object's matrix maps the page's directions as shown into the holder.
+    const PdfPoint o = PagePointToObject(origin);
+    const PdfPoint ox = PagePointToObject(PdfPoint{origin.x + 1, origin.y});
+    const PdfPoint oy = PagePointToObject(PdfPoint{origin.x, origin.y + 1});
+    // A holder whose placement cannot be inverted gives no place to write at.
+    for (float v : {o.x, o.y, ox.x, ox.y, oy.x, oy.y}) {
+        if (!std::isfinite(v))
+            return false;
+    }
+    text->SetMatrix(PdfMatrix{ox.x - o.x, ox.y - o.y, oy.x - o.x, oy.y - o.y, 0, 0});
+    // The origin stays where the holder's space puts it; the matrix turns the glyphs about it.
+    text->SetOrigin(o);
+    return true;
 }
 
 bool PdfPageText::MoveTo(const PdfPoint& point)

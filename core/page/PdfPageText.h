@@ -148,6 +148,13 @@ public:
     bool CanPlaceInHolder() const;
     // Moves the text origin to the point (rotated page space); false when it cannot be placed.
     bool MoveTo(const PdfPoint& point);
+    // New text continuing `beside` in the same holder takes its text and object matrices, so
+    // that it runs the same way at the same scale (TeX's 1 Tf under a scaled Tm, a scaled cm);
+    // Tf then carries the page size. False, nothing changed, for text of another holder.
+    bool FollowMatrices(const PdfPageText& beside, float pageSize);
+    // New text of its own: upright and left to right as the page is shown, whatever turns the
+    // holder's placement and the page give it, at the page size, its origin at the point.
+    bool PlaceUpright(const PdfPoint& origin, float pageSize);
     void ClearIfOutside(const PdfRect& rect);
     // Removes every character the rectangle (in the holder's space) covers, as Covers says; the
     // characters after a removed range keep their place. True when any went.
@@ -193,17 +200,9 @@ private:
     template <typename Gone>
     bool RemoveCharsWhere(Gone gone);
 
-    void SetBoldBody(bool on);
-    void SetItalicBody(bool on);
-    void SetUnderlineBody(bool on, PdfTextLine* line, int nextIndex);
-    void SetStrikeOutBody(bool on, PdfTextLine* line, int nextIndex);
-    void SetSuperscriptBody(bool on);
-    void SetSubscriptBody(bool on);
-    // A flag set on the run, by an edit or its undo, is the run style's flag from then on.
-    void KeepRunStyleFlag(bool PdfTextStyle::*field, bool value);
     // Re-lays out the decorations (no line) and marks the holders: the tail of every edit.
     void Touched();
-    // The six style flags, the script offsets and the run style.
+    // The six style flags and the script offsets.
     void CopyStyleFlags(const PdfPageText& source);
     // A new stroked line in the text's colour, attached right after `after` unless the text is
     // detached; null when no path could be made.
@@ -225,25 +224,6 @@ private:
     bool m_subscript = false;
     float m_subscriptOffset = 0;
     mutable PdfMatrix m_renderMatrix{0, 0, 0, 0, 0, 0};
-
-public:
-    // The style the run was typed or restyled in (decorations and flags the text object cannot
-    // carry); null for text read from content.
-    const PdfTextStyle* GetRunStyle() const { return m_styled ? &m_runStyle : nullptr; }
-    void SetRunStyle(const PdfTextStyle* style)
-    {
-        m_styled = style != nullptr;
-        m_runStyle = style ? *style : PdfTextStyle();
-        m_runStyleFont = style ? GetFont() : PdfFont();
-    }
-    // The run still shows the font its run style names (a font edit or its undo may have
-    // changed it since).
-    bool IsRunStyleFontWorn() const;
-
-private:
-    PdfTextStyle m_runStyle;
-    PdfFont m_runStyleFont;
-    bool m_styled = false;
 };
 
 } // namespace folvane

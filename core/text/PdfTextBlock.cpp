@@ -4,7 +4,10 @@
 #include <cmath>
 #include <memory>
 #include <tuple>
+#include <unordered_map>
 
+#include "content/PdfForm.h"
+#include "content/PdfFormObject.h"
 #include "content/PdfTextChar.h"
 #include "content/PdfTextObject.h"
 #include "content/PdfTextState.h"
@@ -20,6 +23,7 @@
 #include "text/PdfTextAdjustParagraphsCmd.h"
 #include "text/PdfTextBlockEdit.h"
 #include "text/PdfTextLine.h"
+#include "text/PdfTextLineGapCmd.h"
 #include "text/PdfTextMoveParagraphTextsCmd.h"
 #include "text/PdfTextParagraph.h"
 #include "text/PdfTextSelector.h"
@@ -43,48 +47,15 @@ bool Meets(const PdfRect& a, const PdfRect& b)
     return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
 }
 
-// One glyph left or right within the line, through a scratch cursor: the block places the
-// caret's rectangle itself. False at the line's ends and on a line without runs.
-bool StepInLine(const PdfTextLine& line, PdfTextPosition& position, bool right)
-{
-    if (line.IsEmpty())
-        return false;
-    PdfTextCursor step;
-    step.caret = position;
-    if (!(right ? line.MoveCaretRight(step) : line.MoveCaretLeft(step)))
-        return false;
-    position = step.caret;
-    return true;
-}
-
 auto Key(const PdfTextPosition& p)
 {
     return std::make_tuple(p.paragraph, p.line, p.run, p.character);
 }
 
-// Typed text joins a run only when the run wears the cursor's decorations (text read from
-// content wears none), and a run typed earlier also its size and colour. Size and colour are read
-// from the run itself: a restyle or its undo changes them there.
-bool LooksAsTyped(const PdfPageText& run, const PdfTextStyle& style)
+// Code points that are no character: typing drops them before any font is asked.
+bool Typable(uint32_t u)
 {
-    const PdfTextStyle* own = run.GetRunStyle();
-    const PdfTextStyle plain;
-    const PdfTextStyle& worn = own ? *own : plain;
-    if (worn.bold != style.bold || worn.italic != style.italic || worn.underline != style.underline ||
-        worn.strikethrough != style.strikethrough || worn.superscript != style.superscript ||
-        worn.subscript != style.subscript)
-        return false;
-    if (!own)
-        return true;
-    if (style.fontSize > 0 && std::fabs(run.GetFontSizeOnPage() - style.fontSize) > 0.001f)
-        return false;
-    float rgb[3] = {0, 0, 0};
-    run.GetColorRGB(&rgb[0], &rgb[1], &rgb[2]);
-    for (int i = 0; i < 3; ++i) {
-        if (std::fabs(rgb[i] - style.color[i]) > 0.001f)
-            return false;
-    }
-    return true;
+    return u != 0 && u <= 0x10FFFF && !(u >= 0xD800 && u <= 0xDFFF);
 }
 
 } // namespace
@@ -317,315 +288,6 @@ void PdfTextBlock::Push(std::unique_ptr<PdfCompositeUndoRedoCmd> composite)
         m_page->PushUndoCommand(composite.release());
 }
 
-bool PdfTextBlock::ApplyInsertTextLines(PdfTextCursor& cursor, const std::vector<std::vector<uint32_t>>& pieces,
-                                        PdfCompositeUndoRedoCmd& composite, bool* complete)
-{
-    if (complete)
-        *complete = false;
-    // Every character typed is shown, or nothing changes.
-    if (!CanShowAll(cursor, pieces))
-        return false;
-    const PdfTextCursor before = cursor;
-    bool changed = ApplyDeleteSelectedText(cursor, composite);
-    bool placed = true;
-    for (const std::vector<uint32_t>& piece : pieces) {
-        if (!InsertText(cursor, piece, composite, changed)) {
-            placed = false;
-            break;
-        }
-    }
-    if (complete)
-        *complete = placed;
-    if (changed)
-        ApplyAdjustParagraphs(cursor, before, composite);
-    return changed;
-}
-
-bool PdfTextBlock::CanShowAll(const PdfTextCursor& cursor, const std::vector<std::vector<uint32_t>>& pieces) const
-{
-    // The fonts that show what was checked so far, the last found first in line.
-    std::vector<PdfFont> fonts;
-    const PdfTextParagraph* paragraph = GetParagraph(cursor.caret.paragraph);
-    const PdfTextLine* line = paragraph ? paragraph->GetLine(cursor.caret.line) : nullptr;
-    const bool atStart = cursor.caret.run < 0 || cursor.caret.character == -2;
-    const PdfPageText* run = line ? line->GetRun(atStart ? 0 : cursor.caret.run) : nullptr;
-    const PdfTextObject* text = run ? run->GetTextObject() : nullptr;
-    if (text && !run->IsDetached() && LooksAsTyped(*run, cursor.style) && text->GetTextState().GetFontRef().IsLoaded())
-        fonts.push_back(text->GetTextState().GetFontRef());
-    PdfDocument* document = m_page ? m_page->GetDocument() : nullptr;
-    PdfFontCache* cache = document ? document->GetFontCache() : nullptr;
-    size_t last = 0;
-    for (const std::vector<uint32_t>& piece : pieces) {
-        for (uint32_t c : piece) {
-            uint32_t code = 0;
-            if (!fonts.empty() && fonts[last].UnicodeToCharCode(static_cast<int32_t>(c), &code) > 0)
-                continue;
-            bool shown = false;
-            for (size_t f = 0; f < fonts.size() && !shown; ++f) {
-                if (fonts[f].UnicodeToCharCode(static_cast<int32_t>(c), &code) > 0) {
-                    shown = true;
-                    last = f;
-                }
-            }
-            if (shown)
-                continue;
-            const PdfFontEntry entry = cache ? cache->GetFontEntryShowing(cursor.style.fontName, c) : PdfFontEntry();
-            if (entry.dictionary.IsEmpty())
-                return false;
-            fonts.emplace_back(FzFont(entry.dictionary, FzObject(), std::string()));
-            last = fonts.size() - 1;
-        }
-    }
-    return true;
-}
-
-bool PdfTextBlock::ApplyInsertChar(PdfTextCursor& cursor, uint32_t codePoint, PdfCompositeUndoRedoCmd& composite)
-{
-    return ApplyInsertTextLines(cursor, {{codePoint}}, composite);
-}
-
-bool PdfTextBlock::InsertText(PdfTextCursor& cursor, const std::vector<uint32_t>& codePoints,
-                              PdfCompositeUndoRedoCmd& composite, bool& changed)
-{
-    if (codePoints.empty())
-        return true;
-    PdfTextParagraph* paragraph = GetParagraph(cursor.caret.paragraph);
-    if (!paragraph || !paragraph->GetLine(cursor.caret.line))
-        return false;
-    const int p = cursor.caret.paragraph;
-    const int l = cursor.caret.line;
-    size_t i = 0;
-    while (i < codePoints.size()) {
-        const PdfTextLine* line = paragraph->GetLine(l);
-        const PdfTextPosition& caret = cursor.caret;
-        const bool atStart = caret.run < 0 || caret.character == -2 || line->GetRunCount() == 0;
-        const int runIndex = atStart ? 0 : caret.run;
-        PdfPageText* run = line->GetRun(runIndex);
-        PdfTextObject* text = run ? run->GetTextObject() : nullptr;
-        // The caret's run takes what its font can show, when it is dressed as the cursor says.
-        if (text && !run->IsDetached() && LooksAsTyped(*run, cursor.style)) {
-            const PdfFont& font = text->GetTextState().GetFontRef();
-            std::vector<PdfTextChar> chars;
-            for (size_t j = i; j < codePoints.size() && font.IsLoaded(); ++j) {
-                PdfTextChar ch;
-                ch.codeLength = font.UnicodeToCharCode(static_cast<int32_t>(codePoints[j]), &ch.code);
-                if (ch.codeLength <= 0)
-                    break;
-                ch.unicode = {static_cast<int32_t>(codePoints[j])};
-                chars.push_back(ch);
-            }
-            const int at = atStart ? 0 : caret.character + 1;
-            if (!chars.empty() && at >= 0 && at <= run->GetCharCount()) {
-                const PdfTextCursor prior = cursor;
-                const PdfTextPosition start{p, l, runIndex, at};
-                std::vector<PdfGlyphItem> glyphs;
-                glyphs.reserve(chars.size());
-                for (const PdfTextChar& ch : chars)
-                    glyphs.push_back(PdfGlyphItem{static_cast<int32_t>(ch.code), ch.codeLength, ch.adjustment});
-                // The line moves the runs after the grown one itself.
-                if (!DoInsertChars(this, start, glyphs))
-                    return false;
-                std::unique_ptr<PdfTextAddDeleteCharsCmd> command(new PdfTextAddDeleteCharsCmd(this, 1));
-                command->start = start;
-                command->end = PdfTextPosition{p, l, runIndex, at + static_cast<int32_t>(chars.size()) - 1};
-                cursor.caret = command->end;
-                PlaceCaret(cursor);
-                command->SetCursors(prior, cursor);
-                composite.Append(command.release());
-                changed = true;
-                i += chars.size();
-                continue;
-            }
-        }
-        // A run of its own, after the caret's character: a caret inside a run splits it.
-        const int newIndex = atStart ? 0 : caret.run + 1;
-        if (!atStart && run && caret.character >= 0 && caret.character + 1 < run->GetCharCount()) {
-            const PdfTextPosition at = caret;
-            if (!DoSplitRun(this, at))
-                return false;
-            std::unique_ptr<PdfTextSplitTextCmd> split(new PdfTextSplitTextCmd(this));
-            split->position = at;
-            composite.Append(split.release());
-        }
-        PdfPageObject* anchor = nullptr;
-        PdfPageObject* next = nullptr;
-        PdfPageObjectHolder* holder = HolderFor(p, l, newIndex, anchor, next);
-        if (!holder)
-            return false;
-        // No font shows it: the insertion fails rather than leave the character out.
-        const PdfFont font = holder->GetFontShowing(cursor.style.fontName, codePoints[i]);
-        if (!font.IsLoaded())
-            return false;
-        size_t end = i + 1;
-        uint32_t code = 0;
-        while (end < codePoints.size() && font.UnicodeToCharCode(static_cast<int32_t>(codePoints[end]), &code) > 0)
-            ++end;
-        if (!InsertNewRun(cursor, newIndex, font, codePoints, i, end, composite))
-            return false;
-        changed = true;
-        i = end;
-    }
-    return true;
-}
-
-bool PdfTextBlock::InsertNewRun(PdfTextCursor& cursor, int run, const PdfFont& font,
-                                const std::vector<uint32_t>& codePoints, size_t from, size_t to,
-                                PdfCompositeUndoRedoCmd& composite)
-{
-    const int p = cursor.caret.paragraph;
-    const int l = cursor.caret.line;
-    PdfTextLine* line = GetParagraph(p)->GetLine(l);
-    PdfPoint origin = line->GetOrigin();
-    if (run > 0 && line->GetRun(run - 1))
-        origin = line->GetRun(run - 1)->GetEndPoint();
-    PdfPageObject* anchor = nullptr;
-    PdfPageObject* next = nullptr;
-    PdfPageObjectHolder* holder = HolderFor(p, l, run, anchor, next);
-    if (!holder || !m_page)
-        return false;
-
-    std::unique_ptr<PdfTextObject> text(new PdfTextObject(holder));
-    text->SetMadeByEditing(true);
-    const PdfTextStyle& style = cursor.style;
-    PdfTextState& state = text->GetTextState();
-    state.SetFont(font);
-    // The run the new text continues (or goes in front of). Sizes are page sizes: its font size
-    // (Tf) only means something under its text and object matrices, which TeX output scales
-    // (1 Tf with a scaled Tm) and other producers put in a scaled cm.
-    const PdfPageText* beside = line->GetRun(run > 0 ? run - 1 : 0);
-    const PdfTextObject* besideText = beside && !beside->IsDetached() ? beside->GetTextObject() : nullptr;
-    const float besidePageSize = besideText ? beside->GetFontSizeOnPage() : 0;
-    float pageSize = style.fontSize > 0 && std::isfinite(style.fontSize) ? style.fontSize : besidePageSize;
-    if (!(pageSize > 0) || !std::isfinite(pageSize))
-        pageSize = 12.0f;
-    // In the same holder the new text takes the neighbour's matrices, so that it runs the same
-    // way at the same scale; Tf carries the rest of the page size.
-    bool follows = false;
-    if (besideText && besideText->GetHolder() == holder && besidePageSize > 0) {
-        const float besideSize = besideText->GetTextState().GetFontSize();
-        const float size = std::copysign(pageSize * std::fabs(besideSize) / besidePageSize, besideSize);
-        if (std::isfinite(size) && size != 0) {
-            state.SetFontSize(size);
-            state.SetTextMatrix(besideText->GetTextState().GetTextMatrix());
-            text->SetMatrix(besideText->GetMatrix());
-            follows = true;
-        }
-    }
-    if (!follows)
-        state.SetFontSize(pageSize);
-    if (style.charScale > 0 && style.charScale != 1.0f)
-        state.SetHorizontalScale(style.charScale);
-    if (style.charSpacing != 0)
-        state.SetCharSpacing(style.charSpacing);
-    const float color[3] = {std::clamp(style.color[0], 0.0f, 1.0f), std::clamp(style.color[1], 0.0f, 1.0f),
-                            std::clamp(style.color[2], 0.0f, 1.0f)};
-    text->GetColorState().SetColor("DeviceRGB", color, 3, false);
-    text->GetColorState().SetColor("DeviceRGB", color, 3, true);
-    if (style.bold)
-        state.SetRenderMode(2);
-    std::vector<PdfTextChar> chars;
-    for (size_t i = from; i < to; ++i) {
-        PdfTextChar ch;
-        ch.codeLength = font.UnicodeToCharCode(static_cast<int32_t>(codePoints[i]), &ch.code);
-        // Every character typed is shown, or none is.
-        if (ch.codeLength <= 0)
-            return false;
-        ch.unicode = {static_cast<int32_t>(codePoints[i])};
-        chars.push_back(ch);
-    }
-    if (chars.empty())
-        return false;
-    text->AppendChars(chars);
-    std::unique_ptr<PdfPageText> element(new PdfPageText(m_page, text.get()));
-    PdfTextStyle typed = style;
-    typed.fontSize = pageSize;
-    std::copy(color, color + 3, typed.color);
-    element->SetRunStyle(&typed);
-    const PdfPoint o = element->PagePointToObject(origin);
-    if (follows) {
-        if (!std::isfinite(o.x) || !std::isfinite(o.y))
-            return false;
-    } else {
-        // Upright in the rotated page: the object's matrix maps rotated directions into the holder.
-        const PdfPoint ox = element->PagePointToObject(PdfPoint{origin.x + 1, origin.y});
-        const PdfPoint oy = element->PagePointToObject(PdfPoint{origin.x, origin.y + 1});
-        // A holder whose placement cannot be inverted gives no place to write at.
-        for (float v : {o.x, o.y, ox.x, ox.y, oy.x, oy.y}) {
-            if (!std::isfinite(v))
-                return false;
-        }
-        text->SetMatrix(PdfMatrix{ox.x - o.x, ox.y - o.y, oy.x - o.x, oy.y - o.y, 0, 0});
-    }
-    text->SetOrigin(o);
-
-    const PdfTextCursor prior = cursor;
-    if (anchor)
-        holder->InsertObjectAfter(anchor, text.release());
-    else if (next)
-        holder->InsertObjectBefore(next, text.release());
-    else
-        holder->AppendObject(text.release());
-    element->MarkHoldersModified(true);
-    // The decorations the run style names are drawn: the run shows what it tells.
-    element->SetItalic(style.italic);
-    element->SetUnderline(style.underline, line, -1);
-    element->SetStrikeOut(style.strikethrough, line, -1);
-    const PdfPoint placed = element->GetOrigin();
-    // Undo takes the new run out and closes the runs after it up to its origin; redo puts it
-    // back and pushes them to its right edge. A gap they had to its origin is recorded as line
-    // moves around that, so it survives both ways.
-    const PdfPageText* after = line->GetRun(run);
-    const float gap = after ? after->GetOrigin().x - placed.x : 0;
-    if (after)
-        MoveLineRuns(p, l, run, -gap, 0, composite);
-    if (run < line->GetRunCount()) {
-        std::vector<PdfPageText*> runs{element.release()};
-        line->InsertTexts(run, runs);
-    } else {
-        line->InsertRun(run, element.release());
-    }
-    UpdateBBox();
-
-    std::unique_ptr<PdfTextAddDeleteTextsCmd> command(new PdfTextAddDeleteTextsCmd(this, 1));
-    command->origin = placed;
-    command->start = PdfTextPosition{p, l, run, 0};
-    command->end = PdfTextPosition{p, l, run, static_cast<int32_t>(chars.size()) - 1};
-    cursor.caret = command->end;
-    PlaceCaret(cursor);
-    command->SetCursors(prior, cursor);
-    composite.Append(command.release());
-    if (after)
-        MoveLineRuns(p, l, run + 1, gap, 0, composite);
-    return true;
-}
-
-PdfPageObjectHolder* PdfTextBlock::HolderFor(int paragraph, int line, int run, PdfPageObject*& anchor,
-                                             PdfPageObject*& next) const
-{
-    anchor = GetObjectBefore(paragraph, line, run);
-    next = nullptr;
-    if (anchor && anchor->GetHolder())
-        return anchor->GetHolder();
-    anchor = nullptr;
-    // Before the first text that follows in the block.
-    for (int p = std::max(paragraph, 0); p < GetParagraphCount() && !next; ++p) {
-        const PdfTextParagraph* par = m_paragraphs[static_cast<size_t>(p)];
-        for (int l = p == paragraph ? std::max(line, 0) : 0; l < par->GetLineCount() && !next; ++l) {
-            const PdfTextLine* ln = par->GetLine(l);
-            for (int r = p == paragraph && l == line ? std::max(run, 0) : 0; r < ln->GetRunCount(); ++r) {
-                PdfPageObject* object = ln->GetRun(r)->GetPageObject();
-                if (object && object->GetHolder() && !ln->GetRun(r)->IsDetached()) {
-                    next = object;
-                    break;
-                }
-            }
-        }
-    }
-    if (next)
-        return next->GetHolder();
-    return m_holder ? m_holder : m_page;
-}
-
 PdfPageObject* PdfTextBlock::GetObjectBefore(int paragraph, int line, int run) const
 {
     const PdfTextParagraph* p = GetParagraph(paragraph);
@@ -639,18 +301,6 @@ PdfPageObject* PdfTextBlock::GetObjectBefore(int paragraph, int line, int run) c
     return nullptr;
 }
 
-void PdfTextBlock::MoveLineRuns(int paragraph, int line, int first, float dx, float dy,
-                                PdfCompositeUndoRedoCmd& composite)
-{
-    if (!DoTranslateLineTexts(this, PdfTextPosition{paragraph, line, first, -1}, first, dx, dy))
-        return;
-    std::unique_ptr<PdfTextTranslateLineTextsCmd> command(new PdfTextTranslateLineTextsCmd(this));
-    command->position = PdfTextPosition{paragraph, line, first, 0};
-    command->dx = dx;
-    command->dy = dy;
-    composite.Append(command.release());
-}
-
 bool PdfTextBlock::PlaceCaret(PdfTextCursor& cursor) const
 {
     const PdfTextParagraph* paragraph = GetParagraph(cursor.caret.paragraph);
@@ -661,63 +311,6 @@ bool PdfTextBlock::PlaceCaret(PdfTextCursor& cursor) const
     cursor.style = kept;
     paragraph->CopyLayoutTo(cursor);
     return placed;
-}
-
-bool PdfTextBlock::ApplyDeleteSelectedText(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite)
-{
-    const PdfTextPosition start = cursor.selectionStart;
-    const PdfTextPosition end = cursor.selectionEnd;
-    if (!start.IsSet() || !end.IsSet() || start.paragraph < 0 || start.paragraph >= GetParagraphCount() ||
-        end.paragraph < 0 || end.paragraph >= GetParagraphCount() || Key(end) < Key(start))
-        return false;
-    const PdfTextCursor before = cursor;
-    PdfTextPosition caret = start;
-    const PdfTextLine* startLine = m_paragraphs[static_cast<size_t>(start.paragraph)]->GetLine(start.line);
-    if (!startLine || !StepInLine(*startLine, caret, false))
-        caret = PdfTextPosition{start.paragraph, std::max(start.line, 0), 0, -2};
-    std::vector<PdfTextBlockUndoRedoCmd*> made;
-    // From the end, so that the positions still to come keep their meaning.
-    for (int p = end.paragraph; p >= start.paragraph; --p) {
-        const PdfTextParagraph* paragraph = m_paragraphs[static_cast<size_t>(p)];
-        const int lastLine = p == end.paragraph ? std::min(end.line, paragraph->GetLineCount() - 1)
-                                                : paragraph->GetLineCount() - 1;
-        const int firstLine = p == start.paragraph ? std::max(start.line, 0) : 0;
-        for (int l = lastLine; l >= firstLine; --l) {
-            const PdfTextLine* line = paragraph->GetLine(l);
-            const bool endHere = p == end.paragraph && l == end.line;
-            const bool startHere = p == start.paragraph && l == start.line;
-            const int lastRun = endHere ? std::min(end.run, line->GetRunCount() - 1) : line->GetRunCount() - 1;
-            const int firstRun = startHere ? std::max(start.run, 0) : 0;
-            for (int r = lastRun; r >= firstRun; --r) {
-                const PdfPageText* run = line->GetRun(r);
-                const int count = run->GetCharCount();
-                const int from = startHere && r == start.run ? std::max(start.character, 0) : 0;
-                const int to = endHere && r == end.run ? std::min(end.character, count - 1) : count - 1;
-                if (from > to)
-                    continue;
-                std::unique_ptr<PdfTextAddDeleteCharsCmd> command(new PdfTextAddDeleteCharsCmd(this, 0));
-                command->start = PdfTextPosition{p, l, r, from};
-                command->end = PdfTextPosition{p, l, r, to};
-                // The line closes up the text after the deleted glyphs itself.
-                command->held = DoDeleteChars(this, command->start, to);
-                if (command->held.empty())
-                    continue;
-                made.push_back(command.get());
-                composite.Append(command.release());
-            }
-        }
-    }
-    if (made.empty())
-        return false;
-    cursor.caret = caret;
-    PlaceCaret(cursor);
-    cursor.selectionStart = PdfTextPosition();
-    cursor.selectionEnd = PdfTextPosition();
-    cursor.selectionRects.clear();
-    cursor.selectionCodePoints.clear();
-    for (PdfTextBlockUndoRedoCmd* command : made)
-        command->SetCursors(before, cursor);
-    return true;
 }
 
 void PdfTextBlock::ApplyAdjustParagraphs(PdfTextCursor& cursor, const PdfTextCursor& before,
@@ -822,16 +415,301 @@ PdfRect PdfTextBlock::GetNewLineRect(const PdfTextCursor& cursor, const PdfTextP
     return PdfRect{at.x, at.y, at.x + 1, at.y + height};
 }
 
-bool PdfTextBlock::InsertParagraphAt(PdfTextCursor& cursor, int index, const PdfTextParagraph& like,
-                                     const PdfRect& lineRect, PdfCompositeUndoRedoCmd& composite)
+// ---------------------------------------------------------------------------------------------
+// Typing, deleting and Enter
+
+PdfPageObjectHolder* PdfTextBlock::GetNewTextHolder() const
 {
-    std::unique_ptr<PdfTextParagraph> paragraph(new PdfTextParagraph());
-    paragraph->GetLine(0)->SetEmptyRect(lineRect);
+    if (m_holder)
+        return m_holder;
+    if (m_object && m_object->AsForm())
+        return m_object->AsForm()->GetForm();
+    return m_page;
+}
+
+bool PdfTextBlock::HasValidSelection(const PdfTextCursor& cursor) const
+{
+    const PdfTextPosition& start = cursor.selectionStart;
+    const PdfTextPosition& end = cursor.selectionEnd;
+    return start.IsSet() && end.IsSet() && start.paragraph >= 0 && start.paragraph < GetParagraphCount() &&
+           end.paragraph >= 0 && end.paragraph < GetParagraphCount() && !(Key(end) < Key(start));
+}
+
+void PdfTextBlock::KeepCursorBefore(PdfCompositeUndoRedoCmd& composite, size_t first, const PdfTextCursor& before)
+{
+    // Undo runs backwards: whichever command brings back its cursor last decides where the
+    // user's caret and selection end up, and that is to be where they were before the edit.
+    for (size_t i = first; i < composite.GetCount(); ++i) {
+        if (auto* command = dynamic_cast<PdfTextBlockUndoRedoCmd*>(composite.GetCommand(i)))
+            command->SetCursorBefore(before);
+    }
+}
+
+bool PdfTextBlock::CanShowAll(const PdfTextCursor& cursor, const std::vector<std::vector<uint32_t>>& pieces) const
+{
+    const PdfTextParagraph* paragraph = GetParagraph(cursor.caret.paragraph);
+    const PdfTextLine* line = paragraph ? paragraph->GetLine(cursor.caret.line) : nullptr;
+    if (!line)
+        return true;
+    // The fonts typing may use, as the paragraph chooses them: the caret run's when it wears
+    // the cursor's style, a virtual space's, the cursor's font resource, then the document's
+    // font of the style's name and the default font of each code point.
+    const int kind = line->IsEmpty() ? 1 : line->GetPositionKind(cursor.caret.run, cursor.caret.character);
+    const PdfPageText* run = kind == 0 ? nullptr : line->GetRun(kind == 1 ? 0 : cursor.caret.run);
+    const PdfPageText* joined = nullptr;
+    std::vector<PdfFont> fonts;
+    if (run && run->IsVirtualSpace()) {
+        const PdfPageText* next = kind != 1 ? line->GetRun(cursor.caret.run + 1) : nullptr;
+        if (next && cursor.style.MatchesText(next))
+            joined = next;
+        fonts.push_back(run->GetFont());
+    } else if (run && cursor.style.MatchesText(run)) {
+        joined = run;
+    }
+    const PdfPageObjectHolder* holder = run ? run->GetHolder() : GetNewTextHolder();
+    if (holder && !cursor.style.thirdFontName.empty())
+        fonts.push_back(holder->LoadFontResource(cursor.style.thirdFontName));
+    PdfDocument* document = m_page ? m_page->GetDocument() : nullptr;
+    PdfFontCache* cache = document ? document->GetFontCache() : nullptr;
+    std::unordered_map<uint32_t, bool> known;
+    for (const std::vector<uint32_t>& piece : pieces) {
+        for (uint32_t u : piece) {
+            if (!Typable(u))
+                continue;
+            auto found = known.find(u);
+            if (found == known.end()) {
+                bool shown = false;
+                if (joined) {
+                    std::vector<int32_t> one{static_cast<int32_t>(u)};
+                    shown = !joined->EncodeText(one).empty();
+                }
+                uint32_t code = 0;
+                for (size_t f = 0; f < fonts.size() && !shown; ++f)
+                    shown = fonts[f].IsLoaded() && fonts[f].UnicodeToCharCode(static_cast<int32_t>(u), &code) > 0;
+                if (!shown && cache) {
+                    shown = !cache->GetFontEntry(cursor.style.fontName, u).dictionary.IsEmpty() ||
+                            !cache->GetDefaultFontEntry(u).dictionary.IsEmpty();
+                }
+                found = known.emplace(u, shown).first;
+            }
+            if (!found->second)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool PdfTextBlock::ApplyInsertTextLines(PdfTextCursor& cursor, const std::vector<std::vector<uint32_t>>& pieces,
+                                        PdfCompositeUndoRedoCmd& composite, bool* complete)
+{
+    if (complete)
+        *complete = false;
+    // A cursor that has no style yet types in the style of the text it stands in.
+    const PdfTextStyle& style = cursor.style;
+    if (style.fontName.empty() && !(style.fontSize > 0) && !style.bold && !style.italic && !style.underline &&
+        !style.strikethrough && !style.superscript && !style.subscript) {
+        if (const PdfTextParagraph* paragraph = GetParagraph(cursor.caret.paragraph))
+            paragraph->SetCaretAt(cursor, cursor.caret);
+    }
+    // A character no font shows is not typed half: nothing changes.
+    if (!CanShowAll(cursor, pieces))
+        return false;
+    const PdfTextCursor before = cursor;
+    const size_t first = composite.GetCount();
+    bool changed = ApplyDeleteSelectedText(cursor, composite);
+    // New text starts at the caret's rectangle, which a caller may not have placed.
+    PlaceCaret(cursor);
+    bool placed = true;
+    if (PdfTextParagraph* paragraph = GetParagraph(cursor.caret.paragraph)) {
+        for (const std::vector<uint32_t>& piece : pieces) {
+            if (piece.empty())
+                continue;
+            const bool inserted = paragraph->InsertCodePoints(cursor, piece, composite);
+            changed = changed || inserted;
+            placed = placed && inserted;
+        }
+    } else {
+        placed = false;
+    }
+    if (complete)
+        *complete = placed;
+    if (changed) {
+        ApplyAdjustParagraphs(cursor, before, composite);
+        KeepCursorBefore(composite, first, before);
+    }
+    return changed;
+}
+
+bool PdfTextBlock::ApplyInsertChar(PdfTextCursor& cursor, uint32_t codePoint, PdfCompositeUndoRedoCmd& composite)
+{
+    return ApplyInsertTextLines(cursor, {{codePoint}}, composite);
+}
+
+bool PdfTextBlock::ApplyDeleteSelectedText(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite)
+{
+    if (!HasValidSelection(cursor))
+        return false;
+    const PdfTextPosition start = cursor.selectionStart;
+    const PdfTextPosition end = cursor.selectionEnd;
+    const int s = start.paragraph;
+    const int e = end.paragraph;
+    PdfTextParagraph* first = m_paragraphs[static_cast<size_t>(s)];
+    // The caret ends before the first deleted character.
+    PdfTextCursor copy = cursor;
+    copy.caret = start;
+    copy.caret.paragraph = s;
+    if (!first->MoveCaretLeft(copy))
+        first->SetCaretAtStart(copy);
+    copy.caret.paragraph = s;
+    bool changed = false;
+    if (s == e) {
+        if (first->DeleteTexts(start, end, composite)) {
+            changed = true;
+            if (!first->GetLine(copy.caret.line))
+                first->SetCaretAtEnd(copy);
+            else if (first->IsEmpty())
+                first->SetCaretAtStart(copy);
+        }
+    } else {
+        std::vector<int> removed;
+        bool join = false;
+        if (first->DeleteTexts(start, first->GetEndPosition(s), composite)) {
+            changed = true;
+            if (!first->GetLine(copy.caret.line))
+                first->SetCaretAtEnd(copy);
+        }
+        for (int i = s + 1; i < e; ++i)
+            removed.push_back(i);
+        PdfTextParagraph* last = m_paragraphs[static_cast<size_t>(e)];
+        if (Key(end) == Key(last->GetEndPosition(e)) || last->IsEmpty())
+            removed.push_back(e);
+        else if (last->DeleteTexts(last->GetStartPosition(e), end, composite))
+            join = true;
+        for (auto i = removed.rbegin(); i != removed.rend(); ++i)
+            changed = ApplyRemoveParagraph(*i, composite) || changed;
+        if (join) {
+            // What is left of the last paragraph follows the first.
+            cursor.caret.paragraph = s;
+            first->SetCaretAtEnd(cursor);
+            cursor.caret.paragraph = s;
+            changed = ApplyJoinNextParagraph(cursor, composite) || changed;
+        }
+    }
+    cursor.caret = copy.caret;
+    cursor.caretRect = copy.caretRect;
+    cursor.style = copy.style;
+    cursor.findMatch = copy.findMatch;
+    cursor.selectionStart = PdfTextPosition();
+    cursor.selectionEnd = PdfTextPosition();
+    cursor.selectionRects.clear();
+    cursor.selectionCodePoints.clear();
+    if (changed)
+        PlaceCaret(cursor);
+    return changed;
+}
+
+bool PdfTextBlock::ApplyDeleteSelection(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite)
+{
+    if (!HasValidSelection(cursor)) {
+        cursor.selectionStart = PdfTextPosition();
+        cursor.selectionEnd = PdfTextPosition();
+        cursor.selectionRects.clear();
+        cursor.selectionCodePoints.clear();
+        return false;
+    }
+    const PdfTextCursor before = cursor;
+    const size_t first = composite.GetCount();
+    if (!ApplyDeleteSelectedText(cursor, composite))
+        return false;
+    ApplyAdjustParagraphs(cursor, before, composite);
+    KeepCursorBefore(composite, first, before);
+    return true;
+}
+
+bool PdfTextBlock::ApplyDeleteChar(PdfTextCursor& cursor, bool forward, PdfCompositeUndoRedoCmd& composite)
+{
+    if (cursor.selectionStart.IsSet() && cursor.selectionEnd.IsSet())
+        return ApplyDeleteSelection(cursor, composite);
+    const int p = cursor.caret.paragraph;
+    PdfTextParagraph* paragraph = GetParagraph(p);
+    if (!paragraph)
+        return false;
+    const PdfTextCursor before = cursor;
+    const size_t first = composite.GetCount();
+    if (paragraph->DeleteAtCaret(cursor, forward, composite)) {
+        ApplyAdjustParagraphs(cursor, before, composite);
+        KeepCursorBefore(composite, first, before);
+        return true;
+    }
+    // At the paragraph's edge the neighbour joins it.
+    if (forward && paragraph->IsAtEnd(cursor.caret) && p + 1 < GetParagraphCount()) {
+        if (ApplyJoinNextParagraph(cursor, composite)) {
+            ApplyAdjustParagraphs(cursor, before, composite);
+            KeepCursorBefore(composite, first, before);
+            return true;
+        }
+    } else if (!forward && paragraph->IsAtStart(cursor.caret) && p > 0) {
+        cursor.caret.paragraph = p - 1;
+        m_paragraphs[static_cast<size_t>(p - 1)]->SetCaretAtEnd(cursor);
+        cursor.caret.paragraph = p - 1;
+        if (ApplyJoinNextParagraph(cursor, composite)) {
+            ApplyAdjustParagraphs(cursor, before, composite);
+            KeepCursorBefore(composite, first, before);
+            return true;
+        }
+    }
+    cursor = before;
+    return false;
+}
+
+bool PdfTextBlock::ApplyJoinNextParagraph(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite)
+{
+    const int p = cursor.caret.paragraph;
+    PdfTextParagraph* upper = GetParagraph(p);
+    PdfTextParagraph* lower = GetParagraph(p + 1);
+    if (!upper || !lower || !upper->GetLine(cursor.caret.line))
+        return false;
+    const PdfPoint end = upper->GetEndPoint();
+    if (lower->IsEmpty())
+        return ApplyRemoveParagraph(p + 1, composite);
+    if (lower->alignment != upper->alignment) {
+        PdfTextCursor scratch = cursor;
+        lower->SetAlignment(scratch, lower->GetStartPosition(p + 1), upper->alignment, composite);
+    }
+    std::unique_ptr<PdfTextMoveParagraphTextsCmd> move(new PdfTextMoveParagraphTextsCmd(this));
+    move->sourceStart = lower->GetStartPosition(p + 1);
+    move->sourceEnd = lower->GetEndPosition(p + 1);
+    move->destination =
+        PdfTextPosition{p, cursor.caret.line, cursor.caret.run == -2 ? 0 : cursor.caret.run + 1, -1};
+    if (!DoMoveParagraphTexts(this, move->sourceStart, move->sourceEnd, move->destination))
+        return false;
+    const PdfTextPosition destination = move->destination;
+    composite.Append(move.release());
+    // The joined text keeps the spacing of its lines; recorded, so that undo gives it back.
+    if (upper->lineGap == 0 && lower->lineGap != 0) {
+        std::unique_ptr<PdfTextLineGapCmd> gap(new PdfTextLineGapCmd(this));
+        gap->paragraph = p;
+        gap->oldGap = upper->lineGap;
+        gap->newGap = lower->lineGap;
+        if (DoSetLineGap(this, p, lower->lineGap))
+            composite.Append(gap.release());
+    }
+    upper->MoveTextsToPoint(cursor, PdfTextPosition{p, destination.line, destination.run, 0}, composite, end);
+    ApplyRemoveParagraph(p + 1, composite);
+    return true;
+}
+
+bool PdfTextBlock::ApplyInsertParagraph(PdfTextCursor& cursor, int index, int alignment,
+                                        PdfCompositeUndoRedoCmd& composite, const PdfRect& rect, float paragraphGap,
+                                        float lineGap, float indent)
+{
+    std::unique_ptr<PdfTextParagraph> paragraph(new PdfTextParagraph(this));
+    paragraph->GetLine(0)->SetEmptyRect(rect);
     paragraph->UpdateBBox();
-    paragraph->alignment = like.alignment;
-    paragraph->indent = like.indent;
-    paragraph->lineGap = like.lineGap;
-    paragraph->paragraphGap = like.lineGap;
+    paragraph->paragraphGap = paragraphGap;
+    paragraph->lineGap = lineGap;
+    paragraph->indent = indent;
+    paragraph->alignment = alignment;
     if (!DoInsertParagraph(this, index, paragraph))
         return false;
     cursor.caret = PdfTextPosition{index, 0, -2, -2};
@@ -840,38 +718,116 @@ bool PdfTextBlock::InsertParagraphAt(PdfTextCursor& cursor, int index, const Pdf
     return true;
 }
 
+bool PdfTextBlock::ApplyRemoveParagraph(int index, PdfCompositeUndoRedoCmd& composite)
+{
+    // A block keeps one paragraph.
+    if (GetParagraphCount() < 2 || !GetParagraph(index))
+        return false;
+    std::unique_ptr<PdfTextAddDeleteParagraphCmd> command(new PdfTextAddDeleteParagraphCmd(this, 0, index));
+    std::unique_ptr<PdfTextParagraph> removed = DoRemoveParagraph(this, index);
+    if (!removed)
+        return false;
+    command->Hold(std::move(removed));
+    composite.Append(command.release());
+    return true;
+}
+
 bool PdfTextBlock::ApplyLineBreak(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite)
 {
     if (!GetParagraph(cursor.caret.paragraph))
         return false;
     const PdfTextCursor before = cursor;
+    const size_t first = composite.GetCount();
     bool changed = ApplyDeleteSelectedText(cursor, composite);
     const int index = cursor.caret.paragraph;
-    const PdfTextParagraph* paragraph = GetParagraph(index);
+    PdfTextParagraph* paragraph = GetParagraph(index);
+    if (paragraph && paragraph->GetLine(cursor.caret.line)) {
+        const PdfTextPosition caret = cursor.caret;
+        const bool atStart = paragraph->IsAtStart(caret);
+        if (atStart || paragraph->IsAtEnd(caret)) {
+            const PdfRect rect = GetNewLineRect(cursor, *paragraph);
+            // The new paragraph's gap above is the line gap of the one it comes from.
+            const bool added = ApplyInsertParagraph(cursor, atStart ? index : index + 1, paragraph->alignment,
+                                                    composite, rect, paragraph->lineGap, paragraph->lineGap,
+                                                    paragraph->indent);
+            if (added && atStart) {
+                // The caret stays before the text it stood in.
+                cursor.caret = paragraph->GetStartPosition(index + 1);
+                if (!paragraph->IsEmpty())
+                    cursor.caret.character = -2;
+                PlaceCaret(cursor);
+            }
+            changed = added || changed;
+        } else {
+            changed = ApplySplitParagraph(cursor, composite) || changed;
+        }
+    }
+    if (changed) {
+        ApplyAdjustParagraphs(cursor, before, composite);
+        KeepCursorBefore(composite, first, before);
+    }
+    return changed;
+}
+
+bool PdfTextBlock::ApplySplitParagraph(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite)
+{
+    const int p = cursor.caret.paragraph;
+    PdfTextParagraph* paragraph = GetParagraph(p);
     const PdfTextLine* line = paragraph ? paragraph->GetLine(cursor.caret.line) : nullptr;
     if (!line)
-        return changed;
+        return false;
     const PdfTextPosition caret = cursor.caret;
-    const bool lineStart = line->GetCharCount() == 0 || caret.run < 0 || caret.character == -2;
-    PdfTextPosition probe = caret;
-    const bool lineEnd = line->GetCharCount() == 0 || (!lineStart && !StepInLine(*line, probe, true));
+    PdfTextCursor copy = cursor;
     const PdfRect rect = GetNewLineRect(cursor, *paragraph);
-    if (caret.line == 0 && lineStart) {
-        // A new paragraph above; the caret stays before the text it stood in.
-        if (InsertParagraphAt(cursor, index, *paragraph, rect, composite)) {
-            const PdfTextParagraph* moved = GetParagraph(index + 1);
-            cursor.caret = PdfTextPosition{index + 1, 0, moved->GetLine(0)->IsEmpty() ? -2 : 0, -2};
-            PlaceCaret(cursor);
-            changed = true;
-        }
-    } else if (caret.line == paragraph->GetLineCount() - 1 && lineEnd) {
-        changed |= InsertParagraphAt(cursor, index + 1, *paragraph, rect, composite);
-    } else {
-        changed |= ApplySplitParagraph(cursor, rect, lineStart, lineEnd, composite);
+    if (!ApplyInsertParagraph(copy, p + 1, paragraph->alignment, composite, rect, paragraph->lineGap,
+                              paragraph->lineGap, paragraph->indent))
+        return false;
+    // Where the text that goes down starts.
+    const int kind = line->IsEmpty() ? 1 : line->GetPositionKind(caret.run, caret.character);
+    int splitLine = caret.line;
+    int splitRun = 0;
+    if (kind == 4) {
+        splitLine = caret.line + 1;
+    } else if (kind == 3) {
+        splitRun = caret.run + 1;
+    } else if (kind == 2) {
+        if (!paragraph->SplitText(caret, composite))
+            return true;
+        splitRun = caret.run + 1;
+    } else if (kind != 1) {
+        return true;
     }
-    if (changed)
-        ApplyAdjustParagraphs(cursor, before, composite);
-    return changed;
+    const int lastLine = paragraph->GetLineCount() - 1;
+    if (splitLine > lastLine)
+        return true;
+    std::unique_ptr<PdfTextMoveParagraphTextsCmd> move(new PdfTextMoveParagraphTextsCmd(this));
+    move->sourceStart = PdfTextPosition{p, splitLine, splitRun, -1};
+    move->sourceEnd = PdfTextPosition{p, lastLine, paragraph->GetLine(lastLine)->GetRunCount() - 1, -1};
+    move->destination = PdfTextPosition{p + 1, 0, 0, -1};
+    if (!DoMoveParagraphTexts(this, move->sourceStart, move->sourceEnd, move->destination))
+        return true;
+    composite.Append(move.release());
+    // A centred or right-aligned line that lost its tail stands anew.
+    if (paragraph->alignment == 1 || paragraph->alignment == 2) {
+        const PdfRect frame = HasArea(m_fixedRect) ? m_fixedRect : m_bbox;
+        const PdfTextLine* last = paragraph->GetLastLine();
+        const float w = std::fabs(last->GetBBox().x1 - last->GetBBox().x0);
+        const float x = paragraph->alignment == 1 ? (std::fabs(frame.x1 - frame.x0) - w) * 0.5f + frame.x0
+                                                  : frame.x1 - w;
+        paragraph->MoveTextsToPoint(copy, PdfTextPosition{p, paragraph->GetLineCount() - 1, 0, 0}, composite,
+                                    PdfPoint{x, last->GetOrigin().y});
+    }
+    PdfTextParagraph* below = m_paragraphs[static_cast<size_t>(p + 1)];
+    copy.caret = PdfTextPosition{p + 1, 0, 0, -2};
+    below->SetCaretAtStart(copy);
+    cursor.caret = copy.caret;
+    cursor.caret.paragraph = p + 1;
+    cursor.style = copy.style;
+    cursor.selectionStart = copy.selectionStart;
+    cursor.selectionEnd = copy.selectionEnd;
+    // The new paragraph's first line starts where a new line of the paragraph would.
+    below->MoveTextsToPoint(cursor, PdfTextPosition{p + 1, 0, 0, 0}, composite, PdfPoint{rect.x0, rect.y0});
+    return true;
 }
 
 void PdfTextBlock::MoveTextInRectTo(PdfTextBlock& target, const PdfRect& rect)
@@ -932,56 +888,6 @@ void PdfTextBlock::MoveTextInRectTo(PdfTextBlock& target, const PdfRect& rect)
         target.m_fixedRect = target.m_bbox;
 }
 
-bool PdfTextBlock::ApplySplitParagraph(PdfTextCursor& cursor, const PdfRect& rect, bool lineStart, bool lineEnd,
-                                       PdfCompositeUndoRedoCmd& composite)
-{
-    const int index = cursor.caret.paragraph;
-    const PdfTextParagraph* paragraph = GetParagraph(index);
-    const PdfTextLine* line = paragraph->GetLine(cursor.caret.line);
-    const PdfTextPosition caret = cursor.caret;
-    // Where the text that goes down starts.
-    int splitLine = caret.line;
-    int splitRun = 0;
-    if (lineStart) {
-        splitRun = 0;
-    } else if (lineEnd) {
-        splitLine = caret.line + 1;
-    } else if (!line->GetRun(caret.run)) {
-        return false;
-    } else if (caret.character + 1 >= line->GetRun(caret.run)->GetCharCount()) {
-        splitRun = caret.run + 1;
-    } else {
-        if (!DoSplitRun(this, caret))
-            return false;
-        std::unique_ptr<PdfTextSplitTextCmd> split(new PdfTextSplitTextCmd(this));
-        split->position = caret;
-        composite.Append(split.release());
-        splitRun = caret.run + 1;
-    }
-    PdfTextCursor working = cursor;
-    if (!InsertParagraphAt(working, index + 1, *paragraph, rect, composite))
-        return false;
-    // Past the paragraph's text nothing goes down: the new paragraph stays empty.
-    const int lastLine = paragraph->GetLineCount() - 1;
-    const PdfTextLine* from = paragraph->GetLine(splitLine);
-    if (!from || (splitRun >= from->GetRunCount() && splitLine == lastLine))
-        return true;
-    const PdfTextLine* last = paragraph->GetLine(lastLine);
-    std::unique_ptr<PdfTextMoveParagraphTextsCmd> move(new PdfTextMoveParagraphTextsCmd(this));
-    move->sourceStart = PdfTextPosition{index, splitLine, splitRun, -1};
-    move->sourceEnd = PdfTextPosition{index, lastLine, last->GetRunCount() - 1, -1};
-    move->destination = PdfTextPosition{index + 1, 0, 0, -1};
-    if (!DoMoveParagraphTexts(this, move->sourceStart, move->sourceEnd, move->destination))
-        return true;
-    composite.Append(move.release());
-    // The new paragraph's first line starts where a new line of the paragraph would.
-    const PdfPoint start = GetParagraph(index + 1)->GetLine(0)->GetOrigin();
-    MoveLineRuns(index + 1, 0, 0, rect.x0 - start.x, rect.y0 - start.y, composite);
-    cursor.caret = PdfTextPosition{index + 1, 0, 0, -2};
-    PlaceCaret(cursor);
-    return true;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Deleting, selecting, caret moves and styles
 
@@ -1009,142 +915,6 @@ void PdfTextBlock::DeferLayout(PdfTextCursor& cursor, bool deferred)
 void PdfTextBlock::SetFixedRectUnrecorded(const PdfRect& rect)
 {
     DoSetBlockFixedRect(this, rect);
-}
-
-std::vector<PdfTextPosition> PdfTextBlock::CharPositions() const
-{
-    std::vector<PdfTextPosition> positions;
-    for (int p = 0; p < GetParagraphCount(); ++p) {
-        const PdfTextParagraph* paragraph = m_paragraphs[static_cast<size_t>(p)];
-        for (int l = 0; l < paragraph->GetLineCount(); ++l) {
-            const PdfTextLine* line = paragraph->GetLine(l);
-            for (int r = 0; r < line->GetRunCount(); ++r) {
-                for (int c = 0, n = line->GetRun(r)->GetCharCount(); c < n; ++c)
-                    positions.push_back(PdfTextPosition{p, l, r, c});
-            }
-        }
-    }
-    return positions;
-}
-
-int PdfTextBlock::CaretOrdinal(const std::vector<PdfTextPosition>& positions, const PdfTextPosition& caret) const
-{
-    // After the caret's character, or before the first character of the caret's line.
-    const auto key = caret.character >= 0 ? Key(caret) : std::make_tuple(caret.paragraph, caret.line, -1, -1);
-    const auto at = std::upper_bound(positions.begin(), positions.end(), key,
-                                     [](const auto& k, const PdfTextPosition& p) { return k < Key(p); });
-    return static_cast<int>(at - positions.begin());
-}
-
-bool PdfTextBlock::ApplyDeleteSelection(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite)
-{
-    if (!cursor.selectionStart.IsSet() || !cursor.selectionEnd.IsSet())
-        return false;
-    const PdfTextCursor before = cursor;
-    if (!ApplyDeleteSelectedText(cursor, composite))
-        return false;
-    ApplyAdjustParagraphs(cursor, before, composite);
-    return true;
-}
-
-bool PdfTextBlock::RemoveParagraphRecorded(PdfTextCursor& cursor, int index, const PdfTextPosition& caret,
-                                           PdfCompositeUndoRedoCmd& composite)
-{
-    if (GetParagraphCount() < 2 || !GetParagraph(index))
-        return false;
-    const PdfTextCursor before = cursor;
-    std::unique_ptr<PdfTextAddDeleteParagraphCmd> command(new PdfTextAddDeleteParagraphCmd(this, 0, index));
-    std::unique_ptr<PdfTextParagraph> removed = DoRemoveParagraph(this, index);
-    if (!removed)
-        return false;
-    command->Hold(std::move(removed));
-    cursor.caret = caret;
-    PlaceCaret(cursor);
-    command->SetCursors(before, cursor);
-    composite.Append(command.release());
-    ApplyAdjustParagraphs(cursor, before, composite);
-    return true;
-}
-
-bool PdfTextBlock::JoinParagraphRecorded(PdfTextCursor& cursor, int paragraph, PdfCompositeUndoRedoCmd& composite)
-{
-    PdfTextParagraph* upper = GetParagraph(paragraph - 1);
-    PdfTextParagraph* lower = GetParagraph(paragraph);
-    if (!upper || !lower || upper->GetLineCount() == 0 || lower->GetLineCount() == 0)
-        return false;
-    const int lastLine = upper->GetLineCount() - 1;
-    const PdfTextLine* tail = upper->GetLine(lastLine);
-    const PdfTextLine* head = lower->GetLine(0);
-    const PdfPageText* end = tail->GetRun(tail->GetRunCount() - 1);
-    const PdfPageText* first = head->GetRun(0);
-    if (!end || !first)
-        return false;
-    // The lower text moves up behind the upper text's end, on its baseline.
-    const float dx = end->GetRightEdge() - first->GetOrigin().x;
-    const float dy = end->GetOrigin().y - first->GetOrigin().y;
-    const int runs = tail->GetRunCount();
-    const int lines = lower->GetLineCount();
-    const PdfTextPosition caret{paragraph - 1, lastLine, runs - 1, end->GetCharCount() - 1};
-    std::unique_ptr<PdfTextMoveParagraphTextsCmd> move(new PdfTextMoveParagraphTextsCmd(this));
-    move->sourceStart = PdfTextPosition{paragraph, 0, 0, -1};
-    move->sourceEnd = PdfTextPosition{paragraph, lines - 1, lower->GetLine(lines - 1)->GetRunCount() - 1, -1};
-    move->destination = PdfTextPosition{paragraph - 1, lastLine, runs, -1};
-    if (!DoMoveParagraphTexts(this, move->sourceStart, move->sourceEnd, move->destination))
-        return false;
-    composite.Append(move.release());
-    // Moved first, placed after: undone last, the move leaves the block's box as it found it.
-    MoveLineRuns(paragraph - 1, lastLine, runs, dx, dy, composite);
-    for (int l = 1; l < lines; ++l)
-        MoveLineRuns(paragraph - 1, lastLine + l, 0, 0, dy, composite);
-    return RemoveParagraphRecorded(cursor, paragraph, caret, composite);
-}
-
-bool PdfTextBlock::ApplyDeleteChar(PdfTextCursor& cursor, bool forward, PdfCompositeUndoRedoCmd& composite)
-{
-    if (cursor.selectionStart.IsSet() && cursor.selectionEnd.IsSet())
-        return ApplyDeleteSelection(cursor, composite);
-    const PdfTextPosition caret = cursor.caret;
-    const PdfTextParagraph* paragraph = GetParagraph(caret.paragraph);
-    const PdfTextLine* line = paragraph ? paragraph->GetLine(caret.line) : nullptr;
-    if (!line)
-        return false;
-    const std::vector<PdfTextPosition> positions = CharPositions();
-    const int ordinal = CaretOrdinal(positions, caret);
-    auto sameParagraph = [&](int index) {
-        return index >= 0 && index < static_cast<int>(positions.size()) &&
-               positions[static_cast<size_t>(index)].paragraph == caret.paragraph;
-    };
-    const int target = forward ? ordinal : ordinal - 1;
-    if (sameParagraph(target)) {
-        cursor.selectionStart = positions[static_cast<size_t>(target)];
-        cursor.selectionEnd = positions[static_cast<size_t>(target)];
-        return ApplyDeleteSelection(cursor, composite);
-    }
-    // At the paragraph's edge: an empty paragraph beside it, or this one when empty, goes; two
-    // paragraphs with text become one.
-    const int neighbour = caret.paragraph + (forward ? 1 : -1);
-    const PdfTextParagraph* other = GetParagraph(neighbour);
-    if (!other)
-        return false;
-    if (other->IsEmpty()) {
-        PdfTextPosition kept = caret;
-        if (!forward)
-            kept.paragraph -= 1;
-        return RemoveParagraphRecorded(cursor, neighbour, kept, composite);
-    }
-    if (!paragraph->IsEmpty())
-        return JoinParagraphRecorded(cursor, forward ? neighbour : caret.paragraph, composite);
-    // The caret goes to the end of the paragraph before, or the start of the one after.
-    PdfTextPosition moved{forward ? caret.paragraph : neighbour, 0, 0, -2};
-    if (!forward) {
-        const PdfTextLine* last = other->GetLine(other->GetLineCount() - 1);
-        moved.line = other->GetLineCount() - 1;
-        if (last && last->GetRunCount() > 0) {
-            moved.run = last->GetRunCount() - 1;
-            moved.character = last->GetRun(moved.run)->GetCharCount() - 1;
-        }
-    }
-    return RemoveParagraphRecorded(cursor, caret.paragraph, moved, composite);
 }
 
 void PdfTextBlock::UpdateSelection(PdfTextCursor& cursor, const PdfPoint& from, const PdfPoint& to) const
@@ -1505,28 +1275,21 @@ PdfRichText PdfTextBlock::ToRichText() const
                             item.text.append(bytes, static_cast<size_t>(EncodeUtf8CodePoint(bytes, static_cast<uint32_t>(u))));
                     }
                 }
-                PdfTextStyle style;
-                if (const PdfTextStyle* own = run->GetRunStyle())
-                    style = *own;
-                // The typed name only while the run still shows that font.
-                if (!run->IsRunStyleFontWorn()) {
-                    style.fontName.clear();
-                    style.secondFontName.clear();
-                    style.thirdFontName.clear();
-                    style.fontAttributes = 0;
-                }
-                style.fontSize = text->GetTextState().GetFontSize();
-                style.charScale = run->GetHorizontalScale();
-                style.charSpacing = run->GetCharSpacing();
-                if (style.fontName.empty())
-                    style.fontName = text->GetTextState().GetFontRef().GetName();
-                float rgb[3] = {0, 0, 0};
-                text->GetColorState().GetFillColorRGB(text->GetHolder(), &rgb[0], &rgb[1], &rgb[2]);
-                std::copy(rgb, rgb + 3, style.color);
+                // The look the caret would give what is typed after the run's first glyph.
+                PdfTextCursor probe;
+                line->SetCaretAt(probe, r, 0);
+                PdfTextStyle style = probe.style;
+                // The name the file gives the font: a face standing in for it has a name of its own.
+                if (!style.secondFontName.empty())
+                    style.fontName = style.secondFontName;
                 item.style = RichTextStyleFromTextStyle(style);
                 // Paragraph alignment 1 is centre, 2 right; in CSS terms 2 and 1.
                 item.style.alignment = paragraph->alignment == 1 ? 2 : paragraph->alignment == 2 ? 1 : 0;
-                runs.push_back(std::move(item));
+                // Text that only another object holds reads as one span, as it does read back.
+                if (!runs.empty() && runs.back().style == item.style)
+                    runs.back().text += item.text;
+                else
+                    runs.push_back(std::move(item));
             }
             out.push_back(std::move(runs));
         }

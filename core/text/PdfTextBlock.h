@@ -121,27 +121,14 @@ public:
 private:
     friend class PdfTextBlockEdit;
 
-    // The caret's paragraph inserts the code points at the caret; `changed` is set when the text
-    // changed. False when not all of them could be placed.
-    bool InsertText(PdfTextCursor& cursor, const std::vector<uint32_t>& codePoints, PdfCompositeUndoRedoCmd& composite,
-                    bool& changed);
     // Whether every code point has a font to show it: the caret's run's, or one new text gets.
     // Makes fonts in the document's font cache only, never in a holder.
     bool CanShowAll(const PdfTextCursor& cursor, const std::vector<std::vector<uint32_t>>& pieces) const;
-    // Inserts code points [from, to) as a new run at `run` of the caret's line.
-    bool InsertNewRun(PdfTextCursor& cursor, int run, const PdfFont& font, const std::vector<uint32_t>& codePoints,
-                      size_t from, size_t to, PdfCompositeUndoRedoCmd& composite);
-    // The holder new text at (paragraph, line, run) goes into, and the object it follows
-    // (null: before `next`, or appended when `next` is null too).
-    PdfPageObjectHolder* HolderFor(int paragraph, int line, int run, PdfPageObject*& anchor, PdfPageObject*& next) const;
-    // Records and makes the move of the runs from `first` on.
-    void MoveLineRuns(int paragraph, int line, int first, float dx, float dy, PdfCompositeUndoRedoCmd& composite);
+    // The commands of one edit, from `first` on, bring back the cursor it started from.
+    static void KeepCursorBefore(PdfCompositeUndoRedoCmd& composite, size_t first, const PdfTextCursor& before);
     // Enter inside the caret's paragraph (valid caret line): the text after the caret becomes a
-    // new paragraph below, its first line starting at `rect`.
-    bool ApplySplitParagraph(PdfTextCursor& cursor, const PdfRect& rect, bool lineStart, bool lineEnd,
-                             PdfCompositeUndoRedoCmd& composite);
-    bool InsertParagraphAt(PdfTextCursor& cursor, int index, const PdfTextParagraph& like, const PdfRect& lineRect,
-                           PdfCompositeUndoRedoCmd& composite);
+    // new paragraph below.
+    bool ApplySplitParagraph(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite);
     // The empty line of a paragraph made by Enter from `paragraph`.
     PdfRect GetNewLineRect(const PdfTextCursor& cursor, const PdfTextParagraph& paragraph) const;
     // Pushes the composite on the document's history.
@@ -172,11 +159,24 @@ public:
     void DeferLayout(PdfTextCursor& cursor, bool deferred);
     bool IsLayoutDeferred() const { return m_layoutDeferred; }
 
-    // Deletes the selected characters and stacks the paragraphs again.
+    // Deletes the selected characters and stacks the paragraphs again; without a valid
+    // selection it only clears the selection.
     bool ApplyDeleteSelection(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite);
     // The selection, else the character after (forward) or before the caret; at a paragraph's
-    // edge an empty paragraph on either side goes.
+    // edge the two paragraphs become one.
     bool ApplyDeleteChar(PdfTextCursor& cursor, bool forward, PdfCompositeUndoRedoCmd& composite);
+    // The paragraph after the caret's (the caret at the end of its own) follows its text and
+    // goes; an empty one only goes.
+    bool ApplyJoinNextParagraph(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite);
+    // A new empty paragraph at the index, its line at `rect`; the caret goes to it.
+    bool ApplyInsertParagraph(PdfTextCursor& cursor, int index, int alignment, PdfCompositeUndoRedoCmd& composite,
+                              const PdfRect& rect, float paragraphGap, float lineGap, float indent);
+    // The command owns the paragraph taken out; a block keeps its last one.
+    bool ApplyRemoveParagraph(int index, PdfCompositeUndoRedoCmd& composite);
+    // Where new text of a line without runs goes: the block's holder, its form, else the page.
+    PdfPageObjectHolder* GetNewTextHolder() const;
+    // Both ends set, on paragraphs of the block, in order.
+    bool HasValidSelection(const PdfTextCursor& cursor) const;
     // Selects the text between the anchor and the moving point (a drag); the caret goes to the
     // selection's start.
     void UpdateSelection(PdfTextCursor& cursor, const PdfPoint& from, const PdfPoint& to) const;
@@ -218,10 +218,6 @@ public:
     PdfRichText ToRichText() const;
 
 private:
-    // Every character position in reading order.
-    std::vector<PdfTextPosition> CharPositions() const;
-    // How many characters stand before the caret.
-    int CaretOrdinal(const std::vector<PdfTextPosition>& positions, const PdfTextPosition& caret) const;
     // The selection names paragraphs of the block: its start one exists, its end one is not past
     // the last.
     bool HasStyleSelection(const PdfTextCursor& cursor) const;
@@ -235,11 +231,6 @@ private:
     // The setting on every selected paragraph (the caret's without a selection), then one restack.
     template <typename Setting>
     bool SetParagraphs(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite, Setting setting);
-    // The paragraph's text joins the end of the paragraph before it, which it leaves empty and
-    // removed; recorded.
-    bool JoinParagraphRecorded(PdfTextCursor& cursor, int paragraph, PdfCompositeUndoRedoCmd& composite);
-    bool RemoveParagraphRecorded(PdfTextCursor& cursor, int index, const PdfTextPosition& caret,
-                                 PdfCompositeUndoRedoCmd& composite);
 
     PdfPageObjectHolder* m_holder = nullptr;
 };

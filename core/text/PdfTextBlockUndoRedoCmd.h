@@ -24,6 +24,8 @@ public:
         m_before = before;
         m_after = after;
     }
+    // The cursor an undo of the whole edit ends with, set on each of its commands.
+    void SetCursorBefore(const PdfTextCursor& before) { m_before = before; }
     const PdfTextCursor& GetCursorBefore() const { return m_before; }
     const PdfTextCursor& GetCursorAfter() const { return m_after; }
 

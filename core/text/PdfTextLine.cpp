@@ -674,6 +674,21 @@ bool PdfTextLine::InsertTexts(int index, std::vector<PdfPageText*>& runs)
             return false;
     }
     const int count = static_cast<int>(runs.size());
+    // Runs appended to a line with a box only widen it: a long line built run by run costs
+    // what it adds, not what it holds.
+    if (index == GetRunCount() && !m_runs.empty() && m_bbox.x0 < m_bbox.x1 && m_bbox.y0 < m_bbox.y1) {
+        m_runs.insert(m_runs.end(), runs.begin(), runs.end());
+        std::fill(runs.begin(), runs.end(), nullptr);
+        for (int i = index; i < GetRunCount(); ++i) {
+            const PdfPageText* run = m_runs[static_cast<size_t>(i)];
+            if (run->GetCharCount() > 0)
+                m_bbox = FzGeometryMath::UnionRect(m_bbox, run->GetBBox());
+        }
+        m_textRect = m_bbox;
+        m_emptyRect = m_bbox;
+        m_emptyRect.x1 = m_emptyRect.x0 + 1;
+        return true;
+    }
     float dx = 0;
     int moveFrom = GetRunCount() + count;
     if (index < GetRunCount()) {

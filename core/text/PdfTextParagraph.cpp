@@ -983,9 +983,15 @@ bool PdfTextParagraph::PushDownLines(PdfTextCursor& cursor, const PdfTextPositio
             float size = head->GetRenderedFontSize();
             if (!(size > 0) || !Finite(size))
                 size = std::fabs(line->GetBBox().y1 - line->GetBBox().y0);
-            // Not recorded: undo leaves the gap a wrapped paragraph got.
-            if (lineGap == 0)
-                lineGap = 0.2f * size;
+            // A paragraph of one line had no gap yet: the one it gets goes with the undo too.
+            if (lineGap == 0 && Finite(0.2f * size)) {
+                std::unique_ptr<PdfTextLineGapCmd> gap(new PdfTextLineGapCmd(m_owner));
+                gap->paragraph = p;
+                gap->oldGap = lineGap;
+                gap->newGap = 0.2f * size;
+                if (DoSetLineGap(m_owner, p, gap->newGap))
+                    composite.Append(gap.release());
+            }
             to = PdfPoint{line->GetOrigin().x, from.y - (size + lineGap)};
         } else {
             if (alignment == 1 || alignment == 2) {
@@ -1593,16 +1599,11 @@ float Channel(float v)
 void FinishRun(PdfPageText& run, const std::vector<PdfGlyphItem>& glyphs, const PdfTextStyle& style, PdfTextLine* line)
 {
     run.AppendGlyphs(glyphs);
-    PdfTextStyle typed = style;
-    for (float& c : typed.color)
-        c = Channel(c);
-    typed.fontSize = run.GetRenderedFontSize();
-    run.SetColorRGB(typed.color[0], typed.color[1], typed.color[2]);
+    run.SetColorRGB(Channel(style.color[0]), Channel(style.color[1]), Channel(style.color[2]));
     run.SetBold(style.bold);
     run.SetItalic(style.italic);
     run.SetUnderline(style.underline, line, -1);
     run.SetStrikeOut(style.strikethrough, line, -1);
-    run.SetRunStyle(&typed);
     run.SetInEdit();
 }
 
@@ -1780,55 +1781,76 @@ bool PdfTextParagraph::InsertCodePoints(PdfTextCursor& cursor, const std::vector
         const int now = CaretKind(*line, caret);
         const PdfPageText* run = now == 0 ? nullptr : line->GetRun(now == 1 ? 0 : caret.run);
         PdfPageObjectHolder* holder = nullptr;
-        PdfPoint point;
-        if (run) {
+        if (run)
             holder = run->GetHolder();
-            point = run->GetOrigin();
-            if (now != 1)
-                point.x = cursor.caretRect.x1;
-            // New text starts on the baseline, not where a raised or lowered run stands.
-            if (run->IsSuperscript())
-                point.y -= run->GetSuperscriptOffset();
-            else if (run->IsSubscript())
-                point.y += run->GetSubscriptOffset();
-        } else if (now == 1) {
-            holder = m_owner->GetHolder();
-            const PdfPageObject* object = m_owner->GetPageObject();
-            if (!holder && object && object->AsForm())
-                holder = object->AsForm()->GetForm();
-            if (!holder)
-                holder = m_owner->GetPage();
-            point = PdfPoint{line->GetBBox().x0, line->GetBBox().y0};
-        }
-        if (holder && FinitePoint(point)) {
+        else if (now == 1)
+            holder = m_owner->GetNewTextHolder();
+        if (holder) {
             if (!fontChosen && !cursor.style.thirdFontName.empty())
                 font = holder->LoadFontResource(cursor.style.thirdFontName);
             const std::vector<int32_t> rest(left.begin() + static_cast<std::ptrdiff_t>(at), left.end());
+            // A cursor without a size (never placed on text) types at the size of the text it
+            // stands in.
+            PdfTextStyle style = cursor.style;
+            if (!(style.fontSize > 0) || !std::isfinite(style.fontSize)) {
+                style.fontSize = run ? run->GetRenderedFontSize() : 0;
+                if (run && (run->IsSuperscript() || run->IsSubscript()))
+                    style.fontSize *= 2;
+                if (!(style.fontSize > 0) || !std::isfinite(style.fontSize))
+                    style.fontSize = 12;
+            }
             std::vector<std::unique_ptr<PdfPageText>> runs =
-                MakeTexts(m_owner->GetPage(), holder, font, cursor.style, rest, line);
-            bool placed = !runs.empty();
+                MakeTexts(m_owner->GetPage(), holder, font, style, rest, line);
+            // Inside a run the new runs go between its two parts; split only once there is
+            // something to put there.
+            bool placed = !runs.empty() && (now != 2 || SplitText(caret, composite));
+            // Where the new text starts: at a line start the first run's origin, else where the
+            // text after it stands (so that taking it out again puts that text back), else the
+            // pen after the caret's run, which follows text that runs in any direction.
+            PdfPoint point;
+            if (run) {
+                const PdfPageText* after = now == 1 ? nullptr : line->GetRun(caret.run + 1);
+                point = now == 1 ? run->GetOrigin() : after ? after->GetOrigin() : run->GetEndPoint();
+                if (now != 1 && !after && run->IsVirtualSpace())
+                    point.x = cursor.caretRect.x1;
+                // New text starts on the baseline, not where a raised or lowered run stands.
+                if (run->IsSuperscript())
+                    point.y -= run->GetSuperscriptOffset();
+                else if (run->IsSubscript())
+                    point.y += run->GetSubscriptOffset();
+            } else {
+                point = PdfPoint{line->GetBBox().x0, line->GetBBox().y0};
+            }
+            placed = placed && FinitePoint(point);
             for (size_t i = 0; i < runs.size() && placed; ++i) {
                 PdfPageText& made = *runs[i];
-                placed = made.MoveTo(point);
+                // Next to text of the same holder it runs that text's way at its scale.
+                if (run && !run->IsVirtualSpace() && made.FollowMatrices(*run, style.fontSize))
+                    placed = made.MoveTo(point);
+                else
+                    placed = made.PlaceUpright(point, style.fontSize);
                 // Scripted before the next one is placed: it follows the run as it is shown.
                 if (cursor.style.superscript)
                     made.SetSuperscript(true);
                 else if (cursor.style.subscript)
                     made.SetSubscript(true);
-                const PdfRect box = made.GetBBox();
-                point.x += std::fabs(box.x1 - box.x0);
+                // The next one goes on from the baseline.
+                point = made.GetEndPoint();
+                if (made.IsSuperscript())
+                    point.y -= made.GetSuperscriptOffset();
+                else if (made.IsSubscript())
+                    point.y += made.GetSubscriptOffset();
                 placed = placed && FinitePoint(point);
             }
-            // Split only once there is something to put between the parts.
-            if (placed) {
-                if (now == 2)
-                    SplitText(caret, composite);
+            if (placed)
                 inserted = InsertTexts(cursor, std::move(runs), composite) || inserted;
-            }
         }
     }
     if (!inserted)
         return false;
+    // A block built in bulk flows once at the end, against boxes that are up to date then.
+    if (m_owner->IsLayoutDeferred())
+        return true;
     const PdfPage* page = m_owner->GetPage();
     if (!HasFrame(m_owner->GetFixedRect()) && line->GetBBox().x1 > page->GetPageSize().width)
         FixBlockRectToPage(composite);

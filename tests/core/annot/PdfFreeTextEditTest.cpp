@@ -193,8 +193,8 @@ TEST(PdfFreeTextEditTest, NewCommentTypedStyledSavedAndUndone)
     for (int i = 0; i < 4; ++i)
         t.Step(false);
     EXPECT_EQ("Hi!o world", t.Now().contents);
-    EXPECT_EQ(sized.rc.find("font-size:20.0pt;") != std::string::npos,
-              t.Now().rc.find("font-size:20.0pt;") != std::string::npos);
+    // "i!" took the look of the "H" before it, not of the deleted letters.
+    EXPECT_EQ(std::string::npos, t.Now().rc.find("font-size:20.0pt;")) << t.Now().rc;
 }
 
 TEST(PdfFreeTextEditTest, EveryTextEditIsOneStep)
@@ -280,7 +280,9 @@ TEST(PdfFreeTextEditTest, EditsThatChangeNothingRecordNothing)
     cursor.style.fontSize = 0;
     ASSERT_TRUE(t.page->AddCharInComment(t.id, 'q'));
     EXPECT_EQ("q", t.Now().contents);
-    EXPECT_NE(std::string::npos, t.Now().ds.find("font-size:12.0pt;font-style:normal;font-weight:bold;font-family:SimSun;"))
+    // Backspace left the caret in the look of the letters it stood after, which were not bold;
+    // SimSun has no "q" of its own here, so DS names the font that shows it.
+    EXPECT_NE(std::string::npos, t.Now().ds.find("font-size:12.0pt;font-style:normal;font-weight:normal;font-family:"))
         << t.Now().ds;
 }
 

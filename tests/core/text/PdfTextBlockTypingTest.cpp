@@ -181,7 +181,9 @@ TEST_F(PdfTextBlockTypingTest, ReplacingAMatchKeepsTheRestOfTheLineInStep)
     cursor.findMatch = true;
     page->SetTextCursor(cursor);
     ASSERT_TRUE(page->ReplaceTextInTextBlock(CodePoints("ZZZZ")));
-    EXPECT_EQ("AZZZZa Beta", BlockText(block));
+    // The match was cut out of its run: "a" is a run of its own now, right after "AZZZZ".
+    EXPECT_EQ("AZZZZ a Beta", BlockText(block));
+    EXPECT_NEAR(RunOf(block, 0, 0, 0)->GetBBox().x1, RunOf(block, 0, 0, 1)->GetBBox().x0, 0.05f);
     const PdfTextCursor& after = page->GetTextCursor();
     EXPECT_TRUE(SamePosition(PdfTextPosition{0, 0, 0, 1}, after.selectionStart));
     EXPECT_TRUE(SamePosition(PdfTextPosition{0, 0, 0, 4}, after.selectionEnd));
@@ -191,7 +193,7 @@ TEST_F(PdfTextBlockTypingTest, ReplacingAMatchKeepsTheRestOfTheLineInStep)
     EXPECT_EQ(CodePoints("ZZZZ"), after.selectionCodePoints[0]);
     // "Beta" moved by the change of width.
     const float zzzzWidth = RunOf(block, 0, 0, 0)->GetCharBox(4).x1 - RunOf(block, 0, 0, 0)->GetCharBox(1).x0;
-    EXPECT_NEAR(betaBefore + zzzzWidth - lphWidth, RunOf(block, 0, 0, 2)->GetBBox().x0, 0.05f);
+    EXPECT_NEAR(betaBefore + zzzzWidth - lphWidth, RunOf(block, 0, 0, 3)->GetBBox().x0, 0.05f);
     const std::string saved = doc.SavedText("replaced.pdf");
     EXPECT_NE(std::string::npos, saved.find("AZZZZa")) << saved;
 

@@ -350,10 +350,14 @@ TEST(PdfTextParagraphEditTest, PushDownWrapsAnOverflowingLastLineOntoANewLine)
         EXPECT_EQ(c.gapAfter, paragraph.lineGap);
         // The caret in "gamma" went with it.
         EXPECT_EQ("0,1,0,2", PosText(f.cursor.caret));
-        ASSERT_EQ(3u, f.composite.GetCount());
+        // Without a gap of its own the paragraph gets one, recorded so that undo takes it back.
+        const size_t gapCommands = c.gap == 0 ? 1 : 0;
+        ASSERT_EQ(3u + gapCommands, f.composite.GetCount());
         EXPECT_TRUE(Is<PdfTextSplitTextCmd>(f.composite, 0));
         EXPECT_TRUE(Is<PdfTextAddDeleteLineCmd>(f.composite, 1));
-        EXPECT_TRUE(Is<PdfTextMoveLineTextsCmd>(f.composite, 2));
+        if (gapCommands)
+            EXPECT_TRUE(Is<PdfTextLineGapCmd>(f.composite, 2));
+        EXPECT_TRUE(Is<PdfTextMoveLineTextsCmd>(f.composite, 2 + gapCommands));
         EXPECT_EQ(1, f.composite.Undo());
         // The gap a wrap gave stays.
         paragraph.lineGap = c.gap;

@@ -212,12 +212,12 @@ TEST(PdfTextParagraphStyleDeleteTest, ColoursAreClampedAndAFailingBodyKeepsOnlyT
     }
     // Codes that WinAnsi leaves undefined stand for no character, so no font can take them: the
     // runs are split, nothing is styled.
-    Fixture f({{{"ab\x81\x81\x81fg"}, {"hi"}}});
+    Fixture f({{{"ab\x81\x81\x1f" "g"}, {"hi"}}});
     const std::string before = f.Snap();
     EXPECT_FALSE(
         f.Paragraph().SetFontName(f.cursor, At(0, 0, 0, 2), At(0, 0, 0, 4), "Helvetica", 0, "", f.composite));
     EXPECT_EQ("split split", Join(Kinds(f.composite)));
-    EXPECT_EQ("ab\x81\x81\x81fg/hi", LinesText(f.Paragraph()));
+    EXPECT_EQ("ab\x81\x81\x1f" "g/hi", LinesText(f.Paragraph()));
     EXPECT_EQ(1, f.composite.Undo());
     EXPECT_EQ(before, f.Snap());
 }

@@ -31,6 +31,7 @@
 #include "text/PdfTextAdjustLinesCmd.h"
 #include "text/PdfTextBlock.h"
 #include "text/PdfTextLine.h"
+#include "text/PdfTextLineGapCmd.h"
 #include "text/PdfTextMoveLineTextsCmd.h"
 #include "text/PdfTextParagraph.h"
 #include "text/PdfTextSetBlockFixedRectCmd.h"
@@ -69,6 +70,8 @@ std::string Kinds(const PdfCompositeUndoRedoCmd& composite)
             s += "move";
         else if (dynamic_cast<const PdfTextAdjustLinesCmd*>(c))
             s += "adjust";
+        else if (dynamic_cast<const PdfTextLineGapCmd*>(c))
+            s += "linegap";
         else
             s += "other";
     }
@@ -323,7 +326,8 @@ TEST_F(PdfTextParagraphTypingTest, TypingPastThePageEdgeFramesTheBlockAndWraps)
             typed += " lorem";
         ASSERT_TRUE(f.Paragraph().InsertCodePoints(f.cursor, CodePoints(typed), f.composite));
         const std::string kinds = Kinds(f.composite);
-        EXPECT_EQ(0u, kinds.find("chars frame split line move")) << kinds;
+        // A paragraph of one line gets its first line gap from the wrap, recorded.
+        EXPECT_EQ(0u, kinds.find("chars frame split line linegap move")) << kinds;
         EXPECT_EQ(kinds.size() - 6, kinds.rfind("adjust")) << kinds;
         EXPECT_EQ(Num(72), Num(f.Block().GetFixedRect().x0));
         EXPECT_EQ(Num(pageWidth - 1), Num(f.Block().GetFixedRect().x1));

@@ -1462,34 +1462,42 @@ const char* const kCommentSubtypes[] = {"Caret", "Circle", "FileAttachment", "Fr
                                         "Line", "Polygon", "PolyLine", "Projection", "Redact", "Sound",
                                         "Square", "Squiggly", "Stamp", "StrikeOut", "Underline"};
 
-// Whether an annotation dictionary counts under a row of the comment-type table; a row of no
-// annotation type counts every comment.
-bool MatchesComment(const FzObject& annot, const PdfCommentTypeEntry& kind)
+// A comment as the page lists it: a markup kind, or a Text that is no reply. A Text in reply to
+// another is a reply unless its RT is "Group"; an absent RT is "R".
+bool IsCommentDict(const std::string& subtype, const FzObject& annot)
 {
-    const FzObject subtypeObject = annot.DictGet("Subtype");
-    if (!subtypeObject.IsName())
-        return false;
-    const std::string subtype = subtypeObject.ToName();
-    if (const char* name = AnnotTypeToName(kind.annotType)) {
-        if (subtype != name)
-            return false;
-        if (!kind.intent)
-            return true;
-        const FzObject intent = annot.DictGet("IT");
-        return intent.IsName() && intent.ToName() == kind.intent;
-    }
     for (const char* name : kCommentSubtypes) {
         if (subtype == name)
             return true;
     }
     if (subtype != "Text")
         return false;
-    // As the page lists them: a Text in reply to another is a reply, not a comment, unless
-    // its RT is "Group"; an absent RT is "R".
     if (!annot.DictGet("IRT").IsIndirect())
         return true;
     const FzObject rt = annot.DictGet("RT");
     return ReplyTypeFromName(rt.IsName() ? rt.ToName().c_str() : nullptr) == 1;
+}
+
+// Whether an annotation dictionary counts under a row of the comment-type table: a comment of
+// the row's Subtype and, when the row has one, IT. A row of no annotation type counts every
+// comment.
+bool MatchesComment(const FzObject& annot, const PdfCommentTypeEntry& kind)
+{
+    const FzObject subtypeObject = annot.DictGet("Subtype");
+    if (!subtypeObject.IsName())
+        return false;
+    const std::string subtype = subtypeObject.ToName();
+    if (!IsCommentDict(subtype, annot))
+        return false;
+    const char* name = AnnotTypeToName(kind.annotType);
+    if (!name)
+        return true;
+    if (subtype != name)
+        return false;
+    if (!kind.intent)
+        return true;
+    const FzObject intent = annot.DictGet("IT");
+    return intent.IsName() && intent.ToName() == kind.intent;
 }
 
 int CountComments(const FzObject& page, const PdfCommentTypeEntry& kind)

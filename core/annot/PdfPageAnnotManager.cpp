@@ -44,42 +44,28 @@ fz_context* LibraryContextOf(const PdfDocument* document)
     return document ? document->GetLibraryContext() : nullptr;
 }
 
-// Rewrites a flat array of x y pairs through the matrix; false when it holds none.
-bool TransformPointArray(const FzObject& array, const PdfMatrix& m)
+std::vector<PdfPoint> TransformPoints(std::vector<PdfPoint> points, const PdfMatrix& m)
 {
-    if (!array.IsArray())
-        return false;
-    const int count = array.ArrayLength() / 2 * 2;
-    if (count == 0)
-        return false;
-    const FzLibDoc doc = array.GetDocument();
-    for (int i = 0; i < count; i += 2) {
-        PdfPoint p;
-        p.x = array.ArrayGet(i).ToReal();
-        p.y = array.ArrayGet(i + 1).ToReal();
+    for (PdfPoint& p : points)
         p = FzGeometryMath::TransformPoint(p, m);
-        array.ArrayPut(i, FzObject::NewReal(doc, p.x));
-        array.ArrayPut(i + 1, FzObject::NewReal(doc, p.y));
-    }
-    return true;
+    return points;
 }
 
-void TransformAnnotDict(const FzObject& dict, const PdfMatrix& m)
+// Through the setters, which write new arrays: an array that another annotation names too is
+// left as it is.
+void TransformAnnot(PdfAnnot& annot, const PdfMatrix& m)
 {
-    const FzObject rect = dict.DictGet("Rect");
-    if (rect.IsArray())
-        dict.DictPut("Rect", FzObject::NewRect(dict.GetDocument(),
-                                               FzGeometryMath::TransformRect(rect.ToRect(), m)));
-    TransformPointArray(dict.DictGet("QuadPoints"), m);
-    const FzObject ink = dict.DictGet("InkList");
-    if (ink.IsArray()) {
-        for (int i = 0, n = ink.ArrayLength(); i < n; ++i)
-            TransformPointArray(ink.ArrayGet(i), m);
+    if (annot.GetDictionary().DictGet("Rect").IsArray())
+        annot.SetRect(FzGeometryMath::TransformRect(annot.GetDictionary().DictGet("Rect").ToRect(), m));
+    annot.SetQuadPoints(TransformPoints(annot.GetQuadPoints(), m));
+    std::vector<std::vector<PdfPoint>> ink = annot.GetInkList();
+    if (!ink.empty()) {
+        for (std::vector<PdfPoint>& stroke : ink)
+            stroke = TransformPoints(std::move(stroke), m);
+        annot.SetInkList(ink);
     }
-    const FzObject line = dict.DictGet("L");
-    if (line.IsArray() && line.ArrayLength() == 4)
-        TransformPointArray(line, m);
-    TransformPointArray(dict.DictGet("Vertices"), m);
+    annot.SetLinePoints(TransformPoints(annot.GetLinePoints(), m));
+    annot.SetVertices(TransformPoints(annot.GetVertices(), m));
 }
 
 // DA split at every space.
@@ -328,7 +314,8 @@ void PdfPageAnnotManager::TransformAnnots(const PdfMatrix& matrix)
         const int number = dict.GetObjectNumber();
         if (number > 0 && !done.insert(number).second)
             continue;
-        TransformAnnotDict(dict, matrix);
+        PdfAnnot annot(m_page, dict);
+        TransformAnnot(annot, matrix);
     }
 }
 

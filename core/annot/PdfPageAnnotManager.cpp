@@ -1710,7 +1710,7 @@ bool PdfPageAnnotManager::SetCommentFocus(int objectNumber, const PdfPoint& poin
         PdfRect rect = m_page->RotatedToPdfRect(grown);
         rect.Normalize();
         if (rect.IsBounded())
-            annot->GetDictionary().DictPut("Rect", FzObject::NewRect(annot->GetDictionary().GetDocument(), rect));
+            annot->SetRect(rect);
     }
     return true;
 }

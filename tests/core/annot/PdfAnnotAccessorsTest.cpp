@@ -16,6 +16,8 @@
 #include "FzDocTestSupport.h"
 #include "annot/PdfAnnot.h"
 #include "document/PdfDocument.h"
+#include "document/PdfSaveOptions.h"
+#include "page/PdfPageComment.h"
 #include "page/PdfPage.h"
 
 using folvane::FzObject;
@@ -415,4 +417,56 @@ TEST(PdfAnnotAccessorsTest, NumbersThatAreNotFiniteAreWrittenAsZero)
              EXPECT_EQ("[0 0 0 0]", Show(a, "RD"));
          }},
     });
+}
+
+// Through the page: a comment's points with a number that is not finite save as a file qpdf
+// takes; a state reply another program wrote with name objects stays a state reply; the keys
+// the setters write keep their kinds (names, strings) and the update's rules.
+TEST(PdfAnnotAccessorsTest, CommentsWrittenThroughThePageKeepTheSetterRules)
+{
+    fzdoctest::TempDir dir;
+    const std::vector<std::string> annots = {
+        "<< /Type /Annot /Subtype /Square /Rect [10 10 50 50] /T (Ann) /Subj (Box) >>",
+        "<< /Type /Annot /Subtype /Text /Rect [0 0 1 1] /IRT 4 0 R /StateModel /Review /State /Accepted >>",
+    };
+    std::unique_ptr<PdfDocument> doc = annottest::OpenWithAnnots(dir, "", "/MediaBox [0 0 200 200]", annots);
+    ASSERT_TRUE(doc);
+    PdfPage* page = doc->LoadPage(0);
+    ASSERT_TRUE(page);
+    const std::vector<folvane::PdfPageComment::ReplyData> states = page->GetCommentStateReplies(4);
+    ASSERT_EQ(1u, states.size());
+    EXPECT_EQ(2, states[0].stateModel);
+    EXPECT_EQ(1, states[0].state);
+    EXPECT_TRUE(page->GetCommentTextReplies(4).empty());
+
+    // An update with empty author and subject keeps T and Subj; empty contents stay absent.
+    folvane::PdfPageComment::Data square = page->GetCommentRecordById(4);
+    square.author.clear();
+    square.subject.clear();
+    square.contents.clear();
+    ASSERT_TRUE(page->UpdateComment(square, false));
+    const FzObject dict = FzObject::LoadObject(doc->GetLibraryDocument(), 4, 0);
+    EXPECT_EQ("Ann", dict.DictGet("T").ToPdfString().ToUtf8());
+    EXPECT_EQ("Box", dict.DictGet("Subj").ToPdfString().ToUtf8());
+    EXPECT_TRUE(dict.DictGet("Contents").IsEmpty());
+    EXPECT_TRUE(dict.DictGet("Rotate").IsEmpty());
+    EXPECT_TRUE(dict.DictGet("BS").DictGet("S").IsName());
+    EXPECT_TRUE(dict.DictGet("M").IsString());
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    folvane::PdfPageComment::Data polygon;
+    polygon.subtype = folvane::PdfPageComment::kPolygon;
+    polygon.rect = PdfRect{60, 60, 120, 120};
+    polygon.points = {{60, 60}, {nan, 120}, {120, 60}};
+    ASSERT_TRUE(page->AddComment(polygon, false));
+    const FzObject made = FzObject::LoadObject(doc->GetLibraryDocument(), static_cast<int>(polygon.id & 0xffffffffu), 0);
+    std::ostringstream vertices;
+    made.DictGet("Vertices").Print(vertices);
+    EXPECT_EQ(std::string::npos, vertices.str().find("nan")) << vertices.str();
+    EXPECT_EQ(6, made.DictGet("Vertices").ArrayLength());
+
+    const std::string out = dir.File("written.pdf");
+    ASSERT_TRUE(doc->Save(out, folvane::PdfSaveOptions()));
+    EXPECT_TRUE(fzdoctest::QpdfChecks(out));
+    EXPECT_EQ(0, fzdoctest::Run({"pdfinfo", out}).status);
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <iomanip>
 #include <memory>
 #include <set>
@@ -28,7 +27,6 @@
 #include "types/PdfString.h"
 #include "fz/FzObject.h"
 #include "fz/FzPage.h"
-#include "os/PdfPlatformFilePosix.h"
 #include "page/PdfPage.h"
 #include "text/PdfTextBlock.h"
 #include "text/PdfTextParagraph.h"

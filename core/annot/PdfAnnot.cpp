@@ -12,6 +12,11 @@
 #include "page/PdfPage.h"
 #include "text/PdfTextBlock.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+
 namespace folvane {
 
 namespace {
@@ -76,22 +81,80 @@ std::string NameOf(const FzObject& value)
     return value.IsName() ? value.ToName() : std::string();
 }
 
+// A PDF number cannot be inf or nan.
+float Finite(float value)
+{
+    return std::isfinite(value) ? value : 0.0f;
+}
+
+FzObject RealArray(FzLibDoc doc, const std::vector<float>& values)
+{
+    FzObject array = FzObject::NewArray(doc, static_cast<int>(values.size()));
+    for (float v : values)
+        array.ArrayPush(FzObject::NewReal(doc, Finite(v)));
+    return array;
+}
+
+FzObject PointArray(FzLibDoc doc, const std::vector<PdfPoint>& points)
+{
+    FzObject array = FzObject::NewArray(doc, static_cast<int>(points.size() * 2));
+    for (const PdfPoint& p : points) {
+        array.ArrayPush(FzObject::NewReal(doc, Finite(p.x)));
+        array.ArrayPush(FzObject::NewReal(doc, Finite(p.y)));
+    }
+    return array;
+}
+
+FzObject Reference(FzLibDoc doc, uint64_t id)
+{
+    return FzObject::NewIndirect(doc, static_cast<int>(static_cast<uint32_t>(id)),
+                                 static_cast<int>(static_cast<uint32_t>(id >> 32)));
+}
+
+// A text that some writers store as a name and others as a string.
+std::string NameOrText(const FzObject& value)
+{
+    return value.IsName() ? value.ToName() : value.ToPdfString().ToUtf8();
+}
+
+// A string object of these bytes, also when there are none.
+FzObject BytesString(FzLibDoc doc, const std::string& bytes)
+{
+    const FzObject value = FzObject::NewString(doc, bytes.data(), static_cast<int>(bytes.size()));
+    return value.IsEmpty() ? FzObject::NewEmptyString(doc) : value;
+}
+
+// An empty value removes the key.
+void PutOrDelete(const FzObject& dict, const char* key, const FzObject& value)
+{
+    if (value.IsEmpty())
+        dict.DictDelete(key);
+    else
+        dict.DictPut(key, value);
+}
+
 } // namespace
 
-PdfAnnot::Type AnnotTypeFromName(const std::string& name)
+PdfAnnot::Type AnnotTypeFromName(const char* name)
 {
-    if (name.empty())
+    if (!name || !*name)
         return PdfAnnot::kUnknown;
     for (int i = 1; i < kTypeCount; ++i) {
-        if (name == kTypeNames[i])
+        if (std::strcmp(name, kTypeNames[i]) == 0)
             return static_cast<PdfAnnot::Type>(i);
     }
     return PdfAnnot::kUnknown;
 }
 
+PdfAnnot::Type AnnotTypeFromName(const std::string& name)
+{
+    // A name with a NUL inside is none of the table's.
+    return name.find('\0') == std::string::npos ? AnnotTypeFromName(name.c_str()) : PdfAnnot::kUnknown;
+}
+
 const char* AnnotTypeToName(int type)
 {
-    return type > 0 && type < kTypeCount ? kTypeNames[type] : "";
+    return type > 0 && type < kTypeCount ? kTypeNames[type] : nullptr;
 }
 
 PdfAnnot::PdfAnnot(PdfPage* page, const FzObject& dict) : m_dict(dict), m_page(page)
@@ -128,12 +191,8 @@ void PdfAnnot::SetInnerRect(const PdfRect& inner)
         return;
     PdfRect rect = GetRect();
     rect.Union(box);
-    const FzLibDoc doc = m_dict.GetDocument();
-    m_dict.DictPut("Rect", FzObject::NewRect(doc, rect));
-    FzObject rd = FzObject::NewArray(doc, 4);
-    for (float d : {box.x0 - rect.x0, box.y0 - rect.y0, rect.x1 - box.x1, rect.y1 - box.y1})
-        rd.ArrayPush(FzObject::NewReal(doc, d));
-    m_dict.DictPut("RD", rd);
+    SetRect(rect);
+    SetRectDifferences({box.x0 - rect.x0, box.y0 - rect.y0, rect.x1 - box.x1, rect.y1 - box.y1});
 }
 
 std::vector<float> PdfAnnot::GetRectDifferences() const
@@ -490,6 +549,304 @@ int PdfAnnot::GetReplyType() const
 {
     const FzObject rt = m_dict.DictGet("RT");
     return rt.IsName() && rt.ToName() == "Group" ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Setters and the keys read with them
+
+namespace {
+
+bool OneOf(PdfAnnot::Type type, std::initializer_list<PdfAnnot::Type> types)
+{
+    return std::find(types.begin(), types.end(), type) != types.end();
+}
+
+} // namespace
+
+void PdfAnnot::SetRect(const PdfRect& rect)
+{
+    const PdfRect r{Finite(rect.x0), Finite(rect.y0), Finite(rect.x1), Finite(rect.y1)};
+    m_dict.DictPut("Rect", FzObject::NewRect(m_dict.GetDocument(), r));
+}
+
+void PdfAnnot::SetFlags(int flags)
+{
+    m_dict.DictPut("F", FzObject::NewInt(m_dict.GetDocument(), flags));
+}
+
+void PdfAnnot::SetInReplyTo(uint64_t id)
+{
+    PutOrDelete(m_dict, "IRT", Reference(m_dict.GetDocument(), id));
+}
+
+void PdfAnnot::SetReplyType(int type)
+{
+    m_dict.DictPut("RT", FzObject::NewName(m_dict.GetDocument(), ReplyTypeToName(type == 1 ? 1 : 0)));
+}
+
+void PdfAnnot::SetRectDifferences(const std::vector<float>& differences)
+{
+    if (differences.size() != 4)
+        return;
+    m_dict.DictPut("RD", RealArray(m_dict.GetDocument(), differences));
+}
+
+void PdfAnnot::SetBorderStyle(const PdfBorderStyle& border)
+{
+    if (OneOf(m_type, {kCaret, kHighlight, kSquiggly, kStamp, kStrikeOut, kText, kUnderline}))
+        return;
+    const FzLibDoc doc = m_dict.GetDocument();
+    FzObject bs = FzObject::NewDict(doc, 3);
+    bs.DictPut("W", FzObject::NewReal(doc, Finite(border.width)));
+    bs.DictPut("S", FzObject::NewName(doc, BorderStyleToName(border.style)));
+    if (border.style == 2 && !border.dash.empty())
+        bs.DictPut("D", RealArray(doc, border.dash));
+    m_dict.DictPut("BS", bs);
+    if (border.effect != 0) {
+        FzObject be = FzObject::NewDict(doc, 2);
+        be.DictPut("S", FzObject::NewName(doc, border.effect == 1 ? "C" : "S"));
+        be.DictPut("I", FzObject::NewReal(doc, Finite(border.intensity)));
+        m_dict.DictPut("BE", be);
+    }
+}
+
+void PdfAnnot::SetColor(const PdfColor& color)
+{
+    PutOrDelete(m_dict, "C", color.empty() ? FzObject() : RealArray(m_dict.GetDocument(), color));
+}
+
+void PdfAnnot::SetInteriorColor(const PdfColor& color)
+{
+    if (!OneOf(m_type, {kCircle, kFileAttachment, kLine, kPolygon, kPolyLine, kRedact, kSquare, kStamp}))
+        return;
+    PutOrDelete(m_dict, "IC", color.empty() ? FzObject() : RealArray(m_dict.GetDocument(), color));
+}
+
+void PdfAnnot::SetOpacity(float opacity)
+{
+    m_dict.DictPut("CA", FzObject::NewReal(m_dict.GetDocument(), Finite(opacity)));
+}
+
+void PdfAnnot::SetLineEndings(const std::vector<int32_t>& endings)
+{
+    const FzLibDoc doc = m_dict.GetDocument();
+    if (endings.size() == 1) {
+        m_dict.DictPut("LE", FzObject::NewName(doc, LineEndingToName(endings[0])));
+        return;
+    }
+    FzObject le = FzObject::NewArray(doc, static_cast<int>(endings.size()));
+    for (int32_t e : endings)
+        le.ArrayPush(FzObject::NewName(doc, LineEndingToName(e)));
+    m_dict.DictPut("LE", le);
+}
+
+void PdfAnnot::SetLineEndingStart(int32_t ending)
+{
+    size_t n = 0;
+    if (m_type == kLine || m_type == kPolyLine)
+        n = 2;
+    else if (m_type == kFreeText && GetIntent() == "FreeTextCallout")
+        n = 1;
+    if (n == 0)
+        return;
+    std::vector<int32_t> endings = GetLineEndings();
+    endings.resize(n, 0);
+    endings[0] = ending;
+    SetLineEndings(endings);
+}
+
+void PdfAnnot::SetLineEndingEnd(int32_t ending)
+{
+    if (m_type != kLine && m_type != kPolyLine)
+        return;
+    std::vector<int32_t> endings = GetLineEndings();
+    endings.resize(2, 0);
+    endings[1] = ending;
+    SetLineEndings(endings);
+}
+
+void PdfAnnot::SetCreationDate(const std::string& text)
+{
+    m_dict.DictPut("CreationDate", BytesString(m_dict.GetDocument(), text));
+}
+
+void PdfAnnot::SetModDate(const std::string& text)
+{
+    m_dict.DictPut("M", BytesString(m_dict.GetDocument(), text));
+}
+
+void PdfAnnot::SetContents(const PdfString& value) { PutOrDelete(m_dict, "Contents", FzObject::NewString(m_dict.GetDocument(), value)); }
+void PdfAnnot::SetSubject(const PdfString& value) { PutOrDelete(m_dict, "Subj", FzObject::NewString(m_dict.GetDocument(), value)); }
+void PdfAnnot::SetTitle(const PdfString& value) { PutOrDelete(m_dict, "T", FzObject::NewString(m_dict.GetDocument(), value)); }
+void PdfAnnot::SetDefaultStyle(const PdfString& value) { PutOrDelete(m_dict, "DS", FzObject::NewString(m_dict.GetDocument(), value)); }
+void PdfAnnot::SetRichContents(const PdfString& value) { PutOrDelete(m_dict, "RC", FzObject::NewString(m_dict.GetDocument(), value)); }
+
+void PdfAnnot::SetUniqueName(const PdfString& value)
+{
+    const FzLibDoc doc = m_dict.GetDocument();
+    const FzObject name = FzObject::NewString(doc, value);
+    m_dict.DictPut("NM", name.IsEmpty() ? FzObject::NewEmptyString(doc) : name);
+}
+
+void PdfAnnot::SetPopup(uint64_t id)
+{
+    PutOrDelete(m_dict, "Popup", Reference(m_dict.GetDocument(), id));
+}
+
+void PdfAnnot::SetIconName(const std::string& name)
+{
+    if (!OneOf(m_type, {kFileAttachment, kSound, kStamp, kText}))
+        return;
+    PutOrDelete(m_dict, "Name", name.empty() ? FzObject() : FzObject::NewName(m_dict.GetDocument(), name));
+}
+
+void PdfAnnot::SetIntent(const std::string& intent)
+{
+    if (!intent.empty())
+        m_dict.DictPut("IT", FzObject::NewName(m_dict.GetDocument(), intent));
+}
+
+int32_t PdfAnnot::GetHighlightMode() const
+{
+    return HighlightModeFromName(NameOf(m_dict.DictGet("H")).c_str());
+}
+
+void PdfAnnot::SetHighlightMode(int32_t mode)
+{
+    m_dict.DictPut("H", FzObject::NewName(m_dict.GetDocument(), HighlightModeToName(mode)));
+}
+
+bool PdfAnnot::GetOpen() const { return m_dict.DictGet("Open").ToBool(); }
+
+void PdfAnnot::SetOpen(bool open)
+{
+    m_dict.DictPut("Open", FzObject::NewBool(m_dict.GetDocument(), open));
+}
+
+int PdfAnnot::GetQuadding() const { return m_dict.DictGet("Q").ToInt(); }
+
+void PdfAnnot::SetQuadding(int quadding)
+{
+    if (m_type == kFreeText || m_type == kRedact)
+        m_dict.DictPut("Q", FzObject::NewInt(m_dict.GetDocument(), quadding));
+}
+
+int PdfAnnot::GetRotate() const { return m_dict.DictGet("Rotate").ToInt(); }
+
+void PdfAnnot::SetRotate(int rotate)
+{
+    if (rotate == 0)
+        m_dict.DictDelete("Rotate");
+    else
+        m_dict.DictPut("Rotate", FzObject::NewInt(m_dict.GetDocument(), rotate));
+}
+
+int32_t PdfAnnot::GetStateModel() const
+{
+    const FzObject model = m_dict.DictGet("StateModel");
+    if (model.IsEmpty() || model.IsNull())
+        return 0;
+    return StateModelFromName(NameOrText(model).c_str());
+}
+
+void PdfAnnot::SetStateModel(int32_t model)
+{
+    // A model of neither kind has no name to write.
+    const char* name = StateModelToName(model);
+    if (name)
+        m_dict.DictPut("StateModel", BytesString(m_dict.GetDocument(), name));
+}
+
+int32_t PdfAnnot::GetState() const
+{
+    const FzObject state = m_dict.DictGet("State");
+    if (state.IsEmpty() || state.IsNull())
+        return 0;
+    const std::string text = NameOrText(state);
+    switch (GetStateModel()) {
+    case 1:
+        return MarkedStateFromName(text.c_str());
+    case 2:
+        return ReviewStateFromName(text.c_str());
+    default:
+        return 0;
+    }
+}
+
+void PdfAnnot::SetState(int32_t state)
+{
+    const int32_t model = GetStateModel();
+    const char* name = model == 1 ? MarkedStateToName(state) : model == 2 ? ReviewStateToName(state) : nullptr;
+    if (name)
+        m_dict.DictPut("State", BytesString(m_dict.GetDocument(), name));
+}
+
+void PdfAnnot::SetLeaderLineLength(float length)
+{
+    m_dict.DictPut("LL", FzObject::NewReal(m_dict.GetDocument(), Finite(length)));
+}
+
+void PdfAnnot::SetLeaderLineExtension(float extension)
+{
+    m_dict.DictPut("LLE", FzObject::NewReal(m_dict.GetDocument(), Finite(extension)));
+}
+
+void PdfAnnot::SetCaption(bool caption)
+{
+    m_dict.DictPut("Cap", FzObject::NewBool(m_dict.GetDocument(), caption));
+}
+
+void PdfAnnot::SetCaptionPosition(int32_t position)
+{
+    m_dict.DictPut("CP", FzObject::NewName(m_dict.GetDocument(), CaptionPositionToName(position == 1 ? 1 : 0)));
+}
+
+void PdfAnnot::SetCaptionOffset(float x, float y)
+{
+    m_dict.DictPut("CO", RealArray(m_dict.GetDocument(), {x, y}));
+}
+
+void PdfAnnot::SetQuadPoints(const std::vector<PdfPoint>& points)
+{
+    if (!points.empty())
+        m_dict.DictPut("QuadPoints", PointArray(m_dict.GetDocument(), points));
+}
+
+void PdfAnnot::SetLinePoints(const std::vector<PdfPoint>& points)
+{
+    if (m_type == kLine && points.size() == 2)
+        m_dict.DictPut("L", PointArray(m_dict.GetDocument(), points));
+}
+
+void PdfAnnot::SetVertices(const std::vector<PdfPoint>& points)
+{
+    if ((m_type == kPolygon || m_type == kPolyLine) && !points.empty())
+        m_dict.DictPut("Vertices", PointArray(m_dict.GetDocument(), points));
+}
+
+void PdfAnnot::SetCalloutLine(const std::vector<PdfPoint>& points)
+{
+    if (m_type == kFreeText && GetIntent() == "FreeTextCallout")
+        m_dict.DictPut("CL", PointArray(m_dict.GetDocument(), points));
+}
+
+void PdfAnnot::SetInkList(const std::vector<std::vector<PdfPoint>>& strokes)
+{
+    if (m_type != kInk)
+        return;
+    const FzLibDoc doc = m_dict.GetDocument();
+    FzObject ink = FzObject::NewArray(doc, static_cast<int>(strokes.size()));
+    for (const std::vector<PdfPoint>& stroke : strokes)
+        ink.ArrayPush(PointArray(doc, stroke));
+    m_dict.DictPut("InkList", ink);
+}
+
+void PdfAnnot::SetAdditionalActions(const FzObject& actions)
+{
+    if (actions.IsDict())
+        m_dict.DictPut("AA", actions);
+    else
+        m_dict.DictDelete("AA");
 }
 
 } // namespace folvane

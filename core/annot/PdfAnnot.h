@@ -76,52 +76,122 @@ public:
     // Regenerates the appearance with the document's builder; false when none was produced.
     bool RebuildAppearance();
 
+    // Typed access to the keys of the dictionary. A read of an absent or mistyped entry gives
+    // the neutral value (0, false, empty); a write stores a new direct object, and a setter
+    // whose annotation type does not take the key changes nothing. Names and strings are kept
+    // apart as each key has them. Numbers that are not finite are written as 0. Nothing here
+    // marks the page changed or records undo.
+    void SetRect(const PdfRect& rect);
+
     // F; and its bits Hidden (2), Print (4), NoView (32).
     int GetFlags() const;
+    void SetFlags(int flags);
     bool IsHidden() const { return (GetFlags() & 2) != 0; }
     bool IsPrintable() const { return (GetFlags() & 4) != 0; }
     bool IsViewable() const { return (GetFlags() & 32) == 0; }
     // IRT as an object id (number low, generation high 32 bits) when it is a reference, else 0.
     uint64_t GetInReplyTo() const;
+    // A reference to the object id; 0 removes IRT.
+    void SetInReplyTo(uint64_t id);
     // RT: 1 for "Group", else 0.
     int GetReplyType() const;
+    // "Group" for 1, "R" for any other value.
+    void SetReplyType(int type);
 
-    // Typed reads of the dictionary; an absent or mistyped entry gives the neutral value.
     // Rect less the four RD differences; Rect without exactly four.
     PdfRect GetInnerRect() const;
     // Grows Rect to hold the inner rectangle (PDF space) and writes RD as the distances of
     // its edges from Rect. An empty or unbounded inner rectangle changes nothing.
     void SetInnerRect(const PdfRect& inner);
     std::vector<float> GetRectDifferences() const;
+    // Exactly four values; any other count changes nothing.
+    void SetRectDifferences(const std::vector<float>& differences);
     // BS, else Border; BE.
     PdfBorderStyle GetBorderStyle() const;
+    // BS with W, S and (dashed with a dash) D, replacing the old BS; BE only for a non-zero
+    // effect. Not for Caret, Highlight, Squiggly, Stamp, StrikeOut, Text, Underline.
+    void SetBorderStyle(const PdfBorderStyle& border);
     PdfColor GetColor() const;
+    // An empty colour removes the key.
+    void SetColor(const PdfColor& color);
     PdfColor GetInteriorColor() const;
+    // Circle, FileAttachment, Line, Polygon, PolyLine, Redact, Square and Stamp only.
+    void SetInteriorColor(const PdfColor& color);
     // CA; 1.0 when absent.
     float GetOpacity() const;
+    void SetOpacity(float opacity);
     std::vector<int32_t> GetLineEndings() const;
     int32_t GetLineEndingStart() const;
     // The second LE entry when there are exactly two.
     int32_t GetLineEndingEnd() const;
+    // One entry: a single name; any other count: an array of names.
+    void SetLineEndings(const std::vector<int32_t>& endings);
+    // Line and PolyLine keep two entries, a callout free text one; others change nothing.
+    void SetLineEndingStart(int32_t ending);
+    // Line and PolyLine only.
+    void SetLineEndingEnd(int32_t ending);
     PdfDate GetCreationDate() const;
     PdfDate GetModDate() const;
+    // The bytes of a date text as a string.
+    void SetCreationDate(const std::string& text);
+    void SetModDate(const std::string& text);
     PdfString GetContents() const;
     PdfString GetSubject() const;
     PdfString GetTitle() const;
     PdfString GetUniqueName() const;
     PdfString GetDefaultStyle() const;
     PdfString GetRichContents() const;
+    // Strings; an empty value removes the key.
+    void SetContents(const PdfString& value);
+    void SetSubject(const PdfString& value);
+    void SetTitle(const PdfString& value);
+    void SetDefaultStyle(const PdfString& value);
+    void SetRichContents(const PdfString& value);
+    // Written also when empty.
+    void SetUniqueName(const PdfString& value);
     // Popup as an object id, 0 when it is no reference.
     uint64_t GetPopup() const;
+    // A reference to the object id; 0 removes Popup.
+    void SetPopup(uint64_t id);
     std::string GetIconName() const;
+    // FileAttachment, Sound, Stamp and Text only; an empty name removes the key.
+    void SetIconName(const std::string& name);
     std::string GetIntent() const;
+    // An empty intent changes nothing.
+    void SetIntent(const std::string& intent);
+    // H: 0 "I" (also any other name) .. 3 "P".
+    int32_t GetHighlightMode() const;
+    void SetHighlightMode(int32_t mode);
+    bool GetOpen() const;
+    void SetOpen(bool open);
+    int GetQuadding() const;
+    // FreeText and Redact only.
+    void SetQuadding(int quadding);
+    int GetRotate() const;
+    // 0 removes the key.
+    void SetRotate(int rotate);
+    // StateModel: 1 "Marked", 2 "Review", else 0; read as a text string or a name.
+    int32_t GetStateModel() const;
+    // A text string "Marked" for 1, "Review" for 2; any other model writes nothing.
+    void SetStateModel(int32_t model);
+    // State under the current model: "Marked" 1 under Marked, the review states under Review;
+    // 0 without a model or a State.
+    int32_t GetState() const;
+    // Under the current model only; without one nothing is written.
+    void SetState(int32_t state);
     float GetLeaderLineLength() const;
+    void SetLeaderLineLength(float length);
     float GetLeaderLineExtension() const;
+    void SetLeaderLineExtension(float extension);
     bool GetCaption() const;
+    void SetCaption(bool caption);
     // 1 for "Top", else 0.
     int32_t GetCaptionPosition() const;
+    // "Top" for 1, "Inline" for any other value.
+    void SetCaptionPosition(int32_t position);
     // Taken only from an array of exactly two numbers.
     void GetCaptionOffset(float* x, float* y) const;
+    void SetCaptionOffset(float x, float y);
     PdfMeasureInfo GetMeasure() const;
     // Writes Measure from a completed copy of the record; only a Line, Polygon or PolyLine
     // whose IT is the matching dimension intent takes one. False when nothing was written.
@@ -130,9 +200,21 @@ public:
     std::vector<PdfPoint> GetLinePoints() const;
     std::vector<PdfPoint> GetVertices() const;
     std::vector<PdfPoint> GetCalloutLine() const;
+    // An empty list changes nothing.
+    void SetQuadPoints(const std::vector<PdfPoint>& points);
+    // Line only, exactly two points.
+    void SetLinePoints(const std::vector<PdfPoint>& points);
+    // Polygon and PolyLine only; an empty list changes nothing.
+    void SetVertices(const std::vector<PdfPoint>& points);
+    // A free text whose IT is "FreeTextCallout" only; written also when empty.
+    void SetCalloutLine(const std::vector<PdfPoint>& points);
     // Strokes until the first element that is not an array.
     std::vector<std::vector<PdfPoint>> GetInkList() const;
+    // Ink only; no strokes write an empty array.
+    void SetInkList(const std::vector<std::vector<PdfPoint>>& strokes);
     FzObject GetAdditionalActions() const;
+    // Stored when it is a dictionary, else the key is removed.
+    void SetAdditionalActions(const FzObject& actions);
     // BBox of AP N when N is an indirect stream; all zero otherwise.
     PdfRect GetAppearanceBBox() const;
     // Object id of the "VYIMG" XObject of AP N's resources; 0 when none.
@@ -203,8 +285,10 @@ private:
     bool m_textBlockFaithful = true;
 };
 
+// Subtype names, whole and case-sensitive; kUnknown for a null or other name.
 PdfAnnot::Type AnnotTypeFromName(const std::string& name);
-// Empty for kUnknown or a value outside the table.
+PdfAnnot::Type AnnotTypeFromName(const char* name);
+// Null for kUnknown or a value outside the table.
 const char* AnnotTypeToName(int type);
 
 } // namespace folvane

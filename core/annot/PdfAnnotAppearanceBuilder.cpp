@@ -201,11 +201,6 @@ PdfPoint UnitVector(const PdfPoint& from, const PdfPoint& to)
     return PdfPoint{dx / length, dy / length};
 }
 
-void WriteRect(const FzObject& dict, const PdfRect& rect)
-{
-    dict.DictPut("Rect", FzObject::NewRect(dict.GetDocument(), rect));
-}
-
 // The form an appearance is written into: the form of the annotation's current state, or a
 // new one entered in AP. Forms the annotation has cached are used as they are, so that no
 // stale copy remains; others belong to this object.
@@ -326,7 +321,7 @@ void TakeDrawnRect(PdfAnnot& annot, PdfForm& form, const PdfRect& box)
 {
     if (!box.IsBounded() || IsEmptyBox(box))
         return;
-    WriteRect(annot.GetDictionary(), box);
+    annot.SetRect(box);
     const PdfRect r = annot.GetRect();
     form.SetBBox(r);
     form.SetMatrix(Translation(-r.x0, -r.y0));
@@ -1149,7 +1144,7 @@ bool PdfAnnotAppearanceBuilder::BuildLine(PdfAnnot& annot, const PdfCommentImage
     Grow(box, std::max(1.0f, w));
     if (!box.IsBounded())
         return false;
-    WriteRect(annot.GetDictionary(), box);
+    annot.SetRect(box);
     form.SetBBox(box);
     form.SetMatrix(Translation(-box.x0, -box.y0));
     return target.WriteObjects();

@@ -280,7 +280,7 @@ int PdfFieldManager::SignSignature(const PdfFieldInfo& info, const void* certifi
 
     for (PdfAnnot* annot : annots) {
         if (!record.visible)
-            annot->GetDictionary().DictPut("Rect", FzObject::NewRect(lib, PdfRect()));
+            annot->SetRect(PdfRect());
         BuildSignatureAppearance(*annot, record);
     }
     return 1;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <iomanip>
 #include <memory>
 #include <set>
@@ -28,7 +27,6 @@
 #include "types/PdfString.h"
 #include "fz/FzObject.h"
 #include "fz/FzPage.h"
-#include "os/PdfPlatformFilePosix.h"
 #include "page/PdfPage.h"
 #include "text/PdfTextBlock.h"
 #include "text/PdfTextParagraph.h"
@@ -44,42 +42,28 @@ fz_context* LibraryContextOf(const PdfDocument* document)
     return document ? document->GetLibraryContext() : nullptr;
 }
 
-// Rewrites a flat array of x y pairs through the matrix; false when it holds none.
-bool TransformPointArray(const FzObject& array, const PdfMatrix& m)
+std::vector<PdfPoint> TransformPoints(std::vector<PdfPoint> points, const PdfMatrix& m)
 {
-    if (!array.IsArray())
-        return false;
-    const int count = array.ArrayLength() / 2 * 2;
-    if (count == 0)
-        return false;
-    const FzLibDoc doc = array.GetDocument();
-    for (int i = 0; i < count; i += 2) {
-        PdfPoint p;
-        p.x = array.ArrayGet(i).ToReal();
-        p.y = array.ArrayGet(i + 1).ToReal();
+    for (PdfPoint& p : points)
         p = FzGeometryMath::TransformPoint(p, m);
-        array.ArrayPut(i, FzObject::NewReal(doc, p.x));
-        array.ArrayPut(i + 1, FzObject::NewReal(doc, p.y));
-    }
-    return true;
+    return points;
 }
 
-void TransformAnnotDict(const FzObject& dict, const PdfMatrix& m)
+// Through the setters, which write new arrays: an array that another annotation names too is
+// left as it is.
+void TransformAnnot(PdfAnnot& annot, const PdfMatrix& m)
 {
-    const FzObject rect = dict.DictGet("Rect");
-    if (rect.IsArray())
-        dict.DictPut("Rect", FzObject::NewRect(dict.GetDocument(),
-                                               FzGeometryMath::TransformRect(rect.ToRect(), m)));
-    TransformPointArray(dict.DictGet("QuadPoints"), m);
-    const FzObject ink = dict.DictGet("InkList");
-    if (ink.IsArray()) {
-        for (int i = 0, n = ink.ArrayLength(); i < n; ++i)
-            TransformPointArray(ink.ArrayGet(i), m);
+    if (annot.GetDictionary().DictGet("Rect").IsArray())
+        annot.SetRect(FzGeometryMath::TransformRect(annot.GetDictionary().DictGet("Rect").ToRect(), m));
+    annot.SetQuadPoints(TransformPoints(annot.GetQuadPoints(), m));
+    std::vector<std::vector<PdfPoint>> ink = annot.GetInkList();
+    if (!ink.empty()) {
+        for (std::vector<PdfPoint>& stroke : ink)
+            stroke = TransformPoints(std::move(stroke), m);
+        annot.SetInkList(ink);
     }
-    const FzObject line = dict.DictGet("L");
-    if (line.IsArray() && line.ArrayLength() == 4)
-        TransformPointArray(line, m);
-    TransformPointArray(dict.DictGet("Vertices"), m);
+    annot.SetLinePoints(TransformPoints(annot.GetLinePoints(), m));
+    annot.SetVertices(TransformPoints(annot.GetVertices(), m));
 }
 
 // DA split at every space.
@@ -328,7 +312,8 @@ void PdfPageAnnotManager::TransformAnnots(const PdfMatrix& matrix)
         const int number = dict.GetObjectNumber();
         if (number > 0 && !done.insert(number).second)
             continue;
-        TransformAnnotDict(dict, matrix);
+        PdfAnnot annot(m_page, dict);
+        TransformAnnot(annot, matrix);
     }
 }
 
@@ -359,45 +344,11 @@ namespace {
 
 constexpr int kGroupReply = 1;
 
-// The annotation Subtype and intent of a comment subtype; null for a subtype without one.
-const char* AnnotSubtypeOf(int32_t subtype)
+// Object number low, generation high 32 bits.
+uint64_t ObjectIdOf(const FzObject& object)
 {
-    static const char* const names[] = {
-        nullptr, "Highlight", "Caret", "Circle", "FileAttachment", "FreeText", "FreeText", "FreeText",
-        "Highlight", "Ink", "Line", "Line", "Line", "Polygon", "Polygon", "Polygon", "PolyLine", "PolyLine",
-        "Redact", "Sound", "Square", "Squiggly", "Stamp", "StrikeOut", "Text", "Underline",
-    };
-    return subtype > 0 && subtype < static_cast<int32_t>(sizeof names / sizeof names[0]) ? names[subtype] : nullptr;
-}
-
-// StateModel: 1 Marked, 2 Review, else 0; read as a name or a text string.
-int32_t StateModelOf(const PdfAnnot& annot)
-{
-    const FzObject model = annot.GetDictionary().DictGet("StateModel");
-    const std::string text = model.IsName() ? model.ToName() : model.ToPdfString().ToUtf8();
-    return text == "Marked" ? 1 : text == "Review" ? 2 : 0;
-}
-
-int32_t StateOf(const PdfAnnot& annot, int32_t model)
-{
-    const FzObject state = annot.GetDictionary().DictGet("State");
-    const std::string text = state.IsName() ? state.ToName() : state.ToPdfString().ToUtf8();
-    if (model == 1)
-        return text == "Marked" ? 1 : 0;
-    static const char* const review[] = {"None", "Accepted", "Cancelled", "Completed", "Rejected"};
-    for (int32_t i = 1; i < 5; ++i) {
-        if (text == review[i])
-            return i;
-    }
-    return 0;
-}
-
-const char* StateName(int32_t model, int32_t state)
-{
-    if (model == 1)
-        return state == 1 ? "Marked" : "Unmarked";
-    static const char* const review[] = {"None", "Accepted", "Cancelled", "Completed", "Rejected"};
-    return state >= 0 && state < 5 ? review[state] : "None";
+    return static_cast<uint64_t>(static_cast<uint32_t>(object.GetObjectNumber())) |
+           (static_cast<uint64_t>(static_cast<uint32_t>(object.GetGeneration())) << 32);
 }
 
 // A reply: a Text annotation in reply to another, not a group member.
@@ -409,12 +360,12 @@ bool IsReply(const PdfAnnot& annot)
 
 bool IsTextReply(const PdfAnnot& annot)
 {
-    return IsReply(annot) && StateModelOf(annot) == 0;
+    return IsReply(annot) && annot.GetStateModel() == 0;
 }
 
 bool IsStateReply(const PdfAnnot& annot)
 {
-    return IsReply(annot) && StateModelOf(annot) != 0;
+    return IsReply(annot) && annot.GetStateModel() != 0;
 }
 
 // The kinds that count as comments for deletion; a Text note only when it is no reply.
@@ -484,43 +435,9 @@ PdfRect DefaultPopupRect(PdfRect comment, const PdfRect& page)
     return PdfRect{x0, y1 - height, x0 + width, y1};
 }
 
-PdfDate NowDate()
-{
-    return PdfDate(PdfPlatformFilePosix::FormatPdfDate(static_cast<int64_t>(std::time(nullptr))));
-}
-
-// A text string entry; an empty text removes the key.
-void PutText(const FzObject& dict, const char* key, const std::string& text)
-{
-    const FzObject value = FzObject::NewTextString(dict.GetDocument(), PdfString(text));
-    if (value.IsEmpty())
-        dict.DictDelete(key);
-    else
-        dict.DictPut(key, value);
-}
-
 void PutBytes(const FzObject& dict, const char* key, const std::string& bytes)
 {
     dict.DictPut(key, FzObject::NewString(dict.GetDocument(), bytes.data(), static_cast<int>(bytes.size())));
-}
-
-void PutColor(const FzObject& dict, const char* key, const PdfColor& color)
-{
-    const FzObject value = FzObject::NewColor(dict.GetDocument(), color);
-    if (value.IsEmpty())
-        dict.DictDelete(key);
-    else
-        dict.DictPut(key, value);
-}
-
-FzObject PointArray(FzLibDoc doc, const std::vector<PdfPoint>& points)
-{
-    FzObject array = FzObject::NewArray(doc, static_cast<int>(points.size() * 2));
-    for (const PdfPoint& p : points) {
-        array.ArrayPush(FzObject::NewReal(doc, p.x));
-        array.ArrayPush(FzObject::NewReal(doc, p.y));
-    }
-    return array;
 }
 
 std::string FormatNumber(float value)
@@ -558,23 +475,16 @@ void WriteMeasureLabel(PdfAnnot& annot, PdfPageComment::Data& data)
     const PdfMeasureInfo measure = annot.GetMeasure();
     if (measure.x.empty())
         return;
-    const FzObject& dict = annot.GetDictionary();
-    const FzLibDoc doc = dict.GetDocument();
     const double factor = measure.x.front().factor;
     const int32_t unit = measure.realUnit;
-    // A PDF number cannot be inf or nan.
-    auto finite = [](float v) { return std::isfinite(v) ? v : 0.0f; };
     float value = 0.0f;
     std::string label;
     if (data.subtype == PdfPageComment::kLineDimension) {
-        dict.DictPut("LL", FzObject::NewReal(doc, finite(data.leaderLineLength)));
-        dict.DictPut("LLE", FzObject::NewReal(doc, finite(data.leaderLineExtension)));
-        dict.DictPut("Cap", FzObject::NewBool(doc, data.caption));
-        dict.DictPut("CP", FzObject::NewName(doc, data.captionPosition == 1 ? "Top" : "Inline"));
-        FzObject co = FzObject::NewArray(doc, 2);
-        co.ArrayPush(FzObject::NewReal(doc, finite(data.captionOffset[0])));
-        co.ArrayPush(FzObject::NewReal(doc, finite(data.captionOffset[1])));
-        dict.DictPut("CO", co);
+        annot.SetLeaderLineLength(data.leaderLineLength);
+        annot.SetLeaderLineExtension(data.leaderLineExtension);
+        annot.SetCaption(data.caption);
+        annot.SetCaptionPosition(data.captionPosition);
+        annot.SetCaptionOffset(data.captionOffset[0], data.captionOffset[1]);
         const std::vector<PdfPoint> l = annot.GetLinePoints();
         if (l.size() == 2)
             value = static_cast<float>(PointDistance(l[0], l[1]) * factor);
@@ -592,7 +502,7 @@ void WriteMeasureLabel(PdfAnnot& annot, PdfPageComment::Data& data)
     }
     // The unit follows the number directly, as the label format has it.
     data.contents = FormatMeasureValue(value, 2) + label;
-    PutText(dict, "Contents", data.contents);
+    annot.SetContents(PdfString(data.contents));
 }
 
 } // namespace
@@ -626,18 +536,8 @@ void PdfPageAnnotManager::RemoveFromAnnots(int objectNumber)
 
 FzObject PdfPageAnnotManager::OwnAnnots() const
 {
-    if (!m_page)
-        return FzObject();
-    const FzObject& page = m_page->GetDictionary();
-    const FzObject annots = page.DictGet("Annots");
-    if (!annots.IsArray() || !annots.IsIndirect())
-        return annots.IsArray() ? annots : FzObject();
-    // Another page may list the same array: an edit here must not reach its annotations.
-    const FzObject copy = FzObject::CopyArray(page.GetDocument(), annots);
-    if (copy.IsEmpty())
-        return annots;
-    page.DictPut("Annots", copy);
-    return page.DictGet("Annots");
+    FzPage* page = m_page ? m_page->GetFzPage() : nullptr;
+    return page ? page->GetOwnAnnots() : FzObject();
 }
 
 PdfAnnot* PdfPageAnnotManager::HeldPopupOf(const PdfAnnot& comment) const
@@ -658,6 +558,9 @@ void PdfPageAnnotManager::ListAgain(PdfAnnot* comment, const PdfAnnotsEntries& e
     m_annots[number] = comment;
     FzObject annots = OwnAnnots();
     if (!annots.IsArray()) {
+        // Never over a list that could not be copied.
+        if (m_page->GetDictionary().DictGet("Annots").IsArray())
+            return;
         m_page->GetDictionary().DictPut("Annots", FzObject::NewArray(doc, 2));
         annots = m_page->GetDictionary().DictGet("Annots");
     }
@@ -742,7 +645,7 @@ bool PdfPageAnnotManager::AttachCommentFile(PdfAnnot& annot, PdfPageComment::Dat
         spec->pageGeneration = info.pageGeneration;
         spec->sourcePath = data.filePath;
         dict.DictPut("FS", spec->object);
-        PutText(dict, "Contents", info.name.ToUtf8());
+        annot.SetContents(PdfString(info.name.ToUtf8()));
         annot.SetFileSpec(spec.release());
     }
     data.fileSpecObjectNumber = info.objectNumber;
@@ -769,7 +672,8 @@ PdfPageComment* PdfPageAnnotManager::AddComment(PdfPageComment::Data& data, cons
     const bool created = static_cast<int32_t>(number) <= 0;
     PdfAnnot* annot = nullptr;
     if (created) {
-        const char* subtype = AnnotSubtypeOf(data.subtype);
+        const PdfCommentTypeEntry entry = FindCommentTypeEntry(data.subtype);
+        const char* subtype = AnnotTypeToName(entry.annotType);
         PdfRect rect = m_page->RotatedToPdfRect(data.rect);
         rect.Normalize();
         if (!subtype || !HasArea(rect) || !rect.IsBounded())
@@ -780,12 +684,6 @@ PdfPageComment* PdfPageAnnotManager::AddComment(PdfPageComment::Data& data, cons
         FzObject dict = FzObject::NewDict(doc, 8);
         dict.DictPut("Type", FzObject::NewName(doc, "Annot"));
         dict.DictPut("Subtype", FzObject::NewName(doc, subtype));
-        dict.DictPut("Rect", FzObject::NewRect(doc, rect));
-        dict.DictPut("F", FzObject::NewInt(doc, 4));
-        PutBytes(dict, "CreationDate", NowDate().GetText());
-        const std::string intent = CommentSubtypeToIntent(data.subtype);
-        if (!intent.empty())
-            dict.DictPut("IT", FzObject::NewName(doc, intent));
         const FzObject page = FzObject::NewIndirect(doc, m_page->GetDictionary().GetObjectNumber(),
                                                     m_page->GetDictionary().GetGeneration());
         if (!page.IsEmpty())
@@ -794,6 +692,11 @@ PdfPageComment* PdfPageAnnotManager::AddComment(PdfPageComment::Data& data, cons
         if (ref.IsEmpty() || ref.GetObjectNumber() <= 0)
             return nullptr;
         annot = new PdfAnnot(m_page, ref);
+        annot->SetRect(rect);
+        annot->SetFlags(4);
+        annot->SetCreationDate(PdfDate::Now().GetText());
+        if (entry.intent)
+            annot->SetIntent(entry.intent);
         data.id = static_cast<uint64_t>(static_cast<uint32_t>(ref.GetObjectNumber())) |
                   (static_cast<uint64_t>(static_cast<uint32_t>(ref.GetGeneration())) << 32);
     } else if (FindAnnot(number)) {
@@ -844,72 +747,34 @@ int PdfPageAnnotManager::UpdateComment(PdfPageComment::Data& data, PdfCompositeU
     PdfAnnot* annot = FindAnnot(static_cast<int>(static_cast<uint32_t>(data.id & 0xffffffffu)));
     if (!annot || !m_page)
         return 0;
-    const FzObject& dict = annot->GetDictionary();
-    const FzLibDoc doc = dict.GetDocument();
     const PdfAnnot::Type type = annot->GetType();
     if (type == PdfAnnot::kFreeText)
         SetFreeTextContent(*annot, std::string(), std::string(), std::string());
 
-    const std::string intent = CommentSubtypeToIntent(data.subtype);
-    if (!intent.empty())
-        dict.DictPut("IT", FzObject::NewName(doc, intent));
+    annot->SetIntent(CommentSubtypeToIntent(data.subtype));
     annot->SetFontName(data.fontName);
     annot->SetFontSize(data.fontSize);
-
-    if (type == PdfAnnot::kLine || type == PdfAnnot::kPolyLine) {
-        FzObject le = FzObject::NewArray(doc, 2);
-        le.ArrayPush(FzObject::NewName(doc, LineEndingToName(data.lineEndingStart)));
-        le.ArrayPush(FzObject::NewName(doc, LineEndingToName(data.lineEndingEnd)));
-        dict.DictPut("LE", le);
-    } else if (data.subtype == PdfPageComment::kFreeTextCallout) {
-        dict.DictPut("LE", FzObject::NewName(doc, LineEndingToName(data.lineEndingStart)));
-    }
-
-    switch (type) {
-    case PdfAnnot::kCaret: case PdfAnnot::kHighlight: case PdfAnnot::kSquiggly: case PdfAnnot::kStamp:
-    case PdfAnnot::kStrikeOut: case PdfAnnot::kText: case PdfAnnot::kUnderline:
-        break;
-    default: {
-        FzObject bs = FzObject::NewDict(doc, 3);
-        bs.DictPut("W", FzObject::NewReal(doc, data.border.width));
-        bs.DictPut("S", FzObject::NewName(doc, BorderStyleToName(data.border.style)));
-        if (data.border.style == 2 && !data.border.dash.empty()) {
-            FzObject dash = FzObject::NewArray(doc, static_cast<int>(data.border.dash.size()));
-            for (float d : data.border.dash)
-                dash.ArrayPush(FzObject::NewReal(doc, d));
-            bs.DictPut("D", dash);
-        }
-        dict.DictPut("BS", bs);
-        if (data.border.effect != 0) {
-            FzObject be = FzObject::NewDict(doc, 2);
-            be.DictPut("S", FzObject::NewName(doc, "C"));
-            be.DictPut("I", FzObject::NewReal(doc, data.border.intensity));
-            dict.DictPut("BE", be);
-        }
-    }
-    }
+    annot->SetLineEndingStart(data.lineEndingStart);
+    annot->SetLineEndingEnd(data.lineEndingEnd);
+    annot->SetBorderStyle(data.border);
 
     // The same text keeps the file's own bytes.
     if (annot->GetContents().ToUtf8() != data.contents)
-        PutText(dict, "Contents", data.contents);
+        annot->SetContents(PdfString(data.contents));
     if (!data.uniqueName.empty())
-        PutBytes(dict, "NM", data.uniqueName);
-    data.modDate = NowDate();
-    PutBytes(dict, "M", data.modDate.GetText());
-    const int rotate = m_page->GetRotate();
-    if (rotate == 0)
-        dict.DictDelete("Rotate");
-    else
-        dict.DictPut("Rotate", FzObject::NewInt(doc, rotate));
+        annot->SetUniqueName(PdfString(std::vector<char>(data.uniqueName.begin(), data.uniqueName.end())));
+    data.modDate = PdfDate::Now();
+    annot->SetModDate(data.modDate.GetText());
+    annot->SetRotate(m_page->GetRotate());
     PdfRect rect = m_page->RotatedToPdfRect(data.rect);
     rect.Normalize();
     if (rect.IsBounded())
-        dict.DictPut("Rect", FzObject::NewRect(doc, rect));
-    dict.DictPut("CA", FzObject::NewReal(doc, data.opacity));
+        annot->SetRect(rect);
+    annot->SetOpacity(data.opacity);
     if (!data.subject.empty())
-        PutText(dict, "Subj", data.subject);
+        annot->SetSubject(PdfString(data.subject));
     if (!data.author.empty())
-        PutText(dict, "T", data.author);
+        annot->SetTitle(PdfString(data.author));
 
     if (data.icon != -1) {
         const char* icon = type == PdfAnnot::kFileAttachment ? FileAttachmentIconToName(data.icon)
@@ -918,7 +783,7 @@ int PdfPageAnnotManager::UpdateComment(PdfPageComment::Data& data, PdfCompositeU
                            : type == PdfAnnot::kText        ? TextIconToName(data.icon)
                                                             : nullptr;
         if (icon)
-            dict.DictPut("Name", FzObject::NewName(doc, icon));
+            annot->SetIconName(icon);
     }
 
     auto toPdf = [&](const std::vector<PdfPoint>& points) {
@@ -929,18 +794,18 @@ int PdfPageAnnotManager::UpdateComment(PdfPageComment::Data& data, PdfCompositeU
         return out;
     };
     if (!data.ink.empty() && type == PdfAnnot::kInk) {
-        FzObject ink = FzObject::NewArray(doc, static_cast<int>(data.ink.size()));
+        std::vector<std::vector<PdfPoint>> strokes;
+        strokes.reserve(data.ink.size());
         for (const std::vector<PdfPoint>& stroke : data.ink)
-            ink.ArrayPush(PointArray(doc, toPdf(stroke)));
-        dict.DictPut("InkList", ink);
+            strokes.push_back(toPdf(stroke));
+        annot->SetInkList(strokes);
     }
     if (!data.points.empty()) {
         const std::vector<PdfPoint> points = toPdf(data.points);
         if (type == PdfAnnot::kLine) {
-            if (points.size() == 2)
-                dict.DictPut("L", PointArray(doc, points));
+            annot->SetLinePoints(points);
         } else if (type == PdfAnnot::kPolygon || type == PdfAnnot::kPolyLine) {
-            dict.DictPut("Vertices", PointArray(doc, points));
+            annot->SetVertices(points);
         } else if (type == PdfAnnot::kHighlight || type == PdfAnnot::kSquiggly || type == PdfAnnot::kStrikeOut ||
                    type == PdfAnnot::kUnderline || type == PdfAnnot::kLink || type == PdfAnnot::kRedact) {
             // Two corners per quadrilateral, written upper-left, upper-right, lower-left, lower-right.
@@ -953,31 +818,23 @@ int PdfPageAnnotManager::UpdateComment(PdfPageComment::Data& data, PdfCompositeU
                 quads.push_back({x0, y0});
                 quads.push_back({x1, y0});
             }
-            if (!quads.empty())
-                dict.DictPut("QuadPoints", PointArray(doc, quads));
+            annot->SetQuadPoints(quads);
         } else if (type == PdfAnnot::kCaret) {
-            dict.DictPut("QuadPoints", PointArray(doc, points));
+            annot->SetQuadPoints(points);
         } else if (type == PdfAnnot::kFreeText && data.subtype == PdfPageComment::kFreeTextCallout) {
-            dict.DictPut("CL", PointArray(doc, points));
+            annot->SetCalloutLine(points);
             // The text box of a callout; the line reaches out of it, so Rect holds both.
             annot->SetInnerRect(m_page->RotatedToPdfRect(data.innerRect));
         }
     }
 
     if (type == PdfAnnot::kFreeText) {
-        PutColor(dict, "C", data.interiorColor);
+        annot->SetColor(data.interiorColor);
         annot->SetTextColor(data.color);
         LayOutFreeText(*annot, data);
     } else {
-        PutColor(dict, "C", data.color);
-        switch (type) {
-        case PdfAnnot::kCircle: case PdfAnnot::kFileAttachment: case PdfAnnot::kLine: case PdfAnnot::kPolygon:
-        case PdfAnnot::kPolyLine: case PdfAnnot::kRedact: case PdfAnnot::kSquare: case PdfAnnot::kStamp:
-            PutColor(dict, "IC", data.interiorColor);
-            break;
-        default:
-            break;
-        }
+        annot->SetColor(data.color);
+        annot->SetInteriorColor(data.interiorColor);
     }
     if (data.subtype == PdfPageComment::kLineDimension || data.subtype == PdfPageComment::kPolygonDimension ||
         data.subtype == PdfPageComment::kPolyLineDimension)
@@ -1002,6 +859,8 @@ bool PdfPageAnnotManager::DeleteComment(int objectNumber, PdfAnnotsEntries* entr
     const int heldNumber = held ? held->GetObjectNumber() : 0;
     PdfAnnotsEntries taken;
     FzObject annots = OwnAnnots();
+    if (!annots.IsArray() && m_page->GetDictionary().DictGet("Annots").IsArray())
+        return false;
     for (int i = 0; i < annots.ArrayLength();) {
         const FzObject entry = annots.ArrayGet(i);
         const int number = entry.GetObjectNumber();
@@ -1107,19 +966,20 @@ void PdfPageAnnotManager::EnsurePopup(PdfAnnot& annot, const PdfRect& popupRect)
     // Readers refuse an annotation without Rect.
     if (!HasArea(rect) || !rect.IsBounded())
         rect = DefaultPopupRect(annot.GetRect(), PageArea(*m_page));
-    dict.DictPut("Rect", FzObject::NewRect(doc, rect));
     const FzObject page = FzObject::NewIndirect(doc, m_page->GetDictionary().GetObjectNumber(),
                                                 m_page->GetDictionary().GetGeneration());
     if (!page.IsEmpty())
         dict.DictPut("P", page);
-    dict.DictPut("Open", FzObject::NewBool(doc, false));
     const FzObject commentRef = FzObject::NewIndirect(doc, comment.GetObjectNumber(), comment.GetGeneration());
     dict.DictPut("Parent", commentRef);
     const FzObject ref = FzObject::AddObject(doc, dict);
     if (ref.IsEmpty() || ref.GetObjectNumber() <= 0)
         return;
-    comment.DictPut("Popup", ref);
-    StoreAndList(new PdfAnnot(m_page, ref));
+    std::unique_ptr<PdfAnnot> popup(new PdfAnnot(m_page, ref));
+    popup->SetRect(rect);
+    popup->SetOpen(false);
+    annot.SetPopup(ObjectIdOf(ref));
+    StoreAndList(popup.release());
 }
 
 PdfRect PdfPageAnnotManager::RefreshCommentAppearance(int objectNumber)
@@ -1162,8 +1022,8 @@ PdfPageComment::ReplyData PdfPageAnnotManager::ReplyDataOf(const PdfAnnot& reply
     data.contents = reply.GetContents().ToUtf8();
     data.author = reply.GetTitle().ToUtf8();
     data.uniqueName = reply.GetUniqueName().ToUtf8();
-    data.stateModel = StateModelOf(reply);
-    data.state = data.stateModel != 0 ? StateOf(reply, data.stateModel) : 0;
+    data.stateModel = reply.GetStateModel();
+    data.state = reply.GetState();
     return data;
 }
 
@@ -1221,33 +1081,33 @@ PdfAnnot* PdfPageAnnotManager::CreateReplyAnnot(const PdfAnnot& comment, PdfPage
     FzObject dict = FzObject::NewDict(doc, 12);
     dict.DictPut("Type", FzObject::NewName(doc, "Annot"));
     dict.DictPut("Subtype", FzObject::NewName(doc, "Text"));
-    dict.DictPut("F", FzObject::NewInt(doc, data.stateModel != 0 ? 30 : 28));
-    PutBytes(dict, "CreationDate", NowDate().GetText());
     const FzObject page = FzObject::NewIndirect(doc, m_page->GetDictionary().GetObjectNumber(),
                                                 m_page->GetDictionary().GetGeneration());
     if (!page.IsEmpty())
         dict.DictPut("P", page);
+    const FzObject ref = FzObject::AddObject(doc, dict);
+    if (ref.IsEmpty() || ref.GetObjectNumber() <= 0)
+        return nullptr;
+    std::unique_ptr<PdfAnnot> reply(new PdfAnnot(m_page, ref));
+    reply->SetFlags(data.stateModel != 0 ? 30 : 28);
+    reply->SetCreationDate(PdfDate::Now().GetText());
     const int commentNumber = comment.GetObjectNumber();
     const int commentGeneration = comment.GetDictionary().GetGeneration();
-    dict.DictPut("IRT", FzObject::NewIndirect(doc, commentNumber, commentGeneration));
-    dict.DictPut("RT", FzObject::NewName(doc, "R"));
+    reply->SetInReplyTo(ObjectIdOf(comment.GetDictionary()));
+    reply->SetReplyType(0);
     // Readers refuse an annotation without Rect; a reply draws nothing, so a point at the
     // comment's upper-left corner, as other producers write it.
     PdfRect parent = comment.GetRect();
     parent.Normalize();
     if (!parent.IsBounded())
         parent = PdfRect();
-    dict.DictPut("Rect", FzObject::NewRect(doc, PdfRect{parent.x0, parent.y1, parent.x0, parent.y1}));
-    PutText(dict, "Contents", data.contents);
-    PutText(dict, "T", data.author);
-    PutBytes(dict, "NM", data.uniqueName);
-    if (data.stateModel == 1 || data.stateModel == 2) {
-        PutText(dict, "StateModel", data.stateModel == 1 ? "Marked" : "Review");
-        PutText(dict, "State", StateName(data.stateModel, data.state));
-    }
-    const FzObject ref = FzObject::AddObject(doc, dict);
-    if (ref.IsEmpty() || ref.GetObjectNumber() <= 0)
-        return nullptr;
+    reply->SetRect(PdfRect{parent.x0, parent.y1, parent.x0, parent.y1});
+    reply->SetContents(PdfString(data.contents));
+    reply->SetTitle(PdfString(data.author));
+    reply->SetUniqueName(PdfString(std::vector<char>(data.uniqueName.begin(), data.uniqueName.end())));
+    // A model of neither kind writes neither key.
+    reply->SetStateModel(data.stateModel);
+    reply->SetState(data.state);
     data.objectNumber = ref.GetObjectNumber();
     data.generation = ref.GetGeneration();
     data.inReplyTo = static_cast<uint64_t>(static_cast<uint32_t>(commentNumber)) |
@@ -1256,7 +1116,7 @@ PdfAnnot* PdfPageAnnotManager::CreateReplyAnnot(const PdfAnnot& comment, PdfPage
         data.commentObjectNumber = root->GetObjectNumber();
         data.commentGeneration = root->GetDictionary().GetGeneration();
     }
-    return new PdfAnnot(m_page, ref);
+    return reply.release();
 }
 
 bool PdfPageAnnotManager::AddReply(int commentId, PdfPageComment::ReplyData& data)
@@ -1291,10 +1151,9 @@ bool PdfPageAnnotManager::UpdateTextReply(const PdfPageComment::ReplyData& data)
     PdfAnnot* annot = FindAnnot(data.objectNumber);
     if (!annot || !IsTextReply(*annot))
         return false;
-    const FzObject& dict = annot->GetDictionary();
-    PutText(dict, "Contents", data.contents);
-    PutBytes(dict, "M", NowDate().GetText());
-    PutText(dict, "T", data.author);
+    annot->SetContents(PdfString(data.contents));
+    annot->SetModDate(PdfDate::Now().GetText());
+    annot->SetTitle(PdfString(data.author));
     return true;
 }
 
@@ -1449,9 +1308,9 @@ void PdfPageAnnotManager::SetFreeTextContent(PdfAnnot& annot, const std::string&
     if (annot.GetTextBlock()) {
         if (contents.empty() && defaultStyle.empty() && richText.empty())
             return;
-        PutText(dict, "Contents", contents);
-        PutText(dict, "DS", defaultStyle);
-        PutText(dict, "RC", richText);
+        annot.SetContents(PdfString(contents));
+        annot.SetDefaultStyle(PdfString(defaultStyle));
+        annot.SetRichContents(PdfString(richText));
     }
     PdfRichText rich;
     // RC that cannot be read whole leaves a block that lacks text: shown, never written back.
@@ -1665,7 +1524,7 @@ void PdfPageAnnotManager::InitFreeTextBlock(PdfAnnot& annot, const PdfPageCommen
     if (intent.empty() || intent == "FreeText" || intent == "FreeTextCallout")
         block->SetFixedRectUnrecorded(inner);
     annot.SetTextBlock(block.release());
-    PutText(annot.GetDictionary(), "DS", RichTextStyleFromTextStyle(cursor.style).ToCss());
+    annot.SetDefaultStyle(PdfString(RichTextStyleFromTextStyle(cursor.style).ToCss()));
     if (data.richText.size() == 2)
         SetFreeTextContent(annot, data.contents, data.richText[0], data.richText[1]);
 }
@@ -1725,12 +1584,12 @@ bool PdfPageAnnotManager::WriteCommentText(int objectNumber)
             form->WriteBack(false);
         return true;
     }
-    PutText(dict, "Contents", RichTextPlainText(rich));
+    annot->SetContents(PdfString(RichTextPlainText(rich)));
     const std::string ds = RichTextDefaultStyle(rich);
     // An emptied comment keeps the style the next text is typed in.
     if (!ds.empty())
-        PutText(dict, "DS", ds);
-    PutText(dict, "RC", WriteRichTextXhtml(rich));
+        annot->SetDefaultStyle(PdfString(ds));
+    annot->SetRichContents(PdfString(WriteRichTextXhtml(rich)));
     if (PdfForm* form = annot->GetAppearanceForm())
         form->WriteBack(false);
     return true;
@@ -1853,7 +1712,7 @@ bool PdfPageAnnotManager::SetCommentFocus(int objectNumber, const PdfPoint& poin
         PdfRect rect = m_page->RotatedToPdfRect(grown);
         rect.Normalize();
         if (rect.IsBounded())
-            annot->GetDictionary().DictPut("Rect", FzObject::NewRect(annot->GetDictionary().GetDocument(), rect));
+            annot->SetRect(rect);
     }
     return true;
 }

@@ -11,7 +11,9 @@
 
 #include "annot/IPdfSignClientCB.h"
 #include "annot/PdfField.h"
+#include "annot/PdfAnnot.h"
 #include "annot/PdfAnnotAppearanceBuilder.h"
+#include "annot/PdfAnnotNameTables.h"
 #include "annot/PdfFieldManager.h"
 #include "content/PdfContentFormat.h"
 #include "content/PdfContentWriter.h"
@@ -1456,74 +1458,49 @@ bool PdfDocument::SetAttachmentDescription(int id, const std::string& text)
 
 namespace {
 
-struct CommentKind {
-    const char* subtype; // null: every comment kind
-    const char* intent;
-};
-
-// By comment type: the annotation subtype and the intent that tells the kinds of one subtype
-// apart.
-const CommentKind kCommentKinds[] = {
-    {nullptr, nullptr},
-    {"Highlight", "AreaHighlight"},
-    {"Caret", nullptr},
-    {"Circle", nullptr},
-    {"FileAttachment", nullptr},
-    {"FreeText", "FreeText"},
-    {"FreeText", "FreeTextCallout"},
-    {"FreeText", "FreeTextTypewriter"},
-    {"Highlight", nullptr},
-    {"Ink", nullptr},
-    {"Line", nullptr},
-    {"Line", "LineArrow"},
-    {"Line", "LineDimension"},
-    {"Polygon", nullptr},
-    {"Polygon", "PolygonCloud"},
-    {"Polygon", "PolygonDimension"},
-    {"PolyLine", nullptr},
-    {"PolyLine", "PolyLineDimension"},
-    {"Redact", nullptr},
-    {"Sound", nullptr},
-    {"Square", nullptr},
-    {"Squiggly", nullptr},
-    {"Stamp", nullptr},
-    {"StrikeOut", nullptr},
-    {"Text", nullptr},
-    {"Underline", nullptr},
-};
-
 const char* const kCommentSubtypes[] = {"Caret", "Circle", "FileAttachment", "FreeText", "Highlight", "Ink",
                                         "Line", "Polygon", "PolyLine", "Projection", "Redact", "Sound",
                                         "Square", "Squiggly", "Stamp", "StrikeOut", "Underline"};
 
-bool MatchesComment(const FzObject& annot, const CommentKind& kind)
+// A comment as the page lists it: a markup kind, or a Text that is no reply. A Text in reply to
+// another is a reply unless its RT is "Group"; an absent RT is "R".
+bool IsCommentDict(const std::string& subtype, const FzObject& annot)
 {
-    const FzObject subtypeObject = annot.DictGet("Subtype");
-    if (!subtypeObject.IsName())
-        return false;
-    const std::string subtype = subtypeObject.ToName();
-    if (kind.subtype) {
-        if (subtype != kind.subtype)
-            return false;
-        if (!kind.intent)
-            return true;
-        const FzObject intent = annot.DictGet("IT");
-        return intent.IsName() && intent.ToName() == kind.intent;
-    }
     for (const char* name : kCommentSubtypes) {
         if (subtype == name)
             return true;
     }
     if (subtype != "Text")
         return false;
-    // A Text annotation in reply to another is a comment unless it is a state reply.
-    if (annot.DictGet("IRT").IsEmpty() || annot.DictGet("IRT").IsNull())
+    if (!annot.DictGet("IRT").IsIndirect())
         return true;
     const FzObject rt = annot.DictGet("RT");
-    return !(rt.IsName() && rt.ToName() == "R");
+    return ReplyTypeFromName(rt.IsName() ? rt.ToName().c_str() : nullptr) == 1;
 }
 
-int CountComments(const FzObject& page, const CommentKind& kind)
+// Whether an annotation dictionary counts under a row of the comment-type table: a comment of
+// the row's Subtype and, when the row has one, IT. A row of no annotation type counts every
+// comment.
+bool MatchesComment(const FzObject& annot, const PdfCommentTypeEntry& kind)
+{
+    const FzObject subtypeObject = annot.DictGet("Subtype");
+    if (!subtypeObject.IsName())
+        return false;
+    const std::string subtype = subtypeObject.ToName();
+    if (!IsCommentDict(subtype, annot))
+        return false;
+    const char* name = AnnotTypeToName(kind.annotType);
+    if (!name)
+        return true;
+    if (subtype != name)
+        return false;
+    if (!kind.intent)
+        return true;
+    const FzObject intent = annot.DictGet("IT");
+    return intent.IsName() && intent.ToName() == kind.intent;
+}
+
+int CountComments(const FzObject& page, const PdfCommentTypeEntry& kind)
 {
     const FzObject annots = page.DictGet("Annots");
     const int n = annots.IsArray() ? annots.ArrayLength() : 0;
@@ -1534,12 +1511,6 @@ int CountComments(const FzObject& page, const CommentKind& kind)
             ++count;
     }
     return count;
-}
-
-const CommentKind& CommentKindOf(int type)
-{
-    const int count = static_cast<int>(sizeof kCommentKinds / sizeof kCommentKinds[0]);
-    return kCommentKinds[type > 0 && type < count ? type : 0];
 }
 
 // The loaded page's annotation side, or a temporary one that goes with this holder.
@@ -1569,7 +1540,7 @@ constexpr int kImageEditGranularity = 3;
 
 int PdfDocument::GetTotalCommentCount(int type) const
 {
-    const CommentKind& kind = CommentKindOf(type);
+    const PdfCommentTypeEntry kind = FindCommentTypeEntry(type);
     const int pages = GetPageCount();
     int count = 0;
     for (int i = 0; i < pages; ++i)
@@ -1581,7 +1552,7 @@ int PdfDocument::GetCommentCount(int index, int type) const
 {
     if (!m_document || index < 0 || index >= GetPageCount())
         return 0;
-    return CountComments(m_document->GetPageDict(index), CommentKindOf(type));
+    return CountComments(m_document->GetPageDict(index), FindCommentTypeEntry(type));
 }
 
 bool PdfDocument::HasWhiteOut() const

@@ -549,14 +549,30 @@ std::vector<FzObject> FzPage::GetFileAttachmentAnnots() const
     return out;
 }
 
+FzObject FzPage::GetOwnAnnots()
+{
+    const FzObject annots = m_pageDict.DictGet("Annots");
+    if (!annots.IsArray())
+        return FzObject();
+    if (!annots.IsIndirect())
+        return annots;
+    // Other pages may list the same array: an edit of this page's list must not reach theirs.
+    // The copy holds the same references in the same order.
+    const FzObject copy = FzObject::CopyArray(GetDocument(), annots);
+    if (copy.IsEmpty())
+        return FzObject();
+    m_pageDict.DictPut("Annots", copy);
+    const FzObject now = m_pageDict.DictGet("Annots");
+    return now.IsArray() && !now.IsIndirect() ? now : FzObject();
+}
+
 FzObject FzPage::GetOrCreateAnnots()
 {
-    FzObject annots = m_pageDict.DictGet("Annots");
-    if (annots.IsArray())
-        return annots;
-    annots = FzObject::NewArray(GetDocument(), 1);
+    if (m_pageDict.DictGet("Annots").IsArray())
+        return GetOwnAnnots();
+    FzObject annots = FzObject::NewArray(GetDocument(), 1);
     m_pageDict.DictPut("Annots", annots);
-    return annots;
+    return m_pageDict.DictGet("Annots");
 }
 
 void FzPage::AppendAnnotRef(int number, int generation)
@@ -564,7 +580,9 @@ void FzPage::AppendAnnotRef(int number, int generation)
     FzObject ref = FzObject::NewIndirect(GetDocument(), number, generation);
     if (ref.IsEmpty())
         return;
-    GetOrCreateAnnots().ArrayPush(ref);
+    const FzObject annots = GetOrCreateAnnots();
+    if (annots.IsArray())
+        annots.ArrayPush(ref);
 }
 
 void FzPage::AddAnnotWithPopup(const FzObject& annot)
@@ -574,6 +592,8 @@ void FzPage::AddAnnotWithPopup(const FzObject& annot)
     if (page.IsEmpty() || entry.IsEmpty())
         return;
     FzObject annots = GetOrCreateAnnots();
+    if (!annots.IsArray())
+        return;
     annot.DictPut("P", page);
     annots.ArrayPush(entry);
     FzObject popup = ReferenceOf(annot.DictGet("Popup"));
@@ -585,8 +605,20 @@ void FzPage::AddAnnotWithPopup(const FzObject& annot)
 
 bool FzPage::DeleteAnnot(int number, bool deleteObjects)
 {
+    if (number <= 0)
+        return false;
     FzObject annots = m_pageDict.DictGet("Annots");
-    if (!annots.IsArray() || number <= 0)
+    if (!annots.IsArray())
+        return false;
+    // The copy is made only when there is an entry to take out.
+    const int listed = annots.ArrayLength();
+    bool found = false;
+    for (int i = 0; i < listed && !found; ++i)
+        found = annots.ArrayGet(i).GetObjectNumber() == number;
+    if (!found)
+        return false;
+    annots = GetOwnAnnots();
+    if (!annots.IsArray())
         return false;
     const int n = annots.ArrayLength();
     int at = -1;
@@ -691,7 +723,7 @@ bool FzPage::ReplaceAnnotsValue(const FzObject& expected, const FzObject& value)
 
 int FzPage::RemoveCommentAnnots()
 {
-    FzObject annots = m_pageDict.DictGet("Annots");
+    FzObject annots = GetOwnAnnots();
     if (!annots.IsArray())
         return 0;
     int removed = 0;

@@ -112,6 +112,10 @@ public:
                                const char* intent = nullptr);
     int CountComments(const char* subtype = nullptr, const char* intent = nullptr) const;
     std::vector<FzObject> GetFileAttachmentAnnots() const;
+    // The page's Annots as an array of its own: one that is an indirect object (which other
+    // pages may list too) is first replaced by a direct copy on this page. Empty when the page
+    // has no Annots array or the copy fails. Every change of the list goes through it.
+    FzObject GetOwnAnnots();
     void AppendAnnotRef(int number, int generation);
     void AddAnnotWithPopup(const FzObject& annot);
     bool DeleteAnnot(int number, bool deleteObjects);

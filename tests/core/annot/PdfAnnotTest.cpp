@@ -91,8 +91,8 @@ TEST(PdfAnnotTest, KindFlagsAndReplyKeys)
     }
     EXPECT_EQ(PdfAnnot::kWatermark, folvane::AnnotTypeFromName("Watermark"));
     EXPECT_STREQ("Widget", folvane::AnnotTypeToName(PdfAnnot::kWidget));
-    EXPECT_STREQ("", folvane::AnnotTypeToName(0));
-    EXPECT_STREQ("", folvane::AnnotTypeToName(29));
+    EXPECT_EQ(nullptr, folvane::AnnotTypeToName(0));
+    EXPECT_EQ(nullptr, folvane::AnnotTypeToName(29));
 }
 
 TEST(PdfAnnotTest, DrawOrderPutsRedactionsLastThenUnknownKinds)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -470,4 +471,66 @@ TEST(FzPageTest, BlendingIsFoundWhereverTheResourcesSetIt)
         holder = next.DictGet("Resources");
     }
     EXPECT_TRUE(FzPage(deep).ResourcesUseBlending());
+}
+
+// Two pages naming one Annots object: each change of one page's list first gives that page a
+// direct copy (same references, same order), so the other page's list stays; a direct array is
+// changed in place, and a deletion of an entry that is not listed copies nothing.
+TEST(FzPageTest, ChangingAnnotsOfAPageLeavesASharedArrayAlone)
+{
+    TestLibDoc t;
+    FzLibDoc d = t.Get();
+    const FzObject a = AddParsed(d, "<< /Type /Annot /Subtype /Square /Rect [0 0 1 1] >>");
+    const FzObject b = AddParsed(d, "<< /Type /Annot /Subtype /Circle /Rect [0 0 1 1] >>");
+    const FzObject c = AddParsed(d, "<< /Type /Annot /Subtype /Ink /Rect [0 0 1 1] >>");
+    auto numbers = [](const FzObject& array) {
+        std::vector<int> out;
+        for (int i = 0; i < array.ArrayLength(); ++i)
+            out.push_back(array.ArrayGet(i).GetObjectNumber());
+        return out;
+    };
+    const std::vector<int> listed = {a.GetObjectNumber(), b.GetObjectNumber()};
+    const std::string refs = std::to_string(listed[0]) + " 0 R " + std::to_string(listed[1]) + " 0 R";
+
+    struct Case {
+        const char* name;
+        std::function<void(FzPage&)> change;
+        std::vector<int> after; // the changed page's list
+    };
+    const int added = c.GetObjectNumber();
+    const std::vector<Case> cases = {
+        {"append a reference", [&](FzPage& p) { p.AppendAnnotRef(added, 0); }, {listed[0], listed[1], added}},
+        {"add with popup", [&](FzPage& p) { p.AddAnnotWithPopup(c); }, {listed[0], listed[1], added}},
+        {"delete one", [&](FzPage& p) { EXPECT_TRUE(p.DeleteAnnot(listed[0], false)); }, {listed[1]}},
+        {"delete the comments", [&](FzPage& p) { EXPECT_EQ(2, p.RemoveCommentAnnots()); }, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const FzObject shared = AddParsed(d, "[" + refs + "]");
+        const std::string entry = "/Annots " + std::to_string(shared.GetObjectNumber()) + " 0 R";
+        FzObject one = MakePage(t, "<< /Type /Page " + entry + " >>");
+        FzObject two = MakePage(t, "<< /Type /Page " + entry + " >>");
+        FzPage page(one);
+        k.change(page);
+        EXPECT_EQ(k.after, numbers(one.DictGet("Annots")));
+        EXPECT_FALSE(one.DictGet("Annots").IsIndirect());
+        EXPECT_EQ(listed, numbers(shared));
+        EXPECT_EQ(listed, numbers(two.DictGet("Annots")));
+        EXPECT_EQ(shared.GetObjectNumber(), two.DictGet("Annots").GetObjectNumber());
+    }
+
+    // A page's own direct array is the one changed.
+    FzObject own = MakePage(t, "<< /Type /Page /Annots [" + refs + "] >>");
+    pdf_obj* before = own.DictGet("Annots").GetObject();
+    FzPage ownPage(own);
+    ownPage.AppendAnnotRef(added, 0);
+    EXPECT_EQ(before, own.DictGet("Annots").GetObject());
+    EXPECT_EQ((std::vector<int>{listed[0], listed[1], added}), numbers(own.DictGet("Annots")));
+
+    // Nothing to take out: the shared array stays the page's Annots.
+    const FzObject shared = AddParsed(d, "[" + refs + "]");
+    FzObject other = MakePage(t, "<< /Type /Page /Annots " + std::to_string(shared.GetObjectNumber()) + " 0 R >>");
+    FzPage otherPage(other);
+    EXPECT_FALSE(otherPage.DeleteAnnot(added, false));
+    EXPECT_TRUE(other.DictGet("Annots").IsIndirect());
 }

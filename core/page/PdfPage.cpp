@@ -1157,7 +1157,7 @@ bool PdfPage::CropToRect(const PdfRect& rect)
     if (!m_page || m_contentUnreadable)
         return false;
     for (PdfTextBlock* block : m_textBlocks)
-        block->CropToRect(rect);
+        block->ClipToRect(rect);
     SetCropRect(rect);
     return PdfContentWriter(this).Write(true) != 0;
 }

@@ -133,6 +133,10 @@ void PdfTextBlock::SetFocusAtPos(PdfTextCursor& cursor, const PdfPoint& point)
 {
     if (!std::isfinite(point.x) || !std::isfinite(point.y))
         return;
+    if (m_clippedAway) {
+        cursor.caret.paragraph = -1;
+        return;
+    }
     // The text of a comment lives in its appearance and carries no edit marks.
     if (!m_holder) {
         for (PdfTextParagraph* paragraph : m_paragraphs)
@@ -215,14 +219,33 @@ void PdfTextBlock::RemoveTextInRect(const PdfRect& rect)
     UpdateBBox();
 }
 
-void PdfTextBlock::CropToRect(const PdfRect& rect)
+void PdfTextBlock::ClipToRect(const PdfRect& rect)
 {
-    for (size_t i = m_paragraphs.size(); i-- > 0 && m_paragraphs.size() > 1;) {
-        if (!Meets(m_paragraphs[i]->GetBBox(), rect)) {
-            delete m_paragraphs[i];
-            m_paragraphs.erase(m_paragraphs.begin() + static_cast<std::ptrdiff_t>(i));
+    if (!std::isfinite(rect.x0) || !std::isfinite(rect.y0) || !std::isfinite(rect.x1) || !std::isfinite(rect.y1))
+        return;
+    std::vector<PdfTextParagraph*> kept;
+    kept.reserve(m_paragraphs.size());
+    for (PdfTextParagraph* paragraph : m_paragraphs) {
+        const PdfRect common = FzGeometryMath::IntersectRect(paragraph->GetBBox(), rect);
+        bool keep = common.x0 < common.x1 && common.y0 < common.y1;
+        if (keep) {
+            paragraph->ClipToRect(rect);
+            keep = !paragraph->IsEmpty();
         }
+        if (keep) {
+            kept.push_back(paragraph);
+            continue;
+        }
+        // Text wholly outside leaves the content with its paragraph.
+        paragraph->DetachRuns();
+        delete paragraph;
     }
+    // Clipped to nothing, the block keeps one empty paragraph that no edit reaches.
+    if (kept.empty()) {
+        kept.push_back(new PdfTextParagraph(this));
+        m_clippedAway = true;
+    }
+    m_paragraphs.swap(kept);
     if (HasArea(m_fixedRect))
         m_fixedRect.Intersect(rect);
     UpdateBBox();
@@ -343,6 +366,8 @@ void PdfTextBlock::ApplyAdjustParagraphs(PdfTextCursor& cursor, const PdfTextCur
 
 bool PdfTextBlock::ApplyTranslateBlock(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite, float dx, float dy)
 {
+    if (m_clippedAway || !std::isfinite(dx) || !std::isfinite(dy))
+        return false;
     const PdfTextCursor before = cursor;
     if (!DoTranslateBlock(this, dx, dy))
         return false;
@@ -358,11 +383,20 @@ bool PdfTextBlock::ApplyTranslateBlock(PdfTextCursor& cursor, PdfCompositeUndoRe
     return true;
 }
 
+bool PdfTextBlock::ApplyTranslate(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite, float dx, float dy)
+{
+    if (dx == 0 && dy == 0)
+        return false;
+    return ApplyTranslateBlock(cursor, composite, dx, dy);
+}
+
 bool PdfTextBlock::ApplyFixedRect(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd* composite, const PdfRect& rect)
 {
-    if (!composite || !(rect.x0 < rect.x1) || !(rect.y0 < rect.y1) || m_paragraphs.empty())
+    if (!composite || m_clippedAway || !(rect.x0 < rect.x1) || !(rect.y0 < rect.y1) || !std::isfinite(rect.x0) ||
+        !std::isfinite(rect.x1) || !std::isfinite(rect.y0) || !std::isfinite(rect.y1) || m_paragraphs.empty())
         return false;
-    if (IsEmpty()) {
+    // A new block only places its empty line there.
+    if (m_deleted || (m_paragraphs.size() == 1 && m_paragraphs.front()->IsEmpty())) {
         PdfTextParagraph* first = m_paragraphs.front();
         if (first->GetLineCount() == 1 && first->GetLine(0)->IsEmpty()) {
             first->GetLine(0)->SetEmptyRect(rect);
@@ -373,18 +407,34 @@ bool PdfTextBlock::ApplyFixedRect(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd
         PlaceCaret(cursor);
         return true;
     }
+    // The text follows the frame's top left corner.
     const PdfRect frame = HasArea(m_fixedRect) ? m_fixedRect : m_bbox;
     const float dx = rect.x0 - frame.x0;
     const float dy = rect.y1 - frame.y1;
     if (dx != 0 || dy != 0)
         ApplyTranslateBlock(cursor, *composite, dx, dy);
+    // The new width, hanging from the new top, as tall as the content is now.
     const float height = std::fabs(m_bbox.y1 - m_bbox.y0);
-    const PdfRect target{rect.x0, rect.y1 - height, rect.x1, rect.y1};
-    // Lines are not broken anew: a frame narrower than the text leaves the frame as it was.
-    if (!(rect.x1 - rect.x0 > m_bbox.x1 - m_bbox.x0))
-        return true;
+    PdfRect target{rect.x0, rect.y1 - height, rect.x1, rect.y1};
     std::unique_ptr<PdfTextSetBlockFixedRectCmd> command(new PdfTextSetBlockFixedRectCmd(this));
     command->oldRect = m_fixedRect;
+    const PdfTextCursor before = cursor;
+    bool changed = false;
+    for (size_t i = 0; i < m_paragraphs.size(); ++i) {
+        changed = m_paragraphs[i]->Relayout(cursor, static_cast<int>(i), *composite, PdfPoint{target.x0, target.y0},
+                                            PdfPoint{target.x1, target.y1}) ||
+                  changed;
+    }
+    if (changed) {
+        UpdateBBox();
+        // A word wider than the frame: the frame is as wide as the text.
+        if (m_bbox.x1 > target.x1)
+            target = m_bbox;
+        ApplyAdjustParagraphs(cursor, before, *composite);
+    } else if (!(std::fabs(rect.x1 - rect.x0) > std::fabs(m_bbox.x1 - m_bbox.x0))) {
+        // Nothing flowed and the text is as wide: the frame stays as it was.
+        return true;
+    }
     if (!DoSetBlockFixedRect(this, target))
         return true;
     command->newRect = m_fixedRect;
@@ -504,6 +554,8 @@ bool PdfTextBlock::ApplyInsertTextLines(PdfTextCursor& cursor, const std::vector
 {
     if (complete)
         *complete = false;
+    if (m_clippedAway)
+        return false;
     // A cursor that has no style yet types in the style of the text it stands in.
     const PdfTextStyle& style = cursor.style;
     if (style.fontName.empty() && !(style.fontSize > 0) && !style.bold && !style.italic && !style.underline &&
@@ -734,7 +786,7 @@ bool PdfTextBlock::ApplyRemoveParagraph(int index, PdfCompositeUndoRedoCmd& comp
 
 bool PdfTextBlock::ApplyLineBreak(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite)
 {
-    if (!GetParagraph(cursor.caret.paragraph))
+    if (m_clippedAway || !GetParagraph(cursor.caret.paragraph))
         return false;
     const PdfTextCursor before = cursor;
     const size_t first = composite.GetCount();
@@ -1251,9 +1303,10 @@ PdfRichText PdfTextBlock::ToRichText() const
         return rich;
     for (const PdfTextParagraph* paragraph : m_paragraphs) {
         PdfRichTextParagraph out;
+        // The lines of a paragraph are where it wraps, not breaks of the text: one line.
+        PdfRichTextLine runs;
         for (int l = 0; l < paragraph->GetLineCount(); ++l) {
             const PdfTextLine* line = paragraph->GetLine(l);
-            PdfRichTextLine runs;
             // Blanks of virtual spaces before the first run of the line, for that run to take.
             std::string blanks;
             for (int r = 0; r < line->GetRunCount(); ++r) {
@@ -1291,8 +1344,8 @@ PdfRichText PdfTextBlock::ToRichText() const
                 else
                     runs.push_back(std::move(item));
             }
-            out.push_back(std::move(runs));
         }
+        out.push_back(std::move(runs));
         rich.paragraphs.push_back(std::move(out));
     }
     return rich;

@@ -71,8 +71,11 @@ public:
     static PdfTextBlock* ClipToNewBlock(PdfTextBlock& block, const PdfRect& rect);
     // Erases the characters inside the rectangle (PDF space), met in their holder's space.
     void RemoveTextInRect(const PdfRect& rect);
-    // Keeps the paragraphs that meet the rectangle (rotated page space).
-    void CropToRect(const PdfRect& rect);
+    // Keeps what lies inside the rectangle (rotated page space): the lines that meet it, cut
+    // to it; text wholly outside leaves the content. Clipped to nothing, the block keeps one
+    // empty paragraph and no edit reaches it any more.
+    void ClipToRect(const PdfRect& rect);
+    bool IsClippedAway() const { return m_clippedAway; }
 
     // Undoable operations: one step on the document's history each; 1. AddChar is AddTextLines
     // of one character, 0 as that is.
@@ -105,9 +108,12 @@ public:
     // Stacks the paragraphs again under the top of the block and places the caret anew;
     // `before` is the cursor as it was before the edit.
     void ApplyAdjustParagraphs(PdfTextCursor& cursor, const PdfTextCursor& before, PdfCompositeUndoRedoCmd& composite);
-    // A new frame: the text follows its top-left corner, its width is kept when it is wider
-    // than the text. An empty block only places its empty line there, unrecorded.
+    // A new frame: the text follows its top-left corner and every paragraph flows into the new
+    // width; a frame narrower than a word becomes as wide as the text. An empty block only
+    // places its empty line there, unrecorded.
     bool ApplyFixedRect(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd* composite, const PdfRect& rect);
+    // False for (0, 0); else ApplyTranslateBlock.
+    bool ApplyTranslate(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite, float dx, float dy);
     bool ApplyTranslateBlock(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite, float dx, float dy);
 
     // The page object after which new text at (paragraph, line, run) belongs in content order.
@@ -141,6 +147,7 @@ private:
     std::vector<PdfTextParagraph*> m_paragraphs;
     std::unique_ptr<PdfTextSelector> m_selector;
     bool m_deleted = false;
+    bool m_clippedAway = false;
     bool m_layoutDeferred = false;
 
 public:

@@ -1543,15 +1543,26 @@ void PdfTextParagraph::ClipToRect(const PdfRect& rect)
                 keep = !run->IsVirtualSpace() && run->GetCharCount() > 0;
             }
         }
-        if (keep)
+        if (keep) {
             kept.push_back(line);
-        else
-            delete line;
+            continue;
+        }
+        for (int r = 0; r < line->GetRunCount(); ++r)
+            line->GetRun(r)->Detach();
+        delete line;
     }
     m_lines.swap(kept);
     if (m_lines.empty())
         m_lines.push_back(new PdfTextLine());
     UpdateBBox();
+}
+
+void PdfTextParagraph::DetachRuns()
+{
+    for (PdfTextLine* line : m_lines) {
+        for (int r = 0; r < line->GetRunCount(); ++r)
+            line->GetRun(r)->Detach();
+    }
 }
 
 // ---- Typing ----

@@ -197,8 +197,11 @@ public:
     // Not recorded. What lies inside the rectangle as a new paragraph of `target` (the caller
     // owns it), null when nothing does; its gap is its distance below the target's last one.
     PdfTextParagraph* TakeTextsInRect(PdfTextBlock* target, const PdfRect& rect);
-    // Keeps the lines that meet the rectangle; one empty line when none does.
+    // Keeps the lines that meet the rectangle, cut to it; one empty line when none does. The
+    // runs of the lines that go leave the content.
     void ClipToRect(const PdfRect& rect);
+    // Every run's text object leaves its holder (the paragraph is about to go for good).
+    void DetachRuns();
 
     // ---- Styling and deleting ----
     // The styling members give the selected glyphs [start, end] (inclusive, lines of this

@@ -1,5 +1,6 @@
 #include "FolvaneTextBlockApi.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -75,18 +76,6 @@ FOLVANE_DEVICE_RECT_F_s ToDevice(const PdfPage& page, const PdfRect& rect)
     return folvane::ConvertRectToApi(page.RotatedToDeviceRect(rect));
 }
 
-// Caller code points without the values that name no character.
-std::vector<uint32_t> CodePoints(const int32_t* text, uint32_t count)
-{
-    std::vector<uint32_t> out;
-    out.reserve(count);
-    for (uint32_t i = 0; i < count; ++i) {
-        if (text[i] >= 0 && text[i] <= 0x10FFFF)
-            out.push_back(static_cast<uint32_t>(text[i]));
-    }
-    return out;
-}
-
 uint32_t OptionWord(const FOLVANE_TEXT_FIND_OPTIONS_s* options)
 {
     if (!options)
@@ -99,24 +88,6 @@ uint32_t OptionWord(const FOLVANE_TEXT_FIND_OPTIONS_s* options)
     if (options->backward == 1)
         word |= folvane::PdfTextSelector::kBackward;
     return word;
-}
-
-// Lines split at 10 (not kept); a last line is kept only when it holds something.
-std::vector<std::vector<uint32_t>> SplitLines(const std::vector<uint32_t>& text)
-{
-    std::vector<std::vector<uint32_t>> lines;
-    std::vector<uint32_t> line;
-    for (uint32_t u : text) {
-        if (u == 10) {
-            lines.push_back(std::move(line));
-            line.clear();
-        } else {
-            line.push_back(u);
-        }
-    }
-    if (!line.empty())
-        lines.push_back(std::move(line));
-    return lines;
 }
 
 // A flag of the interface: on only when exactly 1.
@@ -454,7 +425,9 @@ int32_t FOLVANE_ReplaceTextInTextBlock(folvane_document doc, int32_t index, cons
 {
     if (!text)
         return 0;
-    return EditFocused(doc, index, [&](PdfPage& page) { return page.ReplaceTextInTextBlock(CodePoints(text, count)); });
+    return EditFocused(doc, index, [&](PdfPage& page) {
+        return page.ReplaceTextInTextBlock(folvane::ConvertCodePointsFromApi(text, count));
+    });
 }
 
 int32_t FOLVANE_FindTextInTextBlock(folvane_document doc, int32_t index, const int32_t* text, uint32_t count,
@@ -463,7 +436,7 @@ int32_t FOLVANE_FindTextInTextBlock(folvane_document doc, int32_t index, const i
     if (!text || count == 0)
         return 0;
     return EditFocused(doc, index, [&](PdfPage& page) {
-        return page.FindTextInTextBlock(CodePoints(text, count), OptionWord(options));
+        return page.FindTextInTextBlock(folvane::ConvertCodePointsFromApi(text, count), OptionWord(options));
     });
 }
 
@@ -474,9 +447,8 @@ int32_t FOLVANE_ReplaceAllTextInTextBlock(folvane_document doc, int32_t index, c
     if (!text || count == 0 || (!replacement && replacementCount != 0))
         return 0;
     return OnPage<int32_t>(doc, index, 0, [&](PdfDocument& document, PdfPage& page) -> int32_t {
-        const std::vector<uint32_t> search = CodePoints(text, count);
-        const std::vector<uint32_t> with = replacement ? CodePoints(replacement, replacementCount)
-                                                       : std::vector<uint32_t>();
+        const std::vector<uint32_t> search = folvane::ConvertCodePointsFromApi(text, count);
+        const std::vector<uint32_t> with = folvane::ConvertCodePointsFromApi(replacement, replacementCount);
         const uint32_t word = OptionWord(options);
         // Every hit holds a glyph of the page as it was: more rounds than that means the
         // replacements are being found again.
@@ -501,6 +473,7 @@ int32_t FOLVANE_AddTextLinesInTextBlock(folvane_document doc, int32_t index, con
 {
     if (!text)
         return 0;
-    return EditFocused(doc, index,
-                       [&](PdfPage& page) { return page.AddTextLinesInTextBlock(SplitLines(CodePoints(text, count))) == 1; });
+    return EditFocused(doc, index, [&](PdfPage& page) {
+        return page.AddTextLinesInTextBlock(folvane::ConvertTextLinesFromApi(text, count)) == 1;
+    });
 }

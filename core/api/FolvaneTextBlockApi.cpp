@@ -172,8 +172,9 @@ int32_t FOLVANE_GetTextBlockIndexAtPos(folvane_document doc, int32_t index, cons
 
 int32_t FOLVANE_IsTextBlockEmpty(folvane_document doc, int32_t index, int32_t block)
 {
-    return OnPage<int32_t>(doc, index, 1,
-                           [&](PdfDocument&, PdfPage& page) -> int32_t { return page.IsTextBlockEmpty(block) ? 1 : 0; });
+    return OnPage<int32_t>(doc, index, 1, [&](PdfDocument&, PdfPage& page) -> int32_t {
+        return page.IsTextBlockEmpty(block) ? 1 : 0;
+    });
 }
 
 int32_t FOLVANE_AddTextBlockAtPos(folvane_document doc, int32_t index, const FOLVANE_POINT_s* point,

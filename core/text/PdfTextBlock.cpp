@@ -260,9 +260,12 @@ int PdfTextBlock::MoveBy(PdfTextCursor& cursor, float dx, float dy)
 {
     if (!std::isfinite(dx) || !std::isfinite(dy))
         return 0;
+    if (dx == 0 && dy == 0)
+        return 1;
     std::unique_ptr<PdfCompositeUndoRedoCmd> composite(new PdfCompositeUndoRedoCmd());
-    if (dx != 0 || dy != 0)
-        ApplyTranslateBlock(cursor, *composite, dx, dy);
+    // A block that refuses the move reports it rather than a move that did not happen.
+    if (!ApplyTranslateBlock(cursor, *composite, dx, dy))
+        return 0;
     Push(std::move(composite));
     return 1;
 }

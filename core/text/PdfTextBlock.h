@@ -77,7 +77,7 @@ public:
 
     // Undoable operations: one step on the document's history each when something changed; 1.
     // AddChar is AddTextLines of one character, 0 as that is. MoveBy gives 0 for a move that is
-    // not finite.
+    // not finite or that the block refuses; a move by nothing is 1 without a step.
     int AddChar(PdfTextCursor& cursor, uint32_t codePoint);
     int AddLineBreak(PdfTextCursor& cursor);
     int DeleteSelection(PdfTextCursor& cursor);

@@ -506,6 +506,16 @@ TEST_F(FolvaneTextBlockApiTest, BlockRectangleThroughDeviceSpaceOnATurnedCropped
     FOLVANE_DestroyUndoInfo(FOLVANE_Undo(d));
     ASSERT_EQ(1, FOLVANE_GetTextBlockRectByIndex(d, 0, index, &now));
     EXPECT_NEAR(device.x0, now.x0, 0.05f);
+    // Wider by 40: the block takes it as its frame, one step.
+    FOLVANE_DEVICE_RECT_F_s wider = {device.x0, device.y0, device.x1 + 40, device.y1};
+    EXPECT_EQ(1, FOLVANE_UpdateTextBlockRect(d, 0, &wider));
+    EXPECT_EQ(1, FOLVANE_CanUndo(d));
+    ASSERT_EQ(1, FOLVANE_GetTextBlockRectByIndex(d, 0, index, &now));
+    EXPECT_NEAR(wider.x1, now.x1, 0.05f);
+    EXPECT_NEAR(wider.x0, now.x0, 0.05f);
+    FOLVANE_DestroyUndoInfo(FOLVANE_Undo(d));
+    ASSERT_EQ(1, FOLVANE_GetTextBlockRectByIndex(d, 0, index, &now));
+    EXPECT_NEAR(device.x1, now.x1, 0.05f);
 }
 
 TEST_F(FolvaneTextBlockApiTest, TheCursorAtASuperscriptCaretReportsTheSizeTyped)

@@ -617,6 +617,28 @@ TEST_F(FolvaneTextBlockApiTest, FindSelectsTheHitAndReplaceSelectsTheNewText)
     EXPECT_EQ(0, FOLVANE_SetTextBlockBold(d, 0, 1));
 }
 
+TEST_F(FolvaneTextBlockApiTest, APointSelectsTheWordUnderItFocusingItsBlockFirst)
+{
+    ApiDoc doc;
+    ASSERT_NE(nullptr, doc.Page());
+    const folvane_document d = doc.H();
+    FOLVANE_POINT_s beta = doc.At("Beta", 1);
+    EXPECT_EQ(1, FOLVANE_UpdateTextBlockSelectionAtPos(d, 0, &beta));
+    FOLVANE_TEXT_CURSOR_s cursor = {};
+    ASSERT_EQ(1, FOLVANE_GetTextBlockCursor(d, 0, &cursor));
+    EXPECT_GE(cursor.blockIndex, 0);
+    EXPECT_EQ(1, cursor.hasSelection);
+    int32_t word[8] = {};
+    ASSERT_EQ(4u, FOLVANE_GetTextBlockSelectionLineUnicode(d, 0, 0, word, 8));
+    EXPECT_EQ((std::vector<int32_t>{'B', 'e', 't', 'a'}), std::vector<int32_t>(word, word + 4));
+    // Nothing under the point: no focus, nothing selected, still 1.
+    const FOLVANE_POINT_s nowhere = {2, 2};
+    EXPECT_EQ(1, FOLVANE_KillTextBlockFocus(d, 0, cursor.blockIndex, 1));
+    EXPECT_EQ(1, FOLVANE_UpdateTextBlockSelectionAtPos(d, 0, &nowhere));
+    EXPECT_EQ(0, FOLVANE_GetTextBlockSelectionLineCount(d, 0));
+    EXPECT_EQ(0u, doc.Undo().GetUndoCount());
+}
+
 TEST_F(FolvaneTextBlockApiTest, GranularityAlwaysClearsTheHistory)
 {
     ApiDoc doc;

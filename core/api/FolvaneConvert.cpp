@@ -277,6 +277,36 @@ FOLVANE_TEXT_CURSOR_s ConvertTextCursorToApi(const PdfAnnotPage& page, const Pdf
     return out;
 }
 
+std::vector<uint32_t> ConvertCodePointsFromApi(const int32_t* text, uint32_t count)
+{
+    std::vector<uint32_t> out;
+    if (!text)
+        return out;
+    out.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (text[i] >= 0 && text[i] <= 0x10FFFF)
+            out.push_back(static_cast<uint32_t>(text[i]));
+    }
+    return out;
+}
+
+std::vector<std::vector<uint32_t>> ConvertTextLinesFromApi(const int32_t* text, uint32_t count)
+{
+    std::vector<std::vector<uint32_t>> lines;
+    std::vector<uint32_t> line;
+    for (uint32_t u : ConvertCodePointsFromApi(text, count)) {
+        if (u == 10) {
+            lines.push_back(std::move(line));
+            line.clear();
+        } else {
+            line.push_back(u);
+        }
+    }
+    if (!line.empty())
+        lines.push_back(std::move(line));
+    return lines;
+}
+
 FOLVANE_COMMENT_INFO_s ConvertCommentInfoToApi(const PdfDocument* document, const PdfAnnotPage& page,
                                                const PdfPageComment::Data& data)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <cstdint>
 #include <string>
 
@@ -66,6 +68,11 @@ PdfBorderStyle ConvertBorderFromApi(const FOLVANE_BORDER_s& border);
 FOLVANE_TEXT_STYLE_s ConvertTextStyleToApi(const PdfTextStyle& style);
 PdfTextStyle ConvertTextStyleFromApi(const FOLVANE_TEXT_STYLE_s& style);
 FOLVANE_TEXT_CURSOR_s ConvertTextCursorToApi(const PdfAnnotPage& page, const PdfTextCursor& cursor);
+// Caller code points without the values that name no character (negative, above U+10FFFF).
+std::vector<uint32_t> ConvertCodePointsFromApi(const int32_t* text, uint32_t count);
+// Code point 10 ends a line, kept even when empty, and is not stored; a last line is kept only
+// when it holds something.
+std::vector<std::vector<uint32_t>> ConvertTextLinesFromApi(const int32_t* text, uint32_t count);
 
 FOLVANE_COMMENT_INFO_s ConvertCommentInfoToApi(const PdfDocument* document, const PdfAnnotPage& page,
                                                const PdfPageComment::Data& data);

@@ -1052,6 +1052,155 @@ int PdfPage::UpdateTextBlockRect(const PdfRect& rect)
     return block->SetFixedRect(m_textCursor, rect);
 }
 
+namespace {
+
+bool IsFinitePoint(const PdfPoint& point)
+{
+    return std::isfinite(point.x) && std::isfinite(point.y);
+}
+
+} // namespace
+
+int PdfPage::SetTextBlockFontName(const std::string& name)
+{
+    PdfTextBlock* block = FocusedTextBlock();
+    return block ? block->SetFontName(m_textCursor, name) : 0;
+}
+
+int PdfPage::SetTextBlockFontSize(float size)
+{
+    PdfTextBlock* block = FocusedTextBlock();
+    return block ? block->SetFontSize(m_textCursor, size) : 0;
+}
+
+int PdfPage::SetTextBlockFontColor(float r, float g, float b)
+{
+    PdfTextBlock* block = FocusedTextBlock();
+    return block ? block->SetFontColor(m_textCursor, r, g, b) : 0;
+}
+
+int PdfPage::SetTextBlockBold(bool on)
+{
+    PdfTextBlock* block = FocusedTextBlock();
+    return block ? block->SetBold(m_textCursor, on) : 0;
+}
+
+int PdfPage::SetTextBlockItalic(bool on)
+{
+    PdfTextBlock* block = FocusedTextBlock();
+    return block ? block->SetItalic(m_textCursor, on) : 0;
+}
+
+int PdfPage::SetTextBlockUnderline(bool on)
+{
+    PdfTextBlock* block = FocusedTextBlock();
+    return block ? block->SetUnderline(m_textCursor, on) : 0;
+}
+
+int PdfPage::SetTextBlockStrikethrough(bool on)
+{
+    PdfTextBlock* block = FocusedTextBlock();
+    return block ? block->SetStrikethrough(m_textCursor, on) : 0;
+}
+
+int PdfPage::SetTextBlockSuperscript(bool on)
+{
+    PdfTextBlock* block = FocusedTextBlock();
+    return block ? block->SetSuperscript(m_textCursor, on) : 0;
+}
+
+int PdfPage::SetTextBlockSubscript(bool on)
+{
+    PdfTextBlock* block = FocusedTextBlock();
+    return block ? block->SetSubscript(m_textCursor, on) : 0;
+}
+
+int PdfPage::SetTextBlockCharScale(float scale)
+{
+    PdfTextBlock* block = FocusedTextBlock();
+    return block ? block->SetCharScale(m_textCursor, scale) : 0;
+}
+
+int PdfPage::SetTextBlockCharSpacing(float spacing)
+{
+    PdfTextBlock* block = FocusedTextBlock();
+    return block ? block->SetCharSpacing(m_textCursor, spacing) : 0;
+}
+
+int PdfPage::UpdateTextBlockIndent(float delta)
+{
+    PdfTextBlock* block = FocusedTextBlock();
+    return block ? block->SetIndent(m_textCursor, delta) : 0;
+}
+
+int PdfPage::SetTextBlockAlignment(int alignment)
+{
+    PdfTextBlock* block = FocusedTextBlock();
+    return block ? block->SetAlignment(m_textCursor, alignment) : 0;
+}
+
+int PdfPage::SetTextBlockLineGap(float gap)
+{
+    PdfTextBlock* block = FocusedTextBlock();
+    return block ? block->SetLineGap(m_textCursor, gap) : 0;
+}
+
+int PdfPage::SetTextBlockParagraphGap(float gap)
+{
+    PdfTextBlock* block = FocusedTextBlock();
+    return block ? block->SetParagraphGap(m_textCursor, gap) : 0;
+}
+
+int PdfPage::SetTextBlockTextStyle(const PdfTextStyle& style)
+{
+    PdfTextBlock* block = FocusedTextBlock();
+    return block ? block->SetTextStyle(m_textCursor, style) : 0;
+}
+
+int PdfPage::DeleteCharInTextBlock(int direction)
+{
+    PdfTextBlock* block = FocusedTextBlock();
+    return block ? block->DeleteChar(m_textCursor, direction == 1) : 0;
+}
+
+int PdfPage::MoveTextBlockCursor(int direction)
+{
+    PdfTextBlock* block = FocusedTextBlock();
+    if (!block || direction < 0 || direction > 3)
+        return 0;
+    m_textCursor.selectionStart = PdfTextPosition();
+    m_textCursor.selectionEnd = PdfTextPosition();
+    m_textCursor.selectionRects.clear();
+    m_textCursor.selectionCodePoints.clear();
+    return block->MoveCursor(m_textCursor, direction) ? 1 : 0;
+}
+
+bool PdfPage::UpdateTextBlockSelectionAtPos(const PdfPoint& point)
+{
+    if (!IsFinitePoint(point))
+        return false;
+    PdfTextBlock* block = FocusedTextBlock();
+    if (!block && FocusTextBlockAtPos(point))
+        block = FocusedTextBlock();
+    if (!block)
+        return false;
+    block->SelectWordAtPos(m_textCursor, point);
+    return true;
+}
+
+bool PdfPage::UpdateTextBlockSelection(const PdfPoint& from, const PdfPoint& to)
+{
+    if (!IsFinitePoint(from) || !IsFinitePoint(to))
+        return false;
+    PdfTextBlock* block = FocusedTextBlock();
+    if (!block && FocusTextBlockAtPos(from))
+        block = FocusedTextBlock();
+    if (!block)
+        return false;
+    block->UpdateSelection(m_textCursor, from, to);
+    return true;
+}
+
 bool PdfPage::SetTextBlocksDeleted(int first, int count, bool deleted)
 {
     if (first < 0 || count < 0 || static_cast<int64_t>(first) + count > static_cast<int64_t>(m_textBlocks.size()))
@@ -1126,6 +1275,22 @@ void PdfPage::PushUndoCommand(PdfUndoRedoCmd* command)
         return;
     }
     undo->Push(command);
+}
+
+bool PdfPage::PushTextBlockStep(PdfCompositeUndoRedoCmd* composite)
+{
+    std::unique_ptr<PdfCompositeUndoRedoCmd> owned(composite);
+    if (!owned || owned->IsEmpty())
+        return false;
+    PushUndoCommand(owned.release());
+    MarkTextEdited();
+    return true;
+}
+
+void PdfPage::MarkTextEdited()
+{
+    SetModified(true);
+    m_textDirty = true;
 }
 
 // Boxes, rotation and size.

@@ -179,6 +179,36 @@ public:
     int UpdateTextBlockRect(const PdfRect& rect);
     // False, with nothing changed, when [first, first + count) leaves the block list.
     bool SetTextBlocksDeleted(int first, int count, bool deleted);
+    // Edits of the focused block with the page's cursor, one undo step each when something
+    // changed: 1, or 0 without a focused block (or for a value that is not finite).
+    int SetTextBlockFontName(const std::string& name);
+    int SetTextBlockFontSize(float size);
+    int SetTextBlockFontColor(float r, float g, float b);
+    int SetTextBlockBold(bool on);
+    int SetTextBlockItalic(bool on);
+    int SetTextBlockUnderline(bool on);
+    int SetTextBlockStrikethrough(bool on);
+    int SetTextBlockSuperscript(bool on);
+    int SetTextBlockSubscript(bool on);
+    int SetTextBlockCharScale(float scale);
+    int SetTextBlockCharSpacing(float spacing);
+    // The indent changes by delta.
+    int UpdateTextBlockIndent(float delta);
+    int SetTextBlockAlignment(int alignment);
+    int SetTextBlockLineGap(float gap);
+    int SetTextBlockParagraphGap(float gap);
+    int SetTextBlockTextStyle(const PdfTextStyle& style);
+    // Direction 1 deletes the character after the caret, any other the one before.
+    int DeleteCharInTextBlock(int direction);
+    // Clears the selection and moves the caret (0 left, 1 up, 2 right, 3 down); 0 without a
+    // focused block, for another direction or when the caret cannot move.
+    int MoveTextBlockCursor(int direction);
+    // The word under the point in the focused block; without one, the block under the point
+    // is focused first. False when no block was there to select in.
+    bool UpdateTextBlockSelectionAtPos(const PdfPoint& point);
+    // Selects between the points in the focused block, focusing the block under `from` first
+    // when none is focused.
+    bool UpdateTextBlockSelection(const PdfPoint& from, const PdfPoint& to);
     // Erases the text of every block inside the rectangle and rebuilds the blocks.
     void EraseTextInRect(const PdfRect& rect);
     void SetTextCursor(const PdfTextCursor& cursor);
@@ -190,6 +220,12 @@ public:
     void SetHolderChainModified(PdfPageObjectHolder* holder, bool flag);
     // Takes the command and pushes it on the document's undo history.
     void PushUndoCommand(PdfUndoRedoCmd* command);
+    // Takes one text-block edit step: pushed, and the page marked changed (content and text),
+    // only when it holds a command; an empty one is dropped so the redo stack stays. True when
+    // pushed.
+    bool PushTextBlockStep(PdfCompositeUndoRedoCmd* composite);
+    // Both change flags of an edit of the page's text.
+    void MarkTextEdited();
 
     // Change flags: dirty is the holder's modified flag.
     bool IsDirty() const { return IsModified(); }

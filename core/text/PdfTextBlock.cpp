@@ -88,7 +88,14 @@ PdfRect PdfTextBlock::GetRect() const
 int PdfTextBlock::SetFixedRect(PdfTextCursor& cursor, const PdfRect& rect)
 {
     std::unique_ptr<PdfCompositeUndoRedoCmd> composite(new PdfCompositeUndoRedoCmd());
-    ApplyFixedRect(cursor, composite.get(), rect);
+    const PdfTextCursor before = cursor;
+    if (!ApplyFixedRect(cursor, composite.get(), rect)) {
+        // A refused frame leaves nothing half done and no step.
+        if (!composite->IsEmpty())
+            composite->Undo();
+        cursor = before;
+        return 0;
+    }
     Push(std::move(composite));
     return 1;
 }
@@ -171,8 +178,8 @@ int PdfTextBlock::AddTextLines(PdfTextCursor& cursor, const std::vector<std::vec
     std::unique_ptr<PdfCompositeUndoRedoCmd> composite(new PdfCompositeUndoRedoCmd());
     const PdfTextCursor before = cursor;
     bool complete = false;
-    const bool changed = ApplyInsertTextLines(cursor, lines, *composite, &complete);
-    if (!changed || !complete) {
+    ApplyInsertTextLines(cursor, lines, *composite, &complete);
+    if (!complete) {
         // Half the text is no success: what was made goes again and no step is left.
         if (!composite->IsEmpty())
             composite->Undo();
@@ -267,15 +274,19 @@ int PdfTextBlock::AddLineBreak(PdfTextCursor& cursor)
 int PdfTextBlock::DeleteSelection(PdfTextCursor& cursor)
 {
     std::unique_ptr<PdfCompositeUndoRedoCmd> composite(new PdfCompositeUndoRedoCmd());
-    if (!ApplyDeleteSelection(cursor, *composite))
-        return 0;
+    ApplyDeleteSelection(cursor, *composite);
     Push(std::move(composite));
     return 1;
 }
 
 int PdfTextBlock::MoveBy(PdfTextCursor& cursor, float dx, float dy)
 {
+    if (!std::isfinite(dx) || !std::isfinite(dy))
+        return 0;
+    if (dx == 0 && dy == 0)
+        return 1;
     std::unique_ptr<PdfCompositeUndoRedoCmd> composite(new PdfCompositeUndoRedoCmd());
+    // A block that refuses the move reports it rather than a move that did not happen.
     if (!ApplyTranslateBlock(cursor, *composite, dx, dy))
         return 0;
     Push(std::move(composite));
@@ -308,7 +319,7 @@ bool PdfTextBlock::FindText(PdfTextCursor& cursor, const std::vector<uint32_t>& 
 void PdfTextBlock::Push(std::unique_ptr<PdfCompositeUndoRedoCmd> composite)
 {
     if (m_page)
-        m_page->PushUndoCommand(composite.release());
+        m_page->PushTextBlockStep(composite.release());
 }
 
 PdfPageObject* PdfTextBlock::GetObjectBefore(int paragraph, int line, int run) const
@@ -1349,6 +1360,132 @@ PdfRichText PdfTextBlock::ToRichText() const
         rich.paragraphs.push_back(std::move(out));
     }
     return rich;
+}
+
+// Undoable style and paragraph settings, deleting a character.
+
+namespace {
+
+bool AllFinite(std::initializer_list<float> values)
+{
+    for (float v : values) {
+        if (!std::isfinite(v))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+template <typename Edit>
+int PdfTextBlock::RunStep(Edit edit)
+{
+    std::unique_ptr<PdfCompositeUndoRedoCmd> composite(new PdfCompositeUndoRedoCmd());
+    edit(*composite);
+    Push(std::move(composite));
+    return 1;
+}
+
+int PdfTextBlock::DeleteChar(PdfTextCursor& cursor, bool forward)
+{
+    return RunStep([&](PdfCompositeUndoRedoCmd& c) { ApplyDeleteChar(cursor, forward, c); });
+}
+
+int PdfTextBlock::SetFontName(PdfTextCursor& cursor, const std::string& name)
+{
+    return RunStep([&](PdfCompositeUndoRedoCmd& c) { ApplyFontName(cursor, name, c); });
+}
+
+int PdfTextBlock::SetFontSize(PdfTextCursor& cursor, float size)
+{
+    if (!AllFinite({size}))
+        return 0;
+    return RunStep([&](PdfCompositeUndoRedoCmd& c) { ApplyFontSize(cursor, size, c); });
+}
+
+int PdfTextBlock::SetFontColor(PdfTextCursor& cursor, float r, float g, float b)
+{
+    if (!AllFinite({r, g, b}))
+        return 0;
+    return RunStep([&](PdfCompositeUndoRedoCmd& c) { ApplyFontColor(cursor, r, g, b, c); });
+}
+
+int PdfTextBlock::SetBold(PdfTextCursor& cursor, bool on)
+{
+    return RunStep([&](PdfCompositeUndoRedoCmd& c) { ApplyBold(cursor, on, c); });
+}
+
+int PdfTextBlock::SetItalic(PdfTextCursor& cursor, bool on)
+{
+    return RunStep([&](PdfCompositeUndoRedoCmd& c) { ApplyItalic(cursor, on, c); });
+}
+
+int PdfTextBlock::SetUnderline(PdfTextCursor& cursor, bool on)
+{
+    return RunStep([&](PdfCompositeUndoRedoCmd& c) { ApplyUnderline(cursor, on, c); });
+}
+
+int PdfTextBlock::SetStrikethrough(PdfTextCursor& cursor, bool on)
+{
+    return RunStep([&](PdfCompositeUndoRedoCmd& c) { ApplyStrikethrough(cursor, on, c); });
+}
+
+int PdfTextBlock::SetSuperscript(PdfTextCursor& cursor, bool on)
+{
+    return RunStep([&](PdfCompositeUndoRedoCmd& c) { ApplySuperscript(cursor, on, c); });
+}
+
+int PdfTextBlock::SetSubscript(PdfTextCursor& cursor, bool on)
+{
+    return RunStep([&](PdfCompositeUndoRedoCmd& c) { ApplySubscript(cursor, on, c); });
+}
+
+int PdfTextBlock::SetCharScale(PdfTextCursor& cursor, float scale)
+{
+    if (!AllFinite({scale}))
+        return 0;
+    return RunStep([&](PdfCompositeUndoRedoCmd& c) { ApplyCharScale(cursor, scale, c); });
+}
+
+int PdfTextBlock::SetCharSpacing(PdfTextCursor& cursor, float spacing)
+{
+    if (!AllFinite({spacing}))
+        return 0;
+    return RunStep([&](PdfCompositeUndoRedoCmd& c) { ApplyCharSpacing(cursor, spacing, c); });
+}
+
+int PdfTextBlock::SetTextStyle(PdfTextCursor& cursor, const PdfTextStyle& style)
+{
+    if (!AllFinite({style.fontSize, style.color[0], style.color[1], style.color[2], style.charScale,
+                    style.charSpacing, style.lineGap, style.paragraphGap}))
+        return 0;
+    return RunStep([&](PdfCompositeUndoRedoCmd& c) { ApplyTextStyle(cursor, style, c); });
+}
+
+int PdfTextBlock::SetIndent(PdfTextCursor& cursor, float delta)
+{
+    if (!AllFinite({delta}))
+        return 0;
+    return RunStep([&](PdfCompositeUndoRedoCmd& c) { ApplyIndent(cursor, delta, c); });
+}
+
+int PdfTextBlock::SetAlignment(PdfTextCursor& cursor, int alignment)
+{
+    return RunStep([&](PdfCompositeUndoRedoCmd& c) { ApplyAlignment(cursor, alignment, c); });
+}
+
+int PdfTextBlock::SetLineGap(PdfTextCursor& cursor, float gap)
+{
+    if (!AllFinite({gap}))
+        return 0;
+    return RunStep([&](PdfCompositeUndoRedoCmd& c) { ApplyLineGap(cursor, gap, c); });
+}
+
+int PdfTextBlock::SetParagraphGap(PdfTextCursor& cursor, float gap)
+{
+    if (!AllFinite({gap}))
+        return 0;
+    return RunStep([&](PdfCompositeUndoRedoCmd& c) { ApplyParagraphGap(cursor, gap, c); });
 }
 
 } // namespace folvane

@@ -42,7 +42,8 @@ public:
     const PdfRect& GetBBox() const { return m_bbox; }
     const PdfRect& GetFixedRect() const { return m_fixedRect; }
     void ClearFixedRect() { m_fixedRect = PdfRect(); }
-    // Sets the frame the text keeps to, as one undo step; 1.
+    // Sets the frame the text keeps to, as one undo step when it changed something; 1, or 0
+    // with nothing changed when the frame is refused.
     int SetFixedRect(PdfTextCursor& cursor, const PdfRect& rect);
 
     int GetParagraphCount() const { return static_cast<int>(m_paragraphs.size()); }
@@ -58,9 +59,9 @@ public:
     // first paragraph whose bottom and left edge lie at or below and left of it, else the last.
     // Caret paragraph -1 without a paragraph; a point that is not finite changes nothing.
     void SetFocusAtPos(PdfTextCursor& cursor, const PdfPoint& point);
-    // Inserts the lines at the caret in place of the selection, as one undo step; 1. 0 with the
-    // block, the cursor and the history as they were when a character has no font to show it
-    // (or nothing would change).
+    // Inserts the lines at the caret in place of the selection, as one undo step; 1 (no step
+    // when nothing changed). 0 with the block, the cursor and the history as they were when a
+    // character has no font to show it or the caret names no paragraph.
     int AddTextLines(PdfTextCursor& cursor, const std::vector<std::vector<uint32_t>>& lines);
     // The selection's rectangles and code points anew after the text changed.
     void RefreshSelection(PdfTextCursor& cursor) const;
@@ -77,11 +78,11 @@ public:
     void ClipToRect(const PdfRect& rect);
     bool IsClippedAway() const { return m_clippedAway; }
 
-    // Undoable operations: one step on the document's history each; 1. AddChar is AddTextLines
-    // of one character, 0 as that is.
+    // Undoable operations: one step on the document's history each when something changed; 1.
+    // AddChar is AddTextLines of one character, 0 as that is. MoveBy gives 0 for a move that is
+    // not finite or that the block refuses; a move by nothing is 1 without a step.
     int AddChar(PdfTextCursor& cursor, uint32_t codePoint);
     int AddLineBreak(PdfTextCursor& cursor);
-    // One step each when something changed: 1; 0 with nothing pushed.
     int DeleteSelection(PdfTextCursor& cursor);
     int MoveBy(PdfTextCursor& cursor, float dx, float dy);
 
@@ -240,6 +241,34 @@ private:
     bool SetParagraphs(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite, Setting setting);
 
     PdfPageObjectHolder* m_holder = nullptr;
+
+public:
+    // Undoable operations on the focused block: one step each on the document's history when
+    // the edit changed something, none otherwise; 1 either way, 0 for a value that is not
+    // finite (nothing changed).
+    int DeleteChar(PdfTextCursor& cursor, bool forward);
+    int SetFontName(PdfTextCursor& cursor, const std::string& name);
+    int SetFontSize(PdfTextCursor& cursor, float size);
+    int SetFontColor(PdfTextCursor& cursor, float r, float g, float b);
+    int SetBold(PdfTextCursor& cursor, bool on);
+    int SetItalic(PdfTextCursor& cursor, bool on);
+    int SetUnderline(PdfTextCursor& cursor, bool on);
+    int SetStrikethrough(PdfTextCursor& cursor, bool on);
+    int SetSuperscript(PdfTextCursor& cursor, bool on);
+    int SetSubscript(PdfTextCursor& cursor, bool on);
+    int SetCharScale(PdfTextCursor& cursor, float scale);
+    int SetCharSpacing(PdfTextCursor& cursor, float spacing);
+    int SetTextStyle(PdfTextCursor& cursor, const PdfTextStyle& style);
+    // The indent moves by `delta`.
+    int SetIndent(PdfTextCursor& cursor, float delta);
+    int SetAlignment(PdfTextCursor& cursor, int alignment);
+    int SetLineGap(PdfTextCursor& cursor, float gap);
+    int SetParagraphGap(PdfTextCursor& cursor, float gap);
+
+private:
+    // One composite for the edit, pushed when it holds a command; 1.
+    template <typename Edit>
+    int RunStep(Edit edit);
 };
 
 } // namespace folvane

@@ -271,9 +271,9 @@ TEST_F(PdfTextBlockTypingTest, ANewFrameMovesTheTextAndUndoesInOneStep)
     pagetest::ExpectRect(box, block.GetRect(), 0.01f);
     ASSERT_EQ(1, doc.Undo().Redo());
     EXPECT_NEAR(frame.x1, block.GetRect().x1, 0.01f);
-    // A refused frame still leaves one step, which does nothing.
-    EXPECT_EQ(1, block.SetFixedRect(cursor, PdfRect{10, 10, 10, 50}));
-    EXPECT_EQ(steps + 2, doc.Undo().GetUndoCount());
+    // A refused frame fails and leaves no step.
+    EXPECT_EQ(0, block.SetFixedRect(cursor, PdfRect{10, 10, 10, 50}));
+    EXPECT_EQ(steps + 1, doc.Undo().GetUndoCount());
     EXPECT_NEAR(frame.x1, block.GetRect().x1, 0.01f);
 }
 

@@ -287,7 +287,7 @@ int PdfTextBlock::MoveBy(PdfTextCursor& cursor, float dx, float dy)
         return 1;
     std::unique_ptr<PdfCompositeUndoRedoCmd> composite(new PdfCompositeUndoRedoCmd());
     // A block that refuses the move reports it rather than a move that did not happen.
-    if (!ApplyTranslateBlock(cursor, *composite, dx, dy))
+    if (!ApplyTranslate(cursor, *composite, dx, dy))
         return 0;
     Push(std::move(composite));
     return 1;

@@ -1359,7 +1359,14 @@ void PdfPageAnnotManager::SetFreeTextContent(PdfAnnot& annot, const std::string&
     block->SetFocusAtPos(cursor, PdfPoint{0, 0});
     {
         PdfCompositeUndoRedoCmd discarded;
-        block->ApplyFixedRect(cursor, &discarded, inner);
+        if (faithful) {
+            block->ApplyFixedRect(cursor, &discarded, inner);
+        } else {
+            // A block that lacks text is never written nor edited: it only stands where the
+            // text does, without the cost of flowing what it holds.
+            const PdfRect box = block->GetBBox();
+            block->ApplyTranslate(cursor, discarded, inner.x0 - box.x0, inner.y1 - box.y1);
+        }
     }
     // Built at its end: laid out once when all of it is in, so that the build costs what the
     // text holds, not that times the runs.
@@ -1453,7 +1460,14 @@ void PdfPageAnnotManager::SetFreeTextContent(PdfAnnot& annot, const std::string&
     cursor.caret = PdfTextPosition();
     {
         PdfCompositeUndoRedoCmd discarded;
-        block->ApplyFixedRect(cursor, &discarded, inner);
+        if (faithful) {
+            block->ApplyFixedRect(cursor, &discarded, inner);
+        } else {
+            // A block that lacks text is never written nor edited: it only stands where the
+            // text does, without the cost of flowing what it holds.
+            const PdfRect box = block->GetBBox();
+            block->ApplyTranslate(cursor, discarded, inner.x0 - box.x0, inner.y1 - box.y1);
+        }
     }
     const std::string intent = annot.GetIntent();
     if (intent.empty() || intent == "FreeText" || intent == "FreeTextCallout")

@@ -560,6 +560,57 @@ bool PdfTextBlock::CanShowAll(const PdfTextCursor& cursor, const std::vector<std
     return true;
 }
 
+float PdfTextBlock::WordGapAfter(const PdfTextPosition& position) const
+{
+    // A word gap set as a TJ number after the glyph (TeX's way) rather than a blank: it
+    // separates this glyph from the next one of its run.
+    const PdfTextParagraph* paragraph = GetParagraph(position.paragraph);
+    const PdfTextLine* line = paragraph ? paragraph->GetLine(position.line) : nullptr;
+    const PdfPageText* run = line ? line->GetRun(position.run) : nullptr;
+    if (!run || run->IsVirtualSpace() || position.character < 0 || position.character + 1 >= run->GetCharCount())
+        return 0;
+    const std::vector<PdfGlyphItem> glyphs = run->GetGlyphRun().glyphs;
+    if (static_cast<size_t>(position.character) >= glyphs.size())
+        return 0;
+    const float adjustment = glyphs[static_cast<size_t>(position.character)].adjustment;
+    return adjustment < -kWordGapAdjustment && std::isfinite(adjustment) ? adjustment : 0;
+}
+
+void PdfTextBlock::KeepWordGap(PdfTextCursor& cursor, float gap, PdfCompositeUndoRedoCmd& composite)
+{
+    // The text typed over a selection stands where the selected word stood: when the glyphs
+    // after it follow in the same run, the gap the word's last glyph carried goes to the last
+    // typed glyph, or the two words would run together.
+    const PdfTextPosition at = cursor.caret;
+    const PdfTextParagraph* paragraph = GetParagraph(at.paragraph);
+    const PdfTextLine* line = paragraph ? paragraph->GetLine(at.line) : nullptr;
+    if (!line || line->GetPositionKind(at.run, at.character) != 2)
+        return;
+    const PdfPageText* run = line->GetRun(at.run);
+    const std::vector<PdfGlyphItem> glyphs = run->GetGlyphRun().glyphs;
+    if (at.character < 0 || static_cast<size_t>(at.character) >= glyphs.size() ||
+        glyphs[static_cast<size_t>(at.character)].adjustment != 0)
+        return;
+    std::unique_ptr<PdfTextAddDeleteCharsCmd> taken(new PdfTextAddDeleteCharsCmd(this, 0));
+    taken->held = DoDeleteChars(this, at, at.character);
+    if (taken->held.size() != 1)
+        return;
+    std::vector<PdfGlyphItem> spaced = taken->held;
+    spaced.front().adjustment = gap;
+    taken->start = at;
+    taken->end = at;
+    taken->SetCursors(cursor, cursor);
+    composite.Append(taken.release());
+    std::unique_ptr<PdfTextAddDeleteCharsCmd> put(new PdfTextAddDeleteCharsCmd(this, 1));
+    if (!DoInsertChars(this, at, spaced))
+        return;
+    put->start = at;
+    put->end = at;
+    PlaceCaret(cursor);
+    put->SetCursors(cursor, cursor);
+    composite.Append(put.release());
+}
+
 bool PdfTextBlock::ApplyInsertTextLines(PdfTextCursor& cursor, const std::vector<std::vector<uint32_t>>& pieces,
                                         PdfCompositeUndoRedoCmd& composite, bool* complete)
 {
@@ -579,6 +630,7 @@ bool PdfTextBlock::ApplyInsertTextLines(PdfTextCursor& cursor, const std::vector
         return false;
     const PdfTextCursor before = cursor;
     const size_t first = composite.GetCount();
+    const float gap = HasValidSelection(cursor) ? WordGapAfter(cursor.selectionEnd) : 0;
     bool changed = ApplyDeleteSelectedText(cursor, composite);
     // New text starts at the caret's rectangle, which a caller may not have placed.
     PlaceCaret(cursor);
@@ -596,6 +648,8 @@ bool PdfTextBlock::ApplyInsertTextLines(PdfTextCursor& cursor, const std::vector
     }
     if (complete)
         *complete = placed;
+    if (changed && placed && gap != 0)
+        KeepWordGap(cursor, gap, composite);
     if (changed) {
         ApplyAdjustParagraphs(cursor, before, composite);
         KeepCursorBefore(composite, first, before);

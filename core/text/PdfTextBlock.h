@@ -131,6 +131,14 @@ private:
     // Whether every code point has a font to show it: the caret's run's, or one new text gets.
     // Makes fonts in the document's font cache only, never in a holder.
     bool CanShowAll(const PdfTextCursor& cursor, const std::vector<std::vector<uint32_t>>& pieces) const;
+    // A TJ number after a glyph beyond this (thousandths of text space, moving right) is a word
+    // gap, as TeX sets them.
+    static constexpr float kWordGapAdjustment = 150;
+    // The word gap the glyph at the position carries before the next glyph of its run; 0 when
+    // there is none.
+    float WordGapAfter(const PdfTextPosition& position) const;
+    // Gives the glyph before the caret the gap when glyphs of its run follow without one.
+    void KeepWordGap(PdfTextCursor& cursor, float gap, PdfCompositeUndoRedoCmd& composite);
     // The commands of one edit, from `first` on, bring back the cursor it started from.
     static void KeepCursorBefore(PdfCompositeUndoRedoCmd& composite, size_t first, const PdfTextCursor& before);
     // Enter inside the caret's paragraph (valid caret line): the text after the caret becomes a

@@ -508,11 +508,14 @@ PdfTextParagraphTexts DoDeleteParagraphTexts(PdfTextBlock* block, const PdfTextP
             return result;
     }
     std::vector<PdfTextRunList> groups;
+    std::vector<PdfPoint> followers;
     for (int l = le; l >= ls; --l) {
         int first = 0;
         int last = 0;
         partOf(l, first, last);
         PdfTextLine* line = paragraph->GetLine(l);
+        const PdfPageText* after = first <= last ? line->GetRun(last + 1) : nullptr;
+        followers.insert(followers.begin(), after ? after->GetOrigin() : PdfPoint{NAN, NAN});
         PdfTextRunList group = first <= last ? Own(line->TakeTexts(first, last)) : PdfTextRunList();
         for (auto& run : group)
             run->Detach();
@@ -526,6 +529,7 @@ PdfTextParagraphTexts DoDeleteParagraphTexts(PdfTextBlock* block, const PdfTextP
         }
     }
     result.runs = std::move(groups);
+    result.followers = std::move(followers);
     return result;
 }
 
@@ -560,10 +564,21 @@ bool DoRestoreParagraphTexts(PdfTextBlock* block, const PdfTextPosition& start, 
             continue;
         for (auto& run : group)
             AttachAfter(*run, anchor);
+        const int index = i == 0 ? std::min(c, line->GetRunCount()) : 0;
+        const int count = static_cast<int>(group.size());
         std::vector<PdfPageText*> raw = Release(group);
-        line->InsertTexts(i == 0 ? std::min(c, line->GetRunCount()) : 0, raw);
+        line->InsertTexts(index, raw);
+        // The run after the group back where it stood, gap and all.
+        const PdfPoint was = static_cast<size_t>(i) < record.followers.size() ? record.followers[static_cast<size_t>(i)]
+                                                                               : PdfPoint{NAN, NAN};
+        if (const PdfPageText* after = line->GetRun(index + count)) {
+            const PdfPoint now = after->GetOrigin();
+            if (IsFinitePoint(was) && IsFinitePoint(now) && (was.x != now.x || was.y != now.y))
+                line->Translate(index + count, was.x - now.x, was.y - now.y);
+        }
     }
     record.runs.clear();
+    record.followers.clear();
     record.startLineRemoved = record.endLineRemoved = false;
     RefreshParagraphAndBlock(*block, *paragraph);
     return true;

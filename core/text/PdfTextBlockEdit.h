@@ -37,6 +37,9 @@ struct PdfTextParagraphTexts {
     bool startLineRemoved = false;
     bool endLineRemoved = false;
     std::vector<PdfTextRunList> runs;
+    // Per group, where the run after it stood (NaN without one): the deletion closes the line
+    // up over any gap, and putting the runs back brings that run to its place again.
+    std::vector<PdfPoint> followers;
 };
 
 // The bodies of the text commands: each makes one kind of change on the live block, the first

@@ -177,7 +177,7 @@ TEST_F(FolvaneTextBlockCorpusTest, ReplaceAllOfAWordReplacesEachWholeWordOccurre
 
 // Known fault of the line layout: replacing the first word of a line drops the gap to the
 // word after it ("margorpby"), while a word inside a line keeps it.
-TEST_F(FolvaneTextBlockCorpusTest, DISABLED_ReplacingTheFirstWordOfALineKeepsTheGapAfterIt)
+TEST_F(FolvaneTextBlockCorpusTest, ReplacingTheFirstWordOfALineKeepsTheGapAfterIt)
 {
     fzdoctest::TempDir dir;
     const std::string source = fzdoctest::CorpusFile("makeindex.pdf");

@@ -238,3 +238,22 @@ TEST_F(PdfTextBlockEditTest, TypingReplacesTheSelectionInOneComposite)
     EXPECT_EQ(1u, adjusts);
     ExpectUndoRedo(f, before);
 }
+
+TEST_F(PdfTextBlockEditTest, TypingOverAWordKeepsTheTeXGapAfterIt)
+{
+    // "ab" and "cd" in one run, the gap a TJ number after "b", as TeX sets it.
+    Fixture f({{{"ab|cd ef"}}});
+    const std::string before = f.Snap();
+    const float c = f.Line().GetRun(0)->GetCharBox(2).x0;
+    for (const PdfTextPosition& end : {At(0, 0, 0, 1)}) {
+        f.Select(At(0, 0, 0, 0), end);
+        f.Block().PlaceCaret(f.cursor);
+        ASSERT_TRUE(f.Block().ApplyInsertTextLines(f.cursor, {{'x', 'y'}}, f.composite));
+    }
+    // Courier: "xy" is as wide as "ab", so "cd" stays where it stood.
+    const PdfPageText* run = f.Line().GetRun(0);
+    ASSERT_GE(run->GetCharCount(), 4);
+    EXPECT_EQ(Num(c), Num(run->GetCharBox(2).x0));
+    EXPECT_EQ(Num(-333), Num(run->GetGlyphRun().glyphs[1].adjustment));
+    ExpectUndoRedo(f, before);
+}

@@ -175,8 +175,8 @@ TEST_F(FolvaneTextBlockCorpusTest, ReplaceAllOfAWordReplacesEachWholeWordOccurre
     }
 }
 
-// Known fault of the line layout: replacing the first word of a line drops the gap to the
-// word after it ("margorpby"), while a word inside a line keeps it.
+// TeX sets the gap after a word as a TJ number on its last glyph: replacing the first word of
+// a line must keep it, or the new word runs into the next ("margorpby").
 TEST_F(FolvaneTextBlockCorpusTest, ReplacingTheFirstWordOfALineKeepsTheGapAfterIt)
 {
     fzdoctest::TempDir dir;

@@ -75,6 +75,20 @@ void CaretAtEnd(PdfTextBlock& block, int paragraph, PdfTextCursor& cursor)
     block.GetParagraph(paragraph)->SetCaretAt(cursor, cursor.caret);
 }
 
+// The document with page 1 in blocks of paragraphs (granularity 0); null when it does not open.
+std::unique_ptr<PdfDocument> OpenBlocks(const std::string& path)
+{
+    std::unique_ptr<PdfDocument> doc(PdfDocument::OpenFile(path));
+    if (!doc)
+        return nullptr;
+    doc->InitPageList();
+    PdfPage* page = doc->LoadPage(0);
+    if (!page)
+        return nullptr;
+    page->SetTextBlockGranularity(0);
+    return doc;
+}
+
 std::vector<uint32_t> CodePoints(const std::string& ascii)
 {
     return std::vector<uint32_t>(ascii.begin(), ascii.end());
@@ -86,12 +100,9 @@ TEST_F(PdfTextBlockTypingCorpusTest, ASentenceTypedIntoAFramedBlockWrapsAtTheFra
 {
     const std::string source = fzdoctest::CorpusFile("makeindex.pdf");
     fzdoctest::TempDir dir;
-    std::unique_ptr<PdfDocument> doc(PdfDocument::OpenFile(source));
+    std::unique_ptr<PdfDocument> doc = OpenBlocks(source);
     ASSERT_NE(nullptr, doc);
-    doc->InitPageList();
     PdfPage* page = doc->LoadPage(0);
-    ASSERT_NE(nullptr, page);
-    page->SetTextBlockGranularity(0);
     const auto [block, index] = texttest::FindParagraph(
         *page, [](const PdfTextParagraph& p) { return p.GetLineCount() >= 3 && p.GetLine(1)->GetCharCount() > 20; });
     ASSERT_NE(nullptr, block);
@@ -135,12 +146,9 @@ TEST_F(PdfTextBlockTypingCorpusTest, ACharacterThePageFontsLackBringsTheFontThat
 {
     const std::string source = fzdoctest::CorpusFile("makeindex.pdf");
     fzdoctest::TempDir dir;
-    std::unique_ptr<PdfDocument> doc(PdfDocument::OpenFile(source));
+    std::unique_ptr<PdfDocument> doc = OpenBlocks(source);
     ASSERT_NE(nullptr, doc);
-    doc->InitPageList();
     PdfPage* page = doc->LoadPage(0);
-    ASSERT_NE(nullptr, page);
-    page->SetTextBlockGranularity(0);
     const auto [block, index] = texttest::FindParagraph(
         *page, [](const PdfTextParagraph& p) { return p.GetLineCount() >= 2 && p.GetLine(0)->GetCharCount() > 10; });
     ASSERT_NE(nullptr, block);

@@ -7,16 +7,21 @@
 #include <QDataStream>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QSystemSemaphore>
 #include <QThread>
 
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_5_15;
 constexpr int kPollMs = 20;
+constexpr int kGuardSettleMs = 500;
 
 // The count of a block; 0 marks a free block (a list always holds the program path).
 quint32 BlockCount(const void *data)
@@ -29,6 +34,25 @@ quint32 BlockCount(const void *data)
 
 SingleAppControl::SingleAppControl(const QString &key) : m_strKey(key), m_sharedMemory(key)
 {
+    const Guard guard = TakeGuard();
+    if (guard == Guard::Busy) {
+        // Another live instance holds the guard: it is the first when its segment is there.
+        // Only attach here; creating would take the running instance's lock semaphore over.
+        // It may be just between taking the guard and creating the segment.
+        QDeadlineTimer deadline(kGuardSettleMs);
+        for (;;) {
+            QSharedMemory probe(key);
+            if (probe.attach()) {
+                probe.detach();
+                m_bRunning = true;
+                return;
+            }
+            if (deadline.hasExpired())
+                break;
+            QThread::msleep(kPollMs);
+        }
+        // That instance runs without a segment: this start goes on as a first one itself.
+    }
     if (BecomeFirst())
         return;
     if (m_sharedMemory.error() != QSharedMemory::AlreadyExists)
@@ -42,7 +66,8 @@ SingleAppControl::SingleAppControl(const QString &key) : m_strKey(key), m_shared
     }
     if (BecomeFirst())
         return;
-    m_bRunning = m_sharedMemory.error() == QSharedMemory::AlreadyExists;
+    // Holding the guard means no other instance runs, whatever segment is left.
+    m_bRunning = guard != Guard::Held && m_sharedMemory.error() == QSharedMemory::AlreadyExists;
 }
 
 SingleAppControl::~SingleAppControl()
@@ -72,6 +97,27 @@ QString SingleAppControl::InstanceKey(const QString &bundleId)
                QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(12));
     }
     return key;
+}
+
+QString SingleAppControl::GuardPath(const QString &key)
+{
+    return QDir::tempPath() + QStringLiteral("/tavrin_instance_") +
+           QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+SingleAppControl::Guard SingleAppControl::TakeGuard()
+{
+    const QByteArray path = QFile::encodeName(GuardPath(m_strKey));
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return Guard::Unavailable; // the segment alone decides, as without a guard
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        m_guardFd = fd;
+        return Guard::Held;
+    }
+    const int error = errno;
+    ::close(fd);
+    return error == EWOULDBLOCK ? Guard::Busy : Guard::Unavailable;
 }
 
 QString SingleAppControl::SemaphoreKey(const QString &key)
@@ -177,6 +223,11 @@ void SingleAppControl::DetachShared()
 {
     if (m_sharedMemory.isAttached())
         m_sharedMemory.detach();
+    // The file stays: removing it could part a later start's lock from a waiting one's.
+    if (m_guardFd >= 0) {
+        ::close(m_guardFd);
+        m_guardFd = -1;
+    }
 }
 
 bool SingleAppControl::TakeAppArg(const QString &key, QStringList *list)

@@ -60,7 +60,15 @@ public:
     bool m_bRunning = false;
 
 private:
+    enum class Guard { Held, Busy, Unavailable };
     bool BecomeFirst();
+    Guard TakeGuard();
+
+    // Held (flock) by the first instance for its life. Qt's QSharedMemory::create resets and
+    // takes over the segment's lock semaphore, and its owner removes it on exit: a second start
+    // must never call it while a first one runs, or the first's lock goes with the second.
+    static QString GuardPath(const QString &key);
+    int m_guardFd = -1;
 
     QString m_strKey;
     QSharedMemory m_sharedMemory;

@@ -37,6 +37,12 @@ private:
     apptest::ScopedEnv m_env;
 };
 
+quint32 BlockCount(const void *data)
+{
+    const auto *p = static_cast<const uchar *>(data);
+    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+}
+
 QByteArray BlockOf(const std::function<void(QDataStream &)> &write, int size = 1024)
 {
     QByteArray bytes;
@@ -137,6 +143,40 @@ TEST(SingleAppControl, SecondGuardSeesTheFirstAndHandsOver)
     first.DetachShared();
     SingleAppControl third(key);
     EXPECT_FALSE(third.m_bRunning);
+}
+
+// A second start must leave the running instance's lock as it was: Qt's create() takes the
+// segment's lock semaphore over, and its owner removes it (with its key file) on exit, after
+// which waiters of the first instance and later starts could meet a different semaphore.
+TEST(SingleAppControl, SecondStartLeavesTheFirstsLockAlone)
+{
+    const OwnKeyFiles files;
+    const QString key = UniqueKey();
+    SingleAppControl first(key);
+    ASSERT_FALSE(first.m_bRunning);
+    const QStringList before = files.Files();
+    for (int i = 0; i < 3; ++i) {
+        SingleAppControl second(key);
+        EXPECT_TRUE(second.m_bRunning);
+    }
+    EXPECT_EQ(files.Files(), before);
+
+    // The lock still excludes: a reader holding it keeps a sender from writing.
+    QSharedMemory reader(key);
+    ASSERT_TRUE(reader.attach());
+    ASSERT_TRUE(reader.lock());
+    const QStringList list{QStringLiteral("/opt/p"), QStringLiteral("c.pdf")};
+    bool taken = false;
+    std::thread writer([&] { taken = SingleAppControl(key).SendAppArg(list); });
+    QThread::msleep(200);
+    EXPECT_EQ(BlockCount(reader.constData()), 0u) << "the sender wrote while the lock was held";
+    reader.unlock();
+    const QList<QStringList> lists = TakeLists(key, 1);
+    writer.join();
+    reader.detach();
+    ASSERT_EQ(lists.size(), 1);
+    EXPECT_EQ(lists.first(), list);
+    EXPECT_TRUE(taken);
 }
 
 TEST(SingleAppControl, QuickSecondStartsLoseNoRequest)

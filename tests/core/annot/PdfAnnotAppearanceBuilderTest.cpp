@@ -696,9 +696,10 @@ TEST(PdfAnnotAppearanceBuilderTest, SharedBoxOperations)
         return want.x0 == got.x0 && want.y0 == got.y0 && want.x1 == got.x1 && want.y1 == got.y1;
     };
     // A zero-width or zero-height side adds nothing; two real boxes give their hull.
-    EXPECT_TRUE(same(PdfRect{0, 0, 1, 1}, PdfAnnotAppearanceBuilder::UnionNonEmptyRects({5, 0, 5, 10}, {0, 0, 1, 1})));
-    EXPECT_TRUE(same(PdfRect{0, 0, 10, 10}, PdfAnnotAppearanceBuilder::UnionNonEmptyRects({0, 0, 10, 10}, {20, 0, 20, 30})));
-    EXPECT_TRUE(same(PdfRect{0, -5, 30, 10}, PdfAnnotAppearanceBuilder::UnionNonEmptyRects({0, 0, 10, 10}, {20, -5, 30, 5})));
+    auto unite = PdfAnnotAppearanceBuilder::UnionNonEmptyRects;
+    EXPECT_TRUE(same(PdfRect{0, 0, 1, 1}, unite({5, 0, 5, 10}, {0, 0, 1, 1})));
+    EXPECT_TRUE(same(PdfRect{0, 0, 10, 10}, unite({0, 0, 10, 10}, {20, 0, 20, 30})));
+    EXPECT_TRUE(same(PdfRect{0, -5, 30, 10}, unite({0, 0, 10, 10}, {20, -5, 30, 5})));
 
     // The zero box is not special: it keeps the origin.
     PdfRect r{0, 0, 0, 0};
@@ -754,9 +755,10 @@ TEST(PdfAnnotAppearanceBuilderTest, ImageResourceOfAStamp)
         ASSERT_TRUE(form);
         folvane::PdfCommentImage image;
         image.imageObjectId = c.stored;
-        if (c.picture)
+        if (c.picture) {
             ASSERT_TRUE(image.image.LoadJpeg(d.page->GetLibDoc(), reinterpret_cast<const unsigned char*>(jpeg.data()),
                                              jpeg.size(), 4, 4));
+        }
         EXPECT_EQ(c.want, builder->AddImageXObject(annot, *form, image));
         const FzObject xobjects = form->GetDictionary().DictGet("Resources").DictGet("XObject");
         if (c.number < 0) {

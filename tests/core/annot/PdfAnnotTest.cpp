@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AnnotDocTestSupport.h"
 #include "FzDocTestSupport.h"
 #include "annot/PdfAnnot.h"
 #include "annot/PdfPageAnnotManager.h"
@@ -192,7 +193,8 @@ TEST(PdfAnnotTest, CachedAppearanceFormsPerMode)
         dir,
         {
             "<< /Type /Annot /Subtype /Square /Rect [0 0 20 20] >>",                                     // 4
-            "<< /Type /Annot /Subtype /Widget /Rect [0 0 20 20] /AS /Off /AP << /N << /On 8 0 R /Off 9 0 R >> >> >>", // 5
+            // 5
+            "<< /Type /Annot /Subtype /Widget /Rect [0 0 20 20] /AS /Off /AP << /N << /On 8 0 R /Off 9 0 R >> >> >>",
             "<< /Type /Annot /Subtype /Widget /Rect [0 0 20 20] /AP << /N << /On 8 0 R /Off 9 0 R >> >> >>",  // 6
             "<< /Type /Annot /Subtype /Square /Rect [0 0 20 20] /AP << /N 8 0 R /D 9 0 R >> >>",          // 7
         },
@@ -313,7 +315,8 @@ TEST(PdfAnnotTest, AppearanceMatrixPlacesTheBoxOnRect)
     for (size_t i = 0; i < cases.size(); ++i) {
         annots.push_back("<< /Type /Annot /Subtype /Square /Rect [100 100 120 140] /AP << /N " +
                          std::to_string(4 + cases.size() + i) + " 0 R >> >>");
-        extra.push_back("<< /Type /XObject /Subtype /Form /BBox [" + cases[i].bbox + "] /Length 0 >>\nstream\n\nendstream");
+        extra.push_back("<< /Type /XObject /Subtype /Form /BBox [" + cases[i].bbox +
+                        "] /Length 0 >>\nstream\n\nendstream");
     }
     fzdoctest::TempDir dir;
     std::unique_ptr<PdfDocument> doc = OpenWithAnnots(dir, annots, extra);
@@ -528,6 +531,46 @@ TEST(PdfAnnotTest, HeldActionAndFileSpecificationAreWrittenBack)
     attachment.SetFileSpec(nullptr);
     attachment.WriteFileSpec();
     EXPECT_TRUE(attachment.GetDictionary().DictGet("FS").IsEmpty());
+}
+
+// The render path: a signature widget is never built, another widget is drawn in memory, a
+// square without an appearance gets its N built.
+TEST(PdfAnnotTest, RenderedFormOfAnAnnotationWithoutAppearance)
+{
+    fzdoctest::TempDir dir;
+    std::unique_ptr<PdfDocument> doc = annottest::OpenWithAnnots(
+        dir, "/AcroForm << /Fields [4 0 R 5 0 R] /DR << /Font << /Helv 7 0 R >> >> >>", "/MediaBox [0 0 200 200]",
+        {
+            "<< /Type /Annot /Subtype /Widget /FT /Sig /T (sig) /F 4 /Rect [10 10 90 40] >>",
+            "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /F 4 /Rect [10 50 90 80] /V (Hello) "
+            "/DA (/Helv 12 Tf 0 g) >>",
+            "<< /Type /Annot /Subtype /Square /Rect [100 100 150 150] /C [1 0 0] /BS << /W 1 >> >>",
+        },
+        {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
+    ASSERT_TRUE(doc);
+    PdfPage* page = doc->LoadPage(0);
+    ASSERT_TRUE(page);
+    PdfAnnot* signature = page->GetAnnotManager()->FindAnnot(4);
+    PdfAnnot* text = page->GetAnnotManager()->FindAnnot(5);
+    PdfAnnot* square = page->GetAnnotManager()->FindAnnot(6);
+    ASSERT_TRUE(signature && text && square);
+
+    EXPECT_EQ(nullptr, std::unique_ptr<PdfForm>(signature->GetOrBuildAppearanceForm()));
+    EXPECT_TRUE(signature->GetAppearanceDict().IsEmpty());
+
+    std::unique_ptr<PdfForm> drawn(text->GetOrBuildAppearanceForm());
+    ASSERT_TRUE(drawn);
+    EXPECT_GT(drawn->GetObjectCount(), 0);
+    EXPECT_TRUE(text->GetAppearanceDict().IsEmpty());
+
+    std::unique_ptr<PdfForm> built(square->GetOrBuildAppearanceForm());
+    ASSERT_TRUE(built);
+    const FzObject n = square->GetAppearanceDict().DictGet("N");
+    ASSERT_TRUE(n.IsStream());
+    EXPECT_EQ(n.GetObjectNumber(), built->GetDictionary().GetObjectNumber());
+    EXPECT_EQ(1, built->GetObjectCount());
+    // The caller's form is its own: no owner, unlike the cached one.
+    EXPECT_EQ(nullptr, built->GetOwnerAnnot());
 }
 
 } // namespace

@@ -26,8 +26,9 @@ class PdfForm;
 class PdfPage;
 class PdfTextBlock;
 
-// The engine's object for one annotation dictionary of a page. Only the members the page
-// model and the renderer need so far.
+// The engine's object for one annotation dictionary of a page: typed access to its keys, its
+// appearance forms (one cached per mode), its default appearance and the records the page's
+// annotation manager attaches to it.
 class PdfAnnot {
 public:
     // By Subtype; 0 for a missing Subtype, one that is not a name, or any other name.

@@ -613,9 +613,9 @@ PdfForm* PdfAnnot::CreateAppearanceForm(APMode mode, const PdfRect& bbox, const 
     const FzObject formDict = form->GetDictionary();
     const FzObject ref = FzObject::NewIndirect(doc, formDict.GetObjectNumber(), formDict.GetGeneration());
     FzObject ap = m_dict.DictGet("AP");
-    const bool fresh = !ap.IsDict();
-    if (fresh)
-        ap = FzObject::NewDict(doc, 1);
+    // An indirect AP may be another annotation's too: this one gets its own copy.
+    const bool fresh = !ap.IsDict() || ap.IsIndirect();
+    ap = !ap.IsDict() ? FzObject::NewDict(doc, 1) : ap.IsIndirect() ? FzObject::CopyDict(doc, ap) : ap;
     if (ref.IsEmpty() || ap.IsEmpty()) {
         // AP stays as it was; the orphaned object is dropped at save.
         m_forms[mode].reset();

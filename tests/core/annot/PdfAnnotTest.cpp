@@ -283,6 +283,28 @@ TEST(PdfAnnotTest, CachedAppearanceFormsPerMode)
     EXPECT_EQ(8, modes.GetAppearanceForm()->GetDictionary().GetObjectNumber());
 }
 
+// Producers that stamp one picture many times let the annotations share one AP dictionary.
+TEST(PdfAnnotTest, NewFormOfOneAnnotationLeavesASharedAppearanceAlone)
+{
+    fzdoctest::TempDir dir;
+    std::unique_ptr<PdfDocument> doc = OpenWithAnnots(
+        dir,
+        {"<< /Type /Annot /Subtype /Square /Rect [0 0 20 20] /AP 6 0 R >>",
+         "<< /Type /Annot /Subtype /Square /Rect [30 30 50 50] /AP 6 0 R >>"},
+        {"<< /N 7 0 R >>", Ap("0 0 10 10 re f")});
+    ASSERT_TRUE(doc);
+    PdfPage* page = doc->LoadPage(0);
+    ASSERT_TRUE(page);
+    const FzObject annots = page->GetDictionary().DictGet("Annots");
+    PdfAnnot one(page, annots.ArrayGet(0));
+    PdfForm* form = one.CreateAppearanceForm(PdfAnnot::kNormal, PdfRect{0, 0, 20, 20}, PdfMatrix());
+    ASSERT_NE(nullptr, form);
+    EXPECT_EQ(form->GetDictionary().GetObjectNumber(), one.GetAppearanceDict().DictGet("N").GetObjectNumber());
+    PdfAnnot other(page, annots.ArrayGet(1));
+    EXPECT_EQ(7, other.GetAppearanceDict().DictGet("N").GetObjectNumber());
+    EXPECT_EQ(6, other.GetDictionary().DictGet("AP").GetObjectNumber());
+}
+
 TEST(PdfAnnotTest, FormThatCannotBeMadeLeavesTheAppearanceAsItWas)
 {
     fzdoctest::TempDir dir;

@@ -2,7 +2,10 @@
 
 #include "annot/PdfAnnotAppearanceBuilder.h"
 #include "annot/PdfAnnotNameTables.h"
+#include "annot/PdfField.h"
+#include "annot/PdfFieldManager.h"
 #include "annot/PdfWidgetAppearance.h"
+#include "content/PdfContentFormat.h"
 #include "content/PdfForm.h"
 #include "document/PdfDocument.h"
 #include "fz/FzGeometryMath.h"
@@ -16,6 +19,9 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <iomanip>
+#include <locale>
+#include <sstream>
 
 namespace folvane {
 
@@ -155,6 +161,25 @@ PdfAnnot::Type AnnotTypeFromName(const std::string& name)
 const char* AnnotTypeToName(int type)
 {
     return type > 0 && type < kTypeCount ? kTypeNames[type] : nullptr;
+}
+
+PdfAnnot* NewPdfAnnot(PdfPage* page, const FzObject& dict)
+{
+    return new PdfAnnot(page, dict);
+}
+
+PdfMatrix RectRotationMatrix(int degrees, const PdfRect& rect)
+{
+    const float w = std::fabs(rect.x1 - rect.x0), h = std::fabs(rect.y1 - rect.y0);
+    PdfMatrix t1;
+    t1.e = -(rect.x0 + 0.5f * w);
+    t1.f = -(rect.y0 + 0.5f * h);
+    const PdfMatrix r = FzGeometryMath::Rotation(static_cast<float>(degrees));
+    const PdfRect box = FzGeometryMath::TransformRect(FzGeometryMath::TransformRect(rect, t1), r);
+    PdfMatrix t2;
+    t2.e = -std::min(box.x0, box.x1);
+    t2.f = -std::min(box.y0, box.y1);
+    return FzGeometryMath::Concat(FzGeometryMath::Concat(t1, r), t2);
 }
 
 PdfAnnot::PdfAnnot(PdfPage* page, const FzObject& dict) : m_dict(dict), m_page(page)
@@ -401,6 +426,45 @@ uint64_t PdfAnnot::GetImageXObjectId() const
     return xobjects.IsDict() ? ReferenceId(xobjects.DictGet("VYIMG")) : 0;
 }
 
+void PdfAnnot::SetAppearanceBBox(const PdfRect& bbox)
+{
+    const FzObject ap = m_dict.DictGet("AP");
+    if (!ap.IsDict())
+        return;
+    const FzObject n = ap.DictGet("N");
+    if (!n.IsIndirect())
+        return;
+    const PdfRect r{Finite(bbox.x0), Finite(bbox.y0), Finite(bbox.x1), Finite(bbox.y1)};
+    n.DictPut("BBox", FzObject::NewRect(m_dict.GetDocument(), r));
+}
+
+void PdfAnnot::SetImageXObjectId(uint64_t id)
+{
+    if (static_cast<int32_t>(static_cast<uint32_t>(id)) <= 0)
+        return;
+    const FzObject ap = m_dict.DictGet("AP");
+    if (!ap.IsDict())
+        return;
+    const FzObject n = ap.DictGet("N");
+    if (!n.IsIndirect())
+        return;
+    const FzObject resources = n.DictGet("Resources");
+    if (!resources.IsDict())
+        return;
+    const FzLibDoc doc = m_dict.GetDocument();
+    FzObject xobjects = resources.DictGet("XObject");
+    if (!xobjects.IsDict()) {
+        xobjects = FzObject::NewDict(doc, 1);
+        if (xobjects.IsEmpty())
+            return;
+        resources.DictPut("XObject", xobjects);
+        xobjects = resources.DictGet("XObject");
+    }
+    const FzObject ref = Reference(doc, id);
+    if (!ref.IsEmpty())
+        xobjects.DictPut("VYIMG", ref);
+}
+
 void PdfAnnot::SetFontName(std::string name)
 {
     if (name.empty())
@@ -408,6 +472,56 @@ void PdfAnnot::SetFontName(std::string name)
     if (name[0] == '/')
         name.erase(0, 1);
     m_fontName = std::move(name);
+}
+
+void PdfAnnot::WriteDefaultAppearance() const
+{
+    if (m_dict.IsEmpty() || !m_dict.GetDocument().IsValid() || (m_type != kFreeText && m_type != kRedact))
+        return;
+    std::ostringstream da;
+    da.imbue(std::locale::classic());
+    da << std::fixed << std::setprecision(3);
+    const char* op = m_textColor.size() == 1   ? "g"
+                     : m_textColor.size() == 3 ? "rg"
+                     : m_textColor.size() == 4 ? "k"
+                                               : nullptr;
+    if (op) {
+        for (size_t i = 0; i < m_textColor.size(); ++i)
+            da << (i ? " " : "") << static_cast<double>(Finite(m_textColor[i]));
+        da << ' ' << op << ' ';
+    }
+    // A DA without a font name is one no reader can use.
+    const std::string font = m_fontName.empty() ? std::string("Helv") : m_fontName;
+    da << '/';
+    PdfContentFormat::WriteName(da, font);
+    da << ' ' << std::setprecision(0) << static_cast<double>(Finite(m_fontSize)) << " Tf";
+    m_dict.DictPut("DA", BytesString(m_dict.GetDocument(), da.str()));
+}
+
+void PdfAnnot::WriteAction() const
+{
+    if (m_dict.IsEmpty() || !m_action)
+        return;
+    const FzObject action = m_action->WriteToObject(m_page ? m_page->GetDocument() : nullptr);
+    if (action.IsEmpty())
+        return;
+    m_dict.DictPut("A", action);
+    if (!m_dict.DictGet("Dest").IsEmpty())
+        m_dict.DictDelete("Dest");
+}
+
+void PdfAnnot::WriteFileSpec() const
+{
+    if (m_dict.IsEmpty())
+        return;
+    if (!m_fileSpec) {
+        if (!m_dict.DictGet("FS").IsEmpty())
+            m_dict.DictDelete("FS");
+        return;
+    }
+    const FzObject fs = m_fileSpec->WriteToObject(m_page ? m_page->GetDocument() : nullptr);
+    if (!fs.IsEmpty())
+        m_dict.DictPut("FS", fs);
 }
 
 void PdfAnnot::SetAction(PdfAction* action)
@@ -435,18 +549,109 @@ PdfRect PdfAnnot::GetRect() const
     return r;
 }
 
-void PdfAnnot::SetAppearanceForm(PdfForm* form)
+namespace {
+
+bool ValidMode(PdfAnnot::APMode mode)
 {
-    if (m_appearance && m_appearance.get() != form)
-        m_appearance->SetOwnerAnnot(nullptr);
-    m_appearance.reset(form);
+    return mode >= PdfAnnot::kNormal && mode <= PdfAnnot::kDown;
+}
+
+// The stream under the mode's key of AP, or under the AS state of a dictionary there.
+FzObject AppearanceStreamOf(const FzObject& dict, PdfAnnot::APMode mode, const std::string& state)
+{
+    const FzObject ap = dict.DictGet("AP");
+    if (!ap.IsDict())
+        return FzObject();
+    FzObject entry = ap.DictGet(ModeKey(mode));
+    if (entry.IsStream())
+        return entry;
+    if (!entry.IsDict() || state.empty())
+        return FzObject();
+    entry = entry.DictGet(state.c_str());
+    return entry.IsStream() ? entry : FzObject();
+}
+
+} // namespace
+
+PdfForm* PdfAnnot::GetAppearanceForm() const
+{
+    if (!ValidMode(currentMode))
+        return nullptr;
+    const int i = currentMode;
+    if (m_formLooked[i])
+        return m_forms[i].get();
+    m_formLooked[i] = true;
+    m_forms[i].reset();
+    const FzObject entry = AppearanceStreamOf(m_dict, currentMode, GetAppearanceState());
+    if (entry.IsEmpty() || !m_page)
+        return nullptr;
+    PdfForm* form = PdfForm::CreateFromObject(m_page, entry);
+    if (!form)
+        return nullptr;
+    // Cached forms are the annotation's: their objects are placed through its Rect.
+    form->SetOwnerAnnot(const_cast<PdfAnnot*>(this));
+    form->ParseContent(nullptr, 0);
+    m_forms[i].reset(form);
+    return form;
+}
+
+PdfForm* PdfAnnot::CreateAppearanceForm(APMode mode, const PdfRect& bbox, const PdfMatrix& matrix)
+{
+    if (!ValidMode(mode))
+        return nullptr;
+    m_formLooked[mode] = true;
+    m_forms[mode].reset(m_page ? PdfForm::CreateNew(m_page, bbox, matrix) : nullptr);
+    PdfForm* form = m_forms[mode].get();
+    // A stream from the start: AP must never refer to a form that is no stream, which no
+    // reader draws, even when the generator stops before writing its content.
+    if (form && !form->WriteContentStream("", 0))
+        m_forms[mode].reset();
+    form = m_forms[mode].get();
+    if (!form)
+        return nullptr;
+    const FzLibDoc doc = m_dict.GetDocument();
+    const FzObject formDict = form->GetDictionary();
+    const FzObject ref = FzObject::NewIndirect(doc, formDict.GetObjectNumber(), formDict.GetGeneration());
+    FzObject ap = m_dict.DictGet("AP");
+    // An indirect AP may be another annotation's too: this one gets its own copy.
+    const bool fresh = !ap.IsDict() || ap.IsIndirect();
+    ap = !ap.IsDict() ? FzObject::NewDict(doc, 1) : ap.IsIndirect() ? FzObject::CopyDict(doc, ap) : ap;
+    if (ref.IsEmpty() || ap.IsEmpty()) {
+        // AP stays as it was; the orphaned object is dropped at save.
+        m_forms[mode].reset();
+        return nullptr;
+    }
+    ap.DictPut(ModeKey(mode), ref);
+    if (fresh)
+        m_dict.DictPut("AP", ap);
+    form->SetOwnerAnnot(this);
+    return form;
+}
+
+void PdfAnnot::SetAppearanceForm(PdfForm* form, APMode mode)
+{
+    if (!ValidMode(mode)) {
+        delete form;
+        return;
+    }
+    m_formLooked[mode] = true;
+    if (m_forms[mode].get() != form)
+        m_forms[mode].reset(form);
     if (form)
         form->SetOwnerAnnot(this);
 }
 
+void PdfAnnot::ClearAppearanceForms()
+{
+    for (int i = 0; i < 3; ++i) {
+        m_forms[i].reset();
+        m_formLooked[i] = false;
+    }
+}
+
 PdfMatrix PdfAnnot::GetAppearanceMatrix() const
 {
-    const PdfForm* form = m_appearance.get();
+    const PdfForm* form = GetAppearanceForm();
     return form ? GetAppearanceMatrix(*form) : PdfMatrix();
 }
 
@@ -468,19 +673,7 @@ PdfMatrix PdfAnnot::GetAppearanceMatrix(const PdfForm& form) const
 
 FzObject PdfAnnot::GetAppearanceStream() const
 {
-    const FzObject ap = m_dict.DictGet("AP");
-    if (!ap.IsDict())
-        return FzObject();
-    FzObject entry = ap.DictGet(ModeKey(currentMode));
-    if (entry.IsStream())
-        return entry;
-    if (!entry.IsDict())
-        return FzObject();
-    const std::string state = GetAppearanceState();
-    if (state.empty())
-        return FzObject();
-    entry = entry.DictGet(state.c_str());
-    return entry.IsStream() ? entry : FzObject();
+    return AppearanceStreamOf(m_dict, currentMode, GetAppearanceState());
 }
 
 PdfForm* PdfAnnot::LoadAppearanceForm() const
@@ -496,20 +689,41 @@ PdfForm* PdfAnnot::LoadAppearanceForm() const
     return form;
 }
 
+bool PdfAnnot::IsSignatureWidget() const
+{
+    if (m_type != kWidget || !m_page || !m_page->GetDocument())
+        return false;
+    PdfFieldManager* fields = m_page->GetDocument()->GetFieldManager();
+    const PdfField* field = fields ? fields->FindField(GetObjectNumber()) : nullptr;
+    return field && field->GetFieldType() == PdfField::kSignature;
+}
+
 PdfForm* PdfAnnot::GetOrBuildAppearanceForm()
 {
     if (PdfForm* form = LoadAppearanceForm())
         return form;
+    if (!m_page)
+        return nullptr;
+    // A signature's look comes from signing; an unsigned field is not drawn here.
+    if (IsSignatureWidget())
+        return nullptr;
+    if (!m_appearanceBuildTried) {
+        m_appearanceBuildTried = true;
+        if (RebuildAppearance()) {
+            // Built for N, whatever the current mode.
+            const FzObject ap = m_dict.DictGet("AP");
+            const FzObject n = ap.IsDict() ? ap.DictGet("N") : FzObject();
+            if (n.IsStream()) {
+                if (PdfForm* form = PdfForm::CreateFromObject(m_page, n)) {
+                    form->ParseContent(nullptr, 0);
+                    return form;
+                }
+            }
+        }
+    }
     // A widget without an appearance for its state is drawn from its field, anew each time
     // (the value may change), and never stored.
-    if (m_type == kWidget)
-        return m_page ? PdfWidgetAppearance::Build(*this) : nullptr;
-    if (m_appearanceBuildTried || !m_page)
-        return nullptr;
-    m_appearanceBuildTried = true;
-    if (!RebuildAppearance())
-        return nullptr;
-    return LoadAppearanceForm();
+    return m_type == kWidget ? PdfWidgetAppearance::Build(*this) : nullptr;
 }
 
 bool PdfAnnot::RebuildAppearance()
@@ -522,6 +736,30 @@ bool PdfAnnot::RebuildAppearance()
     if (m_page)
         m_page->InvalidateElementBoxes();
     return true;
+}
+
+FzObject PdfAnnot::GetAppearanceDict() const
+{
+    return m_dict.DictGet("AP");
+}
+
+void PdfAnnot::SetAppearanceDict(const FzObject& ap)
+{
+    if (ap.IsDict())
+        m_dict.DictPut("AP", ap);
+    else if (!m_dict.DictGet("AP").IsEmpty())
+        // Deleting a key that is not there would still mark the document changed.
+        m_dict.DictDelete("AP");
+}
+
+void PdfAnnot::SetAppearanceState(const std::string& state)
+{
+    if (state.empty()) {
+        if (!m_dict.DictGet("AS").IsEmpty())
+            m_dict.DictDelete("AS");
+        return;
+    }
+    m_dict.DictPut("AS", FzObject::NewName(m_dict.GetDocument(), state));
 }
 
 std::string PdfAnnot::GetAppearanceState() const

@@ -26,8 +26,9 @@ class PdfForm;
 class PdfPage;
 class PdfTextBlock;
 
-// The engine's object for one annotation dictionary of a page. Only the members the page
-// model and the renderer need so far.
+// The engine's object for one annotation dictionary of a page: typed access to its keys, its
+// appearance forms (one cached per mode), its default appearance and the records the page's
+// annotation manager attaches to it.
 class PdfAnnot {
 public:
     // By Subtype; 0 for a missing Subtype, one that is not a name, or any other name.
@@ -53,10 +54,19 @@ public:
     // Rect in PDF space, normalised; all zero when missing.
     PdfRect GetRect() const;
 
-    // The cached appearance form, owned by the annotation; null when none was cached.
-    PdfForm* GetAppearanceForm() const { return m_appearance.get(); }
-    // Takes the form and records this annotation as its owner.
-    void SetAppearanceForm(PdfForm* form);
+    // The form of the current mode, owned by the annotation: read from AP (through AS for a
+    // dictionary of states) and parsed on first use, then cached, a missing one as null. AP
+    // changed in the dictionary directly is not seen until the entry is replaced or cleared.
+    PdfForm* GetAppearanceForm() const;
+    // A new form XObject entered under the mode's key of AP (AP made when missing), replacing
+    // whatever stood there, also a dictionary of states; it becomes the mode's cache entry.
+    // Null when it cannot be made: the entry is then null and AP is left as it was.
+    PdfForm* CreateAppearanceForm(APMode mode, const PdfRect& bbox, const PdfMatrix& matrix);
+    // Takes the form as the mode's cache entry (deleting the one held) and records this
+    // annotation as its owner. The dictionary is not touched.
+    void SetAppearanceForm(PdfForm* form, APMode mode = kNormal);
+    // Deletes every cached form; the next GetAppearanceForm reads AP again.
+    void ClearAppearanceForms();
     // Maps the appearance form's BBox, after its Matrix, onto Rect: form space reaches page
     // space through the form's Matrix and then this. Identity without an appearance form.
     PdfMatrix GetAppearanceMatrix() const;
@@ -65,13 +75,19 @@ public:
     // A new form of the current mode's appearance (AP entry, or its AS state), parsed and owned
     // by the caller; null when there is none. Nothing is cached.
     PdfForm* LoadAppearanceForm() const;
+    FzObject GetAppearanceDict() const;
+    // Stored as AP when it is a dictionary, else AP is removed.
+    void SetAppearanceDict(const FzObject& ap);
     // The AS name; empty when absent.
     std::string GetAppearanceState() const;
+    // An empty state removes AS.
+    void SetAppearanceState(const std::string& state);
     // The stream of the current mode's appearance (AP entry, or its AS state); empty when none.
     FzObject GetAppearanceStream() const;
     // LoadAppearanceForm; when there is none, the appearance is built first (once: a kind the
-    // builder cannot draw is not tried again on every render). A widget's is drawn in memory
-    // from its field instead (PdfWidgetAppearance) and nothing is written.
+    // builder cannot draw is not tried again on every render). A signature widget is never
+    // built here; another widget the builder does not draw is drawn in memory from its field
+    // (PdfWidgetAppearance), and nothing is written.
     PdfForm* GetOrBuildAppearanceForm();
     // Regenerates the appearance with the document's builder; false when none was produced.
     bool RebuildAppearance();
@@ -217,8 +233,13 @@ public:
     void SetAdditionalActions(const FzObject& actions);
     // BBox of AP N when N is an indirect stream; all zero otherwise.
     PdfRect GetAppearanceBBox() const;
+    // Into that same N object only; otherwise nothing.
+    void SetAppearanceBBox(const PdfRect& bbox);
     // Object id of the "VYIMG" XObject of AP N's resources; 0 when none.
     uint64_t GetImageXObjectId() const;
+    // A reference under "VYIMG" in the XObject dictionary of AP N's Resources (made when
+    // missing); nothing for an id without a positive number or without N and its Resources.
+    void SetImageXObjectId(uint64_t id);
 
     // Default appearance, parsed from DA by the annotation manager.
     const std::string& GetFontName() const { return m_fontName; }
@@ -228,6 +249,10 @@ public:
     void SetFontSize(float size) { m_fontSize = size; }
     const PdfColor& GetTextColor() const { return m_textColor; }
     void SetTextColor(const PdfColor& color) { m_textColor = color; }
+    // DA of a free text or redaction from the three values: the colour operator by component
+    // count (g, rg, k; none for an empty colour), then the font name as a name token and the
+    // size rounded: "1.000 0.000 0.000 rg /Helv 12 Tf". Other kinds are left alone.
+    void WriteDefaultAppearance() const;
 
     // Records held for the annotation; each setter takes ownership and deletes the old one.
     PdfAction* GetAction() const { return m_action.get(); }
@@ -236,6 +261,11 @@ public:
     void SetDestination(PdfDestination* destination);
     PdfFileSpec* GetFileSpec() const { return m_fileSpec.get(); }
     void SetFileSpec(PdfFileSpec* fileSpec);
+    // A from the held action, removing Dest; nothing without an action or when it writes no
+    // object.
+    void WriteAction() const;
+    // FS from the held file specification; without one FS is removed.
+    void WriteFileSpec() const;
     // Box of the measurement label, as the line appearance last placed it (PDF space).
     const PdfRect& GetCaptionRect() const { return m_captionRect; }
     void SetCaptionRect(const PdfRect& rect) { m_captionRect = rect; }
@@ -249,7 +279,10 @@ private:
     FzObject m_dict;
     PdfPage* m_page = nullptr;
     Type m_type = kUnknown;
-    std::unique_ptr<PdfForm> m_appearance;
+    // Indexed by APMode; a null entry of a mode that has been looked up records that it has
+    // no form.
+    mutable std::unique_ptr<PdfForm> m_forms[3];
+    mutable bool m_formLooked[3] = {false, false, false};
     std::string m_fontName;
     float m_fontSize = 1.0f;
     PdfColor m_textColor;
@@ -258,6 +291,9 @@ private:
     std::unique_ptr<PdfFileSpec> m_fileSpec;
     PdfRect m_captionRect;
     bool m_appearanceBuildTried = false;
+
+    // A widget whose field in the document's field list is a signature field.
+    bool IsSignatureWidget() const;
 
 public:
     // The editable text of a free text, owned; null until one is built.
@@ -284,6 +320,13 @@ private:
     TextOrigin m_textOrigin;
     bool m_textBlockFaithful = true;
 };
+
+// A new annotation over the dictionary, owned by the caller.
+PdfAnnot* NewPdfAnnot(PdfPage* page, const FzObject& dict);
+
+// Turns the rectangle about its centre by the angle (exact for multiples of 90) and puts the
+// turned box's lower-left corner at the origin.
+PdfMatrix RectRotationMatrix(int degrees, const PdfRect& rect);
 
 // Subtype names, whole and case-sensitive; kUnknown for a null or other name.
 PdfAnnot::Type AnnotTypeFromName(const std::string& name);

@@ -15,12 +15,14 @@
 #include "content/PdfPathObject.h"
 #include "document/PdfDocument.h"
 #include "fz/FzColorSpace.h"
+#include "fz/FzImage.h"
 #include "page/PdfPage.h"
 #include "types/PdfMatrix.h"
 
 namespace folvane {
 
 const char* const PdfAnnotAppearanceBuilder::kOpacityName = "VYGS";
+const char* const PdfAnnotAppearanceBuilder::kImageName = "VYIMG";
 
 namespace {
 
@@ -78,11 +80,6 @@ void PrepareStream(std::ostringstream& out)
 {
     out.imbue(std::locale::classic());
     out << std::fixed << std::setprecision(6);
-}
-
-const char* ModeKey(PdfAnnot::APMode mode)
-{
-    return mode == PdfAnnot::kRollover ? "R" : mode == PdfAnnot::kDown ? "D" : "N";
 }
 
 PdfMatrix Translation(float dx, float dy)
@@ -148,10 +145,7 @@ void Include(PdfRect& box, bool& started, const PdfPoint& p)
         started = true;
         return;
     }
-    box.x0 = std::min(box.x0, p.x);
-    box.y0 = std::min(box.y0, p.y);
-    box.x1 = std::max(box.x1, p.x);
-    box.y1 = std::max(box.y1, p.y);
+    PdfAnnotAppearanceBuilder::IncludePointWithMargin(box, p, 0.0f);
 }
 
 void Grow(PdfRect& box, float by)
@@ -169,19 +163,14 @@ bool IsEmptyBox(const PdfRect& r)
     return r.x1 - r.x0 == 0 || r.y1 - r.y0 == 0;
 }
 
-// Only a box without any extent: a horizontal or vertical line has a box of zero height or
-// width and must still be covered.
-bool IsPointBox(const PdfRect& r)
+// For the line: only a box without any extent adds nothing. A horizontal or vertical line has
+// a box of zero height or width and must still be covered.
+PdfRect JoinLineBoxes(const PdfRect& a, const PdfRect& b)
 {
-    return r.x1 - r.x0 == 0 && r.y1 - r.y0 == 0;
-}
-
-// The smallest box containing both, where a box the predicate calls empty adds nothing.
-PdfRect JoinBoxes(const PdfRect& a, const PdfRect& b, bool (*empty)(const PdfRect&) = IsEmptyBox)
-{
-    if (empty(a))
+    auto point = [](const PdfRect& r) { return r.x1 - r.x0 == 0 && r.y1 - r.y0 == 0; };
+    if (point(a))
         return b;
-    if (empty(b))
+    if (point(b))
         return a;
     return PdfRect{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
@@ -201,99 +190,47 @@ PdfPoint UnitVector(const PdfPoint& from, const PdfPoint& to)
     return PdfPoint{dx / length, dy / length};
 }
 
-// The form an appearance is written into: the form of the annotation's current state, or a
-// new one entered in AP. Forms the annotation has cached are used as they are, so that no
-// stale copy remains; others belong to this object.
-class AppearanceTarget {
-public:
-    // False when no form can be had (no page, or the library failed).
-    bool Acquire(PdfAnnot& annot, PdfAnnot::APMode newMode, const PdfRect& bbox, const PdfMatrix& matrix)
-    {
-        PdfPage* page = annot.GetPage();
-        if (!page)
-            return false;
-        const FzObject current = annot.GetAppearanceStream();
-        PdfForm* cached = annot.GetAppearanceForm();
-        if (!current.IsEmpty()) {
-            if (cached && cached->GetDictionary().GetObjectNumber() == current.GetObjectNumber() &&
-                current.GetObjectNumber() > 0) {
-                m_form = cached;
-                m_cached = true;
-            } else {
-                m_owned.reset(PdfForm::CreateFromObject(page, current));
-                m_form = m_owned.get();
-            }
-        } else {
-            m_owned.reset(PdfForm::CreateNew(page, bbox, matrix));
-            m_form = m_owned.get();
-            if (!m_form || !EnterInAppearance(annot, newMode))
-                return false;
-        }
-        if (!m_form)
-            return false;
-        m_form->SetBBox(bbox);
-        m_form->SetMatrix(matrix);
-        return true;
-    }
-
-    PdfForm* Form() const { return m_form; }
-
-    // The content text becomes the form's content; a cached form reads it again so that its
-    // objects match what was written.
-    bool StoreContent(const std::string& text)
-    {
-        if (!m_form || !m_form->WriteContentStream(text.data(), text.size()))
-            return false;
-        if (m_cached)
-            m_form->ParseContent(nullptr, 0);
-        return true;
-    }
-
-    // The form's objects written as its content, forced.
-    bool WriteObjects()
-    {
-        if (!m_form)
-            return false;
-        m_form->SetModified(true);
-        const int written = PdfContentWriter(m_form).Write(true);
-        m_form->SetModified(false);
-        return written == 1;
-    }
-
-private:
-    bool EnterInAppearance(PdfAnnot& annot, PdfAnnot::APMode mode)
-    {
-        const FzObject& dict = annot.GetDictionary();
-        const FzLibDoc doc = dict.GetDocument();
-        FzObject ap = dict.DictGet("AP");
-        if (!ap.IsDict()) {
-            ap = FzObject::NewDict(doc, 1);
-            if (ap.IsEmpty())
-                return false;
-            dict.DictPut("AP", ap);
-            ap = dict.DictGet("AP");
-        }
-        const FzObject formDict = m_form->GetDictionary();
-        const FzObject ref = FzObject::NewIndirect(doc, formDict.GetObjectNumber(), formDict.GetGeneration());
-        if (ref.IsEmpty())
-            return false;
-        ap.DictPut(ModeKey(mode), ref);
-        return true;
-    }
-
-    PdfForm* m_form = nullptr;
-    std::unique_ptr<PdfForm> m_owned;
-    bool m_cached = false;
-};
-
-// Begins a content-text appearance: the form with its BBox and Matrix, and the stream.
-bool BeginContent(AppearanceTarget& target, PdfAnnot& annot, const PdfRect& bbox, const PdfMatrix& matrix,
-                  std::ostringstream& out)
+// The form an appearance is written into: the annotation's form of its current mode, or a new
+// one for `newMode` entered in AP; BBox and Matrix set. Null when none can be had.
+PdfForm* AcquireForm(PdfAnnot& annot, PdfAnnot::APMode newMode, const PdfRect& bbox, const PdfMatrix& matrix)
 {
-    if (!target.Acquire(annot, PdfAnnot::kNormal, bbox, matrix))
+    PdfForm* form = annot.GetAppearanceForm();
+    if (!form)
+        form = annot.CreateAppearanceForm(newMode, bbox, matrix);
+    if (!form)
+        return nullptr;
+    form->SetBBox(bbox);
+    form->SetMatrix(matrix);
+    return form;
+}
+
+// The content text becomes the form's content, and the form reads its objects again from it:
+// a later write from the objects (opacity, text) would otherwise put the old drawing back.
+bool StoreContent(PdfForm& form, const std::string& text)
+{
+    if (!form.WriteContentStream(text.data(), text.size()))
         return false;
-    PrepareStream(out);
+    form.ParseContent(nullptr, 0);
     return true;
+}
+
+// The form's objects written as its content, forced.
+bool WriteObjects(PdfForm& form)
+{
+    form.SetModified(true);
+    const int written = PdfContentWriter(&form).Write(true);
+    form.SetModified(false);
+    return written == 1;
+}
+
+// Begins a content-text appearance: the form of the current mode or a new N form, and the
+// stream.
+PdfForm* BeginContent(PdfAnnot& annot, const PdfRect& bbox, const PdfMatrix& matrix, std::ostringstream& out)
+{
+    PdfForm* form = AcquireForm(annot, PdfAnnot::kNormal, bbox, matrix);
+    if (form)
+        PrepareStream(out);
+    return form;
 }
 
 PdfColor RgbOf(const PdfColor& color, const PdfDocument* document)
@@ -652,6 +589,148 @@ PdfRect PdfAnnotAppearanceBuilder::BuildLineEnding(const std::string& opacityNam
     return box;
 }
 
+std::string PdfAnnotAppearanceBuilder::AddImageXObject(const PdfAnnot& /*annot*/, PdfPageObjectHolder& holder,
+                                                     const PdfCommentImage& image)
+{
+    const FzLibDoc doc = holder.GetLibDoc();
+    FzObject object;
+    if (image.image.IsValid()) {
+        // An image stored before keeps its object: regenerating writes no copy of it.
+        const uint64_t stored = image.image.GetObjectId();
+        FzObject existing;
+        if (static_cast<int32_t>(static_cast<uint32_t>(stored)) > 0)
+            existing = FzObject::NewIndirect(doc, static_cast<int>(static_cast<uint32_t>(stored)),
+                                             static_cast<int>(static_cast<uint32_t>(stored >> 32)));
+        FzImage wrapped(doc, image.image.GetLibraryImage(), true, existing.IsStream() ? existing : FzObject());
+        wrapped.EnsureXObject();
+        object = wrapped.GetXObject();
+    } else if (static_cast<int32_t>(static_cast<uint32_t>(image.imageObjectId)) > 0) {
+        object = FzObject::NewIndirect(doc, static_cast<int>(static_cast<uint32_t>(image.imageObjectId)),
+                                       static_cast<int>(static_cast<uint32_t>(image.imageObjectId >> 32)));
+        // A number from a record that names no stream of this document is no image.
+        if (!object.IsStream())
+            object = FzObject();
+    }
+    if (object.IsEmpty())
+        return std::string();
+    holder.AddImageResource(kImageName, object);
+    return kImageName;
+}
+
+void PdfAnnotAppearanceBuilder::IncludePointWithMargin(PdfRect& rect, const PdfPoint& point, float margin)
+{
+    rect.x0 = std::min(rect.x0, point.x - margin);
+    rect.y0 = std::min(rect.y0, point.y - margin);
+    rect.x1 = std::max(rect.x1, point.x + margin);
+    rect.y1 = std::max(rect.y1, point.y + margin);
+}
+
+void PdfAnnotAppearanceBuilder::IncludePoints(PdfRect& rect, const std::vector<PdfPoint>& points)
+{
+    for (const PdfPoint& p : points)
+        IncludePointWithMargin(rect, p, 0.0f);
+}
+
+PdfRect PdfAnnotAppearanceBuilder::UnionNonEmptyRects(const PdfRect& a, const PdfRect& b)
+{
+    if (IsEmptyBox(a))
+        return b;
+    if (IsEmptyBox(b))
+        return a;
+    return PdfRect{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+PdfMatrix PdfAnnotAppearanceBuilder::RotationAboutCenterMatrix(int degrees, const PdfRect& rect)
+{
+    return RectRotationMatrix(degrees, rect);
+}
+
+void PdfAnnotAppearanceBuilder::SnapCalloutToBox(PdfPoint& knee, PdfPoint& end, const PdfRect& box,
+                                                 const PdfPoint& reference)
+{
+    const float dx = knee.x - end.x, dy = knee.y - end.y;
+    const float d = std::sqrt(dx * dx + dy * dy);
+    const float cx = box.x0 + std::fabs(box.x1 - box.x0) / 2, cy = box.y0 + std::fabs(box.y1 - box.y0) / 2;
+    auto distance = [&](float x, float y) {
+        const float ex = x - reference.x, ey = y - reference.y;
+        return std::sqrt(ex * ex + ey * ey);
+    };
+    const float left = distance(box.x0, cy), bottom = distance(cx, box.y0), right = distance(box.x1, cy),
+                top = distance(cx, box.y1);
+    if (left < right && left < top && left < bottom) {
+        end = PdfPoint{box.x0, cy};
+        knee = PdfPoint{box.x0 - d, cy};
+    } else if (top <= right && top <= bottom) {
+        end = PdfPoint{cx, box.y1};
+        knee = PdfPoint{cx, box.y1 + d};
+    } else if (right <= bottom) {
+        end = PdfPoint{box.x1, cy};
+        knee = PdfPoint{box.x1 + d, cy};
+    } else {
+        end = PdfPoint{cx, box.y0};
+        knee = PdfPoint{cx, box.y0 - d};
+    }
+}
+
+PdfAnnotAppearanceBuilder::LineCaption PdfAnnotAppearanceBuilder::AddLeaderAndCaption(PdfAnnot& annot,
+                                                                                      PdfPathObject& path,
+                                                                                      const PdfPoint& p1,
+                                                                                      const PdfPoint& p2,
+                                                                                      const PdfRect& textBox)
+{
+    LineCaption caption;
+    const float ll = annot.GetLeaderLineLength();
+    // The extension continues away from the line on the side the leader lines go.
+    const float lle = ll > 0 ? annot.GetLeaderLineExtension() : -annot.GetLeaderLineExtension();
+    const PdfPoint u = UnitVector(p1, p2);
+    const PdfPoint m = RotateVector(u, 1.5707964f);
+    const PdfPoint q1{p1.x + ll * m.x, p1.y + ll * m.y}, q2{p2.x + ll * m.x, p2.y + ll * m.y};
+    const PdfPoint e1{q1.x + lle * m.x, q1.y + lle * m.y}, e2{q2.x + lle * m.x, q2.y + lle * m.y};
+    path.MoveTo(p1.x, p1.y);
+    path.LineTo(e1.x, e1.y);
+    path.MoveTo(p2.x, p2.y);
+    path.LineTo(e2.x, e2.y);
+    path.MoveTo(q1.x, q1.y);
+    path.LineTo(q2.x, q2.y);
+    caption.q1 = q1;
+    caption.q2 = q2;
+    const PdfPoint mid{(q1.x + q2.x) / 2, (q1.y + q2.y) / 2};
+    caption.origin = mid;
+    if (!annot.GetCaption())
+        return caption;
+    // The text reads along the line, upside down for a line drawn from right to left.
+    const float t = std::atan2(p2.y - p1.y, p2.x - p1.x);
+    caption.degrees = t * 180.0f / 3.1415927f;
+    const float hw = std::fabs(textBox.x1 - textBox.x0) / 2, hh = std::fabs(textBox.y1 - textBox.y0) / 2;
+    const PdfPoint v = RotateVector(PdfPoint{hw, hh}, t);
+    int cp = annot.GetCaptionPosition();
+    float cx = 0, cy = 0;
+    annot.GetCaptionOffset(&cx, &cy);
+    if (cp == 0 && (cx != 0 || cy != 0)) {
+        annot.SetCaptionPosition(1);
+        cp = 1;
+    }
+    if (cp == 0) {
+        caption.origin = PdfPoint{mid.x - v.x, mid.y - v.y};
+        return caption;
+    }
+    const PdfPoint top{mid.x + cy * m.x + cx * u.x, mid.y + cy * m.y + cx * u.y};
+    caption.origin = PdfPoint{top.x - v.x, top.y - v.y};
+    // The caption leader ends at the near side of the text box.
+    float along = 0, across = 0;
+    if (std::fabs(cx) > hw) {
+        along = cx > 0 ? cx - hw : cx + hw;
+        across = cy;
+    } else if (std::fabs(cy) > hh) {
+        across = cy > 0 ? cy - hh : cy + hh;
+    }
+    const PdfPoint a{mid.x + across * m.x, mid.y + across * m.y};
+    path.MoveTo(mid.x, mid.y);
+    path.LineTo(a.x, a.y);
+    path.LineTo(a.x + along * u.x, a.y + along * u.y);
+    return caption;
+}
+
 bool PdfAnnotAppearanceBuilder::BuildAppearance(PdfAnnot* annot, const PdfCommentImage* image)
 {
     if (!annot || annot->GetType() > PdfAnnot::kWidget)
@@ -697,18 +776,18 @@ bool PdfAnnotAppearanceBuilder::BuildSquare(PdfAnnot& annot)
     const PdfRect r = annot.GetRect();
     if (!(w > 0) || !r.IsBounded())
         return false;
-    AppearanceTarget target;
     std::ostringstream out;
-    if (!BeginContent(target, annot, r, Translation(-r.x0, -r.y0), out))
+    PdfForm* form = BeginContent(annot, r, Translation(-r.x0, -r.y0), out);
+    if (!form)
         return false;
-    AddOpacityExtGState(annot, *target.Form(), false);
+    AddOpacityExtGState(annot, *form, false);
     const bool filled = !annot.GetInteriorColor().empty();
     WriteShapeHead(out, annot, m_document, true, w);
     WriteDash(out, border.dash, true);
     Pt(out, r.x0 + w / 2, r.y0 + w / 2);
     Pt(out, r.x1 - r.x0 - w, r.y1 - r.y0 - w);
     out << " re" << (filled ? " b" : " s");
-    return target.StoreContent(out.str());
+    return StoreContent(*form, out.str());
 }
 
 bool PdfAnnotAppearanceBuilder::BuildCircle(PdfAnnot& annot)
@@ -718,15 +797,15 @@ bool PdfAnnotAppearanceBuilder::BuildCircle(PdfAnnot& annot)
         return false;
     const float W = std::fabs(r.x1 - r.x0), H = std::fabs(r.y1 - r.y0);
     const PdfBorderStyle border = annot.GetBorderStyle();
-    AppearanceTarget target;
     std::ostringstream out;
-    if (!BeginContent(target, annot, PdfRect{0, 0, W, H}, PdfMatrix(), out))
+    PdfForm* form = BeginContent(annot, PdfRect{0, 0, W, H}, PdfMatrix(), out);
+    if (!form)
         return false;
-    AddOpacityExtGState(annot, *target.Form(), false);
+    AddOpacityExtGState(annot, *form, false);
     WriteShapeHead(out, annot, m_document, true, BorderWidth(border));
     WriteDash(out, border.dash, false);
     WriteEllipsePath(out, !annot.GetInteriorColor().empty(), PdfPoint{0, 0}, PdfPoint{W, H}, BorderWidth(border));
-    return target.StoreContent(out.str());
+    return StoreContent(*form, out.str());
 }
 
 bool PdfAnnotAppearanceBuilder::BuildPolygon(PdfAnnot& annot)
@@ -736,11 +815,11 @@ bool PdfAnnotAppearanceBuilder::BuildPolygon(PdfAnnot& annot)
         return false;
     const PdfBorderStyle border = annot.GetBorderStyle();
     const float w = BorderWidth(border);
-    AppearanceTarget target;
     std::ostringstream out;
-    if (!BeginContent(target, annot, r, Translation(-r.x0, -r.y0), out))
+    PdfForm* form = BeginContent(annot, r, Translation(-r.x0, -r.y0), out);
+    if (!form)
         return false;
-    AddOpacityExtGState(annot, *target.Form(), false);
+    AddOpacityExtGState(annot, *form, false);
     const PdfColor ic = annot.GetInteriorColor();
     WriteShapeHead(out, annot, m_document, true, w);
     WriteDash(out, border.dash, true);
@@ -775,9 +854,9 @@ bool PdfAnnotAppearanceBuilder::BuildPolygon(PdfAnnot& annot)
                 WriteLineEnding(out, box, !ic.empty(), end, pn, UnitVector(pn, pm), w);
         }
         Grow(box, w);
-        TakeDrawnRect(annot, *target.Form(), box);
+        TakeDrawnRect(annot, *form, box);
     }
-    return target.StoreContent(out.str());
+    return StoreContent(*form, out.str());
 }
 
 bool PdfAnnotAppearanceBuilder::BuildInk(PdfAnnot& annot)
@@ -786,11 +865,11 @@ bool PdfAnnotAppearanceBuilder::BuildInk(PdfAnnot& annot)
     if (!r.IsBounded())
         return false;
     const float w = BorderWidth(annot.GetBorderStyle());
-    AppearanceTarget target;
     std::ostringstream out;
-    if (!BeginContent(target, annot, r, Translation(-r.x0, -r.y0), out))
+    PdfForm* form = BeginContent(annot, r, Translation(-r.x0, -r.y0), out);
+    if (!form)
         return false;
-    AddOpacityExtGState(annot, *target.Form(), false);
+    AddOpacityExtGState(annot, *form, false);
     WriteShapeHead(out, annot, m_document, false, w);
     out << " 1 J 1 j";
 
@@ -828,10 +907,10 @@ bool PdfAnnotAppearanceBuilder::BuildInk(PdfAnnot& annot)
         out << " l S";
         Include(box, started, p.back());
         Grow(box, w);
-        all = JoinBoxes(all, box);
+        all = UnionNonEmptyRects(all, box);
     }
-    TakeDrawnRect(annot, *target.Form(), all);
-    return target.StoreContent(out.str());
+    TakeDrawnRect(annot, *form, all);
+    return StoreContent(*form, out.str());
 }
 
 bool PdfAnnotAppearanceBuilder::BuildCaret(PdfAnnot& annot)
@@ -841,11 +920,11 @@ bool PdfAnnotAppearanceBuilder::BuildCaret(PdfAnnot& annot)
         return false;
     const float W = std::fabs(r.x1 - r.x0), H = std::fabs(r.y1 - r.y0);
     const int rotate = annot.GetPage() ? annot.GetPage()->GetRotate() : 0;
-    AppearanceTarget target;
     std::ostringstream out;
-    if (!BeginContent(target, annot, PdfRect{0, 0, W, H}, RotationDegrees(rotate), out))
+    PdfForm* form = BeginContent(annot, PdfRect{0, 0, W, H}, RotationDegrees(rotate), out);
+    if (!form)
         return false;
-    AddOpacityExtGState(annot, *target.Form(), false);
+    AddOpacityExtGState(annot, *form, false);
     WriteShapeHead(out, annot, m_document, false, BorderWidth(annot.GetBorderStyle()));
     Pt(out, 0.5f, 0.25f);
     out << " m";
@@ -853,7 +932,7 @@ bool PdfAnnotAppearanceBuilder::BuildCaret(PdfAnnot& annot)
     out << " l";
     Pt(out, W - 0.5f, 0.25f);
     out << " l S";
-    return target.StoreContent(out.str());
+    return StoreContent(*form, out.str());
 }
 
 bool PdfAnnotAppearanceBuilder::BuildTextMarkup(PdfAnnot& annot)
@@ -864,11 +943,11 @@ bool PdfAnnotAppearanceBuilder::BuildTextMarkup(PdfAnnot& annot)
         return false;
     const PdfAnnot::Type type = annot.GetType();
     const bool highlight = type == PdfAnnot::kHighlight;
-    AppearanceTarget target;
     std::ostringstream out;
-    if (!BeginContent(target, annot, r, Translation(-r.x0, -r.y0), out))
+    PdfForm* form = BeginContent(annot, r, Translation(-r.x0, -r.y0), out);
+    if (!form)
         return false;
-    AddOpacityExtGState(annot, *target.Form(), highlight);
+    AddOpacityExtGState(annot, *form, highlight);
     const PdfColor color = RgbOf(annot.GetColor(), m_document);
     if (highlight)
         WriteFillColor(out, color);
@@ -916,7 +995,7 @@ bool PdfAnnotAppearanceBuilder::BuildTextMarkup(PdfAnnot& annot)
             line(PdfPoint{rb.x0, rb.y0 - 0.75f}, PdfPoint{rb.x1, rb.y0 - 0.75f});
         }
     }
-    return target.StoreContent(out.str());
+    return StoreContent(*form, out.str());
 }
 
 bool PdfAnnotAppearanceBuilder::BuildLink(PdfAnnot& annot)
@@ -926,17 +1005,15 @@ bool PdfAnnotAppearanceBuilder::BuildLink(PdfAnnot& annot)
     const PdfRect r = annot.GetRect();
     PdfPage* page = annot.GetPage();
     if (!(w > 0)) {
-        annot.SetAppearanceForm(nullptr);
-        // Deleting a key that is not there would still mark the document changed.
-        if (!annot.GetDictionary().DictGet("AP").IsEmpty())
-            annot.GetDictionary().DictDelete("AP");
+        annot.ClearAppearanceForms();
+        annot.SetAppearanceDict(FzObject());
         return false;
     }
     if (!r.IsBounded() || !page)
         return false;
-    AppearanceTarget target;
     std::ostringstream out;
-    if (!BeginContent(target, annot, r, Translation(-r.x0, -r.y0), out))
+    PdfForm* form = BeginContent(annot, r, Translation(-r.x0, -r.y0), out);
+    if (!form)
         return false;
     WriteStrokeColor(out, RgbOf(annot.GetColor(), m_document));
     Num(out, w);
@@ -955,22 +1032,38 @@ bool PdfAnnotAppearanceBuilder::BuildLink(PdfAnnot& annot)
         Pt(out, r.x1 - r.x0 - 2 * w, r.y1 - r.y0 - 2 * w);
         out << " re S";
     }
-    return target.StoreContent(out.str());
+    return StoreContent(*form, out.str());
 }
+
+namespace {
+
+// A note's form: its Rect as the reader of the rotated page sees it, turned back by the page
+// rotation so that the icon stays upright.
+PdfForm* BeginNote(PdfAnnot& annot, std::ostringstream& out)
+{
+    PdfPage* page = annot.GetPage();
+    const PdfRect r = annot.GetRect();
+    if (!page || !r.IsBounded())
+        return nullptr;
+    const PdfRect rr = page->PdfToRotatedRect(r);
+    return BeginContent(annot, PdfRect{0, 0, rr.x1 - rr.x0, rr.y1 - rr.y0}, RotationDegrees(page->GetRotate()), out);
+}
+
+const char* const kNoteBubble[] = {
+    " 0.8 w 2 j\n", "10 1 m\n", "3 1 l\n", "3 1 1 1 1 3 c\n", "1 13 l\n", "1 13 1 15 3 15 c\n", "13 15 l\n",
+    "13 15 15 15 15 13 c\n", "15 6 l\n", "b\n", "15 6 m\n", "12 6 l\n", "12 6 10 6 10 4 c\n", "10 1 l\n", "s\n",
+    "1 w 1 J\n", "4 12 m \n", "9 12 l\n", "4 9 m\n", "12 9 l\n", "S\n",
+};
+
+} // namespace
 
 bool PdfAnnotAppearanceBuilder::BuildTextNote(PdfAnnot& annot)
 {
     if (static_cast<int32_t>(static_cast<uint32_t>(annot.GetInReplyTo())) > 0 && annot.GetReplyType() != 1)
         return false;
-    PdfPage* page = annot.GetPage();
-    const PdfRect r = annot.GetRect();
-    if (!page || !r.IsBounded())
-        return false;
-    const PdfRect rr = page->PdfToRotatedRect(r);
-    AppearanceTarget target;
     std::ostringstream out;
-    if (!BeginContent(target, annot, PdfRect{0, 0, rr.x1 - rr.x0, rr.y1 - rr.y0}, RotationDegrees(page->GetRotate()),
-                      out))
+    PdfForm* form = BeginNote(annot, out);
+    if (!form)
         return false;
     const PdfColor color = RgbOf(annot.GetColor(), m_document);
     WriteStrokeColor(out, color);
@@ -981,14 +1074,27 @@ bool PdfAnnotAppearanceBuilder::BuildTextNote(PdfAnnot& annot)
         out << kIconPlacement << icon;
     else
         out << kCommentIcon;
-    return target.StoreContent(out.str());
+    return StoreContent(*form, out.str());
+}
+
+bool PdfAnnotAppearanceBuilder::BuildNoteBubble(PdfAnnot& annot)
+{
+    std::ostringstream out;
+    PdfForm* form = BeginNote(annot, out);
+    if (!form)
+        return false;
+    WriteStrokeColor(out, PdfColor(0, 0, 0));
+    WriteFillColor(out, RgbOf(annot.GetColor(), m_document));
+    for (const char* text : kNoteBubble)
+        out << text;
+    return StoreContent(*form, out.str());
 }
 
 bool PdfAnnotAppearanceBuilder::BuildFileAttachment(PdfAnnot& annot)
 {
-    AppearanceTarget target;
     std::ostringstream out;
-    if (!BeginContent(target, annot, PdfRect{0, 0, 16, 16}, PdfMatrix(), out))
+    PdfForm* form = BeginContent(annot, PdfRect{0, 0, 16, 16}, PdfMatrix(), out);
+    if (!form)
         return false;
     WriteStrokeColor(out, RgbOf(annot.GetColor(), m_document));
     const PdfColor ic = annot.GetInteriorColor();
@@ -1004,7 +1110,7 @@ bool PdfAnnotAppearanceBuilder::BuildFileAttachment(PdfAnnot& annot)
     } else if (const char* icon = AttachmentIconPath(code)) {
         out << kIconFrame << kIconPlacement << icon;
     }
-    return target.StoreContent(out.str());
+    return StoreContent(*form, out.str());
 }
 
 namespace {
@@ -1017,10 +1123,10 @@ bool BuildRedactPass(PdfAnnotAppearanceBuilder& builder, PdfAnnot& annot, PdfAnn
     if (!r.IsBounded())
         return false;
     const float W = r.x1 - r.x0, H = r.y1 - r.y0;
-    AppearanceTarget target;
-    if (!target.Acquire(annot, newMode, PdfRect{0, 0, W, H}, PdfMatrix()))
+    PdfForm* acquired = AcquireForm(annot, newMode, PdfRect{0, 0, W, H}, PdfMatrix());
+    if (!acquired)
         return false;
-    PdfForm& form = *target.Form();
+    PdfForm& form = *acquired;
     form.DeleteAllObjects();
     const PdfDocument* document = builder.GetDocument();
     const PdfColor stroke = RgbOf(annot.GetColor(), document);
@@ -1040,7 +1146,7 @@ bool BuildRedactPass(PdfAnnotAppearanceBuilder& builder, PdfAnnot& annot, PdfAnn
     path->ClosePath();
     path->UpdateBounds();
     form.AppendObject(path.release());
-    return target.WriteObjects();
+    return WriteObjects(form);
 }
 
 } // namespace
@@ -1068,10 +1174,10 @@ bool PdfAnnotAppearanceBuilder::BuildRedact(PdfAnnot& annot)
 
 bool PdfAnnotAppearanceBuilder::BuildLine(PdfAnnot& annot, const PdfCommentImage* /*image*/)
 {
-    AppearanceTarget target;
-    if (!target.Acquire(annot, PdfAnnot::kNormal, PdfRect{0, 0, 0, 0}, PdfMatrix()))
+    PdfForm* acquired = AcquireForm(annot, PdfAnnot::kNormal, PdfRect{0, 0, 0, 0}, PdfMatrix());
+    if (!acquired)
         return false;
-    PdfForm& form = *target.Form();
+    PdfForm& form = *acquired;
     form.DeleteAllObjects();
     const std::vector<PdfPoint> l = annot.GetLinePoints();
     if (l.size() < 2)
@@ -1091,63 +1197,27 @@ bool PdfAnnotAppearanceBuilder::BuildLine(PdfAnnot& annot, const PdfCommentImage
     } else {
         // The caption text needs the label layout, which this generator does not have: the
         // dimension line is drawn without text, and its box is empty.
-        const float ll = annot.GetLeaderLineLength();
-        const float lle = ll > 0 ? annot.GetLeaderLineExtension() : -annot.GetLeaderLineExtension();
-        const PdfPoint u = UnitVector(p1, p2);
-        const PdfPoint m = RotateVector(u, 1.5707964f);
-        const PdfPoint q1{p1.x + ll * m.x, p1.y + ll * m.y}, q2{p2.x + ll * m.x, p2.y + ll * m.y};
-        const PdfPoint e1{q1.x + lle * m.x, q1.y + lle * m.y}, e2{q2.x + lle * m.x, q2.y + lle * m.y};
-        path->MoveTo(p1.x, p1.y);
-        path->LineTo(e1.x, e1.y);
-        path->MoveTo(p2.x, p2.y);
-        path->LineTo(e2.x, e2.y);
-        path->MoveTo(q1.x, q1.y);
-        path->LineTo(q2.x, q2.y);
-        if (annot.GetCaption()) {
-            const PdfPoint mid{(q1.x + q2.x) / 2, (q1.y + q2.y) / 2};
-            int cp = annot.GetCaptionPosition();
-            float cx = 0, cy = 0;
-            annot.GetCaptionOffset(&cx, &cy);
-            if (cp == 0 && (cx != 0 || cy != 0)) {
-                annot.GetDictionary().DictPut("CP", FzObject::NewName(annot.GetDictionary().GetDocument(), "Top"));
-                cp = 1;
-            }
-            if (cp == 1) {
-                // Half sizes of the text box: none without text.
-                const float hw = 0, hh = 0;
-                float s = 0, e = 0;
-                if (std::fabs(cx) > hw) {
-                    s = cx > 0 ? cx - hw : cx + hw;
-                    e = cy;
-                } else if (std::fabs(cy) > hh) {
-                    e = cy > 0 ? cy - hh : cy + hh;
-                }
-                const PdfPoint a{mid.x + e * m.x, mid.y + e * m.y};
-                path->MoveTo(mid.x, mid.y);
-                path->LineTo(a.x, a.y);
-                path->LineTo(a.x + s * u.x, a.y + s * u.y);
-            }
-        }
-        p1 = q1;
-        p2 = q2;
+        const LineCaption caption = AddLeaderAndCaption(annot, *path, p1, p2, PdfRect());
+        p1 = caption.q1;
+        p2 = caption.q2;
         keepMiter = false;
         annot.SetCaptionRect(PdfRect());
     }
     path->UpdateBounds();
-    PdfRect box = JoinBoxes(PdfRect{0, 0, 0, 0}, path->GetBBox(), IsPointBox);
+    PdfRect box = JoinLineBoxes(PdfRect{0, 0, 0, 0}, path->GetBBox());
     form.AppendObject(path.release());
     const int start = annot.GetLineEndingStart(), end = annot.GetLineEndingEnd();
     if (start != 0)
-        box = JoinBoxes(box, BuildLineEnding(gs, form, annot, start, keepMiter, p2, p1), IsPointBox);
+        box = JoinLineBoxes(box, BuildLineEnding(gs, form, annot, start, keepMiter, p2, p1));
     if (end != 0)
-        box = JoinBoxes(box, BuildLineEnding(gs, form, annot, end, keepMiter, p1, p2), IsPointBox);
+        box = JoinLineBoxes(box, BuildLineEnding(gs, form, annot, end, keepMiter, p1, p2));
     Grow(box, std::max(1.0f, w));
     if (!box.IsBounded())
         return false;
     annot.SetRect(box);
     form.SetBBox(box);
     form.SetMatrix(Translation(-box.x0, -box.y0));
-    return target.WriteObjects();
+    return WriteObjects(form);
 }
 
 } // namespace folvane

@@ -2,8 +2,10 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "types/PdfColor.h"
+#include "types/PdfMatrix.h"
 #include "types/PdfPoint.h"
 #include "types/PdfRect.h"
 
@@ -25,6 +27,16 @@ class PdfAnnotAppearanceBuilder {
 public:
     // Name of the opacity graphics state in the form's ExtGState resources.
     static const char* const kOpacityName;
+    // Name of a stamp's image in the form's XObject resources.
+    static const char* const kImageName;
+
+    // Where a dimension line and its caption go: the ends of the dimension line, the
+    // caption's rotation in degrees and the origin of its text.
+    struct LineCaption {
+        PdfPoint q1, q2;
+        float degrees = 0;
+        PdfPoint origin;
+    };
 
     explicit PdfAnnotAppearanceBuilder(PdfDocument* document) : m_document(document) {}
     PdfAnnotAppearanceBuilder(const PdfAnnotAppearanceBuilder&) = delete;
@@ -41,6 +53,30 @@ public:
     std::string AddOpacityExtGState(const PdfAnnot& annot, PdfPageObjectHolder& holder, bool multiply);
     // The opacity state, added to every object's general state.
     void ApplyOpacityToObjects(const PdfAnnot& annot, PdfPageObjectHolder* holder);
+    // Puts the comment image into the holder's XObject resources under kImageName and returns
+    // that name: its picture as an image XObject (written when it has none), else its stored
+    // object. Empty, and nothing added, when there is neither.
+    std::string AddImageXObject(const PdfAnnot& annot, PdfPageObjectHolder& holder, const PdfCommentImage& image);
+
+    // Grows the rectangle by minimum and maximum to hold the square of half-side `margin`
+    // around the point; an empty rectangle is not special.
+    static void IncludePointWithMargin(PdfRect& rect, const PdfPoint& point, float margin);
+    // Grows the rectangle from its current sides to hold every point.
+    static void IncludePoints(PdfRect& rect, const std::vector<PdfPoint>& points);
+    // b when a has zero width or height, a when b has, else the box holding both.
+    static PdfRect UnionNonEmptyRects(const PdfRect& a, const PdfRect& b);
+    // RectRotationMatrix: the rectangle turned about its centre, its turned box at the origin.
+    static PdfMatrix RotationAboutCenterMatrix(int degrees, const PdfRect& rect);
+    // Moves the end of a callout to the midpoint of the box side nearest to `reference` (top
+    // wins ties with right and bottom, right ties with bottom, left only when strictly
+    // nearest) and the knee out of that side, perpendicular to it, at its former distance
+    // from the end.
+    static void SnapCalloutToBox(PdfPoint& knee, PdfPoint& end, const PdfRect& box, const PdfPoint& reference);
+    // Adds a dimension line's leader lines (with their extensions), the dimension line and,
+    // for a caption on top, the caption leader to `path`, for a caption text box of the size
+    // of `textBox`. Rewrites CP Inline as Top when CO moves the caption.
+    LineCaption AddLeaderAndCaption(PdfAnnot& annot, PdfPathObject& path, const PdfPoint& p1, const PdfPoint& p2,
+                                    const PdfRect& textBox);
     // "c.. RG\n" (G, K by count) and switches the stream to three decimals; nothing for a
     // count other than 1, 3, 4, but the precision still changes.
     static void WriteStrokeColor(std::ostream& out, const PdfColor& color);
@@ -71,6 +107,8 @@ public:
     bool BuildTextMarkup(PdfAnnot& annot);
     bool BuildLink(PdfAnnot& annot);
     bool BuildTextNote(PdfAnnot& annot);
+    // The note as a speech bubble filled with C and edged black; no generator uses it.
+    bool BuildNoteBubble(PdfAnnot& annot);
     bool BuildFileAttachment(PdfAnnot& annot);
     // N: the outline; R: the overlay (leaves the current state at R).
     bool BuildRedactOutline(PdfAnnot& annot);

@@ -87,6 +87,30 @@ float DANumber(const std::string& token)
     return ReadDecimal(KeepNumberChars(token, false));
 }
 
+// A name token with its #xx escapes decoded ("/My#20Font" is "/My Font"); a '#' without two
+// hex digits after it stays as it is.
+std::string DecodeNameEscapes(const std::string& token)
+{
+    auto hex = [](char c) {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        return c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    };
+    std::string out;
+    out.reserve(token.size());
+    for (size_t i = 0; i < token.size(); ++i) {
+        if (token[i] == '#' && i + 2 < token.size() && hex(token[i + 1]) >= 0 && hex(token[i + 2]) >= 0) {
+            out.push_back(static_cast<char>(hex(token[i + 1]) * 16 + hex(token[i + 2])));
+            i += 2;
+        } else {
+            out.push_back(token[i]);
+        }
+    }
+    return out;
+}
+
 // Comment type of an annotation of the map; 0 when it gets no comment element.
 int32_t CommentSubtypeOf(const PdfAnnot& annot)
 {
@@ -122,7 +146,7 @@ std::string PdfPageAnnotManager::ParseDAFontName(const FzObject& da)
 {
     const std::vector<std::string> tokens = DATokens(da);
     const int tf = FindOperator(tokens, "Tf", 2);
-    return tf < 0 ? std::string("SimSun") : tokens[static_cast<size_t>(tf - 2)];
+    return tf < 0 ? std::string("SimSun") : DecodeNameEscapes(tokens[static_cast<size_t>(tf - 2)]);
 }
 
 float PdfPageAnnotManager::ParseDAFontSize(const FzObject& da)
@@ -134,12 +158,19 @@ float PdfPageAnnotManager::ParseDAFontSize(const FzObject& da)
 
 PdfColor PdfPageAnnotManager::ParseDAColor(const FzObject& da)
 {
+    // The last colour operator with all its operands: that is the colour the text is drawn in.
     const std::vector<std::string> tokens = DATokens(da);
-    const int rg = FindOperator(tokens, "rg", 3);
-    if (rg < 0)
-        return PdfColor();
-    const size_t at = static_cast<size_t>(rg);
-    return PdfColor(DANumber(tokens[at - 3]), DANumber(tokens[at - 2]), DANumber(tokens[at - 1]));
+    for (size_t i = tokens.size(); i-- > 0;) {
+        const std::string& op = tokens[i];
+        const size_t count = op == "g" ? 1 : op == "rg" ? 3 : op == "k" ? 4 : 0;
+        if (count == 0 || i < count)
+            continue;
+        PdfColor color;
+        for (size_t k = i - count; k < i; ++k)
+            color.push_back(DANumber(tokens[k]));
+        return color;
+    }
+    return PdfColor();
 }
 
 void PdfPageAnnotManager::LoadActionAndAppearance(PdfAnnot& annot) const
@@ -433,37 +464,6 @@ PdfRect DefaultPopupRect(PdfRect comment, const PdfRect& page)
     x0 = std::min(std::max(x0, page.x0), page.x1 - width);
     y1 = std::min(std::max(y1, page.y0 + height), page.y1);
     return PdfRect{x0, y1 - height, x0 + width, y1};
-}
-
-void PutBytes(const FzObject& dict, const char* key, const std::string& bytes)
-{
-    dict.DictPut(key, FzObject::NewString(dict.GetDocument(), bytes.data(), static_cast<int>(bytes.size())));
-}
-
-std::string FormatNumber(float value)
-{
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out << std::setprecision(6) << value;
-    return out.str();
-}
-
-// DA from the cached font, size and colour (gray, RGB or CMYK operator by component count).
-void WriteDefaultAppearance(const PdfAnnot& annot)
-{
-    std::ostringstream da;
-    da.imbue(std::locale::classic());
-    const std::string font = annot.GetFontName().empty() ? std::string("Helv") : annot.GetFontName();
-    da << '/' << font << ' ' << FormatNumber(annot.GetFontSize()) << " Tf";
-    const PdfColor& color = annot.GetTextColor();
-    const char* op = color.size() == 1 ? "g" : color.size() == 3 ? "rg" : color.size() == 4 ? "k" : nullptr;
-    if (op) {
-        for (float c : color)
-            da << ' ' << FormatNumber(c);
-        da << ' ' << op;
-    }
-    const std::string text = da.str();
-    PutBytes(annot.GetDictionary(), "DA", text);
 }
 
 // The Measure of a dimension comment, its leader-line keys and the measured value with its
@@ -842,7 +842,7 @@ int PdfPageAnnotManager::UpdateComment(PdfPageComment::Data& data, PdfCompositeU
     annot->commentImage = data.stamp;
     data.rect = m_page->PdfToRotatedRect(annot->GetRect());
     if (type == PdfAnnot::kFreeText || type == PdfAnnot::kRedact)
-        WriteDefaultAppearance(*annot);
+        annot->WriteDefaultAppearance();
     return 1;
 }
 
@@ -1200,26 +1200,6 @@ std::vector<uint32_t> Utf8ToCodePoints(const std::string& text)
     return out;
 }
 
-// Moves the rectangle's centre to the origin, turns it by the page rotation and puts the
-// turned rectangle's lower-left corner at the origin.
-PdfMatrix RotatedFrameMatrix(int rotation, const PdfRect& r)
-{
-    static const float kCos[4] = {1, 0, -1, 0};
-    static const float kSin[4] = {0, 1, 0, -1};
-    const int q = ((rotation % 360 + 360) % 360) / 90;
-    const float cx = (r.x0 + r.x1) * 0.5f, cy = (r.y0 + r.y1) * 0.5f;
-    const float w = std::fabs(r.x1 - r.x0), h = std::fabs(r.y1 - r.y0);
-    const float halfW = (q % 2 ? h : w) * 0.5f, halfH = (q % 2 ? w : h) * 0.5f;
-    PdfMatrix m;
-    m.a = kCos[q];
-    m.b = kSin[q];
-    m.c = -kSin[q];
-    m.d = kCos[q];
-    m.e = -cx * kCos[q] + cy * kSin[q] + halfW;
-    m.f = -cx * kSin[q] - cy * kCos[q] + halfH;
-    return m;
-}
-
 // Shrunk by the border on every side; a border wider than the box leaves it as it is.
 PdfRect ShrunkBy(const PdfRect& r, float by)
 {
@@ -1274,26 +1254,10 @@ PdfForm* PdfPageAnnotManager::FreeTextForm(PdfAnnot& annot, bool create) const
 {
     if (PdfForm* form = annot.GetAppearanceForm())
         return form;
-    if (PdfForm* loaded = annot.LoadAppearanceForm()) {
-        annot.SetAppearanceForm(loaded);
-        return loaded;
-    }
     if (!create || !m_page)
         return nullptr;
     const PdfRect frame = m_page->PdfToRotatedRect(annot.GetRect());
-    std::unique_ptr<PdfForm> form(PdfForm::CreateNew(m_page, frame, RotatedFrameMatrix(m_page->GetRotate(), frame)));
-    // A stream from the start: an appearance without one is no appearance to any reader.
-    if (!form || !form->WriteContentStream("\n", 1))
-        return nullptr;
-    const FzObject& dict = annot.GetDictionary();
-    FzObject ap = dict.DictGet("AP");
-    if (!ap.IsDict()) {
-        ap = FzObject::NewDict(dict.GetDocument(), 1);
-        dict.DictPut("AP", ap);
-    }
-    ap.DictPut("N", form->GetDictionary());
-    annot.SetAppearanceForm(form.release());
-    return annot.GetAppearanceForm();
+    return annot.CreateAppearanceForm(PdfAnnot::kNormal, frame, RectRotationMatrix(m_page->GetRotate(), frame));
 }
 
 void PdfPageAnnotManager::SetFreeTextContent(PdfAnnot& annot, const std::string& contents,
@@ -1345,7 +1309,7 @@ void PdfPageAnnotManager::SetFreeTextContent(PdfAnnot& annot, const std::string&
     const FzObject oldRD = dict.DictGet("RD");
     const PdfRect frame = m_page->PdfToRotatedRect(annot.GetRect());
     form->SetBBox(frame);
-    form->SetMatrix(RotatedFrameMatrix(m_page->GetRotate(), frame));
+    form->SetMatrix(RectRotationMatrix(m_page->GetRotate(), frame));
     form->DeleteAllObjects();
     annot.SetTextBlock(nullptr);
     std::unique_ptr<PdfTextBlock> block(new PdfTextBlock(m_page));

@@ -15,6 +15,7 @@
 #include "ImageTestSupport.h"
 #include "annot/PdfAnnot.h"
 #include "annot/PdfAnnotAppearanceBuilder.h"
+#include "annot/PdfCommentImage.h"
 #include "annot/PdfPageAnnotManager.h"
 #include "api/FolvaneBitmapApi.h"
 #include "api/FolvanePageApi.h"
@@ -616,6 +617,304 @@ TEST(PdfAnnotAppearanceBuilderTest, UndoAndRedoRebuildTheComment)
     FOLVANE_DestroyUndoInfo(FOLVANE_Redo(handle));
     EXPECT_EQ(0u, ApText(*annot).find(blue)) << ApText(*annot);
     EXPECT_TRUE(fzdoctest::QpdfChecks(d.Save("undo.pdf")));
+}
+
+} // namespace
+
+namespace {
+
+using folvane::PdfAnnotAppearanceBuilder;
+
+PdfAnnotAppearanceBuilder* BuilderOf(AnnotDoc& d)
+{
+    return d.doc ? d.doc->GetAnnotAppearanceBuilder() : nullptr;
+}
+
+// A second generation writes into the cached form, whose objects must then be the new drawing:
+// writing the form from its objects (as opacity and text updates do) keeps what was drawn last.
+TEST(PdfAnnotAppearanceBuilderTest, RegeneratedFormReadsItsNewContent)
+{
+    AnnotDoc d({Annot("/Subtype /Square /Rect [10 10 50 50] /C [1 0 0] /BS << /W 1 >>")});
+    ASSERT_TRUE(d.page);
+    PdfAnnot* annot = d.Annot(0);
+    ASSERT_TRUE(annot->RebuildAppearance());
+    const int number = ApEntry(*annot).GetObjectNumber();
+    annot->SetColor(folvane::PdfColor(0, 0, 1));
+    annot->SetOpacity(0.5f);
+    ASSERT_TRUE(annot->RebuildAppearance());
+    EXPECT_EQ(number, ApEntry(*annot).GetObjectNumber());
+    folvane::PdfForm* form = annot->GetAppearanceForm();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(number, form->GetDictionary().GetObjectNumber());
+    BuilderOf(d)->ApplyOpacityToObjects(*annot, form);
+    form->SetModified(true);
+    ASSERT_EQ(1, form->WriteBack(true));
+
+    std::unique_ptr<folvane::PdfForm> reread(folvane::PdfForm::CreateFromObject(d.page, ApEntry(*annot)));
+    reread->ParseContent(nullptr, 0);
+    ASSERT_EQ(1, reread->GetObjectCount());
+    float r = 1, g = 1, b = 0;
+    reread->GetObject(0)->GetColorState().GetStrokeColorRGB(reread.get(), &r, &g, &b);
+    EXPECT_EQ(0.0f, r);
+    EXPECT_EQ(1.0f, b);
+    const FzObject gs = ApEntry(*annot).DictGet("Resources").DictGet("ExtGState");
+    EXPECT_EQ(1, gs.DictLength());
+    EXPECT_NEAR(0.5, gs.DictGet("VYGS").DictGet("CA").ToReal(), 1e-6);
+}
+
+TEST(PdfAnnotAppearanceBuilderTest, CalloutSnapsToTheNearestSide)
+{
+    struct Case {
+        const char* name;
+        PdfPoint reference, end, knee;
+    };
+    // Box [0 0 100 100]: side midpoints left (0, 50), bottom (50, 0), right (100, 50), top
+    // (50, 100). The knee starts 50 from the end.
+    const std::vector<Case> cases = {
+        {"left when strictly nearest", {-10, 50}, {0, 50}, {-50, 50}},
+        {"top over right at equal distance", {100, 100}, {50, 100}, {50, 150}},
+        {"top over left at equal distance", {0, 100}, {50, 100}, {50, 150}},
+        {"top when all are equal", {50, 50}, {50, 100}, {50, 150}},
+        {"right over bottom at equal distance", {100, 0}, {100, 50}, {150, 50}},
+        {"bottom over left at equal distance", {0, 0}, {50, 0}, {50, -50}},
+        {"right when nearest", {130, 40}, {100, 50}, {150, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfPoint knee{230, 200}, end{200, 160};
+        PdfAnnotAppearanceBuilder::SnapCalloutToBox(knee, end, PdfRect{0, 0, 100, 100}, c.reference);
+        EXPECT_FLOAT_EQ(c.end.x, end.x);
+        EXPECT_FLOAT_EQ(c.end.y, end.y);
+        EXPECT_FLOAT_EQ(c.knee.x, knee.x);
+        EXPECT_FLOAT_EQ(c.knee.y, knee.y);
+    }
+}
+
+TEST(PdfAnnotAppearanceBuilderTest, SharedBoxOperations)
+{
+    auto same = [](const PdfRect& want, const PdfRect& got) {
+        return want.x0 == got.x0 && want.y0 == got.y0 && want.x1 == got.x1 && want.y1 == got.y1;
+    };
+    // A zero-width or zero-height side adds nothing; two real boxes give their hull.
+    auto unite = PdfAnnotAppearanceBuilder::UnionNonEmptyRects;
+    EXPECT_TRUE(same(PdfRect{0, 0, 1, 1}, unite({5, 0, 5, 10}, {0, 0, 1, 1})));
+    EXPECT_TRUE(same(PdfRect{0, 0, 10, 10}, unite({0, 0, 10, 10}, {20, 0, 20, 30})));
+    EXPECT_TRUE(same(PdfRect{0, -5, 30, 10}, unite({0, 0, 10, 10}, {20, -5, 30, 5})));
+
+    // The zero box is not special: it keeps the origin.
+    PdfRect r{0, 0, 0, 0};
+    PdfAnnotAppearanceBuilder::IncludePointWithMargin(r, PdfPoint{10, 5}, 2);
+    EXPECT_TRUE(same(PdfRect{0, 0, 12, 7}, r));
+    r = PdfRect{5, 5, 6, 6};
+    PdfAnnotAppearanceBuilder::IncludePoints(r, {});
+    EXPECT_TRUE(same(PdfRect{5, 5, 6, 6}, r));
+    PdfAnnotAppearanceBuilder::IncludePoints(r, {PdfPoint{0, 10}, PdfPoint{8, 2}});
+    EXPECT_TRUE(same(PdfRect{0, 2, 8, 10}, r));
+
+    const folvane::PdfMatrix m = PdfAnnotAppearanceBuilder::RotationAboutCenterMatrix(90, PdfRect{0, 0, 100, 50});
+    const folvane::PdfMatrix want = folvane::RectRotationMatrix(90, PdfRect{0, 0, 100, 50});
+    EXPECT_EQ(want.a, m.a);
+    EXPECT_EQ(want.c, m.c);
+    EXPECT_EQ(want.e, m.e);
+    EXPECT_EQ(want.f, m.f);
+    // For 0 degrees it is the translation by the negated corner.
+    const folvane::PdfMatrix t = PdfAnnotAppearanceBuilder::RotationAboutCenterMatrix(0, PdfRect{10, 20, 30, 40});
+    EXPECT_FLOAT_EQ(1, t.a);
+    EXPECT_FLOAT_EQ(-10, t.e);
+    EXPECT_FLOAT_EQ(-20, t.f);
+}
+
+TEST(PdfAnnotAppearanceBuilderTest, ImageResourceOfAStamp)
+{
+    // Object 5: an image XObject already in the file.
+    AnnotDoc d({Annot("/Subtype /Stamp /Rect [0 0 20 20]")}, 0,
+               {"<< /Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
+                "/BitsPerComponent 8 /Length 1 >>\nstream\n\x80\nendstream"});
+    ASSERT_TRUE(d.page);
+    PdfAnnotAppearanceBuilder* builder = BuilderOf(d);
+    const PdfAnnot& annot = *d.Annot(0);
+    struct Case {
+        const char* name;
+        bool picture;
+        uint64_t stored;
+        std::string want;
+        int number; // of the resource; 0 for a new object
+    };
+    const std::vector<Case> cases = {
+        {"picture", true, 0, "VYIMG", 0},
+        {"stored object only", false, 5, "VYIMG", 5},
+        {"neither", false, 0, "", -1},
+        // A number that names no image of this document is none.
+        {"stored number of no stream", false, 4, "", -1},
+        {"stored number beyond the file", false, 999, "", -1},
+    };
+    const std::string jpeg = imagetest::MakeJpeg(4, 4, 3, false, std::vector<unsigned char>(3, 40));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<folvane::PdfForm> form(folvane::PdfForm::CreateNew(d.page, PdfRect{0, 0, 20, 20}, {}));
+        ASSERT_TRUE(form);
+        folvane::PdfCommentImage image;
+        image.imageObjectId = c.stored;
+        if (c.picture) {
+            ASSERT_TRUE(image.image.LoadJpeg(d.page->GetLibDoc(), reinterpret_cast<const unsigned char*>(jpeg.data()),
+                                             jpeg.size(), 4, 4));
+        }
+        EXPECT_EQ(c.want, builder->AddImageXObject(annot, *form, image));
+        const FzObject xobjects = form->GetDictionary().DictGet("Resources").DictGet("XObject");
+        if (c.number < 0) {
+            EXPECT_TRUE(xobjects.IsEmpty());
+            continue;
+        }
+        const FzObject entry = xobjects.DictGet("VYIMG");
+        ASSERT_TRUE(entry.IsIndirect());
+        EXPECT_EQ("Image", entry.DictGet("Subtype").ToName());
+        if (c.number > 0)
+            EXPECT_EQ(c.number, entry.GetObjectNumber());
+        else
+            EXPECT_GT(entry.GetObjectNumber(), 5);
+    }
+}
+
+// The leader lines of a dimension line with a caption box: the caption goes CO along the line
+// and its leader stops at the near side of the box.
+TEST(PdfAnnotAppearanceBuilderTest, LeaderAndCaptionAroundATextBox)
+{
+    AnnotDoc d({Annot("/Subtype /Line /Rect [0 0 1 1] /L [0 0 100 0] /IT /LineDimension /LL 10 /LLE 5 /Cap true "
+                      "/CO [30 0]"),
+                Annot("/Subtype /Line /Rect [0 0 1 1] /L [100 0 0 0] /IT /LineDimension /LL 10 /Cap true")});
+    ASSERT_TRUE(d.page);
+    std::unique_ptr<folvane::PdfForm> form(folvane::PdfForm::CreateNew(d.page, PdfRect{0, 0, 1, 1}, {}));
+    ASSERT_TRUE(form);
+    const fz_context* ctx = d.doc->GetLibraryDocument().ctx;
+
+    folvane::PdfPathObject top(form.get());
+    const PdfAnnotAppearanceBuilder::LineCaption caption =
+        BuilderOf(d)->AddLeaderAndCaption(*d.Annot(0), top, PdfPoint{0, 0}, PdfPoint{100, 0}, PdfRect{0, 0, 20, 8});
+    EXPECT_EQ("Top", d.Annot(0)->GetDictionary().DictGet("CP").ToName());
+    EXPECT_FLOAT_EQ(10, caption.q1.y);
+    EXPECT_FLOAT_EQ(100, caption.q2.x);
+    EXPECT_FLOAT_EQ(0, caption.degrees);
+    // Centred 30 along from the middle (50, 10): origin at (80 - 10, 10 - 4).
+    EXPECT_NEAR(70, caption.origin.x, 1e-4);
+    EXPECT_NEAR(6, caption.origin.y, 1e-4);
+    folvane::FzPath::Commands commands;
+    folvane::FzPath::Decode(const_cast<fz_context*>(ctx), top.GetPath(), commands);
+    EXPECT_EQ("MLMLMLMLL", std::string(commands.commands.begin(), commands.commands.end()));
+    ASSERT_EQ(18u, commands.coords.size());
+    // From the middle along the line for 30 less half the box width.
+    EXPECT_NEAR(70, commands.coords[16], 1e-4);
+    EXPECT_NEAR(10, commands.coords[17], 1e-4);
+
+    // Drawn from right to left the caption is upside down; inline it gets no leader.
+    folvane::PdfPathObject inlined(form.get());
+    const PdfAnnotAppearanceBuilder::LineCaption turned =
+        BuilderOf(d)->AddLeaderAndCaption(*d.Annot(1), inlined, PdfPoint{100, 0}, PdfPoint{0, 0}, PdfRect{0, 0, 20, 8});
+    EXPECT_NEAR(180, std::fabs(turned.degrees), 1e-3);
+    EXPECT_NEAR(-10, turned.q1.y, 1e-4);
+    folvane::FzPath::Decode(const_cast<fz_context*>(ctx), inlined.GetPath(), commands);
+    EXPECT_EQ("MLMLML", std::string(commands.commands.begin(), commands.commands.end()));
+}
+
+TEST(PdfAnnotAppearanceBuilderTest, NoteBubbleAsWritten)
+{
+    AnnotDoc d({Annot("/Subtype /Text /Rect [10 10 30 34] /C [1 1 0]")});
+    ASSERT_TRUE(d.page);
+    ASSERT_TRUE(BuilderOf(d)->BuildNoteBubble(*d.Annot(0)));
+    EXPECT_EQ("0 0 20 24", Numbers(ApEntry(*d.Annot(0)).DictGet("BBox")));
+    const std::string out = d.Save("bubble.pdf");
+    ASSERT_TRUE(fzdoctest::QpdfChecks(out));
+    const int number = ApEntry(*d.Annot(0)).GetObjectNumber();
+    const fzdoctest::RunResult shown = fzdoctest::Run(
+        {"qpdf", "--show-object=" + std::to_string(number), "--filtered-stream-data", out});
+    ASSERT_EQ(0, shown.status);
+    EXPECT_EQ("0.000 0.000 0.000 RG\n 1.000 1.000 0.000 rg 0.8 w 2 j\n10 1 m\n3 1 l\n3 1 1 1 1 3 c\n1 13 l\n"
+              "1 13 1 15 3 15 c\n13 15 l\n13 15 15 15 15 13 c\n15 6 l\nb\n15 6 m\n12 6 l\n12 6 10 6 10 4 c\n"
+              "10 1 l\ns\n1 w 1 J\n4 12 m \n9 12 l\n4 9 m\n12 9 l\nS\n",
+              shown.output);
+}
+
+// Each kind with a generator, saved and drawn by two other readers: paint inside each Rect and
+// none outside them all.
+TEST(PdfAnnotAppearanceBuilderTest, EveryDrawnKindLandsInItsRect)
+{
+    // Cells of 40 pt on the 200 pt page; x0 y0 of cell i.
+    auto cell = [](int i, float dx, float dy) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g %g", 5 + 40 * (i % 5) + dx, 5 + 40 * (i / 5) + dy);
+        return std::string(buf);
+    };
+    auto rect = [&](int i) { return "/Rect [" + cell(i, 5, 5) + " " + cell(i, 30, 30) + "]"; };
+    const std::vector<std::string> annots = {
+        Annot("/Subtype /Square /C [1 0 0] /BS << /W 2 >> " + rect(0)),
+        Annot("/Subtype /Circle /C [1 0 0] /IC [1 0 0] /BS << /W 1 >> " + rect(1)),
+        Annot("/Subtype /Polygon /C [1 0 0] /BS << /W 1 >> /Rect [0 0 1 1] /Vertices [" + cell(2, 5, 5) + " " +
+              cell(2, 30, 5) + " " + cell(2, 15, 30) + "]"),
+        Annot("/Subtype /PolyLine /C [1 0 0] /BS << /W 1 >> /Rect [0 0 1 1] /Vertices [" + cell(3, 8, 8) + " " +
+              cell(3, 28, 25) + "] /LE [/None /OpenArrow]"),
+        Annot("/Subtype /Ink /C [1 0 0] /BS << /W 2 >> /Rect [0 0 1 1] /InkList [[" + cell(4, 5, 5) + " " +
+              cell(4, 15, 25) + " " + cell(4, 30, 10) + "]]"),
+        Annot("/Subtype /Caret /C [1 0 0] " + rect(5)),
+        Annot("/Subtype /Highlight /C [1 1 0] " + rect(6) + " /QuadPoints [" + cell(6, 5, 30) + " " + cell(6, 30, 30) +
+              " " + cell(6, 5, 5) + " " + cell(6, 30, 5) + "]"),
+        Annot("/Subtype /Underline /C [1 0 0] " + rect(7) + " /QuadPoints [" + cell(7, 5, 30) + " " + cell(7, 30, 30) +
+              " " + cell(7, 5, 10) + " " + cell(7, 30, 10) + "]"),
+        Annot("/Subtype /StrikeOut /C [1 0 0] " + rect(8) + " /QuadPoints [" + cell(8, 5, 30) + " " + cell(8, 30, 30) +
+              " " + cell(8, 5, 5) + " " + cell(8, 30, 5) + "]"),
+        Annot("/Subtype /Squiggly /C [1 0 0] " + rect(9) + " /QuadPoints [" + cell(9, 5, 30) + " " + cell(9, 30, 30) +
+              " " + cell(9, 5, 10) + " " + cell(9, 30, 10) + "]"),
+        Annot("/Subtype /Link /C [1 0 0] /BS << /W 2 >> " + rect(10)),
+        Annot("/Subtype /Text /C [1 0 0] /Name /Note " + rect(11)),
+        // Poppler drops an attachment without FS.
+        Annot("/Subtype /FileAttachment /C [1 0 0] /IC [1 1 0] /Name /Paperclip /FS (notes.txt) " + rect(12)),
+        Annot("/Subtype /Redact /C [1 0 0] /IC [0 0 0] /BS << /W 2 >> " + rect(13)),
+        Annot("/Subtype /Line /C [1 0 0] /BS << /W 2 >> /Rect [0 0 1 1] /L [" + cell(14, 5, 15) + " " +
+              cell(14, 30, 15) + "] /LE [/Circle /ClosedArrow]"),
+    };
+    AnnotDoc d(annots);
+    ASSERT_TRUE(d.page);
+    std::vector<PdfRect> rects;
+    for (size_t i = 0; i < annots.size(); ++i) {
+        ASSERT_TRUE(d.Annot(i)->RebuildAppearance()) << i;
+        rects.push_back(d.Annot(i)->GetRect());
+    }
+    const std::string out = d.Save("every-kind.pdf");
+    ASSERT_TRUE(fzdoctest::QpdfChecks(out));
+    const imagetest::Raster poppler = imagetest::PopplerRender(out, d.dir.File("poppler"));
+    const imagetest::Raster mupdf = imagetest::MutoolRender(out, d.dir.File("mupdf.ppm"));
+    for (const imagetest::Raster* raster : {&poppler, &mupdf}) {
+        SCOPED_TRACE(raster == &poppler ? "poppler" : "mutool");
+        ASSERT_EQ(200, raster->width);
+        ASSERT_EQ(200, raster->height);
+        std::vector<int> inside(rects.size(), 0);
+        int outside = 0;
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                const unsigned char* p = raster->At(x, y);
+                if (p[0] > 200 && p[1] > 200 && p[2] > 200)
+                    continue;
+                // Pixel centre in PDF space; rendering may bleed a pixel past the edges.
+                const float px = x + 0.5f, py = 199.5f - y;
+                bool placed = false;
+                for (size_t i = 0; i < rects.size(); ++i) {
+                    const PdfRect& r = rects[i];
+                    if (px >= r.x0 - 1.5f && px <= r.x1 + 1.5f && py >= r.y0 - 1.5f && py <= r.y1 + 1.5f) {
+                        ++inside[i];
+                        placed = true;
+                    }
+                }
+                if (!placed)
+                    ++outside;
+            }
+        }
+        for (size_t i = 0; i < rects.size(); ++i) {
+            // MuPDF keeps links as link records and draws none of them.
+            if (raster == &mupdf && d.Annot(i)->GetType() == PdfAnnot::kLink)
+                EXPECT_EQ(0, inside[i]);
+            else
+                EXPECT_GT(inside[i], 0) << "annotation " << i;
+        }
+        EXPECT_EQ(0, outside);
+    }
 }
 
 } // namespace

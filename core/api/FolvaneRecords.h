@@ -241,8 +241,8 @@ typedef struct FOLVANE_OUTLINE_FAMILY_s {
 } FOLVANE_OUTLINE_FAMILY_s;
 
 typedef struct FOLVANE_OUTLINE_STYLE_s {
-    FOLVANE_RGB_s color; // 0, 0, 0 when the item's colour does not convert to RGB
-    int32_t open;
+    FOLVANE_RGB_s color;    // 0, 0, 0 when the item's colour does not convert to RGB
+    int32_t isDefaultColor; // 1 when the item has no usable C (the colour is then black)
     int32_t bold;
     int32_t italic;
 } FOLVANE_OUTLINE_STYLE_s;

@@ -86,12 +86,16 @@ std::vector<uint32_t> TextUnderRect(const PdfPage& page, const PdfRect& rect)
                     continue;
                 for (int r = 0; r < line->GetRunCount(); ++r) {
                     const PdfPageText* run = line->GetRun(r);
-                    const PdfTextObject* object = run ? run->GetTextObject() : nullptr;
-                    if (!object)
+                    if (!run)
                         continue;
-                    for (const PdfTextChar& ch : object->GetChars()) {
-                        for (int32_t u : ch.unicode)
+                    // TeX sets no blanks between words: a gap that parts two words reads as one.
+                    for (int g = 0; g < run->GetCharCount() || (g == 0 && run->IsVirtualSpace()); ++g) {
+                        for (int32_t u : run->GetCodePoints(g, g))
                             text.push_back(static_cast<uint32_t>(u));
+                        if (run->IsVirtualSpace())
+                            break;
+                        if (line->GetWordGapAfter(r, g) > 0)
+                            text.push_back(' ');
                     }
                 }
             }
@@ -422,6 +426,30 @@ bool PdfOutlineTree::SetItemAction(uint64_t id, const PdfActionInfo& action)
     if (action.kind != 0 && SameAction(AsHandedOut(current), AsHandedOut(action)))
         return true;
     accessor.SetAction(action);
+    return true;
+}
+
+bool PdfOutlineTree::GetItemTarget(uint64_t id, FzObject& action, FzObject& destination) const
+{
+    const FzObject item = LoadItem(id);
+    if (item.IsEmpty())
+        return false;
+    action = item.DictGet("A");
+    destination = item.DictGet("Dest");
+    return true;
+}
+
+bool PdfOutlineTree::RestoreItemTarget(uint64_t id, const FzObject& action, const FzObject& destination)
+{
+    const FzObject item = IsEmpty() ? FzObject() : LoadItem(id);
+    if (item.IsEmpty())
+        return false;
+    for (const auto& entry : {std::make_pair("A", &action), std::make_pair("Dest", &destination)}) {
+        if (entry.second->IsEmpty())
+            item.DictDelete(entry.first);
+        else
+            item.DictPut(entry.first, *entry.second);
+    }
     return true;
 }
 

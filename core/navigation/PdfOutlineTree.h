@@ -48,6 +48,10 @@ public:
     // The destination fields of the record become a GoTo action.
     bool SetItemDestination(uint64_t id, const PdfActionInfo& destination);
     bool SetItemStyle(uint64_t id, const PdfOutlineItemStyle& style);
+    // The item's A and Dest as they stand (empty handles when absent), and putting them back:
+    // an undo of an action change restores what no record can carry.
+    bool GetItemTarget(uint64_t id, FzObject& action, FzObject& destination) const;
+    bool RestoreItemTarget(uint64_t id, const FzObject& action, const FzObject& destination);
     // Adds a top-level item for each go-to link of the page whose targets run in order,
     // titled by the text under the link up to its dot leader, each after lastItem; true when
     // the page gave any.

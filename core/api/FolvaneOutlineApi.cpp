@@ -157,7 +157,7 @@ int32_t FOLVANE_GetOutlineItemStyle(folvane_document doc, const FOLVANE_OBJECT_I
         if (style) {
             style->color = item.style.isDefaultColor ? FOLVANE_RGB_s{0.0f, 0.0f, 0.0f}
                                                      : folvane::ConvertColorToApiRgb(document, item.style.color);
-            style->isDefaultColor = item.style.isDefaultColor ? 1 : 0;
+            style->open = item.style.isDefaultColor ? 1 : 0;
             style->bold = item.style.bold ? 1 : 0;
             style->italic = item.style.italic ? 1 : 0;
         }

@@ -338,7 +338,7 @@ TEST(FolvaneOutlineApi, ReadersOfOneItem)
         EXPECT_FLOAT_EQ(c.color.r, style.color.r) << c.entries;
         EXPECT_FLOAT_EQ(c.color.g, style.color.g) << c.entries;
         EXPECT_FLOAT_EQ(c.color.b, style.color.b) << c.entries;
-        EXPECT_EQ(c.defaultColor, style.isDefaultColor) << c.entries;
+        EXPECT_EQ(c.defaultColor, style.open) << c.entries;
         EXPECT_EQ(c.bold, style.bold) << c.entries;
         EXPECT_EQ(c.italic, style.italic) << c.entries;
         ActionPtr action(FOLVANE_GetOutlineItemAction(doc.get(), &id));
@@ -553,11 +553,11 @@ TEST(FolvaneOutlineApi, TitleAndStyleUpdates)
     ASSERT_EQ(1, FOLVANE_GetOutlineItemStyle(doc.get(), &a, &out));
     EXPECT_EQ(0, out.bold) << "bold counts only as 1";
     EXPECT_EQ(1, out.italic);
-    EXPECT_EQ(0, out.isDefaultColor);
+    EXPECT_EQ(0, out.open);
     EXPECT_FLOAT_EQ(1.0f, out.color.r);
     ASSERT_TRUE(Step(FOLVANE_Undo, doc.get()));
     ASSERT_EQ(1, FOLVANE_GetOutlineItemStyle(doc.get(), &a, &out));
-    EXPECT_EQ(1, out.isDefaultColor);
+    EXPECT_EQ(1, out.open);
     EXPECT_EQ(0, out.italic);
 }
 

@@ -6,6 +6,7 @@
 #include "FolvaneActionApi.h"
 #include "FolvaneElementApi.h"
 #include "FolvaneLinkApi.h"
+#include "FolvaneOutlineApi.h"
 #include "FolvanePageTextApi.h"
 #include "FolvaneUndoApi.h"
 
@@ -171,6 +172,8 @@ std::string FolvaneEngine::ReadDocInformationString(int key) const
 
 FolvaneDocInformation FolvaneEngine::ReadDocInformation() const
 {
+    // The engine builds the outline tree while the document opens; the answer is asked anew.
+    FOLVANE_HasOutlines(m_document);
     FolvaneDocInformation info;
     int32_t version[2] = {0, 0};
     FOLVANE_GetFileVersion(m_document, version);

@@ -242,6 +242,8 @@ typedef struct FOLVANE_OUTLINE_FAMILY_s {
 
 typedef struct FOLVANE_OUTLINE_STYLE_s {
     FOLVANE_RGB_s color; // 0, 0, 0 when the item's colour does not convert to RGB
+    // The default-colour flag, under the name callers know it by: 1 when the item has no
+    // usable C (the colour is then black). Whether the item is open is IsOutlineItemOpen.
     int32_t open;
     int32_t bold;
     int32_t italic;

@@ -1297,7 +1297,8 @@ bool PdfDocument::MoveOutlineItem(uint64_t id, uint64_t parent, uint64_t prev, u
 
 bool PdfDocument::EditOutlineItem(uint64_t id, int32_t kind,
                                   const std::function<bool(PdfOutlineTree&)>& apply,
-                                  const std::function<void(PdfOutlineItemInfo&)>& store)
+                                  const std::function<void(PdfOutlineItemInfo&)>& store,
+                                  const FzObject* oldAction, const FzObject* oldDestination)
 {
     PdfOutlineTree* tree = GetOutlineTree();
     if (!tree || !m_undo)
@@ -1307,6 +1308,8 @@ bool PdfDocument::EditOutlineItem(uint64_t id, int32_t kind,
         return false;
     PdfOutlinesUndoRedoCmd* command = NewOutlineCommand(this, kind, before);
     store(command->NewValues());
+    if (oldAction && oldDestination)
+        command->SetOldTarget(*oldAction, *oldDestination);
     m_undo->Push(command);
     return true;
 }
@@ -1320,17 +1323,26 @@ bool PdfDocument::UpdateOutlineItemTitle(uint64_t id, const std::string& title)
 
 bool PdfDocument::UpdateOutlineItemDestination(uint64_t id, const PdfActionInfo& destination)
 {
+    FzObject oldAction;
+    FzObject oldDestination;
     return EditOutlineItem(
         id, PdfOutlinesUndoRedoCmd::kDestination,
-        [&](PdfOutlineTree& tree) { return tree.SetItemDestination(id, destination); },
-        [&](PdfOutlineItemInfo& values) { values.action = destination; });
+        [&](PdfOutlineTree& tree) {
+            return tree.GetItemTarget(id, oldAction, oldDestination) && tree.SetItemDestination(id, destination);
+        },
+        [&](PdfOutlineItemInfo& values) { values.action = destination; }, &oldAction, &oldDestination);
 }
 
 bool PdfDocument::UpdateOutlineItemAction(uint64_t id, const PdfActionInfo& action)
 {
+    FzObject oldAction;
+    FzObject oldDestination;
     return EditOutlineItem(
-        id, PdfOutlinesUndoRedoCmd::kAction, [&](PdfOutlineTree& tree) { return tree.SetItemAction(id, action); },
-        [&](PdfOutlineItemInfo& values) { values.action = action; });
+        id, PdfOutlinesUndoRedoCmd::kAction,
+        [&](PdfOutlineTree& tree) {
+            return tree.GetItemTarget(id, oldAction, oldDestination) && tree.SetItemAction(id, action);
+        },
+        [&](PdfOutlineItemInfo& values) { values.action = action; }, &oldAction, &oldDestination);
 }
 
 bool PdfDocument::UpdateOutlineItemStyle(uint64_t id, const PdfOutlineItemStyle& style)

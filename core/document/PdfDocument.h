@@ -395,7 +395,8 @@ public:
 private:
     // One outline edit as one undo step: apply changes the tree, store fills the step's new values.
     bool EditOutlineItem(uint64_t id, int32_t kind, const std::function<bool(PdfOutlineTree&)>& apply,
-                         const std::function<void(PdfOutlineItemInfo&)>& store);
+                         const std::function<void(PdfOutlineItemInfo&)>& store,
+                         const FzObject* oldAction = nullptr, const FzObject* oldDestination = nullptr);
 
     PdfOutlineTree* m_outlineTree = nullptr;
 };

@@ -49,6 +49,12 @@ void PdfOutlineItem::SetAction(const PdfActionInfo& info) const
 void PdfOutlineItem::SetStyle(const PdfOutlineItemStyle& style) const
 {
     const FzLibDoc doc = m_item.GetDocument();
+    // The style an item without C reads as (an undo puts it back): it stays without C.
+    if (style.isDefaultColor) {
+        m_item.DictDelete("C");
+        m_item.DictPut("F", FzObject::NewInt(doc, (style.italic ? 1 : 0) + (style.bold ? 2 : 0)));
+        return;
+    }
     FzObject color = FzObject::NewColor(doc, style.color);
     if (color.IsEmpty())
         color = FzObject::NewArray(doc, 0);

@@ -25,6 +25,7 @@ public:
     void SetTitle(const std::string& title) const;
     // Writes A and removes Dest; kind 0 (nothing to write) keeps A.
     void SetAction(const PdfActionInfo& action) const;
+    // C and F; a default-colour style removes C.
     void SetStyle(const PdfOutlineItemStyle& style) const;
     // The empty record when the handle is no dictionary. A parent whose number is
     // outlinesNumber (the outline root) reads as 0.

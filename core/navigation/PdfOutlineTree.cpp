@@ -1,10 +1,13 @@
 #include "navigation/PdfOutlineTree.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <unordered_set>
 
 #include "document/PdfDocument.h"
 #include "content/PdfTextObject.h"
+#include "navigation/PdfAction.h"
 #include "navigation/PdfOutlineItem.h"
 #include "page/PdfPage.h"
 #include "page/PdfPageText.h"
@@ -29,6 +32,30 @@ bool SameItem(uint64_t a, uint64_t b)
 
 // Far more levels than any real outline; a Parent chain longer than this is broken.
 constexpr int kMaxParentDepth = 4096;
+// Far more siblings than any real outline holds under one parent.
+constexpr int kMaxChildren = 1 << 20;
+
+// The record as a handle made from it carries it back: what an action of its kind keeps.
+PdfActionInfo AsHandedOut(const PdfActionInfo& info)
+{
+    PdfAction action(info.kind);
+    action.SetFromActionInfo(info);
+    return PdfActionInfo(action);
+}
+
+bool SameValue(float a, float b)
+{
+    return (std::isnan(a) && std::isnan(b)) || a == b;
+}
+
+bool SameAction(const PdfActionInfo& a, const PdfActionInfo& b)
+{
+    return a.kind == b.kind && a.pageObjectNumber == b.pageObjectNumber && a.pageGeneration == b.pageGeneration
+           && a.pageIndex == b.pageIndex && a.destKind == b.destKind && SameValue(a.left, b.left)
+           && SameValue(a.bottom, b.bottom) && SameValue(a.right, b.right) && SameValue(a.top, b.top)
+           && SameValue(a.zoom, b.zoom) && a.destName == b.destName && a.uri == b.uri && a.filePath == b.filePath
+           && a.namedAction == b.namedAction;
+}
 
 bool Overlaps(const PdfRect& a, const PdfRect& b)
 {
@@ -59,12 +86,16 @@ std::vector<uint32_t> TextUnderRect(const PdfPage& page, const PdfRect& rect)
                     continue;
                 for (int r = 0; r < line->GetRunCount(); ++r) {
                     const PdfPageText* run = line->GetRun(r);
-                    const PdfTextObject* object = run ? run->GetTextObject() : nullptr;
-                    if (!object)
+                    if (!run)
                         continue;
-                    for (const PdfTextChar& ch : object->GetChars()) {
-                        for (int32_t u : ch.unicode)
+                    // TeX sets no blanks between words: a gap that parts two words reads as one.
+                    for (int g = 0; g < run->GetCharCount() || (g == 0 && run->IsVirtualSpace()); ++g) {
+                        for (int32_t u : run->GetCodePoints(g, g))
                             text.push_back(static_cast<uint32_t>(u));
+                        if (run->IsVirtualSpace())
+                            break;
+                        if (line->GetWordGapAfter(r, g) > 0)
+                            text.push_back(' ');
                     }
                 }
             }
@@ -172,6 +203,38 @@ bool PdfOutlineTree::IsInSubtree(uint64_t candidate, uint64_t item) const
     return NumberOf(at) > 0;
 }
 
+bool PdfOutlineTree::ResolvePlace(PdfOutlineItemInfo& record) const
+{
+    const FzObject parent = NumberOf(record.parent) > 0 ? LoadItem(record.parent) : m_outlines;
+    if (!parent.IsDict())
+        return false;
+    if (NumberOf(record.prev) <= 0 && NumberOf(record.next) <= 0) {
+        // With children already there, "no sibling" would leave the item out of every chain.
+        if (PdfOutlineItem::DictId(parent.DictGet("First")) == 0)
+            return true;
+        record.prev = PdfOutlineItem::DictId(parent.DictGet("Last"));
+        return NumberOf(record.prev) > 0;
+    }
+    PdfOutlineItemInfo prev;
+    PdfOutlineItemInfo next;
+    for (const auto& side : {std::make_pair(record.prev, &prev), std::make_pair(record.next, &next)}) {
+        if (NumberOf(side.first) <= 0)
+            continue;
+        *side.second = GetItemInfo(side.first);
+        // A sibling is a child of the same parent; the root reads as parent 0.
+        if (NumberOf(side.second->id) <= 0 || NumberOf(side.second->parent) != NumberOf(record.parent))
+            return false;
+    }
+    if (NumberOf(record.prev) > 0 && NumberOf(record.next) > 0)
+        return NumberOf(prev.next) == NumberOf(record.next);
+    // One named side: the item goes right beside it, so its other neighbour stays linked.
+    if (NumberOf(record.prev) > 0)
+        record.next = prev.next;
+    else
+        record.prev = next.prev;
+    return true;
+}
+
 bool PdfOutlineTree::AddItem(PdfOutlineItemInfo& record)
 {
     if (!m_document)
@@ -180,24 +243,29 @@ bool PdfOutlineTree::AddItem(PdfOutlineItemInfo& record)
     if (!m_outlines.IsDict())
         return false;
     const FzLibDoc doc = m_document->GetLibraryDocument();
+    const bool created = NumberOf(record.id) <= 0;
     FzObject item;
-    bool created = false;
-    if (NumberOf(record.id) > 0) {
+    if (!created) {
         item = LoadItem(record.id);
-        // An item placed beside itself or under its own subtree would close a loop.
-        if (item.IsEmpty() || SameItem(record.prev, record.id) || SameItem(record.next, record.id)
-            || IsInSubtree(record.parent, record.id))
+        if (item.IsEmpty() || IsInSubtree(record.parent, record.id))
             return false;
-    } else {
+    }
+    RefreshFirstItem();
+    PdfOutlineItemInfo place = record;
+    if (!ResolvePlace(place))
+        return false;
+    // An item placed beside itself would close a loop.
+    if (!created && (SameItem(place.prev, record.id) || SameItem(place.next, record.id)))
+        return false;
+    if (created) {
         item = FzObject::AddObject(doc, FzObject::NewDict(doc, 8));
         if (!item.IsDict())
             return false;
         record.id = static_cast<uint32_t>(item.GetObjectNumber())
                     | (static_cast<uint64_t>(static_cast<uint32_t>(item.GetGeneration())) << 32);
-        created = true;
     }
-    if (NumberOf(record.parent) > 0 && LoadItem(record.parent).IsEmpty())
-        return false;
+    record.prev = place.prev;
+    record.next = place.next;
 
     const PdfOutlineItem accessor(m_document, item);
     accessor.SetParent(record.parent);
@@ -205,10 +273,14 @@ bool PdfOutlineTree::AddItem(PdfOutlineItemInfo& record)
     accessor.SetNext(record.next);
     accessor.SetFirst(record.first);
     accessor.SetLast(record.last);
-    accessor.SetTitle(record.title);
-    accessor.SetAction(record.action);
-    if (created && !record.style.color.empty())
-        accessor.SetStyle(record.style);
+    // A dictionary linked again (move, undo, redo) keeps what it holds: its Dest or an action
+    // the record cannot carry would be lost by a rewrite.
+    if (created) {
+        accessor.SetTitle(record.title);
+        accessor.SetAction(record.action);
+        if (!record.style.color.empty())
+            accessor.SetStyle(record.style);
+    }
 
     if (NumberOf(record.prev) > 0) {
         const FzObject prev = LoadItem(record.prev);
@@ -228,7 +300,7 @@ bool PdfOutlineTree::AddItem(PdfOutlineItemInfo& record)
             parentItem.SetFirst(record.id);
             parentItem.SetLast(record.id);
         } else {
-            if (parent.first == record.next || SameItem(parent.first, record.next))
+            if (SameItem(parent.first, record.next))
                 parentItem.SetFirst(record.id);
             if (SameItem(parent.last, record.prev))
                 parentItem.SetLast(record.id);
@@ -247,6 +319,8 @@ bool PdfOutlineTree::AddItem(PdfOutlineItemInfo& record)
                 root.SetLast(record.id);
         }
     }
+    if (!m_deferCounts)
+        UpdateCounts(record.parent);
     RefreshFirstItem();
     return true;
 }
@@ -278,7 +352,7 @@ bool PdfOutlineTree::DeleteItem(uint64_t id)
         if (SameItem(GetLastItemId(), info.id))
             root.SetLast(info.prev);
     }
-    m_outlines.DictDelete("Count");
+    UpdateCounts(info.parent);
     RefreshFirstItem();
     return true;
 }
@@ -290,13 +364,20 @@ bool PdfOutlineTree::MoveItem(uint64_t id, uint64_t parent, uint64_t prev, uint6
     // Refused before anything is unlinked: under its own subtree the item would be lost.
     if (IsInSubtree(parent, id) || SameItem(prev, id) || SameItem(next, id))
         return false;
-    PdfOutlineItemInfo record = GetItemInfo(id);
+    const PdfOutlineItemInfo before = GetItemInfo(id);
     if (!DeleteItem(id))
         return false;
+    PdfOutlineItemInfo record = before;
     record.parent = parent;
     record.prev = prev;
     record.next = next;
-    return AddItem(record);
+    if (AddItem(record))
+        return true;
+    // A place that is none (siblings of another parent, not next to each other): the item
+    // goes back where it was rather than out of the outline.
+    PdfOutlineItemInfo back = before;
+    AddItem(back);
+    return false;
 }
 
 bool PdfOutlineTree::DeleteAllItems()
@@ -321,7 +402,7 @@ bool PdfOutlineTree::SetRootFirstLast(uint64_t first, uint64_t last)
         root.SetFirst(0);
         root.SetLast(last);
     }
-    m_outlines.DictDelete("Count");
+    UpdateCounts(0);
     RefreshFirstItem();
     return true;
 }
@@ -340,8 +421,96 @@ bool PdfOutlineTree::SetItemAction(uint64_t id, const PdfActionInfo& action)
     const FzObject item = IsEmpty() ? FzObject() : LoadItem(id);
     if (item.IsEmpty())
         return false;
-    PdfOutlineItem(m_document, item).SetAction(action);
+    const PdfOutlineItem accessor(m_document, item);
+    const PdfActionInfo current = accessor.ReadInfo(OutlinesNumber()).action;
+    if (action.kind != 0 && SameAction(AsHandedOut(current), AsHandedOut(action)))
+        return true;
+    accessor.SetAction(action);
     return true;
+}
+
+bool PdfOutlineTree::GetItemTarget(uint64_t id, FzObject& action, FzObject& destination) const
+{
+    const FzObject item = LoadItem(id);
+    if (item.IsEmpty())
+        return false;
+    action = item.DictGet("A");
+    destination = item.DictGet("Dest");
+    return true;
+}
+
+bool PdfOutlineTree::RestoreItemTarget(uint64_t id, const FzObject& action, const FzObject& destination)
+{
+    const FzObject item = IsEmpty() ? FzObject() : LoadItem(id);
+    if (item.IsEmpty())
+        return false;
+    for (const auto& entry : {std::make_pair("A", &action), std::make_pair("Dest", &destination)}) {
+        if (entry.second->IsEmpty())
+            item.DictDelete(entry.first);
+        else
+            item.DictPut(entry.first, *entry.second);
+    }
+    return true;
+}
+
+int PdfOutlineTree::VisibleBelow(const FzObject& node) const
+{
+    int64_t total = 0;
+    std::unordered_set<int> seen;
+    FzObject child = node.DictGet("First");
+    for (int n = 0; child.IsDict() && n < kMaxChildren && total < INT_MAX; ++n) {
+        const int number = child.GetObjectNumber();
+        if (number > 0 && !seen.insert(number).second)
+            break;
+        total += 1;
+        // An open child shows its own visible descendants.
+        const FzObject count = child.DictGet("Count");
+        if (count.IsInt() && count.ToInt() > 0)
+            total += count.ToInt();
+        child = child.DictGet("Next");
+    }
+    return static_cast<int>(std::min<int64_t>(total, INT_MAX));
+}
+
+void PdfOutlineTree::WriteCount(const FzObject& node, bool isRoot) const
+{
+    const int visible = VisibleBelow(node);
+    const FzObject count = node.DictGet("Count");
+    int want = 0;
+    bool keep = false;
+    if (isRoot) {
+        keep = visible > 0;
+        want = visible;
+    } else {
+        // The open state stays as it reads: an item without Count (closed) that gets its first
+        // child starts closed; an open leaf keeps Count 0.
+        const bool open = count.IsInt() && count.ToInt() >= 0;
+        keep = open || visible > 0;
+        want = open ? visible : -visible;
+    }
+    if (!keep) {
+        if (!count.IsEmpty())
+            node.DictDelete("Count");
+        return;
+    }
+    if (!count.IsInt() || count.ToInt() != want)
+        node.DictPut("Count", FzObject::NewInt(node.GetDocument(), want));
+}
+
+void PdfOutlineTree::UpdateCounts(uint64_t parent)
+{
+    if (!m_outlines.IsDict())
+        return;
+    std::unordered_set<int> seen;
+    uint64_t at = parent;
+    for (int depth = 0; NumberOf(at) > 0 && depth < kMaxParentDepth && seen.insert(NumberOf(at)).second; ++depth) {
+        const FzObject node = LoadItem(at);
+        if (node.IsEmpty())
+            break;
+        WriteCount(node, false);
+        at = PdfOutlineItem::DictId(node.DictGet("Parent"));
+    }
+    WriteCount(m_outlines, true);
 }
 
 bool PdfOutlineTree::SetItemDestination(uint64_t id, const PdfActionInfo& destination)
@@ -411,6 +580,12 @@ bool PdfOutlineTree::ExtractTocItems(PdfPage* page, int& lastTargetPage, uint64_
     if (!ascending)
         std::reverse(links.begin(), links.end());
 
+    // Every item lands at the top level: the root is counted once, not once per item.
+    struct Defer {
+        bool& flag;
+        ~Defer() { flag = false; }
+    } defer{m_deferCounts};
+    m_deferCounts = true;
     bool added = false;
     for (const PdfPageLink::Data& link : links) {
         const std::vector<uint32_t> title = CutAtDotLeader(TextUnderRect(*page, link.rect));
@@ -426,6 +601,9 @@ bool PdfOutlineTree::ExtractTocItems(PdfPage* page, int& lastTargetPage, uint64_
         lastItem = record.id;
         lastTargetPage = link.action.pageIndex;
     }
+    m_deferCounts = false;
+    if (added)
+        UpdateCounts(0);
     return added;
 }
 

@@ -18,6 +18,13 @@ void PdfOutlinesUndoRedoCmd::SetRootEnds(uint64_t first, uint64_t last)
     m_last = last;
 }
 
+void PdfOutlinesUndoRedoCmd::SetOldTarget(const FzObject& action, const FzObject& destination)
+{
+    m_hasOldTarget = true;
+    m_oldAction = action;
+    m_oldDestination = destination;
+}
+
 int PdfOutlinesUndoRedoCmd::Undo()
 {
     return Run(true);
@@ -61,10 +68,14 @@ int PdfOutlinesUndoRedoCmd::Run(bool undo)
         done = tree->SetItemTitle(id, values.title);
         break;
     case kDestination:
-        done = tree->SetItemDestination(id, values.action);
-        break;
     case kAction:
-        done = tree->SetItemAction(id, values.action);
+        // The record holds only what an action record carries; the entries themselves come back.
+        if (undo && m_hasOldTarget)
+            done = tree->RestoreItemTarget(id, m_oldAction, m_oldDestination);
+        else if (m_kind == kDestination)
+            done = tree->SetItemDestination(id, values.action);
+        else
+            done = tree->SetItemAction(id, values.action);
         break;
     case kStyle:
         done = tree->SetItemStyle(id, values.style);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "fz/FzObject.h"
 #include "navigation/PdfOutlineItemInfo.h"
 #include "undo/PdfUndoRedoCmd.h"
 
@@ -41,6 +42,8 @@ public:
     uint64_t GetNewNext() const { return m_newNext; }
     // The top-level list's ends (delete all, extraction).
     void SetRootEnds(uint64_t first, uint64_t last);
+    // The item's A and Dest before an action or destination change, put back by its undo.
+    void SetOldTarget(const FzObject& action, const FzObject& destination);
 
 private:
     int Run(bool undo);
@@ -54,6 +57,9 @@ private:
     uint64_t m_newNext = 0;
     uint64_t m_first = 0;
     uint64_t m_last = 0;
+    bool m_hasOldTarget = false;
+    FzObject m_oldAction;
+    FzObject m_oldDestination;
 };
 
 } // namespace folvane

@@ -17,7 +17,8 @@ int main(int argc, char **argv)
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
 
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // Run outside the X wrapper, the tests still work off screen.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     // Nothing of the real user's: the plugin folder lies in the sandbox's data folder.

@@ -26,11 +26,13 @@ const char* const kDefaults[CServiceSettings::KeyCount] = {
     "https://api.ipify.org",
     "https://ifconfig.co",
     "www.google.com",
+    "Rw7Kd2Xq9Lm4Tz6Vb1Nh",
 };
 
 const char* const kNames[CServiceSettings::KeyCount] = {
     "GaCollectAddress",   "GaMeasurementId",   "GaApiSecret",     "UsageLogAddress",  "UsageLogSignKey",
     "GeoLocationAddress", "IpInfoPageAddress", "PublicIpAddress", "IpCountryAddress", "OnlineCheckHost",
+    "PluginSignKey",
 };
 
 struct Store

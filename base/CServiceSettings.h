@@ -25,6 +25,7 @@ public:
         PublicIpAddress,    // what-is-my-address service; requests add ?format=json
         IpCountryAddress,   // address-information service; requests add /all.json
         OnlineCheckHost,    // host name that the online check looks up
+        PluginSignKey,      // 20 letters and digits shared with the conversion plugin
         KeyCount
     };
 

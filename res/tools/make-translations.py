@@ -285,6 +285,12 @@ TOOLS = {
     "Image to PDF": "Bild in PDF",
     "Compress PDF": "PDF komprimieren",
     "Split PDF": "PDF teilen",
+    # The Split row's methods and units.
+    "Split by Pages Per File": "Nach Seiten pro Datei teilen",
+    "Split by Number of Files": "Nach Anzahl der Dateien teilen",
+    "pages per file": "Seiten pro Datei",
+    "files": "Dateien",
+    "%1 pages": "%1 Seiten",
 }
 
 

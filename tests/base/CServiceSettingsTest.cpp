@@ -116,3 +116,15 @@ TEST_F(ServiceSettingsTest, RefusedDeploymentFileChangesNothing)
     EXPECT_FALSE(CServiceSettings::LoadDeploymentFile(mDir.path() + QStringLiteral("/absent.json")));
     EXPECT_FALSE(CServiceSettings::LoadDeploymentFile(mDir.path()));
 }
+
+// The plugin checks every job's signature with the same key: 20 ASCII letters and digits.
+TEST_F(ServiceSettingsTest, PluginSignKeyIsTwentyLettersAndDigits)
+{
+    const QString key = CServiceSettings::DefaultValue(CServiceSettings::PluginSignKey);
+    EXPECT_EQ(key.size(), 20);
+    for (const QChar c : key)
+        EXPECT_TRUE(c.unicode() < 128 && c.isLetterOrNumber()) << c.unicode();
+    EXPECT_EQ(CServiceSettings::KeyName(CServiceSettings::PluginSignKey), "PluginSignKey");
+    ASSERT_TRUE(CServiceSettings::LoadDeploymentFile(write(R"({"PluginSignKey": "Own0Key1Own2Key3Own4"})")));
+    EXPECT_EQ(CServiceSettings::Value(CServiceSettings::PluginSignKey), "Own0Key1Own2Key3Own4");
+}

@@ -8,6 +8,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>%1 pages</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Are you sure to clear all images?</source>
         <translation type="unfinished"></translation>
     </message>
@@ -104,6 +108,14 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Split by Number of Files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Split by Pages Per File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Task in Progress</source>
         <translation type="unfinished"></translation>
     </message>
@@ -133,6 +145,14 @@
     </message>
     <message>
         <source>Your tasks are still in progress. Please wait for them to complete or cancel them before closing the window.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pages per file</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -8,6 +8,10 @@
         <translation>%1 Konverter-Plugin</translation>
     </message>
     <message>
+        <source>%1 pages</source>
+        <translation>%1 Seiten</translation>
+    </message>
+    <message>
         <source>Are you sure to clear all images?</source>
         <translation>Möchten Sie wirklich alle Bilder entfernen?</translation>
     </message>
@@ -104,6 +108,14 @@
         <translation>PDF teilen</translation>
     </message>
     <message>
+        <source>Split by Number of Files</source>
+        <translation>Nach Anzahl der Dateien teilen</translation>
+    </message>
+    <message>
+        <source>Split by Pages Per File</source>
+        <translation>Nach Seiten pro Datei teilen</translation>
+    </message>
+    <message>
         <source>Task in Progress</source>
         <translation>Aufgabe läuft</translation>
     </message>
@@ -134,6 +146,14 @@
     <message>
         <source>Your tasks are still in progress. Please wait for them to complete or cancel them before closing the window.</source>
         <translation>Ihre Aufgaben laufen noch. Warten Sie, bis sie fertig sind, oder brechen Sie sie ab, bevor Sie das Fenster schließen.</translation>
+    </message>
+    <message>
+        <source>files</source>
+        <translation>Dateien</translation>
+    </message>
+    <message>
+        <source>pages per file</source>
+        <translation>Seiten pro Datei</translation>
     </message>
 </context>
 </TS>

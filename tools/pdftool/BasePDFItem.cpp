@@ -1,0 +1,83 @@
+#include "BasePDFItem.h"
+
+#include <QFileInfo>
+
+namespace {
+
+QStringList Suffixes(const QStringList &bare, bool pattern)
+{
+    if (!pattern)
+        return bare;
+    QStringList patterns;
+    patterns.reserve(bare.size());
+    for (const QString &suffix : bare)
+        patterns << QStringLiteral("*.%1").arg(suffix);
+    return patterns;
+}
+
+const QStringList &WordSuffixes()
+{
+    static const QStringList list{"doc", "docx", "rtf", "docm", "dotx", "dotm", "dot", "odt"};
+    return list;
+}
+
+const QStringList &ExcelSuffixes()
+{
+    static const QStringList list{"xls", "xlsx", "csv", "xlsm", "xlsb", "xlam", "xltx", "xltm", "xlt", "ods"};
+    return list;
+}
+
+const QStringList &PPTSuffixes()
+{
+    static const QStringList list{"ppt", "pptx", "pptm", "ppsx", "pps", "ppsm", "potx", "pot", "potm", "odp"};
+    return list;
+}
+
+const QStringList &ImageSuffixes()
+{
+    static const QStringList list{"heic", "heif", "bmp", "jpg", "jp2", "jpeg", "jpc",
+                                  "png",  "tif",  "tiff", "ico", "gif", "dib", "jfif"};
+    return list;
+}
+
+} // namespace
+
+BasePDFItem::BasePDFItem(QWidget *parent) : QWidget(parent) {}
+
+BasePDFItem::~BasePDFItem() = default;
+
+QStringList BasePDFItem::GetSupportWord(bool pattern)
+{
+    return Suffixes(WordSuffixes(), pattern);
+}
+
+QStringList BasePDFItem::GetSupportExcel(bool pattern)
+{
+    return Suffixes(ExcelSuffixes(), pattern);
+}
+
+QStringList BasePDFItem::GetSupportPPT(bool pattern)
+{
+    return Suffixes(PPTSuffixes(), pattern);
+}
+
+QStringList BasePDFItem::GetSupportImage(bool pattern)
+{
+    return Suffixes(ImageSuffixes(), pattern);
+}
+
+QStringList BasePDFItem::GetSupportOffice(bool pattern)
+{
+    static const QStringList list = WordSuffixes() + ExcelSuffixes() + PPTSuffixes();
+    return Suffixes(list, pattern);
+}
+
+void BasePDFItem::SetFileData(const QString &filePath)
+{
+    const QFileInfo info(filePath);
+    m_sourcePath = info.absoluteFilePath();
+    m_fileName = info.fileName();
+    m_addedTime = QDateTime::currentDateTime();
+    m_modifiedTime = info.lastModified();
+    m_fileSize = info.size();
+}

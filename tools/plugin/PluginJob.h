@@ -1,0 +1,76 @@
+#pragma once
+
+#include "KLToolsGlobal.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QProcess>
+#include <QString>
+
+class PluginCommand;
+
+// One owner's plugin jobs, one at a time: starts the child process, follows it and reports
+// every job exactly once by SignalFinished. A crash makes the process report an error and a
+// finish; a failed start only an error, reported 500 ms later.
+class KLTOOLS_EXPORT PluginJob : public QObject
+{
+    Q_OBJECT
+public:
+    enum OutputKind {
+        kOutputFile,   // a non-empty file at the output path
+        kOutputFolder, // a folder holding at least one file
+    };
+    Q_ENUM(OutputKind)
+
+    static constexpr int kErrorReportDelayMs = 500;
+    static constexpr int kKillDelayMs = 3000;
+
+    explicit PluginJob(QObject *parent = nullptr);
+    ~PluginJob() override;
+
+    // Drops the process of an earlier job, clears the stop flag and starts the plugin. Every
+    // outcome, a failed start too, arrives later through SignalFinished.
+    void Start(const PluginCommand &command, const QString &outputPath, OutputKind kind);
+    // A job that runs no process: drops an earlier one and reports success after delayMs
+    // (with the stop flag as it is then), unless a later job comes first.
+    void ReportLater(bool success, int delayMs);
+
+    // Asks the running process to end and kills it kKillDelayMs later if it is still
+    // running; a process that is still starting is asked once it has started. Always sets
+    // the stop flag.
+    void Stop();
+    bool IsStopped() const { return m_stopped; }
+    void ClearStopped() { m_stopped = false; }
+
+    QProcess *Process() const { return m_process; }
+    QString OutputPath() const { return m_outputPath; }
+    // The output of the last job while that job has not succeeded; the owner removes it on
+    // failure. Empty after a success and after ForgetFailedOutput.
+    QString FailedOutput() const { return m_failedOutput; }
+    void ForgetFailedOutput() { m_failedOutput.clear(); }
+
+    // What the owner's process slots forward; they act on the process held now.
+    void HandleOutput();
+    void HandleFinished(int exitCode, QProcess::ExitStatus exitStatus);
+    void HandleError(QProcess::ProcessError error);
+
+signals:
+    // bAbort: the stop flag, or true after a process error.
+    void SignalFinished(bool bSuccess, bool bAbort);
+
+private:
+    void DropProcess();
+    void Terminate(QProcess *process);
+    bool OutputWritten() const;
+    void Report(bool success, bool abort);
+
+    QProcess *m_process = nullptr;
+    QString m_outputPath;
+    QString m_failedOutput;
+    OutputKind m_kind = kOutputFile;
+    // Each job has its own number, so that a timer of an earlier job cannot report this one.
+    quint64 m_job = 0;
+    bool m_reported = true;
+    bool m_stopped = false;
+    bool m_stopWhenStarted = false;
+};

@@ -26,9 +26,7 @@ const char* const PdfAnnotAppearanceBuilder::kImageName = "VYIMG";
 
 namespace {
 
-// Points drawn per appearance at most: a hostile InkList or QuadPoints array of millions of
-// points would otherwise make a content stream of hundreds of megabytes.
-constexpr size_t kMaxDrawnPoints = 100000;
+constexpr size_t kMaxDrawnPoints = PdfAnnotAppearanceBuilder::kMaxDrawnPoints;
 
 constexpr float kKappa = 0.551915f;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ public:
     static const char* const kOpacityName;
     // Name of a stamp's image in the form's XObject resources.
     static const char* const kImageName;
+    // Points drawn per appearance at most: a hostile InkList or QuadPoints array of millions of
+    // points would otherwise make a content stream of hundreds of megabytes.
+    static constexpr size_t kMaxDrawnPoints = 100000;
 
     // Where a dimension line and its caption go: the ends of the dimension line, the
     // caption's rotation in degrees and the origin of its text.

@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "annot/PdfAnnot.h"
+#include "annot/PdfAnnotAppearanceBuilder.h"
 #include "annot/PdfAnnotNameTables.h"
 #include "annot/PdfAnnotText.h"
 #include "annot/PdfField.h"
@@ -64,6 +65,10 @@ void TransformAnnot(PdfAnnot& annot, const PdfMatrix& m)
     }
     annot.SetLinePoints(TransformPoints(annot.GetLinePoints(), m));
     annot.SetVertices(TransformPoints(annot.GetVertices(), m));
+    // A callout's line must keep pointing at what it points at on the moved content.
+    const std::vector<PdfPoint> callout = annot.GetCalloutLine();
+    if (!callout.empty())
+        annot.SetCalloutLine(TransformPoints(callout, m));
 }
 
 // DA split at every space.
@@ -140,6 +145,31 @@ int32_t CommentSubtypeOf(const PdfAnnot& annot)
     }
 }
 
+// A State outside its model's names reads as the model's default ("Unmarked", "None"); both
+// keys are written back as text strings so that every reader sees that same state. A State
+// already written so is left untouched, and so is one under a model of neither kind.
+void NormaliseReviewState(PdfAnnot& annot)
+{
+    const FzObject& dict = annot.GetDictionary();
+    const FzObject state = dict.DictGet("State");
+    const FzObject stateModel = dict.DictGet("StateModel");
+    if (state.IsEmpty() || state.IsNull() || stateModel.IsEmpty() || stateModel.IsNull())
+        return;
+    const int32_t model = annot.GetStateModel();
+    if (model != 1 && model != 2)
+        return;
+    const int32_t code = annot.GetState();
+    const char* modelName = StateModelToName(model);
+    const char* stateName = model == 1 ? MarkedStateToName(code) : ReviewStateToName(code);
+    auto writtenAs = [](const FzObject& value, const char* name) {
+        return value.IsString() && name && value.ToPdfString().ToUtf8() == name;
+    };
+    if (writtenAs(stateModel, modelName) && writtenAs(state, stateName))
+        return;
+    annot.SetStateModel(model);
+    annot.SetState(code);
+}
+
 } // namespace
 
 std::string PdfPageAnnotManager::ParseDAFontName(const FzObject& da)
@@ -197,6 +227,8 @@ void PdfPageAnnotManager::LoadSubtypeData(PdfAnnot& annot) const
                                  : PdfDestination::ReadFromObject(true, document, dest));
     } else if (annot.GetType() == PdfAnnot::kFileAttachment) {
         annot.SetFileSpec(PdfFileSpec::ReadFromObject(dict.DictGet("FS")));
+    } else if (annot.GetType() == PdfAnnot::kText) {
+        NormaliseReviewState(annot);
     }
 }
 
@@ -359,8 +391,38 @@ PdfRect PdfPageAnnotManager::GetPopupRect(int objectNumber) const
         return PdfRect();
     return m_page->PdfToRotatedRect(popup->GetRect());
 }
-bool PdfPageAnnotManager::SetPopupRect(int, const PdfRect&) { return false; }
-bool PdfPageAnnotManager::UpdateCommentMode(const PdfPageComment::Data&) { return false; }
+bool PdfPageAnnotManager::SetPopupRect(int objectNumber, const PdfRect& rect)
+{
+    const PdfAnnot* comment = FindAnnot(objectNumber);
+    if (!comment || !m_page || !rect.IsBounded())
+        return false;
+    const int popupNumber = static_cast<int>(comment->GetPopup() & 0xffffffffu);
+    PdfAnnot* popup = popupNumber > 0 && popupNumber != objectNumber ? FindAnnot(popupNumber) : nullptr;
+    if (!popup || popup->GetType() != PdfAnnot::kPopup)
+        return false;
+    PdfRect wanted = rect;
+    wanted.Normalize();
+    PdfRect media = m_page->GetMediaRect();
+    media.Normalize();
+    // Only the height is held to the page: a popup may stand beside it.
+    if (wanted.y0 < media.y0 || wanted.y1 > media.y1)
+        return false;
+    popup->SetRect(m_page->RotatedToPdfRect(wanted));
+    return true;
+}
+
+bool PdfPageAnnotManager::UpdateCommentMode(const PdfPageComment::Data& data)
+{
+    PdfAnnot* annot = FindAnnot(static_cast<int>(static_cast<uint32_t>(data.id & 0xffffffffu)));
+    if (!annot || annot->GetType() != PdfAnnot::kRedact)
+        return false;
+    // Only a redaction shows another mode (its overlay); nothing is written or built here.
+    const auto wanted = static_cast<PdfAnnot::APMode>(AnnotModeFromCommentMode(data.mode));
+    if (wanted == annot->currentMode)
+        return false;
+    annot->currentMode = wanted;
+    return true;
+}
 bool PdfPageAnnotManager::UpdateLink(const PdfPageLink::Data&) { return false; }
 bool PdfPageAnnotManager::DeleteLink(int) { return false; }
 uint32_t PdfPageAnnotManager::DeleteAllLinks() { return 0; }
@@ -505,7 +567,308 @@ void WriteMeasureLabel(PdfAnnot& annot, PdfPageComment::Data& data)
     annot.SetContents(PdfString(data.contents));
 }
 
+// Every coordinate a PDF number can hold; NaN and infinities fail.
+bool UsablePoint(const PdfPoint& p)
+{
+    return PdfRect{p.x, p.y, p.x, p.y}.IsBounded();
+}
+
+bool UsableNumber(float v)
+{
+    return UsablePoint(PdfPoint{v, v});
+}
+
+PdfRect BoxOf(const PdfPoint& a, const PdfPoint& b)
+{
+    return PdfRect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+// Grows the box (started or not) to hold the point.
+void Include(PdfRect& box, bool& started, const PdfPoint& p)
+{
+    if (!started) {
+        box = PdfRect{p.x, p.y, p.x, p.y};
+        started = true;
+        return;
+    }
+    box.x0 = std::min(box.x0, p.x);
+    box.y0 = std::min(box.y0, p.y);
+    box.x1 = std::max(box.x1, p.x);
+    box.y1 = std::max(box.y1, p.y);
+}
+
+// The symbol stamps are drawn as 8 by 8 marks, the named ones on a 148 by 50 plate.
+constexpr int32_t kFirstSymbolStamp = 29;
+constexpr int32_t kLastSymbolStamp = 31;
+constexpr float kSymbolStampSize = 8.0f;
+constexpr float kNamedStampWidth = 148.0f;
+constexpr float kNamedStampHeight = 50.0f;
+constexpr float kNoteIconSize = 16.0f;
+constexpr float kFreeTextWidth = 100.0f;
+constexpr float kTypewriterWidth = 3.0f;
+// tan(20 degrees): the slope of a caret's sides.
+constexpr float kCaretSlope = 0.36397025f;
+
 } // namespace
+
+int PdfPageAnnotManager::GetDefaultAnnotFlags(int annotType, int32_t commentType)
+{
+    switch (annotType) {
+    case PdfAnnot::kFileAttachment: case PdfAnnot::kPopup: case PdfAnnot::kText:
+        return 28; // Print, NoZoom, NoRotate: icons keep their size and stand upright.
+    case PdfAnnot::kLine: case PdfAnnot::kPolygon: case PdfAnnot::kPolyLine:
+        // A measurement's geometry is its value: LockedContents as well.
+        return commentType == PdfPageComment::kLineDimension || commentType == PdfPageComment::kPolygonDimension ||
+                       commentType == PdfPageComment::kPolyLineDimension
+                   ? 516
+                   : 4;
+    case PdfAnnot::kCaret: case PdfAnnot::kCircle: case PdfAnnot::kFreeText: case PdfAnnot::kHighlight:
+    case PdfAnnot::kInk: case PdfAnnot::kSquare: case PdfAnnot::kSquiggly: case PdfAnnot::kStamp:
+    case PdfAnnot::kStrikeOut: case PdfAnnot::kUnderline: case PdfAnnot::kWidget:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+FzObject PdfPageAnnotManager::CreateAnnotDict(int annotType, int32_t commentType, const PdfRect& rect)
+{
+    const char* subtype = AnnotTypeToName(annotType);
+    if (!subtype || !m_page)
+        return FzObject();
+    const FzLibDoc doc = m_page->GetDictionary().GetDocument();
+    FzObject dict = FzObject::NewDict(doc, 8);
+    if (dict.IsEmpty())
+        return FzObject();
+    dict.DictPut("Type", FzObject::NewName(doc, "Annot"));
+    dict.DictPut("Subtype", FzObject::NewName(doc, subtype));
+    PdfRect box = rect;
+    box.Normalize();
+    if (HasArea(box) && box.IsBounded())
+        dict.DictPut("Rect", FzObject::NewRect(doc, box));
+    const uint64_t pageId = m_page->GetObjectId();
+    const int pageNumber = static_cast<int>(static_cast<uint32_t>(pageId & 0xffffffffu));
+    if (pageNumber > 0) {
+        const FzObject page = FzObject::NewIndirect(doc, pageNumber, static_cast<int>(static_cast<uint32_t>(pageId >> 32)));
+        if (!page.IsEmpty())
+            dict.DictPut("P", page);
+    }
+    dict.DictPut("F", FzObject::NewInt(doc, GetDefaultAnnotFlags(annotType, commentType)));
+    const std::string date = CurrentPdfDateText();
+    dict.DictPut("CreationDate", FzObject::NewString(doc, date.data(), static_cast<int>(date.size())));
+    const FzObject ref = FzObject::AddObject(doc, dict);
+    if (ref.IsEmpty() || ref.GetObjectNumber() <= 0)
+        return FzObject();
+    return ref;
+}
+
+void PdfPageAnnotManager::AppendToPageAnnots(const FzObject& dict)
+{
+    FzPage* page = m_page ? m_page->GetFzPage() : nullptr;
+    if (!page || dict.GetObjectNumber() <= 0)
+        return;
+    // An Annots other pages list too is copied first: the new entry belongs to this page only.
+    if (m_page->GetDictionary().DictGet("Annots").IsArray() && !OwnAnnots().IsArray())
+        return;
+    page->AppendAnnotRef(dict.GetObjectNumber(), dict.GetGeneration());
+}
+
+void PdfPageAnnotManager::RemoveFromPageAnnots(const FzObject& dict)
+{
+    const int number = dict.GetObjectNumber();
+    if (!m_page || !m_page->GetFzPage() || number <= 0)
+        return;
+    // A damaged Annots may list one annotation several times: a removed one must not stay
+    // listed. One walk from the end; the list is copied only when it names the annotation.
+    const FzObject listed = m_page->GetDictionary().DictGet("Annots");
+    bool found = false;
+    for (int i = 0, n = listed.ArrayLength(); i < n && !found; ++i)
+        found = listed.ArrayGet(i).GetObjectNumber() == number;
+    if (!found)
+        return;
+    FzObject annots = OwnAnnots();
+    for (int i = annots.ArrayLength(); i-- > 0;) {
+        if (annots.ArrayGet(i).GetObjectNumber() == number)
+            annots.ArrayDelete(i);
+    }
+}
+
+bool PdfPageAnnotManager::ComputeCommentRect(PdfPageComment::Data& data) const
+{
+    constexpr size_t kMaxPoints = PdfAnnotAppearanceBuilder::kMaxDrawnPoints;
+    const std::vector<PdfPoint>& points = data.points;
+    const size_t n = std::min(points.size(), kMaxPoints);
+    const float w = data.border.width;
+    PdfRect r = data.rect;
+    // Each rule reads at most the first n points; any of them that is not finite spoils it.
+    auto usable = [&](size_t count) {
+        for (size_t i = 0; i < std::min(count, n); ++i) {
+            if (!UsablePoint(points[i]))
+                return false;
+        }
+        return true;
+    };
+    auto spanned = [&](float widen) {
+        if (!usable(n) || !UsableNumber(widen))
+            return false;
+        PdfRect box;
+        bool started = false;
+        for (size_t i = 0; i < n; ++i)
+            Include(box, started, points[i]);
+        r = PdfRect{box.x0 - widen, box.y0 - widen, box.x1 + widen, box.y1 + widen};
+        return true;
+    };
+    bool ok = true;
+    switch (data.subtype) {
+    case PdfPageComment::kAreaHighlight: case PdfPageComment::kHighlight: case PdfPageComment::kStrikeOut:
+    case PdfPageComment::kSquiggly: case PdfPageComment::kUnderline: {
+        if (n < 2)
+            break;
+        if (!(ok = usable(n)))
+            break;
+        // Underlines are drawn just below their text.
+        const float lower = data.subtype == PdfPageComment::kSquiggly || data.subtype == PdfPageComment::kUnderline ? 1.0f : 0.0f;
+        for (size_t i = 0; i + 1 < n; i += 2) {
+            PdfRect box = BoxOf(points[i], points[i + 1]);
+            box.y0 -= lower;
+            r = FzGeometryMath::UnionRect(r, box);
+        }
+        break;
+    }
+    case PdfPageComment::kCaret: {
+        if (n < 3)
+            break;
+        if (!(ok = usable(3) && m_page))
+            break;
+        // The box of the first two points as the page stands, the caret under its lower half,
+        // centred on the third point.
+        const PdfRect box = m_page->PdfToRotatedRect(
+            BoxOf(m_page->RotatedToPdfPoint(points[0]), m_page->RotatedToPdfPoint(points[1])));
+        const PdfPoint q = m_page->PdfToRotatedPoint(m_page->RotatedToPdfPoint(points[2]));
+        const float h = (box.y1 - box.y0) * 0.5f;
+        r = PdfRect{q.x - h * kCaretSlope, box.y0, q.x + h * kCaretSlope, box.y0 + h};
+        break;
+    }
+    case PdfPageComment::kCircle: case PdfPageComment::kRedact: case PdfPageComment::kSquare:
+        // Two points in one place are no corners (the exported record carries such a pair when
+        // its caller gave only the rect): the rect stands.
+        if (n < 2 || (points[0].x == points[1].x && points[0].y == points[1].y))
+            break;
+        if ((ok = usable(2)))
+            r = BoxOf(points[0], points[1]);
+        break;
+    case PdfPageComment::kFileAttachment: case PdfPageComment::kText:
+        if (n < 1)
+            break;
+        if ((ok = usable(1)))
+            r = PdfRect{points[0].x, points[0].y - kNoteIconSize, points[0].x + kNoteIconSize, points[0].y};
+        break;
+    case PdfPageComment::kFreeText: case PdfPageComment::kFreeTextTypewriter: {
+        if (n < 1)
+            break;
+        const float height = data.fontSize + 2.0f * w;
+        const float width = (data.subtype == PdfPageComment::kFreeText ? kFreeTextWidth : kTypewriterWidth) + 2.0f * w;
+        if ((ok = usable(1) && UsableNumber(height) && UsableNumber(width)))
+            r = PdfRect{points[0].x, points[0].y - height, points[0].x + width, points[0].y};
+        break;
+    }
+    case PdfPageComment::kFreeTextCallout:
+        if (!(ok = usable(n)))
+            break;
+        // Without a text box the callout grows from its rect, not from the page's corner.
+        if (HasArea(data.innerRect))
+            r = data.innerRect;
+        for (size_t i = 0; i < n; ++i) {
+            const PdfPoint& p = points[i];
+            if (p.x < r.x0)
+                r.x0 = p.x;
+            else if (p.x > r.x1)
+                r.x1 = p.x;
+            if (p.y < r.y0)
+                r.y0 = p.y;
+            else if (p.y > r.y1)
+                r.y1 = p.y;
+        }
+        break;
+    case PdfPageComment::kInk: {
+        // Only the points the appearance draws count.
+        PdfRect box;
+        bool started = false;
+        size_t budget = kMaxPoints;
+        for (const std::vector<PdfPoint>& stroke : data.ink) {
+            for (size_t i = 0; i < stroke.size() && budget > 0 && ok; ++i, --budget) {
+                ok = UsablePoint(stroke[i]);
+                Include(box, started, stroke[i]);
+            }
+            if (budget == 0 || !ok)
+                break;
+        }
+        if (ok && started && (ok = UsableNumber(w)))
+            r = PdfRect{box.x0 - w, box.y0 - w, box.x1 + w, box.y1 + w};
+        break;
+    }
+    case PdfPageComment::kLine: case PdfPageComment::kLineArrow: case PdfPageComment::kLineDimension:
+        if (n < 2)
+            break;
+        // A line of no length has no direction to draw its ends in.
+        if (points[0].x == points[1].x && points[0].y == points[1].y)
+            return false;
+        ok = spanned(w);
+        break;
+    case PdfPageComment::kPolygon: case PdfPageComment::kPolygonCloud: case PdfPageComment::kPolygonDimension:
+    case PdfPageComment::kPolyLine: case PdfPageComment::kPolyLineDimension:
+        if (n >= 2)
+            ok = spanned(w);
+        break;
+    case PdfPageComment::kStamp: {
+        if (n < 1)
+            break;
+        if (!(ok = usable(1)))
+            break;
+        const PdfPoint& p = points[0];
+        if (data.icon >= kFirstSymbolStamp && data.icon <= kLastSymbolStamp) {
+            r = PdfRect{p.x, p.y - kSymbolStampSize, p.x + kSymbolStampSize, p.y};
+        } else if (data.icon == -1) {
+            PdfImage& image = data.stamp.image;
+            if (image.IsValid() && image.GetWidth() >= 1 && image.GetHeight() >= 1) {
+                const bool sized = data.stamp.width > 0 && data.stamp.height > 0;
+                const float width = static_cast<float>(sized ? data.stamp.width : image.GetWidth());
+                const float height = static_cast<float>(sized ? data.stamp.height : image.GetHeight());
+                r = PdfRect{p.x, p.y - height, p.x + width, p.y};
+            }
+        } else {
+            r = PdfRect{p.x, p.y - kNamedStampHeight, p.x + kNamedStampWidth, p.y};
+            data.stamp.width = static_cast<int32_t>(kNamedStampWidth);
+            data.stamp.height = static_cast<int32_t>(kNamedStampHeight);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    if (!ok || !r.IsBounded())
+        return false;
+    data.rect = r;
+    return HasArea(r);
+}
+
+FzObject PdfPageAnnotManager::CreateCommentAnnotDict(PdfPageComment::Data& data)
+{
+    const PdfCommentTypeEntry entry = FindCommentTypeEntry(data.subtype);
+    if (!AnnotTypeToName(entry.annotType) || !m_page || !ComputeCommentRect(data))
+        return FzObject();
+    PdfRect rect = m_page->RotatedToPdfRect(data.rect);
+    rect.Normalize();
+    if (!HasArea(rect) || !rect.IsBounded())
+        return FzObject();
+    const FzObject dict = CreateAnnotDict(entry.annotType, data.subtype, rect);
+    if (dict.IsEmpty())
+        return dict;
+    data.id = ObjectIdOf(dict);
+    if (entry.intent && *entry.intent)
+        dict.DictPut("IT", FzObject::NewName(dict.GetDocument(), entry.intent));
+    return dict;
+}
 
 void PdfPageAnnotManager::StoreAndList(PdfAnnot* annot)
 {
@@ -517,21 +880,7 @@ void PdfPageAnnotManager::StoreAndList(PdfAnnot* annot)
     } else {
         m_annots[number] = annot;
     }
-    if (m_page && m_page->GetFzPage()) {
-        OwnAnnots();
-        m_page->GetFzPage()->AppendAnnotRef(number, annot->GetDictionary().GetGeneration());
-    }
-}
-
-void PdfPageAnnotManager::RemoveFromAnnots(int objectNumber)
-{
-    // A damaged Annots may list one annotation several times: a deleted one must not stay
-    // listed. Each round removes one entry, so the array's length bounds the loop.
-    FzPage* page = m_page ? m_page->GetFzPage() : nullptr;
-    OwnAnnots();
-    const int entries = m_page ? m_page->GetDictionary().DictGet("Annots").ArrayLength() : 0;
-    for (int i = 0; page && i < entries && page->DeleteAnnot(objectNumber, false); ++i) {
-    }
+    AppendToPageAnnots(annot->GetDictionary());
 }
 
 FzObject PdfPageAnnotManager::OwnAnnots() const
@@ -672,33 +1021,13 @@ PdfPageComment* PdfPageAnnotManager::AddComment(PdfPageComment::Data& data, cons
     const bool created = static_cast<int32_t>(number) <= 0;
     PdfAnnot* annot = nullptr;
     if (created) {
-        const PdfCommentTypeEntry entry = FindCommentTypeEntry(data.subtype);
-        const char* subtype = AnnotTypeToName(entry.annotType);
-        PdfRect rect = m_page->RotatedToPdfRect(data.rect);
-        rect.Normalize();
-        if (!subtype || !HasArea(rect) || !rect.IsBounded())
-            return nullptr;
         // A file attachment without its file would be written without FS.
         if (data.subtype == PdfPageComment::kFileAttachment && !PdfEmbeddedFileManager::CanEmbedFile(data.filePath))
             return nullptr;
-        FzObject dict = FzObject::NewDict(doc, 8);
-        dict.DictPut("Type", FzObject::NewName(doc, "Annot"));
-        dict.DictPut("Subtype", FzObject::NewName(doc, subtype));
-        const FzObject page = FzObject::NewIndirect(doc, m_page->GetDictionary().GetObjectNumber(),
-                                                    m_page->GetDictionary().GetGeneration());
-        if (!page.IsEmpty())
-            dict.DictPut("P", page);
-        const FzObject ref = FzObject::AddObject(doc, dict);
-        if (ref.IsEmpty() || ref.GetObjectNumber() <= 0)
+        const FzObject ref = CreateCommentAnnotDict(data);
+        if (ref.IsEmpty())
             return nullptr;
-        annot = new PdfAnnot(m_page, ref);
-        annot->SetRect(rect);
-        annot->SetFlags(4);
-        annot->SetCreationDate(PdfDate::Now().GetText());
-        if (entry.intent)
-            annot->SetIntent(entry.intent);
-        data.id = static_cast<uint64_t>(static_cast<uint32_t>(ref.GetObjectNumber())) |
-                  (static_cast<uint64_t>(static_cast<uint32_t>(ref.GetGeneration())) << 32);
+        annot = NewPdfAnnot(m_page, ref);
     } else if (FindAnnot(number)) {
         // Already on the page: listing it twice would show and save it twice.
         return nullptr;
@@ -731,7 +1060,7 @@ PdfPageComment* PdfPageAnnotManager::AddComment(PdfPageComment::Data& data, cons
     // document's name for its file. A new one whose file went missing since is taken back.
     if (!AttachCommentFile(*annot, data, created) && created) {
         const int made = annot->GetObjectNumber();
-        RemoveFromAnnots(made);
+        RemoveFromPageAnnots(annot->GetDictionary());
         m_annots.erase(made);
         delete annot;
         FzObject::DeleteObject(doc, made);
@@ -958,27 +1287,18 @@ void PdfPageAnnotManager::EnsurePopup(PdfAnnot& annot, const PdfRect& popupRect)
         return;
     const FzObject& comment = annot.GetDictionary();
     const FzLibDoc doc = comment.GetDocument();
-    FzObject dict = FzObject::NewDict(doc, 6);
-    dict.DictPut("Type", FzObject::NewName(doc, "Annot"));
-    dict.DictPut("Subtype", FzObject::NewName(doc, "Popup"));
     PdfRect rect = m_page->RotatedToPdfRect(popupRect);
     rect.Normalize();
     // Readers refuse an annotation without Rect.
     if (!HasArea(rect) || !rect.IsBounded())
         rect = DefaultPopupRect(annot.GetRect(), PageArea(*m_page));
-    const FzObject page = FzObject::NewIndirect(doc, m_page->GetDictionary().GetObjectNumber(),
-                                                m_page->GetDictionary().GetGeneration());
-    if (!page.IsEmpty())
-        dict.DictPut("P", page);
-    const FzObject commentRef = FzObject::NewIndirect(doc, comment.GetObjectNumber(), comment.GetGeneration());
-    dict.DictPut("Parent", commentRef);
-    const FzObject ref = FzObject::AddObject(doc, dict);
-    if (ref.IsEmpty() || ref.GetObjectNumber() <= 0)
+    const FzObject ref = CreateAnnotDict(PdfAnnot::kPopup, 0, rect);
+    if (ref.IsEmpty())
         return;
-    std::unique_ptr<PdfAnnot> popup(new PdfAnnot(m_page, ref));
-    popup->SetRect(rect);
-    popup->SetOpen(false);
     annot.SetPopup(ObjectIdOf(ref));
+    ref.DictPut("Parent", FzObject::NewIndirect(doc, comment.GetObjectNumber(), comment.GetGeneration()));
+    std::unique_ptr<PdfAnnot> popup(NewPdfAnnot(m_page, ref));
+    popup->SetOpen(false);
     StoreAndList(popup.release());
 }
 
@@ -1077,20 +1397,14 @@ std::vector<PdfPageComment::ReplyData> PdfPageAnnotManager::GetStateReplies(int 
 
 PdfAnnot* PdfPageAnnotManager::CreateReplyAnnot(const PdfAnnot& comment, PdfPageComment::ReplyData& data)
 {
-    const FzLibDoc doc = comment.GetDictionary().GetDocument();
-    FzObject dict = FzObject::NewDict(doc, 12);
-    dict.DictPut("Type", FzObject::NewName(doc, "Annot"));
-    dict.DictPut("Subtype", FzObject::NewName(doc, "Text"));
-    const FzObject page = FzObject::NewIndirect(doc, m_page->GetDictionary().GetObjectNumber(),
-                                                m_page->GetDictionary().GetGeneration());
-    if (!page.IsEmpty())
-        dict.DictPut("P", page);
-    const FzObject ref = FzObject::AddObject(doc, dict);
-    if (ref.IsEmpty() || ref.GetObjectNumber() <= 0)
+    const FzObject ref = CreateAnnotDict(PdfAnnot::kText, 0, PdfRect());
+    if (ref.IsEmpty())
         return nullptr;
-    std::unique_ptr<PdfAnnot> reply(new PdfAnnot(m_page, ref));
-    reply->SetFlags(data.stateModel != 0 ? 30 : 28);
-    reply->SetCreationDate(PdfDate::Now().GetText());
+    std::unique_ptr<PdfAnnot> reply(NewPdfAnnot(m_page, ref));
+    // A state reply is hidden: its state shows in the comment's list. A model of neither kind
+    // writes no state, so the reply stays a visible text reply.
+    if (StateModelToName(data.stateModel))
+        reply->SetFlags(30);
     const int commentNumber = comment.GetObjectNumber();
     const int commentGeneration = comment.GetDictionary().GetGeneration();
     reply->SetInReplyTo(ObjectIdOf(comment.GetDictionary()));
@@ -1162,7 +1476,7 @@ bool PdfPageAnnotManager::DeleteReply(int replyId)
     PdfAnnot* annot = FindAnnot(replyId);
     if (!annot || !IsReply(*annot) || !m_page || !m_page->GetFzPage())
         return false;
-    RemoveFromAnnots(replyId);
+    RemoveFromPageAnnots(annot->GetDictionary());
     m_annots.erase(replyId);
     delete annot;
     if (PdfDocument* document = m_page->GetDocument())

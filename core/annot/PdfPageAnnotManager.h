@@ -54,11 +54,34 @@ public:
     std::vector<PdfPageField*> CreateFieldElements();
 
     // Moves every annotation of the page by the PDF-space matrix: Rect, QuadPoints, InkList,
-    // L and Vertices. Appearance streams, callouts and border widths stay.
+    // L, Vertices and a callout's CL. Appearance streams, RD and border widths stay.
     void TransformAnnots(const PdfMatrix& matrix);
 
     PdfRect GetPopupRect(int objectNumber) const;
+    // Moves the Popup annotation the comment names (never the comment) to the rotated-space
+    // rectangle; false when there is none or the rectangle is not finite or reaches above or
+    // below the media box.
     bool SetPopupRect(int objectNumber, const PdfRect& rect);
+
+    // A new indirect annotation dictionary of the page's document, not yet listed in Annots:
+    // Type, Subtype, Rect (only with width and height; PDF space), P, F and CreationDate.
+    // Empty for a type outside 1-28 or when the library fails.
+    FzObject CreateAnnotDict(int annotType, int32_t commentType, const PdfRect& rect);
+    // F of a new annotation of the type, for the comment type (0 for no comment).
+    static int GetDefaultAnnotFlags(int annotType, int32_t commentType);
+    // Appends a reference to the dictionary at the end of the page's own Annots (made when
+    // missing).
+    void AppendToPageAnnots(const FzObject& dict);
+    // Takes every reference to the dictionary out of the page's Annots; the object stays.
+    void RemoveFromPageAnnots(const FzObject& dict);
+    // The new dictionary of a comment record: its rect from its points, IT from the comment
+    // type; the new id goes into the record. Empty when the type makes no annotation, the
+    // points give no usable rect or the library fails.
+    FzObject CreateCommentAnnotDict(PdfPageComment::Data& data);
+    // The record's rect (rotated space) from its points, by comment type; a kind whose points
+    // do not meet its rule keeps the rect it has. True when the rect has width and height;
+    // false, with the rect left alone, for a coordinate that is not finite.
+    bool ComputeCommentRect(PdfPageComment::Data& data) const;
 
     uint32_t DeleteAllComments();
     bool UpdateCommentMode(const PdfPageComment::Data& data);
@@ -164,8 +187,6 @@ public:
     bool SetCommentParagraphGap(int objectNumber, float gap, PdfCompositeUndoRedoCmd* composite);
 
 private:
-    // Takes every reference to the number out of the page's Annots.
-    void RemoveFromAnnots(int objectNumber);
     // The page's Annots, made the page's own direct array first when it is an indirect one, which
     // other pages may list too; empty when the page has none.
     FzObject OwnAnnots() const;

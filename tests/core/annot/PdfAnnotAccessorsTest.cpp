@@ -458,7 +458,14 @@ TEST(PdfAnnotAccessorsTest, CommentsWrittenThroughThePageKeepTheSetterRules)
     polygon.subtype = folvane::PdfPageComment::kPolygon;
     polygon.rect = PdfRect{60, 60, 120, 120};
     polygon.points = {{60, 60}, {nan, 120}, {120, 60}};
+    // A point that is not finite gives a new comment no rect: nothing is made. Written into one
+    // that exists, it is no nan in the file.
+    EXPECT_FALSE(page->AddComment(polygon, false));
+    EXPECT_EQ(0u, polygon.id);
+    polygon.points = {{60, 60}, {90, 120}, {120, 60}};
     ASSERT_TRUE(page->AddComment(polygon, false));
+    polygon.points = {{60, 60}, {nan, 120}, {120, 60}};
+    ASSERT_TRUE(page->UpdateComment(polygon, false));
     const FzObject made = FzObject::LoadObject(doc->GetLibraryDocument(), static_cast<int>(polygon.id & 0xffffffffu), 0);
     std::ostringstream vertices;
     made.DictGet("Vertices").Print(vertices);

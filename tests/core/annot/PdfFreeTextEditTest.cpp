@@ -506,8 +506,9 @@ TEST(PdfFreeTextEditTest, CalloutTextBoxBecomesRectAndRD)
         PdfRect rect;                // expected Rect
         std::vector<float> rd;       // expected RD, empty for none
     } cases[] = {
-        {{200, 620, 380, 690}, {100, 600, 400, 700}, {100, 20, 20, 10}},
-        {{50, 650, 150, 750}, {50, 600, 400, 750}, {0, 50, 250, 0}},
+        // The rect is the text box grown to hold the line's points (110, 610) .. (200, 650).
+        {{200, 620, 380, 690}, {110, 610, 380, 690}, {90, 10, 0, 0}},
+        {{50, 650, 150, 750}, {50, 610, 200, 750}, {0, 40, 50, 0}},
         {{0, 0, 0, 0}, {100, 600, 400, 700}, {}},
     };
     for (const auto& c : cases) {

@@ -30,6 +30,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
@@ -399,11 +400,15 @@ void CommonPDFTool::AddFiles(const QStringList &paths)
 
 void CommonPDFTool::ShowFailedFiles(const QStringList &names)
 {
-    CFileListBox box(this);
-    box.ShowMask(window(), false);
-    box.SetFileList(names);
-    box.exec();
-    box.SlotHideMask();
+    // On the heap: a window closed during exec takes its children along.
+    QPointer<CFileListBox> box = new CFileListBox(this);
+    box->ShowMask(window(), false);
+    box->SetFileList(names);
+    box->exec();
+    if (box) {
+        box->SlotHideMask();
+        delete box.data();
+    }
 }
 
 bool CommonPDFTool::AddFile(const QString &path, const QString &password, bool update)

@@ -291,6 +291,40 @@ TOOLS = {
     "pages per file": "Seiten pro Datei",
     "files": "Dateien",
     "%1 pages": "%1 Seiten",
+    # The PDF tool page: adding files, the list, the options and the run.
+    "Drag & drop files here or click to open": "Dateien hierher ziehen oder zum Öffnen klicken",
+    "Supports converting Word, Excel, and PowerPoint to PDF.":
+        "Unterstützt die Konvertierung von Word, Excel und PowerPoint in PDF.",
+    "Add Files": "Dateien hinzufügen", "Add Folder": "Ordner hinzufügen", "Add Opened Files": "Geöffnete Dateien hinzufügen",
+    "Clear Selection": "Auswahl entfernen", "Sort by": "Sortieren nach", "Default": "Standard",
+    "Last Modified": "Zuletzt geändert", "Name": "Name", "Size": "Größe",
+    "First Added First": "Zuerst hinzugefügte zuerst", "Last Added First": "Zuletzt hinzugefügte zuerst",
+    "Newest First": "Neueste zuerst", "Oldest First": "Älteste zuerst", "A to Z": "A bis Z", "Z to A": "Z bis A",
+    "Smallest First": "Kleinste zuerst", "Largest First": "Größte zuerst",
+    "File Name": "Dateiname", "Size (Before | After)": "Größe (vorher | nachher)", "Page Range": "Seitenbereich",
+    "Status": "Status", "Options": "Optionen",
+    "Open File": "Datei öffnen", "Open File Location": "Dateispeicherort öffnen",
+    "Remove from List": "Aus Liste entfernen", "Move Up": "Nach oben", "Move Down": "Nach unten",
+    "Compression Level": "Komprimierungsstufe", "High": "Hoch", "Medium": "Mittel", "Low": "Niedrig",
+    "Less quality, high compression": "Geringere Qualität, starke Komprimierung",
+    "Good quality, good compression": "Gute Qualität, gute Komprimierung",
+    "High quality, less compression": "Hohe Qualität, geringe Komprimierung",
+    "Format": "Format", "Method": "Methode", "Quality": "Qualität",
+    "All Pages as One Image": "Alle Seiten als ein Bild", "Each Page as An Image": "Jede Seite als Bild",
+    "Compressed (72 DPI)": "Komprimiert (72 DPI)", "Standard (96 DPI)": "Standard (96 DPI)",
+    "High (200 DPI)": "Hoch (200 DPI)", "HD (300 DPI)": "HD (300 DPI)", "Ultra HD (600 DPI)": "Ultra HD (600 DPI)",
+    "Pro Quality (1200 DPI)": "Profiqualität (1200 DPI)",
+    "Output": "Ausgabe", "Same as source file": "Wie Quelldatei", "Custom": "Benutzerdefiniert",
+    "Start": "Starten", "Cancel": "Abbrechen", "OK": "OK",
+    "Converting, please wait...": "Wird konvertiert, bitte warten...",
+    "Failed to open the following files": "Folgende Dateien konnten nicht geöffnet werden",
+    "Failed to Open": "Öffnen fehlgeschlagen",
+    "The file might have been moved, damaged, or deleted.":
+        "Die Datei wurde möglicherweise verschoben, beschädigt oder gelöscht.",
+    "The file name cannot be empty": "Der Dateiname darf nicht leer sein",
+    "Invalid file name": "Ungültiger Dateiname",
+    "Your task isn't complete yet. Are you sure you want to cancel the process?":
+        "Ihre Aufgabe ist noch nicht abgeschlossen. Möchten Sie den Vorgang wirklich abbrechen?",
 }
 
 

@@ -12,11 +12,35 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>A to Z</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Opened Files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All Pages as One Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Are you sure to clear all images?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Are you sure to clear the selected files?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -28,11 +52,23 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Clear Selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Completed</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Compress PDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Compressed (72 DPI)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Compression Level</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -52,11 +88,71 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Converting, please wait...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Download Not Finished</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Drag &amp; drop files here or click to open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Each Page as An Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to Open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to open the following files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>First Added First</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Good quality, good compression</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HD (300 DPI)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>High (200 DPI)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>High quality, less compression</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -68,11 +164,83 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Invalid file name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Largest First</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last Added First</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last Modified</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Less quality, high compression</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Merge PDF</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Method</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move Down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move Up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Newest First</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Office to PDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Oldest First</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open File Location</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Output</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -96,11 +264,47 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Page Range</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Please select at least 2 files to continue.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Please select at least a file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pro Quality (1200 DPI)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove from List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Same as source file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Size (Before | After)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Smallest First</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sort by</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -116,7 +320,31 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Standard (96 DPI)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Supports converting Word, Excel, and PowerPoint to PDF.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Task in Progress</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file might have been moved, damaged, or deleted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file name cannot be empty</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -140,11 +368,23 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Ultra HD (600 DPI)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Welcome to %1 Converter</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Your task isn't complete yet. Are you sure you want to cancel the process?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Your tasks are still in progress. Please wait for them to complete or cancel them before closing the window.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Z to A</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

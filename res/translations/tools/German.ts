@@ -12,12 +12,36 @@
         <translation>%1 Seiten</translation>
     </message>
     <message>
+        <source>A to Z</source>
+        <translation>A bis Z</translation>
+    </message>
+    <message>
+        <source>Add Files</source>
+        <translation>Dateien hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add Folder</source>
+        <translation>Ordner hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add Opened Files</source>
+        <translation>Geöffnete Dateien hinzufügen</translation>
+    </message>
+    <message>
+        <source>All Pages as One Image</source>
+        <translation>Alle Seiten als ein Bild</translation>
+    </message>
+    <message>
         <source>Are you sure to clear all images?</source>
         <translation>Möchten Sie wirklich alle Bilder entfernen?</translation>
     </message>
     <message>
         <source>Are you sure to clear the selected files?</source>
         <translation>Möchten Sie die ausgewählten Dateien wirklich entfernen?</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>Cancel Process</source>
@@ -28,12 +52,24 @@
         <translation>Abbrechen und schließen</translation>
     </message>
     <message>
+        <source>Clear Selection</source>
+        <translation>Auswahl entfernen</translation>
+    </message>
+    <message>
         <source>Completed</source>
         <translation>Abgeschlossen</translation>
     </message>
     <message>
         <source>Compress PDF</source>
         <translation>PDF komprimieren</translation>
+    </message>
+    <message>
+        <source>Compressed (72 DPI)</source>
+        <translation>Komprimiert (72 DPI)</translation>
+    </message>
+    <message>
+        <source>Compression Level</source>
+        <translation>Komprimierungsstufe</translation>
     </message>
     <message>
         <source>Continue</source>
@@ -52,12 +88,72 @@
         <translation>In PDF konvertieren</translation>
     </message>
     <message>
+        <source>Converting, please wait...</source>
+        <translation>Wird konvertiert, bitte warten...</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Benutzerdefiniert</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
         <source>Download Not Finished</source>
         <translation>Download nicht abgeschlossen</translation>
     </message>
     <message>
+        <source>Drag &amp; drop files here or click to open</source>
+        <translation>Dateien hierher ziehen oder zum Öffnen klicken</translation>
+    </message>
+    <message>
+        <source>Each Page as An Image</source>
+        <translation>Jede Seite als Bild</translation>
+    </message>
+    <message>
         <source>Failed</source>
         <translation>Fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Failed to Open</source>
+        <translation>Öffnen fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Failed to open the following files</source>
+        <translation>Folgende Dateien konnten nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>File Name</source>
+        <translation>Dateiname</translation>
+    </message>
+    <message>
+        <source>First Added First</source>
+        <translation>Zuerst hinzugefügte zuerst</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>Good quality, good compression</source>
+        <translation>Gute Qualität, gute Komprimierung</translation>
+    </message>
+    <message>
+        <source>HD (300 DPI)</source>
+        <translation>HD (300 DPI)</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Hoch</translation>
+    </message>
+    <message>
+        <source>High (200 DPI)</source>
+        <translation>Hoch (200 DPI)</translation>
+    </message>
+    <message>
+        <source>High quality, less compression</source>
+        <translation>Hohe Qualität, geringe Komprimierung</translation>
     </message>
     <message>
         <source>Home</source>
@@ -68,12 +164,84 @@
         <translation>Bild in PDF</translation>
     </message>
     <message>
+        <source>Invalid file name</source>
+        <translation>Ungültiger Dateiname</translation>
+    </message>
+    <message>
+        <source>Largest First</source>
+        <translation>Größte zuerst</translation>
+    </message>
+    <message>
+        <source>Last Added First</source>
+        <translation>Zuletzt hinzugefügte zuerst</translation>
+    </message>
+    <message>
+        <source>Last Modified</source>
+        <translation>Zuletzt geändert</translation>
+    </message>
+    <message>
+        <source>Less quality, high compression</source>
+        <translation>Geringere Qualität, starke Komprimierung</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>Niedrig</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Mittel</translation>
+    </message>
+    <message>
         <source>Merge PDF</source>
         <translation>PDF zusammenführen</translation>
     </message>
     <message>
+        <source>Method</source>
+        <translation>Methode</translation>
+    </message>
+    <message>
+        <source>Move Down</source>
+        <translation>Nach unten</translation>
+    </message>
+    <message>
+        <source>Move Up</source>
+        <translation>Nach oben</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Newest First</source>
+        <translation>Neueste zuerst</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
         <source>Office to PDF</source>
         <translation>Office in PDF</translation>
+    </message>
+    <message>
+        <source>Oldest First</source>
+        <translation>Älteste zuerst</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>Datei öffnen</translation>
+    </message>
+    <message>
+        <source>Open File Location</source>
+        <translation>Dateispeicherort öffnen</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Optionen</translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <translation>Ausgabe</translation>
     </message>
     <message>
         <source>PDF Tools</source>
@@ -96,12 +264,48 @@
         <translation>PDF in Word</translation>
     </message>
     <message>
+        <source>Page Range</source>
+        <translation>Seitenbereich</translation>
+    </message>
+    <message>
         <source>Please select at least 2 files to continue.</source>
         <translation>Bitte wählen Sie mindestens 2 Dateien.</translation>
     </message>
     <message>
         <source>Please select at least a file.</source>
         <translation>Bitte wählen Sie mindestens eine Datei.</translation>
+    </message>
+    <message>
+        <source>Pro Quality (1200 DPI)</source>
+        <translation>Profiqualität (1200 DPI)</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Qualität</translation>
+    </message>
+    <message>
+        <source>Remove from List</source>
+        <translation>Aus Liste entfernen</translation>
+    </message>
+    <message>
+        <source>Same as source file</source>
+        <translation>Wie Quelldatei</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Size (Before | After)</source>
+        <translation>Größe (vorher | nachher)</translation>
+    </message>
+    <message>
+        <source>Smallest First</source>
+        <translation>Kleinste zuerst</translation>
+    </message>
+    <message>
+        <source>Sort by</source>
+        <translation>Sortieren nach</translation>
     </message>
     <message>
         <source>Split PDF</source>
@@ -116,8 +320,32 @@
         <translation>Nach Seiten pro Datei teilen</translation>
     </message>
     <message>
+        <source>Standard (96 DPI)</source>
+        <translation>Standard (96 DPI)</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Starten</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Supports converting Word, Excel, and PowerPoint to PDF.</source>
+        <translation>Unterstützt die Konvertierung von Word, Excel und PowerPoint in PDF.</translation>
+    </message>
+    <message>
         <source>Task in Progress</source>
         <translation>Aufgabe läuft</translation>
+    </message>
+    <message>
+        <source>The file might have been moved, damaged, or deleted.</source>
+        <translation>Die Datei wurde möglicherweise verschoben, beschädigt oder gelöscht.</translation>
+    </message>
+    <message>
+        <source>The file name cannot be empty</source>
+        <translation>Der Dateiname darf nicht leer sein</translation>
     </message>
     <message>
         <source>The plugin isn't fully downloaded yet. Are you sure to cancel it?</source>
@@ -140,12 +368,24 @@
         <translation>In Word</translation>
     </message>
     <message>
+        <source>Ultra HD (600 DPI)</source>
+        <translation>Ultra HD (600 DPI)</translation>
+    </message>
+    <message>
         <source>Welcome to %1 Converter</source>
         <translation>Willkommen beim %1 Konverter</translation>
     </message>
     <message>
+        <source>Your task isn't complete yet. Are you sure you want to cancel the process?</source>
+        <translation>Ihre Aufgabe ist noch nicht abgeschlossen. Möchten Sie den Vorgang wirklich abbrechen?</translation>
+    </message>
+    <message>
         <source>Your tasks are still in progress. Please wait for them to complete or cancel them before closing the window.</source>
         <translation>Ihre Aufgaben laufen noch. Warten Sie, bis sie fertig sind, oder brechen Sie sie ab, bevor Sie das Fenster schließen.</translation>
+    </message>
+    <message>
+        <source>Z to A</source>
+        <translation>Z bis A</translation>
     </message>
     <message>
         <source>files</source>

@@ -4,6 +4,7 @@
 # then plays the outcome set by the environment:
 #   JAVA_DOUBLE_WRITE   file (default) | folder | empty | none   what it leaves at -o
 #   JAVA_DOUBLE_EXIT    exit code (default 0)
+#   JAVA_DOUBLE_EXIT_<n> exit code of run n only, writing nothing (overrides the two above)
 #   JAVA_DOUBLE_SIGNAL  a signal it sends itself (SEGV, ...)
 #   JAVA_DOUBLE_HANG    non-empty: waits until <record>/release exists
 #   JAVA_DOUBLE_IGNORE_TERM non-empty: survives SIGTERM, noting it in <n>.signals
@@ -46,7 +47,10 @@ if [ -z "$sign" ] || [ "$sign" != "$expect" ]; then
     exit 97
 fi
 
-case "${JAVA_DOUBLE_WRITE:-file}" in
+eval "run_exit=\${JAVA_DOUBLE_EXIT_$n:-}"
+write=${JAVA_DOUBLE_WRITE:-file}
+if [ -n "$run_exit" ]; then write=none; fi
+case "$write" in
 file) printf 'output\n' > "$out" ;;
 folder) mkdir -p "$out" && printf 'page\n' > "$out/1.png" ;;
 empty) : > "$out" ;;
@@ -60,4 +64,4 @@ fi
 if [ -n "$JAVA_DOUBLE_SIGNAL" ]; then
     kill -"$JAVA_DOUBLE_SIGNAL" $$
 fi
-exit "${JAVA_DOUBLE_EXIT:-0}"
+exit "${run_exit:-${JAVA_DOUBLE_EXIT:-0}}"

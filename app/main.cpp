@@ -10,6 +10,7 @@
 #include "CWidgetUtils.h"
 #include "LoggerObject.h"
 #include "MainBox.h"
+#include "PswBoxPrompt.h"
 #include "SingleAppControl.h"
 #include "TRApplication.h"
 
@@ -149,6 +150,9 @@ int main(int argc, char **argv)
         TRBase::LoggerObject::ReleaseLogger();
         return 0;
     }
+
+    // The tool pages ask for document passwords through the document tab's password box.
+    PswBoxPrompt::Install();
 
     CMainViewManager *manager = CMainViewManager::getInstance();
     manager->MonitorSemaphoreWrite(guard->Key());

@@ -1207,14 +1207,18 @@ bool PdfAnnotAppearanceBuilder::BuildLine(PdfAnnot& annot, const PdfCommentImage
         path->MoveTo(p1.x, p1.y);
         path->LineTo(p2.x, p2.y);
     } else {
-        // The measured value, as Contents holds it, in black at size 9.
-        std::vector<int32_t> codePoints = PdfLabelText::CodePointsFromUtf8(annot.GetContents().ToUtf8());
-        if (codePoints.size() > kMaxCaptionCodePoints)
-            codePoints.resize(kMaxCaptionCodePoints);
-        const std::string fontName = image && !image->fontName.empty() ? image->fontName : std::string("SimSun");
-        text.reset(MakeLabelText(form, codePoints, {}, fontName, 9.0f, PdfColor(0, 0, 0)));
-        if (text)
-            text->GetGeneralState().AddExtGState(gs, PdfMatrix());
+        // The measured value, as Contents holds it, in black at size 9. Without a caption no
+        // text is made, so that no unused font enters the form's resources.
+        if (annot.GetCaption()) {
+            std::vector<int32_t> codePoints = PdfLabelText::CodePointsFromUtf8(annot.GetContents().ToUtf8());
+            if (codePoints.size() > kMaxCaptionCodePoints)
+                codePoints.resize(kMaxCaptionCodePoints);
+            const std::string fontName =
+                image && !image->fontName.empty() ? image->fontName : std::string("SimSun");
+            text.reset(MakeLabelText(form, codePoints, {}, fontName, 9.0f, PdfColor(0, 0, 0)));
+            if (text)
+                text->GetGeneralState().AddExtGState(gs, PdfMatrix());
+        }
         const PdfRect textBox = text ? text->GetBBox() : PdfRect();
         const LineCaption caption = AddLeaderAndCaption(annot, *path, p1, p2, textBox);
         if (text && annot.GetCaption()) {

@@ -900,6 +900,7 @@ TEST(PdfAnnotAppearanceBuilderTest, DimensionLineCaption)
     ASSERT_TRUE(plain.RebuildAppearance());
     EXPECT_FALSE(caption(plain));
     EXPECT_EQ(0, plain.GetCaptionRect().x1 - plain.GetCaptionRect().x0);
+    EXPECT_TRUE(ApEntry(plain).DictGet("Resources").DictGet("Font").IsEmpty());
 
     // Saved: valid, and both readers draw the caption's glyphs.
     const std::string out = d.Save("caption.pdf");

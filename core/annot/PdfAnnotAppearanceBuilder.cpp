@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <iomanip>
 #include <locale>
 #include <memory>
@@ -10,19 +11,27 @@
 
 #include "annot/PdfAnnot.h"
 #include "annot/PdfAnnotNameTables.h"
+#include "annot/PdfCommentImage.h"
+#include "annot/PdfLabelText.h"
 #include "content/PdfContentWriter.h"
 #include "content/PdfForm.h"
+#include "content/PdfGeneralState.h"
+#include "content/PdfImageObject.h"
 #include "content/PdfPathObject.h"
+#include "content/PdfTextObject.h"
 #include "document/PdfDocument.h"
 #include "fz/FzColorSpace.h"
 #include "fz/FzImage.h"
+#include "navigation/PdfDate.h"
 #include "page/PdfPage.h"
 #include "types/PdfMatrix.h"
+#include "types/PdfSize.h"
 
 namespace folvane {
 
 const char* const PdfAnnotAppearanceBuilder::kOpacityName = "VYGS";
 const char* const PdfAnnotAppearanceBuilder::kImageName = "VYIMG";
+const char* const PdfAnnotAppearanceBuilder::kImageStampName = "#IMG";
 
 namespace {
 
@@ -758,10 +767,12 @@ bool PdfAnnotAppearanceBuilder::BuildAppearance(PdfAnnot* annot, const PdfCommen
         return BuildRedact(*annot);
     case PdfAnnot::kSquare:
         return BuildSquare(*annot);
+    case PdfAnnot::kStamp:
+        return BuildStamp(*annot, image);
     case PdfAnnot::kText:
         return BuildTextNote(*annot);
     default:
-        // Free text, stamps and signature widgets are laid out elsewhere; media, popups and
+        // Free text and signature widgets are laid out elsewhere; media, popups and
         // the other kinds keep what they have.
         return false;
     }
@@ -1170,7 +1181,7 @@ bool PdfAnnotAppearanceBuilder::BuildRedact(PdfAnnot& annot)
     return true;
 }
 
-bool PdfAnnotAppearanceBuilder::BuildLine(PdfAnnot& annot, const PdfCommentImage* /*image*/)
+bool PdfAnnotAppearanceBuilder::BuildLine(PdfAnnot& annot, const PdfCommentImage* image)
 {
     PdfForm* acquired = AcquireForm(annot, PdfAnnot::kNormal, PdfRect{0, 0, 0, 0}, PdfMatrix());
     if (!acquired)
@@ -1189,17 +1200,35 @@ bool PdfAnnotAppearanceBuilder::BuildLine(PdfAnnot& annot, const PdfCommentImage
     path->GetStrokeState().SetDash(std::vector<float>(border.dash), 0);
 
     bool keepMiter = true;
+    std::unique_ptr<PdfTextObject> text;
     if (annot.GetIntent() != "LineDimension") {
         path->MoveTo(p1.x, p1.y);
         path->LineTo(p2.x, p2.y);
     } else {
-        // The caption text needs the label layout, which this generator does not have: the
-        // dimension line is drawn without text, and its box is empty.
-        const LineCaption caption = AddLeaderAndCaption(annot, *path, p1, p2, PdfRect());
+        // The measured value, as Contents holds it, in black at size 9. Without a caption no
+        // text is made, so that no unused font enters the form's resources.
+        if (annot.GetCaption()) {
+            std::vector<int32_t> codePoints = PdfLabelText::CodePointsFromUtf8(annot.GetContents().ToUtf8());
+            if (codePoints.size() > kMaxCaptionCodePoints)
+                codePoints.resize(kMaxCaptionCodePoints);
+            const std::string fontName =
+                image && !image->fontName.empty() ? image->fontName : std::string("SimSun");
+            text.reset(MakeLabelText(form, codePoints, {}, fontName, 9.0f, PdfColor(0, 0, 0)));
+            if (text)
+                text->GetGeneralState().AddExtGState(gs, PdfMatrix());
+        }
+        const PdfRect textBox = text ? text->GetBBox() : PdfRect();
+        const LineCaption caption = AddLeaderAndCaption(annot, *path, p1, p2, textBox);
+        if (text && annot.GetCaption()) {
+            const float r = caption.degrees * 3.1415927f / 180.0f;
+            PdfMatrix turn;
+            turn.a = std::cos(r), turn.b = std::sin(r), turn.c = -std::sin(r), turn.d = std::cos(r);
+            text->GetTextState().SetTextMatrix(turn);
+            text->SetOrigin(caption.origin);
+        }
         p1 = caption.q1;
         p2 = caption.q2;
         keepMiter = false;
-        annot.SetCaptionRect(PdfRect());
     }
     path->UpdateBounds();
     PdfRect box = JoinLineBoxes(PdfRect{0, 0, 0, 0}, path->GetBBox());
@@ -1209,6 +1238,16 @@ bool PdfAnnotAppearanceBuilder::BuildLine(PdfAnnot& annot, const PdfCommentImage
         box = JoinLineBoxes(box, BuildLineEnding(gs, form, annot, start, keepMiter, p2, p1));
     if (end != 0)
         box = JoinLineBoxes(box, BuildLineEnding(gs, form, annot, end, keepMiter, p1, p2));
+    if (text && annot.GetCaption()) {
+        const PdfRect textBox = text->GetBBox();
+        annot.SetCaptionRect(textBox);
+        // An empty caption (no characters) has no area and adds nothing.
+        if (!IsEmptyBox(textBox))
+            box = JoinLineBoxes(box, textBox);
+        form.AppendObject(text.release());
+    } else {
+        annot.SetCaptionRect(PdfRect());
+    }
     Grow(box, std::max(1.0f, w));
     if (!box.IsBounded())
         return false;
@@ -1216,6 +1255,374 @@ bool PdfAnnotAppearanceBuilder::BuildLine(PdfAnnot& annot, const PdfCommentImage
     form.SetBBox(box);
     form.SetMatrix(Translation(-box.x0, -box.y0));
     return WriteObjects(form);
+}
+
+std::vector<PdfTextChar> PdfAnnotAppearanceBuilder::LayOutCodePoints(const PdfTextObject& text,
+                                                                      std::vector<int32_t>& codePoints,
+                                                                      const std::vector<float>& adjustments)
+{
+    return PdfLabelText::LayOutCodePoints(text, codePoints, adjustments);
+}
+
+PdfTextObject* PdfAnnotAppearanceBuilder::MakeLabelText(PdfPageObjectHolder& form, std::vector<int32_t>& codePoints,
+                                                        const std::vector<float>& adjustments,
+                                                        const std::string& fontName, float fontSize,
+                                                        const PdfColor& color)
+{
+    return PdfLabelText::Make(form, codePoints, adjustments, fontName, fontSize, color);
+}
+
+PdfTextObject* PdfAnnotAppearanceBuilder::MakeFittedLabelText(PdfPageObjectHolder& form,
+                                                              std::vector<int32_t>& codePoints,
+                                                              const std::vector<float>& adjustments,
+                                                              const std::string& fontName, float fontSize,
+                                                              float maxWidth, const PdfColor& color)
+{
+    return PdfLabelText::MakeFitted(form, codePoints, adjustments, fontName, fontSize, maxWidth, color);
+}
+
+bool PdfAnnotAppearanceBuilder::ApplyStampLabel(PdfAnnot& annot, PdfStampLabels::Table table, int index, int first,
+                                                int last, std::vector<int32_t>& codePoints)
+{
+    if (index < first || index > last)
+        return false;
+    const PdfStampLabel* label = PdfStampLabels::Find(table, index);
+    if (!label)
+        return false;
+    annot.SetColor(PdfStampLabels::ColorOf(index));
+    annot.SetFontSize(label->size);
+    codePoints.clear();
+    for (const char32_t* c = label->text; *c; ++c)
+        codePoints.push_back(static_cast<int32_t>(*c));
+    return true;
+}
+
+bool PdfAnnotAppearanceBuilder::ApplyStandardStampLabel(PdfAnnot& annot, PdfStampLabels::Table table, int index,
+                                                        std::vector<int32_t>& codePoints)
+{
+    return ApplyStampLabel(annot, table, index, 0, 18, codePoints);
+}
+
+bool PdfAnnotAppearanceBuilder::ApplyDynamicStampLabel(PdfAnnot& annot, PdfStampLabels::Table table, int index,
+                                                       std::vector<int32_t>& codePoints)
+{
+    return ApplyStampLabel(annot, table, index, 19, 23, codePoints);
+}
+
+bool PdfAnnotAppearanceBuilder::ApplySignHereStampLabel(PdfAnnot& annot, PdfStampLabels::Table table, int index,
+                                                        std::vector<int32_t>& codePoints)
+{
+    return ApplyStampLabel(annot, table, index, 24, 28, codePoints);
+}
+
+bool PdfAnnotAppearanceBuilder::BuildStamp(PdfAnnot& annot, const PdfCommentImage* options)
+{
+    if (annot.GetAppearanceForm()) {
+        ReapplyStampOpacity(annot);
+        return true;
+    }
+    const std::string name = annot.GetIconName();
+    // "#IMG" names an image stamp whose drawing failed or was dropped: drawn again as one.
+    if (!name.empty() && name != kImageStampName)
+        return BuildNamedStamp(annot, options);
+    return options ? BuildImageStamp(annot, *options) : false;
+}
+
+bool PdfAnnotAppearanceBuilder::BuildNamedStamp(PdfAnnot& annot, const PdfCommentImage* options)
+{
+    const uint32_t index = static_cast<uint32_t>(StampNameToIndex(annot.GetIconName().c_str()));
+    if (index >= 29 && index <= 31)
+        return BuildSymbolStamp(annot, static_cast<int>(index));
+    if (index > 31 || !options)
+        return false;
+    if (index < 19)
+        return BuildStandardStamp(annot, *options, static_cast<int>(index));
+    if (index < 24)
+        return BuildDynamicStamp(annot, *options, static_cast<int>(index));
+    return BuildSignHereStamp(annot, *options, static_cast<int>(index));
+}
+
+bool PdfAnnotAppearanceBuilder::BuildStandardStamp(PdfAnnot& annot, const PdfCommentImage& options, int index)
+{
+    return BuildLocalizedStamp(annot, options, index, StampKind::kStandard);
+}
+
+bool PdfAnnotAppearanceBuilder::BuildDynamicStamp(PdfAnnot& annot, const PdfCommentImage& options, int index)
+{
+    return BuildLocalizedStamp(annot, options, index, StampKind::kDynamic);
+}
+
+bool PdfAnnotAppearanceBuilder::BuildSignHereStamp(PdfAnnot& annot, const PdfCommentImage& options, int index)
+{
+    return BuildLocalizedStamp(annot, options, index, StampKind::kSignHere);
+}
+
+bool PdfAnnotAppearanceBuilder::BuildLocalizedStamp(PdfAnnot& annot, const PdfCommentImage& options, int index,
+                                                    StampKind kind)
+{
+    const float w = static_cast<float>(options.width), h = static_cast<float>(options.height);
+    if (!StampBoxFits(annot, w, h))
+        return false;
+    const std::string font = options.fontName.empty() ? std::string("SimSun") : options.fontName;
+    const PdfStampLabels::Table table = PdfStampLabels::TableForLocale(options.language);
+    bool bold = table != PdfStampLabels::kJaJP && table != PdfStampLabels::kZhTW &&
+                table != PdfStampLabels::kKoKR && table != PdfStampLabels::kChinese;
+    if (table == PdfStampLabels::kKoKR)
+        bold = kind != StampKind::kStandard;
+    annot.SetFontName(bold ? font + "-Bold" : font);
+    std::vector<int32_t> label;
+    const bool labelled = kind == StampKind::kStandard  ? ApplyStandardStampLabel(annot, table, index, label)
+                          : kind == StampKind::kDynamic ? ApplyDynamicStampLabel(annot, table, index, label)
+                                                        : ApplySignHereStampLabel(annot, table, index, label);
+    if (!labelled)
+        return false;
+    PdfForm* form = BeginStampForm(annot, w, h);
+    if (!form)
+        return false;
+    const PdfColor color = annot.GetColor();
+    if (PdfTextObject* text = MakeLabelText(*form, label, {}, annot.GetFontName(), annot.GetFontSize(), color)) {
+        const PdfRect box = text->GetBBox();
+        const float tw = std::fabs(box.x1 - box.x0), th = std::fabs(box.y1 - box.y0);
+        PdfPoint origin{(w - tw) / 2 - box.x0, (h - th) / 2 - box.y0};
+        if (kind == StampKind::kSignHere)
+            origin.x = w / 5 + (4 * w / 5 - tw) / 2 - box.x0;
+        else if (kind == StampKind::kDynamic)
+            origin = PdfPoint{10, 26};
+        text->SetOrigin(origin);
+        form->AppendObject(text);
+    }
+    if (kind == StampKind::kDynamic) {
+        std::vector<int> title = annot.GetTitle().GetCodePoints();
+        // A line 40 wide holds far fewer: the rest would only be laid out to be cut away.
+        if (title.size() > kMaxAuthorCodePoints)
+            title.resize(kMaxAuthorCodePoints);
+        std::vector<int32_t> author(title.begin(), title.end());
+        if (PdfTextObject* text = MakeFittedLabelText(*form, author, {}, annot.GetFontName(), 9, 40, color)) {
+            text->SetOrigin(PdfPoint{8, 10});
+            form->AppendObject(text);
+        }
+        const std::string now = CurrentDateDisplayText();
+        std::vector<int32_t> date(now.begin(), now.end());
+        if (PdfTextObject* text = MakeLabelText(*form, date, {}, annot.GetFontName(), 9, color)) {
+            text->SetOrigin(PdfPoint{54, 10});
+            form->AppendObject(text);
+        }
+        form->AppendObject(MakeStampFrame(annot, *form, w, h, 3));
+        form->AppendObject(MakeStampInnerFrame(annot, *form, w, h));
+    } else if (kind == StampKind::kSignHere) {
+        form->AppendObject(MakeSignHereFrame(annot, *form, w, h));
+    } else {
+        form->AppendObject(MakeStampFrame(annot, *form, w, h, 5));
+    }
+    ApplyOpacityToObjects(annot, form);
+    return WriteObjects(*form);
+}
+
+bool PdfAnnotAppearanceBuilder::StampBoxFits(const PdfAnnot& annot, float width, float height)
+{
+    if (!std::isfinite(width) || !std::isfinite(height) || width < 0 || height < 0)
+        return false;
+    const PdfPage* page = annot.GetPage();
+    if (!page)
+        return true;
+    const PdfSize size = page->GetPageSize();
+    return width <= size.width && height <= size.height;
+}
+
+PdfForm* PdfAnnotAppearanceBuilder::BeginStampForm(PdfAnnot& annot, float width, float height)
+{
+    const PdfMatrix m = RotationDegrees(annot.GetPage() ? annot.GetPage()->GetRotate() : 0);
+    const PdfRect box{0, 0, width, height};
+    PdfForm* form = annot.CreateAppearanceForm(PdfAnnot::kNormal, box, m);
+    if (!form)
+        return nullptr;
+    form->DeleteAllObjects();
+    form->SetBBox(box);
+    form->SetMatrix(m);
+    return form;
+}
+
+bool PdfAnnotAppearanceBuilder::BuildSymbolStamp(PdfAnnot& annot, int index)
+{
+    if (index < 29 || index > 31)
+        return false;
+    const PdfMatrix m = RotationDegrees(annot.GetPage() ? annot.GetPage()->GetRotate() : 0);
+    const PdfRect box{0, 0, 8, 8};
+    PdfForm* form = annot.GetAppearanceForm();
+    if (!form)
+        form = annot.CreateAppearanceForm(PdfAnnot::kNormal, box, m);
+    if (!form)
+        return false;
+    form->SetBBox(box);
+    form->SetMatrix(m);
+    std::ostringstream out;
+    PrepareStream(out);
+    WriteStrokeColor(out, RgbOf(annot.GetColor(), m_document));
+    WriteFillColor(out, RgbOf(annot.GetInteriorColor(), m_document));
+    switch (index) {
+    case 29:
+        out << " 1 w" << " 1 1 m  7 7 l " << " 7 1 m  1 7 l " << " 1 J S ";
+        break;
+    case 30:
+        out << " 1 w" << " 1 4 m  3 1 l 7 7 l " << " 1 J 1 j S ";
+        break;
+    default:
+        WriteEllipsePath(out, true, PdfPoint{1.5f, 1.5f}, PdfPoint{6.5f, 6.5f}, 1);
+        break;
+    }
+    return StoreContent(*form, out.str());
+}
+
+bool PdfAnnotAppearanceBuilder::BuildImageStamp(PdfAnnot& annot, const PdfCommentImage& options)
+{
+    if (!options.image.IsValid() && static_cast<int32_t>(static_cast<uint32_t>(options.imageObjectId)) <= 0)
+        return false;
+    PdfPage* page = annot.GetPage();
+    const PdfRect rect = page ? page->PdfToRotatedRect(annot.GetRect()) : annot.GetRect();
+    const float w = rect.x1 - rect.x0, h = rect.y1 - rect.y0;
+    if (!std::isfinite(w) || !std::isfinite(h) || w < 0 || h < 0)
+        return false;
+    PdfForm* form = BeginStampForm(annot, w, h);
+    if (!form)
+        return false;
+    const std::string name = AddImageXObject(annot, *form, options);
+    if (name.empty()) {
+        // No empty drawing is left behind: the stamp stays without appearance, to be tried again.
+        const FzObject ap = annot.GetAppearanceDict();
+        if (ap.IsDict())
+            ap.DictDelete("N");
+        annot.ClearAppearanceForms();
+        return false;
+    }
+    auto* image = new PdfImageObject(form);
+    image->SetXObjectName(name);
+    PdfMatrix placement;
+    placement.a = w, placement.d = h;
+    image->SetMatrix(placement);
+    image->UpdateBounds();
+    form->AppendObject(image);
+    ApplyOpacityToObjects(annot, form);
+    if (!WriteObjects(*form))
+        return false;
+    annot.SetIconName(kImageStampName);
+    return true;
+}
+
+bool PdfAnnotAppearanceBuilder::ReapplyStampOpacity(PdfAnnot& annot)
+{
+    PdfForm* form = annot.GetAppearanceForm();
+    if (!form)
+        return false;
+    // Content that was not read whole would be lost by writing the objects back.
+    if (form->IsContentSkipped())
+        return false;
+    const float opacity = annot.GetOpacity();
+    const FzLibDoc doc = form->GetLibDoc();
+    for (int i = 0; i < form->GetObjectCount(); ++i) {
+        PdfPageObject* object = form->GetObject(i);
+        if (!object)
+            continue;
+        bool done = false;
+        if (const std::vector<PdfExtGStateRef>* refs = object->GetGeneralState().GetExtGStateRefs()) {
+            for (const PdfExtGStateRef& ref : *refs) {
+                FzObject dict = form->GetExtGState(ref.name.c_str());
+                if (!dict.IsDict() || dict.DictGet("AIS").ToBool())
+                    continue;
+                // A state other forms or pages may share is changed in a copy of this form's own.
+                if (dict.IsIndirect()) {
+                    dict = FzObject::CopyDict(doc, dict);
+                    form->AddExtGStateResource(ref.name.c_str(), dict);
+                }
+                dict.DictPut("CA", FzObject::NewReal(doc, opacity));
+                dict.DictPut("ca", FzObject::NewReal(doc, opacity));
+                done = true;
+                break;
+            }
+        }
+        if (!done)
+            object->GetGeneralState().AddExtGState(AddOpacityExtGState(annot, *form, false), PdfMatrix());
+    }
+    return WriteObjects(*form);
+}
+
+namespace {
+
+PdfPathObject* NewFramePath(PdfForm& form, const PdfColor& rgb, bool stroke)
+{
+    auto* path = new PdfPathObject(&form);
+    if (rgb.size() == 3)
+        path->GetColorState().SetColor("DeviceRGB", rgb.data(), 3, stroke);
+    path->SetStroke(stroke);
+    path->SetFill(!stroke);
+    return path;
+}
+
+void Corner(PdfPathObject& p, float x0, float y0, float cx, float cy, float x1, float y1)
+{
+    p.MoveTo(x0, y0);
+    p.CurveTo(cx, cy, cx, cy, x1, y1);
+}
+
+void Poly(PdfPathObject& p, std::initializer_list<PdfPoint> points)
+{
+    bool first = true;
+    for (const PdfPoint& q : points) {
+        if (first)
+            p.MoveTo(q.x, q.y);
+        else
+            p.LineTo(q.x, q.y);
+        first = false;
+    }
+}
+
+} // namespace
+
+PdfPathObject* PdfAnnotAppearanceBuilder::MakeStampFrame(const PdfAnnot& annot, PdfForm& form, float width,
+                                                         float height, float band)
+{
+    const float W = width, H = height, b = band, a = band + 1;
+    PdfPathObject* p = NewFramePath(form, RgbOf(annot.GetColor(), m_document), false);
+    Corner(*p, a, 0, 0, 0, 0, a);
+    Corner(*p, 0, H - a, 0, H, a, H);
+    Corner(*p, W - a, H, W, H, W, H - a);
+    Corner(*p, W, a, W, 0, W - a, 0);
+    Poly(*p, {{a, 0}, {b, b}, {0, a}});
+    Poly(*p, {{0, H - a}, {b, H - b}, {a, H}});
+    Poly(*p, {{W - a, H}, {W - b, H - b}, {W, H - a}});
+    Poly(*p, {{W, a}, {W - b, b}, {W - a, 0}});
+    Poly(*p, {{a, 0}, {W - a, 0}, {W - b, b}, {b, b}});
+    Poly(*p, {{0, H - a}, {0, a}, {b, b}, {b, H - b}});
+    Poly(*p, {{W - a, H}, {a, H}, {b, H - b}, {W - b, H - b}});
+    Poly(*p, {{W, a}, {W, H - a}, {W - b, H - b}, {W - b, b}});
+    p->UpdateBounds();
+    return p;
+}
+
+PdfPathObject* PdfAnnotAppearanceBuilder::MakeSignHereFrame(const PdfAnnot& annot, PdfForm& form, float width,
+                                                            float height)
+{
+    const float W = width, H = height, q = width / 4, m = height / 2;
+    PdfPathObject* p = NewFramePath(form, RgbOf(annot.GetColor(), m_document), false);
+    Poly(*p, {{q, 0}, {0, m}, {q, H}, {q + 1, H - 3}, {4.5f, m}, {q + 1, 3}});
+    Corner(*p, W - 4, H, W, H, W, H - 4);
+    Corner(*p, W, 4, W, 0, W - 4, 0);
+    Poly(*p, {{W - 4, H}, {W - 3, H - 3}, {W, H - 4}});
+    Poly(*p, {{W, 4}, {W - 3, 3}, {W - 4, 0}});
+    Poly(*p, {{q, 0}, {W - 4, 0}, {W - 3, 3}, {q + 1, 3}});
+    Poly(*p, {{q, H}, {W - 4, H}, {W - 3, H - 3}, {q + 1, H - 3}});
+    Poly(*p, {{W, H - 4}, {W, 4}, {W - 3, 3}, {W - 3, H - 3}});
+    p->UpdateBounds();
+    return p;
+}
+
+PdfPathObject* PdfAnnotAppearanceBuilder::MakeStampInnerFrame(const PdfAnnot& annot, PdfForm& form, float width,
+                                                              float height)
+{
+    PdfPathObject* p = NewFramePath(form, RgbOf(annot.GetColor(), m_document), true);
+    p->SetRectangle(5, 5, width - 10, height - 10);
+    p->GetStrokeState().SetLineWidth(1);
+    p->UpdateBounds();
+    return p;
 }
 
 } // namespace folvane

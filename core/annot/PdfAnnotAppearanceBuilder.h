@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "annot/PdfStampLabels.h"
+#include "content/PdfTextChar.h"
 #include "types/PdfColor.h"
 #include "types/PdfMatrix.h"
 #include "types/PdfPoint.h"
@@ -17,6 +20,7 @@ class PdfDocument;
 class PdfForm;
 class PdfPageObjectHolder;
 class PdfPathObject;
+class PdfTextObject;
 struct PdfCommentImage;
 
 // The document's generator of annotation appearance streams. It keeps nothing but the
@@ -33,6 +37,12 @@ public:
     // Points drawn per appearance at most: a hostile InkList or QuadPoints array of millions of
     // points would otherwise make a content stream of hundreds of megabytes.
     static constexpr size_t kMaxDrawnPoints = 100000;
+    // Name of a stamp drawn from an image.
+    static const char* const kImageStampName;
+    // Code points of a dynamic stamp's author laid out at most.
+    static constexpr size_t kMaxAuthorCodePoints = 256;
+    // Code points of a dimension line's caption laid out at most.
+    static constexpr size_t kMaxCaptionCodePoints = 4096;
 
     // Where a dimension line and its caption go: the ends of the dimension line, the
     // caption's rotation in degrees and the origin of its text.
@@ -49,7 +59,7 @@ public:
     PdfDocument* GetDocument() const { return m_document; }
 
     // By the annotation's type; true when a generator produced an appearance. Kinds without
-    // a generator here (free text, stamps, widgets and the media kinds) keep their appearance.
+    // a generator here (free text, widgets and the media kinds) keep their appearance.
     bool BuildAppearance(PdfAnnot* annot, const PdfCommentImage* image);
 
     // Puts {Type ExtGState, ca, CA, AIS false[, BM Multiply]} with the annotation's opacity
@@ -121,7 +131,61 @@ public:
     bool BuildRedact(PdfAnnot& annot);
     bool BuildLine(PdfAnnot& annot, const PdfCommentImage* image);
 
+    // Label text (PdfLabelText): records for the code points the text object's font shows,
+    // taken from the front of the list; a single-line text object of the form, owned by the
+    // caller, or null when no font can be had; the same shortened with "..." to `maxWidth`.
+    std::vector<PdfTextChar> LayOutCodePoints(const PdfTextObject& text, std::vector<int32_t>& codePoints,
+                                              const std::vector<float>& adjustments);
+    PdfTextObject* MakeLabelText(PdfPageObjectHolder& form, std::vector<int32_t>& codePoints,
+                                 const std::vector<float>& adjustments, const std::string& fontName, float fontSize,
+                                 const PdfColor& color);
+    PdfTextObject* MakeFittedLabelText(PdfPageObjectHolder& form, std::vector<int32_t>& codePoints,
+                                       const std::vector<float>& adjustments, const std::string& fontName,
+                                       float fontSize, float maxWidth, const PdfColor& color);
+
+    // Stamp labels of one table, each for its own index range (0-18, 19-23, 24-28): C, the
+    // cached font size and the label's code points; false, nothing changed, for an index
+    // outside the range or without a label.
+    bool ApplyStandardStampLabel(PdfAnnot& annot, PdfStampLabels::Table table, int index,
+                                 std::vector<int32_t>& codePoints);
+    bool ApplyDynamicStampLabel(PdfAnnot& annot, PdfStampLabels::Table table, int index,
+                                std::vector<int32_t>& codePoints);
+    bool ApplySignHereStampLabel(PdfAnnot& annot, PdfStampLabels::Table table, int index,
+                                 std::vector<int32_t>& codePoints);
+
+    // A stamp with an appearance only gets its opacity again; one with a stamp name is drawn
+    // by its index; one without (or named "#IMG", as an image stamp that was never drawn) is
+    // an image stamp when options are given.
+    bool BuildStamp(PdfAnnot& annot, const PdfCommentImage* options);
+    bool BuildNamedStamp(PdfAnnot& annot, const PdfCommentImage* options);
+    // The localized kinds, in a W x H box from the options turned by the page's rotation. A
+    // box wider or higher than the page, or negative, is refused before anything is written.
+    bool BuildStandardStamp(PdfAnnot& annot, const PdfCommentImage& options, int index);
+    bool BuildDynamicStamp(PdfAnnot& annot, const PdfCommentImage& options, int index);
+    bool BuildSignHereStamp(PdfAnnot& annot, const PdfCommentImage& options, int index);
+    // 29 cross, 30 check mark, 31 filled circle in an 8 x 8 box, as content text.
+    bool BuildSymbolStamp(PdfAnnot& annot, int index);
+    // The picture over the whole Rect; Name "#IMG" once it is placed.
+    bool BuildImageStamp(PdfAnnot& annot, const PdfCommentImage& options);
+    // CA and ca of the first ExtGState of each object that is not alpha-is-shape, else a new
+    // opacity state for it; false without an appearance form.
+    bool ReapplyStampOpacity(PdfAnnot& annot);
+    // Filled frames in C, owned by the caller: a band `band` wide with rounded outer corners;
+    // a tag whose left end is an arrow point; and the stroked inner rectangle 5 in.
+    PdfPathObject* MakeStampFrame(const PdfAnnot& annot, PdfForm& form, float width, float height, float band);
+    PdfPathObject* MakeSignHereFrame(const PdfAnnot& annot, PdfForm& form, float width, float height);
+    PdfPathObject* MakeStampInnerFrame(const PdfAnnot& annot, PdfForm& form, float width, float height);
+
 private:
+    enum class StampKind { kStandard, kDynamic, kSignHere };
+    bool BuildLocalizedStamp(PdfAnnot& annot, const PdfCommentImage& options, int index, StampKind kind);
+    bool ApplyStampLabel(PdfAnnot& annot, PdfStampLabels::Table table, int index, int first, int last,
+                         std::vector<int32_t>& codePoints);
+    // Finite, not negative and within the page's (rotated) size.
+    static bool StampBoxFits(const PdfAnnot& annot, float width, float height);
+    // The N form made anew with BBox [0 0 W H] and the page rotation as Matrix, emptied.
+    static PdfForm* BeginStampForm(PdfAnnot& annot, float width, float height);
+
     PdfDocument* m_document;
 };
 

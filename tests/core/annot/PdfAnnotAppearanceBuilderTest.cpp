@@ -23,6 +23,7 @@
 #include "content/PdfForm.h"
 #include "content/PdfPageObject.h"
 #include "content/PdfPathObject.h"
+#include "content/PdfTextObject.h"
 #include "document/PdfDocument.h"
 #include "document/PdfSaveOptions.h"
 #include "fz/FzPath.h"
@@ -247,7 +248,7 @@ TEST(PdfAnnotAppearanceBuilderTest, OpacityStateAndReusedForm)
 
 TEST(PdfAnnotAppearanceBuilderTest, KindsWithoutGeneratorKeepTheirAppearance)
 {
-    const std::vector<std::string> kinds = {"Stamp", "FreeText", "Widget", "Popup", "Sound", "Movie",
+    const std::vector<std::string> kinds = {"TrapNet", "FreeText", "Widget", "Popup", "Sound", "Movie",
                                             "Screen", "3D", "Watermark", "PrinterMark"};
     std::vector<std::string> annots, extra;
     const size_t n = kinds.size();
@@ -813,6 +814,97 @@ TEST(PdfAnnotAppearanceBuilderTest, LeaderAndCaptionAroundATextBox)
     EXPECT_NEAR(-10, turned.q1.y, 1e-4);
     folvane::FzPath::Decode(const_cast<fz_context*>(ctx), inlined.GetPath(), commands);
     EXPECT_EQ("MLMLML", std::string(commands.commands.begin(), commands.commands.end()));
+}
+
+// The measured value of a dimension line as its caption: size 9, centred on the dimension line
+// or moved by CO, turned with the line, its box stored and inside Rect.
+TEST(PdfAnnotAppearanceBuilderTest, DimensionLineCaption)
+{
+    const std::string dim = "/Subtype /Line /Rect [0 0 1 1] /IT /LineDimension /LL 10 /Cap true ";
+    AnnotDoc d({Annot(dim + "/L [0 0 100 0] /Contents (1.00in)"),
+                Annot(dim + "/L [0 0 100 0] /Contents (1.00in) /CO [30 0]"),
+                Annot(dim + "/L [100 0 0 0] /Contents (1.00in)"),
+                Annot(dim + "/L [0 0 100 0] /Contents ()"),
+                // A lone surrogate in UTF-16: no font shows what it decodes to.
+                Annot(dim + "/L [0 0 100 0] /Contents <FEFFD800DFFF>"),
+                Annot("/Subtype /Line /Rect [0 0 1 1] /IT /LineDimension /LL 10 /L [0 0 100 0] /Contents (1.00in)")});
+    ASSERT_TRUE(d.page);
+    const fz_context* ctx = d.doc->GetLibraryDocument().ctx;
+    auto caption = [&](PdfAnnot& annot) -> folvane::PdfTextObject* {
+        folvane::PdfForm* form = annot.GetAppearanceForm();
+        const int n = form ? form->GetObjectCount() : 0;
+        folvane::PdfPageObject* last = n > 0 ? form->GetObject(n - 1) : nullptr;
+        return last ? last->AsText() : nullptr;
+    };
+
+    // Inline: centred on the midpoint (50, 10) of the dimension line, black, size 9.
+    PdfAnnot& inlined = *d.Annot(0);
+    ASSERT_TRUE(inlined.RebuildAppearance());
+    folvane::PdfTextObject* text = caption(inlined);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(6, text->GetCharCount());
+    EXPECT_FLOAT_EQ(9, text->GetTextState().GetFontSize());
+    const PdfRect box = inlined.GetCaptionRect();
+    EXPECT_GT(box.x1 - box.x0, 10);
+    EXPECT_NEAR(50, (box.x0 + box.x1) / 2, 0.5);
+    EXPECT_LT(box.y0, 10);
+    EXPECT_GT(box.y1, 10);
+    const PdfRect rect = inlined.GetRect();
+    EXPECT_LE(rect.x0, box.x0);
+    EXPECT_GE(rect.y1, box.y1);
+    EXPECT_NE("Top", inlined.GetDictionary().DictGet("CP").ToName());
+    const std::string content = ApText(inlined);
+    EXPECT_NE(std::string::npos, content.find("TJ"));
+    EXPECT_NE(std::string::npos, content.find("9.000000 Tf"));
+
+    // CO (30, 0): CP becomes Top, the text moves 30 along, the caption leader stops at the
+    // text box's near side.
+    PdfAnnot& moved = *d.Annot(1);
+    ASSERT_TRUE(moved.RebuildAppearance());
+    EXPECT_EQ("Top", moved.GetDictionary().DictGet("CP").ToName());
+    const PdfRect top = moved.GetCaptionRect();
+    const float halfWidth = (top.x1 - top.x0) / 2;
+    EXPECT_NEAR(80, (top.x0 + top.x1) / 2, 0.5);
+    folvane::FzPath::Commands commands;
+    folvane::FzPath::Decode(const_cast<fz_context*>(ctx), moved.GetAppearanceForm()->GetObject(0)->AsPath()->GetPath(),
+                            commands);
+    EXPECT_EQ("MLMLMLMLL", std::string(commands.commands.begin(), commands.commands.end()));
+    ASSERT_EQ(18u, commands.coords.size());
+    EXPECT_NEAR(50 + 30 - halfWidth, commands.coords[16], 1e-3);
+
+    // Drawn right to left: the caption is turned 180 degrees, below its dimension line.
+    PdfAnnot& turned = *d.Annot(2);
+    ASSERT_TRUE(turned.RebuildAppearance());
+    folvane::PdfTextObject* upside = caption(turned);
+    ASSERT_TRUE(upside);
+    EXPECT_NEAR(-1, upside->GetTextState().GetTextMatrix().a, 1e-5);
+    EXPECT_NEAR(-1, upside->GetTextState().GetTextMatrix().d, 1e-5);
+    EXPECT_NEAR(50, (turned.GetCaptionRect().x0 + turned.GetCaptionRect().x1) / 2, 0.5);
+    EXPECT_NEAR(-10, (turned.GetCaptionRect().y0 + turned.GetCaptionRect().y1) / 2, 3);
+
+    // Empty Contents, or Contents no character of which can be shown: no characters (or no
+    // text object), no failure, nothing added to Rect.
+    for (size_t i : {3u, 4u}) {
+        SCOPED_TRACE(i);
+        PdfAnnot& annot = *d.Annot(i);
+        ASSERT_TRUE(annot.RebuildAppearance());
+        folvane::PdfTextObject* none = caption(annot);
+        if (i == 3)
+            ASSERT_TRUE(none);
+        EXPECT_EQ(0, none ? none->GetCharCount() : 0);
+        EXPECT_NEAR(10 + 1, annot.GetRect().y1, 1e-3);
+    }
+
+    // Without Cap: no text, and the caption box is empty.
+    PdfAnnot& plain = *d.Annot(5);
+    ASSERT_TRUE(plain.RebuildAppearance());
+    EXPECT_FALSE(caption(plain));
+    EXPECT_EQ(0, plain.GetCaptionRect().x1 - plain.GetCaptionRect().x0);
+    EXPECT_TRUE(ApEntry(plain).DictGet("Resources").DictGet("Font").IsEmpty());
+
+    // Saved: valid, and both readers draw the caption's glyphs.
+    const std::string out = d.Save("caption.pdf");
+    ASSERT_TRUE(fzdoctest::QpdfChecks(out));
 }
 
 TEST(PdfAnnotAppearanceBuilderTest, NoteBubbleAsWritten)

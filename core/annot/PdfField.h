@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "fz/FzObject.h"
 #include "types/PdfRect.h"
@@ -17,6 +18,23 @@ class PdfField {
 public:
     // FT: 0 none or another name, 1 Btn, 2 Ch, 3 Sig, 4 Tx.
     enum Type { kNone = 0, kButton = 1, kChoice = 2, kSignature = 3, kText = 4 };
+
+    // Ff bits the field kinds and the record's three flags use.
+    enum : int {
+        kFlagReadOnly = 1, kFlagRequired = 2, kFlagNoExport = 4,
+        kFlagRadio = 0x8000, kFlagPushButton = 0x10000, kFlagCombo = 0x20000,
+    };
+
+    // What a field kind of the page's field records (1 push button ... 7 text) writes.
+    struct KindEntry {
+        Type type = kNone;
+        int flag = 0;
+        const char* defaultName = nullptr;
+    };
+    // The entry of kinds 1-7; false for any other kind.
+    static bool FindKind(int32_t kind, KindEntry& entry);
+    // The kind that FT and Ff describe; 0 for no or another type. Both bits: a push button.
+    static int32_t KindOf(Type type, int flags);
 
     PdfField(const FzObject& widget, PdfFieldManager* manager);
     PdfField(const PdfField&) = delete;
@@ -35,10 +53,17 @@ public:
     PdfRect GetRect() const;
     FzObject GetValue() const;
     Type GetFieldType() const;
+    // FT of the field node for types 1-4; other values change nothing.
+    void SetFieldType(Type type);
     // Inherited T as raw bytes.
     PdfString GetPartialName() const;
+    // T of the field node; an empty name removes it. Raw bytes are written as they are; text
+    // as its bytes when ASCII, else as UTF-16BE.
+    void SetPartialName(const PdfString& name);
     // Inherited Ff; 0 when absent.
     int GetFlags() const;
+    // Ff of the field node; 0 removes it.
+    void SetFlags(int flags);
 
 private:
     FzObject m_widget;

@@ -83,6 +83,64 @@ PdfAnnot* FindWidgetAnnot(PdfDocument& document, const PdfField& field, Temporar
     return annots ? annots->FindAnnot(static_cast<int>(field.GetWidgetObjectId() & 0xffffffffu)) : nullptr;
 }
 
+// A reference to the node as a list of the form holds it.
+FzObject ReferenceTo(const FzObject& node)
+{
+    return node.IsIndirect() ? node : FzObject::NewIndirect(node.GetDocument(), node.GetObjectNumber(), 0);
+}
+
+// Lists the widget, and each parent that lost it from its list, in the form again: under its
+// Parent's Kids, or in Fields for a root. Stops at the first node still listed.
+void LinkIntoForm(const FzObject& widget, const FzObject& fields)
+{
+    FzObject node = widget;
+    std::unordered_set<int> visited;
+    for (int depth = 0; depth <= kMaxTreeDepth && node.IsIndirect(); ++depth) {
+        if (!visited.insert(node.GetObjectNumber()).second)
+            return;
+        const FzObject parent = node.DictGet("Parent");
+        if (!parent.IsDict()) {
+            if (!fields.ArrayContainsObjectNumber(node))
+                fields.ArrayPush(ReferenceTo(node));
+            return;
+        }
+        FzObject kids = parent.DictGet("Kids");
+        if (kids.IsEmpty() || kids.IsNull()) {
+            parent.DictPut("Kids", FzObject::NewArray(parent.GetDocument(), 1));
+            kids = parent.DictGet("Kids");
+        }
+        // A Kids of another type is a broken tree: no guess where the widget belongs.
+        if (!kids.IsArray() || kids.ArrayContainsObjectNumber(node))
+            return;
+        kids.ArrayPush(ReferenceTo(node));
+        node = parent;
+    }
+}
+
+// Takes the widget out of its list in the form (its Parent's Kids, or Fields), and a parent
+// whose Kids it leaves empty out of its own list, and so on up.
+void UnlinkFromForm(const FzObject& widget, const FzObject& fields)
+{
+    FzObject node = widget;
+    std::unordered_set<int> visited;
+    for (int depth = 0; depth <= kMaxTreeDepth && node.IsIndirect(); ++depth) {
+        const int number = node.GetObjectNumber();
+        if (!visited.insert(number).second)
+            return;
+        const FzObject parent = node.DictGet("Parent");
+        const FzObject list = parent.IsDict() ? parent.DictGet("Kids") : fields;
+        if (!list.IsArray())
+            return;
+        for (int i = list.ArrayLength(); i-- > 0;) {
+            if (list.ArrayGet(i).GetObjectNumber() == number)
+                list.ArrayDelete(i);
+        }
+        if (!parent.IsDict() || list.ArrayLength() != 0)
+            return;
+        node = parent;
+    }
+}
+
 } // namespace
 
 PdfFieldManager::PdfFieldManager(PdfDocument* document) : m_document(document)
@@ -138,6 +196,105 @@ PdfField* PdfFieldManager::FindField(int widgetNumber) const
 {
     const auto it = m_widgets.find(widgetNumber);
     return it == m_widgets.end() ? nullptr : it->second;
+}
+
+PdfField* PdfFieldManager::AddField(const PdfPageField::Data& data, const FzObject& widget)
+{
+    PdfField::KindEntry kind;
+    if (!PdfField::FindKind(data.kind, kind) || !m_document || !widget.IsDict())
+        return nullptr;
+    const int number = static_cast<int>(static_cast<uint32_t>(data.widgetId & 0xffffffffu));
+    if (number <= 0)
+        return nullptr;
+    if (PdfField* known = FindField(number))
+        return known;
+    const FzLibDoc doc = m_document->GetLibraryDocument();
+    const FzObject catalog = m_document->GetCatalog();
+    FzObject form = catalog.DictGet("AcroForm");
+    if (!form.IsDict()) {
+        form = FzObject::AddObject(doc, FzObject::NewDict(doc, 2));
+        if (!form.IsDict())
+            return nullptr;
+        catalog.DictPut("AcroForm", form);
+    }
+    FzObject fields = form.DictGet("Fields");
+    if (!fields.IsArray()) {
+        form.DictPut("Fields", FzObject::NewArray(doc, 1));
+        fields = form.DictGet("Fields");
+        if (!fields.IsArray())
+            return nullptr;
+    }
+    LinkIntoForm(widget, fields);
+
+    auto field = std::make_unique<PdfField>(widget, this);
+    int flags = kind.flag;
+    if (data.readOnly)
+        flags |= PdfField::kFlagReadOnly;
+    if (data.required)
+        flags |= PdfField::kFlagRequired;
+    if (data.noExport)
+        flags |= PdfField::kFlagNoExport;
+    field->SetFieldType(kind.type);
+    field->SetPartialName(PdfString(data.name));
+    field->SetFlags(flags);
+    PdfField*& slot = m_widgets[number];
+    delete slot;
+    slot = field.release();
+    return slot;
+}
+
+void PdfFieldManager::RemoveField(int widgetNumber)
+{
+    const auto it = m_widgets.find(widgetNumber);
+    if (it == m_widgets.end())
+        return;
+    m_signatures.erase(FieldNumberOf(*it->second));
+    if (m_document) {
+        const FzObject fields = m_document->GetCatalog().DictGet("AcroForm").DictGet("Fields");
+        UnlinkFromForm(it->second->GetWidgetObject(), fields);
+    }
+    delete it->second;
+    m_widgets.erase(it);
+}
+
+int PdfFieldManager::SetFieldName(PdfPageField::Data& data)
+{
+    PdfField* field = FindField(static_cast<int>(static_cast<uint32_t>(data.widgetId & 0xffffffffu)));
+    if (!field)
+        return 0;
+    std::string name = data.name;
+    if (name.empty()) {
+        PdfField::KindEntry kind;
+        if (!PdfField::FindKind(data.kind, kind))
+            return 0;
+        name = kind.defaultName;
+    }
+    MakeUniqueFieldName(name, 0, FieldNumberOf(*field));
+    // The name it has already is not written again.
+    const FzObject own = field->GetFieldObject().DictGet("T");
+    if (!own.IsString() || own.ToPdfString().ToUtf8() != name)
+        field->SetPartialName(PdfString(name));
+    data.name = name;
+    return 1;
+}
+
+std::string PdfFieldManager::MakeUniqueFieldName(std::string& base, int n, int skipFieldNumber) const
+{
+    // The names once, then the candidates against them: no walk of the map per candidate.
+    std::set<std::string> taken;
+    for (const auto& entry : m_widgets) {
+        if (skipFieldNumber > 0 && FieldNumberOf(*entry.second) == skipFieldNumber)
+            continue;
+        taken.insert(entry.second->GetPartialName().ToUtf8());
+    }
+    // At most one candidate more than there are names.
+    for (long long i = std::max(n, 0);; ++i) {
+        std::string candidate = i == 0 ? base : base + std::to_string(i);
+        if (!taken.count(candidate)) {
+            base = candidate;
+            return base;
+        }
+    }
 }
 
 std::vector<PdfField*> PdfFieldManager::GetWidgetsOfField(int fieldNumber) const

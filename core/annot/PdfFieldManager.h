@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "annot/PdfFieldInfo.h"
 #include "fz/IFzSignDataCB.h"
+#include "page/PdfPageField.h"
 
 namespace folvane {
 
@@ -37,6 +39,24 @@ public:
     // The signing state of a signature field, read once and kept; a default record when the
     // number names no signature field.
     PdfFieldInfo GetSignatureInfo(int fieldNumber);
+
+    // Makes the widget of the record (its widget id) a field of the record's kind: FT, T and
+    // Ff with the record's flags, listed in the form (AcroForm and Fields made when missing;
+    // under its Parent's Kids when it has one), each list entry added only when not there
+    // yet. A widget registered already is given back untouched; null for a kind outside 1-7.
+    PdfField* AddField(const PdfPageField::Data& data, const FzObject& widget);
+    // Forgets the widget's field and its signing state and takes the widget out of the form
+    // tree, with each parent left without kids; the dictionaries stay for a put-back.
+    void RemoveField(int widgetNumber);
+    // Names the record's field: its name, or the kind's default name when empty, made unique
+    // among the other fields (the field and its other widgets do not count) and written as T.
+    // The name goes back into the record. 0 for an unregistered widget, or an empty name of a
+    // kind outside 1-7.
+    int SetFieldName(PdfPageField::Data& data);
+    // The first of base, base1, base2, ... (from base + n when n > 0) that no registered
+    // field's partial name equals, leaving out the fields whose field node is skipFieldNumber;
+    // stored into base and returned.
+    std::string MakeUniqueFieldName(std::string& base, int n, int skipFieldNumber = 0) const;
 
 private:
     void LoadNode(const FzObject& node, int depth, std::unordered_set<int>& visited);

@@ -270,25 +270,34 @@ void PdfPageAnnotManager::LoadAnnots()
     std::set<int> seen;
     for (int i = 0, n = annots.ArrayLength(); i < n; ++i) {
         const FzObject dict = annots.ArrayGet(i);
-        const int number = dict.GetObjectNumber();
-        // Direct dictionaries have no number to be found by (GetObjectNumber gives them the
-        // page's); the same reference twice is one.
-        if (!dict.IsIndirect() || !dict.IsDict() || number <= 0 || !seen.insert(number).second)
-            continue;
-        PdfAnnot* annot = new PdfAnnot(m_page, dict);
-        if (annot->GetType() != PdfAnnot::kUnknown) {
-            LoadActionAndAppearance(*annot);
-            LoadSubtypeData(*annot);
-            m_annots[number] = annot;
-            continue;
-        }
-        // Unknown kinds are only drawn: they need an area and an appearance.
-        const PdfRect rect = annot->GetRect();
-        if (rect.x0 != rect.x1 && rect.y0 != rect.y1 && dict.DictGet("AP").IsDict())
-            m_untypedAnnots.push_back(annot);
-        else
-            delete annot;
+        // The same reference twice is one.
+        if (dict.IsIndirect() && seen.insert(dict.GetObjectNumber()).second)
+            LoadAnnot(dict);
     }
+}
+
+void PdfPageAnnotManager::LoadAnnot(const FzObject& dict)
+{
+    const int number = dict.GetObjectNumber();
+    // Direct dictionaries have no number to be found by (GetObjectNumber gives them the
+    // page's).
+    if (!m_page || !dict.IsIndirect() || !dict.IsDict() || number <= 0)
+        return;
+    PdfAnnot* annot = new PdfAnnot(m_page, dict);
+    if (annot->GetType() != PdfAnnot::kUnknown) {
+        LoadActionAndAppearance(*annot);
+        LoadSubtypeData(*annot);
+        PdfAnnot*& slot = m_annots[number];
+        delete slot;
+        slot = annot;
+        return;
+    }
+    // Unknown kinds are only drawn: they need an area and an appearance.
+    const PdfRect rect = annot->GetRect();
+    if (rect.x0 != rect.x1 && rect.y0 != rect.y1 && dict.DictGet("AP").IsDict())
+        m_untypedAnnots.push_back(annot);
+    else
+        delete annot;
 }
 
 std::vector<PdfAnnot*> PdfPageAnnotManager::GetAnnotsInDrawOrder() const
@@ -423,12 +432,6 @@ bool PdfPageAnnotManager::UpdateCommentMode(const PdfPageComment::Data& data)
     annot->currentMode = wanted;
     return true;
 }
-bool PdfPageAnnotManager::UpdateLink(const PdfPageLink::Data&) { return false; }
-bool PdfPageAnnotManager::DeleteLink(int) { return false; }
-uint32_t PdfPageAnnotManager::DeleteAllLinks() { return 0; }
-bool PdfPageAnnotManager::UpdateField(const PdfPageField::Data&) { return false; }
-bool PdfPageAnnotManager::DeleteField(int) { return false; }
-uint32_t PdfPageAnnotManager::DeleteAllFields() { return 0; }
 
 // ---------------------------------------------------------------------------------------------
 // Comments and replies
@@ -2026,6 +2029,247 @@ int PdfPageAnnotManager::MoveCommentCursor(int objectNumber, int direction)
         return 0;
     ClearSelection(*m_textCursor);
     return block->MoveCursor(*m_textCursor, direction) ? 1 : 0;
+}
+
+} // namespace folvane
+
+// ---------------------------------------------------------------------------------------------
+// Links and fields
+
+namespace folvane {
+
+namespace {
+
+int NumberOfId(uint64_t id)
+{
+    return static_cast<int>(static_cast<uint32_t>(id & 0xffffffffu));
+}
+
+int GenerationOfId(uint64_t id)
+{
+    return static_cast<int>(static_cast<uint32_t>(id >> 32));
+}
+
+bool SameNumber(float a, float b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+bool SameAction(const PdfActionInfo& a, const PdfActionInfo& b)
+{
+    return a.kind == b.kind && a.pageObjectNumber == b.pageObjectNumber && a.pageGeneration == b.pageGeneration &&
+           a.pageIndex == b.pageIndex && a.destKind == b.destKind && SameNumber(a.left, b.left) &&
+           SameNumber(a.bottom, b.bottom) && SameNumber(a.right, b.right) && SameNumber(a.top, b.top) &&
+           SameNumber(a.zoom, b.zoom) && a.destName == b.destName && a.uri == b.uri && a.filePath == b.filePath &&
+           a.namedAction == b.namedAction;
+}
+
+} // namespace
+
+PdfAnnot* PdfPageAnnotManager::LoadForPutBack(uint64_t id, int annotType)
+{
+    const int number = NumberOfId(id);
+    // Already on the page: listing it twice would show and save it twice.
+    if (!m_page || number <= 0 || FindAnnot(number))
+        return nullptr;
+    const FzObject ref = FzObject::NewIndirect(m_page->GetDictionary().GetDocument(), number, GenerationOfId(id));
+    const FzObject subtype = ref.DictGet("Subtype");
+    const char* wanted = AnnotTypeToName(annotType);
+    if (!ref.IsDict() || !wanted || !subtype.IsName() || subtype.ToName() != wanted)
+        return nullptr;
+    LoadAnnot(ref);
+    return FindAnnot(number);
+}
+
+void PdfPageAnnotManager::Unfile(PdfAnnot* annot, bool deleteObject)
+{
+    const int number = annot->GetObjectNumber();
+    const FzLibDoc doc = annot->GetDictionary().GetDocument();
+    m_annots.erase(number);
+    delete annot;
+    if (deleteObject)
+        FzObject::DeleteObject(doc, number);
+}
+
+bool PdfPageAnnotManager::ListOnPage(PdfAnnot* annot, bool created)
+{
+    AppendToPageAnnots(annot->GetDictionary());
+    // A shared Annots that could not be made the page's own gets no entry.
+    if (m_page->GetDictionary().DictGet("Annots").ArrayContainsObjectNumber(annot->GetDictionary()))
+        return true;
+    Unfile(annot, created);
+    return false;
+}
+
+bool PdfPageAnnotManager::RemoveOfType(int objectNumber, int annotType)
+{
+    PdfAnnot* annot = FindAnnot(objectNumber);
+    if (!annot || annot->GetType() != annotType || !m_page)
+        return false;
+    RemoveFromPageAnnots(annot->GetDictionary());
+    if (m_page->GetDictionary().DictGet("Annots").ArrayContainsObjectNumber(annot->GetDictionary()))
+        return false;
+    m_annots.erase(objectNumber);
+    delete annot;
+    m_page->InvalidateElementBoxes();
+    return true;
+}
+
+PdfAnnot* PdfPageAnnotManager::CreateLinkAnnot(PdfPageLink::Data& data)
+{
+    if (!m_page)
+        return nullptr;
+    const FzObject dict = CreateAnnotDict(PdfAnnot::kLink, 0, m_page->RotatedToPdfRect(data.rect));
+    if (dict.IsEmpty())
+        return nullptr;
+    data.id = ObjectIdOf(dict);
+    LoadAnnot(dict);
+    return FindAnnot(dict.GetObjectNumber());
+}
+
+PdfPageLink* PdfPageAnnotManager::AddLink(PdfPageLink::Data& data)
+{
+    if (!m_page || !m_page->GetFzPage())
+        return nullptr;
+    const bool created = NumberOfId(data.id) <= 0;
+    PdfAnnot* annot = created ? CreateLinkAnnot(data) : LoadForPutBack(data.id, PdfAnnot::kLink);
+    if (!annot || !ListOnPage(annot, created))
+        return nullptr;
+    UpdateLink(data);
+    return new PdfPageLink(m_page, annot);
+}
+
+bool PdfPageAnnotManager::UpdateLink(const PdfPageLink::Data& data)
+{
+    PdfAnnot* annot = FindAnnot(NumberOfId(data.id));
+    if (!annot || !m_page)
+        return false;
+    // A record that gives back the action the link has leaves A and Dest alone: an action the
+    // record cannot carry (a script, a form submission) stays whole.
+    bool newAction = false;
+    if (data.action.kind != 0 && !SameAction(data.action, PdfPageLink(m_page, annot).GetData().action)) {
+        auto action = std::make_unique<PdfAction>(data.action.kind);
+        action->SetFromActionInfo(data.action);
+        annot->SetAction(action.release());
+        annot->SetDestination(nullptr);
+        newAction = true;
+    }
+    annot->SetBorderStyle(data.border);
+    annot->SetColor(data.color);
+    annot->SetModDate(CurrentPdfDateText());
+    annot->SetRect(m_page->RotatedToPdfRect(data.rect));
+    annot->RebuildAppearance();
+    if (newAction)
+        annot->WriteAction();
+    m_page->InvalidateElementBoxes();
+    return true;
+}
+
+bool PdfPageAnnotManager::DeleteLink(int objectNumber)
+{
+    return RemoveOfType(objectNumber, PdfAnnot::kLink);
+}
+
+uint32_t PdfPageAnnotManager::DeleteAllLinks()
+{
+    std::vector<int> numbers;
+    for (const auto& entry : m_annots) {
+        if (entry.second->GetType() == PdfAnnot::kLink)
+            numbers.push_back(entry.first);
+    }
+    uint32_t count = 0;
+    for (int number : numbers)
+        count += RemoveOfType(number, PdfAnnot::kLink) ? 1 : 0;
+    return count;
+}
+
+PdfAnnot* PdfPageAnnotManager::CreateWidgetAnnot(PdfPageField::Data& data)
+{
+    if (!m_page)
+        return nullptr;
+    const FzObject dict = CreateAnnotDict(PdfAnnot::kWidget, 0, m_page->RotatedToPdfRect(data.rect));
+    if (dict.IsEmpty())
+        return nullptr;
+    data.widgetId = ObjectIdOf(dict);
+    LoadAnnot(dict);
+    return FindAnnot(dict.GetObjectNumber());
+}
+
+PdfPageField* PdfPageAnnotManager::AddField(PdfPageField::Data& data)
+{
+    PdfDocument* document = m_page ? m_page->GetDocument() : nullptr;
+    PdfFieldManager* fields = document ? document->GetFieldManager() : nullptr;
+    PdfField::KindEntry kind;
+    // The kind first: a widget that would get no field is never made.
+    if (!fields || !m_page->GetFzPage() || !PdfField::FindKind(data.kind, kind))
+        return nullptr;
+    const bool putBack = NumberOfId(data.fieldId) > 0 && NumberOfId(data.widgetId) > 0;
+    PdfPageField::Data record = data;
+    PdfAnnot* annot = putBack ? LoadForPutBack(data.widgetId, PdfAnnot::kWidget) : CreateWidgetAnnot(record);
+    if (!annot)
+        return nullptr;
+    const int number = annot->GetObjectNumber();
+    const bool known = fields->FindField(number) != nullptr;
+    PdfField* field = fields->AddField(record, annot->GetDictionary());
+    if (!field) {
+        Unfile(annot, !putBack);
+        return nullptr;
+    }
+    if (!ListOnPage(annot, !putBack)) {
+        if (!known)
+            fields->RemoveField(number);
+        return nullptr;
+    }
+    // The widget's own field node, which is the widget itself for a new one.
+    record.fieldId = field->GetFieldObjectId();
+    WriteField(record);
+    data = record;
+    return new PdfPageField(m_page, annot, field);
+}
+
+bool PdfPageAnnotManager::UpdateField(const PdfPageField::Data& data)
+{
+    PdfPageField::Data record = data;
+    return WriteField(record);
+}
+
+bool PdfPageAnnotManager::WriteField(PdfPageField::Data& data)
+{
+    PdfAnnot* annot = FindAnnot(NumberOfId(data.widgetId));
+    if (!annot || !m_page)
+        return false;
+    PdfDocument* document = m_page->GetDocument();
+    if (PdfFieldManager* fields = document ? document->GetFieldManager() : nullptr)
+        fields->SetFieldName(data);
+    annot->SetModDate(CurrentPdfDateText());
+    annot->SetRect(m_page->RotatedToPdfRect(data.rect));
+    if (HasArea(data.rect))
+        annot->RebuildAppearance();
+    m_page->InvalidateElementBoxes();
+    return true;
+}
+
+bool PdfPageAnnotManager::DeleteField(int objectNumber)
+{
+    return RemoveOfType(objectNumber, PdfAnnot::kWidget);
+}
+
+uint32_t PdfPageAnnotManager::DeleteAllFields(std::vector<int>* removed)
+{
+    std::vector<int> numbers;
+    for (const auto& entry : m_annots) {
+        if (entry.second->GetType() == PdfAnnot::kWidget)
+            numbers.push_back(entry.first);
+    }
+    uint32_t count = 0;
+    for (int number : numbers) {
+        if (!RemoveOfType(number, PdfAnnot::kWidget))
+            continue;
+        ++count;
+        if (removed)
+            removed->push_back(number);
+    }
+    return count;
 }
 
 } // namespace folvane

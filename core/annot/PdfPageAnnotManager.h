@@ -25,8 +25,7 @@ class PdfPage;
 class PdfTextBlock;
 class PdfTextCursor;
 
-// The annotations of one loaded page, keyed by object number. Link and field editing is not
-// there yet: those operations answer the neutral failure.
+// The annotations of one loaded page, keyed by object number.
 class PdfPageAnnotManager {
 public:
     explicit PdfPageAnnotManager(PdfPage* page);
@@ -42,6 +41,9 @@ public:
     void Clear();
     // Reads the page's Annots again (one entry per annotation dictionary).
     void LoadAnnots();
+    // Files one indirect annotation dictionary: a known kind under its number (replacing the
+    // one held there), an unknown kind with area and AP among the drawn ones; else nothing.
+    void LoadAnnot(const FzObject& dict);
     PdfAnnot* FindAnnot(int objectNumber) const;
     // Ascending object number (annotations without area left out), Redact annotations after
     // the others, then the drawable annotations of unknown kinds in load order.
@@ -98,12 +100,31 @@ public:
     bool KillCommentFocus(int commentId);
     int MoveCommentCursor(int commentId, int direction);
 
+    // A new Link annotation at the record's rect (F 0), filed but not listed in Annots; its id
+    // goes into the record. Null when it cannot be made.
+    PdfAnnot* CreateLinkAnnot(PdfPageLink::Data& data);
+    // A record without id becomes a new link, one with id puts that Link object back; listed in
+    // Annots, written from the record. The element is the caller's; null when nothing was
+    // added (also for a link on the page already, or an object that is no Link).
+    PdfPageLink* AddLink(PdfPageLink::Data& data);
+    // Border, colour, M, Rect and appearance from the record; A only when the record's action
+    // differs from the one the link gives now (an action the record cannot carry stays whole).
     bool UpdateLink(const PdfPageLink::Data& data);
     bool DeleteLink(int objectNumber);
     uint32_t DeleteAllLinks();
+    // A new Widget annotation (F 4) as CreateLinkAnnot; its id goes into the record's widget id.
+    PdfAnnot* CreateWidgetAnnot(PdfPageField::Data& data);
+    // A record with field and widget ids puts that widget back, one without makes a new widget;
+    // it becomes a field of the record's kind in the document's form, is listed in Annots and
+    // written from the record (ids and the name chosen go back into the record). Null, with
+    // nothing left behind, for a kind outside 1-7 or a widget that cannot be added.
+    PdfPageField* AddField(PdfPageField::Data& data);
+    // Name, M, Rect, and the appearance when the rect has area.
     bool UpdateField(const PdfPageField::Data& data);
+    // The form tree and the field registry are the caller's to change.
     bool DeleteField(int objectNumber);
-    uint32_t DeleteAllFields();
+    // The numbers of the widgets removed go into removed when given.
+    uint32_t DeleteAllFields(std::vector<int>* removed = nullptr);
 
     // The default-appearance values of a DA string: the operand before the first Tf (at
     // position 2 or later) and the one two before it, the three before the first rg (at
@@ -206,6 +227,18 @@ private:
     void LayOutFreeText(PdfAnnot& annot, const PdfPageComment::Data& data);
     template <typename Edit>
     bool EditCommentBlock(int objectNumber, PdfCompositeUndoRedoCmd* composite, Edit edit);
+
+    // The document's object of the id filed again, when it is an annotation of the type and not
+    // on the page already; null otherwise.
+    PdfAnnot* LoadForPutBack(uint64_t id, int annotType);
+    // Lists the filed annotation in Annots; when that fails it is unfiled, and a new one's object
+    // deleted.
+    bool ListOnPage(PdfAnnot* annot, bool created);
+    void Unfile(PdfAnnot* annot, bool deleteObject);
+    // Takes an annotation of the type off the page; false when none, or when Annots still
+    // lists it.
+    bool RemoveOfType(int objectNumber, int annotType);
+    bool WriteField(PdfPageField::Data& data);
 };
 
 } // namespace folvane

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "annot/PdfFieldManager.h"
 #include "annot/PdfPageAnnotManager.h"
 #include "document/PdfDocument.h"
 #include "fz/FzBuffer.h"
@@ -600,7 +601,15 @@ PdfPageLink::Data PdfPage::GetLinkRecordByIndex(int index) const
     return m_links[static_cast<size_t>(index)]->GetData();
 }
 
-bool PdfPage::AddLink(PdfPageLink::Data&) { return false; }
+bool PdfPage::AddLink(PdfPageLink::Data& data)
+{
+    PdfPageLink* link = m_annotManager->AddLink(data);
+    if (!link)
+        return false;
+    InvalidateElementBoxes();
+    m_links.push_back(link);
+    return true;
+}
 
 bool PdfPage::UpdateLink(const PdfPageLink::Data& data)
 {
@@ -627,8 +636,12 @@ bool PdfPage::DeleteLink(int linkId)
 int PdfPage::DeleteAllLinks()
 {
     InvalidateElementBoxes();
-    DeleteAll(m_links);
-    return static_cast<int>(m_annotManager->DeleteAllLinks());
+    // The list is made again from what stayed: a link the manager kept keeps its element.
+    const uint32_t count = m_annotManager->DeleteAllLinks();
+    std::vector<PdfPageLink*> links = m_annotManager->CreateLinkElements();
+    m_links.swap(links);
+    DeleteAll(links);
+    return static_cast<int>(count);
 }
 
 int PdfPage::GetFieldCount() const
@@ -654,7 +667,15 @@ PdfPageField::Data PdfPage::GetFieldRecordById(int fieldId) const
     return PdfPageField::Data();
 }
 
-bool PdfPage::AddPageField(PdfPageField::Data&, bool) { return false; }
+bool PdfPage::AddPageField(PdfPageField::Data& data, bool /*undo*/)
+{
+    PdfPageField* field = m_annotManager->AddField(data);
+    if (!field)
+        return false;
+    InvalidateElementBoxes();
+    m_fields.push_back(field);
+    return true;
+}
 
 bool PdfPage::UpdatePageField(const PdfPageField::Data& data)
 {
@@ -663,7 +684,10 @@ bool PdfPage::UpdatePageField(const PdfPageField::Data& data)
 
 bool PdfPage::DeletePageField(int fieldId)
 {
-    // The elements go whatever the annotation manager answers.
+    // Elements and registry change only for a widget the manager took off the page.
+    if (!m_annotManager->DeleteField(fieldId))
+        return false;
+    InvalidateElementBoxes();
     for (auto it = m_fields.begin(); it != m_fields.end();) {
         if ((*it)->GetWidgetNumber() == fieldId) {
             delete *it;
@@ -672,13 +696,25 @@ bool PdfPage::DeletePageField(int fieldId)
             ++it;
         }
     }
-    return m_annotManager->DeleteField(fieldId);
+    // Out of the form too, or other readers would still list the field.
+    if (PdfFieldManager* fields = GetDocument() ? GetDocument()->GetFieldManager() : nullptr)
+        fields->RemoveField(fieldId);
+    return true;
 }
 
 int PdfPage::DeleteAllFields()
 {
+    InvalidateElementBoxes();
+    std::vector<int> removed;
+    const uint32_t count = m_annotManager->DeleteAllFields(&removed);
+    // The elements point at registry fields: they go before the fields do.
     DeleteAll(m_fields);
-    return static_cast<int>(m_annotManager->DeleteAllFields());
+    if (PdfFieldManager* fields = GetDocument() ? GetDocument()->GetFieldManager() : nullptr) {
+        for (int number : removed)
+            fields->RemoveField(number);
+    }
+    m_fields = m_annotManager->CreateFieldElements();
+    return static_cast<int>(count);
 }
 
 // Edit model.

@@ -7,34 +7,6 @@
 
 namespace folvane {
 
-namespace {
-
-constexpr int kFlagReadOnly = 1;
-constexpr int kFlagRequired = 2;
-constexpr int kFlagNoExport = 4;
-constexpr int kFlagRadio = 0x8000;
-constexpr int kFlagPushButton = 0x10000;
-constexpr int kFlagCombo = 0x20000;
-
-int32_t KindOf(PdfField::Type type, int flags)
-{
-    switch (type) {
-    case PdfField::kButton:
-        if (flags & kFlagPushButton)
-            return PdfPageField::kPushButton;
-        return (flags & kFlagRadio) ? PdfPageField::kRadioButton : PdfPageField::kCheckBox;
-    case PdfField::kChoice:
-        return (flags & kFlagCombo) ? PdfPageField::kComboBox : PdfPageField::kListBox;
-    case PdfField::kSignature:
-        return PdfPageField::kSignature;
-    case PdfField::kText:
-        return PdfPageField::kTextField;
-    default:
-        return PdfPageField::kNone;
-    }
-}
-
-} // namespace
 
 PdfPageField::PdfPageField(PdfPage* page, PdfAnnot* widget, PdfField* field)
     : PdfPageElement(page, widget), m_field(field)
@@ -62,10 +34,10 @@ PdfPageField::Data::Data(const PdfPageField& element)
         return;
     name = field->GetPartialName().ToUtf8();
     const int flags = field->GetFlags();
-    readOnly = (flags & kFlagReadOnly) != 0;
-    required = (flags & kFlagRequired) != 0;
-    noExport = (flags & kFlagNoExport) != 0;
-    kind = KindOf(field->GetFieldType(), flags);
+    readOnly = (flags & PdfField::kFlagReadOnly) != 0;
+    required = (flags & PdfField::kFlagRequired) != 0;
+    noExport = (flags & PdfField::kFlagNoExport) != 0;
+    kind = PdfField::KindOf(field->GetFieldType(), flags);
     if (kind == kSignature && field->GetManager())
         signature = field->GetManager()->GetSignatureInfo(static_cast<int>(fieldId & 0xffffffffu));
 }

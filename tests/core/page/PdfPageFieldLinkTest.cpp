@@ -1,5 +1,6 @@
 // Field and link elements: field kinds from type and flags (inherited too), the signature block,
-// a field tree that loops, and the order in which a link's targets are chosen.
+// a field tree that loops, the order in which a link's targets are chosen, and the page's field
+// deletions kept in step with what the annotation manager did and with the form tree.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "annot/PdfFieldManager.h"
 #include "annot/PdfPageAnnotManager.h"
 #include "document/PdfDocument.h"
+#include "document/PdfSaveOptions.h"
 #include "page/PdfPage.h"
 #include "page/PdfPageField.h"
 #include "page/PdfPageLink.h"
@@ -254,4 +256,134 @@ TEST(PdfPageLinkTest, TargetOrderAndRecord)
     EXPECT_EQ(-1, none.action.pageIndex);
     EXPECT_TRUE(std::isnan(none.action.left));
     EXPECT_FLOAT_EQ(1.0f, none.border.width);
+}
+
+namespace {
+
+std::vector<int> FormFields(PdfDocument& doc)
+{
+    std::vector<int> numbers;
+    const folvane::FzObject fields = doc.GetCatalog().DictGet("AcroForm").DictGet("Fields");
+    for (int i = 0; i < fields.ArrayLength(); ++i)
+        numbers.push_back(fields.ArrayGet(i).GetObjectNumber());
+    return numbers;
+}
+
+std::string SavedAcroForm(PdfDocument& doc, fzdoctest::TempDir& dir, const std::string& name)
+{
+    const std::string out = dir.File(name);
+    EXPECT_TRUE(doc.Save(out, folvane::PdfSaveOptions()));
+    EXPECT_TRUE(fzdoctest::QpdfChecks(out));
+    return fzdoctest::Run({"qpdf", "--json", "--json-key=acroform", out}).output;
+}
+
+} // namespace
+
+TEST(PdfPageFieldTest, DeletedFieldLeavesTheFormAndComesBackOnce)
+{
+    fzdoctest::TempDir dir;
+    std::unique_ptr<PdfDocument> doc(PdfDocument::OpenFile(fzdoctest::CorpusFile("form.pdf")));
+    ASSERT_TRUE(doc);
+    doc->InitPageList();
+    PdfPage* page = doc->LoadPage(0);
+    ASSERT_TRUE(page);
+    folvane::PdfFieldManager* fields = doc->GetFieldManager();
+    ASSERT_TRUE(fields && fields->FindField(4));
+    const std::vector<int> before = FormFields(*doc);
+    ASSERT_EQ((std::vector<int>{4, 5, 6, 7}), before);
+    // The record as the field's own element gives it (text fields have none on the page).
+    const PdfPageField::Data record = FieldRecord(*page, 4);
+    EXPECT_EQ("Name", record.name);
+
+    ASSERT_TRUE(page->DeletePageField(4));
+    EXPECT_EQ(nullptr, fields->FindField(4));
+    EXPECT_EQ((std::vector<int>{5, 6, 7}), FormFields(*doc));
+    const std::string json = SavedAcroForm(*doc, dir, "deleted.pdf");
+    EXPECT_EQ(std::string::npos, json.find("\"partialname\": \"Name\"")) << json;
+    EXPECT_NE(std::string::npos, json.find("\"partialname\": \"Agree\"")) << json;
+
+    // Put back: listed in Fields once, named and typed as before.
+    PdfPageField::Data again = record;
+    ASSERT_TRUE(page->AddPageField(again, true));
+    EXPECT_EQ((std::vector<int>{5, 6, 7, 4}), FormFields(*doc));
+    EXPECT_EQ("Name", again.name);
+    EXPECT_EQ(4u, again.widgetId);
+    EXPECT_EQ(1, page->GetFieldCount());
+    // On the page already: nothing more.
+    EXPECT_FALSE(page->AddPageField(again, true));
+    EXPECT_EQ(1, page->GetFieldCount());
+    const std::string back = SavedAcroForm(*doc, dir, "back.pdf");
+    EXPECT_NE(std::string::npos, back.find("\"partialname\": \"Name\"")) << back;
+}
+
+TEST(PdfPageFieldTest, RefusedDeletionChangesNothing)
+{
+    fzdoctest::TempDir dir;
+    std::unique_ptr<PdfDocument> doc = OpenDocument(dir, "", {});
+    ASSERT_TRUE(doc);
+    PdfPage* page = doc->LoadPage(0);
+    ASSERT_TRUE(page);
+    PdfPageField::Data d;
+    d.kind = PdfPageField::kSignature;
+    d.name = "Sig";
+    d.rect = PdfRect{20, 20, 200, 60};
+    ASSERT_TRUE(page->AddPageField(d, true));
+    const int widget = static_cast<int>(d.widgetId & 0xffffffffu);
+    ASSERT_EQ(1, page->GetFieldCount());
+    folvane::PdfFieldManager* fields = doc->GetFieldManager();
+
+    // A number this page does not hold (the page object, another page's widget): refused.
+    for (int number : {3, widget + 1000, 0}) {
+        EXPECT_FALSE(page->DeletePageField(number)) << number;
+        EXPECT_EQ(1, page->GetFieldCount()) << number;
+        EXPECT_TRUE(fields->FindField(widget)) << number;
+        EXPECT_EQ(std::vector<int>{widget}, FormFields(*doc)) << number;
+    }
+    EXPECT_EQ(d.name, page->GetFieldRecordById(widget).name);
+    ASSERT_TRUE(page->DeletePageField(widget));
+    EXPECT_EQ(0, page->GetFieldCount());
+    EXPECT_TRUE(FormFields(*doc).empty());
+}
+
+TEST(PdfPageFieldTest, DeleteAllFieldsTakesWidgetsOutOfTheTreeUpToEmptyParents)
+{
+    // 4 and 5 share the field 7 (under the naming node 8); 6 is a root field.
+    fzdoctest::TempDir dir;
+    std::unique_ptr<PdfDocument> doc = OpenDocument(
+        dir, "/AcroForm << /Fields [8 0 R 6 0 R 9 0 R] >>",
+        {"<< /Type /Annot /Subtype /Widget /Rect [20 30 120 50] /Parent 7 0 R >>",
+         "<< /Type /Annot /Subtype /Widget /Rect [20 60 120 80] /Parent 7 0 R >>",
+         "<< /Type /Annot /Subtype /Widget /Rect [20 90 120 110] /FT /Sig /T (sig) >>"},
+        {"<< /FT /Tx /T (shared) /Parent 8 0 R /Kids [4 0 R 5 0 R] >>", "<< /T (group) /Kids [7 0 R] >>",
+         "<< /FT /Tx /T (elsewhere) >>"});
+    ASSERT_TRUE(doc);
+    PdfPage* page = doc->LoadPage(0);
+    ASSERT_TRUE(page);
+    ASSERT_EQ(1, page->GetFieldCount());
+    folvane::PdfFieldManager* fields = doc->GetFieldManager();
+
+    // One widget of two: only it leaves its parent's Kids.
+    const PdfPageField::Data first = FieldRecord(*page, 4);
+    ASSERT_TRUE(page->DeletePageField(4));
+    const folvane::FzObject shared = folvane::FzObject::NewIndirect(doc->GetLibraryDocument(), 7, 0);
+    EXPECT_EQ(1, shared.DictGet("Kids").ArrayLength());
+    EXPECT_EQ((std::vector<int>{8, 6, 9}), FormFields(*doc));
+    PdfPageField::Data firstAgain = first;
+    ASSERT_TRUE(page->AddPageField(firstAgain, false));
+    EXPECT_EQ(2, shared.DictGet("Kids").ArrayLength());
+
+    EXPECT_EQ(3, page->DeleteAllFields());
+    EXPECT_EQ(0, page->GetFieldCount());
+    for (int widget : {4, 5, 6})
+        EXPECT_EQ(nullptr, fields->FindField(widget)) << widget;
+    // The shared field and its naming node went with their last widgets; 9 is no widget here.
+    EXPECT_EQ(std::vector<int>{9}, FormFields(*doc));
+    EXPECT_EQ(0, page->DeleteAllFields());
+
+    // Put back, the chain is listed again.
+    PdfPageField::Data back = first;
+    ASSERT_TRUE(page->AddPageField(back, false));
+    EXPECT_EQ((std::vector<int>{9, 8}), FormFields(*doc));
+    EXPECT_EQ("shared", back.name);
+    EXPECT_EQ(7u, back.fieldId);
 }

@@ -49,10 +49,10 @@ protected:
             option.state |= QStyle::State_MouseOver;
         return option;
     }
-    QImage Paint(int row, const QRect &rect, bool hovered = false)
+    QImage Paint(int row, const QRect &rect, bool hovered = false, const QColor &paper = kPaper)
     {
         QImage canvas(rect.right() + 20, rect.bottom() + 20, QImage::Format_RGB32);
-        canvas.fill(kPaper);
+        canvas.fill(paper);
         QPainter painter(&canvas);
         m_delegate->paint(&painter, Option(rect, hovered), m_model.index(row, 0));
         return canvas;
@@ -214,6 +214,66 @@ TEST_F(ImageDelegateTest, DropBarStandsThreePixelsBesideTheTile)
     }
     m_view.FinishDrag(3, Qt::IgnoreAction);
     EXPECT_EQ(m_view.DropRow(), -1);
+}
+
+TEST_F(ImageDelegateTest, CorpusImagesAndIconsOnTheirTiles)
+{
+    const QRect tile(6, 4, 158, 174);
+    const QColor paper(200, 200, 200);
+    for (const char *name : {"corpus-photo.jpg", "corpus-figure.png", "corpus-circuit-alpha.png"})
+        m_model.AddImageItem(QStringLiteral(TAVRIN_TEST_DATA "/images/") + QLatin1String(name));
+    for (int row = 0; row < 3; ++row) {
+        const QImage source = m_model.index(row, 0).data(CImageListModel::ThumbnailRole).value<QImage>();
+        ASSERT_FALSE(source.isNull()) << row;
+        const QRect thumb = CImageDelegate::ThumbnailRect(tile, source.size());
+        EXPECT_TRUE(thumb.width() == 142 || thumb.height() == 138) << row;
+        const QImage canvas = Paint(row, tile, false, paper);
+        int drawn = 0;
+        int paperInside = 0;
+        for (int y = thumb.top(); y <= thumb.bottom(); ++y)
+            for (int x = thumb.left(); x <= thumb.right(); ++x) {
+                const QColor c = canvas.pixelColor(x, y);
+                drawn += c != paper ? 1 : 0;
+                paperInside += c == paper ? 1 : 0;
+            }
+        EXPECT_GT(drawn, thumb.width() * thumb.height() / (row == 2 ? 50 : 4)) << row;
+        // Above the thumbnail nothing is drawn.
+        EXPECT_EQ(canvas.pixelColor(thumb.center().x(), tile.y() + 1), paper) << row;
+        if (row == 2)
+            EXPECT_GT(paperInside, thumb.width() * thumb.height() / 3) << "transparent parts show the tile";
+        else
+            EXPECT_LT(paperInside, thumb.width() * thumb.height() / 20) << row;
+    }
+
+    // The state icons, each a colour of its own, at their places.
+    const struct
+    {
+        const char *file;
+        QColor color;
+    } icons[] = {{"icon_img.png", QColor(255, 0, 0)},     {"icon_pdf.png", QColor(0, 0, 255)},
+                 {"icon_failed.png", QColor(255, 0, 255)}, {"icon_success.png", QColor(0, 255, 255)},
+                 {"icon_folder.png", QColor(255, 255, 0)}, {"icon_file.png", QColor(0, 128, 0)}};
+    for (const auto &icon : icons) {
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(icon.color);
+        ASSERT_TRUE(image.save(m_dir.path() + QLatin1Char('/') + QLatin1String(icon.file)));
+    }
+    m_view.setIconPath(m_dir.path() + QLatin1Char('/'));
+    const int b = tile.y() + tile.height() - 1;
+    const int r = tile.x() + tile.width() - 1;
+    const QRect big(tile.x() + 59, tile.y() + 56, 40, 40);
+    const QRect small(tile.x() + 8, b - 24, 16, 16);
+    m_model.setData(m_model.index(0, 0), ImageFailed, CImageListModel::StateRole);
+    QImage failed = Paint(0, tile, false, paper);
+    EXPECT_EQ(Box(failed, QColor(255, 0, 0), 2), big);
+    EXPECT_EQ(Box(failed, QColor(255, 0, 255), 2), small);
+    m_model.setData(m_model.index(0, 0), QStringLiteral("/tmp/photo.pdf"), CImageListModel::OutputPathRole);
+    m_model.setData(m_model.index(0, 0), ImageCompleted, CImageListModel::StateRole);
+    QImage completed = Paint(0, tile, false, paper);
+    EXPECT_EQ(Box(completed, QColor(0, 0, 255), 2), big);
+    EXPECT_EQ(Box(completed, QColor(0, 255, 255), 2), small);
+    EXPECT_EQ(Box(completed, QColor(255, 255, 0), 2), QRect(r - 28 + 4, tile.y() + 8, 16, 16));
+    EXPECT_EQ(Box(completed, QColor(0, 128, 0), 2), QRect(r - 56 + 4, tile.y() + 8, 16, 16));
 }
 
 } // namespace

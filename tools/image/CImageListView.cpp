@@ -45,6 +45,8 @@ CImageListView::CImageListView(QWidget *parent) : QListView(parent), m_job(new P
     setUpdatesEnabled(true);
     setAttribute(Qt::WA_MouseTracking);
     setMouseTracking(true);
+    // Moves without a button reach the tile buttons through the viewport.
+    viewport()->setMouseTracking(true);
     verticalScrollBar()->setSingleStep(16);
 
     auto *delegate = new CImageDelegate(this);
@@ -191,7 +193,8 @@ void CImageListView::contextMenuEvent(QContextMenuEvent *e)
 {
     if (!m_contextMenu)
         return;
-    PrepareContextMenu(viewport()->mapFrom(this, e->pos()));
+    // Handed on from the viewport, in its coordinates.
+    PrepareContextMenu(e->pos());
     m_contextMenu->exec(e->globalPos());
 }
 
@@ -331,6 +334,8 @@ void CImageListView::mouseMoveEvent(QMouseEvent *e)
 
 void CImageListView::FinishDrag(int sourceRow, Qt::DropAction result)
 {
+    // The drag is over, however it ended.
+    m_dragging = false;
     if (result == Qt::MoveAction && m_dropRow >= 0 && listModel())
         listModel()->MoveImageItem(sourceRow, m_dropRow, m_dropBefore);
     if (m_dropRow >= 0)

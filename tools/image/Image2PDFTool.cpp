@@ -181,7 +181,8 @@ bool Image2PDFTool::AddFile(const QString &path, const QString &, bool)
     if (path.isEmpty())
         return false;
     const QFileInfo info(path);
-    if (!info.exists())
+    // A folder named like an image is no image.
+    if (!info.isFile())
         return false;
     CImageListModel *model = Model();
     if (model->IsImageItemExist(path))
@@ -198,6 +199,9 @@ void Image2PDFTool::AddFiles(const QStringList &paths)
 {
     QStringList failed;
     for (const QString &path : paths) {
+        // A drop may carry empty entries: nothing to add and nothing to name.
+        if (path.isEmpty())
+            continue;
         if (!AddFile(path, QString(), false))
             failed << QFileInfo(path).fileName();
     }

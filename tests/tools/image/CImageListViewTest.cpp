@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QImage>
 #include <QSignalSpy>
 
@@ -133,6 +135,17 @@ TEST_F(ImageViewTest, DropTargetsFollowThePointer)
         EXPECT_EQ(Names(), c.order) << c.from << " " << c.at.x() << "," << c.at.y();
         EXPECT_EQ(m_view.DropRow(), -1);
     }
+    // Drags from elsewhere (files from the desktop, and anything without this view as its
+    // source) are left to the window.
+    for (const QString &format : {QStringLiteral("text/uri-list"), CImageListView::PageMimeType()}) {
+        QMimeData mime;
+        mime.setData(format, QByteArray("file:///tmp/x.png"));
+        QDragEnterEvent enter(rect(0).center(), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_view.viewport(), &enter);
+        EXPECT_FALSE(enter.isAccepted()) << format.toStdString();
+        EXPECT_FALSE(m_view.IsDragging());
+    }
+
     // A refused drop moves nothing.
     m_model.SortImageItemsByName(Qt::AscendingOrder);
     m_view.UpdateDropTarget(rect(3).topLeft() + QPoint(5, 20));
@@ -256,6 +269,14 @@ TEST_F(ImageRunTest, TakenNamesAreNumberedAndAFolderIsHonoured)
     ASSERT_TRUE(WaitFinished(finished, 3));
     EXPECT_EQ(Output(0), Path("out/photo.pdf"));
     EXPECT_EQ(States(), (QList<int>{ImageCompleted}));
+
+    // Exit 0 with an empty file is no PDF.
+    m_java.Set("JAVA_DOUBLE_WRITE", "empty");
+    ASSERT_TRUE(m_view.StartProcess(Options(0, Path("out"))));
+    ASSERT_TRUE(WaitFinished(finished, 4));
+    EXPECT_EQ(States(), (QList<int>{ImageFailed}));
+    EXPECT_FALSE(QFile::exists(Path("out/photo(1).pdf")));
+    EXPECT_TRUE(QFile::exists(Path("out/photo.pdf")));
 }
 
 TEST_F(ImageRunTest, AStopEndsTheRunAfterTheCurrentImage)

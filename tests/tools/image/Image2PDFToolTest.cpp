@@ -94,9 +94,10 @@ TEST_F(ImagePageTest, AddingImages)
     const QString jpg = Image(QStringLiteral("photo.JPG"), "JPEG");
     const QString png = Image(QStringLiteral("holiday.photo.png"));
     MakeFile(Path("notes.pdf"));
-    m_page.AddFiles({jpg, png, jpg, Path("notes.pdf"), Path("gone.png"), QString()});
+    QDir().mkpath(Path("folder.png"));
+    m_page.AddFiles({jpg, png, jpg, Path("notes.pdf"), Path("gone.png"), QString(), Path("folder.png")});
     ASSERT_EQ(m_page.failedDialogs.size(), 1);
-    EXPECT_EQ(m_page.failedDialogs.at(0), (QStringList{"notes.pdf", "gone.png", ""}));
+    EXPECT_EQ(m_page.failedDialogs.at(0), (QStringList{"notes.pdf", "gone.png", "folder.png"}));
     EXPECT_EQ(Count(), 2);
     // The count and the page switch follow once the event loop has run.
     EXPECT_EQ(m_page.Ui().stack->currentIndex(), 0);

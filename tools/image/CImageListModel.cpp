@@ -152,7 +152,11 @@ void CImageListModel::AddImageItem(const QString &path)
     if (item && !path.isEmpty() && info.exists()) {
         item->filePath = info.absoluteFilePath();
         item->fileName = info.fileName();
-        item->addTime = QDateTime::currentDateTime();
+        QDateTime added = QDateTime::currentDateTime();
+        if (m_lastAdded.isValid() && added <= m_lastAdded)
+            added = m_lastAdded.addMSecs(1);
+        m_lastAdded = added;
+        item->addTime = added;
         item->modifyTime = info.lastModified();
         item->fileSize = info.size();
     }

@@ -66,4 +66,7 @@ private:
     void LoadThumbnail(CImageListItem *item) const;
 
     QList<CImageListItem *> m_items;
+    // The time of adding of the last image: images added within one clock tick still sort
+    // in the order they came.
+    QDateTime m_lastAdded;
 };

@@ -115,6 +115,11 @@ TEST_F(ImageModelTest, SortsByEachKeyAndOrder)
     EXPECT_EQ(changed.at(0).at(1).toModelIndex().row(), 3);
     model.SortImageItemsByName(Qt::DescendingOrder);
     EXPECT_EQ(Names(model), (QStringList{"img2.png", "img10.png", "a.png", "B.png"}));
+    // Added within one clock tick, they still come back in the order of adding.
+    model.SortImageItemsByDefault(Qt::AscendingOrder);
+    EXPECT_EQ(Names(model), (QStringList{"img2.png", "a.png", "img10.png", "B.png"}));
+    model.SortImageItemsByDefault(Qt::DescendingOrder);
+    EXPECT_EQ(Names(model), (QStringList{"B.png", "img10.png", "a.png", "img2.png"}));
 
     // Sizes and modification times come from the files.
     CImageListModel sized;

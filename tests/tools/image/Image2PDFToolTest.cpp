@@ -129,6 +129,37 @@ TEST_F(ImagePageTest, AddingImages)
     EXPECT_EQ(m_page.Ui().fileNameEdit->text(), QStringLiteral("photo"));
 }
 
+TEST_F(ImagePageTest, SortMenuKeepsTheOrderAcrossKeys)
+{
+    UIImage2PDFTool &ui = m_page.Ui();
+    const QString big = Image(QStringLiteral("b-big.png"));
+    // Noise does not compress: the largest file.
+    QImage large(QSize(64, 64), QImage::Format_RGB32);
+    quint32 seed = 7;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            large.setPixel(x, y, seed = seed * 1664525u + 1013904223u);
+    ASSERT_TRUE(large.save(big));
+    m_page.AddFiles({Image(QStringLiteral("c-small.png")), big, Image(QStringLiteral("a-mid.jpg"), "JPEG")});
+    const auto names = [&] {
+        QStringList list;
+        for (int row = 0; row < Count(); ++row)
+            list << m_page.Model()->index(row, 0).data(CImageListModel::FileNameRole).toString();
+        return list;
+    };
+    ui.sortDescending->trigger();
+    EXPECT_EQ(names().first(), QStringLiteral("a-mid.jpg")) << "last added first";
+    ui.sortSize->trigger();
+    EXPECT_TRUE(ui.sortDescending->isChecked());
+    EXPECT_EQ(ui.sortDescending->text(), QStringLiteral("Largest First"));
+    EXPECT_EQ(names().first(), QStringLiteral("b-big.png"));
+    ui.sortName->trigger();
+    EXPECT_EQ(ui.sortAscending->text(), QStringLiteral("A to Z"));
+    EXPECT_EQ(names(), (QStringList{"c-small.png", "b-big.png", "a-mid.jpg"}));
+    ui.sortAscending->trigger();
+    EXPECT_EQ(names(), (QStringList{"a-mid.jpg", "b-big.png", "c-small.png"}));
+}
+
 TEST_F(ImagePageTest, OptionMapFollowsTheWidgets)
 {
     UIImage2PDFTool &ui = m_page.Ui();

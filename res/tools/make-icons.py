@@ -385,6 +385,16 @@ def main():
         # The tool pages' large picture.
         render(svg, "toolbox/home/%s_big.png" % name, 40, 40)
         render(svg, "toolbox/home/%s_big@2x.png" % name, 80, 80)
+    # The image grid's tile pictures, one set for both skins: the buttons sit on a dark veil.
+    light = SKINS["light"]
+    for name, glyph, colour in [("btn_delete", "trash", "#FFFFFF"), ("btn_view", "view", "#FFFFFF"),
+                                ("icon_folder", "folder", "#FFFFFF"), ("icon_file", "doc", "#FFFFFF"),
+                                ("icon_pdf", "pdf", KIND["pdf"]), ("icon_img", "image", KIND["image"]),
+                                ("icon_success", "success", light["ok"]), ("icon_failed", "failed", light["bad"])]:
+        size = 40 if name in ("icon_pdf", "icon_img") else 16
+        svg = line_icon(glyph, colour, size)
+        render(svg, "toolbox/tool/%s.png" % name)
+        render(svg, "toolbox/tool/%s@2x.png" % name, 2 * size, 2 * size)
     # Window icon of the edition.
     os.makedirs("info/kl_overseas", exist_ok=True)
     pngs = []

@@ -27,6 +27,12 @@ COLOURS = {
                  list_inactive="rgba(255,255,255,40)", surround="#16171B"),
 }
 
+# The image grid's tiles: the thumbnail box, its frame and the tile itself.
+TILE_COLOURS = {
+    "light": dict(tile_back="#FAFAFA", tile_border="#E5E5E5", tile="rgba(0,0,0,8)"),
+    "dark": dict(tile_back="#313238", tile_border="#35363E", tile="rgba(255,255,255,8)"),
+}
+
 # The document tab bar: its fills, label and separator colours and its close button.
 TAB_BAR_COLOURS = {
     "light": dict(tab_hover="#D9DBE0", tab_pressed="#FFFFFF", tab_text="#4E515C", tab_text_hover="#1A1B1F",
@@ -343,6 +349,15 @@ QWidget#widget_button { background: $bg; border-bottom-left-radius: 10px; border
 TOOLS = r"""
 /* PDF tools window. */
 QMainWindow#box_border { background: $bg; }
+QLabel#label_normal { color: $text; font-size: 13px; }
+QLabel#label_gray { color: $grey; font-size: 12px; }
+/* The image grid paints its tiles itself, with these colours and pictures. */
+CImageListView {
+    background: transparent; border: none; qproperty-iconPath: ":/toolbox/tool/";
+    qproperty-textColor: $text; qproperty-backColor: $tile_back; qproperty-borderColor: $tile_border;
+}
+CImageListView::item { border-radius: 6px; background: $tile; }
+CImageListView::item:selected { background: $select; border: 1px solid $accent; }
 QLabel#title_logo, QLabel#title_logo_kl, QLabel#title_logo_tr, QLabel#title_logo_pl { border-image: url($res/toolbox/logo_kl.png); }
 QCheckBox#chk_fold { color: $grey; font-size: 12px; spacing: 4px; }
 QCheckBox#chk_fold::indicator { width: 16px; height: 16px; image: url($res/common/arrow_right.png); }
@@ -401,7 +416,7 @@ QWidget#widget_mask { background: $mask; }
 
 def main():
     for skin, colours in COLOURS.items():
-        values = dict(colours, **TAB_BAR_COLOURS[skin], **RECENT_COLOURS[skin], skin=skin, res=":/res/skin/%s/resoures" % skin)
+        values = dict(colours, **TAB_BAR_COLOURS[skin], **RECENT_COLOURS[skin], **TILE_COLOURS[skin], skin=skin, res=":/res/skin/%s/resoures" % skin)
         folder = "skin/%s/qss" % skin
         os.makedirs(folder, exist_ok=True)
         for name, rules in (("controls", CONTROLS), ("main", MAIN), ("tools", TOOLS)):

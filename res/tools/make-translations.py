@@ -325,6 +325,12 @@ TOOLS = {
     "Invalid file name": "Ungültiger Dateiname",
     "Your task isn't complete yet. Are you sure you want to cancel the process?":
         "Ihre Aufgabe ist noch nicht abgeschlossen. Möchten Sie den Vorgang wirklich abbrechen?",
+    # The Image to PDF page.
+    "Clear All": "Alle entfernen", "%1 images added": "%1 Bilder hinzugefügt",
+    "Each Image as A PDF": "Jedes Bild als eigene PDF", "All Images as One PDF": "Alle Bilder in einer PDF",
+    "Page Size": "Seitengröße", "Original": "Original", "A4 Portrait": "A4 Hochformat",
+    "A4 Landscape": "A4 Querformat", "Lock aspect ratio": "Seitenverhältnis sperren",
+    "Unlock aspect ration": "Seitenverhältnis entsperren",
 }
 
 

@@ -8,11 +8,23 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>%1 images added</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>%1 pages</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>A to Z</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A4 Landscape</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A4 Portrait</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -25,6 +37,10 @@
     </message>
     <message>
         <source>Add Opened Files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All Images as One PDF</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -49,6 +65,10 @@
     </message>
     <message>
         <source>Cancel and Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear All</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -105,6 +125,10 @@
     </message>
     <message>
         <source>Drag &amp; drop files here or click to open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Each Image as A PDF</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -184,6 +208,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Lock aspect ratio</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Low</source>
         <translation type="unfinished"></translation>
     </message>
@@ -240,6 +268,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Original</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Output</source>
         <translation type="unfinished"></translation>
     </message>
@@ -265,6 +297,10 @@
     </message>
     <message>
         <source>Page Range</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Page Size</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -369,6 +405,10 @@
     </message>
     <message>
         <source>Ultra HD (600 DPI)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unlock aspect ration</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

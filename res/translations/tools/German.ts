@@ -8,12 +8,24 @@
         <translation>%1 Konverter-Plugin</translation>
     </message>
     <message>
+        <source>%1 images added</source>
+        <translation>%1 Bilder hinzugefügt</translation>
+    </message>
+    <message>
         <source>%1 pages</source>
         <translation>%1 Seiten</translation>
     </message>
     <message>
         <source>A to Z</source>
         <translation>A bis Z</translation>
+    </message>
+    <message>
+        <source>A4 Landscape</source>
+        <translation>A4 Querformat</translation>
+    </message>
+    <message>
+        <source>A4 Portrait</source>
+        <translation>A4 Hochformat</translation>
     </message>
     <message>
         <source>Add Files</source>
@@ -26,6 +38,10 @@
     <message>
         <source>Add Opened Files</source>
         <translation>Geöffnete Dateien hinzufügen</translation>
+    </message>
+    <message>
+        <source>All Images as One PDF</source>
+        <translation>Alle Bilder in einer PDF</translation>
     </message>
     <message>
         <source>All Pages as One Image</source>
@@ -50,6 +66,10 @@
     <message>
         <source>Cancel and Close</source>
         <translation>Abbrechen und schließen</translation>
+    </message>
+    <message>
+        <source>Clear All</source>
+        <translation>Alle entfernen</translation>
     </message>
     <message>
         <source>Clear Selection</source>
@@ -106,6 +126,10 @@
     <message>
         <source>Drag &amp; drop files here or click to open</source>
         <translation>Dateien hierher ziehen oder zum Öffnen klicken</translation>
+    </message>
+    <message>
+        <source>Each Image as A PDF</source>
+        <translation>Jedes Bild als eigene PDF</translation>
     </message>
     <message>
         <source>Each Page as An Image</source>
@@ -184,6 +208,10 @@
         <translation>Geringere Qualität, starke Komprimierung</translation>
     </message>
     <message>
+        <source>Lock aspect ratio</source>
+        <translation>Seitenverhältnis sperren</translation>
+    </message>
+    <message>
         <source>Low</source>
         <translation>Niedrig</translation>
     </message>
@@ -240,6 +268,10 @@
         <translation>Optionen</translation>
     </message>
     <message>
+        <source>Original</source>
+        <translation>Original</translation>
+    </message>
+    <message>
         <source>Output</source>
         <translation>Ausgabe</translation>
     </message>
@@ -266,6 +298,10 @@
     <message>
         <source>Page Range</source>
         <translation>Seitenbereich</translation>
+    </message>
+    <message>
+        <source>Page Size</source>
+        <translation>Seitengröße</translation>
     </message>
     <message>
         <source>Please select at least 2 files to continue.</source>
@@ -370,6 +406,10 @@
     <message>
         <source>Ultra HD (600 DPI)</source>
         <translation>Ultra HD (600 DPI)</translation>
+    </message>
+    <message>
+        <source>Unlock aspect ration</source>
+        <translation>Seitenverhältnis entsperren</translation>
     </message>
     <message>
         <source>Welcome to %1 Converter</source>

@@ -357,10 +357,45 @@ public:
     // Detached white-outs (taken off by an undo step) do not count.
     static bool ContainsWhiteoutForm(const std::vector<PdfPageForm*>& forms);
 
+    // Image edits by image id, one undo step each; false, with nothing pushed, when no image
+    // element has the id. Rectangles and points in rotated page space.
+    bool ReplaceImage(int32_t id, const PdfImage& image);
+    bool RotateImage(int32_t id, float degrees);
+    bool FlipImage(int32_t id, bool horizontal, bool vertical);
+    bool SetImageRect(int32_t id, const PdfRect& rect);
+    bool SetImageOpacity(int32_t id, float opacity);
+    // To the top (end of the page's objects) or the bottom.
+    bool SetImageTopBottom(int32_t id, bool top);
+    // Moves by step in the drawing order; never below 0, past the end means the end.
+    bool UpdateImageZOrder(int32_t id, int32_t step);
+    // The white-out is the form element whose form has that object number, of any kind.
+    bool DeleteWhiteout(uint64_t id);
+    // A new image with its top-left corner at the anchor; a size <= 0 is the pixel size. One
+    // undo step; a record with id 0 (and no step) when nothing was added.
+    PdfPageImage::Data AddImage(const PdfImage& image, int width, int height, const PdfPoint& anchor);
+    // One undo step holding the element.
+    int DeleteImage(int32_t id);
+    // The first element showing that XObject is deleted, without an undo step; 1 when one was.
+    int RemoveImageByXObject(int32_t objectNumber);
+    // Attaches the element and takes it; no undo step.
+    int AddImageElement(PdfPageImage* element);
+    std::vector<PdfPageImage::Data> GetImageRecordsInRect(const PdfRect& rect) const;
+    // A new white-out (id and box go into the record), one undo step; false with nothing left.
+    bool AddWhiteout(PdfPageForm::Data& data);
+    // The cipher-text box of a redaction comment; no undo step.
+    bool ApplyCipherText(const PdfPageComment::Data& comment);
+
     // Comment elements kept in step with the annotation manager by the comment commands.
     void AppendCommentElement(PdfPageComment* element);
     // Deletes every comment element of that object number; the others keep their order.
     void RemoveCommentElements(int objectNumber);
+    // Link and field elements kept in step with the annotation manager by the link and field
+    // commands. Remove deletes the annotation first and the elements (and for a field its
+    // registry entry) only when that succeeded; no undo step.
+    void AppendLinkElement(PdfPageLink* element);
+    bool RemoveLink(int linkId);
+    void AppendFieldElement(PdfPageField* element);
+    bool RemoveField(int fieldId);
 
     // Free-text comment editing at the page's text cursor. Each change is one undo step: a
     // composite headed by a comment-text marker that names the comment, pushed only when the
@@ -387,6 +422,13 @@ public:
 private:
     template <typename Edit>
     bool EditCommentText(int commentId, Edit edit);
+    // The first image element with the id; null when none.
+    PdfPageImage* ImageElementById(int32_t id) const;
+    // Pushes an image step of the kind over the element with the before and after values.
+    bool PushOrderStep(PdfPageImage* element, int32_t before);
+    // The field's record from its element, or else from its widget and registry entry; the
+    // default record when the page has no such widget.
+    PdfPageField::Data FieldRecordOf(int fieldId) const;
 };
 
 } // namespace folvane

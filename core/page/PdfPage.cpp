@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <utility>
 
@@ -14,12 +15,14 @@
 #include "fz/FzBuffer.h"
 #include "fz/FzDocument.h"
 #include "fz/FzGeometryMath.h"
+#include "fz/FzImage.h"
 #include "fz/FzPage.h"
 #include "content/PdfContentReader.h"
 #include "content/PdfContentWriter.h"
 #include "content/PdfForm.h"
 #include "content/PdfFormObject.h"
 #include "content/PdfImageObject.h"
+#include "content/PdfTextObject.h"
 #include "page/PdfPageForm.h"
 #include "page/PdfPageImage.h"
 #include "page/PdfPageLoadStop.h"
@@ -44,6 +47,7 @@
 #include "text/PdfTextLine.h"
 #include "text/PdfTextParagraph.h"
 #include "text/PdfTextSegmenter.h"
+#include "text/PdfTextStyle.h"
 #include "text/PdfTextSelector.h"
 #include "types/Geometry.h"
 
@@ -2140,6 +2144,278 @@ bool PdfPage::ApplyCipherText(const PdfPageComment::Data& comment)
     m_forms.push_back(element.release());
     SetModified(true);
     return true;
+}
+
+} // namespace folvane
+
+namespace folvane {
+
+// Object locations and the locator.
+
+namespace {
+
+// Bounds the walks through nested forms, also over a damaged chain.
+constexpr int kMaxLocatedFormDepth = 256;
+
+uint32_t LowOf(uint64_t id)
+{
+    return static_cast<uint32_t>(id & 0xffffffffu);
+}
+
+} // namespace
+
+PdfObjectLocation PdfPage::GetObjectLocation(const PdfPageObject* object) const
+{
+    PdfObjectLocation location;
+    PdfPageObjectHolder* holder = object ? object->GetHolder() : nullptr;
+    if (!holder)
+        return location;
+    location.pageId = GetObjectId();
+    location.objectId = object->GetId();
+    location.index = holder->IndexOfObject(object);
+    location.type = object->GetType();
+    // Outermost first: each enclosing form goes in front.
+    for (int depth = 0; holder && !holder->IsPage() && depth < kMaxLocatedFormDepth; ++depth) {
+        location.formIds.insert(location.formIds.begin(), holder->GetObjectId());
+        PdfForm* form = holder->AsForm();
+        PdfFormObject* owner = form ? form->GetOwner() : nullptr;
+        holder = owner ? owner->GetHolder() : nullptr;
+    }
+    if (object->IsImage()) {
+        for (const PdfPageImage* element : m_images) {
+            if (element && element->GetPageObject() == object) {
+                location.elementId = element->GetId();
+                break;
+            }
+        }
+    } else if (object->IsPath()) {
+        for (const PdfPagePath* element : m_paths) {
+            if (element && element->GetPageObject() == object) {
+                location.elementId = element->GetId();
+                break;
+            }
+        }
+    }
+    return location;
+}
+
+PdfPageObjectHolder* PdfPage::ResolveHolder(const PdfObjectLocation& location)
+{
+    if (LowOf(location.pageId) != LowOf(GetObjectId()) || LowOf(location.pageId) == 0)
+        return nullptr;
+    if (location.formIds.size() > static_cast<size_t>(kMaxLocatedFormDepth))
+        return nullptr;
+    PdfPageObjectHolder* holder = this;
+    for (uint64_t formId : location.formIds) {
+        PdfPageObject* placed = holder->FindXObjectById(formId);
+        PdfFormObject* formObject = placed ? placed->AsForm() : nullptr;
+        PdfForm* form = formObject ? formObject->GetForm() : nullptr;
+        if (!form)
+            return nullptr;
+        holder = form;
+    }
+    return holder;
+}
+
+PdfPageObject* PdfPage::FindLocatedObject(const PdfObjectLocation& location)
+{
+    PdfPageObjectHolder* holder = ResolveHolder(location);
+    if (!holder)
+        return nullptr;
+    if (location.objectId > 0) {
+        if (PdfPageObject* object = holder->FindObjectById(location.objectId))
+            return object;
+    }
+    if (PdfPageObject* object = holder->GetObject(location.index))
+        return object;
+    const uint32_t xobject = LowOf(location.xobjectId);
+    if (xobject == 0)
+        return nullptr;
+    if (PdfPageObject* object = holder->FindXObjectById(location.xobjectId))
+        return object;
+    // Forms are found above; an image shows its XObject too.
+    for (auto it = holder->Begin(); it != holder->End(); ++it) {
+        PdfImageObject* image = *it ? (*it)->AsImage() : nullptr;
+        if (image && LowOf(image->GetXObjectId()) == xobject)
+            return *it;
+    }
+    return nullptr;
+}
+
+PdfImage PdfPage::ReplaceLocatedImage(const PdfObjectLocation& location, const PdfImage& image)
+{
+    PdfPageObject* object = FindLocatedObject(location);
+    PdfPageObjectHolder* holder = object ? object->GetHolder() : nullptr;
+    PdfImageObject* imageObject = object ? object->AsImage() : nullptr;
+    if (!holder || !imageObject || !image.GetLibraryImage())
+        return PdfImage();
+    // Decoded now: the held image of a parsed object may not be loaded yet.
+    FzImage* shown = imageObject->GetFzImage();
+    PdfImage previous = shown && shown->GetImage()
+                            ? PdfImage(shown->GetDocument(), shown->GetImage(), true, imageObject->GetXObjectId())
+                            : imageObject->GetImage();
+    if (image.GetObjectNumber() > 0) {
+        // The content names the image in its own holder's resources: look and register there.
+        const FzObject stored = FzObject::LoadObject(GetLibDoc(), image.GetObjectNumber(), image.GetGeneration());
+        if (stored.IsEmpty() || stored.IsNull())
+            return PdfImage();
+        std::string name = holder->FindXObjectResourceName(stored);
+        if (name.empty()) {
+            name = holder->NewImageName();
+            holder->AddImageResource(name.c_str(), FzObject::NewIndirect(GetLibDoc(), image.GetObjectNumber(), image.GetGeneration()));
+        }
+        imageObject->SetXObjectName(name);
+    }
+    if (!imageObject->SetImage(image))
+        return PdfImage();
+    if (!holder->IsModified())
+        SetHolderChainModified(holder, true);
+    return previous;
+}
+
+void PdfPage::HolderContentChanged(PdfPageObjectHolder* holder)
+{
+    if (!holder->IsModified())
+        SetHolderChainModified(holder, true);
+    // The boxes of the form objects around the holder follow its content.
+    PdfPageObjectHolder* current = holder;
+    for (int depth = 0; current && !current->IsPage() && depth < kMaxLocatedFormDepth; ++depth) {
+        PdfForm* form = current->AsForm();
+        PdfFormObject* owner = form ? form->GetOwner() : nullptr;
+        if (!owner)
+            break;
+        owner->UpdateBounds(false);
+        current = owner->GetHolder();
+    }
+}
+
+bool PdfPage::InsertLocatedObject(const PdfObjectLocation& location, PdfPageObject* object)
+{
+    PdfPageObjectHolder* holder = object ? ResolveHolder(location) : nullptr;
+    if (!holder)
+        return false;
+    holder->InsertObjectAt(location.index, object);
+    HolderContentChanged(holder);
+    return true;
+}
+
+PdfTextObject* PdfPage::RemoveLocatedTextObject(const PdfObjectLocation& location)
+{
+    PdfPageObject* object = FindLocatedObject(location);
+    PdfPageObjectHolder* holder = object ? object->GetHolder() : nullptr;
+    // Any other object stays where it is.
+    if (!holder || !object->AsText())
+        return nullptr;
+    holder->RemoveObject(object);
+    if (!holder->IsModified())
+        SetHolderChainModified(holder, true);
+    return object->AsText();
+}
+
+PdfImageObject* PdfPage::RemoveImageObject(const PdfObjectLocation& location)
+{
+    PdfPageObject* object = FindLocatedObject(location);
+    PdfPageObjectHolder* holder = object ? object->GetHolder() : nullptr;
+    if (!holder || !object->AsImage())
+        return nullptr;
+    // The element goes first: it must not free the object the caller receives.
+    for (auto it = m_images.begin(); it != m_images.end(); ++it) {
+        if (*it && (*it)->GetPageObject() == object && !(*it)->IsDetached()) {
+            PdfPageImage* element = *it;
+            m_images.erase(it);
+            delete element;
+            break;
+        }
+    }
+    holder->RemoveObject(object);
+    if (!holder->IsModified())
+        SetHolderChainModified(holder, true);
+    return object->AsImage();
+}
+
+int PdfPage::InsertImageObject(PdfImageObject* object, const PdfObjectLocation& location)
+{
+    PdfPageObjectHolder* holder = object ? ResolveHolder(location) : nullptr;
+    if (!holder)
+        return 0;
+    const int32_t id = location.elementId >= 1 ? location.elementId : TakeImageId();
+    m_images.push_back(new PdfPageImage(this, id, object));
+    holder->InsertObjectAt(location.index, object);
+    HolderContentChanged(holder);
+    return 1;
+}
+
+} // namespace folvane
+
+namespace folvane {
+
+// Recognised text.
+
+PdfObjectLocation PdfPage::AddRecognisedText(const PdfPoint& origin, const std::vector<uint32_t>& codePoints,
+                                             const PdfTextStyle& style)
+{
+    if (codePoints.empty() || !std::isfinite(origin.x) || !std::isfinite(origin.y))
+        return PdfObjectLocation();
+    const uint32_t largest = *std::max_element(codePoints.begin(), codePoints.end());
+    const PdfFont font = GetFont(style.fontName, largest);
+    if (!font.IsLoaded())
+        return PdfObjectLocation();
+    std::vector<std::string> strings;
+    strings.reserve(codePoints.size());
+    for (uint32_t codePoint : codePoints) {
+        uint32_t code = 0;
+        const int length = codePoint <= static_cast<uint32_t>(INT32_MAX)
+                               ? font.UnicodeToCharCode(static_cast<int32_t>(codePoint), &code)
+                               : 0;
+        if (length <= 0 || length > 4 || font.GetCharMetrics(code).width < 1)
+            break;
+        // The code's bytes, high byte first.
+        std::string bytes;
+        for (int i = length - 1; i >= 0; --i)
+            bytes.push_back(static_cast<char>((code >> (8 * i)) & 0xffu));
+        strings.push_back(bytes);
+    }
+    if (strings.empty())
+        return PdfObjectLocation();
+    std::unique_ptr<PdfTextObject> text(new PdfTextObject(this));
+    text->GetTextState().SetFont(font);
+    text->GetTextState().SetFontSize(style.fontSize > 0 && std::isfinite(style.fontSize) ? style.fontSize : 12.0f);
+    text->GetColorState().SetColor("DeviceRGB", style.color, 3, false);
+    text->GetColorState().SetColor("DeviceRGB", style.color, 3, true);
+    text->SetCharacters({std::accumulate(strings.begin(), strings.end(), std::string())}, {0.0f});
+    text->SetOrigin(origin, false);
+    text->UpdateLayout(1.0f);
+    PdfObjectLocation location;
+    location.pageId = GetObjectId();
+    location.objectId = text->GetId();
+    location.index = GetObjectCount();
+    location.type = text->GetType();
+    AppendObject(text.release());
+    SetModified(true);
+    SetTextDirty(true);
+    return location;
+}
+
+PdfObjectLocation PdfPage::AddFittedRecognisedText(const PdfRect& rect, const std::vector<uint32_t>& codePoints,
+                                                   const PdfTextStyle& style)
+{
+    const PdfObjectLocation location = AddRecognisedText(PdfPoint{rect.x0, rect.y0}, codePoints, style);
+    if (!location.IsUsable())
+        return PdfObjectLocation();
+    PdfPageObject* object = FindLocatedObject(location);
+    PdfTextObject* text = object ? object->AsText() : nullptr;
+    if (!text)
+        return location;
+    const PdfRect box = text->GetBBox();
+    const float width = box.x1 - box.x0;
+    const float wanted = rect.x1 - rect.x0;
+    if (width > wanted + 1 && wanted > 0 && std::isfinite(width)) {
+        const float size = text->GetTextState().GetFontSize() * wanted / width;
+        text->GetTextState().SetFontSize(size);
+        text->SetOrigin(PdfPoint{rect.x0, rect.y1 - size}, false);
+        text->UpdateLayout(1.0f);
+    }
+    return location;
 }
 
 } // namespace folvane

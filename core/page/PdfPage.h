@@ -10,6 +10,7 @@
 #include "types/PdfRect.h"
 #include "types/PdfSize.h"
 #include "page/PdfAnnotPage.h"
+#include "page/PdfObjectLocation.h"
 #include "page/PdfPageForm.h"
 #include "page/PdfPageImage.h"
 #include "page/PdfPagePath.h"
@@ -25,10 +26,13 @@ class PdfPageForm;
 class PdfPageImage;
 class PdfPagePath;
 class PdfPageShade;
+class PdfImageObject;
 class PdfTextBlock;
+class PdfTextObject;
 class PdfTextSegmenter;
 class PdfUndoRedoCmd;
 struct PdfPageSizeInfo;
+struct PdfTextStyle;
 
 // One loaded page of a document: the holder of its content objects, the page side of the
 // annotation interface, and the editor model around them (elements per kind, text blocks,
@@ -385,6 +389,36 @@ public:
     // The cipher-text box of a redaction comment; no undo step.
     bool ApplyCipherText(const PdfPageComment::Data& comment);
 
+    // Object locations and the locator. A location of another page, or whose form ids do not
+    // lead through form objects, finds nothing.
+    PdfObjectLocation GetObjectLocation(const PdfPageObject* object) const;
+    PdfPageObjectHolder* ResolveHolder(const PdfObjectLocation& location);
+    // By object id, else by index, else by the XObject shown; null when none.
+    PdfPageObject* FindLocatedObject(const PdfObjectLocation& location);
+    // Gives the located image object the image; the image shown before, or an empty value
+    // when nothing was replaced. A stored image is registered in the object's own holder.
+    PdfImage ReplaceLocatedImage(const PdfObjectLocation& location, const PdfImage& image);
+    // On true the holder owns the object (at the location's index, else at the end).
+    bool InsertLocatedObject(const PdfObjectLocation& location, PdfPageObject* object);
+    // The located text object, out of its holder and the caller's; null (and left in place)
+    // for any other object.
+    PdfTextObject* RemoveLocatedTextObject(const PdfObjectLocation& location);
+    // The located image object out of its holder, with its element; null when not an image.
+    PdfImageObject* RemoveImageObject(const PdfObjectLocation& location);
+    // Puts the object back where the location says with a new element (the location's element
+    // id when set); 0, with the object left to the caller, when the holder is not found.
+    int InsertImageObject(PdfImageObject* object, const PdfObjectLocation& location);
+
+    // Recognised text as a new text object on the page, in the style's font (one that shows the
+    // largest code point), size and colour; the characters stop before the first the font
+    // cannot show. The empty location when nothing was added.
+    PdfObjectLocation AddRecognisedText(const PdfPoint& origin, const std::vector<uint32_t>& codePoints,
+                                        const PdfTextStyle& style);
+    // The same at the rectangle's (x0, y0); a line wider than the rectangle is shrunk to its
+    // width and hung from its top.
+    PdfObjectLocation AddFittedRecognisedText(const PdfRect& rect, const std::vector<uint32_t>& codePoints,
+                                              const PdfTextStyle& style);
+
     // Comment elements kept in step with the annotation manager by the comment commands.
     void AppendCommentElement(PdfPageComment* element);
     // Deletes every comment element of that object number; the others keep their order.
@@ -424,6 +458,8 @@ private:
     bool EditCommentText(int commentId, Edit edit);
     // The first image element with the id; null when none.
     PdfPageImage* ImageElementById(int32_t id) const;
+    // Marks the holder chain and lets the form objects around the holder fit their bounds.
+    void HolderContentChanged(PdfPageObjectHolder* holder);
     // Pushes an image step of the kind over the element with the before and after values.
     bool PushOrderStep(PdfPageImage* element, int32_t before);
     // The field's record from its element, or else from its widget and registry entry; the

@@ -346,3 +346,43 @@ TEST(PdfPageImageEditTest, RemoveImageByXObjectTakesTheFirstPlacement)
     EXPECT_EQ(1u, page->GetImageRecordsInRect(PdfRect{45, 0, 75, 40}).size());
     EXPECT_TRUE(page->GetImageRecordsInRect(PdfRect{0, 100, 200, 200}).empty());
 }
+
+// On a turned page with an offset crop box the edits land where they were asked in rotated
+// page space: moved into a rectangle, faded, flipped; the old place is left blank.
+TEST(PdfPageImageEditTest, SavedEditsOnATurnedPageWithAnOffsetCropBox)
+{
+    ThreeImages doc("/MediaBox [0 0 200 200] /CropBox [5 0 200 190] /Rotate 90");
+    PdfPage* page = doc.Page();
+    ASSERT_TRUE(page);
+    // Only the first image, moved into {100, 100, 160, 160}; the others go.
+    const int32_t id = doc.Image(0)->GetId();
+    ASSERT_EQ(1, page->DeleteImage(doc.Image(1)->GetId()));
+    ASSERT_EQ(1, page->DeleteImage(doc.Image(1)->GetId()));
+    const PdfRect before = doc.Image(0)->GetBBox();
+    ASSERT_TRUE(page->SetImageRect(id, PdfRect{100, 100, 160, 160}));
+    ASSERT_TRUE(page->FlipImage(id, true, false));
+    ASSERT_TRUE(page->SetImageOpacity(id, 0.5f));
+    pagetest::ExpectRect(PdfRect{100, 100, 160, 160}, doc.Image(0)->GetBBox());
+
+    const std::string saved = doc.File("turned.pdf");
+    ASSERT_TRUE(doc.Save(saved));
+    EXPECT_TRUE(fzdoctest::QpdfChecks(saved));
+    const imagetest::Raster r = imagetest::PopplerRender(saved, doc.File("turned"));
+    ASSERT_GT(r.width, 0);
+    // Rotated page space runs up from the displayed page's bottom left.
+    auto at = [&](float x, float yUp) {
+        return r.At(static_cast<int>(x), r.height - 1 - static_cast<int>(yUp));
+    };
+    auto white = [](const unsigned char* p) { return p[0] > 240 && p[1] > 240 && p[2] > 240; };
+    auto faded = [](const unsigned char* p) { return p[0] >= 100 && p[1] >= 100 && p[2] >= 100; };
+    int coloured = 0;
+    for (const PdfPoint q : {PdfPoint{115, 115}, PdfPoint{145, 115}, PdfPoint{115, 145}, PdfPoint{145, 145}}) {
+        const unsigned char* p = at(q.x, q.y);
+        coloured += white(p) ? 0 : 1;
+        // Half opacity over white: no channel near black.
+        EXPECT_TRUE(faded(p)) << q.x << "," << q.y;
+    }
+    // Red, green and blue quadrants show; the white one does not count.
+    EXPECT_EQ(3, coloured);
+    EXPECT_TRUE(white(at((before.x0 + before.x1) / 2, (before.y0 + before.y1) / 2)));
+}

@@ -13,6 +13,8 @@
 #include "undo/PdfCompositeUndoRedoCmd.h"
 #include "undo/PdfDeleteAllCommentsUndoRedoCmd.h"
 #include "undo/PdfEmbeddedFileUndoRedoCmd.h"
+#include "undo/PdfImageUndoRedoCmd.h"
+#include "undo/PdfLinkUndoRedoCmd.h"
 #include "undo/PdfOutlinesUndoRedoCmd.h"
 #include "undo/PdfUndoRedoManager.h"
 
@@ -80,6 +82,46 @@ PdfUndoInfo* CommentInfo(const PdfCommentUndoRedoCmd& command)
     return info.release();
 }
 
+PdfUndoInfo* ImageInfo(const PdfImageUndoRedoCmd& command)
+{
+    if (!command.GetPage())
+        return nullptr;
+    std::unique_ptr<PdfUndoInfo> info(new PdfUndoInfo());
+    info->target = 8;
+    const int32_t kind = command.GetKind();
+    info->operation = kind == PdfImageUndoRedoCmd::kAdd ? 0 : kind == PdfImageUndoRedoCmd::kDelete ? 1 : 2;
+    const uint64_t id = command.GetPage()->GetObjectId();
+    FOLVANE_UNDO_PAGE_INFO_s item = {};
+    item.objNum = static_cast<int32_t>(id & 0xffffffffu);
+    item.genNum = static_cast<int32_t>(id >> 32);
+    info->pages.push_back(item);
+    return info.release();
+}
+
+PdfUndoInfo* LinkInfo(const PdfLinkUndoRedoCmd& command)
+{
+    std::unique_ptr<PdfUndoInfo> info(new PdfUndoInfo());
+    info->target = 5;
+    switch (command.GetKind()) {
+    case PdfLinkUndoRedoCmd::kAdd:
+        info->operation = 0;
+        break;
+    case PdfLinkUndoRedoCmd::kUpdate:
+        info->operation = 2;
+        break;
+    case PdfLinkUndoRedoCmd::kDelete:
+        info->operation = 1;
+        break;
+    default:
+        return nullptr;
+    }
+    FOLVANE_UNDO_OBJECT_INFO_s item{};
+    item.objectId = IdOf(command.link.id);
+    item.pageId = IdOf(command.GetPageId());
+    info->objects.push_back(item);
+    return info.release();
+}
+
 } // namespace
 
 PdfUndoInfo* BuildUndoInfoRecord(PdfUndoRedoCmd* command)
@@ -88,6 +130,10 @@ PdfUndoInfo* BuildUndoInfoRecord(PdfUndoRedoCmd* command)
         return nullptr;
     if (auto* comment = dynamic_cast<PdfCommentUndoRedoCmd*>(command))
         return CommentInfo(*comment);
+    if (auto* image = dynamic_cast<PdfImageUndoRedoCmd*>(command))
+        return ImageInfo(*image);
+    if (auto* link = dynamic_cast<PdfLinkUndoRedoCmd*>(command))
+        return LinkInfo(*link);
     // The other feature commands report here as they come.
     if (auto* composite = dynamic_cast<PdfCompositeUndoRedoCmd*>(command))
         return composite->IsEmpty() ? nullptr : BuildUndoInfoRecord(composite->GetCommand(0));

@@ -1732,12 +1732,9 @@ int PdfDocument::AddImageObject(int index, uint64_t xobjectId, const PdfRect& de
     std::unique_ptr<PdfPageImage> element(PdfPageImage::CreateFromXObject(page, page, xobjectId, rect));
     if (!element)
         return 0;
-    element->Attach();
-    page->GetImageElements().push_back(element.get());
-    element.release();
+    page->AddImageElement(element.release());
     if (temporary)
         return PdfContentWriter(page).Write(true) == 1 ? 1 : 0;
-    page->SetModified(true);
     return 1;
 }
 
@@ -1761,32 +1758,20 @@ int PdfDocument::DeleteImageObject(int index, uint64_t xobjectId, bool deleteObj
         page = temporary.get();
     }
     const int number = static_cast<int>(xobjectId & 0xFFFFFFFFu);
-    std::vector<PdfPageImage*>& images = page->GetImageElements();
-    bool removed = false;
+    const std::vector<PdfPageImage*>& images = page->GetImageElements();
+    const bool placed = number > 0 && std::any_of(images.begin(), images.end(), [number](const PdfPageImage* e) {
+        const PdfImageObject* object = e ? e->GetImageObject() : nullptr;
+        return object && static_cast<int>(object->GetXObjectId() & 0xFFFFFFFFu) == number;
+    });
     // Steps of a loaded page may point at the elements about to be freed.
-    bool dropped = temporary != nullptr;
-    for (auto it = images.begin(); it != images.end();) {
-        const PdfImageObject* object = (*it)->GetImageObject();
-        if (!object || static_cast<int>(object->GetXObjectId() & 0xFFFFFFFFu) != number || number <= 0) {
-            ++it;
-            continue;
-        }
-        if (!dropped && m_undo) {
-            m_undo->DropCommandsHolding(page);
-            dropped = true;
-        }
-        // Out of its holder first: the element's destructor then frees the object with it.
-        (*it)->Detach();
-        delete *it;
-        it = images.erase(it);
+    if (placed && !temporary && m_undo)
+        m_undo->DropCommandsHolding(page);
+    // Every placement goes, one at a time.
+    bool removed = false;
+    while (placed && page->RemoveImageByXObject(number) == 1)
         removed = true;
-    }
-    if (removed) {
-        if (temporary)
-            PdfContentWriter(page).Write(true);
-        else
-            page->SetModified(true);
-    }
+    if (removed && temporary)
+        PdfContentWriter(page).Write(true);
     if (deleteObject && number > 0)
         FzObject::DeleteObject(GetLibraryDocument(), number);
     return 1;

@@ -1,9 +1,11 @@
 #include "page/PdfPage.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <utility>
 
@@ -13,11 +15,14 @@
 #include "fz/FzBuffer.h"
 #include "fz/FzDocument.h"
 #include "fz/FzGeometryMath.h"
+#include "fz/FzImage.h"
 #include "fz/FzPage.h"
 #include "content/PdfContentReader.h"
 #include "content/PdfContentWriter.h"
 #include "content/PdfForm.h"
 #include "content/PdfFormObject.h"
+#include "content/PdfImageObject.h"
+#include "content/PdfTextObject.h"
 #include "page/PdfPageForm.h"
 #include "page/PdfPageImage.h"
 #include "page/PdfPageLoadStop.h"
@@ -31,6 +36,10 @@
 #include "navigation/PdfFileSpec.h"
 #include "undo/PdfCommentUndoRedoCmd.h"
 #include "undo/PdfCompositeUndoRedoCmd.h"
+#include "undo/PdfFieldUndoRedoCmd.h"
+#include "undo/PdfImageUndoRedoCmd.h"
+#include "undo/PdfWhiteOutUndoRedoCmd.h"
+#include "undo/PdfLinkUndoRedoCmd.h"
 #include "undo/PdfUndoRedoCmd.h"
 #include "undo/PdfUndoRedoManager.h"
 #include "text/PdfTextBlock.h"
@@ -38,6 +47,7 @@
 #include "text/PdfTextLine.h"
 #include "text/PdfTextParagraph.h"
 #include "text/PdfTextSegmenter.h"
+#include "text/PdfTextStyle.h"
 #include "text/PdfTextSelector.h"
 #include "types/Geometry.h"
 
@@ -382,8 +392,12 @@ bool PdfPage::DeleteComment(int commentId, bool undo)
 int PdfPage::DeleteAllComments()
 {
     InvalidateElementBoxes();
-    DeleteAll(m_comments);
-    return static_cast<int>(m_annotManager->DeleteAllComments());
+    // The list is made again from what stayed: a comment the manager kept keeps its element.
+    const uint32_t count = m_annotManager->DeleteAllComments();
+    std::vector<PdfPageComment*> comments = m_annotManager->CreateCommentElements();
+    m_comments.swap(comments);
+    DeleteAll(comments);
+    return static_cast<int>(count);
 }
 
 PdfRect PdfPage::RefreshCommentAppearance(int commentId)
@@ -606,28 +620,59 @@ bool PdfPage::AddLink(PdfPageLink::Data& data)
     PdfPageLink* link = m_annotManager->AddLink(data);
     if (!link)
         return false;
-    InvalidateElementBoxes();
-    m_links.push_back(link);
+    AppendLinkElement(link);
+    // The record now carries the link's id, so redo puts the same annotation back.
+    std::unique_ptr<PdfLinkUndoRedoCmd> command(new PdfLinkUndoRedoCmd(GetDocument(), GetObjectId(), PdfLinkUndoRedoCmd::kAdd));
+    command->link = data;
+    PushUndoCommand(command.release());
     return true;
 }
 
 bool PdfPage::UpdateLink(const PdfPageLink::Data& data)
 {
+    const PdfPageLink::Data old = GetLinkRecordById(static_cast<int>(static_cast<uint32_t>(data.id & 0xffffffffu)));
     InvalidateElementBoxes();
     // The link element is not replaced: it reads its annotation.
-    return m_annotManager->UpdateLink(data);
+    if (!m_annotManager->UpdateLink(data))
+        return false;
+    std::unique_ptr<PdfLinkUndoRedoCmd> command(new PdfLinkUndoRedoCmd(GetDocument(), GetObjectId(), PdfLinkUndoRedoCmd::kUpdate));
+    command->link = data;
+    command->oldLink = old;
+    PushUndoCommand(command.release());
+    return true;
 }
 
 bool PdfPage::DeleteLink(int linkId)
 {
+    const PdfPageLink::Data old = GetLinkRecordById(linkId);
+    if (!RemoveLink(linkId))
+        return false;
+    // Without an element there is no record to put back.
+    if (old.id != 0) {
+        std::unique_ptr<PdfLinkUndoRedoCmd> command(new PdfLinkUndoRedoCmd(GetDocument(), GetObjectId(), PdfLinkUndoRedoCmd::kDelete));
+        command->link = old;
+        PushUndoCommand(command.release());
+    }
+    return true;
+}
+
+void PdfPage::AppendLinkElement(PdfPageLink* element)
+{
+    InvalidateElementBoxes();
+    m_links.push_back(element);
+}
+
+bool PdfPage::RemoveLink(int linkId)
+{
     InvalidateElementBoxes();
     if (!m_annotManager->DeleteLink(linkId))
         return false;
-    for (auto it = m_links.begin(); it != m_links.end(); ++it) {
+    for (auto it = m_links.begin(); it != m_links.end();) {
         if ((*it)->GetObjectNumber() == linkId) {
             delete *it;
-            m_links.erase(it);
-            break;
+            it = m_links.erase(it);
+        } else {
+            ++it;
         }
     }
     return true;
@@ -667,27 +712,79 @@ PdfPageField::Data PdfPage::GetFieldRecordById(int fieldId) const
     return PdfPageField::Data();
 }
 
-bool PdfPage::AddPageField(PdfPageField::Data& data, bool /*undo*/)
+bool PdfPage::AddPageField(PdfPageField::Data& data, bool undo)
 {
     PdfPageField* field = m_annotManager->AddField(data);
     if (!field)
         return false;
-    InvalidateElementBoxes();
-    m_fields.push_back(field);
+    AppendFieldElement(field);
+    if (undo) {
+        std::unique_ptr<PdfFieldUndoRedoCmd> command(new PdfFieldUndoRedoCmd(GetDocument(), PdfFieldUndoRedoCmd::kAdd));
+        command->field = data;
+        // The step finds its page by the record's page.
+        command->field.pageId = GetObjectId();
+        PushUndoCommand(command.release());
+    }
     return true;
 }
 
 bool PdfPage::UpdatePageField(const PdfPageField::Data& data)
 {
-    return m_annotManager->UpdateField(data);
+    PdfPageField::Data old = FieldRecordOf(static_cast<int>(static_cast<uint32_t>(data.widgetId & 0xffffffffu)));
+    if (!m_annotManager->UpdateField(data))
+        return false;
+    InvalidateElementBoxes();
+    std::unique_ptr<PdfFieldUndoRedoCmd> command(new PdfFieldUndoRedoCmd(GetDocument(), PdfFieldUndoRedoCmd::kUpdate));
+    command->field = data;
+    command->field.pageId = GetObjectId();
+    command->oldField = old;
+    PushUndoCommand(command.release());
+    return true;
 }
 
 bool PdfPage::DeletePageField(int fieldId)
+{
+    PdfPageField::Data old = FieldRecordOf(fieldId);
+    if (!RemoveField(fieldId))
+        return false;
+    // Without an element there is no record to put back.
+    if (old.widgetId != 0) {
+        std::unique_ptr<PdfFieldUndoRedoCmd> command(new PdfFieldUndoRedoCmd(GetDocument(), PdfFieldUndoRedoCmd::kDelete));
+        command->field = old;
+        command->field.pageId = GetObjectId();
+        PushUndoCommand(command.release());
+    }
+    return true;
+}
+
+PdfPageField::Data PdfPage::FieldRecordOf(int fieldId) const
+{
+    PdfPageField::Data record = GetFieldRecordById(fieldId);
+    if (record.widgetId != 0)
+        return record;
+    // Only some kinds have elements: the others are read from the widget and the registry, so
+    // that their steps put back what was there.
+    PdfAnnot* widget = m_annotManager->FindAnnot(fieldId);
+    PdfFieldManager* fields = GetDocument() ? GetDocument()->GetFieldManager() : nullptr;
+    PdfField* field = fields ? fields->FindField(fieldId) : nullptr;
+    if (!widget || !field || widget->GetType() != PdfAnnot::kWidget)
+        return record;
+    return PdfPageField(const_cast<PdfPage*>(this), widget, field).GetData();
+}
+
+void PdfPage::AppendFieldElement(PdfPageField* element)
+{
+    InvalidateElementBoxes();
+    m_fields.push_back(element);
+}
+
+bool PdfPage::RemoveField(int fieldId)
 {
     // Elements and registry change only for a widget the manager took off the page.
     if (!m_annotManager->DeleteField(fieldId))
         return false;
     InvalidateElementBoxes();
+    // The elements point at registry fields: they go before the field does.
     for (auto it = m_fields.begin(); it != m_fields.end();) {
         if ((*it)->GetWidgetNumber() == fieldId) {
             delete *it;
@@ -721,7 +818,9 @@ int PdfPage::DeleteAllFields()
 
 void PdfPage::ClearEditModel()
 {
-    DropTextBlockHistory(this);
+    // Image and white-out steps hold elements deleted here, text-block steps the blocks.
+    if (PdfUndoRedoManager* undo = GetDocument() ? GetDocument()->GetUndoRedoManager() : nullptr)
+        undo->DropCommandsHolding(this);
     m_textCursor.Reset();
     m_lastAddedTextBlock = nullptr;
     DeleteAll(m_textBlocks);
@@ -1801,6 +1900,522 @@ bool PdfPage::SetCommentLineGap(int id, float gap)
 bool PdfPage::SetCommentParagraphGap(int id, float gap)
 {
     return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return m_annotManager->SetCommentParagraphGap(id, gap, c); });
+}
+
+} // namespace folvane
+
+namespace folvane {
+
+// Image and white-out edits.
+
+PdfPageImage* PdfPage::ImageElementById(int32_t id) const
+{
+    for (PdfPageImage* element : m_images) {
+        if (element && element->GetId() == id)
+            return element;
+    }
+    return nullptr;
+}
+
+bool PdfPage::ReplaceImage(int32_t id, const PdfImage& image)
+{
+    PdfPageImage* element = ImageElementById(id);
+    if (!element || !image.GetLibraryImage())
+        return false;
+    std::unique_ptr<PdfImageUndoRedoCmd> command(new PdfImageUndoRedoCmd(this, PdfImageUndoRedoCmd::kReplace));
+    command->elementId = id;
+    command->image = element->ReplaceImage(PdfImage(image));
+    SetHolderChainModified(element->GetHolder(), true);
+    PushUndoCommand(command.release());
+    return true;
+}
+
+bool PdfPage::RotateImage(int32_t id, float degrees)
+{
+    PdfPageImage* element = ImageElementById(id);
+    if (!element || !std::isfinite(degrees))
+        return false;
+    std::unique_ptr<PdfImageUndoRedoCmd> command(new PdfImageUndoRedoCmd(this, PdfImageUndoRedoCmd::kRotate));
+    command->elementId = id;
+    command->oldMatrix = element->GetMatrix();
+    element->Rotate(degrees, &command->applied);
+    command->newMatrix = element->GetMatrix();
+    PushUndoCommand(command.release());
+    return true;
+}
+
+bool PdfPage::FlipImage(int32_t id, bool horizontal, bool vertical)
+{
+    PdfPageImage* element = ImageElementById(id);
+    if (!element)
+        return false;
+    std::unique_ptr<PdfImageUndoRedoCmd> command(new PdfImageUndoRedoCmd(this, PdfImageUndoRedoCmd::kFlip));
+    command->elementId = id;
+    command->oldMatrix = element->GetMatrix();
+    element->Flip(horizontal, vertical);
+    command->newMatrix = element->GetMatrix();
+    PushUndoCommand(command.release());
+    return true;
+}
+
+bool PdfPage::SetImageRect(int32_t id, const PdfRect& rect)
+{
+    PdfPageImage* element = ImageElementById(id);
+    if (!element)
+        return false;
+    std::unique_ptr<PdfImageUndoRedoCmd> command(new PdfImageUndoRedoCmd(this, PdfImageUndoRedoCmd::kRect));
+    command->elementId = id;
+    command->oldMatrix = element->GetMatrix();
+    element->SetRect(&command->applied, rect);
+    command->newMatrix = element->GetMatrix();
+    PushUndoCommand(command.release());
+    return true;
+}
+
+bool PdfPage::SetImageOpacity(int32_t id, float opacity)
+{
+    PdfPageImage* element = ImageElementById(id);
+    if (!element || std::isnan(opacity))
+        return false;
+    std::unique_ptr<PdfImageUndoRedoCmd> command(new PdfImageUndoRedoCmd(this, PdfImageUndoRedoCmd::kOpacity));
+    command->elementId = id;
+    command->oldOpacity = element->GetOpacity();
+    element->SetOpacity(opacity);
+    command->newOpacity = element->GetOpacity();
+    PushUndoCommand(command.release());
+    return true;
+}
+
+bool PdfPage::PushOrderStep(PdfPageImage* element, int32_t before)
+{
+    std::unique_ptr<PdfImageUndoRedoCmd> command(new PdfImageUndoRedoCmd(this, PdfImageUndoRedoCmd::kOrder));
+    command->elementId = element->GetId();
+    command->oldIndex = before;
+    command->newIndex = element->GetOrderIndex();
+    PushUndoCommand(command.release());
+    return true;
+}
+
+bool PdfPage::SetImageTopBottom(int32_t id, bool top)
+{
+    PdfPageImage* element = ImageElementById(id);
+    if (!element)
+        return false;
+    const int32_t before = element->GetOrderIndex();
+    element->SetOrderIndex(top ? -1 : 0);
+    return PushOrderStep(element, before);
+}
+
+bool PdfPage::UpdateImageZOrder(int32_t id, int32_t step)
+{
+    PdfPageImage* element = ImageElementById(id);
+    if (!element)
+        return false;
+    const int32_t before = element->GetOrderIndex();
+    // In 64 bits: a huge step must not wrap round.
+    const int64_t wanted = static_cast<int64_t>(before) + step;
+    const int32_t index = wanted < 0 ? 0 : static_cast<int32_t>(std::min<int64_t>(wanted, INT32_MAX));
+    element->SetOrderIndex(index);
+    return PushOrderStep(element, before);
+}
+
+bool PdfPage::DeleteWhiteout(uint64_t id)
+{
+    const uint32_t number = static_cast<uint32_t>(id & 0xffffffffu);
+    if (number == 0)
+        return false;
+    for (auto it = m_forms.begin(); it != m_forms.end(); ++it) {
+        PdfPageForm* element = *it;
+        if (!element || static_cast<uint32_t>(element->GetFormObjectId() & 0xffffffffu) != number)
+            continue;
+        element->Detach();
+        m_forms.erase(it);
+        SetModified(true);
+        std::unique_ptr<PdfWhiteOutUndoRedoCmd> command(new PdfWhiteOutUndoRedoCmd(this, PdfWhiteOutUndoRedoCmd::kDelete));
+        command->elementId = static_cast<int32_t>(number);
+        command->SetElement(element);
+        PushUndoCommand(command.release());
+        return true;
+    }
+    return false;
+}
+
+PdfPageImage::Data PdfPage::AddImage(const PdfImage& image, int width, int height, const PdfPoint& anchor)
+{
+    PdfPageImage::Data result;
+    if (!image.GetLibraryImage())
+        return result;
+    const float w = static_cast<float>(width > 0 ? width : image.GetWidth());
+    const float h = static_cast<float>(height > 0 ? height : image.GetHeight());
+    if (!(w > 0) || !(h > 0))
+        return result;
+    const PdfRect rect{anchor.x, anchor.y - h, anchor.x + w, anchor.y};
+    std::unique_ptr<PdfPageImage> element(PdfPageImage::CreateFromImage(this, this, image, rect));
+    if (!element)
+        return result;
+    element->Attach();
+    SetModified(true);
+    result = PdfPageImage::Data(*element);
+    m_images.push_back(element.get());
+    std::unique_ptr<PdfImageUndoRedoCmd> command(new PdfImageUndoRedoCmd(this, PdfImageUndoRedoCmd::kAdd));
+    command->elementId = element.release()->GetId();
+    PushUndoCommand(command.release());
+    return result;
+}
+
+int PdfPage::DeleteImage(int32_t id)
+{
+    auto it = std::find_if(m_images.begin(), m_images.end(),
+                           [id](const PdfPageImage* element) { return element && element->GetId() == id; });
+    if (it == m_images.end())
+        return 0;
+    PdfPageImage* element = *it;
+    element->Detach();
+    m_images.erase(it);
+    SetModified(true);
+    std::unique_ptr<PdfImageUndoRedoCmd> command(new PdfImageUndoRedoCmd(this, PdfImageUndoRedoCmd::kDelete));
+    command->SetElement(element);
+    PushUndoCommand(command.release());
+    return 1;
+}
+
+int PdfPage::RemoveImageByXObject(int32_t objectNumber)
+{
+    if (objectNumber <= 0)
+        return 0;
+    for (auto it = m_images.begin(); it != m_images.end(); ++it) {
+        const PdfImageObject* object = (*it) ? (*it)->GetImageObject() : nullptr;
+        if (!object || static_cast<int32_t>(object->GetXObjectId() & 0xffffffffu) != objectNumber)
+            continue;
+        // Out of its holder first: the element's destructor then frees the object with it.
+        PdfPageImage* element = *it;
+        element->Detach();
+        m_images.erase(it);
+        delete element;
+        SetModified(true);
+        return 1;
+    }
+    return 0;
+}
+
+int PdfPage::AddImageElement(PdfPageImage* element)
+{
+    if (!element)
+        return 0;
+    element->Attach();
+    m_images.push_back(element);
+    SetModified(true);
+    return 1;
+}
+
+std::vector<PdfPageImage::Data> PdfPage::GetImageRecordsInRect(const PdfRect& rect) const
+{
+    std::vector<PdfPageImage::Data> records;
+    for (const PdfPageImage* element : m_images) {
+        if (!element)
+            continue;
+        PdfRect box = element->GetBBox();
+        box.Intersect(rect);
+        if (box.x1 - box.x0 != 0 && box.y1 - box.y0 != 0)
+            records.push_back(PdfPageImage::Data(*element));
+    }
+    return records;
+}
+
+bool PdfPage::AddWhiteout(PdfPageForm::Data& data)
+{
+    std::unique_ptr<PdfPageForm> element(new PdfPageForm(this));
+    if (!element->CreateWhiteOut(data))
+        return false;
+    m_forms.push_back(element.get());
+    // The element leaves marking the page to it.
+    SetModified(true);
+    std::unique_ptr<PdfWhiteOutUndoRedoCmd> command(new PdfWhiteOutUndoRedoCmd(this, PdfWhiteOutUndoRedoCmd::kAdd));
+    command->elementId = static_cast<int32_t>(element.release()->GetFormObjectId() & 0xffffffffu);
+    PushUndoCommand(command.release());
+    return true;
+}
+
+bool PdfPage::ApplyCipherText(const PdfPageComment::Data& comment)
+{
+    std::unique_ptr<PdfPageForm> element(new PdfPageForm(this));
+    if (!element->CreateCipherText(comment))
+        return false;
+    m_forms.push_back(element.release());
+    SetModified(true);
+    return true;
+}
+
+} // namespace folvane
+
+namespace folvane {
+
+// Object locations and the locator.
+
+namespace {
+
+// Bounds the walks through nested forms, also over a damaged chain.
+constexpr int kMaxLocatedFormDepth = 256;
+
+uint32_t LowOf(uint64_t id)
+{
+    return static_cast<uint32_t>(id & 0xffffffffu);
+}
+
+} // namespace
+
+PdfObjectLocation PdfPage::GetObjectLocation(const PdfPageObject* object) const
+{
+    PdfObjectLocation location;
+    PdfPageObjectHolder* holder = object ? object->GetHolder() : nullptr;
+    if (!holder)
+        return location;
+    location.pageId = GetObjectId();
+    location.objectId = object->GetId();
+    location.index = holder->IndexOfObject(object);
+    location.type = object->GetType();
+    // Outermost first: each enclosing form goes in front.
+    for (int depth = 0; holder && !holder->IsPage() && depth < kMaxLocatedFormDepth; ++depth) {
+        location.formIds.insert(location.formIds.begin(), holder->GetObjectId());
+        PdfForm* form = holder->AsForm();
+        PdfFormObject* owner = form ? form->GetOwner() : nullptr;
+        holder = owner ? owner->GetHolder() : nullptr;
+    }
+    if (object->IsImage()) {
+        for (const PdfPageImage* element : m_images) {
+            if (element && element->GetPageObject() == object) {
+                location.elementId = element->GetId();
+                break;
+            }
+        }
+    } else if (object->IsPath()) {
+        for (const PdfPagePath* element : m_paths) {
+            if (element && element->GetPageObject() == object) {
+                location.elementId = element->GetId();
+                break;
+            }
+        }
+    }
+    return location;
+}
+
+PdfPageObjectHolder* PdfPage::ResolveHolder(const PdfObjectLocation& location)
+{
+    if (LowOf(location.pageId) != LowOf(GetObjectId()) || LowOf(location.pageId) == 0)
+        return nullptr;
+    if (location.formIds.size() > static_cast<size_t>(kMaxLocatedFormDepth))
+        return nullptr;
+    PdfPageObjectHolder* holder = this;
+    for (uint64_t formId : location.formIds) {
+        PdfPageObject* placed = holder->FindXObjectById(formId);
+        PdfFormObject* formObject = placed ? placed->AsForm() : nullptr;
+        PdfForm* form = formObject ? formObject->GetForm() : nullptr;
+        if (!form)
+            return nullptr;
+        holder = form;
+    }
+    return holder;
+}
+
+PdfPageObject* PdfPage::FindLocatedObject(const PdfObjectLocation& location)
+{
+    PdfPageObjectHolder* holder = ResolveHolder(location);
+    if (!holder)
+        return nullptr;
+    if (location.objectId > 0) {
+        if (PdfPageObject* object = holder->FindObjectById(location.objectId))
+            return object;
+    }
+    if (PdfPageObject* object = holder->GetObject(location.index))
+        return object;
+    const uint32_t xobject = LowOf(location.xobjectId);
+    if (xobject == 0)
+        return nullptr;
+    if (PdfPageObject* object = holder->FindXObjectById(location.xobjectId))
+        return object;
+    // Forms are found above; an image shows its XObject too.
+    for (auto it = holder->Begin(); it != holder->End(); ++it) {
+        PdfImageObject* image = *it ? (*it)->AsImage() : nullptr;
+        if (image && LowOf(image->GetXObjectId()) == xobject)
+            return *it;
+    }
+    return nullptr;
+}
+
+PdfImage PdfPage::ReplaceLocatedImage(const PdfObjectLocation& location, const PdfImage& image)
+{
+    PdfPageObject* object = FindLocatedObject(location);
+    PdfPageObjectHolder* holder = object ? object->GetHolder() : nullptr;
+    PdfImageObject* imageObject = object ? object->AsImage() : nullptr;
+    if (!holder || !imageObject || !image.GetLibraryImage())
+        return PdfImage();
+    // Decoded now: the held image of a parsed object may not be loaded yet.
+    FzImage* shown = imageObject->GetFzImage();
+    PdfImage previous = shown && shown->GetImage()
+                            ? PdfImage(shown->GetDocument(), shown->GetImage(), true, imageObject->GetXObjectId())
+                            : imageObject->GetImage();
+    if (image.GetObjectNumber() > 0) {
+        // The content names the image in its own holder's resources: look and register there.
+        const FzObject stored = FzObject::LoadObject(GetLibDoc(), image.GetObjectNumber(), image.GetGeneration());
+        if (stored.IsEmpty() || stored.IsNull())
+            return PdfImage();
+        std::string name = holder->FindXObjectResourceName(stored);
+        if (name.empty()) {
+            name = holder->NewImageName();
+            holder->AddImageResource(name.c_str(), FzObject::NewIndirect(GetLibDoc(), image.GetObjectNumber(), image.GetGeneration()));
+        }
+        imageObject->SetXObjectName(name);
+    }
+    if (!imageObject->SetImage(image))
+        return PdfImage();
+    if (!holder->IsModified())
+        SetHolderChainModified(holder, true);
+    return previous;
+}
+
+void PdfPage::HolderContentChanged(PdfPageObjectHolder* holder)
+{
+    if (!holder->IsModified())
+        SetHolderChainModified(holder, true);
+    // The boxes of the form objects around the holder follow its content.
+    PdfPageObjectHolder* current = holder;
+    for (int depth = 0; current && !current->IsPage() && depth < kMaxLocatedFormDepth; ++depth) {
+        PdfForm* form = current->AsForm();
+        PdfFormObject* owner = form ? form->GetOwner() : nullptr;
+        if (!owner)
+            break;
+        owner->UpdateBounds(false);
+        current = owner->GetHolder();
+    }
+}
+
+bool PdfPage::InsertLocatedObject(const PdfObjectLocation& location, PdfPageObject* object)
+{
+    PdfPageObjectHolder* holder = object ? ResolveHolder(location) : nullptr;
+    if (!holder)
+        return false;
+    holder->InsertObjectAt(location.index, object);
+    HolderContentChanged(holder);
+    return true;
+}
+
+PdfTextObject* PdfPage::RemoveLocatedTextObject(const PdfObjectLocation& location)
+{
+    PdfPageObject* object = FindLocatedObject(location);
+    PdfPageObjectHolder* holder = object ? object->GetHolder() : nullptr;
+    // Any other object stays where it is.
+    if (!holder || !object->AsText())
+        return nullptr;
+    holder->RemoveObject(object);
+    if (!holder->IsModified())
+        SetHolderChainModified(holder, true);
+    return object->AsText();
+}
+
+PdfImageObject* PdfPage::RemoveImageObject(const PdfObjectLocation& location)
+{
+    PdfPageObject* object = FindLocatedObject(location);
+    PdfPageObjectHolder* holder = object ? object->GetHolder() : nullptr;
+    if (!holder || !object->AsImage())
+        return nullptr;
+    // The element goes first: it must not free the object the caller receives.
+    for (auto it = m_images.begin(); it != m_images.end(); ++it) {
+        if (*it && (*it)->GetPageObject() == object && !(*it)->IsDetached()) {
+            PdfPageImage* element = *it;
+            m_images.erase(it);
+            delete element;
+            break;
+        }
+    }
+    holder->RemoveObject(object);
+    if (!holder->IsModified())
+        SetHolderChainModified(holder, true);
+    return object->AsImage();
+}
+
+int PdfPage::InsertImageObject(PdfImageObject* object, const PdfObjectLocation& location)
+{
+    PdfPageObjectHolder* holder = object ? ResolveHolder(location) : nullptr;
+    if (!holder)
+        return 0;
+    const int32_t id = location.elementId >= 1 ? location.elementId : TakeImageId();
+    m_images.push_back(new PdfPageImage(this, id, object));
+    holder->InsertObjectAt(location.index, object);
+    HolderContentChanged(holder);
+    return 1;
+}
+
+} // namespace folvane
+
+namespace folvane {
+
+// Recognised text.
+
+PdfObjectLocation PdfPage::AddRecognisedText(const PdfPoint& origin, const std::vector<uint32_t>& codePoints,
+                                             const PdfTextStyle& style)
+{
+    if (codePoints.empty() || !std::isfinite(origin.x) || !std::isfinite(origin.y))
+        return PdfObjectLocation();
+    const uint32_t largest = *std::max_element(codePoints.begin(), codePoints.end());
+    const PdfFont font = GetFont(style.fontName, largest);
+    if (!font.IsLoaded())
+        return PdfObjectLocation();
+    std::vector<std::string> strings;
+    strings.reserve(codePoints.size());
+    for (uint32_t codePoint : codePoints) {
+        uint32_t code = 0;
+        const int length = codePoint <= static_cast<uint32_t>(INT32_MAX)
+                               ? font.UnicodeToCharCode(static_cast<int32_t>(codePoint), &code)
+                               : 0;
+        if (length <= 0 || length > 4 || font.GetCharMetrics(code).width < 1)
+            break;
+        // The code's bytes, high byte first.
+        std::string bytes;
+        for (int i = length - 1; i >= 0; --i)
+            bytes.push_back(static_cast<char>((code >> (8 * i)) & 0xffu));
+        strings.push_back(bytes);
+    }
+    if (strings.empty())
+        return PdfObjectLocation();
+    std::unique_ptr<PdfTextObject> text(new PdfTextObject(this));
+    text->GetTextState().SetFont(font);
+    text->GetTextState().SetFontSize(style.fontSize > 0 && std::isfinite(style.fontSize) ? style.fontSize : 12.0f);
+    text->GetColorState().SetColor("DeviceRGB", style.color, 3, false);
+    text->GetColorState().SetColor("DeviceRGB", style.color, 3, true);
+    text->SetCharacters({std::accumulate(strings.begin(), strings.end(), std::string())}, {0.0f});
+    text->SetOrigin(origin, false);
+    text->UpdateLayout(1.0f);
+    PdfObjectLocation location;
+    location.pageId = GetObjectId();
+    location.objectId = text->GetId();
+    location.index = GetObjectCount();
+    location.type = text->GetType();
+    AppendObject(text.release());
+    SetModified(true);
+    SetTextDirty(true);
+    return location;
+}
+
+PdfObjectLocation PdfPage::AddFittedRecognisedText(const PdfRect& rect, const std::vector<uint32_t>& codePoints,
+                                                   const PdfTextStyle& style)
+{
+    const PdfObjectLocation location = AddRecognisedText(PdfPoint{rect.x0, rect.y0}, codePoints, style);
+    if (!location.IsUsable())
+        return PdfObjectLocation();
+    PdfPageObject* object = FindLocatedObject(location);
+    PdfTextObject* text = object ? object->AsText() : nullptr;
+    if (!text)
+        return location;
+    const PdfRect box = text->GetBBox();
+    const float width = box.x1 - box.x0;
+    const float wanted = rect.x1 - rect.x0;
+    if (width > wanted + 1 && wanted > 0 && std::isfinite(width)) {
+        const float size = text->GetTextState().GetFontSize() * wanted / width;
+        text->GetTextState().SetFontSize(size);
+        text->SetOrigin(PdfPoint{rect.x0, rect.y1 - size}, false);
+        text->UpdateLayout(1.0f);
+    }
+    return location;
 }
 
 } // namespace folvane

@@ -10,6 +10,7 @@
 #include "types/PdfRect.h"
 #include "types/PdfSize.h"
 #include "page/PdfAnnotPage.h"
+#include "page/PdfObjectLocation.h"
 #include "page/PdfPageForm.h"
 #include "page/PdfPageImage.h"
 #include "page/PdfPagePath.h"
@@ -25,10 +26,13 @@ class PdfPageForm;
 class PdfPageImage;
 class PdfPagePath;
 class PdfPageShade;
+class PdfImageObject;
 class PdfTextBlock;
+class PdfTextObject;
 class PdfTextSegmenter;
 class PdfUndoRedoCmd;
 struct PdfPageSizeInfo;
+struct PdfTextStyle;
 
 // One loaded page of a document: the holder of its content objects, the page side of the
 // annotation interface, and the editor model around them (elements per kind, text blocks,
@@ -357,10 +361,75 @@ public:
     // Detached white-outs (taken off by an undo step) do not count.
     static bool ContainsWhiteoutForm(const std::vector<PdfPageForm*>& forms);
 
+    // Image edits by image id, one undo step each; false, with nothing pushed, when no image
+    // element has the id. Rectangles and points in rotated page space.
+    bool ReplaceImage(int32_t id, const PdfImage& image);
+    bool RotateImage(int32_t id, float degrees);
+    bool FlipImage(int32_t id, bool horizontal, bool vertical);
+    bool SetImageRect(int32_t id, const PdfRect& rect);
+    bool SetImageOpacity(int32_t id, float opacity);
+    // To the top (end of the page's objects) or the bottom.
+    bool SetImageTopBottom(int32_t id, bool top);
+    // Moves by step in the drawing order; never below 0, past the end means the end.
+    bool UpdateImageZOrder(int32_t id, int32_t step);
+    // The white-out is the form element whose form has that object number, of any kind.
+    bool DeleteWhiteout(uint64_t id);
+    // A new image with its top-left corner at the anchor; a size <= 0 is the pixel size. One
+    // undo step; a record with id 0 (and no step) when nothing was added.
+    PdfPageImage::Data AddImage(const PdfImage& image, int width, int height, const PdfPoint& anchor);
+    // One undo step holding the element.
+    int DeleteImage(int32_t id);
+    // The first element showing that XObject is deleted, without an undo step; 1 when one was.
+    int RemoveImageByXObject(int32_t objectNumber);
+    // Attaches the element and takes it; no undo step.
+    int AddImageElement(PdfPageImage* element);
+    std::vector<PdfPageImage::Data> GetImageRecordsInRect(const PdfRect& rect) const;
+    // A new white-out (id and box go into the record), one undo step; false with nothing left.
+    bool AddWhiteout(PdfPageForm::Data& data);
+    // The cipher-text box of a redaction comment; no undo step.
+    bool ApplyCipherText(const PdfPageComment::Data& comment);
+
+    // Object locations and the locator. A location of another page, or whose form ids do not
+    // lead through form objects, finds nothing.
+    PdfObjectLocation GetObjectLocation(const PdfPageObject* object) const;
+    PdfPageObjectHolder* ResolveHolder(const PdfObjectLocation& location);
+    // By object id, else by index, else by the XObject shown; null when none.
+    PdfPageObject* FindLocatedObject(const PdfObjectLocation& location);
+    // Gives the located image object the image; the image shown before, or an empty value
+    // when nothing was replaced. A stored image is registered in the object's own holder.
+    PdfImage ReplaceLocatedImage(const PdfObjectLocation& location, const PdfImage& image);
+    // On true the holder owns the object (at the location's index, else at the end).
+    bool InsertLocatedObject(const PdfObjectLocation& location, PdfPageObject* object);
+    // The located text object, out of its holder and the caller's; null (and left in place)
+    // for any other object.
+    PdfTextObject* RemoveLocatedTextObject(const PdfObjectLocation& location);
+    // The located image object out of its holder, with its element; null when not an image.
+    PdfImageObject* RemoveImageObject(const PdfObjectLocation& location);
+    // Puts the object back where the location says with a new element (the location's element
+    // id when set); 0, with the object left to the caller, when the holder is not found.
+    int InsertImageObject(PdfImageObject* object, const PdfObjectLocation& location);
+
+    // Recognised text as a new text object on the page, in the style's font (one that shows the
+    // largest code point), size and colour; the characters stop before the first the font
+    // cannot show. The empty location when nothing was added.
+    PdfObjectLocation AddRecognisedText(const PdfPoint& origin, const std::vector<uint32_t>& codePoints,
+                                        const PdfTextStyle& style);
+    // The same at the rectangle's (x0, y0); a line wider than the rectangle is shrunk to its
+    // width and hung from its top.
+    PdfObjectLocation AddFittedRecognisedText(const PdfRect& rect, const std::vector<uint32_t>& codePoints,
+                                              const PdfTextStyle& style);
+
     // Comment elements kept in step with the annotation manager by the comment commands.
     void AppendCommentElement(PdfPageComment* element);
     // Deletes every comment element of that object number; the others keep their order.
     void RemoveCommentElements(int objectNumber);
+    // Link and field elements kept in step with the annotation manager by the link and field
+    // commands. Remove deletes the annotation first and the elements (and for a field its
+    // registry entry) only when that succeeded; no undo step.
+    void AppendLinkElement(PdfPageLink* element);
+    bool RemoveLink(int linkId);
+    void AppendFieldElement(PdfPageField* element);
+    bool RemoveField(int fieldId);
 
     // Free-text comment editing at the page's text cursor. Each change is one undo step: a
     // composite headed by a comment-text marker that names the comment, pushed only when the
@@ -387,6 +456,15 @@ public:
 private:
     template <typename Edit>
     bool EditCommentText(int commentId, Edit edit);
+    // The first image element with the id; null when none.
+    PdfPageImage* ImageElementById(int32_t id) const;
+    // Marks the holder chain and lets the form objects around the holder fit their bounds.
+    void HolderContentChanged(PdfPageObjectHolder* holder);
+    // Pushes an image step of the kind over the element with the before and after values.
+    bool PushOrderStep(PdfPageImage* element, int32_t before);
+    // The field's record from its element, or else from its widget and registry entry; the
+    // default record when the page has no such widget.
+    PdfPageField::Data FieldRecordOf(int fieldId) const;
 };
 
 } // namespace folvane

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+
+#include "page/PdfPageField.h"
+#include "undo/PdfUndoRedoCmd.h"
+
+namespace folvane {
+
+class PdfAnnotPage;
+class PdfDocument;
+
+// One change of a page's form fields, replayed through the page's annotation manager and the
+// document's field registry from copies of the records. The page is the one the first record
+// names; a page that is not loaded is changed through a temporary page.
+class PdfFieldUndoRedoCmd : public PdfUndoRedoCmd {
+public:
+    enum Kind : int32_t { kAdd = 0, kUpdate = 1, kDelete = 2 };
+
+    PdfFieldUndoRedoCmd(PdfDocument* document, int32_t kind);
+
+    // 1 when the field was changed, 0 when nothing could be done.
+    int Undo() override;
+    int Redo() override;
+
+    int32_t GetKind() const { return m_kind; }
+
+    // Add: the field added (with its ids); update: the record after it; delete: the field deleted.
+    PdfPageField::Data field;
+    // Update: the record before it.
+    PdfPageField::Data oldField;
+
+private:
+    int Remove(const PdfPageField::Data& record) const;
+    int Add(const PdfPageField::Data& record) const;
+    int Update(const PdfPageField::Data& record) const;
+    PdfAnnotPage* TempPage() const;
+
+    PdfDocument* m_document = nullptr;
+    int32_t m_kind = 0;
+};
+
+} // namespace folvane

@@ -3,10 +3,10 @@
 #include "CClearEdit.h"
 #include "CImageButton.h"
 #include "CImageListView.h"
-#include "CMenuStyle.h"
 #include "CPathEdit.h"
 #include "CustomIntValidator.h"
 #include "Image2PDFTool.h"
+#include "ToolWidgetFactory.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -19,42 +19,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
 
-QLabel *Label(QWidget *parent, const char *name, const QString &text = QString())
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    return label;
-}
-
-void NoFocusButton(QAbstractButton *button)
-{
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setAttribute(Qt::WA_LayoutUsesWidgetRect);
-}
-
-QRadioButton *Radio(QWidget *parent, const QString &text)
-{
-    auto *radio = new QRadioButton(text, parent);
-    radio->setObjectName(QStringLiteral("radio_button"));
-    radio->setAttribute(Qt::WA_LayoutUsesWidgetRect);
-    radio->setAttribute(Qt::WA_MacShowFocusRect, false);
-    return radio;
-}
-
-QComboBox *Combo(QWidget *parent, int minWidth)
-{
-    auto *combo = new QComboBox(parent);
-    combo->setObjectName(QStringLiteral("combo_box"));
-    combo->setFixedHeight(24);
-    combo->setMinimumWidth(minWidth);
-    combo->setItemDelegate(new QStyledItemDelegate(combo));
-    return combo;
-}
+using W = ToolWidgetFactory;
 
 QLineEdit *SizeEdit(QWidget *parent, const QString &text)
 {
@@ -65,24 +34,6 @@ QLineEdit *SizeEdit(QWidget *parent, const QString &text)
     edit->setValidator(new CustomIntValidator(1, 5080, edit));
     edit->hide();
     return edit;
-}
-
-QMenu *Menu(QWidget *parent)
-{
-    auto *menu = new QMenu(parent);
-    auto *style = new CMenuStyle(menu->style());
-    style->setParent(menu);
-    menu->setStyle(style);
-    return menu;
-}
-
-QAction *Checkable(QMenu *menu, QActionGroup *group, const QString &text, bool checked)
-{
-    QAction *action = menu->addAction(text);
-    action->setCheckable(true);
-    action->setChecked(checked);
-    group->addAction(action);
-    return action;
 }
 
 } // namespace
@@ -96,7 +47,7 @@ void UIImage2PDFTool::setupUi(Image2PDFTool *page)
     layout->addWidget(stack);
 
     // Shared by both pages.
-    addMenu = Menu(page);
+    addMenu = W::Menu(page);
     addMenu->setMinimumWidth(152);
     addFilesAction = addMenu->addAction(QStringLiteral("Add Files"));
     addFolderAction = addMenu->addAction(QStringLiteral("Add Folder"));
@@ -112,16 +63,16 @@ QWidget *UIImage2PDFTool::CreateEmptyWidget(QWidget *parent)
 {
     dropArea = new QPushButton(parent);
     dropArea->setObjectName(QStringLiteral("btn_add"));
-    NoFocusButton(dropArea);
+    W::NoFocusButton(dropArea);
     auto *layout = new QVBoxLayout(dropArea);
     layout->setAlignment(Qt::AlignVCenter);
     layout->setSpacing(16);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    QLabel *icon = Label(dropArea, "label_add");
+    QLabel *icon = W::Label(dropArea, "label_add");
     icon->setFixedSize(96, 96);
     layout->addWidget(icon, 0, Qt::AlignHCenter);
-    dropText = Label(dropArea, "label_normal", QStringLiteral("Drag & drop files here or click to open"));
+    dropText = W::Label(dropArea, "label_normal", QStringLiteral("Drag & drop files here or click to open"));
     dropText->setAlignment(Qt::AlignCenter);
     layout->addWidget(dropText);
 
@@ -133,11 +84,11 @@ QWidget *UIImage2PDFTool::CreateEmptyWidget(QWidget *parent)
     dropAddButton->setObjectName(QStringLiteral("button_add"));
     dropAddButton->setMinimumWidth(120);
     dropAddButton->setFixedHeight(32);
-    NoFocusButton(dropAddButton);
+    W::NoFocusButton(dropAddButton);
     dropMenuButton = new QPushButton(dropArea);
     dropMenuButton->setObjectName(QStringLiteral("button_menu"));
     dropMenuButton->setFixedSize(24, 32);
-    NoFocusButton(dropMenuButton);
+    W::NoFocusButton(dropMenuButton);
     row->addWidget(dropAddButton);
     row->addWidget(dropMenuButton);
     layout->addLayout(row);
@@ -166,23 +117,23 @@ QWidget *UIImage2PDFTool::CreateMainWidget(QWidget *parent)
     addButton->setObjectName(QStringLiteral("button_add"));
     addButton->setMinimumWidth(120);
     addButton->setFixedHeight(28);
-    NoFocusButton(addButton);
+    W::NoFocusButton(addButton);
     addMenuButton = new QPushButton(panel);
     addMenuButton->setObjectName(QStringLiteral("button_menu"));
     addMenuButton->setFixedSize(21, 28);
-    NoFocusButton(addMenuButton);
+    W::NoFocusButton(addMenuButton);
     clearButton = new CImageButton(QStringLiteral("Clear"), panel);
     clearButton->setObjectName(QStringLiteral("btn_clear"));
     clearButton->setMinimumWidth(80);
     clearButton->setFixedHeight(28);
-    NoFocusButton(clearButton);
-    countLabel = Label(panel, "label_gray");
+    W::NoFocusButton(clearButton);
+    countLabel = W::Label(panel, "label_gray");
     countLabel->setAlignment(Qt::AlignCenter);
     sortButton = new CImageButton(QStringLiteral("Sort by"), panel);
     sortButton->setObjectName(QStringLiteral("button_sort"));
     sortButton->setFixedHeight(32);
-    NoFocusButton(sortButton);
-    QLabel *down = Label(sortButton, "label_menudown");
+    W::NoFocusButton(sortButton);
+    QLabel *down = W::Label(sortButton, "label_menudown");
     down->setFixedSize(12, 12);
     if (auto *sortLayout = qobject_cast<QBoxLayout *>(sortButton->layout())) {
         sortLayout->addStretch();
@@ -208,15 +159,15 @@ QWidget *UIImage2PDFTool::CreateMainWidget(QWidget *parent)
     options->setHorizontalSpacing(16);
     options->setVerticalSpacing(6);
     options->setContentsMargins(0, 0, 0, 0);
-    methodLabel = Label(main, "label_normal", QStringLiteral("Method"));
-    methodCombo = Combo(main, 200);
+    methodLabel = W::Label(main, "label_normal", QStringLiteral("Method"));
+    methodCombo = W::Combo(main, 200);
     methodCombo->addItems({QStringLiteral("Each Image as a PDF"), QStringLiteral("All Images as one PDF")});
-    sizeLabel = Label(main, "label_normal", QStringLiteral("Page Size"));
+    sizeLabel = W::Label(main, "label_normal", QStringLiteral("Page Size"));
     auto *sizeRow = new QHBoxLayout;
     sizeRow->setSpacing(4);
     sizeRow->setContentsMargins(0, 0, 0, 0);
     sizeRow->setAlignment(Qt::AlignVCenter);
-    sizeCombo = Combo(main, 120);
+    sizeCombo = W::Combo(main, 120);
     sizeCombo->addItems({QStringLiteral("Original"), QStringLiteral("A4 Portrait"), QStringLiteral("A4 Landscape"),
                          QStringLiteral("Custom")});
     widthEdit = SizeEdit(main, QStringLiteral("210"));
@@ -224,10 +175,10 @@ QWidget *UIImage2PDFTool::CreateMainWidget(QWidget *parent)
     keepButton->setObjectName(QStringLiteral("button_keep"));
     keepButton->setFixedSize(24, 24);
     keepButton->setCheckable(true);
-    NoFocusButton(keepButton);
+    W::NoFocusButton(keepButton);
     keepButton->hide();
     heightEdit = SizeEdit(main, QStringLiteral("297"));
-    unitLabel = Label(main, "label_normal", QStringLiteral("mm"));
+    unitLabel = W::Label(main, "label_normal", QStringLiteral("mm"));
     unitLabel->setFixedHeight(20);
     unitLabel->hide();
     sizeRow->addWidget(sizeCombo);
@@ -247,7 +198,7 @@ QWidget *UIImage2PDFTool::CreateMainWidget(QWidget *parent)
     output->setHorizontalSpacing(16);
     output->setVerticalSpacing(6);
     output->setContentsMargins(0, 0, 0, 0);
-    outputLabel = Label(main, "label_normal", QStringLiteral("Output"));
+    outputLabel = W::Label(main, "label_normal", QStringLiteral("Output"));
     fileNameEdit = new CClearEdit(main);
     fileNameEdit->setObjectName(QStringLiteral("line_edit"));
     fileNameEdit->setFixedHeight(24);
@@ -255,10 +206,10 @@ QWidget *UIImage2PDFTool::CreateMainWidget(QWidget *parent)
     fileNameEdit->setFocusPolicy(Qt::ClickFocus);
     fileNameEdit->setAttribute(Qt::WA_MacShowFocusRect, false);
     fileNameEdit->hide();
-    outputSame = Radio(main, QStringLiteral("Same as source file"));
+    outputSame = W::Radio(main, QStringLiteral("Same as source file"));
     outputSame->setChecked(true);
-    outputCustom = Radio(main, QStringLiteral("Custom"));
-    folderLabel = Label(main, "label_normal", QStringLiteral("Output"));
+    outputCustom = W::Radio(main, QStringLiteral("Custom"));
+    folderLabel = W::Label(main, "label_normal", QStringLiteral("Output"));
     folderLabel->hide();
     outputFolder = new CPathEdit(main);
     outputFolder->setObjectName(QStringLiteral("line_edit"));
@@ -271,12 +222,12 @@ QWidget *UIImage2PDFTool::CreateMainWidget(QWidget *parent)
     startButton->setObjectName(QStringLiteral("button_ok"));
     startButton->setMinimumWidth(120);
     startButton->setFixedHeight(40);
-    NoFocusButton(startButton);
+    W::NoFocusButton(startButton);
     cancelButton = new QPushButton(QStringLiteral("Cancel"), main);
     cancelButton->setObjectName(QStringLiteral("button_cancel"));
     cancelButton->setMinimumWidth(120);
     cancelButton->setFixedHeight(40);
-    NoFocusButton(cancelButton);
+    W::NoFocusButton(cancelButton);
     cancelButton->hide();
     output->addWidget(outputLabel, 0, 0, 1, 2);
     output->addWidget(fileNameEdit, 1, 0, 1, 2);
@@ -291,17 +242,17 @@ QWidget *UIImage2PDFTool::CreateMainWidget(QWidget *parent)
     outputGroup.addButton(outputCustom, 2);
     layout->addLayout(output);
 
-    sortMenu = Menu(parent);
+    sortMenu = W::Menu(parent);
     sortKeyGroup = new QActionGroup(sortMenu);
     sortKeyGroup->setExclusive(true);
-    sortDefault = Checkable(sortMenu, sortKeyGroup, QStringLiteral("Default"), true);
-    sortModify = Checkable(sortMenu, sortKeyGroup, QStringLiteral("Last Modified"), false);
-    sortName = Checkable(sortMenu, sortKeyGroup, QStringLiteral("Name"), false);
-    sortSize = Checkable(sortMenu, sortKeyGroup, QStringLiteral("Size"), false);
+    sortDefault = W::Checkable(sortMenu, sortKeyGroup, QStringLiteral("Default"), true);
+    sortModify = W::Checkable(sortMenu, sortKeyGroup, QStringLiteral("Last Modified"), false);
+    sortName = W::Checkable(sortMenu, sortKeyGroup, QStringLiteral("Name"), false);
+    sortSize = W::Checkable(sortMenu, sortKeyGroup, QStringLiteral("Size"), false);
     sortMenu->addSeparator();
     sortOrderGroup = new QActionGroup(sortMenu);
     sortOrderGroup->setExclusive(true);
-    sortAscending = Checkable(sortMenu, sortOrderGroup, QStringLiteral("First Added First"), true);
-    sortDescending = Checkable(sortMenu, sortOrderGroup, QStringLiteral("Last Added First"), false);
+    sortAscending = W::Checkable(sortMenu, sortOrderGroup, QStringLiteral("First Added First"), true);
+    sortDescending = W::Checkable(sortMenu, sortOrderGroup, QStringLiteral("Last Added First"), false);
     return main;
 }

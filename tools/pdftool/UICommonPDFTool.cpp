@@ -2,11 +2,11 @@
 
 #include "CClearEdit.h"
 #include "CImageButton.h"
-#include "CMenuStyle.h"
 #include "CPathEdit.h"
 #include "CommonPDFTool.h"
 #include "ToolListDropStyle.h"
 #include "ToolListWidget.h"
+#include "ToolWidgetFactory.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -20,61 +20,11 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QStandardPaths>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
 
-QLabel *Label(QWidget *parent, const char *name, const QString &text = QString())
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    return label;
-}
-
-void NoFocusButton(QAbstractButton *button)
-{
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setAttribute(Qt::WA_LayoutUsesWidgetRect);
-}
-
-QRadioButton *Radio(QWidget *parent, const QString &text)
-{
-    auto *radio = new QRadioButton(text, parent);
-    radio->setObjectName(QStringLiteral("radio_button"));
-    radio->setAttribute(Qt::WA_LayoutUsesWidgetRect);
-    radio->setAttribute(Qt::WA_MacShowFocusRect, false);
-    radio->setFocusPolicy(Qt::NoFocus);
-    return radio;
-}
-
-QComboBox *Combo(QWidget *parent, int minWidth)
-{
-    auto *combo = new QComboBox(parent);
-    combo->setObjectName(QStringLiteral("combo_box"));
-    combo->setFixedHeight(24);
-    combo->setMinimumWidth(minWidth);
-    combo->setItemDelegate(new QStyledItemDelegate(combo));
-    return combo;
-}
-
-QMenu *Menu(QWidget *parent)
-{
-    auto *menu = new QMenu(parent);
-    auto *style = new CMenuStyle(menu->style());
-    style->setParent(menu);
-    menu->setStyle(style);
-    return menu;
-}
-
-QAction *Checkable(QMenu *menu, QActionGroup *group, const QString &text, bool checked)
-{
-    QAction *action = menu->addAction(text);
-    action->setCheckable(true);
-    action->setChecked(checked);
-    group->addAction(action);
-    return action;
-}
+using W = ToolWidgetFactory;
 
 QGridLayout *OptionGrid()
 {
@@ -102,22 +52,22 @@ QPushButton *UICommonPDFTool::CreateEmptyWidget(QWidget *parent)
 {
     dropArea = new QPushButton(parent);
     dropArea->setObjectName(QStringLiteral("btn_add"));
-    NoFocusButton(dropArea);
+    W::NoFocusButton(dropArea);
 
     auto *layout = new QVBoxLayout(dropArea);
     layout->setAlignment(Qt::AlignVCenter);
     layout->setSpacing(8);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    QLabel *icon = Label(dropArea, "label_add");
+    QLabel *icon = W::Label(dropArea, "label_add");
     icon->setFixedSize(96, 96);
     layout->addWidget(icon, 0, Qt::AlignHCenter);
     layout->addSpacing(8);
 
-    dropText = Label(dropArea, "label_normal", QStringLiteral("Drag & drop files here or click to open"));
+    dropText = W::Label(dropArea, "label_normal", QStringLiteral("Drag & drop files here or click to open"));
     dropText->setAlignment(Qt::AlignCenter);
     layout->addWidget(dropText);
-    dropHint = Label(dropArea, "label_gray", QStringLiteral("Supports converting Word, Excel, and PowerPoint to PDF."));
+    dropHint = W::Label(dropArea, "label_gray", QStringLiteral("Supports converting Word, Excel, and PowerPoint to PDF."));
     dropHint->setAlignment(Qt::AlignCenter);
     dropHint->setWordWrap(true);
     layout->addWidget(dropHint);
@@ -130,16 +80,16 @@ QPushButton *UICommonPDFTool::CreateEmptyWidget(QWidget *parent)
     dropAddButton->setObjectName(QStringLiteral("button_add"));
     dropAddButton->setMinimumWidth(120);
     dropAddButton->setFixedHeight(32);
-    NoFocusButton(dropAddButton);
+    W::NoFocusButton(dropAddButton);
     dropMenuButton = new QPushButton(dropArea);
     dropMenuButton->setObjectName(QStringLiteral("button_menu"));
     dropMenuButton->setFixedSize(24, 32);
-    NoFocusButton(dropMenuButton);
+    W::NoFocusButton(dropMenuButton);
     row->addWidget(dropAddButton);
     row->addWidget(dropMenuButton);
     layout->addLayout(row);
 
-    addMenu = Menu(parent);
+    addMenu = W::Menu(parent);
     addMenu->setMinimumWidth(152);
     addFilesAction = addMenu->addAction(QStringLiteral("Add Files"));
     addFolderAction = addMenu->addAction(QStringLiteral("Add Folder"));
@@ -168,22 +118,22 @@ QWidget *UICommonPDFTool::CreateMainWidget(QWidget *parent)
     addButton->setObjectName(QStringLiteral("button_add"));
     addButton->setMinimumWidth(120);
     addButton->setFixedHeight(28);
-    NoFocusButton(addButton);
+    W::NoFocusButton(addButton);
     addMenuButton = new QPushButton(panel);
     addMenuButton->setObjectName(QStringLiteral("button_menu"));
     addMenuButton->setFixedSize(21, 28);
-    NoFocusButton(addMenuButton);
+    W::NoFocusButton(addMenuButton);
     clearButton = new CImageButton(QStringLiteral("Clear Selection"), panel);
     clearButton->setObjectName(QStringLiteral("btn_clear"));
     clearButton->setMinimumWidth(120);
     clearButton->setFixedHeight(28);
-    NoFocusButton(clearButton);
+    W::NoFocusButton(clearButton);
     sortButton = new CImageButton(QStringLiteral("Sort by"), panel);
     sortButton->setObjectName(QStringLiteral("button_sort"));
     sortButton->setFixedHeight(32);
     sortButton->setAttribute(Qt::WA_LayoutUsesWidgetRect);
     // The arrow goes at the right end of the button's own row.
-    QLabel *down = Label(sortButton, "label_menudown");
+    QLabel *down = W::Label(sortButton, "label_menudown");
     down->setFixedSize(12, 12);
     if (auto *sortLayout = qobject_cast<QBoxLayout *>(sortButton->layout())) {
         sortLayout->addStretch();
@@ -205,19 +155,19 @@ QWidget *UICommonPDFTool::CreateMainWidget(QWidget *parent)
     headLayout->setContentsMargins(12, 0, 0, 0);
     checkAll = new QCheckBox(head);
     checkAll->setObjectName(QStringLiteral("chk_box"));
-    NoFocusButton(checkAll);
+    W::NoFocusButton(checkAll);
     checkAll->setAttribute(Qt::WA_MacShowFocusRect, false);
-    nameHead = Label(head, "label_normal", QStringLiteral("File Name"));
+    nameHead = W::Label(head, "label_normal", QStringLiteral("File Name"));
     nameHead->setMinimumWidth(130);
-    sizeHead = Label(head, "label_normal", QStringLiteral("Size(Before | After)"));
+    sizeHead = W::Label(head, "label_normal", QStringLiteral("Size(Before | After)"));
     sizeHead->setFixedWidth(158);
     sizeHead->setAlignment(Qt::AlignCenter);
-    rangeHead = Label(head, "label_normal", QStringLiteral("Page Range"));
+    rangeHead = W::Label(head, "label_normal", QStringLiteral("Page Range"));
     rangeHead->setFixedWidth(130);
-    statusHead = Label(head, "label_normal", QStringLiteral("Status"));
+    statusHead = W::Label(head, "label_normal", QStringLiteral("Status"));
     statusHead->setFixedWidth(130);
     statusHead->setAlignment(Qt::AlignCenter);
-    optionsHead = Label(head, "label_normal", QStringLiteral("Options"));
+    optionsHead = W::Label(head, "label_normal", QStringLiteral("Options"));
     optionsHead->setFixedWidth(88);
     optionsHead->setAlignment(Qt::AlignCenter);
     headLayout->addWidget(checkAll);
@@ -247,12 +197,12 @@ QWidget *UICommonPDFTool::CreateMainWidget(QWidget *parent)
 
     // 3. The option groups.
     QGridLayout *compress = OptionGrid();
-    compressLabel = Label(main, "label_normal", QStringLiteral("Compression Level"));
-    compressHigh = Radio(main, QStringLiteral("High"));
+    compressLabel = W::Label(main, "label_normal", QStringLiteral("Compression Level"));
+    compressHigh = W::Radio(main, QStringLiteral("High"));
     compressHigh->setToolTip(QStringLiteral("Less quality, high compression"));
-    compressMedium = Radio(main, QStringLiteral("Medium"));
+    compressMedium = W::Radio(main, QStringLiteral("Medium"));
     compressMedium->setToolTip(QStringLiteral("Good quality, good compression"));
-    compressLow = Radio(main, QStringLiteral("Low"));
+    compressLow = W::Radio(main, QStringLiteral("Low"));
     compressLow->setToolTip(QStringLiteral("High quality, less compression"));
     compressMedium->setChecked(true);
     compressGroup.setExclusive(true);
@@ -266,10 +216,10 @@ QWidget *UICommonPDFTool::CreateMainWidget(QWidget *parent)
     layout->addLayout(compress);
 
     QGridLayout *word = OptionGrid();
-    wordFormatLabel = Label(main, "label_normal", QStringLiteral("Format"));
-    wordDocx = Radio(main, QStringLiteral("DOCX"));
-    wordDoc = Radio(main, QStringLiteral("DOC"));
-    wordRtf = Radio(main, QStringLiteral("RTF"));
+    wordFormatLabel = W::Label(main, "label_normal", QStringLiteral("Format"));
+    wordDocx = W::Radio(main, QStringLiteral("DOCX"));
+    wordDoc = W::Radio(main, QStringLiteral("DOC"));
+    wordRtf = W::Radio(main, QStringLiteral("RTF"));
     wordDocx->setChecked(true);
     wordGroup.setExclusive(true);
     wordGroup.addButton(wordDocx, 1);
@@ -282,15 +232,15 @@ QWidget *UICommonPDFTool::CreateMainWidget(QWidget *parent)
     layout->addLayout(word);
 
     QGridLayout *image = OptionGrid();
-    imageFormatLabel = Label(main, "label_normal", QStringLiteral("Format"));
-    imageFormatCombo = Combo(main, 120);
+    imageFormatLabel = W::Label(main, "label_normal", QStringLiteral("Format"));
+    imageFormatCombo = W::Combo(main, 120);
     imageFormatCombo->addItems({QStringLiteral("PNG"), QStringLiteral("JPG"), QStringLiteral("BMP"), QStringLiteral("TIFF")});
-    imageMethodLabel = Label(main, "label_normal", QStringLiteral("Method"));
-    imageMethodCombo = Combo(main, 200);
+    imageMethodLabel = W::Label(main, "label_normal", QStringLiteral("Method"));
+    imageMethodCombo = W::Combo(main, 200);
     imageMethodCombo->addItems({QStringLiteral("All Pages as an Image"), QStringLiteral("Each Page as an Image")});
     imageMethodCombo->setCurrentIndex(1);
-    imageQualityLabel = Label(main, "label_normal", QStringLiteral("Quality"));
-    imageQualityCombo = Combo(main, 200);
+    imageQualityLabel = W::Label(main, "label_normal", QStringLiteral("Quality"));
+    imageQualityCombo = W::Combo(main, 200);
     const struct
     {
         const char *text;
@@ -312,7 +262,7 @@ QWidget *UICommonPDFTool::CreateMainWidget(QWidget *parent)
     auto *merge = new QVBoxLayout;
     merge->setAlignment(Qt::AlignLeft);
     merge->setSpacing(6);
-    mergeNameLabel = Label(main, "label_normal", QStringLiteral("File Name"));
+    mergeNameLabel = W::Label(main, "label_normal", QStringLiteral("File Name"));
     mergeNameEdit = new CClearEdit(main);
     mergeNameEdit->setObjectName(QStringLiteral("line_edit"));
     mergeNameEdit->setFixedHeight(24);
@@ -327,9 +277,9 @@ QWidget *UICommonPDFTool::CreateMainWidget(QWidget *parent)
     output->setAlignment(Qt::AlignBottom);
     output->setHorizontalSpacing(16);
     output->setVerticalSpacing(6);
-    outputLabel = Label(main, "label_normal", QStringLiteral("Output"));
-    outputSame = Radio(main, QStringLiteral("Same as source file"));
-    outputCustom = Radio(main, QStringLiteral("Custom"));
+    outputLabel = W::Label(main, "label_normal", QStringLiteral("Output"));
+    outputSame = W::Radio(main, QStringLiteral("Same as source file"));
+    outputCustom = W::Radio(main, QStringLiteral("Custom"));
     outputSame->setChecked(true);
     outputFolder = new CPathEdit(main);
     outputFolder->setObjectName(QStringLiteral("line_edit"));
@@ -348,12 +298,12 @@ QWidget *UICommonPDFTool::CreateMainWidget(QWidget *parent)
     startButton->setObjectName(QStringLiteral("button_ok"));
     startButton->setMinimumWidth(120);
     startButton->setFixedHeight(40);
-    NoFocusButton(startButton);
+    W::NoFocusButton(startButton);
     cancelButton = new QPushButton(QStringLiteral("Cancel"), main);
     cancelButton->setObjectName(QStringLiteral("button_cancel"));
     cancelButton->setMinimumWidth(120);
     cancelButton->setFixedHeight(40);
-    NoFocusButton(cancelButton);
+    W::NoFocusButton(cancelButton);
     cancelButton->hide();
     output->addWidget(outputLabel, 0, 0);
     output->addLayout(choices, 1, 0);
@@ -370,20 +320,20 @@ QWidget *UICommonPDFTool::CreateMainWidget(QWidget *parent)
 
 void UICommonPDFTool::CreateMenus(QWidget *parent)
 {
-    sortMenu = Menu(parent);
+    sortMenu = W::Menu(parent);
     sortKeyGroup = new QActionGroup(sortMenu);
     sortKeyGroup->setExclusive(true);
-    sortDefault = Checkable(sortMenu, sortKeyGroup, QStringLiteral("Default"), true);
-    sortModify = Checkable(sortMenu, sortKeyGroup, QStringLiteral("Last Modified"), false);
-    sortName = Checkable(sortMenu, sortKeyGroup, QStringLiteral("Name"), false);
-    sortSize = Checkable(sortMenu, sortKeyGroup, QStringLiteral("Size"), false);
+    sortDefault = W::Checkable(sortMenu, sortKeyGroup, QStringLiteral("Default"), true);
+    sortModify = W::Checkable(sortMenu, sortKeyGroup, QStringLiteral("Last Modified"), false);
+    sortName = W::Checkable(sortMenu, sortKeyGroup, QStringLiteral("Name"), false);
+    sortSize = W::Checkable(sortMenu, sortKeyGroup, QStringLiteral("Size"), false);
     sortMenu->addSeparator();
     sortOrderGroup = new QActionGroup(sortMenu);
     sortOrderGroup->setExclusive(true);
-    sortAscending = Checkable(sortMenu, sortOrderGroup, QStringLiteral("First Added First"), true);
-    sortDescending = Checkable(sortMenu, sortOrderGroup, QStringLiteral("Last Added First"), false);
+    sortAscending = W::Checkable(sortMenu, sortOrderGroup, QStringLiteral("First Added First"), true);
+    sortDescending = W::Checkable(sortMenu, sortOrderGroup, QStringLiteral("Last Added First"), false);
 
-    listMenu = Menu(parent);
+    listMenu = W::Menu(parent);
     openFileAction = listMenu->addAction(QStringLiteral("Open File"));
     openFolderAction = listMenu->addAction(QStringLiteral("Open File Location"));
     removeAction = listMenu->addAction(QStringLiteral("Remove from List"));

@@ -19,6 +19,7 @@
 #include "TRMessageBox.h"
 #include "ToolListItem.h"
 #include "ToolListWidget.h"
+#include "ToolWidgetFactory.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -208,25 +209,8 @@ void CommonPDFTool::UpdateStyle() {}
 
 void CommonPDFTool::UpdateSortText()
 {
-    const char *first = nullptr;
-    const char *second = nullptr;
-    if (m_ui.sortDefault->isChecked()) {
-        first = QT_TRANSLATE_NOOP("QObject", "First Added First");
-        second = QT_TRANSLATE_NOOP("QObject", "Last Added First");
-    } else if (m_ui.sortModify->isChecked()) {
-        first = QT_TRANSLATE_NOOP("QObject", "Newest First");
-        second = QT_TRANSLATE_NOOP("QObject", "Oldest First");
-    } else if (m_ui.sortName->isChecked()) {
-        first = QT_TRANSLATE_NOOP("QObject", "A to Z");
-        second = QT_TRANSLATE_NOOP("QObject", "Z to A");
-    } else if (m_ui.sortSize->isChecked()) {
-        first = QT_TRANSLATE_NOOP("QObject", "Smallest First");
-        second = QT_TRANSLATE_NOOP("QObject", "Largest First");
-    } else {
-        return;
-    }
-    m_ui.sortAscending->setText(QObject::tr(first));
-    m_ui.sortDescending->setText(QObject::tr(second));
+    ToolWidgetFactory::UpdateSortTexts(m_ui.sortDefault, m_ui.sortModify, m_ui.sortName, m_ui.sortSize,
+                                       m_ui.sortAscending, m_ui.sortDescending);
 }
 
 void CommonPDFTool::UpdateView()

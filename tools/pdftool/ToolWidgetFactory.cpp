@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QObject>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
 
@@ -60,4 +61,28 @@ QAction *ToolWidgetFactory::Checkable(QMenu *menu, QActionGroup *group, const QS
     action->setChecked(checked);
     group->addAction(action);
     return action;
+}
+
+void ToolWidgetFactory::UpdateSortTexts(const QAction *byDefault, const QAction *byModified, const QAction *byName,
+                                        const QAction *bySize, QAction *ascending, QAction *descending)
+{
+    const char *first = nullptr;
+    const char *second = nullptr;
+    if (byDefault->isChecked()) {
+        first = QT_TRANSLATE_NOOP("QObject", "First Added First");
+        second = QT_TRANSLATE_NOOP("QObject", "Last Added First");
+    } else if (byModified->isChecked()) {
+        first = QT_TRANSLATE_NOOP("QObject", "Newest First");
+        second = QT_TRANSLATE_NOOP("QObject", "Oldest First");
+    } else if (byName->isChecked()) {
+        first = QT_TRANSLATE_NOOP("QObject", "A to Z");
+        second = QT_TRANSLATE_NOOP("QObject", "Z to A");
+    } else if (bySize->isChecked()) {
+        first = QT_TRANSLATE_NOOP("QObject", "Smallest First");
+        second = QT_TRANSLATE_NOOP("QObject", "Largest First");
+    } else {
+        return;
+    }
+    ascending->setText(QObject::tr(first));
+    descending->setText(QObject::tr(second));
 }

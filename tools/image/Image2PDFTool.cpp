@@ -2,7 +2,6 @@
 
 #include "BasePDFItem.h"
 #include "CClearEdit.h"
-#include "CErrorWidget.h"
 #include "CFileListBox.h"
 #include "CFileUtils.h"
 #include "CImageButton.h"
@@ -375,25 +374,6 @@ bool Image2PDFTool::CheckFileName()
     }
     CWidgetUtils::RefreshStyle(edit, "error", false);
     return true;
-}
-
-void Image2PDFTool::ShowErrWidget(const QString &text, bool animate)
-{
-    if (!m_errorWidget) {
-        m_errorWidget = new CErrorWidget(this);
-        m_errorWidget->SetWidgetMaxWidth(480);
-        m_errorWidget->hide();
-    }
-    if (m_errorWidget->isVisibleTo(this))
-        return;
-    if (text.isEmpty()) {
-        m_errorWidget->hide();
-        return;
-    }
-    m_errorWidget->SetErrText(text);
-    m_errorWidget->ShowAnimation(animate);
-    m_errorWidget->move((width() - m_errorWidget->width()) / 2, 20);
-    m_errorWidget->raise();
 }
 
 QVariantMap Image2PDFTool::GetProcessOption() const

@@ -5,7 +5,6 @@
 
 #include <QVariantMap>
 
-class CErrorWidget;
 class CImageListModel;
 class CProcessBox;
 class QAbstractButton;
@@ -40,7 +39,6 @@ public:
 
     UIImage2PDFTool &Ui() { return m_ui; }
     CImageListModel *Model() const;
-    CErrorWidget *ErrorWidget() const { return m_errorWidget; }
     CProcessBox *ProcessBox() const { return m_processBox; }
     double AspectRatio() const { return m_aspectRatio; }
 
@@ -75,10 +73,8 @@ private:
     void UpdateSortText();
     void UpdateView();
     void SetProcessBoxVisible(bool visible);
-    void ShowErrWidget(const QString &text, bool animate);
 
     UIImage2PDFTool m_ui;
     double m_aspectRatio = 1.0;
-    CErrorWidget *m_errorWidget = nullptr;
     CProcessBox *m_processBox = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "BasePDFTool.h"
 
+#include "CErrorWidget.h"
+
 #include <QEvent>
 
 BasePDFTool::BasePDFTool(QWidget *parent) : QWidget(parent) {}
@@ -11,4 +13,23 @@ void BasePDFTool::changeEvent(QEvent *e)
     else if (e->type() == QEvent::StyleChange)
         UpdateStyle();
     QWidget::changeEvent(e);
+}
+
+void BasePDFTool::ShowErrWidget(const QString &text, bool animate)
+{
+    if (!m_errorWidget) {
+        m_errorWidget = new CErrorWidget(this);
+        m_errorWidget->SetWidgetMaxWidth(480);
+        m_errorWidget->hide();
+    }
+    if (m_errorWidget->isVisibleTo(this))
+        return;
+    if (text.isEmpty()) {
+        m_errorWidget->hide();
+        return;
+    }
+    m_errorWidget->SetErrText(text);
+    m_errorWidget->ShowAnimation(animate);
+    m_errorWidget->move((width() - m_errorWidget->width()) / 2, 20);
+    m_errorWidget->raise();
 }

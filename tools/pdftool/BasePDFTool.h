@@ -7,6 +7,7 @@
 #include <QVariantList>
 #include <QWidget>
 
+class CErrorWidget;
 class QListWidgetItem;
 
 // The base of the tool pages: what the tools window drives on any page, and the signals by
@@ -47,6 +48,9 @@ public:
     virtual void OnMoveItemUp(QListWidgetItem *item) = 0;
     virtual void OnMoveItemDown(QListWidgetItem *item) = 0;
 
+    // The page's error line, made on first use; null until then.
+    CErrorWidget *ErrorWidget() const { return m_errorWidget; }
+
 signals:
     void SignalOpenPdf(QString path, QString password);
     void SignalProcessStarted();
@@ -57,4 +61,10 @@ signals:
 
 protected:
     void changeEvent(QEvent *e) override;
+    // Shows the text centred at the page's top; an empty text hides it. A message already
+    // showing is not replaced.
+    void ShowErrWidget(const QString &text, bool animate);
+
+private:
+    CErrorWidget *m_errorWidget = nullptr;
 };

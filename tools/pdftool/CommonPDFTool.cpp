@@ -1,7 +1,6 @@
 #include "CommonPDFTool.h"
 
 #include "CClearEdit.h"
-#include "CErrorWidget.h"
 #include "CFileListBox.h"
 #include "CFileUtils.h"
 #include "CGaReportManager.h"
@@ -693,25 +692,6 @@ bool CommonPDFTool::CheckFileName()
     ShowErrWidget(QObject::tr("Invalid file name"), true);
     CWidgetUtils::RefreshStyle(m_ui.mergeNameEdit, "error", true);
     return false;
-}
-
-void CommonPDFTool::ShowErrWidget(const QString &text, bool animate)
-{
-    if (!m_errorWidget) {
-        m_errorWidget = new CErrorWidget(this);
-        m_errorWidget->SetWidgetMaxWidth(480);
-        m_errorWidget->hide();
-    }
-    if (m_errorWidget->isVisibleTo(this))
-        return;
-    if (text.isEmpty()) {
-        m_errorWidget->hide();
-        return;
-    }
-    m_errorWidget->SetErrText(text);
-    m_errorWidget->ShowAnimation(animate);
-    m_errorWidget->move((width() - m_errorWidget->width()) / 2, 20);
-    m_errorWidget->raise();
 }
 
 // ---- The batch ------------------------------------------------------------------------------

@@ -9,7 +9,6 @@
 #include <QVariant>
 
 class BasePDFItem;
-class CErrorWidget;
 class CProcessBox;
 class PluginJob;
 class QAbstractButton;
@@ -53,7 +52,6 @@ public:
     static QString RowPassword(const BasePDFItem *row);
 
     UICommonPDFTool &Ui() { return m_ui; }
-    CErrorWidget *ErrorWidget() const { return m_errorWidget; }
     CProcessBox *ProcessBox() const { return m_processBox; }
     PluginJob *MergeJob() const { return m_mergeJob; }
 
@@ -94,7 +92,6 @@ private:
     BasePDFItem *LoadPdfFile(const QString &path, const QString &password);
     BasePDFItem *LoadOfficeFile(const QString &path);
     void ConnectRow(BasePDFItem *row);
-    void ShowErrWidget(const QString &text, bool animate);
 
     void SetToolState(bool running);
     void SetProcessBoxVisible(bool visible);
@@ -107,7 +104,6 @@ private:
 
     UICommonPDFTool m_ui;
     ToolID m_toolId;
-    CErrorWidget *m_errorWidget = nullptr;
     CProcessBox *m_processBox = nullptr;
     PluginJob *m_mergeJob = nullptr;
     int m_failedCount = 0;

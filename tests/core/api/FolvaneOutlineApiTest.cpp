@@ -644,6 +644,7 @@ TEST(FolvaneOutlineApi, ExtractionFromTheContentsPages)
         return out;
     };
     ASSERT_GT(items.size(), 10u);
+    // A count, not a time: the loop below reads the original's item at each index.
     ASSERT_LE(items.size(), original.size());
     EXPECT_EQ(0u, items[0].title.rfind("1 Getting Started", 0)) << items[0].title;
     for (size_t i = 0; i < items.size(); ++i) {

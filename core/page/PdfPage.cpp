@@ -1961,7 +1961,8 @@ bool PdfPage::FlipImage(int32_t id, bool horizontal, bool vertical)
 bool PdfPage::SetImageRect(int32_t id, const PdfRect& rect)
 {
     PdfPageImage* element = ImageElementById(id);
-    if (!element)
+    // A flat rectangle would collapse the image and its clip beyond what undo can restore.
+    if (!element || !IsFiniteRect(rect) || IsDegenerate(rect))
         return false;
     std::unique_ptr<PdfImageUndoRedoCmd> command(new PdfImageUndoRedoCmd(this, PdfImageUndoRedoCmd::kRect));
     command->elementId = id;
@@ -2138,6 +2139,9 @@ bool PdfPage::AddWhiteout(PdfPageForm::Data& data)
 
 bool PdfPage::ApplyCipherText(const PdfPageComment::Data& comment)
 {
+    // A box that cannot be drawn where asked would cover the wrong area.
+    if (!IsFiniteRect(comment.rect))
+        return false;
     std::unique_ptr<PdfPageForm> element(new PdfPageForm(this));
     if (!element->CreateCipherText(comment))
         return false;

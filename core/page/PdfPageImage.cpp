@@ -204,10 +204,20 @@ void PdfPageImage::Flip(bool horizontal, bool vertical)
     PdfPageObject* object = GetPageObject();
     if (!object || IsEmptyBox(object->GetBBox()))
         return;
-    const PdfPoint c = Centre(object->GetBBox());
-    PdfMatrix m = FzGeometryMath::Concat(object->GetMatrix(), Translate(-c.x, -c.y));
+    // Mirrored across the axes the page shows: on a turned page (or in a turned form) the
+    // holder's horizontal is not the one the user sees.
+    PdfMatrix shown = GetHolderMatrix();
+    if (GetPage())
+        shown = FzGeometryMath::Concat(shown, GetPage()->GetRotatedMatrix());
+    const double det = static_cast<double>(shown.a) * shown.d - static_cast<double>(shown.b) * shown.c;
+    if (!(std::fabs(det) >= 1e-6))
+        shown = PdfMatrix();
+    const PdfPoint c = FzGeometryMath::TransformPoint(Centre(object->GetBBox()), shown);
+    PdfMatrix m = FzGeometryMath::Concat(object->GetMatrix(), shown);
+    m = FzGeometryMath::Concat(m, Translate(-c.x, -c.y));
     m = FzGeometryMath::Concat(m, Scale(horizontal ? -1.0f : 1.0f, vertical ? -1.0f : 1.0f));
     m = FzGeometryMath::Concat(m, Translate(c.x, c.y));
+    m = FzGeometryMath::Concat(m, FzGeometryMath::Invert(shown));
     object->SetMatrix(m);
     RefreshBox();
     MarkHoldersModified(true);

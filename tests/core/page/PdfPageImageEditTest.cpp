@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +18,8 @@
 #include "api/PdfUndoInfo.h"
 #include "content/PdfImageObject.h"
 #include "document/PdfDocument.h"
+#include "fz/FzGeometryMath.h"
+#include "fz/FzPath.h"
 #include "page/PdfPage.h"
 #include "page/PdfPageForm.h"
 #include "page/PdfPageImage.h"
@@ -80,6 +85,15 @@ void ExpectMatrix(const PdfMatrix& want, const PdfMatrix& got)
 PdfImageUndoRedoCmd* TopImageStep(PdfUndoRedoManager* undo)
 {
     return dynamic_cast<PdfImageUndoRedoCmd*>(undo->PeekUndo());
+}
+
+PdfRect ClipBounds(const PdfPageImage* image)
+{
+    const folvane::PdfImageObject* object = image->GetImageObject();
+    const auto* paths = object ? object->GetClipPath().GetPaths() : nullptr;
+    if (!paths || paths->empty())
+        return PdfRect();
+    return folvane::FzPath::Bound(object->GetContext(), paths->front().path, nullptr, PdfMatrix());
 }
 
 } // namespace
@@ -385,4 +399,197 @@ TEST(PdfPageImageEditTest, SavedEditsOnATurnedPageWithAnOffsetCropBox)
     // Red, green and blue quadrants show; the white one does not count.
     EXPECT_EQ(3, coloured);
     EXPECT_TRUE(white(at((before.x0 + before.x1) / 2, (before.y0 + before.y1) / 2)));
+}
+
+// Turned or fitted under a clip path that cuts off the right of both images: undo puts the
+// matrix back and turns the clip back by the inverse of the applied transform, redo does both
+// again; the other image's clip stays. After the undo the saved page is clipped as before.
+TEST(PdfPageImageEditTest, ClippedImageEditsUndoneAndRedone)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(PdfPage*, int32_t)> edit;
+    };
+    const std::vector<Case> cases = {
+        {"rotate 90", [](PdfPage* p, int32_t id) { return p->RotateImage(id, 90); }},
+        {"rotate 30", [](PdfPage* p, int32_t id) { return p->RotateImage(id, 30); }},
+        {"rect", [](PdfPage* p, int32_t id) { return p->SetImageRect(id, PdfRect{100, 120, 190, 180}); }},
+    };
+    for (const char* boxes : {"/MediaBox [0 0 200 200]", "/MediaBox [0 0 200 200] /CropBox [5 0 200 190] /Rotate 90"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(boxes) + ": " + c.name);
+            pagetest::OnePageDocument doc("clipped.pdf", boxes,
+                                          "q 5 5 40 80 re W n q 60 0 0 30 10 10 cm /Im0 Do Q "
+                                          "q 60 0 0 30 10 50 cm /Im0 Do Q Q",
+                                          "<< /XObject << /Im0 5 0 R >> >>", {ImageObject()});
+            PdfPage* page = doc.Page();
+            ASSERT_TRUE(page);
+            ASSERT_EQ(2u, page->GetImageElements().size());
+            PdfPageImage* image = page->GetImageElements()[0];
+            PdfPageImage* other = page->GetImageElements()[1];
+            const PdfRect clip = ClipBounds(image);
+            const PdfRect otherClip = ClipBounds(other);
+            pagetest::ExpectRect(PdfRect{5, 5, 45, 85}, clip);
+            const PdfMatrix start = image->GetMatrix();
+            PdfUndoRedoManager* undo = doc.Doc()->GetUndoRedoManager();
+
+            ASSERT_TRUE(c.edit(page, image->GetId()));
+            PdfImageUndoRedoCmd* step = TopImageStep(undo);
+            ASSERT_TRUE(step);
+            const PdfMatrix edited = image->GetMatrix();
+            const PdfRect turned = ClipBounds(image);
+            pagetest::ExpectRect(folvane::FzGeometryMath::TransformRect(clip, step->applied), turned, 1e-2f);
+            EXPECT_GT(std::fabs(turned.x0 - clip.x0) + std::fabs(turned.y0 - clip.y0), 1.0f);
+            ExpectMatrix(step->oldMatrix, start);
+            ExpectMatrix(step->newMatrix, edited);
+
+            ASSERT_EQ(1, undo->Undo());
+            ExpectMatrix(start, image->GetMatrix());
+            pagetest::ExpectRect(clip, ClipBounds(image), 1e-2f);
+            ASSERT_EQ(1, undo->Redo());
+            ExpectMatrix(edited, image->GetMatrix());
+            pagetest::ExpectRect(turned, ClipBounds(image), 1e-2f);
+            ASSERT_EQ(1, undo->Undo());
+            pagetest::ExpectRect(clip, ClipBounds(image), 1e-2f);
+            pagetest::ExpectRect(otherClip, ClipBounds(other));
+
+            // A rectangle the image cannot fill exactly could not be undone (the clip would
+            // stay collapsed): refused without a step.
+            const size_t steps = undo->GetUndoCount();
+            for (const PdfRect& flat : {PdfRect{100, 120, 100, 180}, PdfRect{100, 120, 190, 120},
+                                        PdfRect{std::nanf(""), 120, 190, 180}})
+                EXPECT_FALSE(page->SetImageRect(image->GetId(), flat));
+            EXPECT_EQ(steps, undo->GetUndoCount());
+            ExpectMatrix(start, image->GetMatrix());
+            pagetest::ExpectRect(clip, ClipBounds(image), 1e-2f);
+
+            if (std::string(boxes).find("Rotate") != std::string::npos)
+                continue;
+            // The lower image: red over blue on its left half (x 10 to 40), green over white on
+            // its right, the clip ends at x 45. Raster rows run down from the top.
+            const std::string saved = doc.File("undone.pdf");
+            ASSERT_TRUE(doc.Save(saved));
+            EXPECT_TRUE(fzdoctest::QpdfChecks(saved));
+            const imagetest::Raster r = imagetest::PopplerRender(saved, doc.File("undone"));
+            ASSERT_EQ(200, r.width);
+            EXPECT_TRUE(imagetest::NearColour(r.At(20, 200 - 32), {255, 0, 0}, 10));
+            EXPECT_TRUE(imagetest::NearColour(r.At(37, 200 - 32), {255, 0, 0}, 10));
+            EXPECT_TRUE(imagetest::NearColour(r.At(43, 200 - 32), {0, 255, 0}, 10));
+            EXPECT_TRUE(imagetest::NearColour(r.At(55, 200 - 32), {255, 255, 255}, 2));
+        }
+    }
+}
+
+// Opacity over a graphics state two images share: 1.5 is kept as 1.0; undo and redo give the
+// edited image the old or the new opacity and leave the other image, and the state it uses,
+// as they were.
+TEST(PdfPageImageEditTest, OpacityUndoLeavesAnImageSharingTheOldStateAlone)
+{
+    pagetest::OnePageDocument doc("shared.pdf", "/MediaBox [0 0 200 100]",
+                                  "q /G0 gs 100 0 0 100 0 0 cm /Im0 Do Q q /G0 gs 100 0 0 100 100 0 cm /Im0 Do Q",
+                                  "<< /XObject << /Im0 5 0 R >> /ExtGState << /G0 6 0 R >> >>",
+                                  {ImageObject(), "<< /Type /ExtGState /ca 0.4 /CA 0.4 >>"});
+    PdfPage* page = doc.Page();
+    ASSERT_TRUE(page);
+    ASSERT_EQ(2u, page->GetImageElements().size());
+    PdfPageImage* edited = page->GetImageElements()[0];
+    PdfPageImage* other = page->GetImageElements()[1];
+    PdfUndoRedoManager* undo = doc.Doc()->GetUndoRedoManager();
+    ASSERT_NEAR(0.4f, other->GetOpacity(), 1e-4f);
+    const std::string otherName = other->GetImageObject()->GetExtGStateName();
+
+    auto otherUntouched = [&] {
+        EXPECT_EQ(otherName, other->GetImageObject()->GetExtGStateName());
+        EXPECT_NEAR(0.4f, other->GetOpacity(), 1e-4f);
+        const folvane::FzObject state = page->GetExtGState("G0");
+        EXPECT_EQ(6, state.GetObjectNumber());
+        EXPECT_NEAR(0.4f, state.DictGet("ca").ToReal(), 1e-4f);
+        EXPECT_NEAR(0.4f, state.DictGet("CA").ToReal(), 1e-4f);
+    };
+    ASSERT_TRUE(page->SetImageOpacity(edited->GetId(), 1.5f));
+    ASSERT_TRUE(TopImageStep(undo));
+    EXPECT_NEAR(0.4f, TopImageStep(undo)->oldOpacity, 1e-4f);
+    EXPECT_FLOAT_EQ(1.0f, TopImageStep(undo)->newOpacity);
+    EXPECT_FLOAT_EQ(1.0f, edited->GetOpacity());
+    otherUntouched();
+
+    ASSERT_EQ(1, undo->Undo());
+    EXPECT_NEAR(0.4f, edited->GetOpacity(), 1e-4f);
+    otherUntouched();
+    ASSERT_EQ(1, undo->Redo());
+    EXPECT_FLOAT_EQ(1.0f, edited->GetOpacity());
+    otherUntouched();
+    const std::string redone = doc.File("redone.pdf");
+    ASSERT_TRUE(doc.Save(redone));
+    EXPECT_TRUE(fzdoctest::QpdfChecks(redone));
+    ASSERT_EQ(1, undo->Undo());
+    otherUntouched();
+    const std::string undone = doc.File("undone.pdf");
+    ASSERT_TRUE(doc.Save(undone));
+    EXPECT_TRUE(fzdoctest::QpdfChecks(undone));
+
+    // Top-left pixels are red: full strength after the redo, 0.4 over white otherwise.
+    const std::vector<int> full{255, 0, 0}, faded{255, 153, 153};
+    const imagetest::Raster a = imagetest::PopplerRender(redone, doc.File("redone"));
+    const imagetest::Raster b = imagetest::PopplerRender(undone, doc.File("undone"));
+    ASSERT_EQ(200, a.width);
+    ASSERT_EQ(200, b.width);
+    EXPECT_TRUE(imagetest::NearColour(a.At(10, 10), full, 8));
+    EXPECT_TRUE(imagetest::NearColour(a.At(110, 10), faded, 10));
+    EXPECT_TRUE(imagetest::NearColour(b.At(10, 10), faded, 10));
+    EXPECT_TRUE(imagetest::NearColour(b.At(110, 10), faded, 10));
+}
+
+// The cipher-text box of a redaction on a turned page: one form element whose object is drawn
+// last, in the interior colour over the asked area; no step, the history left as it was. A
+// rectangle that cannot be drawn adds nothing.
+TEST(PdfPageImageEditTest, CipherTextBoxAddsNoStep)
+{
+    ThreeImages doc("/MediaBox [0 0 200 200] /CropBox [5 0 200 190] /Rotate 90");
+    PdfPage* page = doc.Page();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(page->RotateImage(doc.Image(0)->GetId(), 10));
+    folvane::PdfUndoRedoCmd* step = doc.Undo()->PeekUndo();
+    const int objects = page->GetObjectCount();
+
+    const float nan = std::nanf("");
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const PdfRect& bad : {PdfRect{nan, 0, 50, 50}, PdfRect{0, 0, inf, 50}, PdfRect{0, -inf, 50, 50}}) {
+        folvane::PdfPageComment::Data comment;
+        comment.rect = bad;
+        comment.interiorColor = folvane::PdfColor(0, 0, 0);
+        EXPECT_FALSE(page->ApplyCipherText(comment));
+    }
+    EXPECT_TRUE(page->GetFormElements().empty());
+    EXPECT_EQ(objects, page->GetObjectCount());
+
+    folvane::PdfPageComment::Data comment;
+    comment.rect = PdfRect{20, 110, 80, 150};
+    comment.color = folvane::PdfColor(1, 0, 0);
+    comment.interiorColor = folvane::PdfColor(0, 0, 1);
+    ASSERT_TRUE(page->ApplyCipherText(comment));
+    ASSERT_EQ(1u, page->GetFormElements().size());
+    PdfPageForm* box = page->GetFormElements()[0];
+    EXPECT_EQ(2, box->GetKind());
+    EXPECT_EQ(objects, page->IndexOfObject(box->GetPageObject()));
+    pagetest::ExpectRect(comment.rect, box->GetBBox(), 1e-2f);
+    EXPECT_EQ(1u, doc.Undo()->GetUndoCount());
+    EXPECT_EQ(step, doc.Undo()->PeekUndo());
+
+    const std::string saved = doc.File("cipher.pdf");
+    ASSERT_TRUE(doc.Save(saved));
+    EXPECT_TRUE(fzdoctest::QpdfChecks(saved));
+    const imagetest::Raster r = imagetest::PopplerRender(saved, doc.File("cipher"));
+    ASSERT_GT(r.width, 0);
+    auto at = [&](float x, float yUp) {
+        return r.At(static_cast<int>(x), r.height - 1 - static_cast<int>(yUp));
+    };
+    EXPECT_TRUE(imagetest::NearColour(at(50, 130), {0, 0, 255}, 8));
+    EXPECT_TRUE(imagetest::NearColour(at(21, 111), {0, 0, 255}, 8));
+    EXPECT_TRUE(imagetest::NearColour(at(90, 130), {255, 255, 255}, 2));
+    EXPECT_TRUE(imagetest::NearColour(at(50, 160), {255, 255, 255}, 2));
+
+    // The earlier step still undoes; the box stays.
+    ASSERT_EQ(1, doc.Undo()->Undo());
+    EXPECT_EQ(1u, page->GetFormElements().size());
 }

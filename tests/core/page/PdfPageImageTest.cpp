@@ -134,11 +134,15 @@ TEST(PdfPageImageTest, GeometryOnPlainAndTurnedPages)
             ASSERT_NE(nullptr, image);
             const PdfMatrix m = image->GetMatrix();
             image->Flip(true, false);
-            ExpectMatrix(FzGeometryMath::Concat(m, PdfMatrix{-1, 0, 0, 1, 40, 0}), image->GetMatrix());
+            // Left to right as shown: on the turned page that is the holder's y.
+            const bool turned = std::string(boxes).find("/Rotate 90") != std::string::npos;
+            ExpectMatrix(FzGeometryMath::Concat(m, turned ? PdfMatrix{1, 0, 0, -1, 0, 30} : PdfMatrix{-1, 0, 0, 1, 40, 0}),
+                         image->GetMatrix());
             ExpectRect(PdfRect{10, 10, 30, 20}, image->GetImageObject()->GetBBox());
             // Both ways: a half turn about the centre.
+            const PdfMatrix flipped = image->GetMatrix();
             image->Flip(true, true);
-            ExpectMatrix(PdfMatrix{20, 0, 0, -10, 10, 20}, image->GetMatrix());
+            ExpectMatrix(FzGeometryMath::Concat(flipped, PdfMatrix{-1, 0, 0, -1, 40, 30}), image->GetMatrix());
         }
         {
             SCOPED_TRACE("SetRect with the current box changes nothing");

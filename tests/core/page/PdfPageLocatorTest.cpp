@@ -260,3 +260,107 @@ TEST(PdfPageLocatorTest, RecognisedTextObjects)
     EXPECT_NE(std::string::npos, text.output.find("AB")) << text.output;
     EXPECT_EQ(std::string::npos, text.output.find("ABC")) << text.output;
 }
+
+namespace {
+
+// Text on the page and inside form 7, which form 6 places; each holder has a second object
+// after the text, so a put-back object must find its old index, not the end.
+class NestedText : public pagetest::OnePageDocument {
+public:
+    NestedText()
+        : OnePageDocument("text.pdf", "/MediaBox [0 0 200 200]",
+                          "BT /F1 10 Tf 20 170 Td (Top) Tj ET 0 0 m 5 5 l S q 1 0 0 1 0 0 cm /Fx0 Do Q",
+                          "<< /Font << /F1 8 0 R >> /XObject << /Fx0 6 0 R >> >>",
+                          {ImageObject(), Form("<< /XObject << /Fx1 7 0 R >> >>", "q 1 0 0 1 10 10 cm /Fx1 Do Q"),
+                           Form("<< /Font << /F1 8 0 R >> >>", "BT /F1 10 Tf 30 30 Td (Deep) Tj ET 0 0 m 5 5 l S"),
+                           "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"})
+    {
+    }
+};
+
+folvane::PdfTextObject* FirstText(folvane::PdfPageObjectHolder* holder)
+{
+    for (auto it = holder->Begin(); it != holder->End(); ++it) {
+        if (*it && (*it)->AsText())
+            return (*it)->AsText();
+    }
+    return nullptr;
+}
+
+std::string TextOf(const std::string& pdf)
+{
+    return fzdoctest::Run({"pdftotext", pdf, "-"}).output;
+}
+
+} // namespace
+
+// A text object taken out by its location and put back through it, on the page and two forms
+// deep: back at its old index in its own holder, the holders marked so the save writes it.
+// Locations whose holder is not found refuse it and leave it with the caller.
+TEST(PdfPageLocatorTest, InsertLocatedObjectPutsBackOnThePageAndTwoFormsDeep)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint64_t> formIds;
+        const char* word;
+    };
+    const Case cases[] = {
+        {"on the page", {}, "Top"},
+        {"two forms deep", {6, 7}, "Deep"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NestedText doc;
+        PdfPage* page = doc.Page();
+        ASSERT_TRUE(page);
+        PdfObjectLocation probe;
+        probe.pageId = page->GetObjectId();
+        probe.formIds = c.formIds;
+        folvane::PdfPageObjectHolder* holder = page->ResolveHolder(probe);
+        ASSERT_TRUE(holder);
+        folvane::PdfTextObject* text = FirstText(holder);
+        ASSERT_TRUE(text);
+        const PdfObjectLocation location = page->GetObjectLocation(text);
+        EXPECT_EQ(c.formIds, location.formIds);
+        EXPECT_EQ(0, location.index);
+        const int count = holder->GetObjectCount();
+
+        std::unique_ptr<folvane::PdfTextObject> taken(page->RemoveLocatedTextObject(location));
+        ASSERT_EQ(text, taken.get());
+        EXPECT_EQ(count - 1, holder->GetObjectCount());
+        const std::string gone = doc.File("gone.pdf");
+        ASSERT_TRUE(doc.Save(gone));
+        EXPECT_EQ(std::string::npos, TextOf(gone).find(c.word));
+
+        PdfObjectLocation otherPage = location;
+        otherPage.pageId = 99;
+        PdfObjectLocation missingForm = location;
+        missingForm.formIds.push_back(77);
+        PdfObjectLocation imageAsForm = location;
+        imageAsForm.formIds = {5};
+        for (const PdfObjectLocation* refused : {&otherPage, &missingForm, &imageAsForm})
+            EXPECT_FALSE(page->InsertLocatedObject(*refused, taken.get()));
+        EXPECT_FALSE(page->InsertLocatedObject(location, nullptr));
+        EXPECT_EQ(count - 1, holder->GetObjectCount());
+        EXPECT_EQ(-1, holder->IndexOfObject(taken.get()));
+
+        ASSERT_TRUE(page->InsertLocatedObject(location, taken.get()));
+        PdfPageObject* back = taken.release();
+        EXPECT_EQ(holder, back->GetHolder());
+        EXPECT_EQ(0, holder->IndexOfObject(back));
+        EXPECT_EQ(back, page->FindLocatedObject(location));
+        EXPECT_TRUE(holder->IsModified());
+        const std::string again = doc.File("again.pdf");
+        ASSERT_TRUE(doc.Save(again));
+        EXPECT_TRUE(fzdoctest::QpdfChecks(again));
+        EXPECT_NE(std::string::npos, TextOf(again).find(c.word));
+
+        // An index past the end appends.
+        std::unique_ptr<folvane::PdfTextObject> moved(page->RemoveLocatedTextObject(location));
+        ASSERT_TRUE(moved);
+        PdfObjectLocation past = location;
+        past.index = 50;
+        ASSERT_TRUE(page->InsertLocatedObject(past, moved.get()));
+        EXPECT_EQ(count - 1, holder->IndexOfObject(moved.release()));
+    }
+}

@@ -300,3 +300,51 @@ TEST(PdfFieldUndoRedoCmdTest, RefusedRemovalKeepsElementAndField)
     EXPECT_EQ(0u, undo->GetUndoCount());
     EXPECT_EQ(0, page->GetFieldCount());
 }
+
+// Deleting all links of a page is no step of its own and leaves the history alone: the steps
+// made before it stay, those whose link it took undo to nothing and are dropped, and a deleted
+// link held by an earlier step comes back once.
+TEST(PdfLinkUndoRedoCmdTest, DeleteAllLinksKeepsTheHistory)
+{
+    fzdoctest::TempDir dir;
+    std::unique_ptr<PdfDocument> doc = annottest::OpenWithAnnots(
+        dir, "", "/MediaBox [0 0 612 792]",
+        {"<< /Type /Annot /Subtype /Link /Rect [10 10 60 30] /A << /S /URI /URI (http://a) >> >>",
+         "<< /Type /Annot /Subtype /Link /Rect [10 40 60 60] /A << /S /URI /URI (http://b) >> >>",
+         "<< /Type /Annot /Subtype /Link /Rect [10 70 60 90] >>",
+         "<< /Type /Annot /Subtype /Square /Rect [100 100 150 150] >>"});
+    ASSERT_TRUE(doc);
+    PdfPage* page = doc->LoadPage(0);
+    ASSERT_TRUE(page);
+    PdfUndoRedoManager* undo = doc->GetUndoRedoManager();
+    ASSERT_EQ((std::vector<int>{4, 5}), LinkIds(*page));
+
+    // Held by a delete step: link 4. Changed by an update step: link 5. Added: a new one.
+    ASSERT_TRUE(page->DeleteLink(4));
+    PdfPageLink::Data b = page->GetLinkRecordById(5);
+    b.action.uri = "http://b2";
+    ASSERT_TRUE(page->UpdateLink(b));
+    PdfPageLink::Data added = UriLink(PdfRect{200, 200, 260, 220}, "http://c");
+    ASSERT_TRUE(page->AddLink(added));
+    ASSERT_EQ(3u, undo->GetUndoCount());
+    ASSERT_EQ(1, undo->Undo());
+    ASSERT_EQ(1, undo->Redo());
+
+    // Links 5, 6 (no element) and the added one.
+    EXPECT_EQ(3, page->DeleteAllLinks());
+    EXPECT_EQ(0, page->GetLinkCount());
+    EXPECT_EQ(std::vector<int>{7}, AnnotsOf(*page));
+    EXPECT_EQ(3u, undo->GetUndoCount());
+    EXPECT_EQ(0u, undo->GetRedoCount());
+
+    // The add and the update find no link any more; the delete puts link 4 back.
+    EXPECT_EQ(0, undo->Undo());
+    EXPECT_EQ(0, undo->Undo());
+    EXPECT_EQ(1u, undo->GetUndoCount());
+    ASSERT_EQ(1, undo->Undo());
+    EXPECT_EQ(std::vector<int>{4}, LinkIds(*page));
+    EXPECT_EQ((std::vector<int>{7, 4}), AnnotsOf(*page));
+    EXPECT_EQ("http://a", page->GetLinkRecordById(4).action.uri);
+    const std::string out = SaveChecked(*doc, dir, "relinked.pdf");
+    EXPECT_EQ((std::vector<int>{7, 4}), annottest::QpdfAnnotRefs(out, 3));
+}

@@ -254,7 +254,8 @@ typedef struct FOLVANE_ATTACHMENT_INFO_s {
     int32_t size;           // bytes of the embedded file
     FOLVANE_DATE_TIME_s creationDate;
     FOLVANE_DATE_TIME_s modDate;
-    uint8_t checksum[16];
+    FOLVANE_OBJECT_ID_s annotId; // the file-attachment annotation; 0/0 for the document's own
+    FOLVANE_OBJECT_ID_s pageId;  // the page holding that annotation; 0/0 likewise
 } FOLVANE_ATTACHMENT_INFO_s;
 
 typedef struct FOLVANE_TEXT_FIND_OPTIONS_s {

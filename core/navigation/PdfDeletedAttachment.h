@@ -19,13 +19,11 @@ namespace folvane {
 // last step holding it leaves the history.
 class PdfDeletedAttachment {
 public:
-    PdfDeletedAttachment(int32_t number, std::string sourcePath) : m_number(number), m_sourcePath(std::move(sourcePath)) {}
+    explicit PdfDeletedAttachment(int32_t number) : m_number(number) {}
     PdfDeletedAttachment(const PdfDeletedAttachment&) = delete;
     PdfDeletedAttachment& operator=(const PdfDeletedAttachment&) = delete;
 
     int32_t GetObjectNumber() const { return m_number; }
-    // The local file the attachment was added from, empty for one read from the document.
-    const std::string& GetSourcePath() const { return m_sourcePath; }
     bool IsTakenOut() const { return m_takenOut; }
 
     // Deletes the filespec and its embedded-file streams from the document, keeping
@@ -44,7 +42,6 @@ private:
     };
 
     int32_t m_number;
-    std::string m_sourcePath;
     bool m_takenOut = false;
     // False when a stream's bytes could not be read: such a copy is never put back.
     bool m_whole = false;

@@ -75,22 +75,31 @@ bool EqualsIgnoringCase(const std::string& a, const char* b)
     return true;
 }
 
-// The whole file read into a library buffer; empty when it cannot be read whole.
-FzBuffer ReadLocalFile(FzLibDoc doc, const std::string& path)
+// The whole file read into a library buffer of the size its information gave; empty when it
+// cannot be read whole. A file that changed size since is not read at all: Size would lie.
+FzBuffer ReadLocalFile(FzLibDoc doc, PdfPlatformFile& file, int64_t size)
 {
-    std::unique_ptr<PdfPlatformFile> file(PdfPlatformFile::Create());
-    if (!file || !file->Open(path, PdfPlatformFile::kReadOnly))
+    if (size < 0 || size > INT_MAX || file.GetSize() != size)
         return FzBuffer();
-    const int64_t size = file->GetSize();
-    FzBuffer buffer;
-    // Sizes are stored as 32-bit counts: a larger file is not embedded.
-    if (size > 0 && size <= INT_MAX) {
-        std::vector<unsigned char> bytes(static_cast<size_t>(size));
-        if (file->ReadAt(bytes.data(), bytes.size(), 0) == bytes.size())
-            buffer = FzBuffer(doc, bytes.data(), bytes.size());
-    }
-    file->Close();
+    FzBuffer buffer(doc, static_cast<size_t>(size));
+    if (buffer.IsEmpty() || buffer.GetLength() != static_cast<size_t>(size))
+        return FzBuffer();
+    if (size > 0 && file.ReadAt(buffer.GetData(), static_cast<size_t>(size), 0) != static_cast<size_t>(size))
+        return FzBuffer();
     return buffer;
+}
+
+// A name other readers can use as a file name: no path separator, no control character, not
+// a directory's own name.
+bool IsUsableName(const std::string& name)
+{
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    for (unsigned char c : name) {
+        if (c == '/' || c < 0x20 || c == 0x7F)
+            return false;
+    }
+    return true;
 }
 
 bool WriteNewFile(const std::string& destination, const void* data, size_t size)
@@ -240,6 +249,12 @@ std::vector<PdfAttachmentInfo> PdfEmbeddedFileManager::GetAttachmentInfoList() c
     return list;
 }
 
+std::string PdfEmbeddedFileManager::GetAttachmentFilePath(int id) const
+{
+    const PdfFileSpec* record = Find(id);
+    return record ? record->GetFilePath() : std::string();
+}
+
 bool PdfEmbeddedFileManager::ReadSourceInfo(const std::string& path, PdfFileInfo* info)
 {
     if (path.empty() || !info)
@@ -260,15 +275,33 @@ bool PdfEmbeddedFileManager::CanEmbedFile(const std::string& path)
 
 FzObject PdfEmbeddedFileManager::CreateFileSpecObject(PdfAttachmentInfo& info) const
 {
-    PdfFileInfo fileInfo;
-    if (!m_document || !ReadSourceInfo(info.path, &fileInfo))
+    // The caller's name, or the file's when none is given.
+    const std::string given = info.name.ToUtf8();
+    if (!m_document || info.path.empty() || (!given.empty() && !IsUsableName(given)))
         return FzObject();
-    info.name = PdfString(fileInfo.name);
+    std::unique_ptr<PdfPlatformFile> file(PdfPlatformFile::Create());
+    if (!file || !file->Open(info.path, PdfPlatformFile::kReadOnly))
+        return FzObject();
+    PdfFileInfo fileInfo;
+    // The size is checked before anything is read: sizes are 32-bit counts in the format.
+    const bool known = file->GetFileInfo(&fileInfo) == 1 && fileInfo.regular && !fileInfo.name.empty() &&
+                       fileInfo.size >= 0 && fileInfo.size <= INT_MAX;
+    const FzLibDoc doc = m_document->GetLibraryDocument();
+    // Read once, here: what the attachment holds is what the file held when it was added.
+    const FzBuffer bytes = known ? ReadLocalFile(doc, *file, fileInfo.size) : FzBuffer();
+    file->Close();
+    const std::string name = given.empty() ? fileInfo.name : given;
+    if (bytes.IsEmpty() || !IsUsableName(name))
+        return FzObject();
+    info.name = PdfString(name);
     info.created = fileInfo.created;
     info.modified = fileInfo.modified;
-    info.size = static_cast<uint32_t>(fileInfo.size);
+    info.size = static_cast<uint32_t>(bytes.GetLength());
+    unsigned char digest[16];
+    info.checksum.clear();
+    if (bytes.GetMd5Digest(digest) == 1)
+        info.checksum.assign(reinterpret_cast<const char*>(digest), reinterpret_cast<const char*>(digest) + 16);
 
-    const FzLibDoc doc = m_document->GetLibraryDocument();
     FzObject spec = FzObject::NewDict(doc, 5);
     spec.DictPut("Type", FzObject::NewName(doc, "Filespec"));
     if (!info.description.empty())
@@ -279,20 +312,24 @@ FzObject PdfEmbeddedFileManager::CreateFileSpecObject(PdfAttachmentInfo& info) c
     FzObject embedded = FzObject::NewDict(doc, 3);
     embedded.DictPut("Type", FzObject::NewName(doc, "EmbeddedFile"));
     embedded.DictPut("Subtype", FzObject::NewName(doc, MimeTypeFromFileName(info.path)));
-    FzObject params = FzObject::NewDict(doc, 3);
-    params.DictPut("Size", FzObject::NewInt(doc, static_cast<int>(fileInfo.size)));
+    FzObject params = FzObject::NewDict(doc, 4);
+    params.DictPut("Size", FzObject::NewInt(doc, static_cast<int>(info.size)));
     const std::string& created = fileInfo.created.GetText();
     const std::string& modified = fileInfo.modified.GetText();
     params.DictPut("CreationDate", FzObject::NewString(doc, created.data(), static_cast<int>(created.size())));
     params.DictPut("ModDate", FzObject::NewString(doc, modified.data(), static_cast<int>(modified.size())));
-    if (!fileInfo.checksum.empty())
-        params.DictPut("CheckSum", FzObject::NewString(doc, fileInfo.checksum.data(), static_cast<int>(fileInfo.checksum.size())));
+    if (!info.checksum.empty())
+        params.DictPut("CheckSum", FzObject::NewString(doc, info.checksum.data(), static_cast<int>(info.checksum.size())));
     embedded.DictPut("Params", params);
     const FzObject embeddedRef = FzObject::AddObject(doc, embedded);
     if (embeddedRef.IsEmpty())
         return FzObject();
-    // A stream object from the start, empty until the save reads the file.
-    embeddedRef.SetStreamBuffer(FzBuffer(doc, "", 0));
+    // The bytes go into the stream now, so the next save writes them whatever became of the
+    // file; no path is kept.
+    if (bytes.GetLength() == 0)
+        embeddedRef.SetStreamBuffer(bytes);
+    else if (!embeddedRef.WriteFlateStream(bytes))
+        return FzObject();
     FzObject ef = FzObject::NewDict(doc, 1);
     ef.DictPut("F", embeddedRef);
     spec.DictPut("EF", ef);
@@ -332,13 +369,11 @@ bool PdfEmbeddedFileManager::AddAttachment(PdfAttachmentInfo& info, PdfDeletedAt
         return false;
     const FzLibDoc doc = m_document->GetLibraryDocument();
     FzObject object;
-    std::string source;
     bool putBack = false;
     if (info.objectNumber < 1) {
         object = CreateFileSpecObject(info);
         info.objectNumber = object.GetObjectNumber();
         info.generation = object.GetGeneration();
-        source = info.path;
     } else {
         // Already listed: linking it twice would give one file two entries.
         if (Find(info.objectNumber))
@@ -352,11 +387,6 @@ bool PdfEmbeddedFileManager::AddAttachment(PdfAttachmentInfo& info, PdfDeletedAt
             // and an undo that put it back raised it.
             object = FzObjectSlot::CurrentReference(doc, info.objectNumber);
         }
-        auto known = m_removedSources.find(info.objectNumber);
-        if (known != m_removedSources.end())
-            source = known->second;
-        else if (taken)
-            source = deleted->GetSourcePath();
     }
     if (object.IsEmpty())
         return false;
@@ -368,7 +398,6 @@ bool PdfEmbeddedFileManager::AddAttachment(PdfAttachmentInfo& info, PdfDeletedAt
         spec->annotGeneration = info.annotGeneration;
         spec->pageObjectNumber = info.pageObjectNumber;
         spec->pageGeneration = info.pageGeneration;
-        spec->sourcePath = source;
     }
     if (!spec || spec->object.IsEmpty() || (spec->annotObjectNumber < 1 && !InsertIntoNameTree(*spec))) {
         // Put back but not linked: out again, so that no save writes it.
@@ -377,7 +406,6 @@ bool PdfEmbeddedFileManager::AddAttachment(PdfAttachmentInfo& info, PdfDeletedAt
         return false;
     }
     m_pendingDeletions.erase(info.objectNumber);
-    m_removedSources.erase(info.objectNumber);
     m_records.push_back(spec.release());
     return true;
 }
@@ -392,13 +420,11 @@ bool PdfEmbeddedFileManager::DeleteAttachment(int id, std::shared_ptr<PdfDeleted
         RemoveFromNameTree(*record);
         // The annotation of a page record still refers to its specification: only
         // document-level ones are taken out.
-        auto held = std::make_shared<PdfDeletedAttachment>(number, record->sourcePath);
+        auto held = std::make_shared<PdfDeletedAttachment>(number);
         m_pendingDeletions[number] = held;
         if (deleted)
             *deleted = held;
     }
-    if (!record->sourcePath.empty())
-        m_removedSources[number] = record->sourcePath;
     for (auto it = m_records.begin(); it != m_records.end(); ++it) {
         if (*it == record) {
             m_records.erase(it);
@@ -445,10 +471,6 @@ bool PdfEmbeddedFileManager::SaveAttachmentToFile(int id, const std::string& des
     const PdfFileSpec* record = Find(id);
     if (!record || destination.empty())
         return false;
-    if (!record->sourcePath.empty()) {
-        std::unique_ptr<PdfPlatformFile> file(PdfPlatformFile::Create());
-        return file && file->CopyFile(record->sourcePath, destination);
-    }
     const FzObject stream = record->GetEmbeddedFileStream();
     if (stream.IsEmpty() || stream.IsNull())
         return false;
@@ -463,17 +485,6 @@ void PdfEmbeddedFileManager::OnBeforeSave()
     if (!m_document)
         return;
     const FzLibDoc doc = m_document->GetLibraryDocument();
-    for (const PdfFileSpec* record : m_records) {
-        if (record->sourcePath.empty())
-            continue;
-        const FzObject stream = record->GetEmbeddedFileStream();
-        if (stream.IsEmpty() || stream.IsNull())
-            continue;
-        const FzBuffer data = ReadLocalFile(doc, record->sourcePath);
-        // A source that cannot be read leaves the embedded file as it was.
-        if (!data.IsEmpty() && data.GetLength() != 0)
-            stream.WriteFlateStream(data);
-    }
     // Embedded files the listed attachments still use stay in the document.
     std::unordered_set<int> shared;
     for (size_t k = 0; !m_pendingDeletions.empty() && k < m_records.size(); ++k) {
@@ -493,7 +504,6 @@ void PdfEmbeddedFileManager::OnBeforeSave()
         entry.second->TakeOut(doc, shared, entry.second.use_count() > 1);
     }
     m_pendingDeletions.clear();
-    m_removedSources.clear();
 }
 
 } // namespace folvane

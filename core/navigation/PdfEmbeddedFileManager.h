@@ -18,10 +18,11 @@ class PdfDocument;
 class PdfFileSpec;
 
 // The document's attachments: the EmbeddedFiles name tree, then the file-attachment
-// annotations page by page. A new file is read only when the document is saved; a deleted
-// document-level attachment keeps its objects in the document until the next save, which takes
-// them out into the PdfDeletedAttachment the undo steps hold, so that undo can link it again.
-// Ids are the object numbers of the filespecs.
+// annotations page by page. A new file is read once, when it is added, and its bytes go into
+// the embedded file at once; no local path is kept. A deleted document-level attachment keeps
+// its objects in the document until the next save, which takes them out into the
+// PdfDeletedAttachment the undo steps hold, so that undo can link it again. Ids are the object
+// numbers of the filespecs.
 class PdfEmbeddedFileManager {
 public:
     explicit PdfEmbeddedFileManager(PdfDocument* document) : m_document(document) {}
@@ -39,11 +40,13 @@ public:
     PdfAttachmentInfo GetAttachmentInfo(int id) const;
     PdfAttachmentInfo GetAttachmentInfoAt(int index) const;
     std::vector<PdfAttachmentInfo> GetAttachmentInfoList() const;
+    // The file name of the attachment's file specification (UF, else F); empty without one.
+    std::string GetAttachmentFilePath(int id) const;
 
-    // Id 0: a new attachment of the local file at info.path (the id is written back). An id
-    // above 0 links that file specification again; the record then embeds only a source the
-    // local caller gave this manager before, never a name read from the document. A
-    // filespec a save took out comes back from deleted, the copy DeleteAttachment gave.
+    // Id 0: a new attachment of the local file at info.path (the id is written back), under
+    // info.name when given (refused with a "/", a control character, "." or ".."), else the
+    // file's name. An id above 0 links that file specification again; a filespec a save took
+    // out comes back from deleted, the copy DeleteAttachment gave.
     bool AddAttachment(PdfAttachmentInfo& info, PdfDeletedAttachment* deleted = nullptr);
     // A document-level attachment gives deleted what undo needs to link it again after a save.
     bool DeleteAttachment(int id, std::shared_ptr<PdfDeletedAttachment>* deleted = nullptr);
@@ -53,8 +56,7 @@ public:
     int GetAttachmentData(int id, void* buffer, size_t* size) const;
     // The destination must not exist.
     bool SaveAttachmentToFile(int id, const std::string& destination) const;
-    // Before every save: embeds the source files and takes the deleted attachments out of
-    // the document.
+    // Before every save: takes the deleted attachments out of the document.
     virtual void OnBeforeSave();
 
     // By the extension of the path, ignoring ASCII case; "application/octet-stream" otherwise.
@@ -76,9 +78,6 @@ private:
     std::vector<PdfFileSpec*> m_records;
     // Deleted document-level attachments, taken out of the document by the next save.
     std::map<int32_t, std::shared_ptr<PdfDeletedAttachment>> m_pendingDeletions;
-    // Source files of attachments taken out of the list, so that undoing the deletion before
-    // a save still embeds the file.
-    std::map<int32_t, std::string> m_removedSources;
 };
 
 } // namespace folvane

@@ -44,7 +44,7 @@ public:
     int32_t annotGeneration = 0;
     int32_t pageObjectNumber = 0;
     int32_t pageGeneration = 0;
-    // A local file whose bytes are embedded at each save; only ever set by the local caller.
+    // The local file a comment attached; the bytes were read when it was added, never again.
     std::string sourcePath;
     PdfString f;
     PdfString uf;

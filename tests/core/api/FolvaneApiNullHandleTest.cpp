@@ -1,5 +1,6 @@
-// Every export of the document, page-count, action and undo families called with a null
-// handle or a null required pointer returns its family's failure value and writes nothing.
+// Every export of the document, page-count, action, undo, link and attachment families called
+// with a null handle or a null required pointer returns its family's failure value and writes
+// nothing.
 
 #include <cstring>
 #include <functional>
@@ -9,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "api/FolvaneActionApi.h"
+#include "api/FolvaneAttachmentApi.h"
 #include "api/FolvaneDocumentApi.h"
 #include "api/FolvaneGlobal.h"
+#include "api/FolvaneLinkApi.h"
 #include "api/FolvanePageApi.h"
 #include "api/FolvaneUndoApi.h"
 #include "FzDocTestSupport.h"
@@ -30,6 +33,10 @@ struct Outputs {
     FOLVANE_UNDO_OUTLINE_INFO_s outline;
     FOLVANE_UNDO_PAGE_INFO_s page;
     FOLVANE_UNDO_OBJECT_INFO_s object;
+    FOLVANE_OBJECT_ID_s id;
+    FOLVANE_LINK_INFO_s link;
+    FOLVANE_ATTACHMENT_INFO_s attachment;
+    char data[16];
 };
 
 struct Case {
@@ -105,6 +112,44 @@ TEST(FolvaneApiNullHandle, EveryExportFailsAndWritesNothing)
         {"GetUndoPageInfoList", [](Outputs& o, folvane_document) { return (long long)FOLVANE_GetUndoPageInfoList(nullptr, &o.page, 1); }, 0},
         {"GetUndoObjectInfoList", [](Outputs& o, folvane_document) { return (long long)FOLVANE_GetUndoObjectInfoList(nullptr, &o.object, 1); }, 0},
         {"GetSdkVertion", [](Outputs&, folvane_document) { FOLVANE_GetSdkVertion(nullptr); return 0LL; }, 0},
+        {"GetLinkCount", [=](Outputs&, folvane_document) { return (long long)FOLVANE_GetLinkCount(null, 0); }, 0},
+        {"GetLinkInfo", [=](Outputs& o, folvane_document) { const FOLVANE_OBJECT_ID_s id{3, 0}; return (long long)FOLVANE_GetLinkInfo(null, 0, &id, &o.link); }, 0},
+        {"GetLinkInfo link", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetLinkInfo(d, 0, nullptr, &o.link); }, 0},
+        {"GetLinkAction", [=](Outputs&, folvane_document) { const FOLVANE_OBJECT_ID_s id{3, 0}; return H(FOLVANE_GetLinkAction(null, 0, &id)); }, 0},
+        {"GetLinkAction link", [](Outputs&, folvane_document d) { return H(FOLVANE_GetLinkAction(d, 0, nullptr)); }, 0},
+        {"DeleteLink", [=](Outputs&, folvane_document) { const FOLVANE_OBJECT_ID_s id{3, 0}; return (long long)FOLVANE_DeleteLink(null, 0, &id); }, 0},
+        {"DeleteLink link", [](Outputs&, folvane_document d) { return (long long)FOLVANE_DeleteLink(d, 0, nullptr); }, 0},
+        {"DeleteLinksInPage", [=](Outputs&, folvane_document) { return (long long)FOLVANE_DeleteLinksInPage(null, 0); }, 0},
+        {"UpdateLink", [=](Outputs& o, folvane_document) { const FOLVANE_OBJECT_ID_s id{3, 0}; return (long long)FOLVANE_UpdateLink(null, 0, &id, &o.link, nullptr); }, 0},
+        {"UpdateLink link", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_UpdateLink(d, 0, nullptr, &o.link, nullptr); }, 0},
+        {"UpdateLink info and action", [](Outputs&, folvane_document d) { const FOLVANE_OBJECT_ID_s id{3, 0}; return (long long)FOLVANE_UpdateLink(d, 0, &id, nullptr, nullptr); }, 0},
+        {"AddLink", [=](Outputs& o, folvane_document) { return (long long)FOLVANE_AddLink(null, 0, &o.link, nullptr, &o.id); }, 0},
+        {"AddLink info", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_AddLink(d, 0, nullptr, nullptr, &o.id); }, 0},
+        {"GetLinkInfoList", [=](Outputs& o, folvane_document) { return (long long)FOLVANE_GetLinkInfoList(null, 0, &o.link, 1); }, 0},
+        {"GetAttachmentCount", [=](Outputs&, folvane_document) { return (long long)FOLVANE_GetAttachmentCount(null); }, 0},
+        {"GetAttachmentInfoList", [=](Outputs& o, folvane_document) { return (long long)FOLVANE_GetAttachmentInfoList(null, &o.attachment, 1); }, 0},
+        {"GetAttachmentInfo", [=](Outputs& o, folvane_document) { const FOLVANE_OBJECT_ID_s id{3, 0}; return (long long)FOLVANE_GetAttachmentInfo(null, &id, &o.attachment); }, 0},
+        {"GetAttachmentInfo id", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetAttachmentInfo(d, nullptr, &o.attachment); }, 0},
+        {"GetAttachmentName", [=](Outputs& o, folvane_document) { const FOLVANE_OBJECT_ID_s id{3, 0}; return (long long)FOLVANE_GetAttachmentName(null, &id, o.text, sizeof o.text); }, 0},
+        {"GetAttachmentName id", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetAttachmentName(d, nullptr, o.text, sizeof o.text); }, 0},
+        {"GetAttachmentDescription", [=](Outputs& o, folvane_document) { const FOLVANE_OBJECT_ID_s id{3, 0}; return (long long)FOLVANE_GetAttachmentDescription(null, &id, o.text, sizeof o.text); }, 0},
+        {"GetAttachmentDescription id", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetAttachmentDescription(d, nullptr, o.text, sizeof o.text); }, 0},
+        {"GetAttachmentFilePath", [=](Outputs& o, folvane_document) { const FOLVANE_OBJECT_ID_s id{3, 0}; return (long long)FOLVANE_GetAttachmentFilePath(null, &id, o.text, sizeof o.text); }, 0},
+        {"GetAttachmentFilePath id", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetAttachmentFilePath(d, nullptr, o.text, sizeof o.text); }, 0},
+        {"GetAttachmentData", [=](Outputs& o, folvane_document) { const FOLVANE_OBJECT_ID_s id{3, 0}; return (long long)FOLVANE_GetAttachmentData(null, &id, o.data, sizeof o.data); }, 0},
+        {"GetAttachmentData id", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetAttachmentData(d, nullptr, o.data, sizeof o.data); }, 0},
+        {"SaveAttachmentToFile", [=](Outputs&, folvane_document) { const FOLVANE_OBJECT_ID_s id{3, 0}; return (long long)FOLVANE_SaveAttachmentToFile(null, &id, "/tmp/x"); }, 0},
+        {"SaveAttachmentToFile id", [](Outputs&, folvane_document d) { return (long long)FOLVANE_SaveAttachmentToFile(d, nullptr, "/tmp/x"); }, 0},
+        {"SaveAttachmentToFile path", [](Outputs&, folvane_document d) { const FOLVANE_OBJECT_ID_s id{3, 0}; return (long long)FOLVANE_SaveAttachmentToFile(d, &id, nullptr); }, 0},
+        {"AddAttachment", [=](Outputs& o, folvane_document) { return (long long)FOLVANE_AddAttachment(null, "/etc/hostname", "n", nullptr, &o.id); }, 0},
+        {"AddAttachment path", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_AddAttachment(d, nullptr, "n", nullptr, &o.id); }, 0},
+        {"AddAttachment name", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_AddAttachment(d, "/etc/hostname", nullptr, nullptr, &o.id); }, 0},
+        {"AddAttachment id", [](Outputs&, folvane_document d) { return (long long)FOLVANE_AddAttachment(d, "/etc/hostname", "n", nullptr, nullptr); }, 0},
+        {"DeleteAttachment", [=](Outputs&, folvane_document) { const FOLVANE_OBJECT_ID_s id{3, 0}; return (long long)FOLVANE_DeleteAttachment(null, &id); }, 0},
+        {"DeleteAttachment id", [](Outputs&, folvane_document d) { return (long long)FOLVANE_DeleteAttachment(d, nullptr); }, 0},
+        {"SetAttachmentDescription", [=](Outputs&, folvane_document) { const FOLVANE_OBJECT_ID_s id{3, 0}; return (long long)FOLVANE_SetAttachmentDescription(null, &id, "x"); }, 0},
+        {"SetAttachmentDescription id", [](Outputs&, folvane_document d) { return (long long)FOLVANE_SetAttachmentDescription(d, nullptr, "x"); }, 0},
+        {"SetAttachmentDescription text", [](Outputs&, folvane_document d) { const FOLVANE_OBJECT_ID_s id{3, 0}; return (long long)FOLVANE_SetAttachmentDescription(d, &id, nullptr); }, 0},
     };
 
     Outputs pristine;

@@ -179,7 +179,7 @@ TEST(PdfDocumentAttachment, AddUndoRedoKeepTheIdAndTheFileIsEmbeddedAtSave)
     ASSERT_GT(id, 0);
     EXPECT_EQ(1u, Steps(*doc));
     EXPECT_EQ("application/pdf", doc->GetAttachment(id).subtype);
-    EXPECT_EQ("", Data(*doc, id)) << "the file is read when the document is saved";
+    EXPECT_EQ("%PDF-1.4 not really\n", Data(*doc, id)) << "the file is read once, at the add";
     EXPECT_EQ((std::vector<std::string>{"note.txt", "Report.PDF"}), EngineNames(*doc));
 
     // No save in between: a save frees what was deleted, and the redo then has nothing to link.
@@ -292,7 +292,7 @@ TEST(PdfDocumentAttachment, DeletedAttachmentComesBackWithItsFileAfterASave)
     EXPECT_EQ((std::vector<std::string>{"data.csv", "note.txt"}), DetachNames(back));
     EXPECT_EQ("attached by qpdf\n", Detached(file.Dir(), back, "note.txt"));
 
-    // A new file deleted before the save that would have read it: the source comes back with it.
+    // A new file deleted before any save: its bytes come back with it.
     const std::string late = file.Dir().File("late.txt");
     fzdoctest::WriteFile(late, "read at a later save\n");
     PdfAttachmentInfo lateInfo;

@@ -742,6 +742,12 @@ PdfPageComment::Data CommentRecordFromApi(const PdfDocument* document, const Pdf
                                           const FOLVANE_COMMENT_EXTEND_DATA_s* extend)
 {
     PdfPageComment::Data data = ConvertCommentInfoFromApi(document, page, info);
+    // Texts go into text strings and rich-text XML: no raw byte of malformed input may. The
+    // file path stays as given, since it names a local file.
+    data.contents = WellFormedUtf8FromApi(info.contents);
+    data.author = WellFormedUtf8FromApi(info.userName);
+    data.subject = WellFormedUtf8FromApi(info.subject);
+    data.uniqueName = WellFormedUtf8FromApi(info.uniqueName);
     if (!extend)
         return data;
     data.popupRect = page.DeviceToRotatedRect(ConvertRectFromApi(extend->popupRect));

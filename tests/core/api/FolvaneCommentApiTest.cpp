@@ -404,6 +404,7 @@ TEST(FolvaneCommentApiTest, NoteOnAPageNeverLoadedIsSavedAndDrawn)
     ASSERT_TRUE(doc.Get());
     FOLVANE_COMMENT_INFO_s info = Note(200, 300, "Unloaded note");
     info.id = FOLVANE_OBJECT_ID_s{-3, 0};
+    info.subject = "half \xFF a sign";
     ASSERT_EQ(1, FOLVANE_AddComment(doc.Get(), 1, &info));
     EXPECT_EQ(0, FOLVANE_IsPageLoaded(doc.Get(), 1));
     EXPECT_GT(info.id.objNum, 17);
@@ -418,6 +419,8 @@ TEST(FolvaneCommentApiTest, NoteOnAPageNeverLoadedIsSavedAndDrawn)
     ASSERT_TRUE(again);
     EXPECT_EQ("Unloaded note", Contents(again.get(), 1, info.id.objNum));
     EXPECT_EQ("Ann", Text(again.get(), 1, info.id.objNum, FOLVANE_GetCommentUserName));
+    // A malformed sequence is kept as U+FFFD.
+    EXPECT_EQ("half \xEF\xBF\xBD a sign", Text(again.get(), 1, info.id.objNum, FOLVANE_GetCommentSubject));
     int32_t got[1] = {0};
     EXPECT_EQ(1, FOLVANE_GetCommentTypeList(again.get(), 1, got, 1));
     EXPECT_EQ(FOLVANE_COMMENT_TEXT, got[0]);
@@ -721,4 +724,31 @@ TEST(FolvaneCommentApiTest, StubsDoNothing)
     EXPECT_EQ(0, FOLVANE_ApplyAllRedactComments(doc.Get(), 0));
     EXPECT_EQ(9, FOLVANE_GetCommentCount(doc.Get(), 0));
     EXPECT_EQ(0, FOLVANE_CanUndo(doc.Get()));
+}
+
+// An add that names an annotation puts that one back only on its own page, and never twice.
+TEST(FolvaneCommentApiTest, AddWithTheIdOfAnotherPagesCommentIsRefused)
+{
+    CommentDoc doc;
+    ASSERT_TRUE(doc.Get());
+    folvane_document d = doc.Get();
+    FOLVANE_COMMENT_INFO_s info{};
+    const FOLVANE_OBJECT_ID_s square = Id(kSquare);
+    ASSERT_EQ(1, FOLVANE_GetCommentInfo(d, 0, &square, &info));
+    EXPECT_EQ(0, FOLVANE_AddComment(d, 1, &info));
+    EXPECT_EQ(0, FOLVANE_AddComment(d, 0, &info));
+    EXPECT_EQ(0, FOLVANE_GetCommentCount(d, 1));
+    EXPECT_EQ(0, FOLVANE_CanUndo(d));
+    // Deleted, it may come back where it was.
+    ASSERT_EQ(1, FOLVANE_DeleteComment(d, 0, &square));
+    EXPECT_EQ(0, FOLVANE_AddComment(d, 1, &info));
+    EXPECT_EQ(1, FOLVANE_AddComment(d, 0, &info));
+    EXPECT_EQ(kSquare, info.id.objNum);
+    EXPECT_TRUE(HasComment(d, 0, kSquare));
+    // Popups and replies are no comments to delete.
+    const FOLVANE_OBJECT_ID_s popup = Id(kPopup), reply = Id(kReply);
+    EXPECT_EQ(0, FOLVANE_DeleteComment(d, 0, &popup));
+    EXPECT_EQ(0, FOLVANE_DeleteComment(d, 0, &reply));
+    const std::string saved = doc.Save("put-back.pdf");
+    EXPECT_EQ((std::vector<int>{}), annottest::QpdfAnnotRefs(saved, 4));
 }

@@ -58,7 +58,7 @@ FOLVANE_OBJECT_ID_s Id(int32_t number)
 // Object numbers of the fixture below.
 enum : int32_t {
     kNote = 5, kPopup = 6, kSquare = 7, kPolygon = 8, kCallout = 9, kHighlight = 10, kInk = 11,
-    kAttachment = 12, kReply = 15, kGroup = 16, kEmptyNote = 17,
+    kAttachment = 12, kReply = 15, kGroup = 16, kEmptyNote = 17, kStateReply = 18,
 };
 
 // Page index 0 (object 3, 612 x 792) holds one annotation of each kind the tests read; page
@@ -69,7 +69,7 @@ std::string FixturePdf()
     return fzdoctest::MakePdf({
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
-        page + "/Annots [5 0 R 6 0 R 7 0 R 8 0 R 9 0 R 10 0 R 11 0 R 12 0 R 15 0 R 16 0 R 17 0 R] >>",
+        page + "/Annots [5 0 R 6 0 R 7 0 R 8 0 R 9 0 R 10 0 R 11 0 R 12 0 R 15 0 R 16 0 R 17 0 R 18 0 R] >>",
         page + ">>",
         // "Grüße" in UTF-16BE: 7 bytes of UTF-8.
         "<< /Type /Annot /Subtype /Text /Rect [50 700 70 720] /P 3 0 R /Popup 6 0 R "
@@ -93,6 +93,8 @@ std::string FixturePdf()
         "<< /Type /Annot /Subtype /Text /IRT 5 0 R /RT /Group /Rect [80 700 100 720] /P 3 0 R "
         "/Contents (grouped) >>",
         "<< /Type /Annot /Subtype /Text /Rect [20 20 40 40] /P 3 0 R >>",
+        "<< /Type /Annot /Subtype /Text /IRT 5 0 R /Rect [50 720 50 720] /P 3 0 R /F 30 "
+        "/StateModel /Review /State /Accepted /T (Bob) >>",
     });
 }
 
@@ -583,6 +585,12 @@ TEST(FolvaneCommentApiTest, UndoAndRedoOfEveryChange)
              return FOLVANE_AddCommentStateReply(d, 0, &note, &reply) ? reply.id.objNum : 0;
          },
          replies},
+        {"delete state reply",
+         [](folvane_document d) {
+             const FOLVANE_OBJECT_ID_s id = Id(kStateReply);
+             return FOLVANE_DeleteCommentStateReply(d, 0, &id) ? kStateReply : 0;
+         },
+         replies},
         {"delete group reply",
          [](folvane_document d) {
              const FOLVANE_OBJECT_ID_s id = Id(kGroup);
@@ -630,7 +638,7 @@ TEST(FolvaneCommentApiTest, RepliesCountsInfoAndTexts)
     folvane_document d = doc.Get();
     const FOLVANE_OBJECT_ID_s note = Id(kNote);
     EXPECT_EQ(1, FOLVANE_GetCommentTextReplyCount(d, 0, &note));
-    EXPECT_EQ(0, FOLVANE_GetCommentStateReplyCount(d, 0, &note));
+    EXPECT_EQ(1, FOLVANE_GetCommentStateReplyCount(d, 0, &note));
 
     FOLVANE_COMMENT_REPLY_INFO_s a{}, b{}, s{};
     a.contents = "two";
@@ -650,7 +658,7 @@ TEST(FolvaneCommentApiTest, RepliesCountsInfoAndTexts)
     EXPECT_EQ(kNote, a.rootId.objNum);
     EXPECT_EQ(kNote, s.parentId.objNum);
     EXPECT_EQ(3, FOLVANE_GetCommentTextReplyCount(d, 0, &note));
-    EXPECT_EQ(1, FOLVANE_GetCommentStateReplyCount(d, 0, &note));
+    EXPECT_EQ(2, FOLVANE_GetCommentStateReplyCount(d, 0, &note));
     EXPECT_EQ("bad \xEF\xBF\xBD byte", Text(d, 0, b.id.objNum, FOLVANE_GetCommentReplyContents));
     EXPECT_EQ("Eve", Text(d, 0, a.id.objNum, FOLVANE_GetCommentReplyUserName));
 
@@ -676,6 +684,7 @@ TEST(FolvaneCommentApiTest, RepliesCountsInfoAndTexts)
     EXPECT_EQ(0, FOLVANE_UpdateCommentTextReply(d, 0, &s.id, "x", "y"));
     EXPECT_EQ(0, FOLVANE_UpdateCommentTextReply(d, 0, &note, "x", "y"));
     EXPECT_EQ(0, FOLVANE_DeleteCommentTextReply(d, 0, &note));
+    EXPECT_EQ(0, FOLVANE_DeleteCommentStateReply(d, 0, &note));
     EXPECT_EQ(0, FOLVANE_CanUndo(d));
     // A reply to an unknown comment: 0, the caller's record unchanged.
     FOLVANE_COMMENT_REPLY_INFO_s lost{};

@@ -44,23 +44,6 @@ int32_t NumberOf(uint64_t id)
     return static_cast<int32_t>(static_cast<uint32_t>(id & 0xffffffffu));
 }
 
-// The caller's record with its extended data, in the page's space.
-PdfPageComment::Data RecordFrom(const PdfDocument* document, const PdfAnnotPage& page,
-                                const FOLVANE_COMMENT_INFO_s& info, const FOLVANE_COMMENT_EXTEND_DATA_s* extend)
-{
-    PdfPageComment::Data data = folvane::ConvertCommentInfoFromApi(document, page, info);
-    if (!extend)
-        return data;
-    data.popupRect = page.DeviceToRotatedRect(folvane::ConvertRectFromApi(extend->popupRect));
-    data.mode = extend->mode;
-    data.stamp.fontName = extend->fontName ? extend->fontName : "";
-    if (extend->defaultStyle && extend->richContents) {
-        data.richText.push_back(extend->defaultStyle);
-        data.richText.push_back(extend->richContents);
-    }
-    return data;
-}
-
 void Report(FOLVANE_PROGRESS_CALLBACK_s* callback, int32_t finished, float fraction)
 {
     if (callback && callback->progress)
@@ -89,14 +72,12 @@ int32_t FOLVANE_AddCommentList(folvane_document doc, int32_t page, FOLVANE_COMME
         PdfDocument* document = DocumentOf(doc);
         int32_t result = 0;
         document->WithAnnotPage(page, [&](PdfAnnotPage& side) {
-            PdfPageComment::Data data = RecordFrom(document, side, *info, extend);
+            PdfPageComment::Data data = folvane::CommentRecordFromApi(document, side, *info, extend);
             if (!side.AddComment(data, false))
                 return;
             side.RefreshCommentAppearance(NumberOf(data.id));
             list->records.push_back(data);
-            info->id = IdOf(data.id);
-            info->rect = folvane::ConvertRectToApi(side.RotatedToDeviceRect(data.rect));
-            info->attachmentId = FOLVANE_OBJECT_ID_s{data.fileSpecObjectNumber, data.fileSpecGeneration};
+            folvane::WriteAddedCommentToApi(side, data, *info);
             result = 1;
         });
         return result;
@@ -117,7 +98,7 @@ int32_t FOLVANE_UpdateCommentList(folvane_document doc, int32_t page, FOLVANE_CO
             // An id that names no comment changes nothing and records nothing.
             if (NumberOf(current.id) < 1)
                 return;
-            PdfPageComment::Data data = RecordFrom(document, side, *info, extend);
+            PdfPageComment::Data data = folvane::CommentRecordFromApi(document, side, *info, extend);
             before->records.push_back(std::move(current));
             if (!side.UpdateComment(data, false))
                 return;

@@ -1,16 +1,19 @@
 #include "api/FolvaneConvert.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <utility>
 
+#include "api/FolvaneCommentListApi.h"
 #include "document/PdfDocument.h"
 #include "fz/FzColorSpace.h"
 #include "page/PdfAnnotPage.h"
 #include "page/PdfPage.h"
 #include "resources/PdfImageService.h"
 #include "types/PdfBitmapRef.h"
+#include "types/PdfString.h"
 
 namespace folvane {
 
@@ -732,6 +735,62 @@ PdfWatermarkSettingsData ConvertWatermarkSettingsFromApi(const FOLVANE_WATERMARK
     data.pageRange = PageRangeFromApi(info.pageStart, info.pageEnd, info.evenPages, info.oddPages);
     PlacedImageFromApi(info, data);
     return data;
+}
+
+PdfPageComment::Data CommentRecordFromApi(const PdfDocument* document, const PdfAnnotPage& page,
+                                          const FOLVANE_COMMENT_INFO_s& info,
+                                          const FOLVANE_COMMENT_EXTEND_DATA_s* extend)
+{
+    PdfPageComment::Data data = ConvertCommentInfoFromApi(document, page, info);
+    // Texts go into text strings and rich-text XML: no raw byte of malformed input may. The
+    // file path stays as given, since it names a local file.
+    data.contents = WellFormedUtf8FromApi(info.contents);
+    data.author = WellFormedUtf8FromApi(info.userName);
+    data.subject = WellFormedUtf8FromApi(info.subject);
+    data.uniqueName = WellFormedUtf8FromApi(info.uniqueName);
+    if (!extend)
+        return data;
+    data.popupRect = page.DeviceToRotatedRect(ConvertRectFromApi(extend->popupRect));
+    data.mode = extend->mode;
+    data.stamp.fontName = extend->fontName ? extend->fontName : "";
+    if (extend->defaultStyle && extend->richContents) {
+        data.richText.push_back(extend->defaultStyle);
+        data.richText.push_back(extend->richContents);
+    }
+    return data;
+}
+
+void WriteAddedCommentToApi(const PdfAnnotPage& page, const PdfPageComment::Data& data, FOLVANE_COMMENT_INFO_s& info)
+{
+    info.id = IdToApi(data.id);
+    info.rect = ConvertRectToApi(page.RotatedToDeviceRect(data.rect));
+    info.attachmentId = FOLVANE_OBJECT_ID_s{data.fileSpecObjectNumber, data.fileSpecGeneration};
+}
+
+uint32_t CopyTextToApi(const std::string& text, char* buffer, uint32_t size)
+{
+    if (text.size() > UINT32_MAX)
+        return 0;
+    const auto length = static_cast<uint32_t>(text.size());
+    if (buffer && length > 0 && size >= length)
+        std::memcpy(buffer, text.data(), length);
+    return length;
+}
+
+std::string WellFormedUtf8FromApi(const char* text)
+{
+    if (!text)
+        return std::string();
+    PdfString value{std::string(text)};
+    std::string out;
+    char bytes[4];
+    for (int codePoint : value.GetCodePoints()) {
+        auto u = static_cast<uint32_t>(codePoint);
+        if ((u >= 0xD800 && u <= 0xDFFF) || u > 0x10FFFF)
+            u = 0xFFFD;
+        out.append(bytes, static_cast<size_t>(EncodeUtf8CodePoint(bytes, u)));
+    }
+    return out;
 }
 
 int32_t RefreshCommentAfterUndo(PdfDocument* document, int32_t pageObjectNumber, int32_t commentObjectNumber)

@@ -22,6 +22,8 @@
 #include "types/PdfMatrix.h"
 #include "types/PdfRect.h"
 
+struct FOLVANE_COMMENT_EXTEND_DATA_s;
+
 namespace folvane {
 
 class PdfAnnotPage;
@@ -93,6 +95,22 @@ FOLVANE_HEADER_FOOTER_INFO_s ConvertHeaderFooterInfoToApi(const PdfHeaderFooterS
 PdfHeaderFooterSettingsData ConvertHeaderFooterSettingsFromApi(const FOLVANE_HEADER_FOOTER_INFO_s& info);
 FOLVANE_WATERMARK_INFO_s ConvertWatermarkInfoToApi(const PdfWatermarkSettingsData& data);
 PdfWatermarkSettingsData ConvertWatermarkSettingsFromApi(const FOLVANE_WATERMARK_INFO_s& info);
+
+// The caller's comment record, with its extended data when given (popup, mode, stamp font, rich
+// text), in the page's space: the one builder of the single and the list exports.
+PdfPageComment::Data CommentRecordFromApi(const PdfDocument* document, const PdfAnnotPage& page,
+                                          const FOLVANE_COMMENT_INFO_s& info,
+                                          const FOLVANE_COMMENT_EXTEND_DATA_s* extend);
+// What an add tells its caller: the new id, the device rectangle and the file specification id.
+void WriteAddedCommentToApi(const PdfAnnotPage& page, const PdfPageComment::Data& data,
+                            FOLVANE_COMMENT_INFO_s& info);
+
+// Size first: the byte count of text comes back in every case; the bytes, without a NUL, go
+// only into a buffer given and at least that long. A text past 4 GiB gives 0.
+uint32_t CopyTextToApi(const std::string& text, char* buffer, uint32_t size);
+// Caller text as well-formed UTF-8 (null: empty): a malformed sequence, a surrogate or a value
+// past U+10FFFF becomes U+FFFD, so that no raw byte reaches a text string.
+std::string WellFormedUtf8FromApi(const char* text);
 
 // Rebuilds the appearance of the comment after an undo or redo, on the loaded page or on a
 // temporary one; 0 when the page does not exist.

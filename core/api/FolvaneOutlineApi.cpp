@@ -46,22 +46,6 @@ PdfOutlineItemInfo ItemOf(PdfDocument* document, const FOLVANE_OBJECT_ID_s& id)
     return number ? document->GetOutlineItem(number) : PdfOutlineItemInfo();
 }
 
-// Caller text as well-formed UTF-8: a malformed sequence, a surrogate or a value past U+10FFFF
-// becomes U+FFFD, so that no raw byte reaches the title string.
-std::string WellFormedUtf8(const char* text)
-{
-    folvane::PdfString value{std::string(text)};
-    std::string out;
-    char bytes[4];
-    for (int codePoint : value.GetCodePoints()) {
-        auto u = static_cast<uint32_t>(codePoint);
-        if ((u >= 0xD800 && u <= 0xDFFF) || u > 0x10FFFF)
-            u = 0xFFFD;
-        out.append(bytes, static_cast<size_t>(folvane::EncodeUtf8CodePoint(bytes, u)));
-    }
-    return out;
-}
-
 folvane::PdfOutlineItemStyle StyleFromApi(const FOLVANE_OUTLINE_STYLE_s& style)
 {
     folvane::PdfOutlineItemStyle out;
@@ -185,7 +169,7 @@ int32_t FOLVANE_AddOutlineItem(folvane_document doc, FOLVANE_OUTLINE_FAMILY_s* p
         record.parent = IdFromApi(place->parent);
         record.prev = IdFromApi(place->prev);
         record.next = IdFromApi(place->next);
-        record.title = WellFormedUtf8(title);
+        record.title = folvane::WellFormedUtf8FromApi(title);
         if (style)
             record.style = StyleFromApi(*style);
         record.action = folvane::PdfActionInfo(*reinterpret_cast<folvane::PdfAction*>(action));
@@ -233,7 +217,7 @@ int32_t FOLVANE_UpdateOutlineItemTitle(folvane_document doc, const FOLVANE_OBJEC
         return 0;
     return FolvaneGuarded<int32_t>(0, [&] {
         const uint64_t item = IdFromApi(*id);
-        return item && DocumentOf(doc)->UpdateOutlineItemTitle(item, WellFormedUtf8(title)) ? 1 : 0;
+        return item && DocumentOf(doc)->UpdateOutlineItemTitle(item, folvane::WellFormedUtf8FromApi(title)) ? 1 : 0;
     });
 }
 

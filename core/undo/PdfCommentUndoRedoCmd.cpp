@@ -1,5 +1,6 @@
 #include "undo/PdfCommentUndoRedoCmd.h"
 
+#include <functional>
 #include <memory>
 
 #include "annot/PdfPageAnnotManager.h"
@@ -82,11 +83,21 @@ int PdfCommentUndoRedoCmd::Add(const PdfPageComment::Data& record, const PdfAnno
 
 int PdfCommentUndoRedoCmd::Update(const PdfPageComment::Data& record) const
 {
-    PdfPage* page = LoadedPage(PageOf(record));
-    if (!page)
-        return 0;
     PdfPageComment::Data copy = record;
-    return page->GetAnnotManager()->UpdateComment(copy, nullptr) ? 1 : 0;
+    return WithManager(PageOf(record), [&](PdfPageAnnotManager& manager) {
+        return manager.UpdateComment(copy, nullptr) ? 1 : 0;
+    });
+}
+
+int PdfCommentUndoRedoCmd::WithManager(uint64_t page, const std::function<int(PdfPageAnnotManager&)>& operation) const
+{
+    if (PdfPage* loaded = LoadedPage(page))
+        return loaded->GetAnnotManager() ? operation(*loaded->GetAnnotManager()) : 0;
+    // Not loaded: the change goes into the document's annotations through a page made for it.
+    std::unique_ptr<PdfAnnotPage> temp(TempPage(page));
+    if (!temp || !temp->GetAnnotManager())
+        return 0;
+    return operation(*temp->GetAnnotManager());
 }
 
 int PdfCommentUndoRedoCmd::RemoveEach(const std::vector<PdfPageComment::Data>& records,
@@ -126,18 +137,23 @@ int PdfCommentUndoRedoCmd::UpdateEach(const std::vector<PdfPageComment::Data>& r
 
 int PdfCommentUndoRedoCmd::AddReplyAgain() const
 {
-    PdfPage* page = LoadedPage(pageId);
-    if (!page)
-        return 0;
     // The record carries the reply's id: the same reply annotation goes back.
     PdfPageComment::ReplyData copy = reply;
-    return page->GetAnnotManager()->AddReply(LowNumber(reply.inReplyTo), copy) ? 1 : 0;
+    return WithManager(pageId, [&](PdfPageAnnotManager& manager) {
+        return manager.AddReply(LowNumber(reply.inReplyTo), copy) ? 1 : 0;
+    });
 }
 
 int PdfCommentUndoRedoCmd::DeleteReplyAgain() const
 {
-    PdfPage* page = LoadedPage(pageId);
-    return page && page->GetAnnotManager()->DeleteReply(reply.objectNumber) ? 1 : 0;
+    return WithManager(pageId,
+                       [&](PdfPageAnnotManager& manager) { return manager.DeleteReply(reply.objectNumber) ? 1 : 0; });
+}
+
+int PdfCommentUndoRedoCmd::UpdateReply(const PdfPageComment::ReplyData& record) const
+{
+    return WithManager(pageId,
+                       [&](PdfPageAnnotManager& manager) { return manager.UpdateTextReply(record) ? 1 : 0; });
 }
 
 int PdfCommentUndoRedoCmd::WriteCommentTextBack() const
@@ -194,10 +210,8 @@ int PdfCommentUndoRedoCmd::Undo()
         return Add(comment, entries);
     case kAddReply:
         return DeleteReplyAgain();
-    case kUpdateReply: {
-        PdfPage* page = LoadedPage(pageId);
-        return page && page->GetAnnotManager()->UpdateTextReply(oldReply) ? 1 : 0;
-    }
+    case kUpdateReply:
+        return UpdateReply(oldReply);
     case kDeleteReply:
         return AddReplyAgain();
     case kTextEdit:
@@ -218,10 +232,8 @@ int PdfCommentUndoRedoCmd::Redo()
         return Remove(comment, entries);
     case kAddReply:
         return AddReplyAgain();
-    case kUpdateReply: {
-        PdfPage* page = LoadedPage(pageId);
-        return page && page->GetAnnotManager()->UpdateTextReply(reply) ? 1 : 0;
-    }
+    case kUpdateReply:
+        return UpdateReply(reply);
     case kDeleteReply:
         return DeleteReplyAgain();
     case kTextEdit:

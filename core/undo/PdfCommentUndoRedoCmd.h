@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -13,10 +14,11 @@ namespace folvane {
 class PdfAnnotPage;
 class PdfDocument;
 class PdfPage;
+class PdfPageAnnotManager;
 
 // One change of the comments of a page, replayed through the page's annotation manager from
-// copies of the records. Pages are found again by object number: a comment whose page is not
-// loaded is added or removed through a temporary page.
+// copies of the records. Pages are found again by object number: a comment or reply whose page
+// is not loaded is changed through a temporary page.
 class PdfCommentUndoRedoCmd : public PdfUndoRedoCmd {
 public:
     enum Kind : int32_t {
@@ -63,6 +65,10 @@ private:
     int UpdateEach(const std::vector<PdfPageComment::Data>& records) const;
     int AddReplyAgain() const;
     int DeleteReplyAgain() const;
+    int UpdateReply(const PdfPageComment::ReplyData& record) const;
+    // The operation on the annotation manager of the loaded page of the id, else of a temporary
+    // page released afterwards; 0 when the id names no page.
+    int WithManager(uint64_t page, const std::function<int(PdfPageAnnotManager&)>& operation) const;
     uint64_t PageOf(const PdfPageComment::Data& record) const;
     PdfPage* LoadedPage(uint64_t id) const;
     int WriteCommentTextBack() const;

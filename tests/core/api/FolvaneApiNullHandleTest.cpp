@@ -11,6 +11,7 @@
 
 #include "api/FolvaneActionApi.h"
 #include "api/FolvaneAttachmentApi.h"
+#include "api/FolvaneCommentApi.h"
 #include "api/FolvaneDocumentApi.h"
 #include "api/FolvaneGlobal.h"
 #include "api/FolvaneLinkApi.h"
@@ -37,6 +38,10 @@ struct Outputs {
     FOLVANE_LINK_INFO_s link;
     FOLVANE_ATTACHMENT_INFO_s attachment;
     char data[16];
+    FOLVANE_COMMENT_INFO_s comment;
+    FOLVANE_COMMENT_REPLY_INFO_s reply;
+    FOLVANE_DEVICE_RECT_F_s rect;
+    FOLVANE_POINT_s points[2];
 };
 
 struct Case {
@@ -150,6 +155,53 @@ TEST(FolvaneApiNullHandle, EveryExportFailsAndWritesNothing)
         {"SetAttachmentDescription", [=](Outputs&, folvane_document) { const FOLVANE_OBJECT_ID_s id{3, 0}; return (long long)FOLVANE_SetAttachmentDescription(null, &id, "x"); }, 0},
         {"SetAttachmentDescription id", [](Outputs&, folvane_document d) { return (long long)FOLVANE_SetAttachmentDescription(d, nullptr, "x"); }, 0},
         {"SetAttachmentDescription text", [](Outputs&, folvane_document d) { const FOLVANE_OBJECT_ID_s id{3, 0}; return (long long)FOLVANE_SetAttachmentDescription(d, &id, nullptr); }, 0},
+        // Comments: a null document, then each required pointer null.
+        {"GetTotalCommentCount", [=](Outputs&, folvane_document) { return (long long)FOLVANE_GetTotalCommentCount(null, 0); }, 0},
+        {"GetCommentCount", [=](Outputs&, folvane_document) { return (long long)FOLVANE_GetCommentCount(null, 0); }, 0},
+        {"GetCommentTypeCount", [=](Outputs&, folvane_document) { return (long long)FOLVANE_GetCommentTypeCount(null, 0); }, 0},
+        {"GetCommentTypeList", [=](Outputs& o, folvane_document) { return (long long)FOLVANE_GetCommentTypeList(null, 0, o.ints, 4); }, 0},
+        {"GetSpecificTypeCommentCount", [=](Outputs&, folvane_document) { return (long long)FOLVANE_GetSpecificTypeCommentCount(null, 0, FOLVANE_COMMENT_TEXT); }, 0},
+        {"GetCommentInfo", [=](Outputs& o, folvane_document) { FOLVANE_OBJECT_ID_s id{1, 0}; return (long long)FOLVANE_GetCommentInfo(null, 0, &id, &o.comment); }, 0},
+        {"GetCommentInfo id", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetCommentInfo(d, 0, nullptr, &o.comment); }, 0},
+        {"AddComment", [=](Outputs& o, folvane_document) { return (long long)FOLVANE_AddComment(null, 0, &o.comment); }, 0},
+        {"AddComment info", [](Outputs&, folvane_document d) { return (long long)FOLVANE_AddComment(d, 0, nullptr); }, 0},
+        {"UpdateComment", [=](Outputs& o, folvane_document) { return (long long)FOLVANE_UpdateComment(null, 0, &o.comment); }, 0},
+        {"UpdateComment info", [](Outputs&, folvane_document d) { return (long long)FOLVANE_UpdateComment(d, 0, nullptr); }, 0},
+        {"DeleteComment", [=](Outputs&, folvane_document) { FOLVANE_OBJECT_ID_s id{1, 0}; return (long long)FOLVANE_DeleteComment(null, 0, &id); }, 0},
+        {"DeleteComment id", [](Outputs&, folvane_document d) { return (long long)FOLVANE_DeleteComment(d, 0, nullptr); }, 0},
+        {"CloneComment", [=](Outputs&, folvane_document) { return (long long)FOLVANE_CloneComment(null, 0, nullptr); }, 0},
+        {"GetCommentPopupRect", [=](Outputs& o, folvane_document) { FOLVANE_OBJECT_ID_s id{1, 0}; return (long long)FOLVANE_GetCommentPopupRect(null, 0, &id, &o.rect); }, 0},
+        {"GetCommentPopupRect id", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetCommentPopupRect(d, 0, nullptr, &o.rect); }, 0},
+        {"SetCommentPopupRect", [=](Outputs& o, folvane_document) { FOLVANE_OBJECT_ID_s id{1, 0}; return (long long)FOLVANE_SetCommentPopupRect(null, 0, &id, &o.rect); }, 0},
+        {"SetCommentPopupRect id", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_SetCommentPopupRect(d, 0, nullptr, &o.rect); }, 0},
+        {"SetCommentPopupRect rect", [](Outputs&, folvane_document d) { FOLVANE_OBJECT_ID_s id{1, 0}; return (long long)FOLVANE_SetCommentPopupRect(d, 0, &id, nullptr); }, 0},
+        {"GetCommentContents", [=](Outputs& o, folvane_document) { FOLVANE_OBJECT_ID_s id{1, 0}; return (long long)FOLVANE_GetCommentContents(null, 0, &id, o.text, sizeof o.text); }, 0},
+        {"GetCommentContents id", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetCommentContents(d, 0, nullptr, o.text, sizeof o.text); }, 0},
+        {"GetCommentUserName", [=](Outputs& o, folvane_document) { FOLVANE_OBJECT_ID_s id{1, 0}; return (long long)FOLVANE_GetCommentUserName(null, 0, &id, o.text, sizeof o.text); }, 0},
+        {"GetCommentSubject id", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetCommentSubject(d, 0, nullptr, o.text, sizeof o.text); }, 0},
+        {"GetCommentUniqueName", [=](Outputs& o, folvane_document) { FOLVANE_OBJECT_ID_s id{1, 0}; return (long long)FOLVANE_GetCommentUniqueName(null, 0, &id, o.text, sizeof o.text); }, 0},
+        {"GetCommentFilePath id", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetCommentFilePath(d, 0, nullptr, o.text, sizeof o.text); }, 0},
+        {"GetCommentCalloutPoints", [=](Outputs& o, folvane_document) { FOLVANE_OBJECT_ID_s id{1, 0}; return (long long)FOLVANE_GetCommentCalloutPoints(null, 0, &id, o.points, 2); }, 0},
+        {"GetCommentVerticesPoints id", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetCommentVerticesPoints(d, 0, nullptr, o.points, 2); }, 0},
+        {"GetCommentQuadPoints", [=](Outputs& o, folvane_document) { FOLVANE_OBJECT_ID_s id{1, 0}; return (long long)FOLVANE_GetCommentQuadPoints(null, 0, &id, o.points, 2); }, 0},
+        {"GetCommentInkListCount id", [](Outputs&, folvane_document d) { return (long long)FOLVANE_GetCommentInkListCount(d, 0, nullptr); }, 0},
+        {"GetCommentInkListPointsByIndex", [=](Outputs& o, folvane_document) { FOLVANE_OBJECT_ID_s id{1, 0}; return (long long)FOLVANE_GetCommentInkListPointsByIndex(null, 0, &id, 0, o.points, 2); }, 0},
+        {"GetCommentTextReplyCount", [=](Outputs&, folvane_document) { FOLVANE_OBJECT_ID_s id{1, 0}; return (long long)FOLVANE_GetCommentTextReplyCount(null, 0, &id); }, 0},
+        {"GetCommentStateReplyCount id", [](Outputs&, folvane_document d) { return (long long)FOLVANE_GetCommentStateReplyCount(d, 0, nullptr); }, 0},
+        {"AddCommentTextReply", [=](Outputs& o, folvane_document) { FOLVANE_OBJECT_ID_s id{1, 0}; return (long long)FOLVANE_AddCommentTextReply(null, 0, &id, &o.reply); }, 0},
+        {"AddCommentTextReply id", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_AddCommentTextReply(d, 0, nullptr, &o.reply); }, 0},
+        {"AddCommentTextReply reply", [](Outputs&, folvane_document d) { FOLVANE_OBJECT_ID_s id{1, 0}; return (long long)FOLVANE_AddCommentTextReply(d, 0, &id, nullptr); }, 0},
+        {"AddCommentStateReply reply", [](Outputs&, folvane_document d) { FOLVANE_OBJECT_ID_s id{1, 0}; return (long long)FOLVANE_AddCommentStateReply(d, 0, &id, nullptr); }, 0},
+        {"UpdateCommentTextReply", [=](Outputs&, folvane_document) { FOLVANE_OBJECT_ID_s id{1, 0}; return (long long)FOLVANE_UpdateCommentTextReply(null, 0, &id, "a", "b"); }, 0},
+        {"UpdateCommentTextReply id", [](Outputs&, folvane_document d) { return (long long)FOLVANE_UpdateCommentTextReply(d, 0, nullptr, "a", "b"); }, 0},
+        {"DeleteCommentTextReply", [=](Outputs&, folvane_document) { FOLVANE_OBJECT_ID_s id{1, 0}; return (long long)FOLVANE_DeleteCommentTextReply(null, 0, &id); }, 0},
+        {"DeleteCommentStateReply id", [](Outputs&, folvane_document d) { return (long long)FOLVANE_DeleteCommentStateReply(d, 0, nullptr); }, 0},
+        {"GetCommentReplyInfo", [=](Outputs& o, folvane_document) { FOLVANE_OBJECT_ID_s id{1, 0}; return (long long)FOLVANE_GetCommentReplyInfo(null, 0, &id, &o.reply); }, 0},
+        {"GetCommentReplyInfo id", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetCommentReplyInfo(d, 0, nullptr, &o.reply); }, 0},
+        {"GetCommentReplyContents", [=](Outputs& o, folvane_document) { FOLVANE_OBJECT_ID_s id{1, 0}; return (long long)FOLVANE_GetCommentReplyContents(null, 0, &id, o.text, sizeof o.text); }, 0},
+        {"GetCommentReplyUserName id", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetCommentReplyUserName(d, 0, nullptr, o.text, sizeof o.text); }, 0},
+        {"ApplyRedactComment", [=](Outputs&, folvane_document) { return (long long)FOLVANE_ApplyRedactComment(null, 0, nullptr); }, 0},
+        {"ApplyAllRedactComments", [=](Outputs&, folvane_document) { return (long long)FOLVANE_ApplyAllRedactComments(null, 0); }, 0},
     };
 
     Outputs pristine;

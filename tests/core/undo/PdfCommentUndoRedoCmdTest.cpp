@@ -124,36 +124,42 @@ TEST(PdfCommentUndoRedoCmdTest, BatchOfThreeInListOrder)
     EXPECT_EQ((std::vector<int>{4, 5, 6}), annottest::QpdfAnnotRefs(out, 3));
 }
 
-// An update needs its page loaded; a step that reached nothing reports 0 and leaves the history,
-// so the next undo reaches the step below it.
-TEST(PdfCommentUndoRedoCmdTest, UpdatesOnAPageNoLongerLoadedReportNothing)
+// An update whose page is no longer loaded goes through a temporary page: the step still
+// changes the document's annotation, single or batch.
+TEST(PdfCommentUndoRedoCmdTest, UpdatesOnAPageNoLongerLoadedGoThroughATemporaryPage)
 {
     fzdoctest::TempDir dir;
     std::unique_ptr<PdfDocument> doc = OpenThreeComments(dir);
     ASSERT_TRUE(doc);
     PdfPage* page = doc->LoadPage(0);
     ASSERT_TRUE(page);
-    PdfPageComment::Data d = page->GetCommentRecordById(4);
+    const PdfPageComment::Data original = page->GetCommentRecordById(4);
+    PdfPageComment::Data d = original;
     d.contents = "changed";
     ASSERT_TRUE(page->UpdateComment(d, true));
 
-    auto single = std::make_unique<PdfCommentUndoRedoCmd>(doc.get(), PdfCommentUndoRedoCmd::kUpdate);
-    single->comment = d;
-    single->oldComment = page->GetCommentRecordById(5);
     auto batch = std::make_unique<PdfCommentUndoRedoCmd>(doc.get(), PdfCommentUndoRedoCmd::kUpdate);
-    batch->batch = {page->GetCommentRecordById(4), page->GetCommentRecordById(5)};
-    batch->oldBatch = batch->batch;
+    PdfPageComment::Data other = page->GetCommentRecordById(5);
+    batch->oldBatch = {original, other};
+    other.contents = "batch";
+    batch->batch = {d, other};
     doc->UnloadPage(0, true);
+    auto contents = [&](int number) {
+        return FzObject::LoadObject(doc->GetLibraryDocument(), number, 0).DictGet("Contents").ToPdfString().ToUtf8();
+    };
 
-    EXPECT_EQ(0, single->Undo());
-    EXPECT_EQ(0, batch->Undo());
-    EXPECT_EQ(0, batch->Redo());
-    EXPECT_EQ(0, doc->GetUndoRedoManager()->Undo());
+    EXPECT_EQ(1, batch->Redo());
+    EXPECT_EQ("batch", contents(5));
+    EXPECT_EQ(1, batch->Undo());
+    EXPECT_EQ(original.contents, contents(4));
+    EXPECT_EQ(1, batch->Redo());
+    EXPECT_EQ("changed", contents(4));
+    EXPECT_EQ(1, doc->GetUndoRedoManager()->Undo());
     EXPECT_FALSE(doc->GetUndoRedoManager()->CanUndo());
-    EXPECT_FALSE(doc->GetUndoRedoManager()->CanRedo());
-    // The text written stays: nothing was undone.
-    EXPECT_EQ("changed",
-              FzObject::LoadObject(doc->GetLibraryDocument(), 4, 0).DictGet("Contents").ToPdfString().ToUtf8());
+    EXPECT_TRUE(doc->GetUndoRedoManager()->CanRedo());
+    EXPECT_EQ(original.contents, contents(4));
+    EXPECT_FALSE(doc->GetLoadedPage(0));
+    SaveAndCheck(*doc, dir, "undone.pdf");
 }
 
 TEST(PdfCommentUndoRedoCmdTest, StateReplyKeepsItsObjectNumber)

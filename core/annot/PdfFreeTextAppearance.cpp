@@ -274,8 +274,6 @@ bool PdfFreeTextAppearance::BuildCallout(PdfAnnotAppearanceBuilder& builder, Pdf
 
     // Every point of the line is snapped and drawn in the form's space, however many it has.
     std::vector<PdfPoint> line = annot.GetCalloutLine();
-    if (line.size() > kMaxCalloutPoints)
-        line.resize(kMaxCalloutPoints);
     bool finite = true;
     for (const PdfPoint& p : line)
         finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
@@ -298,9 +296,12 @@ bool PdfFreeTextAppearance::BuildCallout(PdfAnnotAppearanceBuilder& builder, Pdf
             tail->GetColorState().SetColor("DeviceRGB", textColor.data(), 3, true);
             tail->SetStroke(true);
         }
+        // A hostile line of very many points is drawn by its first points and its end.
         tail->MoveTo(line[0].x, line[0].y);
-        for (size_t i = 1; i < line.size(); ++i)
+        const size_t drawn = std::min(line.size() - 1, kMaxCalloutPoints);
+        for (size_t i = 1; i < drawn; ++i)
             tail->LineTo(line[i].x, line[i].y);
+        tail->LineTo(line.back().x, line.back().y);
         tail->UpdateBounds();
         form.InsertObjectAt(0, tail);
 

@@ -598,3 +598,53 @@ TEST(PdfFreeTextAppearanceTest, TypingIntoACalloutUndoneAndRedone)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PdfFreeTextAppearanceTest, PlainTextLinesOneFontSizeApart)
+{
+    FreeTextDoc t(0, {"<< /Type /Annot /Subtype /FreeText /Rect [10 10 190 190] /DA (/Helv 10 Tf 0 0 1 rg) "
+                      "/C [1 0 0] >>"});
+    ASSERT_TRUE(t.page);
+    PdfAnnot* annot = t.page->GetAnnotManager()->FindAnnot(4);
+    ASSERT_TRUE(annot);
+    std::unique_ptr<folvane::PdfForm> form(folvane::PdfForm::CreateNew(t.page, PdfRect{0, 0, 200, 200}, {}));
+    ASSERT_TRUE(form);
+    PdfAnnotAppearanceBuilder* builder = t.doc->GetAnnotAppearanceBuilder();
+    std::vector<folvane::PdfTextObject*> lines =
+        builder->MakePlainTextLines(*annot, *form, "ab\r\ncd\n\nef", PdfPoint{20, 150});
+    std::vector<std::unique_ptr<folvane::PdfTextObject>> owned(lines.begin(), lines.end());
+    // The empty third line takes its place but makes no object.
+    ASSERT_EQ(3u, owned.size());
+    const float ys[] = {150, 140, 120};
+    for (size_t i = 0; i < owned.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(2, owned[i]->GetCharCount());
+        ExpectPoint({20, ys[i]}, owned[i]->GetOrigin());
+        EXPECT_EQ(10.0f, owned[i]->GetTextState().GetFontSize());
+        const std::vector<float>* fill = owned[i]->GetColorState().GetFillColor();
+        ASSERT_TRUE(fill);
+        EXPECT_EQ(PdfColor(1, 0, 0), PdfColor(*fill));
+    }
+
+    // Runs follow one another along the line; a code point no font shows is dropped.
+    std::vector<folvane::PdfTextObject*> runs =
+        builder->MakeFontRunTexts(*form, {'x', 'y', 0x10FFFF, 'z'}, "Helv", 12, PdfColor(0, 0, 1), PdfPoint{5, 5});
+    std::vector<std::unique_ptr<folvane::PdfTextObject>> ownedRuns(runs.begin(), runs.end());
+    ASSERT_FALSE(ownedRuns.empty());
+    int chars = 0;
+    float x = 5;
+    for (size_t i = 0; i < ownedRuns.size(); ++i) {
+        const PdfPoint origin = ownedRuns[i]->GetOrigin();
+        EXPECT_FLOAT_EQ(5, origin.y);
+        if (i == 0)
+            EXPECT_FLOAT_EQ(5, origin.x);
+        else
+            EXPECT_GT(origin.x, x);
+        x = origin.x;
+        chars += ownedRuns[i]->GetCharCount();
+    }
+    EXPECT_EQ(3, chars);
+}
+
+} // namespace

@@ -1845,7 +1845,9 @@ void PdfPageAnnotManager::LayOutFreeText(PdfAnnot& annot, const PdfPageComment::
     PdfCompositeUndoRedoCmd discarded;
     if (block->ApplyFixedRect(cursor, &discarded, frame) && data.subtype != PdfPageComment::kFreeTextTypewriter)
         block->SetFixedRectUnrecorded(frame);
-    if (form)
+    // The box and its decorations follow the moved text at once, so the record read back
+    // holds the grown Rect.
+    if (!annot.RebuildAppearance() && form)
         form->WriteBack(false);
 }
 

@@ -12,6 +12,7 @@
 #include "annot/PdfAnnot.h"
 #include "annot/PdfAnnotNameTables.h"
 #include "annot/PdfCommentImage.h"
+#include "annot/PdfFreeTextAppearance.h"
 #include "annot/PdfLabelText.h"
 #include "content/PdfContentWriter.h"
 #include "content/PdfForm.h"
@@ -749,6 +750,8 @@ bool PdfAnnotAppearanceBuilder::BuildAppearance(PdfAnnot* annot, const PdfCommen
         return BuildCircle(*annot);
     case PdfAnnot::kFileAttachment:
         return BuildFileAttachment(*annot);
+    case PdfAnnot::kFreeText:
+        return BuildFreeText(*annot);
     case PdfAnnot::kHighlight:
     case PdfAnnot::kSquiggly:
     case PdfAnnot::kStrikeOut:
@@ -1255,6 +1258,36 @@ bool PdfAnnotAppearanceBuilder::BuildLine(PdfAnnot& annot, const PdfCommentImage
     form.SetBBox(box);
     form.SetMatrix(Translation(-box.x0, -box.y0));
     return WriteObjects(form);
+}
+
+bool PdfAnnotAppearanceBuilder::BuildFreeText(PdfAnnot& annot)
+{
+    return PdfFreeTextAppearance::Build(*this, annot);
+}
+
+bool PdfAnnotAppearanceBuilder::BuildFreeTextTypewriter(PdfAnnot& annot)
+{
+    return PdfFreeTextAppearance::BuildTypewriter(*this, annot);
+}
+
+bool PdfAnnotAppearanceBuilder::BuildFreeTextCallout(PdfAnnot& annot)
+{
+    return PdfFreeTextAppearance::BuildCallout(*this, annot);
+}
+
+std::vector<PdfTextObject*> PdfAnnotAppearanceBuilder::MakePlainTextLines(PdfAnnot& annot, PdfPageObjectHolder& form,
+                                                                          const std::string& text,
+                                                                          const PdfPoint& start)
+{
+    return PdfFreeTextAppearance::MakePlainTextLines(annot, form, text, start);
+}
+
+std::vector<PdfTextObject*> PdfAnnotAppearanceBuilder::MakeFontRunTexts(PdfPageObjectHolder& form,
+                                                                        const std::vector<int32_t>& codePoints,
+                                                                        const std::string& fontName, float fontSize,
+                                                                        const PdfColor& color, const PdfPoint& origin)
+{
+    return PdfFreeTextAppearance::MakeFontRunTexts(form, codePoints, fontName, fontSize, color, origin);
 }
 
 std::vector<PdfTextChar> PdfAnnotAppearanceBuilder::LayOutCodePoints(const PdfTextObject& text,

@@ -130,6 +130,18 @@ public:
     // Both passes, then the current state back to N; true.
     bool BuildRedact(PdfAnnot& annot);
     bool BuildLine(PdfAnnot& annot, const PdfCommentImage* image);
+    // Free text around the text block its form holds (PdfFreeTextAppearance): by IT the plain
+    // box, the typewriter or the callout; false without a form or a block holding all its text.
+    bool BuildFreeText(PdfAnnot& annot);
+    bool BuildFreeTextTypewriter(PdfAnnot& annot);
+    bool BuildFreeTextCallout(PdfAnnot& annot);
+    // Plain text as lines of text objects in the default-appearance font, one object per font
+    // run; new objects of the form owned by the caller. No generator uses them.
+    std::vector<PdfTextObject*> MakePlainTextLines(PdfAnnot& annot, PdfPageObjectHolder& form,
+                                                   const std::string& text, const PdfPoint& start);
+    std::vector<PdfTextObject*> MakeFontRunTexts(PdfPageObjectHolder& form, const std::vector<int32_t>& codePoints,
+                                                 const std::string& fontName, float fontSize, const PdfColor& color,
+                                                 const PdfPoint& origin);
 
     // Label text (PdfLabelText): records for the code points the text object's font shows,
     // taken from the front of the list; a single-line text object of the form, owned by the

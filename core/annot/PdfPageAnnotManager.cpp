@@ -1310,8 +1310,9 @@ PdfRect PdfPageAnnotManager::RefreshCommentAppearance(int objectNumber)
     PdfAnnot* annot = FindAnnot(objectNumber);
     if (!annot || !IsDeletableComment(*annot) || !m_page)
         return PdfRect();
-    // A free text is brought up to date from its text block by its own editing path.
-    if (annot->GetType() != PdfAnnot::kFreeText)
+    if (annot->GetType() == PdfAnnot::kFreeText)
+        UpdateFreeTextFromBlock(*annot);
+    else
         annot->RebuildAppearance();
     return m_page->PdfToRotatedRect(annot->GetRect());
 }
@@ -1844,7 +1845,9 @@ void PdfPageAnnotManager::LayOutFreeText(PdfAnnot& annot, const PdfPageComment::
     PdfCompositeUndoRedoCmd discarded;
     if (block->ApplyFixedRect(cursor, &discarded, frame) && data.subtype != PdfPageComment::kFreeTextTypewriter)
         block->SetFixedRectUnrecorded(frame);
-    if (form)
+    // The box and its decorations follow the moved text at once, so the record read back
+    // holds the grown Rect.
+    if (!annot.RebuildAppearance() && form)
         form->WriteBack(false);
 }
 
@@ -1853,40 +1856,68 @@ PdfTextBlock* PdfPageAnnotManager::GetCommentTextBlock(int objectNumber)
     PdfAnnot* annot = FindAnnot(objectNumber);
     if (!annot || annot->GetType() != PdfAnnot::kFreeText)
         return nullptr;
-    if (!annot->GetTextBlock())
-        SetFreeTextContent(*annot, std::string(), std::string(), std::string());
-    return annot->GetTextBlock();
+    return EnsureFreeTextBlock(*annot);
 }
 
-bool PdfPageAnnotManager::WriteCommentText(int objectNumber)
+PdfTextBlock* PdfPageAnnotManager::EnsureFreeTextBlock(PdfAnnot& annot)
 {
-    PdfAnnot* annot = FindAnnot(objectNumber);
-    PdfTextBlock* block = annot && annot->GetType() == PdfAnnot::kFreeText ? annot->GetTextBlock() : nullptr;
+    if (annot.GetTextBlock() || annot.GetType() != PdfAnnot::kFreeText || !m_page)
+        return annot.GetTextBlock();
+    bool made = false;
+    if (!annot.GetAppearanceForm()) {
+        // An appearance we cannot read is left as the file has it.
+        if (!annot.GetAppearanceStream().IsEmpty() || !annot.GetAppearanceDict().IsEmpty())
+            return nullptr;
+        const FzObject& dict = annot.GetDictionary();
+        auto has = [&](const char* key) { return !dict.DictGet(key).ToPdfString().ToUtf8().empty(); };
+        // Nothing to show: the free text stays without appearance.
+        if (!has("Contents") && !has("RC") && !has("DS"))
+            return nullptr;
+        if (!FreeTextForm(annot, true))
+            return nullptr;
+        made = true;
+    }
+    SetFreeTextContent(annot, std::string(), std::string(), std::string());
+    if (made && (!annot.GetTextBlock() || !annot.IsTextBlockFaithful())) {
+        // An empty or partial form would hide the text from readers that draw it from DA.
+        annot.SetTextBlock(nullptr);
+        annot.SetTextBlockFaithful(true);
+        annot.ClearAppearanceForms();
+        annot.SetAppearanceDict(FzObject());
+        return nullptr;
+    }
+    return annot.GetTextBlock();
+}
+
+bool PdfPageAnnotManager::UpdateFreeTextFromBlock(PdfAnnot& annot)
+{
+    PdfTextBlock* block = annot.GetType() == PdfAnnot::kFreeText ? annot.GetTextBlock() : nullptr;
     if (!block)
         return false;
     // A block that lacks some of the text would write that text away.
-    if (!annot->IsTextBlockFaithful())
+    if (!annot.IsTextBlockFaithful())
         return false;
     const PdfRichText rich = block->ToRichText();
-    const FzObject& dict = annot->GetDictionary();
-    const PdfAnnot::TextOrigin& origin = annot->GetTextOrigin();
+    const FzObject& dict = annot.GetDictionary();
+    const PdfAnnot::TextOrigin& origin = annot.GetTextOrigin();
     if (origin.recorded && SameRichText(rich, origin.text)) {
         // Back at the text the dictionary came with: its own entries, byte for byte.
         PutOriginal(dict, "Contents", origin.contents);
         PutOriginal(dict, "DS", origin.defaultStyle);
         PutOriginal(dict, "RC", origin.richContents);
-        if (PdfForm* form = annot->GetAppearanceForm())
-            form->WriteBack(false);
-        return true;
+    } else {
+        annot.SetContents(PdfString(RichTextPlainText(rich)));
+        const std::string ds = RichTextDefaultStyle(rich);
+        // An emptied comment keeps the style the next text is typed in.
+        if (!ds.empty())
+            annot.SetDefaultStyle(PdfString(ds));
+        annot.SetRichContents(PdfString(WriteRichTextXhtml(rich)));
     }
-    annot->SetContents(PdfString(RichTextPlainText(rich)));
-    const std::string ds = RichTextDefaultStyle(rich);
-    // An emptied comment keeps the style the next text is typed in.
-    if (!ds.empty())
-        annot->SetDefaultStyle(PdfString(ds));
-    annot->SetRichContents(PdfString(WriteRichTextXhtml(rich)));
-    if (PdfForm* form = annot->GetAppearanceForm())
-        form->WriteBack(false);
+    // The text is written into the form even when no appearance can be built around it.
+    if (!annot.RebuildAppearance()) {
+        if (PdfForm* form = annot.GetAppearanceForm())
+            form->WriteBack(false);
+    }
     return true;
 }
 

@@ -180,9 +180,13 @@ public:
     // The block of a new free text, its appearance form made when missing, the page cursor set to
     // the record's style and DS written from it.
     void InitFreeTextBlock(PdfAnnot& annot, const PdfPageComment::Data& data);
-    // Writes the block back into Contents, DS and RC and the text into the appearance form;
-    // false when the comment has no block.
-    bool WriteCommentText(int objectNumber);
+    // Writes the block back into Contents, DS and RC and rebuilds the appearance around it;
+    // false when the comment has no block or one that lacks some of its text.
+    bool UpdateFreeTextFromBlock(PdfAnnot& annot);
+    // The free text's block, built on first need from RC, DS or DA with Contents; a free text
+    // from a file without any appearance gets its N form made for it (taken away again when no
+    // block holding all of its text can be built). Null when there is none.
+    PdfTextBlock* EnsureFreeTextBlock(PdfAnnot& annot);
 
     // Free-text editing at the page's text cursor; each is false when the comment has no text
     // block or the block cannot make the edit. The block is built on first need.

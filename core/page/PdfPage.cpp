@@ -1807,7 +1807,6 @@ bool PdfPage::EditCommentText(int commentId, Edit edit)
     closing->commentId = marker->commentId;
     composite->Append(closing);
     PushUndoCommand(composite.release());
-    m_annotManager->WriteCommentText(commentId);
     RefreshCommentAppearance(commentId);
     return true;
 }

@@ -160,7 +160,7 @@ int PdfCommentUndoRedoCmd::WriteCommentTextBack() const
 {
     // The free text's dictionary follows its block: RC, DS and Contents as the text now is.
     if (PdfPage* page = LoadedPage(pageId))
-        page->GetAnnotManager()->WriteCommentText(LowNumber(commentId));
+        page->GetAnnotManager()->RefreshCommentAppearance(LowNumber(commentId));
     return 1;
 }
 

@@ -728,7 +728,7 @@ TEST(PdfFreeTextEditTest, TextTheBlockCannotHoldIsNeverWrittenAway)
         EXPECT_FALSE(TypeAtEnd(*page, 4, '!'));
         EXPECT_FALSE(page->DeleteCharInComment(4, true));
         EXPECT_EQ(0u, doc->GetUndoRedoManager()->GetUndoCount());
-        EXPECT_FALSE(page->GetAnnotManager()->WriteCommentText(4));
+        EXPECT_FALSE(page->GetAnnotManager()->UpdateFreeTextFromBlock(*page->GetAnnotManager()->FindAnnot(4)));
         EXPECT_TRUE(original == RawTextsOf(dict));
         EXPECT_EQ(originalAppearance, appearance(dict));
         // Moved and recoloured, it keeps the file's appearance rather than one of the block.

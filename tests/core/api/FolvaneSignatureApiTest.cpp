@@ -17,6 +17,7 @@
 #include "api/FolvaneDocumentApi.h"
 #include "api/FolvaneFieldApi.h"
 #include "api/FolvaneSignatureApi.h"
+#include "api/SdkSigner.h"
 
 using fzdoctest::ReadFile;
 using fzdoctest::TempDir;
@@ -424,4 +425,32 @@ TEST(FolvaneSignatureApi, AnUpdateOfASignedFileIsSeenAsModifiedSinceSigning)
     EXPECT_EQ(1, state.isSigned);
     EXPECT_EQ(1, state.modifiedSinceSigning);
     EXPECT_EQ(2, Count(fzdoctest::Run({"pdfsig", path}).output, "Signature is Valid"));
+}
+
+TEST(FolvaneSignatureApi, SdkSignerPassesTheRecordItselfAndNothingWithoutAFunction)
+{
+    struct Probe : FOLVANE_SIGN_CALLBACK_s {
+        const void* self = nullptr;
+        uint32_t length = 0;
+    } probe;
+    probe.signData = [](FOLVANE_SIGN_CALLBACK_s* self, const unsigned char*, uint32_t length, unsigned char* out) {
+        auto* me = static_cast<Probe*>(self);
+        me->self = self;
+        me->length = length;
+        if (out)
+            out[0] = 0x30;
+        return static_cast<int32_t>(length + 7);
+    };
+    folvane::SdkSigner signer(&probe);
+    unsigned char out[1] = {};
+    const unsigned char data[3] = {1, 2, 3};
+    EXPECT_EQ(10, signer.SignData(data, 3, out, 5, 6));
+    EXPECT_EQ(&probe, probe.self);
+    EXPECT_EQ(3u, probe.length);
+    EXPECT_EQ(0x30, out[0]);
+    EXPECT_EQ(7, signer.SignData(nullptr, 0, nullptr, 0, 0)) << "the size query";
+
+    FOLVANE_SIGN_CALLBACK_s empty = {nullptr};
+    EXPECT_EQ(0, folvane::SdkSigner(&empty).SignData(data, 3, out, 0, 0));
+    EXPECT_EQ(0, folvane::SdkSigner(nullptr).SignData(data, 3, out, 0, 0));
 }

@@ -14,6 +14,7 @@
 #include "annot/PdfCommentImage.h"
 #include "annot/PdfFreeTextAppearance.h"
 #include "annot/PdfLabelText.h"
+#include "annot/PdfSignatureAppearance.h"
 #include "content/PdfContentWriter.h"
 #include "content/PdfForm.h"
 #include "content/PdfGeneralState.h"
@@ -774,6 +775,8 @@ bool PdfAnnotAppearanceBuilder::BuildAppearance(PdfAnnot* annot, const PdfCommen
         return BuildStamp(*annot, image);
     case PdfAnnot::kText:
         return BuildTextNote(*annot);
+    case PdfAnnot::kWidget:
+        return BuildSignatureWidget(*annot);
     default:
         // Free text and signature widgets are laid out elsewhere; media, popups and
         // the other kinds keep what they have.
@@ -1312,6 +1315,18 @@ PdfTextObject* PdfAnnotAppearanceBuilder::MakeFittedLabelText(PdfPageObjectHolde
                                                               float maxWidth, const PdfColor& color)
 {
     return PdfLabelText::MakeFitted(form, codePoints, adjustments, fontName, fontSize, maxWidth, color);
+}
+
+bool PdfAnnotAppearanceBuilder::BuildSignatureWidget(PdfAnnot& annot)
+{
+    return PdfSignatureAppearance::Build(*this, annot);
+}
+
+std::vector<std::vector<int32_t>> PdfAnnotAppearanceBuilder::FitTextLinesToBox(
+    PdfPageObjectHolder& form, const std::vector<std::vector<int32_t>>& lines, float width, float height,
+    const std::string& fontName, float& fontSize)
+{
+    return PdfSignatureAppearance::FitTextLinesToBox(*this, form, lines, width, height, fontName, fontSize);
 }
 
 bool PdfAnnotAppearanceBuilder::ApplyStampLabel(PdfAnnot& annot, PdfStampLabels::Table table, int index, int first,

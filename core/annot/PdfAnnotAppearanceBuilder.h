@@ -155,6 +155,13 @@ public:
                                        const std::vector<float>& adjustments, const std::string& fontName,
                                        float fontSize, float maxWidth, const PdfColor& color);
 
+    // A signed signature widget (PdfSignatureAppearance).
+    bool BuildSignatureWidget(PdfAnnot& annot);
+    std::vector<std::vector<int32_t>> FitTextLinesToBox(PdfPageObjectHolder& form,
+                                                        const std::vector<std::vector<int32_t>>& lines,
+                                                        float width, float height, const std::string& fontName,
+                                                        float& fontSize);
+
     // Stamp labels of one table, each for its own index range (0-18, 19-23, 24-28): C, the
     // cached font size and the label's code points; false, nothing changed, for an index
     // outside the range or without a label.
@@ -189,6 +196,7 @@ public:
     PdfPathObject* MakeStampInnerFrame(const PdfAnnot& annot, PdfForm& form, float width, float height);
 
 private:
+    friend class PdfSignatureAppearance;
     enum class StampKind { kStandard, kDynamic, kSignHere };
     bool BuildLocalizedStamp(PdfAnnot& annot, const PdfCommentImage& options, int index, StampKind kind);
     bool ApplyStampLabel(PdfAnnot& annot, PdfStampLabels::Table table, int index, int first, int last,

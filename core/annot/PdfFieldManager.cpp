@@ -149,8 +149,25 @@ PdfFieldManager::PdfFieldManager(PdfDocument* document) : m_document(document)
         m_signature = std::make_unique<FzSignature>(document->GetLibraryDocument());
 }
 
+// Forwards the library's request for one field's signature bytes to the document.
+class PdfFieldManager::FieldSignData : public internal::IFzSignDataCB {
+public:
+    FieldSignData(PdfDocument* document, int fieldNumber) : m_document(document), m_fieldNumber(fieldNumber) {}
+    int SignData(const unsigned char* data, uint32_t length, unsigned char* output, uintptr_t reserved1,
+                 uintptr_t reserved2) override
+    {
+        return m_document ? m_document->SignFieldData(m_fieldNumber, data, length, output, reserved1, reserved2) : 0;
+    }
+
+private:
+    PdfDocument* m_document;
+    int m_fieldNumber;
+};
+
 PdfFieldManager::~PdfFieldManager()
 {
+    // Queued signatures must find no callback once the callbacks are gone.
+    m_signature.reset();
     for (auto& entry : m_widgets)
         delete entry.second;
 }
@@ -420,7 +437,7 @@ int PdfFieldManager::SignSignature(const PdfFieldInfo& info, const void* certifi
         form.DictPut("SigFlags", FzObject::NewInt(lib, 3));
     WriteSignatureDictionary(node, size, record);
     WriteLockDictionary(node);
-    if (!m_signature->SignField(node)) {
+    if (!m_signature->SignField(node, FieldCallback(number))) {
         // Nothing would complete the value at save: a half-made signature must not stay.
         const FzObject newValue = node.DictGet("V");
         const FzObject newLock = node.DictGet("Lock");
@@ -434,13 +451,30 @@ int PdfFieldManager::SignSignature(const PdfFieldInfo& info, const void* certifi
     }
     record.isSigned = true;
     m_signatures[number] = record;
+    m_signedHere.insert(number);
 
     for (PdfAnnot* annot : annots) {
         if (!record.visible)
             annot->SetRect(PdfRect());
-        BuildSignatureAppearance(*annot, record);
+        annot->RebuildAppearance();
     }
     return 1;
+}
+
+internal::IFzSignDataCB* PdfFieldManager::FieldCallback(int fieldNumber)
+{
+    std::unique_ptr<FieldSignData>& callback = m_fieldCallbacks[fieldNumber];
+    if (!callback)
+        callback.reset(new FieldSignData(m_document, fieldNumber));
+    return callback.get();
+}
+
+bool PdfFieldManager::IsSignatureQueued(int fieldNumber) const
+{
+    if (!m_signature)
+        return false;
+    const std::vector<PdfField*> widgets = GetWidgetsOfField(fieldNumber);
+    return !widgets.empty() && m_signature->IsQueued(widgets.front()->GetFieldObject());
 }
 
 void PdfFieldManager::WriteSignatureDictionary(const FzObject& node, int size, PdfFieldInfo& info)
@@ -478,6 +512,7 @@ void PdfFieldManager::WriteLockDictionary(const FzObject& node)
 
 void PdfFieldManager::ClearField(PdfField& field, int fieldNumber)
 {
+    m_signedHere.erase(fieldNumber);
     if (m_signature)
         m_signature->ClearSignature(field.GetFieldObject());
     PdfFieldInfo cleared;
@@ -569,12 +604,6 @@ int PdfFieldManager::GetSignerInfo(const void* certificate, const void* password
     info.country = signer.country;
     m_signature->GetSignerData(info.certificateData);
     return 1;
-}
-
-void PdfFieldManager::BuildSignatureAppearance(PdfAnnot& widget, const PdfFieldInfo& info)
-{
-    (void)widget;
-    (void)info;
 }
 
 } // namespace folvane

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -98,15 +99,26 @@ public:
     // The certificate signer's identity; 0 with the record untouched when there is none.
     int GetSignerInfo(const void* certificate, const void* password, PdfFieldInfo& info);
 
+    // True while the field waits for the next save to complete its signature.
+    bool IsSignatureQueued(int fieldNumber) const;
+    // True when the field was signed through this document since it was opened (and not
+    // cleared since): only then is its signer's identity the engine's own to draw.
+    bool IsSignedHere(int fieldNumber) const { return m_signedHere.count(fieldNumber) != 0; }
+
 private:
+    class FieldSignData;
+
     // Takes away one field's signature value and widget appearances and resets its state.
     void ClearField(PdfField& field, int fieldNumber);
     // True while some registered signature field is signed, by its signing state when it has
     // one, else by the file.
     bool AnySignatureLeft() const;
-    // Draws the signature look of a signed widget from the record; the widget keeps the
-    // appearance it has until the appearance builder draws signature widgets.
-    void BuildSignatureAppearance(PdfAnnot& widget, const PdfFieldInfo& info);
+    // The callback through which the library asks for this field's signature bytes at save:
+    // it reaches the signer the field was signed with, never a later one.
+    internal::IFzSignDataCB* FieldCallback(int fieldNumber);
+
+    std::map<int32_t, std::unique_ptr<FieldSignData>> m_fieldCallbacks;
+    std::set<int32_t> m_signedHere;
 };
 
 } // namespace folvane

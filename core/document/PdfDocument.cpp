@@ -137,6 +137,10 @@ void PdfDocument::Close()
     // After the pages: their field elements point into it.
     delete m_fieldManager;
     m_fieldManager = nullptr;
+    // Nothing queued is left to ask them.
+    m_fieldSigners.clear();
+    m_signer = nullptr;
+    m_ownedSigners.clear();
     delete m_appearanceBuilder;
     m_appearanceBuilder = nullptr;
     if (m_fontCache)
@@ -329,6 +333,8 @@ bool PdfDocument::Save(const std::string& path, const PdfSaveOptions& options, P
 
     std::string target = path;
     const bool saved = m_document->Save(target, &write);
+    // The fields this save completed need their signers no more.
+    ReleaseSigners();
     if (refusal) {
         switch (m_document->GetSaveRefusal()) {
         case FzDocument::SaveRefusal::RewritesSignatures: *refusal = PdfSaveRefusal::RewritesSignatures; break;
@@ -1796,15 +1802,57 @@ int PdfDocument::SignSignature(const PdfFieldInfo& info, const void* certificate
     PdfFieldManager* manager = GetFieldManager();
     if (!manager)
         return 0;
-    if (signer)
-        return manager->SignSignature(info, nullptr, nullptr);
-    return manager->SignSignature(info, certificate, password);
+    const int result = signer ? manager->SignSignature(info, nullptr, nullptr)
+                              : manager->SignSignature(info, certificate, password);
+    // Only a field queued by this call takes this signer: a failed call leaves a field queued
+    // earlier with the signer it had.
+    if (result == 1 && signer && manager->IsSignatureQueued(info.fieldObjectNumber))
+        m_fieldSigners[info.fieldObjectNumber] = signer;
+    ReleaseSigners();
+    return result;
+}
+
+int PdfDocument::SignSignatureOwned(const PdfFieldInfo& info, std::unique_ptr<IPdfSignClientCB> signer)
+{
+    IPdfSignClientCB* raw = signer.get();
+    if (raw)
+        m_ownedSigners.push_back(std::move(signer));
+    return SignSignature(info, nullptr, nullptr, raw);
 }
 
 int PdfDocument::SignData(const unsigned char* data, uint32_t length, unsigned char* output,
                           uintptr_t reserved1, uintptr_t reserved2)
 {
     return m_signer ? m_signer->SignData(data, length, output, reserved1, reserved2) : 0;
+}
+
+int PdfDocument::SignFieldData(int fieldNumber, const unsigned char* data, uint32_t length, unsigned char* output,
+                               uintptr_t reserved1, uintptr_t reserved2)
+{
+    const auto it = m_fieldSigners.find(fieldNumber);
+    return it != m_fieldSigners.end() ? it->second->SignData(data, length, output, reserved1, reserved2) : 0;
+}
+
+void PdfDocument::ReleaseSigners()
+{
+    for (auto it = m_fieldSigners.begin(); it != m_fieldSigners.end();) {
+        if (m_fieldManager && m_fieldManager->IsSignatureQueued(it->first))
+            ++it;
+        else
+            it = m_fieldSigners.erase(it);
+    }
+    for (auto it = m_ownedSigners.begin(); it != m_ownedSigners.end();) {
+        const IPdfSignClientCB* owned = it->get();
+        const bool used = std::any_of(m_fieldSigners.begin(), m_fieldSigners.end(),
+                                      [&](const std::pair<const int, IPdfSignClientCB*>& e) { return e.second == owned; });
+        if (used) {
+            ++it;
+            continue;
+        }
+        if (m_signer == owned)
+            m_signer = nullptr;
+        it = m_ownedSigners.erase(it);
+    }
 }
 
 int PdfDocument::CheckSignature(int fieldNumber)
@@ -1816,13 +1864,16 @@ int PdfDocument::CheckSignature(int fieldNumber)
 int PdfDocument::ClearSignature(int fieldNumber)
 {
     PdfFieldManager* manager = GetFieldManager();
-    return manager ? manager->ClearSignature(fieldNumber) : 0;
+    const int result = manager ? manager->ClearSignature(fieldNumber) : 0;
+    ReleaseSigners();
+    return result;
 }
 
 void PdfDocument::ClearAllSignatures()
 {
     if (PdfFieldManager* manager = GetFieldManager())
         manager->ClearAllSignatures();
+    ReleaseSigners();
 }
 
 int PdfDocument::GetSignerInfo(const void* certificate, const void* password, PdfFieldInfo& info)

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -282,6 +283,11 @@ private:
     std::map<int, PdfPageSizeInfo> m_pageSizeInfo;
     // The caller's; it must stay valid until the save that completes the queued signatures.
     IPdfSignClientCB* m_signer = nullptr;
+    // The signer of each queued signature field, and the signers the document owns.
+    std::map<int, IPdfSignClientCB*> m_fieldSigners;
+    std::vector<std::unique_ptr<IPdfSignClientCB>> m_ownedSigners;
+    // Forgets the signers of fields no longer queued, and deletes the owned ones nothing uses.
+    void ReleaseSigners();
 
     bool m_needPassword = false;
     bool m_restricted = false;
@@ -376,6 +382,13 @@ public:
     // signing at the next save. With a signer the certificate arguments are not passed on.
     int SignSignature(const PdfFieldInfo& info, const void* certificate, const void* password,
                       IPdfSignClientCB* signer);
+    // The same with a signer the document owns: until the save that completes the field, its
+    // clearing or the document's closing; right away when nothing was queued with it.
+    int SignSignatureOwned(const PdfFieldInfo& info, std::unique_ptr<IPdfSignClientCB> signer);
+    // The request for one queued field's signature bytes, passed to the signer that field was
+    // signed with (not to a later one); 0 when it has none.
+    int SignFieldData(int fieldNumber, const unsigned char* data, uint32_t length, unsigned char* output,
+                      uintptr_t reserved1, uintptr_t reserved2);
     // The library's request for signature bytes, passed to the signer; 0 without one.
     int SignData(const unsigned char* data, uint32_t length, unsigned char* output,
                  uintptr_t reserved1, uintptr_t reserved2);

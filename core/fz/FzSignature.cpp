@@ -106,19 +106,8 @@ void CopyName(const pdf_pkcs7_distinguished_name* dn, std::string& cn, std::stri
 }
 
 
-// The document's queue of unsaved signatures, searched by the field object itself (the
+// The document's queue of unsaved signatures is searched by the field object itself (the
 // library's own removal looks the field up by a reference number and misses resolved objects).
-bool IsQueued(fz_context* ctx, pdf_document* doc, pdf_obj* field)
-{
-    for (int i = 0; i < doc->num_incremental_sections; ++i) {
-        for (pdf_unsaved_sig* u = doc->xref_sections[i].unsaved_sigs; u; u = u->next) {
-            if (pdf_resolve_indirect(ctx, u->field) == field)
-                return true;
-        }
-    }
-    return false;
-}
-
 void Unqueue(fz_context* ctx, pdf_document* doc, pdf_obj* field)
 {
     for (int i = 0; i < doc->num_incremental_sections; ++i) {
@@ -171,26 +160,41 @@ void FzGatherQueuedSignatures(FzLibDoc document)
 {
     if (!document.IsValid())
         return;
+    fz_context* ctx = document.ctx;
     pdf_document* doc = document.doc;
-    if (doc->num_incremental_sections < 2)
+    if (doc->num_incremental_sections < 1)
         return;
-    // Each queued list is appended to the newest section's, which the writer ends at the end
-    // of the file; the lists of older sections would be given ranges ending nowhere.
-    pdf_xref* newest = &doc->xref_sections[0];
-    pdf_unsaved_sig** end = &newest->unsaved_sigs;
-    for (int i = 1; i < doc->num_incremental_sections; ++i) {
-        pdf_xref* older = &doc->xref_sections[i];
-        if (!older->unsaved_sigs)
-            continue;
-        while (*end)
-            end = &(*end)->next;
-        *end = older->unsaved_sigs;
-        older->unsaved_sigs = nullptr;
-        older->unsaved_sigs_end = nullptr;
+    // All queued signatures go to the newest section's list, which the writer ends at the end
+    // of the file; the lists of older sections would be given ranges ending nowhere. The
+    // writer makes one range that leaves out every signature's Contents, taken in list order,
+    // so the list must be in file order: by the number of the value object, which grows with
+    // each signing and is written in that order.
+    std::vector<std::pair<int, pdf_unsaved_sig*>> all;
+    for (int i = 0; i < doc->num_incremental_sections; ++i) {
+        pdf_xref* section = &doc->xref_sections[i];
+        for (pdf_unsaved_sig* u = section->unsaved_sigs; u; u = u->next) {
+            pdf_obj* field = u->field;
+            const int number = FzGuarded<int>(ctx, 0, [&] {
+                return pdf_to_num(ctx, pdf_dict_get(ctx, pdf_resolve_indirect(ctx, field), PDF_NAME(V)));
+            });
+            all.emplace_back(number, u);
+        }
+        section->unsaved_sigs = nullptr;
+        section->unsaved_sigs_end = nullptr;
     }
+    std::stable_sort(all.begin(), all.end(),
+                     [](const std::pair<int, pdf_unsaved_sig*>& a, const std::pair<int, pdf_unsaved_sig*>& b) {
+                         return a.first < b.first;
+                     });
+    pdf_xref* newest = &doc->xref_sections[0];
+    pdf_unsaved_sig** link = &newest->unsaved_sigs;
     pdf_unsaved_sig** tail = nullptr;
-    for (pdf_unsaved_sig** p = &newest->unsaved_sigs; *p; p = &(*p)->next)
-        tail = &(*p)->next;
+    for (auto& entry : all) {
+        *link = entry.second;
+        tail = &entry.second->next;
+        link = tail;
+    }
+    *link = nullptr;
     newest->unsaved_sigs_end = tail;
 }
 
@@ -209,16 +213,39 @@ int FzSignDataSize(FzSignDataRecord* record)
     return CallSignData(record->object, nullptr, 0, nullptr, 0, 0);
 }
 
+namespace {
+
+FzSignerAdapter* NewAdapter(internal::IFzSignDataCB* callback)
+{
+    auto* adapter = new FzSignerAdapter();
+    adapter->base.keep = AdapterKeep;
+    adapter->base.drop = AdapterDrop;
+    adapter->base.get_signing_name = AdapterSigningName;
+    adapter->base.max_digest_size = AdapterMaxDigestSize;
+    adapter->base.create_digest = AdapterCreateDigest;
+    adapter->refs = 1;
+    adapter->record = callback ? FzSignDataRecord{FzSignDataForward, FzSignDataSize, callback}
+                               : FzSignDataRecord{nullptr, nullptr, nullptr};
+    return adapter;
+}
+
+// The signer the field waits with in the document's queue; null when it is not queued.
+pdf_pkcs7_signer* QueuedSigner(fz_context* ctx, pdf_document* doc, pdf_obj* field)
+{
+    for (int i = 0; i < doc->num_incremental_sections; ++i) {
+        for (pdf_unsaved_sig* u = doc->xref_sections[i].unsaved_sigs; u; u = u->next) {
+            if (pdf_resolve_indirect(ctx, u->field) == field)
+                return u->signer;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
 FzSignature::FzSignature(FzLibDoc document) : m_doc(document)
 {
-    m_adapter = new FzSignerAdapter();
-    m_adapter->base.keep = AdapterKeep;
-    m_adapter->base.drop = AdapterDrop;
-    m_adapter->base.get_signing_name = AdapterSigningName;
-    m_adapter->base.max_digest_size = AdapterMaxDigestSize;
-    m_adapter->base.create_digest = AdapterCreateDigest;
-    m_adapter->refs = 1;
-    m_adapter->record = FzSignDataRecord{nullptr, nullptr, nullptr};
+    m_adapter = NewAdapter(nullptr);
 }
 
 FzSignature::~FzSignature()
@@ -227,6 +254,11 @@ FzSignature::~FzSignature()
     m_adapter->record = FzSignDataRecord{nullptr, nullptr, nullptr};
     AdapterDrop(m_doc.ctx, &m_adapter->base);
     m_adapter = nullptr;
+    for (auto& entry : m_fieldAdapters) {
+        entry.second->record = FzSignDataRecord{nullptr, nullptr, nullptr};
+        AdapterDrop(m_doc.ctx, &entry.second->base);
+    }
+    m_fieldAdapters.clear();
     DropSigner();
     if (m_verifier && m_doc.ctx) {
         fz_context* ctx = m_doc.ctx;
@@ -349,7 +381,7 @@ int FzSignature::RequestSignData()
     return 0;
 }
 
-bool FzSignature::SignField(const FzObject& field)
+bool FzSignature::SignField(const FzObject& field, internal::IFzSignDataCB* callback)
 {
     if (!m_doc.IsValid() || field.IsEmpty())
         return false;
@@ -357,6 +389,18 @@ bool FzSignature::SignField(const FzObject& field)
     pdf_document* doc = m_doc.doc;
     pdf_obj* f = field.GetObject();
     pdf_pkcs7_signer* signer = &m_adapter->base;
+    if (callback) {
+        FzSignerAdapter* adapter = nullptr;
+        for (auto& entry : m_fieldAdapters) {
+            if (entry.first == callback)
+                adapter = entry.second;
+        }
+        if (!adapter) {
+            adapter = NewAdapter(callback);
+            m_fieldAdapters.emplace_back(callback, adapter);
+        }
+        signer = &adapter->base;
+    }
     return FzGuarded<int>(ctx, 0, [&] {
         pdf_obj* resolved = pdf_resolve_indirect(ctx, f);
         // The writer completes signatures of the document's update sections only, and finds
@@ -373,10 +417,36 @@ bool FzSignature::SignField(const FzObject& field)
         // and overwrites all between the first and the second with the byte range, all
         // between the second and the third with the signature: nothing else may sit there.
         OrderForWriter(ctx, doc, pdf_to_num(ctx, vref), v);
-        if (!IsQueued(ctx, doc, resolved))
+        // Signed again with another signer: the field waits for the new one only.
+        pdf_pkcs7_signer* queued = QueuedSigner(ctx, doc, resolved);
+        if (queued && queued != signer)
+            Unqueue(ctx, doc, resolved);
+        if (queued != signer)
             pdf_xref_store_unsaved_signature(ctx, doc, resolved, signer);
         return 1;
     }) != 0;
+}
+
+bool FzSignature::IsQueued(const FzObject& field) const
+{
+    if (!m_doc.IsValid() || field.IsEmpty())
+        return false;
+    fz_context* ctx = m_doc.ctx;
+    pdf_document* doc = m_doc.doc;
+    pdf_obj* f = field.GetObject();
+    return FzGuarded<int>(ctx, 0, [&] { return QueuedSigner(ctx, doc, pdf_resolve_indirect(ctx, f)) ? 1 : 0; }) != 0;
+}
+
+void FzSignature::ForgetCallback(internal::IFzSignDataCB* callback)
+{
+    for (auto it = m_fieldAdapters.begin(); it != m_fieldAdapters.end(); ++it) {
+        if (it->first != callback)
+            continue;
+        it->second->record = FzSignDataRecord{nullptr, nullptr, nullptr};
+        AdapterDrop(m_doc.ctx, &it->second->base);
+        m_fieldAdapters.erase(it);
+        return;
+    }
 }
 
 bool FzSignature::ResetSigner(const void* certificate, const void* password)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fz/FzLibDoc.h"
@@ -53,8 +54,13 @@ public:
     void SetSignDataCallback(internal::IFzSignDataCB* callback);
     int RequestSignData();
     // Queues the field, whose V holds ByteRange, Contents and Filter, for completion at the next
-    // save. False when the document cannot take it.
-    bool SignField(const FzObject& field);
+    // save. False when the document cannot take it. With a callback the field's bytes go to
+    // that callback alone, whatever is installed later; without one, to the installed one.
+    bool SignField(const FzObject& field, internal::IFzSignDataCB* callback = nullptr);
+    // True while the field waits for the next save to complete its signature.
+    bool IsQueued(const FzObject& field) const;
+    // Queued fields of the callback find no callback any more (they fail the save).
+    void ForgetCallback(internal::IFzSignDataCB* callback);
 
     bool ResetSigner(const void* certificate, const void* password);
     void DropSigner();
@@ -79,6 +85,8 @@ private:
     // Holds the callback record; shared with every queued signature, so a save after this
     // object is gone finds no callback instead of freed memory.
     FzSignerAdapter* m_adapter = nullptr;
+    // One adapter per callback given to SignField, each with a reference held here.
+    std::vector<std::pair<internal::IFzSignDataCB*, FzSignerAdapter*>> m_fieldAdapters;
 };
 
 } // namespace folvane

@@ -409,13 +409,11 @@ TEST(PdfFieldSignature, AFailingOrOversizedSignerFailsTheSave)
         const char* what;
         int announcedAtSave; // the size answer once signed with 64 bytes of room
         int produced;
-        bool forgetSigner;
     };
     const Case cases[] = {
-        {"no signature", 64, 0, false},
-        {"negative result", 64, -1, false},
-        {"more than the room", 128, 128, false},
-        {"signer forgotten", 64, 64, true},
+        {"no signature", 64, 0},
+        {"negative result", 64, -1},
+        {"more than the room", 128, 128},
     };
     for (const Case& c : cases) {
         auto doc = Open(path);
@@ -425,9 +423,6 @@ TEST(PdfFieldSignature, AFailingOrOversizedSignerFailsTheSave)
         ASSERT_EQ(1, doc->SignSignature(Request(4), nullptr, nullptr, &signer)) << c.what;
         signer.announced = c.announcedAtSave;
         signer.produced = c.produced;
-        if (c.forgetSigner) { // a later call without signer leaves the queued field none
-            EXPECT_EQ(0, doc->SignSignature(Request(99), nullptr, nullptr, nullptr));
-        }
         const std::string out = dir.File("never.pdf");
         EXPECT_FALSE(doc->Save(out, folvane::PdfSaveOptions())) << c.what;
         EXPECT_EQ(-1, fzdoctest::FileSize(out)) << c.what;
@@ -436,17 +431,63 @@ TEST(PdfFieldSignature, AFailingOrOversizedSignerFailsTheSave)
         EXPECT_FALSE(doc->Save(own, folvane::PdfSaveOptions())) << c.what;
         EXPECT_EQ(original, fzdoctest::ReadFile(path)) << c.what;
 
-        // Once the signer works (given again where it was forgotten) a save signs.
+        // Once the signer works a save signs.
         signer.announced = 64;
         signer.produced = 60;
-        if (c.forgetSigner) {
-            ASSERT_EQ(1, doc->SignSignature(Request(4), nullptr, nullptr, &signer));
-        }
         ASSERT_TRUE(doc->Save(out, folvane::PdfSaveOptions())) << c.what;
         EXPECT_TRUE(fzdoctest::QpdfChecks(out)) << c.what;
         EXPECT_TRUE(SignedOverTheWholeFile(out, 4, signer, Blob(60), 64)) << c.what;
         std::remove(out.c_str());
     }
+}
+
+TEST(PdfFieldSignature, EachQueuedFieldKeepsTheSignerItWasSignedWith)
+{
+    fzdoctest::TempDir dir;
+    TestSigner first, second;
+    first.produced = 100;
+    second.produced = 150;
+    const std::string out = dir.File("kept.pdf");
+    {
+        auto doc = Open(FormFile(dir, false));
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(1, doc->SignSignature(Request(4), nullptr, nullptr, &first));
+        ASSERT_EQ(1, doc->SignSignature(Request(5), nullptr, nullptr, &second));
+        // Calls that sign nothing swap or drop no queued field's signer.
+        EXPECT_EQ(0, doc->SignSignature(Request(99), nullptr, nullptr, nullptr));
+        TestSigner silent;
+        silent.announced = 0;
+        EXPECT_EQ(0, doc->SignSignature(Request(4), nullptr, nullptr, &silent));
+        ASSERT_TRUE(doc->Save(out, folvane::PdfSaveOptions()));
+        EXPECT_EQ(1, first.signCalls);
+        EXPECT_EQ(1, second.signCalls);
+        EXPECT_EQ(0, silent.signCalls);
+        // Completed: a later save asks neither.
+        ASSERT_TRUE(doc->Save(dir.File("later.pdf"), folvane::PdfSaveOptions()));
+        EXPECT_EQ(1, first.signCalls);
+        EXPECT_EQ(1, second.signCalls);
+    }
+    EXPECT_TRUE(fzdoctest::QpdfChecks(out));
+    // Signatures completed by one save share one range that leaves out both Contents, in file
+    // order; each signer signed exactly those bytes.
+    const std::string file = fzdoctest::ReadFile(out);
+    auto reopened = Open(out);
+    ASSERT_TRUE(reopened);
+    const std::vector<long long> range = ByteRange(Object(*reopened, 4).DictGet("V"));
+    EXPECT_EQ(range, ByteRange(Object(*reopened, 5).DictGet("V")));
+    ASSERT_EQ(6u, range.size());
+    EXPECT_EQ(0, range[0]);
+    std::string covered;
+    long long end = 0;
+    for (size_t i = 0; i < range.size(); i += 2) {
+        ASSERT_GE(range[i], end) << "ranges in file order";
+        ASSERT_GT(range[i + 1], 0);
+        covered += file.substr(static_cast<size_t>(range[i]), static_cast<size_t>(range[i + 1]));
+        end = range[i] + range[i + 1];
+    }
+    EXPECT_EQ(static_cast<long long>(file.size()), end);
+    EXPECT_EQ(covered, first.signedBytes);
+    EXPECT_EQ(covered, second.signedBytes);
 }
 
 TEST(PdfFieldSignature, ClearingRemovesValuesKeepsFieldsAndSigFlagsGoWithTheLastSignature)

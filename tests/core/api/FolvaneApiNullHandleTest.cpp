@@ -1,4 +1,5 @@
-// Every export of the document, page-count, action, undo, link and attachment families called
+// Every export of the document, page-count, action, undo, link, attachment, comment, field and
+// signature families called
 // with a null handle or a null required pointer returns its family's failure value and writes
 // nothing.
 
@@ -13,9 +14,11 @@
 #include "api/FolvaneAttachmentApi.h"
 #include "api/FolvaneCommentApi.h"
 #include "api/FolvaneDocumentApi.h"
+#include "api/FolvaneFieldApi.h"
 #include "api/FolvaneGlobal.h"
 #include "api/FolvaneLinkApi.h"
 #include "api/FolvanePageApi.h"
+#include "api/FolvaneSignatureApi.h"
 #include "api/FolvaneUndoApi.h"
 #include "FzDocTestSupport.h"
 
@@ -42,6 +45,8 @@ struct Outputs {
     FOLVANE_COMMENT_REPLY_INFO_s reply;
     FOLVANE_DEVICE_RECT_F_s rect;
     FOLVANE_POINT_s points[2];
+    FOLVANE_FIELD_INFO_s field;
+    FOLVANE_FIELD_SIGN_INFO_s sign;
 };
 
 struct Case {
@@ -202,6 +207,60 @@ TEST(FolvaneApiNullHandle, EveryExportFailsAndWritesNothing)
         {"GetCommentReplyUserName id", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetCommentReplyUserName(d, 0, nullptr, o.text, sizeof o.text); }, 0},
         {"ApplyRedactComment", [=](Outputs&, folvane_document) { return (long long)FOLVANE_ApplyRedactComment(null, 0, nullptr); }, 0},
         {"ApplyAllRedactComments", [=](Outputs&, folvane_document) { return (long long)FOLVANE_ApplyAllRedactComments(null, 0); }, 0},
+        {"SignSignature", [=](Outputs& o, folvane_document) { return (long long)FOLVANE_SignSignature(null, &o.sign, nullptr, nullptr, nullptr); }, 0},
+        {"SignSignature info", [](Outputs&, folvane_document d) { return (long long)FOLVANE_SignSignature(d, nullptr, nullptr, nullptr, nullptr); }, 0},
+        {"CheckSignature", [=](Outputs& o, folvane_document) { return (long long)FOLVANE_CheckSignature(null, o.ints); }, 0},
+        {"CheckSignature field", [](Outputs&, folvane_document d) { return (long long)FOLVANE_CheckSignature(d, nullptr); }, 0},
+        {"ClearSignature", [=](Outputs& o, folvane_document) { return (long long)FOLVANE_ClearSignature(null, o.ints); }, 0},
+        {"ClearSignature field", [](Outputs&, folvane_document d) { return (long long)FOLVANE_ClearSignature(d, nullptr); }, 0},
+        {"ClearAllSignatures", [=](Outputs&, folvane_document) { return (long long)FOLVANE_ClearAllSignatures(null); }, 0},
+        {"GetFieldCount", [=](Outputs&, folvane_document) { return (long long)FOLVANE_GetFieldCount(null); }, 0},
+        {"GetFieldInfoList", [=](Outputs& o, folvane_document) { return (long long)FOLVANE_GetFieldInfoList(null, &o.field, 1); }, 0},
+        {"GetTerminalFieldCount", [=](Outputs& o, folvane_document) { return (long long)FOLVANE_GetTerminalFieldCount(null, o.ints); }, 0},
+        {"GetTerminalFieldCount field", [](Outputs&, folvane_document d) { return (long long)FOLVANE_GetTerminalFieldCount(d, nullptr); }, 0},
+        {"GetTerminalFieldInfoList", [=](Outputs& o, folvane_document) { return (long long)FOLVANE_GetTerminalFieldInfoList(null, o.ints, &o.field, 1); }, 0},
+        {"GetTerminalFieldInfoList field", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetTerminalFieldInfoList(d, nullptr, &o.field, 1); }, 0},
+        {"GetPageFieldCount", [=](Outputs&, folvane_document) { return (long long)FOLVANE_GetPageFieldCount(null, 0); }, 0},
+        {"GetPageFieldInfoList", [=](Outputs& o, folvane_document) { return (long long)FOLVANE_GetPageFieldInfoList(null, 0, &o.field, 1); }, 0},
+        {"GetPageFieldInfo", [=](Outputs& o, folvane_document) { return (long long)FOLVANE_GetPageFieldInfo(null, 0, o.ints, &o.field); }, 0},
+        {"GetPageFieldInfo widget", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetPageFieldInfo(d, 0, nullptr, &o.field); }, 0},
+        {"GetWidgetParentFieldInfo", [=](Outputs& o, folvane_document) { return (long long)FOLVANE_GetWidgetParentFieldInfo(null, o.ints, &o.field); }, 0},
+        {"GetWidgetParentFieldInfo widget", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetWidgetParentFieldInfo(d, nullptr, &o.field); }, 0},
+        {"GetPageFieldName", [=](Outputs& o, folvane_document) { return (long long)FOLVANE_GetPageFieldName(null, 0, o.ints, o.text, sizeof o.text); }, 0},
+        {"GetPageFieldName widget", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetPageFieldName(d, 0, nullptr, o.text, sizeof o.text); }, 0},
+        {"AddPageField", [=](Outputs& o, folvane_document) { return (long long)FOLVANE_AddPageField(null, 0, &o.field); }, 0},
+        {"AddPageField info", [](Outputs&, folvane_document d) { return (long long)FOLVANE_AddPageField(d, 0, nullptr); }, 0},
+        {"UpdatePageField", [=](Outputs& o, folvane_document) { return (long long)FOLVANE_UpdatePageField(null, 0, nullptr, &o.field); }, 0},
+        {"UpdatePageField info", [](Outputs&, folvane_document d) { return (long long)FOLVANE_UpdatePageField(d, 0, nullptr, nullptr); }, 0},
+        {"DeletePageField", [=](Outputs& o, folvane_document) { return (long long)FOLVANE_DeletePageField(null, 0, o.ints); }, 0},
+        {"DeletePageField widget", [](Outputs&, folvane_document d) { return (long long)FOLVANE_DeletePageField(d, 0, nullptr); }, 0},
+        {"GetFieldSignCount", [=](Outputs&, folvane_document) { return (long long)FOLVANE_GetFieldSignCount(null); }, 0},
+        {"GetFieldSignInfoList", [=](Outputs& o, folvane_document) { return (long long)FOLVANE_GetFieldSignInfoList(null, &o.sign, 1); }, 0},
+        {"GetFieldSignInfo", [=](Outputs& o, folvane_document) { return (long long)FOLVANE_GetFieldSignInfo(null, o.ints, &o.sign); }, 0},
+        {"GetFieldSignInfo field", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetFieldSignInfo(d, nullptr, &o.sign); }, 0},
+        {"GetFieldSignName", [=](Outputs& o, folvane_document) { return (long long)FOLVANE_GetFieldSignName(null, o.ints, o.text, sizeof o.text); }, 0},
+        {"GetFieldSignName field", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetFieldSignName(d, nullptr, o.text, sizeof o.text); }, 0},
+        {"GetFieldSignContactInfo", [=](Outputs& o, folvane_document) { return (long long)FOLVANE_GetFieldSignContactInfo(null, o.ints, o.text, sizeof o.text); }, 0},
+        {"GetFieldSignContactInfo field", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetFieldSignContactInfo(d, nullptr, o.text, sizeof o.text); }, 0},
+        {"GetFieldSignLocation", [=](Outputs& o, folvane_document) { return (long long)FOLVANE_GetFieldSignLocation(null, o.ints, o.text, sizeof o.text); }, 0},
+        {"GetFieldSignLocation field", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetFieldSignLocation(d, nullptr, o.text, sizeof o.text); }, 0},
+        {"GetFieldSignReason", [=](Outputs& o, folvane_document) { return (long long)FOLVANE_GetFieldSignReason(null, o.ints, o.text, sizeof o.text); }, 0},
+        {"GetFieldSignReason field", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetFieldSignReason(d, nullptr, o.text, sizeof o.text); }, 0},
+        {"GetFieldSignDate", [=](Outputs& o, folvane_document) { return (long long)FOLVANE_GetFieldSignDate(null, o.ints, o.text, sizeof o.text); }, 0},
+        {"GetFieldSignDate field", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetFieldSignDate(d, nullptr, o.text, sizeof o.text); }, 0},
+        {"GetFieldSignCertificateData", [=](Outputs& o, folvane_document) { return (long long)FOLVANE_GetFieldSignCertificateData(null, o.ints, o.text, sizeof o.text); }, 0},
+        {"GetFieldSignCertificateData field", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetFieldSignCertificateData(d, nullptr, o.text, sizeof o.text); }, 0},
+        {"GetFieldSignDNCommonName", [=](Outputs& o, folvane_document) { return (long long)FOLVANE_GetFieldSignDNCommonName(null, o.ints, o.text, sizeof o.text); }, 0},
+        {"GetFieldSignDNCommonName field", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetFieldSignDNCommonName(d, nullptr, o.text, sizeof o.text); }, 0},
+        {"GetFieldSignDNOrganizationName", [=](Outputs& o, folvane_document) { return (long long)FOLVANE_GetFieldSignDNOrganizationName(null, o.ints, o.text, sizeof o.text); }, 0},
+        {"GetFieldSignDNOrganizationName field", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetFieldSignDNOrganizationName(d, nullptr, o.text, sizeof o.text); }, 0},
+        {"GetFieldSignDNOrganizationalUnitName", [=](Outputs& o, folvane_document) { return (long long)FOLVANE_GetFieldSignDNOrganizationalUnitName(null, o.ints, o.text, sizeof o.text); }, 0},
+        {"GetFieldSignDNOrganizationalUnitName field", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetFieldSignDNOrganizationalUnitName(d, nullptr, o.text, sizeof o.text); }, 0},
+        {"GetFieldSignDNEmail", [=](Outputs& o, folvane_document) { return (long long)FOLVANE_GetFieldSignDNEmail(null, o.ints, o.text, sizeof o.text); }, 0},
+        {"GetFieldSignDNEmail field", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetFieldSignDNEmail(d, nullptr, o.text, sizeof o.text); }, 0},
+        {"GetFieldSignDNCountryName", [=](Outputs& o, folvane_document) { return (long long)FOLVANE_GetFieldSignDNCountryName(null, o.ints, o.text, sizeof o.text); }, 0},
+        {"GetFieldSignDNCountryName field", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetFieldSignDNCountryName(d, nullptr, o.text, sizeof o.text); }, 0},
+        {"GetInteractiveFormType", [=](Outputs&, folvane_document) { return (long long)FOLVANE_GetInteractiveFormType(null); }, 0},
     };
 
     Outputs pristine;

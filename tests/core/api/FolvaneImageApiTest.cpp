@@ -558,6 +558,11 @@ TEST(FolvaneImageApi, LibraryImagesKeepTheirDataAndFilterAndScale)
     jpegKind.colorTransform = 1;
     FOLVANE_IMAGE_COMPRESSION_s lzwKind = Compression(8);
     lzwKind.lzw[4] = 1;
+    // Raw samples keep no parameters, whatever the other blocks say.
+    FOLVANE_IMAGE_COMPRESSION_s rawKind = Compression(5);
+    std::fill(rawKind.fax, rawKind.fax + 8, 7);
+    std::fill(rawKind.flate, rawKind.flate + 4, 15);
+    rawKind.flate[2] = 12;
     struct Case {
         const char* name;
         int width, height;
@@ -569,7 +574,7 @@ TEST(FolvaneImageApi, LibraryImagesKeepTheirDataAndFilterAndScale)
         const char* filter;
     };
     const std::vector<Case> cases = {
-        {"raw at half size", 300, 200, RgbSamples(300, 200, 0, 255, 0), Compression(5), 0.5f, {10, 10}, 150, 100, nullptr},
+        {"raw at half size", 300, 200, RgbSamples(300, 200, 0, 255, 0), rawKind, 0.5f, {10, 10}, 150, 100, nullptr},
         {"JPEG", 16, 8, jpeg, jpegKind, 2, {200, 10}, 32, 16, "/DCTDecode"},
         {"Flate", 6, 4, Deflated(RgbSamples(6, 4, 255, 0, 0)), Compression(7), 5, {10, 200}, 30, 20, "/FlateDecode"},
         {"LZW", 6, 4, LzwLiterals(RgbSamples(6, 4, 255, 0, 255)), lzwKind, 5, {200, 200}, 30, 20, "/LZWDecode"},

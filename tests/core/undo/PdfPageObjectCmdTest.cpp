@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "FzDocTestSupport.h"
+#include "content/PdfForm.h"
+#include "content/PdfFormObject.h"
 #include "content/PdfImageObject.h"
 #include "content/PdfTextObject.h"
 #include "document/PdfDocument.h"
@@ -287,4 +289,53 @@ TEST(PdfPageObjectCmd, ImageExchangeSwapsOnTheLoadedPageOnly)
     PdfImageObjectCmd empty(doc.Doc(), PdfImageObjectCmd::kImageExchanged, location);
     EXPECT_EQ(0, empty.Redo());
     EXPECT_EQ(2, object->GetImage().GetWidth());
+}
+
+TEST(PdfPageObjectCmd, TextInsideAFormOfAPageThatIsNotLoadedIsStoredInTheForm)
+{
+    fzdoctest::TempDir dir;
+    const std::string form = "BT /F1 12 Tf 10 10 Td (Inside) Tj ET BT /F1 12 Tf 10 40 Td (Kept) Tj ET";
+    const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Resources << /Font << /F1 5 0 R >> "
+                             "/XObject << /Fx0 7 0 R >> >> /Contents ";
+    const std::string path = dir.File("form.pdf");
+    fzdoctest::WriteFile(path, fzdoctest::MakePdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+        page + "6 0 R >>",
+        page + "8 0 R >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        Stream("", "BT /F1 12 Tf 10 200 Td (First) Tj ET"),
+        Stream("/Type /XObject /Subtype /Form /BBox [0 0 300 300] /Resources << /Font << /F1 5 0 R >> >>", form),
+        Stream("", "q 1 0 0 1 50 50 cm /Fx0 Do Q"),
+    }));
+    std::unique_ptr<PdfDocument> doc(PdfDocument::OpenFile(path));
+    ASSERT_TRUE(doc);
+    doc->InitPageList();
+    ASSERT_TRUE(doc->LoadPage(0));
+    PdfObjectLocation inside;
+    {
+        std::unique_ptr<PdfPage> temporary(doc->CreatePage(1));
+        ASSERT_TRUE(temporary && temporary->ReloadPageObjects(0));
+        folvane::PdfFormObject* placed = temporary->GetObject(0)->AsForm();
+        ASSERT_TRUE(placed && placed->GetForm());
+        inside = temporary->GetObjectLocation(placed->GetForm()->GetObject(0));
+    }
+    ASSERT_EQ((std::vector<uint64_t>{7}), inside.formIds);
+    auto savedText = [&](const std::string& name) {
+        const std::string out = dir.File(name);
+        folvane::PdfSaveOptions options;
+        EXPECT_TRUE(doc->Save(out, options));
+        EXPECT_TRUE(fzdoctest::QpdfChecks(out));
+        return fzdoctest::Run({"pdftotext", "-f", "2", "-l", "2", out, "-"}).output;
+    };
+    PdfTextObjectCmd command(doc.get(), PdfTextObjectCmd::kAdded, inside);
+    EXPECT_EQ(1, command.Undo());
+    std::string text = savedText("out.pdf");
+    EXPECT_EQ(std::string::npos, text.find("Inside"));
+    EXPECT_NE(std::string::npos, text.find("Kept"));
+    EXPECT_EQ(1, command.Redo());
+    text = savedText("back.pdf");
+    EXPECT_NE(std::string::npos, text.find("Inside"));
+    EXPECT_NE(std::string::npos, text.find("Kept"));
+    EXPECT_EQ(nullptr, doc->GetLoadedPageById(4));
 }

@@ -26,6 +26,7 @@
 #include "navigation/PdfFileSpec.h"
 #include "types/Geometry.h"
 #include "types/PdfString.h"
+#include "types/PdfUtf8.h"
 #include "fz/FzObject.h"
 #include "fz/FzPage.h"
 #include "page/PdfPage.h"
@@ -1492,31 +1493,6 @@ bool PdfPageAnnotManager::DeleteReply(int replyId)
 // Free-text editing
 
 namespace {
-
-std::vector<uint32_t> Utf8ToCodePoints(const std::string& text)
-{
-    std::vector<uint32_t> out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        const int length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        uint32_t cp = length == 1 ? c : length == 2 ? (c & 0x1F) : length == 3 ? (c & 0x0F) : (c & 0x07);
-        bool valid = length > 0 && i + static_cast<size_t>(length) <= text.size();
-        for (int k = 1; valid && k < length; ++k) {
-            const unsigned char next = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
-            valid = (next & 0xC0) == 0x80;
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        if (!valid) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += static_cast<size_t>(length);
-    }
-    return out;
-}
 
 // Shrunk by the border on every side; a border wider than the box leaves it as it is.
 PdfRect ShrunkBy(const PdfRect& r, float by)

@@ -44,6 +44,9 @@ public:
     const PdfTextObject* AsText() const { return const_cast<PdfPageObject*>(this)->AsText(); }
 
     PdfPageObjectHolder* GetHolder() const { return m_holder; }
+    // For an object put into another holder than the one it was made in (taken out of a
+    // temporary page and put back through another).
+    void SetHolder(PdfPageObjectHolder* holder) { m_holder = holder; }
     int32_t GetId() const { return m_id; }
     bool IsInEdit() const { return m_inEdit; }
     void SetInEdit(bool inEdit) { m_inEdit = inEdit; }

@@ -207,6 +207,123 @@ fz_image* FzRaster::NewFlateImage(FzLibDoc document, const FzBuffer& deflated, i
     });
 }
 
+namespace {
+
+// The interface's numbers of compressions, mapped onto the library's enumeration by name: the
+// library renumbered it since the interface was defined.
+int LibraryCompression(int type)
+{
+    switch (type) {
+    case 1: return FZ_IMAGE_JPEG;
+    case 2: return FZ_IMAGE_JPX;
+    case 3: return FZ_IMAGE_FAX;
+    case 4: return FZ_IMAGE_JBIG2;
+    case 5: return FZ_IMAGE_RAW;
+    case 6: return FZ_IMAGE_RLD;
+    case 7: return FZ_IMAGE_FLATE;
+    case 8: return FZ_IMAGE_LZW;
+    case 9: return FZ_IMAGE_PNG;
+    case 10: return FZ_IMAGE_TIFF;
+    case 11: return FZ_IMAGE_JXR;
+    default: return FZ_IMAGE_UNKNOWN;
+    }
+}
+
+void FillCompressionParams(fz_compression_params& params, const FzRaster::CompressedData& c)
+{
+    std::memset(&params, 0, sizeof params);
+    params.type = LibraryCompression(c.type);
+    switch (params.type) {
+    case FZ_IMAGE_JPEG: params.u.jpeg.color_transform = c.colorTransform; break;
+    case FZ_IMAGE_JPX: params.u.jpx.smask_in_data = c.smaskInData; break;
+    case FZ_IMAGE_FAX:
+        params.u.fax.columns = c.fax[0];
+        params.u.fax.rows = c.fax[1];
+        params.u.fax.k = c.fax[2];
+        params.u.fax.end_of_line = c.fax[3];
+        params.u.fax.encoded_byte_align = c.fax[4];
+        params.u.fax.end_of_block = c.fax[5];
+        params.u.fax.black_is_1 = c.fax[6];
+        params.u.fax.damaged_rows_before_error = c.fax[7];
+        break;
+    case FZ_IMAGE_FLATE:
+        params.u.flate.columns = c.flate[0];
+        params.u.flate.colors = c.flate[1];
+        params.u.flate.predictor = c.flate[2];
+        params.u.flate.bpc = c.flate[3];
+        break;
+    case FZ_IMAGE_LZW:
+        params.u.lzw.columns = c.lzw[0];
+        params.u.lzw.colors = c.lzw[1];
+        params.u.lzw.predictor = c.lzw[2];
+        params.u.lzw.bpc = c.lzw[3];
+        params.u.lzw.early_change = c.lzw[4];
+        break;
+    case FZ_IMAGE_JBIG2:
+        // Data as a PDF stream holds it, without globals.
+        params.u.jbig2.embedded = 1;
+        break;
+    default: break;
+    }
+}
+
+} // namespace
+
+bool FzRaster::IsKnownCompression(int type)
+{
+    return LibraryCompression(type) != FZ_IMAGE_UNKNOWN;
+}
+
+fz_image* FzRaster::NewImageFromData(FzLibDoc document, const CompressedData& compression, const void* data,
+                                       size_t length, int width, int height, int bitsPerComponent, int colorSpace,
+                                       int xResolution, int yResolution, bool interpolate, bool imageMask,
+                                       const float* decode, const int* colorKey, fz_image* mask)
+{
+    if (!document.IsValid() || !data || length == 0 || width <= 0 || height <= 0 ||
+        !IsKnownCompression(compression.type))
+        return nullptr;
+    // A masked image cannot serve as a mask: the library forbids it.
+    if (mask && mask->mask)
+        return nullptr;
+    fz_context* ctx = document.ctx;
+    fz_colorspace* cs = nullptr;
+    int components = 1;
+    if (!imageMask) {
+        cs = colorSpace == 1 ? fz_device_gray(ctx) : colorSpace == 4 ? fz_device_cmyk(ctx) : fz_device_rgb(ctx);
+        components = colorSpace == 1 ? 1 : colorSpace == 4 ? 4 : 3;
+    }
+    // Only as many values as the colour space has components are read from the caller.
+    float decodeCopy[FZ_MAX_COLORS * 2] = {};
+    int keyCopy[FZ_MAX_COLORS * 2] = {};
+    if (decode)
+        std::memcpy(decodeCopy, decode, sizeof(float) * 2 * static_cast<size_t>(components));
+    if (colorKey)
+        std::memcpy(keyCopy, colorKey, sizeof(int) * 2 * static_cast<size_t>(components));
+    fz_compressed_buffer* cb = nullptr;
+    fz_var(cb);
+    fz_image* image = nullptr;
+    fz_var(image);
+    fz_try(ctx)
+    {
+        cb = fz_malloc_struct(ctx, fz_compressed_buffer);
+        FillCompressionParams(cb->params, compression);
+        cb->buffer = fz_new_buffer_from_copied_data(ctx, static_cast<const unsigned char*>(data), length);
+        fz_compressed_buffer* owned = cb;
+        // Takes the record over, also when it fails.
+        cb = nullptr;
+        image = fz_new_image_from_compressed_buffer(ctx, width, height, bitsPerComponent, cs, xResolution,
+                                                    yResolution, interpolate ? 1 : 0, imageMask ? 1 : 0,
+                                                    decode ? decodeCopy : nullptr, colorKey ? keyCopy : nullptr,
+                                                    owned, mask);
+    }
+    fz_catch(ctx)
+    {
+        fz_drop_compressed_buffer(ctx, cb);
+        image = nullptr;
+    }
+    return image;
+}
+
 void FzRaster::SetMaskImage(FzLibDoc document, fz_image* image, fz_image* mask)
 {
     if (!document.ctx || !image) {

@@ -47,6 +47,28 @@ public:
     // An image over 8-bit samples compressed as a zlib stream.
     static fz_image* NewFlateImage(FzLibDoc document, const FzBuffer& deflated, int width, int height,
                                    ColorKind kind);
+    // Caller-supplied compressed image data. `type` uses the interface's numbering (1 JPEG,
+    // 2 JPEG 2000, 3 CCITT fax, 4 JBIG2, 5 raw samples, 6 run length, 7 Flate, 8 LZW, 9 PNG,
+    // 10 TIFF, 11 JPEG XR); only the parameter block of that type is read.
+    struct CompressedData {
+        int type = 0;
+        int colorTransform = 0;
+        int smaskInData = 0;
+        int fax[8] = {};
+        int flate[4] = {};
+        int lzw[5] = {};
+    };
+    // True for the numbers CompressedData knows.
+    static bool IsKnownCompression(int type);
+    // An image over a copy of `length` bytes. Colour space 1 gray, 4 CMYK, else RGB; an image
+    // mask has no colour space and one component. The decode array holds 2 values per
+    // component and the colour key 2 per component (either may be null). The mask gets a
+    // reference of the new image's own. Null on any library error.
+    static fz_image* NewImageFromData(FzLibDoc document, const CompressedData& compression, const void* data,
+                                        size_t length, int width, int height, int bitsPerComponent,
+                                        int colorSpace, int xResolution, int yResolution, bool interpolate,
+                                        bool imageMask, const float* decode, const int* colorKey,
+                                        fz_image* mask);
     // The image takes over the caller's reference on the mask; a previous mask is dropped.
     static void SetMaskImage(FzLibDoc document, fz_image* image, fz_image* mask);
 

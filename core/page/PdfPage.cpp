@@ -908,6 +908,12 @@ std::vector<PdfTextBlock*> PdfPage::BuildTextBlocksForObjects(int32_t firstId, i
                                            GetDocument() ? GetDocument()->GetTextBlockGranularity() : 0);
 }
 
+std::vector<PdfTextBlock*> PdfPage::BuildTextBlocksForObjects(const PdfObjectLocation& first,
+                                                              const PdfObjectLocation& last)
+{
+    return BuildTextBlocksForObjects(first.objectId, last.objectId);
+}
+
 int PdfPage::ClipTextBlock(const PdfRect& rect)
 {
     const int granularity = GetDocument() ? GetDocument()->GetTextBlockGranularity() : 0;

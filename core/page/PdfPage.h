@@ -139,6 +139,8 @@ public:
     // New blocks (owned by the caller) of the page's own text objects with ids firstId..lastId,
     // at the document's granularity: text just placed on the page.
     std::vector<PdfTextBlock*> BuildTextBlocksForObjects(int32_t firstId, int32_t lastId);
+    // The same for the text objects from the first location's object id to the last's.
+    std::vector<PdfTextBlock*> BuildTextBlocksForObjects(const PdfObjectLocation& first, const PdfObjectLocation& last);
     void SetTextBlockGranularity(int granularity);
 
     // Text-block operations; rectangles and points in rotated page space.

@@ -6,9 +6,21 @@
 #include "fz/FzBuffer.h"
 #include "fz/FzImage.h"
 #include "fz/FzRaster.h"
+#include "resources/PdfImageLimits.h"
 #include "types/PdfBitmap.h"
 
 namespace folvane {
+
+namespace {
+
+bool SizeAllowed(const fz_image* image)
+{
+    const int w = FzRaster::ImageWidth(image);
+    const int h = FzRaster::ImageHeight(image);
+    return image && w > 0 && h > 0 && ImageSizeAllowed(static_cast<uint64_t>(w), static_cast<uint64_t>(h));
+}
+
+} // namespace
 
 PdfImage::PdfImage(uint64_t objectId)
     : m_objectNumber(static_cast<int32_t>(static_cast<uint32_t>(objectId & 0xffffffffu))),
@@ -163,10 +175,14 @@ bool PdfImage::EnsureObjectNumber()
 
 PdfBitmap* PdfImage::ToBitmap()
 {
+    // The size comes from the file: a hostile header must not make the decoder allocate it.
+    if (!SizeAllowed(m_image))
+        return nullptr;
     fz_pixmap* pixmap = GetPixmap();
     if (!pixmap)
         return nullptr;
-    return FzRaster::PixmapToBitmap(m_doc, pixmap, GetMaskPixmap());
+    fz_image* mask = GetMaskImage();
+    return FzRaster::PixmapToBitmap(m_doc, pixmap, mask && SizeAllowed(mask) ? GetMaskPixmap() : nullptr);
 }
 
 bool PdfImage::LoadCompressed(FzLibDoc document, const unsigned char* bytes, size_t size, int width, int height,

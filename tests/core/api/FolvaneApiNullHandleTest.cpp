@@ -1,7 +1,6 @@
-// Every export of the document, page-count, action, undo, link, attachment, comment, field and
-// signature families called
-// with a null handle or a null required pointer returns its family's failure value and writes
-// nothing.
+// Every export of the document, page-count, action, undo, link, attachment, comment, field,
+// signature and image families called with a null handle or a null required pointer returns its
+// family's failure value and writes nothing.
 
 #include <cstring>
 #include <functional>
@@ -16,6 +15,7 @@
 #include "api/FolvaneDocumentApi.h"
 #include "api/FolvaneFieldApi.h"
 #include "api/FolvaneGlobal.h"
+#include "api/FolvaneImageApi.h"
 #include "api/FolvaneLinkApi.h"
 #include "api/FolvanePageApi.h"
 #include "api/FolvaneSignatureApi.h"
@@ -261,6 +261,52 @@ TEST(FolvaneApiNullHandle, EveryExportFailsAndWritesNothing)
         {"GetFieldSignDNCountryName", [=](Outputs& o, folvane_document) { return (long long)FOLVANE_GetFieldSignDNCountryName(null, o.ints, o.text, sizeof o.text); }, 0},
         {"GetFieldSignDNCountryName field", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetFieldSignDNCountryName(d, nullptr, o.text, sizeof o.text); }, 0},
         {"GetInteractiveFormType", [=](Outputs&, folvane_document) { return (long long)FOLVANE_GetInteractiveFormType(null); }, 0},
+        {"GetImageCount", [=](Outputs&, folvane_document) { return (long long)FOLVANE_GetImageCount(null, 0); }, 0},
+        {"GetImageIdByIndex", [=](Outputs& o, folvane_document) { return (long long)FOLVANE_GetImageIdByIndex(null, 0, 0, o.ints); }, 0},
+        {"GetImageObjectId", [=](Outputs& o, folvane_document) { const uint32_t id = 1; return (long long)FOLVANE_GetImageObjectId(null, 0, &id, reinterpret_cast<FOLVANE_OBJECT_ID_s*>(o.ints)); }, 0},
+        {"GetImageObjectId id", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetImageObjectId(d, 0, nullptr, reinterpret_cast<FOLVANE_OBJECT_ID_s*>(o.ints)); }, 0},
+        {"GetImageIdAtPos", [=](Outputs& o, folvane_document) { const FOLVANE_POINT_s p{1, 1}; return (long long)FOLVANE_GetImageIdAtPos(null, 0, &p, o.ints); }, 0},
+        {"GetImageIdAtPos point", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetImageIdAtPos(d, 0, nullptr, o.ints); }, 0},
+        {"GetImageRect", [=](Outputs& o, folvane_document) { const uint32_t id = 1; return (long long)FOLVANE_GetImageRect(null, 0, &id, reinterpret_cast<FOLVANE_DEVICE_RECT_F_s*>(o.ints)); }, 0},
+        {"GetImageRect id", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetImageRect(d, 0, nullptr, reinterpret_cast<FOLVANE_DEVICE_RECT_F_s*>(o.ints)); }, 0},
+        {"GetImageMatrix", [=](Outputs& o, folvane_document) { const uint32_t id = 1; return (long long)FOLVANE_GetImageMatrix(null, 0, &id, reinterpret_cast<float*>(&o.prefs)); }, 0},
+        {"GetImageMatrix id", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetImageMatrix(d, 0, nullptr, reinterpret_cast<float*>(&o.prefs)); }, 0},
+        {"GetImageOpacity", [=](Outputs& o, folvane_document) { const uint32_t id = 1; return (long long)FOLVANE_GetImageOpacity(null, 0, &id, reinterpret_cast<float*>(o.ints)); }, 0},
+        {"GetImageOpacity id", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetImageOpacity(d, 0, nullptr, reinterpret_cast<float*>(o.ints)); }, 0},
+        {"GetImagePixelSize", [=](Outputs& o, folvane_document) { const uint32_t id = 1; return (long long)FOLVANE_GetImagePixelSize(null, 0, &id, o.ints); }, 0},
+        {"GetImagePixelSize id", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetImagePixelSize(d, 0, nullptr, o.ints); }, 0},
+        {"GetImageBitmap", [=](Outputs&, folvane_document) { const uint32_t id = 1; return H(FOLVANE_GetImageBitmap(null, 0, &id)); }, 0},
+        {"GetImageBitmap id", [](Outputs&, folvane_document d) { return H(FOLVANE_GetImageBitmap(d, 0, nullptr)); }, 0},
+        {"GetImageRenderedBitmap", [=](Outputs&, folvane_document) { const uint32_t id = 1; return H(FOLVANE_GetImageRenderedBitmap(null, 0, &id)); }, 0},
+        {"AddImage", [=](Outputs& o, folvane_document) { const FOLVANE_DEVICE_RECT_F_s r{0, 0, 1, 1}; return (long long)FOLVANE_AddImage(null, 0, nullptr, &r, o.ints); }, 2},
+        {"AddImage rect", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_AddImage(d, 0, nullptr, nullptr, o.ints); }, 2},
+        {"AddImageFromFile path", [](Outputs& o, folvane_document d) { const FOLVANE_DEVICE_RECT_F_s r{0, 0, 1, 1}; return (long long)FOLVANE_AddImageFromFile(d, 0, nullptr, &r, o.ints); }, 4},
+        {"AddImageFromFile", [=](Outputs& o, folvane_document) { const FOLVANE_DEVICE_RECT_F_s r{0, 0, 1, 1}; return (long long)FOLVANE_AddImageFromFile(null, 0, nullptr, &r, o.ints); }, 4},
+        {"ReplaceImage", [=](Outputs&, folvane_document) { const uint32_t id = 1; return (long long)FOLVANE_ReplaceImage(null, 0, &id, nullptr); }, 2},
+        {"ReplaceImage id", [](Outputs&, folvane_document d) { return (long long)FOLVANE_ReplaceImage(d, 0, nullptr, nullptr); }, 2},
+        {"ReplaceImageFromFile", [=](Outputs&, folvane_document) { const uint32_t id = 1; return (long long)FOLVANE_ReplaceImageFromFile(null, 0, &id, nullptr); }, 4},
+        {"DeleteImage", [=](Outputs&, folvane_document) { const uint32_t id = 1; return (long long)FOLVANE_DeleteImage(null, 0, &id); }, 0},
+        {"DeleteImage id", [](Outputs&, folvane_document d) { return (long long)FOLVANE_DeleteImage(d, 0, nullptr); }, 0},
+        {"RotateImage", [=](Outputs&, folvane_document) { const uint32_t id = 1; return (long long)FOLVANE_RotateImage(null, 0, &id, 90); }, 0},
+        {"FlipImage", [=](Outputs&, folvane_document) { const uint32_t id = 1; return (long long)FOLVANE_FlipImage(null, 0, &id, 1, 0); }, 0},
+        {"SetImageRect", [=](Outputs&, folvane_document) { const uint32_t id = 1; const FOLVANE_DEVICE_RECT_F_s r{0, 0, 1, 1}; return (long long)FOLVANE_SetImageRect(null, 0, &id, &r); }, 0},
+        {"SetImageRect rect", [](Outputs&, folvane_document d) { const uint32_t id = 1; return (long long)FOLVANE_SetImageRect(d, 0, &id, nullptr); }, 0},
+        {"SetImageOpacity", [=](Outputs&, folvane_document) { const uint32_t id = 1; return (long long)FOLVANE_SetImageOpacity(null, 0, &id, 0.5f); }, 0},
+        {"SetImageTopBottom", [=](Outputs&, folvane_document) { const uint32_t id = 1; return (long long)FOLVANE_SetImageTopBottom(null, 0, &id, 1); }, 0},
+        {"UpdateImageZOrder", [=](Outputs&, folvane_document) { const uint32_t id = 1; return (long long)FOLVANE_UpdateImageZOrder(null, 0, &id, 1); }, 0},
+        {"AddImageObject", [=](Outputs&, folvane_document) { const FOLVANE_OBJECT_ID_s x{5, 0}; const FOLVANE_DEVICE_RECT_F_s r{0, 0, 1, 1}; return (long long)FOLVANE_AddImageObject(null, 0, &x, &r); }, 0},
+        {"AddImageObject id", [](Outputs&, folvane_document d) { const FOLVANE_DEVICE_RECT_F_s r{0, 0, 1, 1}; return (long long)FOLVANE_AddImageObject(d, 0, nullptr, &r); }, 0},
+        {"DeleteImageObject", [=](Outputs&, folvane_document) { const FOLVANE_OBJECT_ID_s x{5, 0}; return (long long)FOLVANE_DeleteImageObject(null, 0, &x, 1); }, 0},
+        {"AddImageObjectInRange", [=](Outputs&, folvane_document) { const FOLVANE_PAGE_RANGE_s range{1, 0, 0, 0, 0, nullptr, 0}; const FOLVANE_OBJECT_ID_s x{5, 0}; const FOLVANE_DEVICE_RECT_F_s r{0, 0, 1, 1}; return (long long)FOLVANE_AddImageObjectInRange(null, &range, &x, &r); }, 0},
+        {"AddImageObjectInRange range", [](Outputs&, folvane_document d) { const FOLVANE_OBJECT_ID_s x{5, 0}; const FOLVANE_DEVICE_RECT_F_s r{0, 0, 1, 1}; return (long long)FOLVANE_AddImageObjectInRange(d, nullptr, &x, &r); }, 0},
+        {"CreateVYImage", [=](Outputs&, folvane_document) { const unsigned char data[3] = {1, 2, 3}; FOLVANE_IMAGE_COMPRESSION_s c{}; c.type = 5; return H(FOLVANE_CreateVYImage(null, 1, 1, 8, 3, 72, 72, 0, 0, nullptr, nullptr, data, 3, 3, &c, nullptr)); }, 0},
+        {"CreateVYImage data", [](Outputs&, folvane_document d) { FOLVANE_IMAGE_COMPRESSION_s c{}; c.type = 5; return H(FOLVANE_CreateVYImage(d, 1, 1, 8, 3, 72, 72, 0, 0, nullptr, nullptr, nullptr, 3, 3, &c, nullptr)); }, 0},
+        {"CreateVYImage compression", [](Outputs&, folvane_document d) { const unsigned char data[3] = {1, 2, 3}; return H(FOLVANE_CreateVYImage(d, 1, 1, 8, 3, 72, 72, 0, 0, nullptr, nullptr, data, 3, 3, nullptr, nullptr)); }, 0},
+        {"DestroyVYImage", [=](Outputs&, folvane_document) { FOLVANE_DestroyVYImage(null, nullptr); return 0LL; }, 0},
+        {"DestroyVYImage image", [](Outputs&, folvane_document d) { FOLVANE_DestroyVYImage(d, nullptr); return 0LL; }, 0},
+        {"AddImageVYImage", [](Outputs& o, folvane_document d) { const FOLVANE_POINT_s p{1, 1}; return (long long)FOLVANE_AddImageVYImage(d, 0, nullptr, &p, o.ints, reinterpret_cast<FOLVANE_OBJECT_ID_s*>(o.ints + 2), 1); }, 0},
+        {"ReplaceImageVYImage", [](Outputs&, folvane_document d) { const uint32_t id = 1; return (long long)FOLVANE_ReplaceImageVYImage(d, 0, &id, nullptr); }, 0},
+        {"CreateImageOcrTextsVYImage", [](Outputs&, folvane_document d) { const uint32_t id = 1; const FOLVANE_OCR_TEXT_s line{"a", {0, 0, 1, 1}}; return (long long)FOLVANE_CreateImageOcrTextsVYImage(d, 0, &id, nullptr, 0, 0, &line, 1); }, 0},
     };
 
     Outputs pristine;

@@ -426,7 +426,7 @@ QPushButton#btn_add, QPushButton#button_add { color: #FFFFFF; background: $accen
 QPushButton#btn_add:hover, QPushButton#button_add:hover { background: $accent_hover; }
 QPushButton#btn_clear, QPushButton#button_delete, QPushButton#button_folder, QPushButton#button_file { border: none; border-radius: 6px; background: transparent; padding: 4px; }
 QPushButton#btn_clear:hover, QPushButton#button_delete:hover, QPushButton#button_folder:hover, QPushButton#button_file:hover { background: $hover; }
-QPushButton#btn_clear { image: url($res/toolbox/button_clear.png); }
+QPushButton#btn_clear { color: $text; qproperty-icon: url($res/toolbox/button_clear.png); qproperty-iconSize: 16px 16px; }
 QPushButton#button_delete { image: url($res/toolbox/button_clear.png); }
 QPushButton#button_folder { image: url($res/toolbox/button_folder.png); }
 QPushButton#button_file { image: url($res/toolbox/icon_file.png); }

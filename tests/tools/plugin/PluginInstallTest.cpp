@@ -4,6 +4,7 @@
 #include "PluginFixture.h"
 #include "PluginInstaller.h"
 #include "PluginPage.h"
+#include "TRApplication.h"
 #include "base/TestHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -345,6 +346,25 @@ TEST_F(PluginDownloadTest, CancelledDownloadLeavesNoPartialArchive)
     EXPECT_TRUE(OldPluginKept());
     const QDir tools(QFileInfo(QDir::cleanPath(PluginPage::GetPdfToolDir())).path());
     EXPECT_EQ(tools.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"pdf_tool"});
+}
+
+// The program shipped beside the application replaces the plugin's copy once per run, and
+// again whenever forced (after an installation).
+TEST_F(PluginCheckTest, ShippedProgramIsCopiedOncePerRunUnlessForced)
+{
+    const QString shippedDir = TRApplication::AppDirPath() + QStringLiteral("/tools/pdf_tool");
+    ASSERT_FALSE(QFileInfo::exists(shippedDir)) << "left from elsewhere";
+    const QString shipped = shippedDir + QStringLiteral("/pdf_tool.jar");
+    ASSERT_TRUE(WriteAll(shipped, "shipped"));
+    WritePlugin(PluginFiles());
+    EXPECT_EQ(PluginPage::CheckPlugin(), 0);
+    ASSERT_TRUE(WriteAll(PluginPage::GetJarPath(), "own"));
+    EXPECT_EQ(PluginPage::CheckPlugin(), 0);
+    PluginPage::CopyPdfToolJar(false);
+    EXPECT_EQ(ReadAll(PluginPage::GetJarPath()), "own") << "copied already in this run";
+    PluginPage::CopyPdfToolJar(true);
+    EXPECT_EQ(ReadAll(PluginPage::GetJarPath()), "shipped");
+    QDir(shippedDir).removeRecursively();
 }
 
 TEST(PluginInstallerTest, SharedFoldersAreRefusedWhenAsked)

@@ -1,6 +1,7 @@
 // The tools window: routing files to the pages, the tabs' marks, drops, the close guard and
 // the saved geometry.
 #include "BasePDFTool.h"
+#include "CToolButton.h"
 #include "CToolTab.h"
 #include "CommonPDFTool.h"
 #include "HomeTool.h"
@@ -375,6 +376,19 @@ TEST_F(ToolBoxTest, LanguageChangeRetitlesTheTabsAndKeepsTheTitle)
     EXPECT_EQ(box->GetToolTab(3)->text(), QStringLiteral("To PowerPoint"));
     EXPECT_EQ(box->Ui().foldTo->text(), QStringLiteral("Convert to PDF"));
     EXPECT_EQ(box->windowTitle(), title + QStringLiteral(" (kept)"));
+
+    // A real switch of language: the tabs speak German, the title stays.
+    const QString language = TRApplication::CurrentLanguage();
+    ASSERT_TRUE(TRApplication::AvailableLanguages().contains(QStringLiteral("German")));
+    ASSERT_TRUE(TRApplication::SetCurrentLanguage(QStringLiteral("German")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box->GetToolTab(1)->text(), QStringLiteral("In Word"));
+    EXPECT_EQ(box->Ui().foldTo->text(), QStringLiteral("In PDF konvertieren"));
+    EXPECT_EQ(box->Ui().homeTool->Cards().value(2)->ButtonText(), QStringLiteral("PDF in PowerPoint"));
+    EXPECT_EQ(box->windowTitle(), title + QStringLiteral(" (kept)"));
+    TRApplication::SetCurrentLanguage(language);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box->GetToolTab(1)->text(), QStringLiteral("To Word"));
 }
 
 } // namespace

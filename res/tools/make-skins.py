@@ -372,15 +372,15 @@ CImageButton#tool_home:hover, CToolTab#tool_2word:hover, CToolTab#tool_2excel:ho
 CImageButton#tool_home:checked, CToolTab#tool_2word:checked, CToolTab#tool_2excel:checked, CToolTab#tool_2ppt:checked, CToolTab#tool_2image:checked, CToolTab#tool_office2:checked, CToolTab#tool_image2:checked, CToolTab#tool_compress:checked, CToolTab#tool_merge:checked, CToolTab#tool_split:checked { background: $pressed; color: $deep; }
 CImageButton#tool_home:disabled, CToolTab#tool_2word:disabled, CToolTab#tool_2excel:disabled, CToolTab#tool_2ppt:disabled, CToolTab#tool_2image:disabled, CToolTab#tool_office2:disabled, CToolTab#tool_image2:disabled, CToolTab#tool_compress:disabled, CToolTab#tool_merge:disabled, CToolTab#tool_split:disabled { color: $dis; }
 CImageButton#tool_home { qproperty-iconNormal: ":/toolbox/home/tool_home.png"; qproperty-iconDisable: ":/toolbox/home/tool_home.png"; }
-CToolTab#tool_2word { qproperty-iconNormal: ":/toolbox/home/tool_2word.png"; qproperty-iconDisable: ":/toolbox/home/tool_2word.png"; }
-CToolTab#tool_2excel { qproperty-iconNormal: ":/toolbox/home/tool_2excel.png"; qproperty-iconDisable: ":/toolbox/home/tool_2excel.png"; }
-CToolTab#tool_2ppt { qproperty-iconNormal: ":/toolbox/home/tool_2ppt.png"; qproperty-iconDisable: ":/toolbox/home/tool_2ppt.png"; }
-CToolTab#tool_2image { qproperty-iconNormal: ":/toolbox/home/tool_2image.png"; qproperty-iconDisable: ":/toolbox/home/tool_2image.png"; }
-CToolTab#tool_office2 { qproperty-iconNormal: ":/toolbox/home/tool_office2.png"; qproperty-iconDisable: ":/toolbox/home/tool_office2.png"; }
-CToolTab#tool_image2 { qproperty-iconNormal: ":/toolbox/home/tool_image2.png"; qproperty-iconDisable: ":/toolbox/home/tool_image2.png"; }
-CToolTab#tool_compress { qproperty-iconNormal: ":/toolbox/home/tool_compress.png"; qproperty-iconDisable: ":/toolbox/home/tool_compress.png"; }
-CToolTab#tool_merge { qproperty-iconNormal: ":/toolbox/home/tool_merge.png"; qproperty-iconDisable: ":/toolbox/home/tool_merge.png"; }
-CToolTab#tool_split { qproperty-iconNormal: ":/toolbox/home/tool_split.png"; qproperty-iconDisable: ":/toolbox/home/tool_split.png"; }
+CImageButton#tool_2word, CToolTab#tool_2word { qproperty-iconNormal: ":/toolbox/home/tool_2word.png"; qproperty-iconDisable: ":/toolbox/home/tool_2word.png"; }
+CImageButton#tool_2excel, CToolTab#tool_2excel { qproperty-iconNormal: ":/toolbox/home/tool_2excel.png"; qproperty-iconDisable: ":/toolbox/home/tool_2excel.png"; }
+CImageButton#tool_2ppt, CToolTab#tool_2ppt { qproperty-iconNormal: ":/toolbox/home/tool_2ppt.png"; qproperty-iconDisable: ":/toolbox/home/tool_2ppt.png"; }
+CImageButton#tool_2image, CToolTab#tool_2image { qproperty-iconNormal: ":/toolbox/home/tool_2image.png"; qproperty-iconDisable: ":/toolbox/home/tool_2image.png"; }
+CImageButton#tool_office2, CToolTab#tool_office2 { qproperty-iconNormal: ":/toolbox/home/tool_office2.png"; qproperty-iconDisable: ":/toolbox/home/tool_office2.png"; }
+CImageButton#tool_image2, CToolTab#tool_image2 { qproperty-iconNormal: ":/toolbox/home/tool_image2.png"; qproperty-iconDisable: ":/toolbox/home/tool_image2.png"; }
+CImageButton#tool_compress, CToolTab#tool_compress { qproperty-iconNormal: ":/toolbox/home/tool_compress.png"; qproperty-iconDisable: ":/toolbox/home/tool_compress.png"; }
+CImageButton#tool_merge, CToolTab#tool_merge { qproperty-iconNormal: ":/toolbox/home/tool_merge.png"; qproperty-iconDisable: ":/toolbox/home/tool_merge.png"; }
+CImageButton#tool_split, CToolTab#tool_split { qproperty-iconNormal: ":/toolbox/home/tool_split.png"; qproperty-iconDisable: ":/toolbox/home/tool_split.png"; }
 CToolTab QLabel#label_icon { background: transparent; }
 CToolTab QLabel#label_red_dot { background: $danger; border-radius: 4px; }
 QLabel#label_line { background: $line; }

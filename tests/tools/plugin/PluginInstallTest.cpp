@@ -273,7 +273,7 @@ TEST_F(PluginDownloadTest, RefusedArchivesKeepTheInstalledPlugin)
         const char *what;
         std::function<trbase_test::HttpAnswer(const QUrl &)> serve;
         QByteArray digestOf; // null: the good archive's
-        bool plainHttp;
+        int server; // 0 the trusted TLS server, 1 plain http, 2 TLS with a certificate of an unknown CA
         int attempts; // requests the server sees
     };
     const Case cases[] = {
@@ -282,28 +282,40 @@ TEST_F(PluginDownloadTest, RefusedArchivesKeepTheInstalledPlugin)
              return trbase_test::rawAnswer("HTTP/1.1 302 Found\r\nLocation: " + origin.toString().toUtf8() + "/other.zip",
                                            QByteArray());
          },
-         QByteArray(), false, 4},
+         QByteArray(), 0, 4},
         {"an HTML page",
          [](const QUrl &) {
              return trbase_test::rawAnswer("HTTP/1.1 200 OK\r\nContent-Type: text/html", "<html><body>Sorry</body></html>");
          },
-         QByteArray(), false, 4},
+         QByteArray(), 0, 4},
         {"another archive than the expected one", [this](const QUrl &) { return trbase_test::HttpAnswer(200, m_archive); },
-         "something else", false, 4},
+         "something else", 0, 4},
         {"an entry that climbs out", [&](const QUrl &) { return trbase_test::HttpAnswer(200, climbingZip); }, climbingZip,
-         false, 1},
+         0, 1},
         {"no plugin program", [&](const QUrl &) { return trbase_test::HttpAnswer(200, noProgramZip); }, noProgramZip,
-         false, 1},
+         0, 1},
         {"a version out of range", [&](const QUrl &) { return trbase_test::HttpAnswer(200, outdatedZip); }, outdatedZip,
-         false, 1},
+         0, 1},
         {"a plain http address", [this](const QUrl &) { return trbase_test::HttpAnswer(200, m_archive); }, QByteArray(),
-         true, 0},
+         1, 0},
+        {"an unknown certificate", [this](const QUrl &) { return trbase_test::HttpAnswer(200, m_archive); }, QByteArray(),
+         2, 0},
     };
     trbase_test::LoopbackHttpServer plain([this](const trbase_test::HttpRequestRecord &) {
         ++m_requests;
         return trbase_test::HttpAnswer(200, m_archive);
     });
     ASSERT_TRUE(plain.start());
+    QTemporaryDir otherDir;
+    const trbase_test::TestPki other = trbase_test::makeTestPki(otherDir.path(), QStringLiteral("IP:127.0.0.1"));
+    ASSERT_TRUE(other.ok);
+    trbase_test::LoopbackHttpServer untrusted([this](const trbase_test::HttpRequestRecord &) {
+        ++m_requests;
+        return trbase_test::HttpAnswer(200, m_archive);
+    });
+    untrusted.setTls(other.server, other.serverKey);
+    ASSERT_TRUE(untrusted.start());
+    const QString origins[] = {m_server->origin(), plain.origin(), untrusted.origin()};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         m_requests = 0;
@@ -311,8 +323,7 @@ TEST_F(PluginDownloadTest, RefusedArchivesKeepTheInstalledPlugin)
         m_handler = [&](int, const trbase_test::HttpRequestRecord &) { return c.serve(origin); };
         CServiceSettings::SetValue(CServiceSettings::PluginSha256,
                                    Sha256(c.digestOf.isNull() ? m_archive : c.digestOf));
-        CServiceSettings::SetValue(CServiceSettings::PluginDownloadAddress,
-                                   c.plainHttp ? plain.origin() : m_server->origin());
+        CServiceSettings::SetValue(CServiceSettings::PluginDownloadAddress, origins[c.server]);
         PluginPage page;
         page.SetCheckResult(2);
         QSignalSpy installed(&page, &PluginPage::SignalPluginInstallFinished);

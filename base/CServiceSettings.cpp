@@ -27,12 +27,15 @@ const char* const kDefaults[CServiceSettings::KeyCount] = {
     "https://ifconfig.co",
     "www.google.com",
     "Rw7Kd2Xq9Lm4Tz6Vb1Nh",
+    "https://download.tavrinpdf.com",
+    // A placeholder no archive matches: a deployment names the digest of its own plugin.
+    "0000000000000000000000000000000000000000000000000000000000000000",
 };
 
 const char* const kNames[CServiceSettings::KeyCount] = {
     "GaCollectAddress",   "GaMeasurementId",   "GaApiSecret",     "UsageLogAddress",  "UsageLogSignKey",
     "GeoLocationAddress", "IpInfoPageAddress", "PublicIpAddress", "IpCountryAddress", "OnlineCheckHost",
-    "PluginSignKey",
+    "PluginSignKey", "PluginDownloadAddress", "PluginSha256",
 };
 
 struct Store

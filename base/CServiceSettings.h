@@ -26,6 +26,8 @@ public:
         IpCountryAddress,   // address-information service; requests add /all.json
         OnlineCheckHost,    // host name that the online check looks up
         PluginSignKey,      // 20 letters and digits shared with the conversion plugin
+        PluginDownloadAddress, // origin of the plugin's download server (https)
+        PluginSha256,       // 64 hex digits: the SHA-256 the plugin archive must have
         KeyCount
     };
 

@@ -362,29 +362,50 @@ QLabel#title_logo, QLabel#title_logo_kl, QLabel#title_logo_tr, QLabel#title_logo
 QCheckBox#chk_fold { color: $grey; font-size: 12px; spacing: 4px; }
 QCheckBox#chk_fold::indicator { width: 16px; height: 16px; image: url($res/common/arrow_right.png); }
 QCheckBox#chk_fold::indicator:checked { image: url($res/common/arrow_down.png); }
-CImageButton#tool_home, CImageButton#tool_2word, CImageButton#tool_2excel, CImageButton#tool_2ppt,
-CImageButton#tool_2image, CImageButton#tool_office2, CImageButton#tool_image2, CImageButton#tool_compress,
-CImageButton#tool_merge, CImageButton#tool_split {
+/* The tool bar: the home button and the tabs draw their icons from these properties. */
+CImageButton#tool_home, CToolTab#tool_2word, CToolTab#tool_2excel, CToolTab#tool_2ppt, CToolTab#tool_2image, CToolTab#tool_office2, CToolTab#tool_image2, CToolTab#tool_compress, CToolTab#tool_merge, CToolTab#tool_split {
     color: $text; background: transparent; border: none; border-radius: 6px; text-align: left;
-    qproperty-iconSize: 20px 20px; qproperty-leftMargin: 24;
+    padding-left: 52px; qproperty-iconSize: 20px 20px; qproperty-leftMargin: 24;
 }
 CImageButton#tool_home { font-size: 14px; }
-CImageButton#tool_home:hover, CImageButton#tool_2word:hover, CImageButton#tool_2excel:hover, CImageButton#tool_2ppt:hover,
-CImageButton#tool_2image:hover, CImageButton#tool_office2:hover, CImageButton#tool_image2:hover, CImageButton#tool_compress:hover,
-CImageButton#tool_merge:hover, CImageButton#tool_split:hover { background: $hover; }
-CImageButton#tool_home:checked, CImageButton#tool_2word:checked, CImageButton#tool_2excel:checked, CImageButton#tool_2ppt:checked,
-CImageButton#tool_2image:checked, CImageButton#tool_office2:checked, CImageButton#tool_image2:checked, CImageButton#tool_compress:checked,
-CImageButton#tool_merge:checked, CImageButton#tool_split:checked { background: $pressed; color: $deep; }
+CImageButton#tool_home:hover, CToolTab#tool_2word:hover, CToolTab#tool_2excel:hover, CToolTab#tool_2ppt:hover, CToolTab#tool_2image:hover, CToolTab#tool_office2:hover, CToolTab#tool_image2:hover, CToolTab#tool_compress:hover, CToolTab#tool_merge:hover, CToolTab#tool_split:hover { background: $hover; }
+CImageButton#tool_home:checked, CToolTab#tool_2word:checked, CToolTab#tool_2excel:checked, CToolTab#tool_2ppt:checked, CToolTab#tool_2image:checked, CToolTab#tool_office2:checked, CToolTab#tool_image2:checked, CToolTab#tool_compress:checked, CToolTab#tool_merge:checked, CToolTab#tool_split:checked { background: $pressed; color: $deep; }
+CImageButton#tool_home:disabled, CToolTab#tool_2word:disabled, CToolTab#tool_2excel:disabled, CToolTab#tool_2ppt:disabled, CToolTab#tool_2image:disabled, CToolTab#tool_office2:disabled, CToolTab#tool_image2:disabled, CToolTab#tool_compress:disabled, CToolTab#tool_merge:disabled, CToolTab#tool_split:disabled { color: $dis; }
 CImageButton#tool_home { qproperty-iconNormal: ":/toolbox/home/tool_home.png"; qproperty-iconDisable: ":/toolbox/home/tool_home.png"; }
-CImageButton#tool_2word { qproperty-iconNormal: ":/toolbox/home/tool_2word.png"; qproperty-iconDisable: ":/toolbox/home/tool_2word.png"; }
-CImageButton#tool_2excel { qproperty-iconNormal: ":/toolbox/home/tool_2excel.png"; qproperty-iconDisable: ":/toolbox/home/tool_2excel.png"; }
-CImageButton#tool_2ppt { qproperty-iconNormal: ":/toolbox/home/tool_2ppt.png"; qproperty-iconDisable: ":/toolbox/home/tool_2ppt.png"; }
-CImageButton#tool_2image { qproperty-iconNormal: ":/toolbox/home/tool_2image.png"; qproperty-iconDisable: ":/toolbox/home/tool_2image.png"; }
-CImageButton#tool_office2 { qproperty-iconNormal: ":/toolbox/home/tool_office2.png"; qproperty-iconDisable: ":/toolbox/home/tool_office2.png"; }
-CImageButton#tool_image2 { qproperty-iconNormal: ":/toolbox/home/tool_image2.png"; qproperty-iconDisable: ":/toolbox/home/tool_image2.png"; }
-CImageButton#tool_compress { qproperty-iconNormal: ":/toolbox/home/tool_compress.png"; qproperty-iconDisable: ":/toolbox/home/tool_compress.png"; }
-CImageButton#tool_merge { qproperty-iconNormal: ":/toolbox/home/tool_merge.png"; qproperty-iconDisable: ":/toolbox/home/tool_merge.png"; }
-CImageButton#tool_split { qproperty-iconNormal: ":/toolbox/home/tool_split.png"; qproperty-iconDisable: ":/toolbox/home/tool_split.png"; }
+CImageButton#tool_2word, CToolTab#tool_2word { qproperty-iconNormal: ":/toolbox/home/tool_2word.png"; qproperty-iconDisable: ":/toolbox/home/tool_2word.png"; }
+CImageButton#tool_2excel, CToolTab#tool_2excel { qproperty-iconNormal: ":/toolbox/home/tool_2excel.png"; qproperty-iconDisable: ":/toolbox/home/tool_2excel.png"; }
+CImageButton#tool_2ppt, CToolTab#tool_2ppt { qproperty-iconNormal: ":/toolbox/home/tool_2ppt.png"; qproperty-iconDisable: ":/toolbox/home/tool_2ppt.png"; }
+CImageButton#tool_2image, CToolTab#tool_2image { qproperty-iconNormal: ":/toolbox/home/tool_2image.png"; qproperty-iconDisable: ":/toolbox/home/tool_2image.png"; }
+CImageButton#tool_office2, CToolTab#tool_office2 { qproperty-iconNormal: ":/toolbox/home/tool_office2.png"; qproperty-iconDisable: ":/toolbox/home/tool_office2.png"; }
+CImageButton#tool_image2, CToolTab#tool_image2 { qproperty-iconNormal: ":/toolbox/home/tool_image2.png"; qproperty-iconDisable: ":/toolbox/home/tool_image2.png"; }
+CImageButton#tool_compress, CToolTab#tool_compress { qproperty-iconNormal: ":/toolbox/home/tool_compress.png"; qproperty-iconDisable: ":/toolbox/home/tool_compress.png"; }
+CImageButton#tool_merge, CToolTab#tool_merge { qproperty-iconNormal: ":/toolbox/home/tool_merge.png"; qproperty-iconDisable: ":/toolbox/home/tool_merge.png"; }
+CImageButton#tool_split, CToolTab#tool_split { qproperty-iconNormal: ":/toolbox/home/tool_split.png"; qproperty-iconDisable: ":/toolbox/home/tool_split.png"; }
+CToolTab QLabel#label_icon { background: transparent; }
+CToolTab QLabel#label_red_dot { background: $danger; border-radius: 4px; }
+QLabel#label_line { background: $line; }
+QScrollArea#scroll_toolbar, QScrollArea#scroll_toolbar QWidget#widget_content { background: transparent; border: none; }
+QMainWindow#box_border QStackedWidget#widget_pages, QStackedWidget#widget_main, QWidget#widget_tools, QStackedWidget#widget_stack { background: $bg; }
+/* Home page and its cards. */
+HomeTool, HomeTool QWidget#widget_content { background: $bg; border: none; }
+HomeTool QLabel#label_title { color: $deep; font-size: 22px; font-weight: bold; }
+HomeTool QLabel#label_gray { color: $grey; font-size: 13px; }
+HomeTool QLabel#label_normal { color: $text; font-size: 14px; font-weight: bold; }
+CToolButton#button_tool { background: $panel; border: 1px solid $line; border-radius: 8px; }
+CToolButton#button_tool:hover { background: $hover; border-color: $accent; }
+CToolButton#button_tool:pressed { background: $pressed; }
+CToolButton#button_tool QLabel#label_normal { color: $text; font-size: 13px; font-weight: normal; background: transparent; }
+/* Plugin page. */
+PluginPage { background: $bg; }
+PluginPage QLabel#label_title { color: $deep; font-size: 20px; font-weight: bold; }
+PluginPage QLabel#label_gray { color: $grey; font-size: 13px; }
+PluginPage QLabel#label_normal { color: $text; font-size: 13px; font-weight: bold; }
+PluginPage QWidget#widget_panel { background: $panel; border: 1px solid $line; border-radius: 8px; }
+PluginPage QPushButton#button_ok { color: #FFFFFF; background: $accent; border: none; border-radius: 6px; font-size: 14px; }
+PluginPage QPushButton#button_ok:hover { background: $accent_hover; }
+PluginPage QPushButton#button_ok:pressed { background: $accent_pressed; }
+PluginPage QProgressBar { background: $line; border: none; border-radius: 3px; }
+PluginPage QProgressBar::chunk { background: $accent; border-radius: 3px; }
 QLabel#label_2word, QLabel#label_2excel, QLabel#label_2ppt, QLabel#label_2image, QLabel#label_office2,
 QLabel#label_image2, QLabel#label_compress, QLabel#label_merge, QLabel#label_split { background: transparent; }
 QLabel#label_2word { border-image: url(:/toolbox/home/tool_2word_big.png); }
@@ -405,7 +426,7 @@ QPushButton#btn_add, QPushButton#button_add { color: #FFFFFF; background: $accen
 QPushButton#btn_add:hover, QPushButton#button_add:hover { background: $accent_hover; }
 QPushButton#btn_clear, QPushButton#button_delete, QPushButton#button_folder, QPushButton#button_file { border: none; border-radius: 6px; background: transparent; padding: 4px; }
 QPushButton#btn_clear:hover, QPushButton#button_delete:hover, QPushButton#button_folder:hover, QPushButton#button_file:hover { background: $hover; }
-QPushButton#btn_clear { image: url($res/toolbox/button_clear.png); }
+QPushButton#btn_clear { color: $text; qproperty-icon: url($res/toolbox/button_clear.png); qproperty-iconSize: 16px 16px; }
 QPushButton#button_delete { image: url($res/toolbox/button_clear.png); }
 QPushButton#button_folder { image: url($res/toolbox/button_folder.png); }
 QPushButton#button_file { image: url($res/toolbox/icon_file.png); }

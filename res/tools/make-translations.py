@@ -331,6 +331,23 @@ TOOLS = {
     "Page Size": "Seitengröße", "Original": "Original", "A4 Portrait": "A4 Hochformat",
     "A4 Landscape": "A4 Querformat", "Lock aspect ratio": "Seitenverhältnis sperren",
     "Unlock aspect ration": "Seitenverhältnis entsperren",
+    # The tools window's home page and the plugin page.
+    "PDF to Powerpoint": "PDF in PowerPoint",
+    "Batch process your PDFs for helping you work better and faster.":
+        "Bearbeiten Sie Ihre PDFs stapelweise, damit Sie besser und schneller arbeiten.",
+    "The plugin is required for conversion. Please download and install it to ensure the converter works properly.":
+        "Für die Konvertierung wird das Plugin benötigt. Laden Sie es herunter und installieren Sie es, damit der Konverter richtig funktioniert.",
+    "The new version of the conversion plugin is available. Please update it to ensure the converter works properly.":
+        "Eine neue Version des Konvertierungs-Plugins ist verfügbar. Aktualisieren Sie es, damit der Konverter richtig funktioniert.",
+    "Install Plugin": "Plugin installieren", "Update Plugin": "Plugin aktualisieren",
+    "Downloading the plugin, please wait...": "Das Plugin wird heruntergeladen, bitte warten...",
+    "Failed to Download the Plugin": "Das Plugin konnte nicht heruntergeladen werden",
+    "Check the followings and try again:": "Prüfen Sie Folgendes und versuchen Sie es erneut:",
+    "1. Check your network connection.": "1. Prüfen Sie Ihre Netzwerkverbindung.",
+    "2. Ensure you have at least 200 MB of free space.": "2. Stellen Sie sicher, dass mindestens 200 MB frei sind.",
+    "3. If the download still fails, temporarily disable your firewall.":
+        "3. Schlägt der Download weiterhin fehl, deaktivieren Sie vorübergehend Ihre Firewall.",
+    "Retry": "Wiederholen",
 }
 
 

@@ -16,6 +16,18 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>1. Check your network connection.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2. Ensure you have at least 200 MB of free space.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3. If the download still fails, temporarily disable your firewall.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>A to Z</source>
         <translation type="unfinished"></translation>
     </message>
@@ -56,6 +68,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Batch process your PDFs for helping you work better and faster.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -65,6 +81,10 @@
     </message>
     <message>
         <source>Cancel and Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check the followings and try again:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -124,6 +144,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Downloading the plugin, please wait...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Drag &amp; drop files here or click to open</source>
         <translation type="unfinished"></translation>
     </message>
@@ -137,6 +161,10 @@
     </message>
     <message>
         <source>Failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to Download the Plugin</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -185,6 +213,10 @@
     </message>
     <message>
         <source>Image to PDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Install Plugin</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -292,6 +324,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>PDF to Powerpoint</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>PDF to Word</source>
         <translation type="unfinished"></translation>
     </message>
@@ -321,6 +357,10 @@
     </message>
     <message>
         <source>Remove from List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Retry</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -384,6 +424,14 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>The new version of the conversion plugin is available. Please update it to ensure the converter works properly.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The plugin is required for conversion. Please download and install it to ensure the converter works properly.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>The plugin isn't fully downloaded yet. Are you sure to cancel it?</source>
         <translation type="unfinished"></translation>
     </message>
@@ -409,6 +457,10 @@
     </message>
     <message>
         <source>Unlock aspect ration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update Plugin</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

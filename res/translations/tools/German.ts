@@ -16,6 +16,18 @@
         <translation>%1 Seiten</translation>
     </message>
     <message>
+        <source>1. Check your network connection.</source>
+        <translation>1. Prüfen Sie Ihre Netzwerkverbindung.</translation>
+    </message>
+    <message>
+        <source>2. Ensure you have at least 200 MB of free space.</source>
+        <translation>2. Stellen Sie sicher, dass mindestens 200 MB frei sind.</translation>
+    </message>
+    <message>
+        <source>3. If the download still fails, temporarily disable your firewall.</source>
+        <translation>3. Schlägt der Download weiterhin fehl, deaktivieren Sie vorübergehend Ihre Firewall.</translation>
+    </message>
+    <message>
         <source>A to Z</source>
         <translation>A bis Z</translation>
     </message>
@@ -56,6 +68,10 @@
         <translation>Möchten Sie die ausgewählten Dateien wirklich entfernen?</translation>
     </message>
     <message>
+        <source>Batch process your PDFs for helping you work better and faster.</source>
+        <translation>Bearbeiten Sie Ihre PDFs stapelweise, damit Sie besser und schneller arbeiten.</translation>
+    </message>
+    <message>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
@@ -66,6 +82,10 @@
     <message>
         <source>Cancel and Close</source>
         <translation>Abbrechen und schließen</translation>
+    </message>
+    <message>
+        <source>Check the followings and try again:</source>
+        <translation>Prüfen Sie Folgendes und versuchen Sie es erneut:</translation>
     </message>
     <message>
         <source>Clear All</source>
@@ -124,6 +144,10 @@
         <translation>Download nicht abgeschlossen</translation>
     </message>
     <message>
+        <source>Downloading the plugin, please wait...</source>
+        <translation>Das Plugin wird heruntergeladen, bitte warten...</translation>
+    </message>
+    <message>
         <source>Drag &amp; drop files here or click to open</source>
         <translation>Dateien hierher ziehen oder zum Öffnen klicken</translation>
     </message>
@@ -138,6 +162,10 @@
     <message>
         <source>Failed</source>
         <translation>Fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Failed to Download the Plugin</source>
+        <translation>Das Plugin konnte nicht heruntergeladen werden</translation>
     </message>
     <message>
         <source>Failed to Open</source>
@@ -186,6 +214,10 @@
     <message>
         <source>Image to PDF</source>
         <translation>Bild in PDF</translation>
+    </message>
+    <message>
+        <source>Install Plugin</source>
+        <translation>Plugin installieren</translation>
     </message>
     <message>
         <source>Invalid file name</source>
@@ -292,6 +324,10 @@
         <translation>PDF in PPT</translation>
     </message>
     <message>
+        <source>PDF to Powerpoint</source>
+        <translation>PDF in PowerPoint</translation>
+    </message>
+    <message>
         <source>PDF to Word</source>
         <translation>PDF in Word</translation>
     </message>
@@ -322,6 +358,10 @@
     <message>
         <source>Remove from List</source>
         <translation>Aus Liste entfernen</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>Wiederholen</translation>
     </message>
     <message>
         <source>Same as source file</source>
@@ -384,6 +424,14 @@
         <translation>Der Dateiname darf nicht leer sein</translation>
     </message>
     <message>
+        <source>The new version of the conversion plugin is available. Please update it to ensure the converter works properly.</source>
+        <translation>Eine neue Version des Konvertierungs-Plugins ist verfügbar. Aktualisieren Sie es, damit der Konverter richtig funktioniert.</translation>
+    </message>
+    <message>
+        <source>The plugin is required for conversion. Please download and install it to ensure the converter works properly.</source>
+        <translation>Für die Konvertierung wird das Plugin benötigt. Laden Sie es herunter und installieren Sie es, damit der Konverter richtig funktioniert.</translation>
+    </message>
+    <message>
         <source>The plugin isn't fully downloaded yet. Are you sure to cancel it?</source>
         <translation>Das Plugin ist noch nicht vollständig heruntergeladen. Möchten Sie wirklich abbrechen?</translation>
     </message>
@@ -410,6 +458,10 @@
     <message>
         <source>Unlock aspect ration</source>
         <translation>Seitenverhältnis entsperren</translation>
+    </message>
+    <message>
+        <source>Update Plugin</source>
+        <translation>Plugin aktualisieren</translation>
     </message>
     <message>
         <source>Welcome to %1 Converter</source>

@@ -4,14 +4,22 @@
 #include "MainView.h"
 #include "TRCheckBox.h"
 #include "TRMessageBox.h"
+#include "BasePDFItem.h"
+#include "CommonPDFTool.h"
+#include "PluginLayout.h"
+#include "PluginPage.h"
 #include "ToolBox.h"
+#include "ToolListWidget.h"
 
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -175,35 +183,73 @@ TEST_F(MainViewManagerTest, NewWindowIgnoresThePath)
     EXPECT_TRUE(manager->View(1)->isVisible());
 }
 
+// A usable plugin in the sandbox's plugin folder: the archives and an accepted version.
+void InstallPlugin()
+{
+    const QString dir = PluginPage::GetPdfToolDir();
+    QDir().mkpath(dir);
+    for (const QString &name : PluginLayout::DefaultLibraries() + QStringList{QStringLiteral("plugin.json")}) {
+        QFile file(dir + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(name == QLatin1String("plugin.json") ? QByteArray(R"({"version": "1.0.0.0"})") : QByteArray("jar"));
+    }
+    ASSERT_EQ(PluginPage::CheckPlugin(), 0);
+}
+
+bool WaitForTool(ToolBox *tools, int id)
+{
+    return QTest::qWaitFor([&] { return tools->TabGroup().checkedId() == id; }, 30000);
+}
+
 TEST_F(MainViewManagerTest, ToolWordsGoToOneToolsWindow)
 {
-    manager->OperateCommandLine(
-        {kProgram, QStringLiteral("--operate"), QStringLiteral("compress"), QStringLiteral("-i"), QStringLiteral("a.pdf")});
+    InstallPlugin();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString a = dir.path() + QStringLiteral("/a.pdf");
+    const QString b = dir.path() + QStringLiteral("/b.pdf");
+    const QString c = dir.path() + QStringLiteral("/c.pdf");
+    for (const QString &path : {a, b, c})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRIN_TEST_DATA "/corpus/dvipdfmx.pdf"), path));
+    const auto listed = [](ToolBox *tools, int id) {
+        auto *page = qobject_cast<CommonPDFTool *>(tools->GetBaseTool(id));
+        QStringList names;
+        for (int i = 0; page && i < page->Ui().list->count(); ++i)
+            names << page->RowAt(i)->SourcePath();
+        return names;
+    };
+
+    manager->OperateCommandLine({kProgram, QStringLiteral("--operate"), QStringLiteral("compress"), QStringLiteral("-i"), a});
     QPointer<ToolBox> tools = manager->CurrentToolBox();
     ASSERT_TRUE(tools);
     EXPECT_TRUE(tools->isVisible());
-    EXPECT_EQ(tools->CurrentTool(), QStringLiteral("compress"));
-    EXPECT_EQ(tools->ToolFiles(QStringLiteral("compress")), QStringList{QStringLiteral("a.pdf")});
+    EXPECT_EQ(listed(tools, BasePDFTool::kTool_CompressPDF), QStringList{a}) << "listed before the tab follows";
+    ASSERT_TRUE(WaitForTool(tools, BasePDFTool::kTool_CompressPDF));
     EXPECT_EQ(manager->WindowsCount(), 0) << "a tools word opens no main window";
 
-    // Without -i the tool is shown with no file; a second file joins the same window once.
+    // Without -i the tool is shown with no file; a file handed in twice is listed once; a
+    // missing file and a name that is no tool add nothing.
     manager->OperateCommandLine({kProgram, QStringLiteral("--operate"), QStringLiteral("merge")});
-    manager->OpenToolBox(QStringLiteral("b.pdf"), QString(), QStringLiteral("compress"));
-    manager->OpenToolBox(QStringLiteral("b.pdf"), QString(), QStringLiteral("compress"));
+    ASSERT_TRUE(WaitForTool(tools, BasePDFTool::kTool_MergePDF));
+    manager->OpenToolBox(b, QString(), QStringLiteral("compress"));
+    manager->OpenToolBox(b, QString(), QStringLiteral("compress"));
+    manager->OpenToolBox(dir.path() + QStringLiteral("/gone.pdf"), QString(), QStringLiteral("compress"));
+    manager->OpenToolBox(c, QString(), QStringLiteral("batch"));
+    ASSERT_TRUE(WaitForTool(tools, BasePDFTool::kTool_Home));
     EXPECT_EQ(manager->CurrentToolBox(), tools.data());
-    EXPECT_EQ(tools->ToolFiles(QStringLiteral("merge")), QStringList());
-    EXPECT_EQ(tools->ToolFiles(QStringLiteral("compress")),
-              (QStringList{QStringLiteral("a.pdf"), QStringLiteral("b.pdf")}));
+    EXPECT_EQ(listed(tools, BasePDFTool::kTool_MergePDF), QStringList());
+    EXPECT_EQ(listed(tools, BasePDFTool::kTool_CompressPDF), (QStringList{a, b}));
 
     // A closed tools window is forgotten; the next request makes a fresh one.
     tools->close();
     FlushDeletes();
     EXPECT_TRUE(tools.isNull());
     EXPECT_EQ(manager->CurrentToolBox(), nullptr);
-    manager->OpenToolBox(QStringLiteral("c.pdf"), QString(), QStringLiteral("split"));
+    manager->OpenToolBox(c, QString(), QStringLiteral("split"));
     ASSERT_NE(manager->CurrentToolBox(), nullptr);
-    EXPECT_EQ(manager->CurrentToolBox()->ToolFiles(QStringLiteral("compress")), QStringList());
-    EXPECT_EQ(manager->CurrentToolBox()->ToolFiles(QStringLiteral("split")), QStringList{QStringLiteral("c.pdf")});
+    EXPECT_EQ(listed(manager->CurrentToolBox(), BasePDFTool::kTool_CompressPDF), QStringList());
+    EXPECT_EQ(listed(manager->CurrentToolBox(), BasePDFTool::kTool_SplitPDF), QStringList{c});
+    QDir(PluginPage::GetPdfToolDir()).removeRecursively();
 }
 
 TEST_F(MainViewManagerTest, FailedOpenLeavesTheRecentFiles)

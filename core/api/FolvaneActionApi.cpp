@@ -6,10 +6,12 @@
 #include <string>
 
 #include "FolvaneGuard.h"
+#include "api/FolvaneConvert.h"
 #include "navigation/PdfAction.h"
 #include "navigation/PdfDestination.h"
 #include "navigation/PdfFileSpec.h"
 
+using folvane::CopyTextToApi;
 using folvane::FolvaneGuarded;
 
 namespace {
@@ -35,16 +37,6 @@ void PutParameter(float value, float& out, int32_t& has)
 float TakeParameter(float value, int32_t has)
 {
     return has == 1 ? value : std::numeric_limits<float>::quiet_NaN();
-}
-
-uint32_t SizeThenFill(const std::string& text, char* buffer, uint32_t size)
-{
-    if (text.size() > UINT32_MAX)
-        return 0;
-    const auto length = static_cast<uint32_t>(text.size());
-    if (buffer && length > 0 && size >= length)
-        std::memcpy(buffer, text.data(), length);
-    return length;
 }
 
 } // namespace
@@ -113,7 +105,7 @@ uint32_t FOLVANE_GetActionDestinationName(folvane_action action, char* buffer, u
     if (!action || !ActionOf(action)->destination)
         return 0;
     return FolvaneGuarded<uint32_t>(0u, [&] {
-        return SizeThenFill(ActionOf(action)->destination->nameString.ToUtf8(), buffer, size);
+        return CopyTextToApi(ActionOf(action)->destination->nameString.ToUtf8(), buffer, size);
     });
 }
 
@@ -121,7 +113,7 @@ uint32_t FOLVANE_GetActionFile(folvane_action action, char* buffer, uint32_t siz
 {
     if (!action || !ActionOf(action)->file)
         return 0;
-    return FolvaneGuarded<uint32_t>(0u, [&] { return SizeThenFill(ActionOf(action)->file->GetFilePath(), buffer, size); });
+    return FolvaneGuarded<uint32_t>(0u, [&] { return CopyTextToApi(ActionOf(action)->file->GetFilePath(), buffer, size); });
 }
 
 int32_t FOLVANE_SetActionFile(folvane_action action, const char* path)
@@ -140,7 +132,7 @@ uint32_t FOLVANE_GetActionUrl(folvane_action action, char* buffer, uint32_t size
 {
     if (!action)
         return 0;
-    return FolvaneGuarded<uint32_t>(0u, [&] { return SizeThenFill(ActionOf(action)->uri.ToUtf8(), buffer, size); });
+    return FolvaneGuarded<uint32_t>(0u, [&] { return CopyTextToApi(ActionOf(action)->uri.ToUtf8(), buffer, size); });
 }
 
 int32_t FOLVANE_SetActionUrl(folvane_action action, const char* url)
@@ -157,7 +149,7 @@ uint32_t FOLVANE_GetNamedAction(folvane_action action, char* buffer, uint32_t si
 {
     if (!action)
         return 0;
-    return FolvaneGuarded<uint32_t>(0u, [&] { return SizeThenFill(ActionOf(action)->namedAction, buffer, size); });
+    return FolvaneGuarded<uint32_t>(0u, [&] { return CopyTextToApi(ActionOf(action)->namedAction, buffer, size); });
 }
 
 int32_t FOLVANE_SetNamedAction(folvane_action action, const char* name)

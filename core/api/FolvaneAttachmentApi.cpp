@@ -12,6 +12,7 @@
 #include "navigation/PdfEmbeddedFileManager.h"
 #include "types/PdfString.h"
 
+using folvane::CopyTextToApi;
 using folvane::FolvaneGuarded;
 using folvane::PdfAttachmentInfo;
 using folvane::PdfDocument;
@@ -21,16 +22,6 @@ namespace {
 PdfDocument* DocumentOf(folvane_document doc)
 {
     return reinterpret_cast<PdfDocument*>(doc);
-}
-
-uint32_t SizeThenFill(const std::string& text, char* buffer, uint32_t size)
-{
-    if (text.size() > UINT32_MAX)
-        return 0;
-    const auto length = static_cast<uint32_t>(text.size());
-    if (buffer && length > 0 && size >= length)
-        std::memcpy(buffer, text.data(), length);
-    return length;
 }
 
 // Only a record with an embedded file counts as an attachment here.
@@ -64,7 +55,7 @@ uint32_t AttachmentText(folvane_document doc, const FOLVANE_OBJECT_ID_s* id, cha
         const PdfAttachmentInfo info = AttachmentOf(document, *id);
         if (info.objectNumber <= 0)
             return 0;
-        return SizeThenFill(text(document, info), buffer, size);
+        return CopyTextToApi(text(document, info), buffer, size);
     });
 }
 

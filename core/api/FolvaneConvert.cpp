@@ -767,14 +767,19 @@ void WriteAddedCommentToApi(const PdfAnnotPage& page, const PdfPageComment::Data
     info.attachmentId = FOLVANE_OBJECT_ID_s{data.fileSpecObjectNumber, data.fileSpecGeneration};
 }
 
+uint32_t CopyBytesToApi(const char* data, size_t length, char* buffer, uint32_t size)
+{
+    if (length > UINT32_MAX)
+        return 0;
+    const auto n = static_cast<uint32_t>(length);
+    if (buffer && n > 0 && size >= n)
+        std::memcpy(buffer, data, n);
+    return n;
+}
+
 uint32_t CopyTextToApi(const std::string& text, char* buffer, uint32_t size)
 {
-    if (text.size() > UINT32_MAX)
-        return 0;
-    const auto length = static_cast<uint32_t>(text.size());
-    if (buffer && length > 0 && size >= length)
-        std::memcpy(buffer, text.data(), length);
-    return length;
+    return CopyBytesToApi(text.data(), text.size(), buffer, size);
 }
 
 std::string WellFormedUtf8FromApi(const char* text)

@@ -108,6 +108,7 @@ void WriteAddedCommentToApi(const PdfAnnotPage& page, const PdfPageComment::Data
 // Size first: the byte count of text comes back in every case; the bytes, without a NUL, go
 // only into a buffer given and at least that long. A text past 4 GiB gives 0.
 uint32_t CopyTextToApi(const std::string& text, char* buffer, uint32_t size);
+uint32_t CopyBytesToApi(const char* data, size_t length, char* buffer, uint32_t size);
 // Caller text as well-formed UTF-8 (null: empty): a malformed sequence, a surrogate or a value
 // past U+10FFFF becomes U+FFFD, so that no raw byte reaches a text string.
 std::string WellFormedUtf8FromApi(const char* text);

@@ -13,6 +13,7 @@
 #include "navigation/PdfAction.h"
 #include "navigation/PdfDate.h"
 
+using folvane::CopyBytesToApi;
 using folvane::FolvaneGuarded;
 using folvane::PdfDocument;
 
@@ -64,17 +65,6 @@ folvane_document FinishOpen(PdfDocument* opened, const char* password, int32_t* 
     doc->InitPageList();
     SetStatus(status, kOpened);
     return HandleOf(doc.release());
-}
-
-// Size-first copy: the full length comes back, bytes only into a buffer big enough.
-uint32_t CopyOut(const char* data, size_t length, char* buffer, uint32_t size)
-{
-    if (length > UINT32_MAX)
-        return 0;
-    const uint32_t n = static_cast<uint32_t>(length);
-    if (buffer && n != 0 && size >= n)
-        std::memcpy(buffer, data, n);
-    return n;
 }
 
 int32_t SaveWith(folvane_document doc, const char* path, const folvane::PdfSaveOptions& options)
@@ -325,7 +315,7 @@ uint32_t FOLVANE_GetUserPassword(folvane_document doc, char* buffer, uint32_t si
     if (!doc)
         return 0;
     const std::string& value = DocOf(doc)->GetUserPassword().Get();
-    return CopyOut(value.data(), value.size(), buffer, size);
+    return CopyBytesToApi(value.data(), value.size(), buffer, size);
 }
 
 uint32_t FOLVANE_GetOwnerPassword(folvane_document doc, char* buffer, uint32_t size)
@@ -333,7 +323,7 @@ uint32_t FOLVANE_GetOwnerPassword(folvane_document doc, char* buffer, uint32_t s
     if (!doc)
         return 0;
     const std::string& value = DocOf(doc)->GetOwnerPassword().Get();
-    return CopyOut(value.data(), value.size(), buffer, size);
+    return CopyBytesToApi(value.data(), value.size(), buffer, size);
 }
 
 int32_t FOLVANE_HasPermission(folvane_document doc, int32_t bits)
@@ -396,7 +386,7 @@ uint32_t FOLVANE_GetDocInformation(folvane_document doc, int32_t type, char* buf
         if ((type == 6 || type == 7) && date) {
             *date = folvane::ConvertDateTimeToApi(folvane::PdfDate(*text));
         }
-        return CopyOut(text->data(), text->size(), buffer, size);
+        return CopyBytesToApi(text->data(), text->size(), buffer, size);
     } catch (...) {
         return 0;
     }
@@ -436,7 +426,7 @@ uint32_t FOLVANE_GetFileIdentifier(folvane_document doc, int32_t which, char* bu
         if (static_cast<size_t>(which) >= info.identifiers.size())
             return 0;
         const std::vector<char>& bytes = info.identifiers[static_cast<size_t>(which)];
-        return CopyOut(bytes.data(), bytes.size(), buffer, size);
+        return CopyBytesToApi(bytes.data(), bytes.size(), buffer, size);
     });
 }
 

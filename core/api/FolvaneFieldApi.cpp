@@ -16,6 +16,7 @@
 #include "page/PdfPageField.h"
 #include "types/PdfDocumentInfo.h"
 
+using folvane::CopyTextToApi;
 using folvane::FolvaneGuarded;
 using folvane::PdfAnnotPage;
 using folvane::PdfDocument;
@@ -78,16 +79,6 @@ int32_t WriteList(const std::vector<Record>& records, Record* list, uint32_t cap
     return static_cast<int32_t>(count);
 }
 
-uint32_t WriteBytes(const std::string& value, char* buffer, uint32_t size)
-{
-    if (value.size() > UINT32_MAX)
-        return 0;
-    const auto length = static_cast<uint32_t>(value.size());
-    if (buffer && length > 0 && size >= length)
-        value.copy(buffer, length);
-    return length;
-}
-
 int32_t Flag(bool value)
 {
     return value ? 1 : 0;
@@ -112,7 +103,7 @@ uint32_t SignText(folvane_document doc, const int32_t* fieldNumber, char* buffer
         return 0;
     return FolvaneGuarded<uint32_t>(0u, [&] {
         const PdfFieldInfo info = DocumentOf(doc)->GetSignatureInfo(*fieldNumber);
-        return WriteBytes(pick(info), buffer, size);
+        return CopyTextToApi(pick(info), buffer, size);
     });
 }
 
@@ -221,7 +212,7 @@ uint32_t FOLVANE_GetPageFieldName(folvane_document doc, int32_t index, const int
         const FieldData record = page->GetFieldRecordById(*widgetNumber);
         if (record.widgetId == 0)
             return 0;
-        return WriteBytes(record.name, buffer, size);
+        return CopyTextToApi(record.name, buffer, size);
     });
 }
 

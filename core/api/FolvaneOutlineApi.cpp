@@ -11,6 +11,7 @@
 #include "navigation/PdfOutlineItemInfo.h"
 #include "types/PdfString.h"
 
+using folvane::CopyTextToApi;
 using folvane::FolvaneGuarded;
 using folvane::PdfDocument;
 using folvane::PdfOutlineItemInfo;
@@ -105,12 +106,7 @@ uint32_t FOLVANE_GetOutlineItemTitle(folvane_document doc, const FOLVANE_OBJECT_
         return 0;
     return FolvaneGuarded<uint32_t>(0u, [&]() -> uint32_t {
         const PdfOutlineItemInfo item = ItemOf(DocumentOf(doc), *id);
-        if (!Exists(item) || item.title.size() > UINT32_MAX)
-            return 0;
-        const auto length = static_cast<uint32_t>(item.title.size());
-        if (buffer && length > 0 && size >= length)
-            item.title.copy(buffer, length);
-        return length;
+        return Exists(item) ? CopyTextToApi(item.title, buffer, size) : 0u;
     });
 }
 

@@ -16,6 +16,7 @@
 #include "types/PdfSize.h"
 #include "undo/PdfUndoRedoManager.h"
 
+using folvane::CopyTextToApi;
 using folvane::FolvaneGuarded;
 using folvane::PdfDocument;
 using folvane::PdfMatrix;
@@ -381,11 +382,7 @@ uint32_t FOLVANE_GetPageLabel(folvane_document doc, int32_t index, char* buffer,
     if (!doc)
         return 0;
     return FolvaneGuarded<uint32_t>(0, [&] {
-        const std::string label = DocOf(doc)->GetPageLabel(index);
-        const uint32_t length = static_cast<uint32_t>(std::min<size_t>(label.size(), UINT32_MAX));
-        if (buffer && length != 0 && size >= length)
-            std::memcpy(buffer, label.data(), length);
-        return length;
+        return CopyTextToApi(DocOf(doc)->GetPageLabel(index), buffer, size);
     });
 }
 

@@ -42,18 +42,8 @@ int PdfImageObjectCmd::Redo()
 int PdfImageObjectCmd::TakeOut()
 {
     const PdfLocatedPage located(m_document, m_location.pageId, true);
-    PdfPage* page = located.Get();
-    PdfPageObjectHolder* holder = page ? page->ResolveHolder(m_location) : nullptr;
-    if (!holder)
-        return 0;
-    std::unique_ptr<PdfImageObject> object(page->RemoveImageObject(m_location));
-    delete m_held;
-    m_held = nullptr;
-    // Content that could not be stored still shows the object: holding it would put it twice.
-    if (!object || !located.Commit(holder))
-        return 0;
-    m_held = object.release();
-    return 1;
+    return located.TakeOut(m_location, m_held,
+                           [this](PdfPage* page) { return page->RemoveImageObject(m_location); });
 }
 
 int PdfImageObjectCmd::PutBack()
@@ -61,17 +51,9 @@ int PdfImageObjectCmd::PutBack()
     if (!m_held)
         return 0;
     const PdfLocatedPage located(m_document, m_location.pageId, true);
-    PdfPage* page = located.Get();
-    PdfPageObjectHolder* holder = page ? page->ResolveHolder(m_location) : nullptr;
-    if (!holder)
-        return 0;
-    std::unique_ptr<PdfImageObject> object(m_held);
-    m_held = nullptr;
-    object->SetHolder(holder);
-    if (page->InsertImageObject(object.get(), m_location) != 1)
-        return 0;
-    object.release();
-    return located.Commit(holder) ? 1 : 0;
+    return located.PutBack(m_location, m_held, [this](PdfPage* page, PdfImageObject* object) {
+        return page->InsertImageObject(object, m_location) == 1;
+    });
 }
 
 int PdfImageObjectCmd::Exchange()

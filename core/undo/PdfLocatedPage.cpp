@@ -34,4 +34,9 @@ bool PdfLocatedPage::Commit(PdfPageObjectHolder* holder) const
     return holder && PdfContentWriter(holder).Write(true) == 1;
 }
 
+PdfPageObjectHolder* PdfLocatedPage::ResolveHolder(const PdfObjectLocation& location) const
+{
+    return m_page ? m_page->ResolveHolder(location) : nullptr;
+}
+
 } // namespace folvane

@@ -40,18 +40,8 @@ int PdfTextObjectCmd::Redo()
 int PdfTextObjectCmd::TakeOut()
 {
     const PdfLocatedPage located(m_document, m_location.pageId, true);
-    PdfPage* page = located.Get();
-    PdfPageObjectHolder* holder = page ? page->ResolveHolder(m_location) : nullptr;
-    if (!holder)
-        return 0;
-    std::unique_ptr<PdfTextObject> object(page->RemoveLocatedTextObject(m_location));
-    delete m_held;
-    m_held = nullptr;
-    // Content that could not be stored still shows the object: holding it would put it twice.
-    if (!object || !located.Commit(holder))
-        return 0;
-    m_held = object.release();
-    return 1;
+    return located.TakeOut(m_location, m_held,
+                           [this](PdfPage* page) { return page->RemoveLocatedTextObject(m_location); });
 }
 
 int PdfTextObjectCmd::PutBack()
@@ -59,17 +49,9 @@ int PdfTextObjectCmd::PutBack()
     if (!m_held)
         return 0;
     const PdfLocatedPage located(m_document, m_location.pageId, true);
-    PdfPage* page = located.Get();
-    PdfPageObjectHolder* holder = page ? page->ResolveHolder(m_location) : nullptr;
-    if (!holder)
-        return 0;
-    std::unique_ptr<PdfTextObject> object(m_held);
-    m_held = nullptr;
-    object->SetHolder(holder);
-    if (!page->InsertLocatedObject(m_location, object.get()))
-        return 0;
-    object.release();
-    return located.Commit(holder) ? 1 : 0;
+    return located.PutBack(m_location, m_held, [this](PdfPage* page, PdfTextObject* object) {
+        return page->InsertLocatedObject(m_location, object);
+    });
 }
 
 } // namespace folvane

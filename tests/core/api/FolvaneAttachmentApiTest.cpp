@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "../../TestFiles.h"
+#include "FolvaneApiTestSupport.h"
 #include "api/FolvaneAttachmentApi.h"
 #include "api/FolvaneDocumentApi.h"
 #include "api/FolvaneUndoApi.h"
@@ -23,12 +24,12 @@
 
 using fzdoctest::TempDir;
 
-namespace {
+using apitest::DocPtr;
+using apitest::UndoCount;
+using apitest::Undo;
+using apitest::Redo;
 
-struct DocCloser {
-    void operator()(folvane_document_s* doc) const { FOLVANE_CloseDoc(doc); }
-};
-using DocPtr = std::unique_ptr<folvane_document_s, DocCloser>;
+namespace {
 
 DocPtr NewDoc()
 {
@@ -42,21 +43,6 @@ DocPtr Open(const std::string& path)
     if (doc)
         FOLVANE_InitPageList(doc.get());
     return doc;
-}
-
-size_t UndoCount(folvane_document doc)
-{
-    return reinterpret_cast<folvane::PdfDocument*>(doc)->GetUndoRedoManager()->GetUndoCount();
-}
-
-void Undo(folvane_document doc)
-{
-    FOLVANE_DestroyUndoInfo(FOLVANE_Undo(doc));
-}
-
-void Redo(folvane_document doc)
-{
-    FOLVANE_DestroyUndoInfo(FOLVANE_Redo(doc));
 }
 
 std::string Name(folvane_document doc, const FOLVANE_OBJECT_ID_s& id)

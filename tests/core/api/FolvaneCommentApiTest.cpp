@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "AnnotDocTestSupport.h"
+#include "FolvaneApiTestSupport.h"
 #include "FzDocTestSupport.h"
 #include "ImageTestSupport.h"
 #include "api/FolvaneCommentApi.h"
@@ -20,12 +21,12 @@
 #include "api/FolvaneUndoApi.h"
 #include "document/PdfDocument.h"
 
-namespace {
+using apitest::DocPtr;
+using apitest::Undo;
+using apitest::Redo;
+using apitest::Engine;
 
-struct DocCloser {
-    void operator()(folvane_document_s* doc) const { FOLVANE_CloseDoc(doc); }
-};
-using DocPtr = std::unique_ptr<folvane_document_s, DocCloser>;
+namespace {
 
 DocPtr Open(const std::string& path)
 {
@@ -33,21 +34,6 @@ DocPtr Open(const std::string& path)
     DocPtr doc(FOLVANE_LoadFile(path.c_str(), nullptr, &status));
     EXPECT_TRUE(doc) << path;
     return doc;
-}
-
-folvane::PdfDocument* Engine(folvane_document doc)
-{
-    return reinterpret_cast<folvane::PdfDocument*>(doc);
-}
-
-void Undo(folvane_document doc)
-{
-    FOLVANE_DestroyUndoInfo(FOLVANE_Undo(doc));
-}
-
-void Redo(folvane_document doc)
-{
-    FOLVANE_DestroyUndoInfo(FOLVANE_Redo(doc));
 }
 
 FOLVANE_OBJECT_ID_s Id(int32_t number)

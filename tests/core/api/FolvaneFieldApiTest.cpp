@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FolvaneApiTestSupport.h"
 #include "FzDocTestSupport.h"
 #include "api/FolvaneDocumentApi.h"
 #include "api/FolvaneFieldApi.h"
@@ -18,12 +19,9 @@
 
 using fzdoctest::TempDir;
 
-namespace {
+using apitest::DocPtr;
 
-struct DocCloser {
-    void operator()(folvane_document_s* doc) const { FOLVANE_CloseDoc(doc); }
-};
-using DocPtr = std::unique_ptr<folvane_document_s, DocCloser>;
+namespace {
 
 DocPtr Open(const std::string& path)
 {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "../../TestFiles.h"
+#include "FolvaneApiTestSupport.h"
 #include "api/FolvaneActionApi.h"
 #include "api/FolvaneDocumentApi.h"
 #include "api/FolvaneLinkApi.h"
@@ -24,17 +25,14 @@
 
 using fzdoctest::TempDir;
 
+using apitest::DocPtr;
+using apitest::ActionPtr;
+using apitest::UndoCount;
+using apitest::RedoCount;
+using apitest::Undo;
+using apitest::Redo;
+
 namespace {
-
-struct DocCloser {
-    void operator()(folvane_document_s* doc) const { FOLVANE_CloseDoc(doc); }
-};
-using DocPtr = std::unique_ptr<folvane_document_s, DocCloser>;
-
-struct ActionDeleter {
-    void operator()(folvane_action_s* action) const { FOLVANE_DestroyAction(action); }
-};
-using ActionPtr = std::unique_ptr<folvane_action_s, ActionDeleter>;
 
 DocPtr Open(const std::string& path)
 {
@@ -42,26 +40,6 @@ DocPtr Open(const std::string& path)
     if (doc)
         FOLVANE_InitPageList(doc.get());
     return doc;
-}
-
-size_t UndoCount(folvane_document doc)
-{
-    return reinterpret_cast<folvane::PdfDocument*>(doc)->GetUndoRedoManager()->GetUndoCount();
-}
-
-size_t RedoCount(folvane_document doc)
-{
-    return reinterpret_cast<folvane::PdfDocument*>(doc)->GetUndoRedoManager()->GetRedoCount();
-}
-
-void Undo(folvane_document doc)
-{
-    FOLVANE_DestroyUndoInfo(FOLVANE_Undo(doc));
-}
-
-void Redo(folvane_document doc)
-{
-    FOLVANE_DestroyUndoInfo(FOLVANE_Redo(doc));
 }
 
 // One link as tests/scripts/link-targets.py prints it from qpdf's and poppler's reading.

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FolvaneApiTestSupport.h"
 #include "FzDocTestSupport.h"
 #include "api/FolvaneConvert.h"
 #include "api/FolvaneDocumentApi.h"
@@ -23,12 +24,9 @@ using fzdoctest::ReadFile;
 using fzdoctest::TempDir;
 using fzdoctest::WriteFile;
 
-namespace {
+using apitest::DocPtr;
 
-struct DocCloser {
-    void operator()(folvane_document_s* doc) const { FOLVANE_CloseDoc(doc); }
-};
-using DocPtr = std::unique_ptr<folvane_document_s, DocCloser>;
+namespace {
 
 DocPtr Open(const std::string& path)
 {

@@ -55,11 +55,6 @@ PdfRect Inset(const PdfRect& r, float by)
     return PdfRect{r.x0 + by, r.y0 + by, r.x1 - by, r.y1 - by};
 }
 
-bool IsEmptyBox(const PdfRect& r)
-{
-    return r.x1 - r.x0 == 0 || r.y1 - r.y0 == 0;
-}
-
 // The objects written as the form's content, forced.
 bool WriteObjects(PdfForm& form)
 {

@@ -299,6 +299,7 @@ fz_image* FzRaster::NewImageFromData(FzLibDoc document, const CompressedData& co
         std::memcpy(decodeCopy, decode, sizeof(float) * 2 * static_cast<size_t>(components));
     if (colorKey)
         std::memcpy(keyCopy, colorKey, sizeof(int) * 2 * static_cast<size_t>(components));
+    fz_var(cs);
     fz_compressed_buffer* cb = nullptr;
     fz_var(cb);
     fz_image* image = nullptr;

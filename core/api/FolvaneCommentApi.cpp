@@ -60,18 +60,6 @@ bool Exists(const PdfPageComment::Data& data)
     return NumberOf(data.id) >= 1;
 }
 
-// An add that names an existing annotation puts that one back; one that belongs to another
-// page would then be listed on two pages.
-bool BelongsElsewhere(const PdfDocument* document, const PdfAnnotPage& side, const PdfPageComment::Data& data)
-{
-    if (!Exists(data))
-        return false;
-    const folvane::FzObject annot = folvane::FzObject::LoadObject(document->GetLibraryDocument(), NumberOf(data.id),
-                                                                  static_cast<int>(data.id >> 32));
-    const int owner = annot.DictGet("P").GetObjectNumber();
-    return owner > 0 && owner != NumberOf(side.GetObjectId());
-}
-
 uint32_t CommentText(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s* id, char* buffer,
                      uint32_t length, std::string PdfPageComment::Data::*field)
 {
@@ -242,7 +230,7 @@ int32_t FOLVANE_AddComment(folvane_document doc, int32_t page, FOLVANE_COMMENT_I
         return 0;
     return OnPage<int32_t>(doc, page, 0, [&](PdfAnnotPage& side) -> int32_t {
         PdfPageComment::Data data = folvane::CommentRecordFromApi(DocumentOf(doc), side, *info, nullptr);
-        if (BelongsElsewhere(DocumentOf(doc), side, data) || !side.AddComment(data, true))
+        if (folvane::CommentBelongsToAnotherPage(DocumentOf(doc), side, data) || !side.AddComment(data, true))
             return 0;
         side.RefreshCommentAppearance(NumberOf(data.id));
         folvane::WriteAddedCommentToApi(side, data, *info);

@@ -9,6 +9,7 @@
 #include "api/FolvaneCommentListApi.h"
 #include "document/PdfDocument.h"
 #include "fz/FzColorSpace.h"
+#include "fz/FzObject.h"
 #include "page/PdfAnnotPage.h"
 #include "page/PdfPage.h"
 #include "resources/PdfImageService.h"
@@ -758,6 +759,17 @@ PdfPageComment::Data CommentRecordFromApi(const PdfDocument* document, const Pdf
         data.richText.push_back(extend->richContents);
     }
     return data;
+}
+
+bool CommentBelongsToAnotherPage(const PdfDocument* document, const PdfAnnotPage& page,
+                                 const PdfPageComment::Data& data)
+{
+    const int32_t number = static_cast<int32_t>(static_cast<uint32_t>(data.id & 0xffffffffu));
+    if (number < 1 || !document)
+        return false;
+    const FzObject annot = FzObject::LoadObject(document->GetLibraryDocument(), number, static_cast<int>(data.id >> 32));
+    const int owner = annot.DictGet("P").GetObjectNumber();
+    return owner > 0 && owner != static_cast<int32_t>(static_cast<uint32_t>(page.GetObjectId() & 0xffffffffu));
 }
 
 void WriteAddedCommentToApi(const PdfAnnotPage& page, const PdfPageComment::Data& data, FOLVANE_COMMENT_INFO_s& info)

@@ -101,6 +101,10 @@ PdfWatermarkSettingsData ConvertWatermarkSettingsFromApi(const FOLVANE_WATERMARK
 PdfPageComment::Data CommentRecordFromApi(const PdfDocument* document, const PdfAnnotPage& page,
                                           const FOLVANE_COMMENT_INFO_s& info,
                                           const FOLVANE_COMMENT_EXTEND_DATA_s* extend);
+// An add that names an existing annotation puts that one back; one that belongs to another
+// page would then be listed on two pages.
+bool CommentBelongsToAnotherPage(const PdfDocument* document, const PdfAnnotPage& page,
+                                 const PdfPageComment::Data& data);
 // What an add tells its caller: the new id, the device rectangle and the file specification id.
 void WriteAddedCommentToApi(const PdfAnnotPage& page, const PdfPageComment::Data& data,
                             FOLVANE_COMMENT_INFO_s& info);

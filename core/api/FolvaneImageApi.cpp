@@ -211,13 +211,9 @@ bool BitsPerComponentAllowed(int32_t bits, bool imageMask)
     return bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16;
 }
 
-// The handle's image for use in this document; null for another document's handle, whose
-// library image lives in another context.
 const PdfImage* HandleImage(folvane_document doc, folvane_vy_image image)
 {
-    if (!image || image->document != DocOf(doc) || !image->image.IsValid())
-        return nullptr;
-    return &image->image;
+    return folvane::VyImageForDocument(DocOf(doc), image);
 }
 
 } // namespace

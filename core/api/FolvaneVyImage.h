@@ -12,3 +12,16 @@ struct folvane_vy_image_s {
     folvane::PdfDocument* document = nullptr;
     folvane::PdfImage image;
 };
+
+namespace folvane {
+
+// The handle's image for use in this document; null for another document's handle, whose
+// library image lives in another context.
+inline const PdfImage* VyImageForDocument(const PdfDocument* document, const folvane_vy_image_s* handle)
+{
+    if (!handle || handle->document != document || !handle->image.IsValid())
+        return nullptr;
+    return &handle->image;
+}
+
+} // namespace folvane

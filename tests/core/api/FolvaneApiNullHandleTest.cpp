@@ -12,6 +12,8 @@
 #include "api/FolvaneActionApi.h"
 #include "api/FolvaneAttachmentApi.h"
 #include "api/FolvaneCommentApi.h"
+#include "api/FolvaneCommentListApi.h"
+#include "api/FolvaneCommentTextApi.h"
 #include "api/FolvaneDocumentApi.h"
 #include "api/FolvaneFieldApi.h"
 #include "api/FolvaneGlobal.h"
@@ -47,6 +49,9 @@ struct Outputs {
     FOLVANE_POINT_s points[2];
     FOLVANE_FIELD_INFO_s field;
     FOLVANE_FIELD_SIGN_INFO_s sign;
+    FOLVANE_TEXT_CURSOR_s cursor;
+    FOLVANE_COMMENT_EXTEND_DATA_s extend;
+    FOLVANE_COMMENT_REPLY_INFO_s replies[2];
 };
 
 struct Case {
@@ -307,6 +312,55 @@ TEST(FolvaneApiNullHandle, EveryExportFailsAndWritesNothing)
         {"AddImageVYImage", [](Outputs& o, folvane_document d) { const FOLVANE_POINT_s p{1, 1}; return (long long)FOLVANE_AddImageVYImage(d, 0, nullptr, &p, o.ints, reinterpret_cast<FOLVANE_OBJECT_ID_s*>(o.ints + 2), 1); }, 0},
         {"ReplaceImageVYImage", [](Outputs&, folvane_document d) { const uint32_t id = 1; return (long long)FOLVANE_ReplaceImageVYImage(d, 0, &id, nullptr); }, 0},
         {"CreateImageOcrTextsVYImage", [](Outputs&, folvane_document d) { const uint32_t id = 1; const FOLVANE_OCR_TEXT_s line{"a", {0, 0, 1, 1}}; return (long long)FOLVANE_CreateImageOcrTextsVYImage(d, 0, &id, nullptr, 0, 0, &line, 1); }, 0},
+        // Comment text editing, info lists, extended data and deletion.
+        {"GetCommentCursor", [=](Outputs& o, folvane_document) { return (long long)FOLVANE_GetCommentCursor(null, 0, &o.cursor); }, 0},
+        {"SetCommentFocus", [=](Outputs&, folvane_document) { FOLVANE_OBJECT_ID_s id{1, 0}; FOLVANE_POINT_s p{1, 1}; return (long long)FOLVANE_SetCommentFocus(null, 0, &id, &p); }, 0},
+        {"SetCommentFocus id", [](Outputs&, folvane_document d) { FOLVANE_POINT_s p{1, 1}; return (long long)FOLVANE_SetCommentFocus(d, 0, nullptr, &p); }, 0},
+        {"SetCommentFocus point", [](Outputs&, folvane_document d) { FOLVANE_OBJECT_ID_s id{1, 0}; return (long long)FOLVANE_SetCommentFocus(d, 0, &id, nullptr); }, 0},
+        {"KillCommentFocus id", [](Outputs&, folvane_document d) { return (long long)FOLVANE_KillCommentFocus(d, 0, nullptr); }, 0},
+        {"MoveCommentCursor", [=](Outputs&, folvane_document) { FOLVANE_OBJECT_ID_s id{1, 0}; return (long long)FOLVANE_MoveCommentCursor(null, 0, &id, FOLVANE_DIRECTION_LEFT); }, 0},
+        {"AddCharInComment", [=](Outputs&, folvane_document) { FOLVANE_OBJECT_ID_s id{1, 0}; return (long long)FOLVANE_AddCharInComment(null, 0, &id, 'a'); }, 0},
+        {"AddCharInComment id", [](Outputs&, folvane_document d) { return (long long)FOLVANE_AddCharInComment(d, 0, nullptr, 'a'); }, 0},
+        {"DeleteCharInComment id", [](Outputs&, folvane_document d) { return (long long)FOLVANE_DeleteCharInComment(d, 0, nullptr, 1); }, 0},
+        {"AddTextLinesInComment", [=](Outputs&, folvane_document) { FOLVANE_OBJECT_ID_s id{1, 0}; const int32_t t[] = {'a'}; return (long long)FOLVANE_AddTextLinesInComment(null, 0, &id, t, 1); }, 0},
+        {"AddTextLinesInComment text", [](Outputs&, folvane_document d) { FOLVANE_OBJECT_ID_s id{1, 0}; return (long long)FOLVANE_AddTextLinesInComment(d, 0, &id, nullptr, 1); }, 0},
+        {"SetCommentFontName name", [](Outputs&, folvane_document d) { FOLVANE_OBJECT_ID_s id{1, 0}; return (long long)FOLVANE_SetCommentFontName(d, 0, &id, nullptr); }, 0},
+        {"SetCommentFontSize", [=](Outputs&, folvane_document) { FOLVANE_OBJECT_ID_s id{1, 0}; return (long long)FOLVANE_SetCommentFontSize(null, 0, &id, 12); }, 0},
+        {"SetCommentFontColor color", [](Outputs&, folvane_document d) { FOLVANE_OBJECT_ID_s id{1, 0}; return (long long)FOLVANE_SetCommentFontColor(d, 0, &id, nullptr); }, 0},
+        {"SetCommentBold", [=](Outputs&, folvane_document) { FOLVANE_OBJECT_ID_s id{1, 0}; return (long long)FOLVANE_SetCommentBold(null, 0, &id, 1); }, 0},
+        {"SetCommentItalic id", [](Outputs&, folvane_document d) { return (long long)FOLVANE_SetCommentItalic(d, 0, nullptr, 1); }, 0},
+        {"SetCommentUnderline id", [](Outputs&, folvane_document d) { return (long long)FOLVANE_SetCommentUnderline(d, 0, nullptr, 1); }, 0},
+        {"SetCommentStrikethrough id", [](Outputs&, folvane_document d) { return (long long)FOLVANE_SetCommentStrikethrough(d, 0, nullptr, 1); }, 0},
+        {"SetCommentSuperscript id", [](Outputs&, folvane_document d) { return (long long)FOLVANE_SetCommentSuperscript(d, 0, nullptr, 1); }, 0},
+        {"SetCommentSubscript id", [](Outputs&, folvane_document d) { return (long long)FOLVANE_SetCommentSubscript(d, 0, nullptr, 1); }, 0},
+        {"SetCommentCharScale id", [](Outputs&, folvane_document d) { return (long long)FOLVANE_SetCommentCharScale(d, 0, nullptr, 1); }, 0},
+        {"SetCommentCharSpacing id", [](Outputs&, folvane_document d) { return (long long)FOLVANE_SetCommentCharSpacing(d, 0, nullptr, 1); }, 0},
+        {"SetCommentAlignment", [=](Outputs&, folvane_document) { FOLVANE_OBJECT_ID_s id{1, 0}; return (long long)FOLVANE_SetCommentAlignment(null, 0, &id, FOLVANE_TEXT_ALIGN_LEFT); }, 0},
+        {"SetCommentLineGap id", [](Outputs&, folvane_document d) { return (long long)FOLVANE_SetCommentLineGap(d, 0, nullptr, 1); }, 0},
+        {"SetCommentParagraphGap id", [](Outputs&, folvane_document d) { return (long long)FOLVANE_SetCommentParagraphGap(d, 0, nullptr, 1); }, 0},
+        {"GetCommentSelectionLineCount", [=](Outputs&, folvane_document) { return (long long)FOLVANE_GetCommentSelectionLineCount(null, 0); }, 0},
+        {"GetCommentSelectionLineRect", [=](Outputs& o, folvane_document) { return (long long)FOLVANE_GetCommentSelectionLineRect(null, 0, 0, &o.rect); }, 0},
+        {"GetCommentSelectionLineUnicode", [=](Outputs& o, folvane_document) { return (long long)FOLVANE_GetCommentSelectionLineUnicode(null, 0, 0, o.ints, 4); }, 0},
+        {"UpdateCommentSelection to", [](Outputs&, folvane_document d) { FOLVANE_OBJECT_ID_s id{1, 0}; FOLVANE_POINT_s p{1, 1}; return (long long)FOLVANE_UpdateCommentSelection(d, 0, &id, &p, nullptr); }, 0},
+        {"UpdateCommentSelection id", [](Outputs&, folvane_document d) { FOLVANE_POINT_s p{1, 1}; return (long long)FOLVANE_UpdateCommentSelection(d, 0, nullptr, &p, &p); }, 0},
+        {"DeleteCommentSelection id", [](Outputs&, folvane_document d) { return (long long)FOLVANE_DeleteCommentSelection(d, 0, nullptr); }, 0},
+        {"GetCommentInfoList", [=](Outputs& o, folvane_document) { return (long long)FOLVANE_GetCommentInfoList(null, 0, &o.comment, 1); }, 0},
+        {"GetSpecificTypeCommentInfoList", [=](Outputs& o, folvane_document) { return (long long)FOLVANE_GetSpecificTypeCommentInfoList(null, 0, FOLVANE_COMMENT_NONE, &o.comment, 1); }, 0},
+        {"GetCommentTextReplyInfoList id", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetCommentTextReplyInfoList(d, 0, nullptr, o.replies, 2); }, 0},
+        {"GetCommentStateReplyInfoList", [=](Outputs& o, folvane_document) { FOLVANE_OBJECT_ID_s id{1, 0}; return (long long)FOLVANE_GetCommentStateReplyInfoList(null, 0, &id, o.replies, 2); }, 0},
+        {"GetCommentInfoExtendData id", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetCommentInfoExtendData(d, 0, nullptr, &o.extend); }, 0},
+        {"GetCommentInfoExtendData", [=](Outputs& o, folvane_document) { FOLVANE_OBJECT_ID_s id{1, 0}; return (long long)FOLVANE_GetCommentInfoExtendData(null, 0, &id, &o.extend); }, 0},
+        {"GetCommentInfoExtendDataReservedString id", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetCommentInfoExtendDataReservedString(d, 0, nullptr, 0, o.text, sizeof o.text); }, 0},
+        {"UpdateCommentMode info", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_UpdateCommentMode(d, 0, nullptr, &o.extend); }, 0},
+        {"AddCommentVYImage info", [](Outputs&, folvane_document d) { return (long long)FOLVANE_AddCommentVYImage(d, 0, nullptr, nullptr, nullptr); }, 0},
+        {"AddCommentVYImage", [=](Outputs& o, folvane_document) { return (long long)FOLVANE_AddCommentVYImage(null, 0, &o.comment, nullptr, nullptr); }, 0},
+        {"UpdateCommentVYImage info", [](Outputs&, folvane_document d) { return (long long)FOLVANE_UpdateCommentVYImage(d, 0, nullptr, nullptr, nullptr); }, 0},
+        {"DeleteCommentsInPage", [=](Outputs&, folvane_document) { return (long long)FOLVANE_DeleteCommentsInPage(null, 0); }, 0},
+        {"DeleteComments list", [](Outputs&, folvane_document d) { return (long long)FOLVANE_DeleteComments(d, nullptr, nullptr); }, 0},
+        {"DeleteAnnotInfoListItem", [](Outputs&, folvane_document) { return (long long)FOLVANE_DeleteAnnotInfoListItem(nullptr, 0); }, 0},
+        {"AddAnnotInfoListItem", [](Outputs&, folvane_document) { FOLVANE_ANNOT_INFO_s item{}; return (long long)FOLVANE_AddAnnotInfoListItem(nullptr, 0, &item); }, 0},
+        {"ImportAnnotFromFDF", [](Outputs&, folvane_document d) { return (long long)FOLVANE_ImportAnnotFromFDF(d, nullptr); }, 0},
+        {"ExportAnnotToXFDF", [=](Outputs&, folvane_document) { return (long long)FOLVANE_ExportAnnotToXFDF(null, nullptr); }, 0},
     };
 
     Outputs pristine;

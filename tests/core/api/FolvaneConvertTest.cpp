@@ -814,3 +814,27 @@ TEST(FolvaneConvertTest, RefreshCommentAfterUndoFindsThePage)
     EXPECT_EQ(0, RefreshCommentAfterUndo(doc.get(), 1, 5));
     EXPECT_EQ(0, RefreshCommentAfterUndo(nullptr, pageNumber, 5));
 }
+
+// Code point 10 ends a line (kept when empty) and is not stored; a last line is kept only when
+// it holds something.
+TEST(FolvaneConvertTest, TextLinesSplitAtLineFeeds)
+{
+    using Lines = std::vector<std::vector<uint32_t>>;
+    struct Case {
+        std::vector<int32_t> text;
+        Lines lines;
+    };
+    const std::vector<Case> cases = {
+        {{'a', 10, 'b'}, {{'a'}, {'b'}}},
+        {{'a', 10}, {{'a'}}},
+        {{10}, {{}}},
+        {{'a', 10, 10}, {{'a'}, {}}},
+        {{10, 'a'}, {{}, {'a'}}},
+        {{'a', 13, 'b'}, {{'a', 13, 'b'}}},
+        {{}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.size());
+        EXPECT_EQ(c.lines, folvane::ConvertTextLinesFromApi(c.text.data(), static_cast<uint32_t>(c.text.size())));
+    }
+}

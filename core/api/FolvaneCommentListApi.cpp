@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "FolvaneAnnotInfoList.h"
 #include "FolvaneConvert.h"
 #include "FolvaneGuard.h"
 #include "document/PdfDocument.h"
@@ -186,4 +187,10 @@ int32_t FOLVANE_GetAnnotInfoListItem(folvane_annot_info_list list, int32_t index
     if (out)
         *out = list->items[static_cast<size_t>(index)];
     return 1;
+}
+
+void folvane::AppendAnnotInfoItem(folvane_annot_info_list list, const FOLVANE_ANNOT_INFO_s& item)
+{
+    if (list)
+        list->items.push_back(item);
 }

@@ -282,17 +282,21 @@ TEST_P(CorpusSweep, WrittenBackPagesReadAsBefore)
     ASSERT_TRUE(doc);
     const std::vector<int> pages = SamplePages(doc->GetPageCount());
     ASSERT_FALSE(pages.empty());
+    std::vector<int> written;
     for (int index : pages) {
         PdfPage* page = doc->LoadPage(index);
-        // A page whose content the engine refuses stays as it is on file.
-        if (page)
-            page->WriteBack(true);
+        // A page whose content the engine refuses stays as it is on file: nothing to compare
+        // (and drawing a million nested states twice over costs the renderers many seconds).
+        if (!page || page->HasUnreadableContent())
+            continue;
+        EXPECT_EQ(1, page->WriteBack(true)) << "page " << index + 1;
+        written.push_back(index);
     }
     ASSERT_TRUE(Save(*doc, out, GetParam().update));
     doc.reset();
 
     EXPECT_TRUE(QpdfChecks(out, Password()));
-    for (int index : pages) {
+    for (int index : written) {
         SCOPED_TRACE("page " + std::to_string(index + 1));
         const std::string stem = m_dir.File("p" + std::to_string(index));
         const Gray before = Poppler(source, index, Password(), stem + "-a");
@@ -312,7 +316,7 @@ TEST_P(CorpusSweep, WrittenBackPagesReadAsBefore)
                    text.end());
         return text;
     };
-    for (int index : pages) {
+    for (int index : written) {
         const std::string before = squeezed(Text(source, index, Password()));
         const std::string after = squeezed(Text(out, index, Password()));
         if (before == after)

@@ -3,8 +3,9 @@
 // images as before; one edit of each kind leaves the rest of its page as it was; a white-out
 // and an image added, saved full and as an update, reopened and redacted still make a sound
 // file; and a sweep over the pages (text blocks at every granularity, table frames, rendering)
-// runs under the sanitizers. Files of more than kMaxPages pages are sampled: the first, the
-// last and pages spread between them.
+// runs under the sanitizers. Write-back and the sweep take every page; the edits look for
+// their objects on a sample of the pages (the first, the last and pages spread between them),
+// the white-out and the redaction go on the first page.
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,14 @@ const CorpusEntry kCorpus[] = {
     {"texdraw.pdf", "", false},
     {"tug2003-slides.pdf", "", false},
 };
+
+std::vector<int> AllPages(int count)
+{
+    std::vector<int> pages;
+    for (int i = 0; i < count; ++i)
+        pages.push_back(i);
+    return pages;
+}
 
 std::vector<int> SamplePages(int count)
 {
@@ -280,7 +289,7 @@ TEST_P(CorpusSweep, WrittenBackPagesReadAsBefore)
     const std::string out = GetParam().update ? Copy("out.pdf") : m_dir.File("out.pdf");
     std::unique_ptr<PdfDocument> doc = OpenDoc(GetParam().update ? out : source, Password());
     ASSERT_TRUE(doc);
-    const std::vector<int> pages = SamplePages(doc->GetPageCount());
+    const std::vector<int> pages = AllPages(doc->GetPageCount());
     ASSERT_FALSE(pages.empty());
     std::vector<int> written;
     for (int index : pages) {
@@ -470,7 +479,7 @@ TEST_P(CorpusSweep, PagesSurviveEveryGranularityFramesAndRendering)
     folvane_document doc = FOLVANE_LoadFile(Source().c_str(), Password().c_str(), &status);
     ASSERT_NE(nullptr, doc);
     PdfDocument* engine = reinterpret_cast<PdfDocument*>(doc);
-    for (int index : SamplePages(FOLVANE_GetPageCount(doc))) {
+    for (int index : AllPages(FOLVANE_GetPageCount(doc))) {
         // Each granularity rebuilds the text blocks of the loaded page.
         if (PdfPage* page = engine->LoadPage(index)) {
             for (int granularity = 0; granularity <= 5; ++granularity)

@@ -470,6 +470,11 @@ TEST_P(CorpusSweep, WhiteoutImageUpdateAndRedaction)
     }
     ASSERT_EQ(0, saved);
     EXPECT_TRUE(QpdfChecks(redacted, password));
+    std::vector<std::string> info = {"pdfinfo"};
+    for (const std::string& a : PasswordArgs("-upw", password))
+        info.push_back(a);
+    info.push_back(redacted);
+    EXPECT_EQ(0, fzdoctest::Run(info).status);
     EXPECT_FALSE(Poppler(redacted, 0, password, m_dir.File("red")).pixels.empty());
 }
 

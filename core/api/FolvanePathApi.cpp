@@ -7,6 +7,7 @@
 #include "FolvaneAnnotInfoList.h"
 #include "FolvaneConvert.h"
 #include "FolvaneGuard.h"
+#include "fz/FzDocument.h"
 #include "document/PdfDocument.h"
 #include "page/PdfPage.h"
 #include "page/PdfPageComment.h"
@@ -328,6 +329,10 @@ folvane_annot_info_list FOLVANE_ApplyCipherText(folvane_document doc, int32_t pa
         PdfDocument* document = DocOf(doc);
         PdfPage* loaded = PageOf(doc, page);
         if (!loaded)
+            return nullptr;
+        // Signed bytes are only ever kept, and erased text may not stay in the old bytes: such a
+        // redaction could never be saved, so it is refused before anything changes.
+        if (document->GetFzDocument() && document->GetFzDocument()->HasSignedBytes())
             return nullptr;
         PdfPageComment::Data rec = folvane::ConvertCommentInfoFromApi(document, *loaded, *info);
         const PdfRect area = Normalized(rec.rect);

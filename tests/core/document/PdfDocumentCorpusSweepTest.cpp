@@ -458,16 +458,20 @@ TEST_P(CorpusSweep, WhiteoutImageUpdateAndRedaction)
     redact.hasInteriorColor = 1;
     ASSERT_EQ(1, FOLVANE_AddComment(doc.get(), 0, &redact));
     folvane_annot_info_list removed = FOLVANE_ApplyCipherText(doc.get(), 0, &redact);
+    if (GetParam().update) {
+        // A signed file is never rewritten, so a redaction that could not be saved is refused
+        // before it changes anything: the file still saves as an update.
+        EXPECT_EQ(nullptr, removed);
+        EXPECT_EQ(0, FOLVANE_SaveDocIncrementalUpdates(doc.get(), work.c_str()));
+        doc.reset();
+        EXPECT_TRUE(QpdfChecks(work, password));
+        return;
+    }
     EXPECT_NE(nullptr, removed);
     FOLVANE_DestroyAnnotInfoList(removed);
     const std::string redacted = m_dir.File("redacted.pdf");
-    const int32_t saved = FOLVANE_SaveDocIncrementalUpdates(doc.get(), (GetParam().update ? work : redacted).c_str());
+    const int32_t saved = FOLVANE_SaveDocIncrementalUpdates(doc.get(), redacted.c_str());
     doc.reset();
-    if (GetParam().update) {
-        // A signed file cannot be rewritten: the save says so instead of keeping the old text.
-        EXPECT_NE(0, saved);
-        return;
-    }
     ASSERT_EQ(0, saved);
     EXPECT_TRUE(QpdfChecks(redacted, password));
     std::vector<std::string> info = {"pdfinfo"};

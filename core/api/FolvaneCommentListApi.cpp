@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "FolvaneAnnotInfoList.h"
 #include "FolvaneConvert.h"
 #include "FolvaneGuard.h"
 #include "FolvaneVyImage.h"
@@ -490,4 +491,10 @@ int32_t FOLVANE_ImportAnnotFromXFDF(folvane_document, const char*)
 int32_t FOLVANE_ExportAnnotToXFDF(folvane_document, const char*)
 {
     return 0;
+}
+
+void folvane::AppendAnnotInfoItem(folvane_annot_info_list list, const FOLVANE_ANNOT_INFO_s& item)
+{
+    if (list)
+        list->items.push_back(item);
 }

@@ -49,6 +49,12 @@ public:
     bool HasPaths() const { return m_data && !m_data.Get()->paths.empty(); }
     const std::vector<PdfTextObject*>* GetTextClips() const { return m_data ? &m_data.Get()->textClips : nullptr; }
     bool HasTextClips() const { return m_data && !m_data.Get()->textClips.empty(); }
+    // The text clips as every object sharing this clip sees them, for a change all of them
+    // must get (text erased under a redaction); null without a clip.
+    std::vector<PdfTextObject*>* GetSharedTextClips()
+    {
+        return m_data ? &const_cast<Data*>(m_data.Get())->textClips : nullptr;
+    }
 
     // Takes ownership of the path.
     void AddPath(fz_path* path, int32_t fillRule);

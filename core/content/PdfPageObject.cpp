@@ -131,7 +131,8 @@ PdfStringMap* PdfPageObject::GetAttributes()
 bool PdfPageObject::IsClippedOut() const
 {
     const PdfClipPath::Data* clip = GetClipPath().GetData();
-    if (!clip)
+    // A clip made of text alone bounds nothing here.
+    if (!clip || clip->paths.empty())
         return false;
     PdfRect c;
     bool first = true;

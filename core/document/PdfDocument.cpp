@@ -315,8 +315,9 @@ bool PdfDocument::Save(const std::string& path, const PdfSaveOptions& options, P
 
     // Wiped on every way out, also when the save throws.
     FzDocument::SaveOptions write;
-    write.incremental = options.incremental;
-    write.collectGarbage = !options.incremental && m_commentsTakenOff;
+    // An update would keep the bytes a redaction erased.
+    write.incremental = options.incremental && !m_redacted;
+    write.collectGarbage = (!options.incremental && m_commentsTakenOff) || m_redacted;
     write.encryption = options.encryptionMethod;
     write.permissions = options.permissions;
     // The library reads its passwords as C strings: the last byte stays the terminator.
@@ -333,6 +334,8 @@ bool PdfDocument::Save(const std::string& path, const PdfSaveOptions& options, P
 
     std::string target = path;
     const bool saved = m_document->Save(target, &write);
+    if (saved)
+        m_redacted = false;
     // The fields this save completed need their signers no more.
     ReleaseSigners();
     if (refusal) {

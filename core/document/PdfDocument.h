@@ -120,6 +120,10 @@ public:
     // A comment was taken off a page: its dictionary stays for undo, and every later full save
     // leaves out what no page reaches, so that the removed text is not in the file.
     void NoteCommentsTakenOff() { m_commentsTakenOff = true; }
+    // Text was erased under a redaction: until a save succeeds, every save rewrites the whole
+    // file without the objects no page reaches, also when an update was asked.
+    void NoteRedacted() { m_redacted = true; }
+    bool IsRedacted() const { return m_redacted; }
     PdfFontCache* GetFontCache() const { return m_fontCache; }
 
     // Page map. A page is parsed once, when first loaded, and stays loaded under its page
@@ -267,6 +271,7 @@ private:
     bool m_dirty = false;
     bool m_commentsVisible = true;
     bool m_commentsTakenOff = false;
+    bool m_redacted = false;
     int m_granularity = 0;
     std::map<int, PdfPage*> m_pages;
     // Keys of the view pages, the least recently used first; at most the limit long.

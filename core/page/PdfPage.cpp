@@ -30,6 +30,8 @@
 #include "content/PdfStreamContentParser.h"
 #include "os/PdfDumpFile.h"
 #include "page/PdfPagePath.h"
+#include "page/PdfRedactionEraser.h"
+#include "page/PdfTableFrameDetector.h"
 #include "page/PdfPageShade.h"
 #include "page/PdfPageText.h"
 #include "annot/PdfAnnot.h"
@@ -836,6 +838,8 @@ void PdfPage::ClearEditModel()
 bool PdfPage::ReloadPageObjects(int options)
 {
     ClearEditModel();
+    m_tableFrames.clear();
+    m_tableFramesFound = false;
     // A rendering that is given up stops the load it started: the page then does not load.
     PdfParseBudget budget;
     budget.stop = PdfPageLoadStop::Current();
@@ -1360,6 +1364,8 @@ void PdfPage::EraseTextInRect(const PdfRect& rect)
         block->RemoveTextInRect(pdfRect);
     for (PdfTextBlock* block : m_sourceTextBlocks)
         block->RemoveTextInRect(pdfRect);
+    // Then what no block holds: invisible text, blank runs, decoration forms.
+    PdfRedactionEraser(*this).Erase(pdfRect);
     m_textCursor.Reset();
     m_lastAddedTextBlock = nullptr;
     BuildTextBlocks(GetDocument() ? GetDocument()->GetTextBlockGranularity() : 0);
@@ -2425,6 +2431,15 @@ PdfObjectLocation PdfPage::AddFittedRecognisedText(const PdfRect& rect, const st
         text->UpdateLayout(1.0f);
     }
     return location;
+}
+
+const std::vector<PdfRect>& PdfPage::GetTableFrames()
+{
+    if (!m_tableFramesFound) {
+        m_tableFrames = PdfTableFrameDetector().FindTableFrames(*this);
+        m_tableFramesFound = true;
+    }
+    return m_tableFrames;
 }
 
 } // namespace folvane

@@ -467,6 +467,15 @@ private:
     // The field's record from its element, or else from its widget and registry entry; the
     // default record when the page has no such widget.
     PdfPageField::Data FieldRecordOf(int fieldId) const;
+
+public:
+    // The page's table frames in page PDF space: found on the first request and kept until
+    // the page's objects are reloaded.
+    const std::vector<PdfRect>& GetTableFrames();
+
+private:
+    std::vector<PdfRect> m_tableFrames;
+    bool m_tableFramesFound = false;
 };
 
 } // namespace folvane

@@ -4,6 +4,7 @@
 
 #include "content/PdfPageObjectHolder.h"
 #include "content/PdfPathObject.h"
+#include "fz/FzGeometryMath.h"
 #include "fz/FzPath.h"
 #include "page/PdfPage.h"
 
@@ -338,10 +339,12 @@ PdfPagePath::Data::Data(const PdfPagePath& element)
     FzPath::Decode(path->GetContext(), path->GetPath(), commands);
     segments.reserve(commands.commands.size());
     size_t at = 0;
+    // The object's matrix first, as the rect has it: the points are where the path is drawn.
+    const PdfMatrix matrix = path->GetMatrix();
     auto next = [&]() {
         const PdfPoint p{commands.coords[at], commands.coords[at + 1]};
         at += 2;
-        return element.ObjectPointToPage(p);
+        return element.ObjectPointToPage(FzGeometryMath::TransformPoint(p, matrix));
     };
     for (char c : commands.commands) {
         Segment segment;

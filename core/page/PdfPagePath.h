@@ -15,7 +15,7 @@ class PdfPathObject;
 class PdfPagePath : public PdfPageElement {
 public:
     // One element of the path: 0 move, 1 line, 2 cubic curve, 3 close; points in rotated
-    // page space (the object's own matrix not applied).
+    // page space, the object's own matrix applied.
     struct Segment {
         uint8_t kind = 0;
         std::vector<PdfPoint> points;

@@ -1,6 +1,6 @@
 // Every export of the document, page-count, action, undo, link, attachment, comment, field,
-// signature and image families called with a null handle or a null required pointer returns its
-// family's failure value and writes nothing.
+// signature, image, comment-text, path and white-out families called with a null handle or a
+// null required pointer returns its family's failure value and writes nothing.
 
 #include <cstring>
 #include <functional>
@@ -20,6 +20,7 @@
 #include "api/FolvaneImageApi.h"
 #include "api/FolvaneLinkApi.h"
 #include "api/FolvanePageApi.h"
+#include "api/FolvanePathApi.h"
 #include "api/FolvaneSignatureApi.h"
 #include "api/FolvaneUndoApi.h"
 #include "FzDocTestSupport.h"
@@ -361,6 +362,35 @@ TEST(FolvaneApiNullHandle, EveryExportFailsAndWritesNothing)
         {"AddAnnotInfoListItem", [](Outputs&, folvane_document) { FOLVANE_ANNOT_INFO_s item{}; return (long long)FOLVANE_AddAnnotInfoListItem(nullptr, 0, &item); }, 0},
         {"ImportAnnotFromFDF", [](Outputs&, folvane_document d) { return (long long)FOLVANE_ImportAnnotFromFDF(d, nullptr); }, 0},
         {"ExportAnnotToXFDF", [=](Outputs&, folvane_document) { return (long long)FOLVANE_ExportAnnotToXFDF(null, nullptr); }, 0},
+        {"GetPathCount", [=](Outputs&, folvane_document) { return (long long)FOLVANE_GetPathCount(null, 0); }, 0},
+        {"GetPathIdByIndex", [=](Outputs& o, folvane_document) { return (long long)FOLVANE_GetPathIdByIndex(null, 0, 0, o.ints); }, 0},
+        {"GetPathIdAtPos", [=](Outputs& o, folvane_document) { const FOLVANE_POINT_s p{1, 1}; return (long long)FOLVANE_GetPathIdAtPos(null, 0, &p, o.ints); }, 0},
+        {"GetPathIdAtPos point", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetPathIdAtPos(d, 0, nullptr, o.ints); }, 0},
+        {"GetPathRect", [=](Outputs& o, folvane_document) { const int32_t id = 1; return (long long)FOLVANE_GetPathRect(null, 0, &id, &o.rect); }, 0},
+        {"GetPathRect id", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetPathRect(d, 0, nullptr, &o.rect); }, 0},
+        {"GetPathStroke", [=](Outputs&, folvane_document) { const int32_t id = 1; return (long long)FOLVANE_GetPathStroke(null, 0, &id); }, 0},
+        {"GetPathStroke id", [](Outputs&, folvane_document d) { return (long long)FOLVANE_GetPathStroke(d, 0, nullptr); }, 0},
+        {"GetPathFillType", [=](Outputs&, folvane_document) { const int32_t id = 1; return (long long)FOLVANE_GetPathFillType(null, 0, &id); }, 0},
+        {"GetPathFillType id", [](Outputs&, folvane_document d) { return (long long)FOLVANE_GetPathFillType(d, 0, nullptr); }, 0},
+        {"GetPathStyle", [=](Outputs& o, folvane_document) { const int32_t id = 1; return (long long)FOLVANE_GetPathStyle(null, 0, &id, reinterpret_cast<FOLVANE_PATH_STYLE_s*>(&o.prefs)); }, 0},
+        {"GetPathStyle id", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetPathStyle(d, 0, nullptr, reinterpret_cast<FOLVANE_PATH_STYLE_s*>(&o.prefs)); }, 0},
+        {"GetPathData", [=](Outputs& o, folvane_document) { const int32_t id = 1; return (long long)FOLVANE_GetPathData(null, 0, &id, reinterpret_cast<FOLVANE_PATH_SEGMENT_s*>(&o.prefs), 1); }, 0},
+        {"GetPathData id", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetPathData(d, 0, nullptr, reinterpret_cast<FOLVANE_PATH_SEGMENT_s*>(&o.prefs), 1); }, 0},
+        {"SetPathStroke", [](Outputs&, folvane_document d) { const int32_t id = 1; return (long long)FOLVANE_SetPathStroke(d, 0, &id, 1); }, 0},
+        {"SetPathFillType", [](Outputs&, folvane_document d) { const int32_t id = 1; return (long long)FOLVANE_SetPathFillType(d, 0, &id, 1); }, 0},
+        {"SetPathStyle", [](Outputs&, folvane_document d) { const int32_t id = 1; const FOLVANE_PATH_STYLE_s s{}; return (long long)FOLVANE_SetPathStyle(d, 0, &id, &s); }, 0},
+        {"SetPathData", [](Outputs&, folvane_document d) { const int32_t id = 1; const FOLVANE_PATH_SEGMENT_s s{}; return (long long)FOLVANE_SetPathData(d, 0, &id, &s, 1); }, 0},
+        {"AddWhiteout", [=](Outputs&, folvane_document) { const FOLVANE_POINT_s p[2] = {{1, 1}, {5, 5}}; FOLVANE_WHITEOUT_INFO_s w{}; w.points = p; w.count = 2; w.shape = 1; return (long long)FOLVANE_AddWhiteout(null, 0, &w); }, 0},
+        {"AddWhiteout info", [](Outputs&, folvane_document d) { return (long long)FOLVANE_AddWhiteout(d, 0, nullptr); }, 0},
+        {"AddWhiteout points", [](Outputs&, folvane_document d) { FOLVANE_WHITEOUT_INFO_s w{}; w.count = 2; w.shape = 1; return (long long)FOLVANE_AddWhiteout(d, 0, &w); }, 0},
+        {"GetWhiteoutAtPos", [=](Outputs& o, folvane_document) { const FOLVANE_POINT_s p{1, 1}; return (long long)FOLVANE_GetWhiteoutAtPos(null, 0, &p, reinterpret_cast<FOLVANE_WHITEOUT_INFO_s*>(&o.prefs)); }, 0},
+        {"GetWhiteoutAtPos point", [](Outputs& o, folvane_document d) { return (long long)FOLVANE_GetWhiteoutAtPos(d, 0, nullptr, reinterpret_cast<FOLVANE_WHITEOUT_INFO_s*>(&o.prefs)); }, 0},
+        {"DeleteWhiteout", [=](Outputs&, folvane_document) { const FOLVANE_OBJECT_ID_s x{5, 0}; return (long long)FOLVANE_DeleteWhiteout(null, 0, &x); }, 0},
+        {"DeleteWhiteout id", [](Outputs&, folvane_document d) { return (long long)FOLVANE_DeleteWhiteout(d, 0, nullptr); }, 0},
+        {"ApplyCipherText", [=](Outputs&, folvane_document) { FOLVANE_COMMENT_INFO_s c{}; c.kind = 18; c.rect = FOLVANE_DEVICE_RECT_F_s{0, 0, 5, 5}; return H(FOLVANE_ApplyCipherText(null, 0, &c)); }, 0},
+        {"ApplyCipherText info", [](Outputs&, folvane_document d) { return H(FOLVANE_ApplyCipherText(d, 0, nullptr)); }, 0},
+        {"ClipTextBlock", [=](Outputs&, folvane_document) { const FOLVANE_DEVICE_RECT_F_s r{0, 0, 5, 5}; return (long long)FOLVANE_ClipTextBlock(null, 0, &r); }, 0},
+        {"ClipTextBlock rect", [](Outputs&, folvane_document d) { return (long long)FOLVANE_ClipTextBlock(d, 0, nullptr); }, 0},
     };
 
     Outputs pristine;

@@ -102,8 +102,8 @@ TEST(PdfPagePathTest, RecordOfAPath)
     EXPECT_FLOAT_EQ(0.0f, fresh.strokeColor[0] + fresh.strokeColor[1] + fresh.strokeColor[2]);
     EXPECT_TRUE(fresh.segments.empty());
 
-    // Under a matrix that scales by 2 the rect is twice the box of the segment points, which
-    // stay in the path's own coordinates.
+    // Under a matrix that scales by 2 the segment points are where the path is drawn, as the
+    // rect is.
     ContentPage doc("q 2 0 0 2 0 0 cm 1 0 0 RG 0 0 1 rg 2 J 1 j 5 M 3 w [4 2] 1 d "
                     "10 10 m 50 10 l 50 20 40 30 30 30 c h B* Q",
                     "/MediaBox [0 0 612 792] /CropBox [5 5 600 700]");
@@ -132,12 +132,12 @@ TEST(PdfPagePathTest, RecordOfAPath)
     EXPECT_EQ(3, d.segments[3].kind);
     ASSERT_EQ(3u, d.segments[2].points.size());
     EXPECT_TRUE(d.segments[3].points.empty());
-    // The crop box starts at (5, 5): the points are shifted, not scaled.
-    ExpectPoint(PdfPoint{5, 5}, d.segments[0].points[0]);
-    ExpectPoint(PdfPoint{45, 5}, d.segments[1].points[0]);
-    ExpectPoint(PdfPoint{25, 25}, d.segments[2].points[2]);
-    // Without the stroke the box of the points is [5 5 45 25]; doubled around the page origin
-    // it is [15 15 95 55], and the stroke of width 3 (6 on the page) widens it.
+    // Doubled around the page origin, then shifted by the crop box's (5, 5).
+    ExpectPoint(PdfPoint{15, 15}, d.segments[0].points[0]);
+    ExpectPoint(PdfPoint{95, 15}, d.segments[1].points[0]);
+    ExpectPoint(PdfPoint{55, 55}, d.segments[2].points[2]);
+    // The box of the points is [15 15 95 55], and the stroke of width 3 (6 on the page) widens
+    // it.
     EXPECT_LE(d.rect.x0, 15.0f);
     EXPECT_GE(d.rect.x1, 95.0f);
     EXPECT_LE(d.rect.x1, 110.0f);

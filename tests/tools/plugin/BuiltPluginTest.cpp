@@ -36,10 +36,10 @@ int QpdfCheck(const QString &path, const QString &password = QString())
     return qpdf.exitStatus() == QProcess::NormalExit ? qpdf.exitCode() : -1;
 }
 
-int PageCount(const QString &path)
+int PageCount(const QString &path, const QString &password = QString())
 {
     QProcess qpdf;
-    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), path});
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--password=") + password, QStringLiteral("--show-npages"), path});
     qpdf.waitForFinished(60000);
     return QString::fromLatin1(qpdf.readAllStandardOutput()).trimmed().toInt();
 }
@@ -130,7 +130,7 @@ TEST_F(BuiltPluginTest, InstallsFromTheDefaultDigestAndRunsJobs)
         const QString out = dir + QStringLiteral("/merged.pdf");
         ASSERT_TRUE(Run(c, out, PluginJob::kOutputFile));
         EXPECT_EQ(QpdfCheck(out), 0);
-        EXPECT_EQ(PageCount(out), PageCount(makeindex) + 1);
+        EXPECT_EQ(PageCount(out), PageCount(makeindex) + PageCount(encrypted, QStringLiteral("user")));
     }
     {
         SCOPED_TRACE("compress keeps the password");

@@ -1,5 +1,8 @@
 #include "CServiceSettings.h"
 
+// The plugin archive's digest, written by the plugin build.
+#include "PluginArchiveDigest.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,10 +29,10 @@ const char* const kDefaults[CServiceSettings::KeyCount] = {
     "https://api.ipify.org",
     "https://ifconfig.co",
     "www.google.com",
-    "Rw7Kd2Xq9Lm4Tz6Vb1Nh",
+    TAVRIN_PLUGIN_SIGN_KEY,
     "https://download.tavrinpdf.com",
-    // A placeholder no archive matches: a deployment names the digest of its own plugin.
-    "0000000000000000000000000000000000000000000000000000000000000000",
+    // The archive built with this program; zeros (which no archive matches) when none was.
+    TAVRIN_PLUGIN_SHA256,
 };
 
 const char* const kNames[CServiceSettings::KeyCount] = {

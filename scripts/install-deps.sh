@@ -9,15 +9,21 @@ build_pkgs=(
   libjpeg-dev libturbojpeg0-dev zlib1g-dev libgumbo-dev libmujs-dev
   libpng-dev libleptonica-dev libtinyxml2-dev libquazip1-qt5-dev libqrencode-dev
   libgtest-dev libgmock-dev libxcb1-dev libfontconfig-dev
+  openjdk-17-jdk-headless python3
+)
+# What the conversion plugin runs: Java 17 and the converters of its jobs.
+plugin_pkgs=(
+  openjdk-17-jre-headless ghostscript img2pdf libheif-examples imagemagick
+  libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui
 )
 test_pkgs=(
   qpdf poppler-utils mupdf-tools xvfb xauth locales xdg-utils zbar-tools openssl
   openbox xdotool fonts-dejavu-core fonts-dejavu-extra fonts-liberation fonts-noto-cjk fonts-urw-base35
-  pngcheck libjpeg-turbo-progs libglib2.0-bin x11-utils
+  pngcheck libjpeg-turbo-progs libglib2.0-bin x11-utils procps
 )
 
 missing=()
-for p in "${build_pkgs[@]}" "${test_pkgs[@]}"; do
+for p in "${build_pkgs[@]}" "${plugin_pkgs[@]}" "${test_pkgs[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$p")
   fi

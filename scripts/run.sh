@@ -8,4 +8,31 @@ cd "$(dirname "$0")/.."
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRIN_BUILD_TESTS=OFF
 cmake --build build -j "$(nproc)"
+
+# The conversion plugin built with the program, installed for this user when there is none:
+# unpacked into a private staging folder beside the plugin folder (no modes restored), java
+# made executable, then renamed into place.
+archive=build/plugin/pdf-linux-x64_v1.0.0.zip
+tools_dir="${XDG_DATA_HOME:-$HOME/.local/share}/TavrinPDF/tools"
+if [ -f "$archive" ] && [ ! -e "$tools_dir/pdf_tool" ]; then
+  mkdir -p "$tools_dir"
+  staging=$(mktemp -d "$tools_dir/.pdf_tool-staging-XXXXXX")
+  python3 - "$archive" "$staging/pdf_tool" <<'PY'
+import os, sys, zipfile
+archive, target = sys.argv[1:]
+with zipfile.ZipFile(archive) as z:
+    for info in z.infolist():
+        path = os.path.realpath(os.path.join(target, info.filename))
+        if not path.startswith(os.path.realpath(target) + os.sep):
+            sys.exit("unsafe entry in plugin archive: " + info.filename)
+    z.extractall(target)
+PY
+  chmod 0755 "$staging/pdf_tool/jdk-17_x64/bin/java"
+  chmod 0700 "$staging/pdf_tool"
+  if mv -T "$staging/pdf_tool" "$tools_dir/pdf_tool" 2>/dev/null; then
+    echo "Installed the conversion plugin into $tools_dir/pdf_tool"
+  fi
+  rm -rf "$staging"
+fi
+
 exec build/bin/TavrinPDF "$@"

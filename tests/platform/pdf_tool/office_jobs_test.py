@@ -1,0 +1,113 @@
+"""The plugin's LibreOffice jobs and its ending on SIGTERM, in one slower group: the Office
+files are made at test time by soffice itself."""
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+from plugin_support import PluginCase, have
+
+
+def soffice(args, cwd, profile):
+    subprocess.run(["soffice", "-env:UserInstallation=file://" + profile, "--headless", "--norestore"] + args,
+                   cwd=cwd, check=True, capture_output=True, timeout=240)
+
+
+def pdftext(path):
+    return subprocess.run(["pdftotext", path, "-"], capture_output=True, text=True, check=True).stdout
+
+
+def soffice_processes():
+    r = subprocess.run(["pgrep", "-f", "soffice"], capture_output=True, text=True)
+    return set(r.stdout.split())
+
+
+@unittest.skipUnless(have("soffice"), "LibreOffice (soffice) is not installed")
+class OfficeJobsTest(PluginCase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.docs = os.path.join(cls.root, "docs")
+        os.mkdir(cls.docs)
+        profile = tempfile.mkdtemp(dir=cls.root)
+        with open(os.path.join(cls.docs, "letter.txt"), "w") as f:
+            f.write("Quarterly letter from Tavrin\n")
+        with open(os.path.join(cls.docs, "sheet.csv"), "w") as f:
+            f.write("Item,Amount\nPencils,12\n")
+        soffice(["--convert-to", "docx:MS Word 2007 XML", "letter.txt"], cls.docs, profile)
+        soffice(["--convert-to", "xlsx:Calc MS Excel 2007 XML", "sheet.csv"], cls.docs, profile)
+        # A slide deck from a PDF page: Impress's own PDF import.
+        shutil.copyfile(os.path.join(os.environ["TAVRIN_CORPUS_DIR"], "pic.pdf"), os.path.join(cls.docs, "deck.pdf"))
+        soffice(["--infilter=impress_pdf_import", "--convert-to", "pptx:Impress MS PowerPoint 2007 XML", "deck.pdf"],
+                cls.docs, profile)
+
+    def test_office_to_pdf_and_back(self):
+        cases = [("letter.docx", "word2pdf", "Quarterly letter"), ("sheet.xlsx", "excel2pdf", "Pencils"),
+                 ("deck.pptx", "ppt2pdf", None)]
+        for name, job, text in cases:
+            with self.subTest(job):
+                src = os.path.join(self.docs, name)
+                out = os.path.join(self.dir, name + ".pdf")
+                self.assertJob(self.run_job([src], job, None, out))
+                self.qpdf_check(out)
+                if text:
+                    self.assertIn(text, pdftext(out))
+
+        letter = os.path.join(self.dir, "letter.docx.pdf")
+        word = os.path.join(self.dir, "letter back.docx")
+        self.assertJob(self.run_job([letter], "pdf2word", "format=docx;pages=1-1;psw=", word))
+        profile = tempfile.mkdtemp(dir=self.root)
+        soffice(["--convert-to", "txt:Text", "--outdir", self.dir, word], self.dir, profile)
+        with open(os.path.join(self.dir, "letter back.txt"), encoding="utf-8-sig") as f:
+            self.assertIn("Quarterly letter", f.read())
+
+        sheet = os.path.join(self.dir, "sheet.xlsx")
+        self.assertJob(self.run_job([os.path.join(self.dir, "sheet.xlsx.pdf")], "pdf2office",
+                                    "format=excel;pages=1-1;psw=", sheet))
+        slides = os.path.join(self.dir, "deck.pptx")
+        self.assertJob(self.run_job([self.corpus("pic.pdf")], "pdf2ppt", "format=pptx;pages=1-1;psw=", slides))
+        for path in (sheet, slides):
+            with open(path, "rb") as f:
+                self.assertEqual(f.read(2), b"PK")
+
+    def test_sigterm_ends_the_job_and_leaves_nothing(self):
+        before = soffice_processes()
+        src = os.path.join(self.docs, "letter.docx")
+        out = os.path.join(self.dir, "cancelled.pdf")
+        proc = subprocess.Popen(self.command([src], "word2pdf", None, out), stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL)
+        # Until LibreOffice runs under the plugin (it restarts itself once with a new profile).
+        started = set()
+        for _ in range(600):
+            started = soffice_processes() - before
+            if started or proc.poll() is not None:
+                break
+            time.sleep(0.05)
+        self.assertTrue(started, "soffice never started")
+        proc.send_signal(signal.SIGTERM)
+        start = time.monotonic()
+        proc.wait(timeout=10)
+        self.assertLess(time.monotonic() - start, 3.0)  # a bound against a hang, not a timing claim
+        self.assertNotEqual(proc.returncode, 0)
+        time.sleep(0.2)
+        self.assertEqual(soffice_processes() - before, set())
+        self.assertFalse(os.path.exists(out))
+        self.assertEqual([n for n in os.listdir(self.dir) if n.endswith(".part")], [])
+
+    def test_output_taken_meanwhile_is_left_alone(self):
+        src = os.path.join(self.docs, "letter.docx")
+        out = os.path.join(self.dir, "raced.pdf")
+        proc = subprocess.Popen(self.command([src], "word2pdf", None, out), stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL)
+        with open(out, "wb") as f:
+            f.write(b"another page's result")
+        self.assertEqual(proc.wait(timeout=240), 7)
+        with open(out, "rb") as f:
+            self.assertEqual(f.read(), b"another page's result")
+
+
+if __name__ == "__main__":
+    unittest.main()

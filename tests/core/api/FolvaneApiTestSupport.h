@@ -4,8 +4,13 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include "FzDocTestSupport.h"
 
 #include "api/FolvaneActionApi.h"
+#include "api/FolvaneCommentListApi.h"
 #include "api/FolvaneDocumentApi.h"
 #include "api/FolvaneUndoApi.h"
 #include "document/PdfDocument.h"
@@ -22,6 +27,29 @@ struct ActionDeleter {
     void operator()(folvane_action_s* action) const { FOLVANE_DestroyAction(action); }
 };
 using ActionPtr = std::unique_ptr<folvane_action_s, ActionDeleter>;
+
+struct AnnotInfoListCloser {
+    void operator()(folvane_annot_info_list_s* list) const { FOLVANE_DestroyAnnotInfoList(list); }
+};
+using AnnotInfoListPtr = std::unique_ptr<folvane_annot_info_list_s, AnnotInfoListCloser>;
+
+// A one-page file: the page is object 3, its content object 4, further objects from 5.
+inline std::string WriteOnePage(const fzdoctest::TempDir& dir, const std::string& name, const std::string& boxes,
+                                const std::string& content, const std::string& resources = "<< >>",
+                                const std::vector<std::string>& extra = {}, const std::string& pageExtra = "")
+{
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R " + boxes + " /Contents 4 0 R /Resources " + resources + " " + pageExtra +
+            " >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+    };
+    objects.insert(objects.end(), extra.begin(), extra.end());
+    const std::string path = dir.File(name);
+    fzdoctest::WriteFile(path, fzdoctest::MakePdf(objects));
+    return path;
+}
 
 inline folvane::PdfDocument* Engine(folvane_document doc)
 {

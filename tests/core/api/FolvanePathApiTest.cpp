@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "FolvaneApiTestSupport.h"
 #include "FzDocTestSupport.h"
 #include "ImageTestSupport.h"
 #include "api/FolvaneCommentListApi.h"
@@ -30,38 +31,13 @@ using folvane::PdfRect;
 
 namespace {
 
-struct DocCloser {
-    void operator()(folvane_document_s* doc) const { FOLVANE_CloseDoc(doc); }
-};
-using Doc = std::unique_ptr<folvane_document_s, DocCloser>;
-
-struct ListCloser {
-    void operator()(folvane_annot_info_list_s* list) const { FOLVANE_DestroyAnnotInfoList(list); }
-};
-using List = std::unique_ptr<folvane_annot_info_list_s, ListCloser>;
+using Doc = apitest::DocPtr;
+using List = apitest::AnnotInfoListPtr;
 
 Doc Open(const std::string& path)
 {
     int32_t status = -1;
     return Doc(FOLVANE_LoadFile(path.c_str(), "", &status));
-}
-
-// A one-page file: the page is object 3, its content object 4, further objects from 5.
-std::string WritePage(const fzdoctest::TempDir& dir, const std::string& name, const std::string& boxes,
-                      const std::string& content, const std::string& resources = "<< >>",
-                      const std::vector<std::string>& extra = {}, const std::string& pageExtra = "")
-{
-    std::vector<std::string> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R " + boxes + " /Contents 4 0 R /Resources " + resources + " " + pageExtra +
-            " >>",
-        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
-    };
-    objects.insert(objects.end(), extra.begin(), extra.end());
-    const std::string path = dir.File(name);
-    fzdoctest::WriteFile(path, fzdoctest::MakePdf(objects));
-    return path;
 }
 
 PdfPage* EnginePage(folvane_document doc)
@@ -154,7 +130,7 @@ std::vector<TracedPath> Trace(const std::string& file, int page)
 TEST(FolvanePathApiTest, PathRecords)
 {
     fzdoctest::TempDir dir;
-    const std::string file = WritePage(dir, "paths.pdf", "/MediaBox [0 0 200 400]",
+    const std::string file = apitest::WriteOnePage(dir, "paths.pdf", "/MediaBox [0 0 200 400]",
                                        "q 2 0 0 2 0 0 cm 1 0 0 RG 3 w 10 10 m 50 10 l S Q\n"
                                        "0 0 1 rg 100 100 20 20 re f\n"
                                        "0 1 0 rg 120 200 30 30 re f*\n"

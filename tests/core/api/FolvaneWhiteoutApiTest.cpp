@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "FolvaneApiTestSupport.h"
 #include "FzDocTestSupport.h"
 #include "ImageTestSupport.h"
 #include "api/FolvaneCommentListApi.h"
@@ -27,37 +28,13 @@ using folvane::PdfRect;
 
 namespace {
 
-struct DocCloser {
-    void operator()(folvane_document_s* doc) const { FOLVANE_CloseDoc(doc); }
-};
-using Doc = std::unique_ptr<folvane_document_s, DocCloser>;
-
-struct ListCloser {
-    void operator()(folvane_annot_info_list_s* list) const { FOLVANE_DestroyAnnotInfoList(list); }
-};
-using List = std::unique_ptr<folvane_annot_info_list_s, ListCloser>;
+using Doc = apitest::DocPtr;
+using List = apitest::AnnotInfoListPtr;
 
 Doc Open(const std::string& path)
 {
     int32_t status = -1;
     return Doc(FOLVANE_LoadFile(path.c_str(), "", &status));
-}
-
-std::string WritePage(const fzdoctest::TempDir& dir, const std::string& name, const std::string& boxes,
-                      const std::string& content, const std::string& resources = "<< >>",
-                      const std::vector<std::string>& extra = {}, const std::string& pageExtra = "")
-{
-    std::vector<std::string> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R " + boxes + " /Contents 4 0 R /Resources " + resources + " " + pageExtra +
-            " >>",
-        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
-    };
-    objects.insert(objects.end(), extra.begin(), extra.end());
-    const std::string path = dir.File(name);
-    fzdoctest::WriteFile(path, fzdoctest::MakePdf(objects));
-    return path;
 }
 
 FOLVANE_DEVICE_RECT_F_s DeviceRect(folvane_document doc, const PdfRect& pdf)
@@ -92,7 +69,7 @@ TEST(FolvaneWhiteoutApiTest, ShapesAreDrawnAsAsked)
 {
     fzdoctest::TempDir dir;
     // A black page: white-outs show as white.
-    const std::string file = WritePage(dir, "black.pdf", "/MediaBox [0 0 200 300]", "0 g 0 0 200 300 re f");
+    const std::string file = apitest::WriteOnePage(dir, "black.pdf", "/MediaBox [0 0 200 300]", "0 g 0 0 200 300 re f");
     Doc doc = Open(file);
     ASSERT_TRUE(doc);
     const FOLVANE_POINT_s box[2] = {{20, 20}, {80, 60}};
@@ -132,7 +109,7 @@ TEST(FolvaneWhiteoutApiTest, ShapesAreDrawnAsAsked)
 TEST(FolvaneWhiteoutApiTest, FoundLastFirstDeletedAndUndone)
 {
     fzdoctest::TempDir dir;
-    Doc doc = Open(WritePage(dir, "plain.pdf", "/MediaBox [0 0 200 300]", "0 g 10 10 5 5 re f"));
+    Doc doc = Open(apitest::WriteOnePage(dir, "plain.pdf", "/MediaBox [0 0 200 300]", "0 g 10 10 5 5 re f"));
     ASSERT_TRUE(doc);
     const FOLVANE_POINT_s first[2] = {{20, 20}, {100, 100}};
     const FOLVANE_POINT_s second[2] = {{50, 50}, {150, 150}};
@@ -166,7 +143,7 @@ TEST(FolvaneWhiteoutApiTest, FoundLastFirstDeletedAndUndone)
 TEST(FolvaneWhiteoutApiTest, RecordsThatBreakTheRulesAddNothing)
 {
     fzdoctest::TempDir dir;
-    Doc doc = Open(WritePage(dir, "plain.pdf", "/MediaBox [0 0 200 300]", "0 g 10 10 5 5 re f"));
+    Doc doc = Open(apitest::WriteOnePage(dir, "plain.pdf", "/MediaBox [0 0 200 300]", "0 g 10 10 5 5 re f"));
     ASSERT_TRUE(doc);
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
@@ -252,7 +229,7 @@ std::string MakeSecretPage(const fzdoctest::TempDir& dir, const std::string& nam
         "<< /Type /Annot /Subtype /Redact /Rect [70 120 90 130] >>",                        // 11
         "<< /Type /Annot /Subtype /Redact /Rect [50 100 300 215] /IC [0 0 0] >>",           // 12
     };
-    return WritePage(dir, name, boxes, content, "<< " + font + " /XObject << /Fm0 6 0 R /Fm1 7 0 R >> >>", extra,
+    return apitest::WriteOnePage(dir, name, boxes, content, "<< " + font + " /XObject << /Fm0 6 0 R /Fm1 7 0 R >> >>", extra,
                      "/Annots 9 0 R");
 }
 

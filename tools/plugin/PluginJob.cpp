@@ -123,6 +123,9 @@ void PluginJob::HandleFinished(int exitCode, QProcess::ExitStatus exitStatus)
         return;
     }
     const bool success = exitCode == 0 && exitStatus == QProcess::NormalExit && OutputWritten();
+    // The file at a taken name belongs to whoever took it: it is never this job's to remove.
+    if (exitStatus == QProcess::NormalExit && exitCode == kExitOutputTaken)
+        m_failedOutput.clear();
     QProcess *process = m_process;
     Report(success, m_stopped);
     // A handler of the report may have started the next job already.

@@ -24,6 +24,8 @@ public:
 
     static constexpr int kErrorReportDelayMs = 500;
     static constexpr int kKillDelayMs = 3000;
+    // The plugin's exit code for an output name that someone else holds.
+    static constexpr int kExitOutputTaken = 7;
 
     explicit PluginJob(QObject *parent = nullptr);
     ~PluginJob() override;

@@ -383,6 +383,16 @@ TEST_F(RowTest, FailedStateRemovesOnlyThisJobsFailedFile)
         EXPECT_FALSE(QFile::exists(row->OutputPath()));
     }
     {
+        SCOPED_TRACE("a file at a name another job took stays");
+        m_java.Set("JAVA_DOUBLE_EXIT", "7");
+        auto row = Row(BasePDFTool::kTool_CompressPDF, Path(QStringLiteral("taken.pdf")), 1);
+        ASSERT_TRUE(Run(*row, Options({{"level", "low"}})));
+        ASSERT_TRUE(QFile::exists(row->OutputPath()));
+        row->setCurrentState(BasePDFItem::kState_Faild);
+        EXPECT_TRUE(QFile::exists(row->OutputPath()));
+        QFile::remove(row->OutputPath());
+    }
+    {
         SCOPED_TRACE("a folder of page images stays");
         m_java.Set("JAVA_DOUBLE_WRITE", "folder");
         auto row = Row(BasePDFTool::kTool_PDF2Image, Path(QStringLiteral("pages.pdf")), 1);

@@ -8,7 +8,6 @@
 #include "CImageListModel.h"
 #include "CImageListView.h"
 #include "CPathEdit.h"
-#include "CProcessBox.h"
 #include "CWidgetUtils.h"
 #include "TRMessageBox.h"
 #include "ToolWidgetFactory.h"
@@ -126,8 +125,7 @@ void Image2PDFTool::UpdateText()
     m_ui.cancelButton->setText(QObject::tr("Cancel"));
     if (CImageListModel *model = Model())
         m_ui.countLabel->setText(QObject::tr("%1 images added").arg(model->rowCount()));
-    if (m_processBox)
-        m_processBox->SetText(QObject::tr("Converting, please wait..."));
+    RetranslateProcessBox();
     UpdateSortText();
 }
 
@@ -412,7 +410,7 @@ void Image2PDFTool::SlotClickedStart()
     if (!m_ui.listView->StartProcess(GetProcessOption()))
         return;
     SetToolState(true);
-    SetProcessBoxVisible(true);
+    SetProcessBoxVisible(m_ui.panel, true);
     emit SignalProcessStarted();
 }
 
@@ -429,7 +427,7 @@ void Image2PDFTool::SlotClickedCancel()
 void Image2PDFTool::SlotProcessFinished()
 {
     SetToolState(false);
-    SetProcessBoxVisible(false);
+    SetProcessBoxVisible(m_ui.panel, false);
 }
 
 void Image2PDFTool::SetToolState(bool running)
@@ -447,26 +445,4 @@ void Image2PDFTool::SetToolState(bool running)
         w->setEnabled(!running);
     const bool sameFolder = m_ui.methodCombo->currentIndex() == 0 && m_ui.outputSame->isChecked();
     m_ui.outputFolder->setEnabled(!running && !sameFolder);
-}
-
-void Image2PDFTool::SetProcessBoxVisible(bool visible)
-{
-    if (!m_processBox) {
-        m_processBox = new CProcessBox(m_ui.panel);
-        m_processBox->SetText(QObject::tr("Converting, please wait..."));
-    }
-    if (visible) {
-        m_processBox->raise();
-        m_processBox->StartLoad();
-    } else {
-        m_processBox->StopLoad();
-    }
-    m_processBox->AdjustParentSize();
-}
-
-void Image2PDFTool::resizeEvent(QResizeEvent *e)
-{
-    if (m_processBox && !m_processBox->isHidden())
-        m_processBox->AdjustParentSize();
-    BasePDFTool::resizeEvent(e);
 }

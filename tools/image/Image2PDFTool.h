@@ -6,7 +6,6 @@
 #include <QVariantMap>
 
 class CImageListModel;
-class CProcessBox;
 class QAbstractButton;
 class QAction;
 
@@ -39,7 +38,6 @@ public:
 
     UIImage2PDFTool &Ui() { return m_ui; }
     CImageListModel *Model() const;
-    CProcessBox *ProcessBox() const { return m_processBox; }
     double AspectRatio() const { return m_aspectRatio; }
 
 public slots:
@@ -63,7 +61,6 @@ public slots:
     void SlotProcessFinished();
 
 protected:
-    void resizeEvent(QResizeEvent *e) override;
     // The failed-files dialog, modal over the window.
     virtual void ShowFailedFiles(const QStringList &names);
 
@@ -72,9 +69,7 @@ private:
     void InitConnect();
     void UpdateSortText();
     void UpdateView();
-    void SetProcessBoxVisible(bool visible);
 
     UIImage2PDFTool m_ui;
     double m_aspectRatio = 1.0;
-    CProcessBox *m_processBox = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "BasePDFTool.h"
 
 #include "CErrorWidget.h"
+#include "CProcessBox.h"
 
 #include <QEvent>
 
@@ -32,4 +33,32 @@ void BasePDFTool::ShowErrWidget(const QString &text, bool animate)
     m_errorWidget->ShowAnimation(animate);
     m_errorWidget->move((width() - m_errorWidget->width()) / 2, 20);
     m_errorWidget->raise();
+}
+
+void BasePDFTool::SetProcessBoxVisible(QWidget *host, bool visible)
+{
+    if (!m_processBox) {
+        m_processBox = new CProcessBox(host);
+        RetranslateProcessBox();
+    }
+    if (visible) {
+        m_processBox->raise();
+        m_processBox->StartLoad();
+    } else {
+        m_processBox->StopLoad();
+    }
+    m_processBox->AdjustParentSize();
+}
+
+void BasePDFTool::RetranslateProcessBox()
+{
+    if (m_processBox)
+        m_processBox->SetText(QObject::tr("Converting, please wait..."));
+}
+
+void BasePDFTool::resizeEvent(QResizeEvent *e)
+{
+    if (m_processBox && !m_processBox->isHidden())
+        m_processBox->AdjustParentSize();
+    QWidget::resizeEvent(e);
 }

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class CErrorWidget;
+class CProcessBox;
 class QListWidgetItem;
 
 // The base of the tool pages: what the tools window drives on any page, and the signals by
@@ -50,6 +51,8 @@ public:
 
     // The page's error line, made on first use; null until then.
     CErrorWidget *ErrorWidget() const { return m_errorWidget; }
+    // The busy overlay of a running job, made on first use over the given host; null until then.
+    CProcessBox *ProcessBox() const { return m_processBox; }
 
 signals:
     void SignalOpenPdf(QString path, QString password);
@@ -64,7 +67,11 @@ protected:
     // Shows the text centred at the page's top; an empty text hides it. A message already
     // showing is not replaced.
     void ShowErrWidget(const QString &text, bool animate);
+    void SetProcessBoxVisible(QWidget *host, bool visible);
+    void RetranslateProcessBox();
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     CErrorWidget *m_errorWidget = nullptr;
+    CProcessBox *m_processBox = nullptr;
 };

@@ -6,7 +6,6 @@
 #include "CGaReportManager.h"
 #include "CImageButton.h"
 #include "CPathEdit.h"
-#include "CProcessBox.h"
 #include "CWidgetUtils.h"
 #include "CommonPDFItem.h"
 #include "FolvaneEngine.h"
@@ -199,8 +198,7 @@ void CommonPDFTool::UpdateText()
     m_ui.outputCustom->setText(QObject::tr("Custom"));
     m_ui.startButton->setText(QObject::tr("Start"));
     m_ui.cancelButton->setText(QObject::tr("Cancel"));
-    if (m_processBox)
-        m_processBox->SetText(QObject::tr("Converting, please wait..."));
+    RetranslateProcessBox();
     UpdateSortText();
 }
 
@@ -740,7 +738,7 @@ void CommonPDFTool::SlotClickedStart()
         m_ui.outputFolder->setEnabled(!ok);
         m_ui.startButton->setVisible(!ok);
         m_ui.cancelButton->setVisible(ok);
-        SetProcessBoxVisible(ok);
+        SetProcessBoxVisible(m_ui.panel, ok);
     } else {
         ok = StartCommonProcess();
         SetToolState(ok);
@@ -869,7 +867,7 @@ void CommonPDFTool::OnMergeProcessFinished(bool success)
     m_ui.outputFolder->setEnabled(true);
     m_ui.startButton->show();
     m_ui.cancelButton->hide();
-    SetProcessBoxVisible(false);
+    SetProcessBoxVisible(m_ui.panel, false);
     if (success) {
         if (m_toolId == kTool_MergePDF && !lastOutput.isEmpty() && emit SignalNeedAutoOpenPdf())
             emit SignalOpenPdf(lastOutput, lastPassword);
@@ -931,28 +929,6 @@ void CommonPDFTool::SetToolState(bool running)
         w->setEnabled(!running);
     m_ui.outputFolder->setEnabled(!running && !m_ui.outputSame->isChecked());
     m_ui.list->setDragEnabled(!running);
-}
-
-void CommonPDFTool::SetProcessBoxVisible(bool visible)
-{
-    if (!m_processBox) {
-        m_processBox = new CProcessBox(m_ui.panel);
-        m_processBox->SetText(QObject::tr("Converting, please wait..."));
-    }
-    if (visible) {
-        m_processBox->raise();
-        m_processBox->StartLoad();
-    } else {
-        m_processBox->StopLoad();
-    }
-    m_processBox->AdjustParentSize();
-}
-
-void CommonPDFTool::resizeEvent(QResizeEvent *e)
-{
-    if (m_processBox && !m_processBox->isHidden())
-        m_processBox->AdjustParentSize();
-    BasePDFTool::resizeEvent(e);
 }
 
 void CommonPDFTool::SendUsageEvent(const QString &key)

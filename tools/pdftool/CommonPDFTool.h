@@ -9,7 +9,6 @@
 #include <QVariant>
 
 class BasePDFItem;
-class CProcessBox;
 class PluginJob;
 class QAbstractButton;
 class QAction;
@@ -52,7 +51,6 @@ public:
     static QString RowPassword(const BasePDFItem *row);
 
     UICommonPDFTool &Ui() { return m_ui; }
-    CProcessBox *ProcessBox() const { return m_processBox; }
     PluginJob *MergeJob() const { return m_mergeJob; }
 
 public slots:
@@ -78,7 +76,6 @@ public slots:
     void SlotItemProcessFinished(bool bSuccess, bool bAbort);
 
 protected:
-    void resizeEvent(QResizeEvent *e) override;
     // The failed-files dialog, modal over the window.
     virtual void ShowFailedFiles(const QStringList &names);
     virtual void SendUsageEvent(const QString &key);
@@ -94,7 +91,6 @@ private:
     void ConnectRow(BasePDFItem *row);
 
     void SetToolState(bool running);
-    void SetProcessBoxVisible(bool visible);
     bool StartCommonProcess();
     bool StartMergeProcess();
     void OnMergeProcessFinished(bool success);
@@ -104,7 +100,6 @@ private:
 
     UICommonPDFTool m_ui;
     ToolID m_toolId;
-    CProcessBox *m_processBox = nullptr;
     PluginJob *m_mergeJob = nullptr;
     int m_failedCount = 0;
     // The time of adding of the last row: rows added within one clock tick still sort in the

@@ -74,6 +74,21 @@ PdfPageImage::Data RecordOf(folvane_document doc, int32_t index, const uint32_t*
     return page && wanted > 0 ? page->GetImageById(wanted) : PdfPageImage::Data();
 }
 
+// 1 when the page holds an image with the id, after `fill` has read its record; else 0.
+template <class Fill>
+int32_t ReadRecord(folvane_document doc, int32_t page, const uint32_t* id, Fill fill)
+{
+    if (!doc || !id)
+        return 0;
+    return FolvaneGuarded<int32_t>(0, [&]() -> int32_t {
+        const PdfPageImage::Data record = RecordOf(doc, page, id);
+        if (record.id <= 0)
+            return 0;
+        fill(record);
+        return 1;
+    });
+}
+
 // A size worked out in floating point as an int32 by truncation; false when it is not finite
 // or leaves the int32 range, which no image can have.
 bool TruncatedSize(double value, int32_t& out)
@@ -245,15 +260,9 @@ int32_t FOLVANE_GetImageIdByIndex(folvane_document doc, int32_t page, int32_t in
 
 int32_t FOLVANE_GetImageObjectId(folvane_document doc, int32_t page, const uint32_t* id, FOLVANE_OBJECT_ID_s* objectId)
 {
-    if (!doc || !id)
-        return 0;
-    return FolvaneGuarded<int32_t>(0, [&]() -> int32_t {
-        const PdfPageImage::Data record = RecordOf(doc, page, id);
-        if (record.id <= 0)
-            return 0;
+    return ReadRecord(doc, page, id, [&](const PdfPageImage::Data& record) {
         if (objectId)
             *objectId = FOLVANE_OBJECT_ID_s{record.xobjectNumber, record.xobjectGeneration};
-        return 1;
     });
 }
 
@@ -291,45 +300,27 @@ int32_t FOLVANE_GetImageRect(folvane_document doc, int32_t page, const uint32_t*
 
 int32_t FOLVANE_GetImageMatrix(folvane_document doc, int32_t page, const uint32_t* id, float matrix[6])
 {
-    if (!doc || !id)
-        return 0;
-    return FolvaneGuarded<int32_t>(0, [&]() -> int32_t {
-        const PdfPageImage::Data record = RecordOf(doc, page, id);
-        if (record.id <= 0)
-            return 0;
+    return ReadRecord(doc, page, id, [&](const PdfPageImage::Data& record) {
         if (matrix)
             folvane::ConvertMatrixToApi(record.pageMatrix, matrix);
-        return 1;
     });
 }
 
 int32_t FOLVANE_GetImageOpacity(folvane_document doc, int32_t page, const uint32_t* id, float* opacity)
 {
-    if (!doc || !id)
-        return 0;
-    return FolvaneGuarded<int32_t>(0, [&]() -> int32_t {
-        const PdfPageImage::Data record = RecordOf(doc, page, id);
-        if (record.id <= 0)
-            return 0;
+    return ReadRecord(doc, page, id, [&](const PdfPageImage::Data& record) {
         if (opacity)
             *opacity = record.opacity;
-        return 1;
     });
 }
 
 int32_t FOLVANE_GetImagePixelSize(folvane_document doc, int32_t page, const uint32_t* id, int32_t size[2])
 {
-    if (!doc || !id)
-        return 0;
-    return FolvaneGuarded<int32_t>(0, [&]() -> int32_t {
-        const PdfPageImage::Data record = RecordOf(doc, page, id);
-        if (record.id <= 0)
-            return 0;
+    return ReadRecord(doc, page, id, [&](const PdfPageImage::Data& record) {
         if (size) {
             size[0] = record.image.GetWidth();
             size[1] = record.image.GetHeight();
         }
-        return 1;
     });
 }
 

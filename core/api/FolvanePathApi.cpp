@@ -342,13 +342,13 @@ folvane_annot_info_list FOLVANE_ApplyCipherText(folvane_document doc, int32_t pa
         if (!list)
             return nullptr;
 
+        // The list names only the comments that really went.
         std::vector<uint64_t> removed;
         for (const PdfPageComment::Data& comment : loaded->GetCommentRecords(0)) {
-            if (comment.subtype != PdfPageComment::kRedact && Overlaps(Normalized(comment.rect), area))
+            if (comment.subtype != PdfPageComment::kRedact && Overlaps(Normalized(comment.rect), area) &&
+                loaded->DeleteComment(static_cast<int>(comment.id & 0xFFFFFFFFu), true))
                 removed.push_back(comment.id);
         }
-        for (uint64_t id : removed)
-            loaded->DeleteComment(static_cast<int>(id & 0xFFFFFFFFu), true);
 
         // From here on the old bytes may hold erased text: only a full rewrite may follow.
         document->NoteRedacted();
@@ -358,8 +358,8 @@ folvane_annot_info_list FOLVANE_ApplyCipherText(folvane_document doc, int32_t pa
             FOLVANE_DestroyAnnotInfoList(list);
             return nullptr;
         }
-        removed.push_back(rec.id);
-        loaded->DeleteComment(static_cast<int>(rec.id & 0xFFFFFFFFu), true);
+        if (loaded->DeleteComment(static_cast<int>(rec.id & 0xFFFFFFFFu), true))
+            removed.push_back(rec.id);
 
         loaded->SetModified(true);
         loaded->SetTextDirty(true);

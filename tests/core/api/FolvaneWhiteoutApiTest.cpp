@@ -290,6 +290,20 @@ TEST(FolvaneWhiteoutApiTest, CipherTextRefusesOtherKindsAndBadRectangles)
     EXPECT_FALSE(reinterpret_cast<PdfDocument*>(doc.get())->IsRedacted());
 }
 
+// A redaction whose id names no comment still erases under its box, but the list says only
+// what went: the touching highlight, not an id that was never there.
+TEST(FolvaneWhiteoutApiTest, CipherTextListsOnlyTheCommentsItRemoved)
+{
+    fzdoctest::TempDir dir;
+    Doc doc = Open(MakeSecretPage(dir, "secret.pdf", "/MediaBox [0 0 400 300]"));
+    ASSERT_TRUE(doc);
+    FOLVANE_COMMENT_INFO_s info = RedactionInfo(doc.get());
+    info.id = FOLVANE_OBJECT_ID_s{999, 0};
+    List removed(FOLVANE_ApplyCipherText(doc.get(), 0, &info));
+    ASSERT_TRUE(removed);
+    EXPECT_EQ((std::vector<int32_t>{SecretPage::kHighlight}), Ids(removed.get()));
+}
+
 TEST(FolvaneWhiteoutApiTest, RedactionErasesEveryWordUnderItFromTheSavedFile)
 {
     struct Case {

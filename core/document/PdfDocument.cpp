@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 #include <string.h>
+#include <sys/stat.h>
 
 #include "annot/IPdfSignClientCB.h"
 #include "annot/PdfField.h"
@@ -302,6 +303,19 @@ void PdfDocument::PrepareSave()
         m_embeddedFiles->OnBeforeSave();
 }
 
+bool PdfDocument::IsOwnFile(const std::string& path) const
+{
+    const std::string own = GetFilePath();
+    if (own.empty() || path.empty())
+        return false;
+    struct stat a;
+    struct stat b;
+    // Links and other spellings of the same file count; a file that is gone counts by name.
+    if (::stat(own.c_str(), &a) == 0 && ::stat(path.c_str(), &b) == 0)
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return own == path;
+}
+
 bool PdfDocument::Save(const std::string& path, const PdfSaveOptions& options, PdfSaveRefusal* refusal)
 {
     if (refusal)
@@ -317,7 +331,7 @@ bool PdfDocument::Save(const std::string& path, const PdfSaveOptions& options, P
     FzDocument::SaveOptions write;
     // An update would keep the bytes a redaction erased.
     write.incremental = options.incremental && !m_redacted;
-    write.collectGarbage = (!options.incremental && m_commentsTakenOff) || m_redacted;
+    write.collectGarbage = (!options.incremental && m_commentsTakenOff) || m_redacted || m_everRedacted;
     write.encryption = options.encryptionMethod;
     write.permissions = options.permissions;
     // The library reads its passwords as C strings: the last byte stays the terminator.
@@ -333,8 +347,11 @@ bool PdfDocument::Save(const std::string& path, const PdfSaveOptions& options, P
         std::memcpy(write.ownerPassword, write.userPassword, sizeof write.ownerPassword);
 
     std::string target = path;
+    // Only a full save onto its own file leaves the document without old bytes that hold
+    // redacted content: a save-as elsewhere leaves the original behind for the next update.
+    const bool ontoOwnFile = m_redacted && IsOwnFile(target.empty() ? GetFilePath() : target);
     const bool saved = m_document->Save(target, &write);
-    if (saved)
+    if (saved && ontoOwnFile)
         m_redacted = false;
     // The fields this save completed need their signers no more.
     ReleaseSigners();

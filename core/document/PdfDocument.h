@@ -120,9 +120,11 @@ public:
     // A comment was taken off a page: its dictionary stays for undo, and every later full save
     // leaves out what no page reaches, so that the removed text is not in the file.
     void NoteCommentsTakenOff() { m_commentsTakenOff = true; }
-    // Text was erased under a redaction: until a save succeeds, every save rewrites the whole
-    // file without the objects no page reaches, also when an update was asked.
-    void NoteRedacted() { m_redacted = true; }
+    // Content was removed under a redaction: until a full save onto the document's own file
+    // succeeds, every save rewrites the whole file, also when an update was asked (the old
+    // bytes still hold what went). Every full save from then on leaves out the objects no page
+    // reaches: the superseded streams stay in the document's memory.
+    void NoteRedacted() { m_redacted = true; m_everRedacted = true; }
     bool IsRedacted() const { return m_redacted; }
     PdfFontCache* GetFontCache() const { return m_fontCache; }
 
@@ -262,6 +264,8 @@ private:
     void WriteBackIfLoaded(int index);
     // Loads the page into the page map (the work of LoadPage).
     PdfPage* LoadPageObject(int index, int key);
+    // True when the path names the file the document was opened from.
+    bool IsOwnFile(const std::string& path) const;
     // Whether dropping the loaded page would lose state a caller may come back to.
     bool IsPageInUse(const PdfPage* page) const;
     // Unloads the least recently used view pages beyond the view page limit.
@@ -272,6 +276,7 @@ private:
     bool m_commentsVisible = true;
     bool m_commentsTakenOff = false;
     bool m_redacted = false;
+    bool m_everRedacted = false;
     int m_granularity = 0;
     std::map<int, PdfPage*> m_pages;
     // Keys of the view pages, the least recently used first; at most the limit long.

@@ -13,6 +13,7 @@
 #include "page/PdfPageComment.h"
 #include "page/PdfPageForm.h"
 #include "page/PdfPagePath.h"
+#include "page/PdfRedactionEraser.h"
 #include "undo/PdfUndoRedoManager.h"
 
 using folvane::FolvaneGuarded;
@@ -22,6 +23,7 @@ using folvane::PdfPageComment;
 using folvane::PdfPageForm;
 using folvane::PdfPagePath;
 using folvane::PdfPoint;
+using folvane::PdfRedactionEraser;
 using folvane::PdfRect;
 
 namespace {
@@ -321,6 +323,30 @@ int32_t FOLVANE_DeleteWhiteout(folvane_document doc, int32_t page, const FOLVANE
     });
 }
 
+namespace {
+
+// Annotations written into /Annots as dictionaries of their own (not references) have no id
+// and no comment element: those under the redaction are taken out of the array here.
+void RemoveDirectAnnots(PdfPage& page, const PdfRect& pdfArea)
+{
+    const folvane::FzObject annots = page.GetDictionary().DictGet("Annots");
+    if (!annots.IsArray())
+        return;
+    PdfRect area = pdfArea;
+    area.Normalize();
+    for (int i = annots.ArrayLength() - 1; i >= 0; --i) {
+        const folvane::FzObject annot = annots.ArrayGet(i);
+        if (annot.IsIndirect() || !annot.IsDict() || annot.DictGet("Subtype").ToName() == "Redact")
+            continue;
+        PdfRect rect = annot.DictGet("Rect").ToRect();
+        rect.Normalize();
+        if (Overlaps(rect, area))
+            annots.ArrayDelete(i);
+    }
+}
+
+} // namespace
+
 folvane_annot_info_list FOLVANE_ApplyCipherText(folvane_document doc, int32_t page, const FOLVANE_COMMENT_INFO_s* info)
 {
     if (!doc || !info || info->kind != PdfPageComment::kRedact || !Finite(info->rect))
@@ -342,6 +368,17 @@ folvane_annot_info_list FOLVANE_ApplyCipherText(folvane_document doc, int32_t pa
         if (!list)
             return nullptr;
 
+        // Everything that can fail comes first, while the page is still as it was: the new
+        // blanked images and private copies, then the cipher box.
+        PdfRedactionEraser eraser(*loaded);
+        rec.rect = area;
+        if (!eraser.Prepare(loaded->RotatedToPdfRect(area)) || !loaded->ApplyCipherText(rec)) {
+            FOLVANE_DestroyAnnotInfoList(list);
+            return nullptr;
+        }
+        // From here on the old bytes hold removed content: only a full rewrite may follow.
+        document->NoteRedacted();
+
         // The list names only the comments that really went.
         std::vector<uint64_t> removed;
         for (const PdfPageComment::Data& comment : loaded->GetCommentRecords(0)) {
@@ -349,15 +386,9 @@ folvane_annot_info_list FOLVANE_ApplyCipherText(folvane_document doc, int32_t pa
                 loaded->DeleteComment(static_cast<int>(comment.id & 0xFFFFFFFFu), true))
                 removed.push_back(comment.id);
         }
+        RemoveDirectAnnots(*loaded, loaded->RotatedToPdfRect(area));
 
-        // From here on the old bytes may hold erased text: only a full rewrite may follow.
-        document->NoteRedacted();
-        loaded->EraseTextInRect(area);
-        rec.rect = area;
-        if (!loaded->ApplyCipherText(rec)) {
-            FOLVANE_DestroyAnnotInfoList(list);
-            return nullptr;
-        }
+        loaded->EraseTextInRect(area, &eraser);
         if (loaded->DeleteComment(static_cast<int>(rec.id & 0xFFFFFFFFu), true))
             removed.push_back(rec.id);
 

@@ -29,6 +29,8 @@ public:
 
     uint64_t GetObjectId() const override;
     FzObject GetDictionary() const override { return m_dict; }
+    // Moves the form onto another dictionary: a private copy of the one it was read from.
+    void SetDictionary(const FzObject& formDict) { m_dict = formDict; }
     FzObject GetContents() const override { return m_dict; }
     int WriteContentStream(const char* bytes, size_t length) override;
     // Its own Resources; without them those of the owner's holder, up to the page.

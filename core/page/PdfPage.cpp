@@ -1355,7 +1355,7 @@ bool PdfPage::SetTextBlocksDeleted(int first, int count, bool deleted)
     return true;
 }
 
-void PdfPage::EraseTextInRect(const PdfRect& rect)
+void PdfPage::EraseTextInRect(const PdfRect& rect, PdfRedactionEraser* prepared)
 {
     const PdfRect pdfRect = RotatedToPdfRect(rect);
     // The source blocks too: under granularity 4 and 5 most text has not been clipped out yet,
@@ -1365,7 +1365,24 @@ void PdfPage::EraseTextInRect(const PdfRect& rect)
     for (PdfTextBlock* block : m_sourceTextBlocks)
         block->RemoveTextInRect(pdfRect);
     // Then what no block holds: invisible text, blank runs, decoration forms.
-    PdfRedactionEraser(*this).Erase(pdfRect);
+    PdfRedactionEraser own(*this);
+    PdfRedactionEraser* eraser = prepared;
+    if (!eraser && own.Prepare(pdfRect))
+        eraser = &own;
+    if (eraser) {
+        // The elements stand over objects that go: they are built again afterwards.
+        const bool objects = eraser->ChangesObjects();
+        if (objects) {
+            if (PdfUndoRedoManager* undo = GetDocument() ? GetDocument()->GetUndoRedoManager() : nullptr)
+                undo->DropCommandsHolding(this);
+            DeleteAll(m_images);
+            DeleteAll(m_paths);
+            DeleteAll(m_shades);
+        }
+        eraser->Commit();
+        if (objects)
+            BuildElements(this);
+    }
     m_textCursor.Reset();
     m_lastAddedTextBlock = nullptr;
     BuildTextBlocks(GetDocument() ? GetDocument()->GetTextBlockGranularity() : 0);

@@ -37,6 +37,7 @@ struct PdfTextStyle;
 // One loaded page of a document: the holder of its content objects, the page side of the
 // annotation interface, and the editor model around them (elements per kind, text blocks,
 // text cursor, annotation manager, change flags).
+class PdfRedactionEraser;
 class PdfPage : public PdfPageObjectHolder, public PdfAnnotPage {
 public:
     // The library page is borrowed: the library document wrapper owns it.
@@ -215,8 +216,9 @@ public:
     // Selects between the points in the focused block, focusing the block under `from` first
     // when none is focused.
     bool UpdateTextBlockSelection(const PdfPoint& from, const PdfPoint& to);
-    // Erases the text of every block inside the rectangle and rebuilds the blocks.
-    void EraseTextInRect(const PdfRect& rect);
+    // Erases the text of every block inside the rectangle and rebuilds the blocks; with a
+    // prepared eraser, also what else it found under the rectangle (images, drawings).
+    void EraseTextInRect(const PdfRect& rect, PdfRedactionEraser* prepared = nullptr);
     void SetTextCursor(const PdfTextCursor& cursor);
     // Reloads the annotations and replaces the comment, link and field elements.
     void RebuildAnnotElements();

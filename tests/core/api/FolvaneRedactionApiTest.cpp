@@ -1,0 +1,344 @@
+// What a redaction removes besides text: the covered pixels of images and inline images
+// (blanked, the rest kept), drawings wholly inside it, annotations written into /Annots
+// directly; what it leaves: pages and placements that share its forms and images, drawings
+// crossing its edge. And the saves after it: no file holds the removed content in any byte,
+// also after a save-as elsewhere followed by updates.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FolvaneApiTestSupport.h"
+#include "ImageTestSupport.h"
+#include "api/FolvaneCommentApi.h"
+#include "api/FolvaneCommentListApi.h"
+#include "api/FolvaneDocumentApi.h"
+#include "api/FolvanePathApi.h"
+#include "content/PdfImageObject.h"
+#include "document/PdfDocument.h"
+#include "page/PdfPage.h"
+#include "page/PdfPageImage.h"
+
+using folvane::PdfDocument;
+using folvane::PdfPage;
+using folvane::PdfRect;
+
+namespace {
+
+using Doc = apitest::DocPtr;
+using List = apitest::AnnotInfoListPtr;
+
+Doc Open(const std::string& path)
+{
+    int32_t status = -1;
+    return Doc(FOLVANE_LoadFile(path.c_str(), "", &status));
+}
+
+bool Contains(const std::string& text, const std::string& word)
+{
+    return text.find(word) != std::string::npos;
+}
+
+// A gray (P5) or RGB (P6) image as pdfimages writes it.
+struct Pnm {
+    int width = 0, height = 0, channels = 0;
+    std::vector<unsigned char> bytes;
+    const unsigned char* At(int x, int y) const
+    {
+        return bytes.data() + (static_cast<size_t>(y) * width + x) * channels;
+    }
+};
+
+Pnm ReadPnm(const std::string& path)
+{
+    Pnm p;
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maxval = 0;
+    in >> magic >> p.width >> p.height >> maxval;
+    in.get();
+    p.channels = magic == "P5" ? 1 : magic == "P6" ? 3 : 0;
+    if (!p.channels || maxval != 255 || p.width <= 0 || p.height <= 0)
+        return Pnm();
+    p.bytes.resize(static_cast<size_t>(p.width) * p.height * p.channels);
+    in.read(reinterpret_cast<char*>(p.bytes.data()), static_cast<std::streamsize>(p.bytes.size()));
+    return in ? p : Pnm();
+}
+
+// The images of one page in the order pdfimages lists them.
+std::vector<Pnm> PageImages(const fzdoctest::TempDir& dir, const std::string& pdf, int page, const std::string& stem)
+{
+    const std::string p = std::to_string(page);
+    const std::string prefix = dir.File(stem);
+    EXPECT_EQ(0, fzdoctest::Run({"pdfimages", "-f", p, "-l", p, pdf, prefix}).status);
+    std::vector<Pnm> images;
+    for (int i = 0; i < 100; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "-%03d", i);
+        for (const char* ext : {".pgm", ".ppm"}) {
+            Pnm image = ReadPnm(prefix + name + ext);
+            if (image.channels)
+                images.push_back(image);
+        }
+    }
+    return images;
+}
+
+FOLVANE_COMMENT_INFO_s Redaction(const FOLVANE_DEVICE_RECT_F_s& rect)
+{
+    FOLVANE_COMMENT_INFO_s info{};
+    info.kind = FOLVANE_COMMENT_REDACT;
+    info.rect = rect;
+    info.hasInteriorColor = 1;
+    info.interiorColor = FOLVANE_RGB_s{0, 0, 0};
+    return info;
+}
+
+// Adds the redaction comment and applies it; true when both worked.
+bool Redact(folvane_document doc, int page, const FOLVANE_DEVICE_RECT_F_s& rect)
+{
+    FOLVANE_COMMENT_INFO_s info = Redaction(rect);
+    if (FOLVANE_AddComment(doc, page, &info) != 1)
+        return false;
+    List removed(FOLVANE_ApplyCipherText(doc, page, &info));
+    return removed != nullptr;
+}
+
+// Every pixel of the rasters outside the device box (grown by `margin`) within `tolerance`;
+// the count of those that are not.
+long long DifferingOutside(const imagetest::Raster& a, const imagetest::Raster& b, const PdfRect& box, int margin,
+                           int tolerance)
+{
+    if (a.width != b.width || a.height != b.height || a.width == 0)
+        return -1;
+    long long differing = 0;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            if (x >= box.x0 - margin && x <= box.x1 + margin && y >= box.y0 - margin && y <= box.y1 + margin)
+                continue;
+            for (int c = 0; c < 3; ++c) {
+                if (std::abs(static_cast<int>(a.At(x, y)[c]) - b.At(x, y)[c]) > tolerance) {
+                    ++differing;
+                    break;
+                }
+            }
+        }
+    }
+    return differing;
+}
+
+// Two pages over one form and one image. Page 1: plain text, a Tr 7 clip over the form, the
+// image (half under the box), an inline image (half under it), a path inside the box and one
+// crossing its edge, a direct annotation inside and one outside. Page 2 shows the form and the
+// image again.
+std::string MakeSharedPages(const fzdoctest::TempDir& dir, const std::string& name)
+{
+    std::string gray(256, '\x40');
+    std::string inlineData(16, '\x40');
+    const std::string page1 =
+        "BT /F1 12 Tf 60 240 Td (Secretplain) Tj ET\n"
+        "q BT /F1 12 Tf 7 Tr 150 220 Td (Secretclip) Tj ET /Fm Do Q\n"
+        "q 100 0 0 100 50 100 cm /Im Do Q\n"
+        "q 40 0 0 40 200 120 cm BI /W 4 /H 4 /CS /G /BPC 8 ID\n" + inlineData + "\nEI Q\n"
+        "1 0 0 rg 250 150 30 30 re f\n"
+        "0 1 0 rg 20 250 50 20 re f\n"
+        "0 g BT /F1 12 Tf 60 60 Td (Keepme) Tj ET\n";
+    const std::string page2 = "q /Fm Do Q q 100 0 0 100 50 100 cm /Im Do Q BT /F1 12 Tf 60 60 Td (Keepme) Tj ET\n";
+    const std::string form = "BT /F1 12 Tf 300 200 Td (Sharedsecret) Tj ET 0 0 1 rg 320 150 20 20 re f";
+    auto stream = [](const std::string& dict, const std::string& data) {
+        return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+    };
+    const std::string resources = "<< /Font << /F1 5 0 R >> /XObject << /Fm 6 0 R /Im 7 0 R >> >>";
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 8 0 R] /Count 2 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 4 0 R /Resources " + resources +
+            " /Annots [<< /Type /Annot /Subtype /Square /Rect [330 230 350 250] /Contents (Secretnote) >>"
+            " << /Type /Annot /Subtype /Square /Rect [5 5 15 15] /Contents (Keepnote) >>] >>",
+        stream("", page1),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        stream("/Type /XObject /Subtype /Form /BBox [0 0 400 300] /Resources << /Font << /F1 5 0 R >> >>", form),
+        stream("/Type /XObject /Subtype /Image /Width 16 /Height 16 /ColorSpace /DeviceGray /BitsPerComponent 8", gray),
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 9 0 R /Resources " + resources + " >>",
+        stream("", page2),
+    };
+    const std::string path = dir.File(name);
+    fzdoctest::WriteFile(path, fzdoctest::MakePdf(objects));
+    return path;
+}
+
+// The box in PDF space (the page is upright, 300 high) and as device pixels at 72 dpi.
+const PdfRect kSharedBox{40, 140, 390, 260};
+const FOLVANE_DEVICE_RECT_F_s kSharedDevice{40, 40, 390, 160};
+
+std::string PageText(const std::string& pdf, int page)
+{
+    const std::string p = std::to_string(page);
+    return fzdoctest::Run({"pdftotext", "-f", p, "-l", p, pdf, "-"}).output;
+}
+
+std::string Qdf(const fzdoctest::TempDir& dir, const std::string& pdf)
+{
+    const std::string qdf = dir.File("qdf.pdf");
+    const fzdoctest::RunResult q = fzdoctest::Run({"qpdf", "--qdf", "--object-streams=disable", pdf, qdf});
+    EXPECT_TRUE(q.status == 0 || q.status == 3) << q.output;
+    return fzdoctest::ReadFile(qdf);
+}
+
+} // namespace
+
+TEST(FolvaneRedactionApiTest, EverythingUnderTheBoxGoesAndTheSharingPageStaysAsItWas)
+{
+    fzdoctest::TempDir dir;
+    const std::string source = MakeSharedPages(dir, "shared.pdf");
+    const std::string original = dir.File("original.pdf");
+    fzdoctest::WriteFile(original, fzdoctest::ReadFile(source));
+    Doc doc = Open(source);
+    ASSERT_TRUE(doc);
+    ASSERT_TRUE(Redact(doc.get(), 0, kSharedDevice));
+    const std::string out = dir.File("out.pdf");
+    ASSERT_EQ(0, FOLVANE_SaveDoc(doc.get(), out.c_str()));
+    EXPECT_TRUE(fzdoctest::QpdfChecks(out));
+
+    // Text: plain, clip, in the shared form (on this page only), the direct annotation.
+    const std::string text1 = PageText(out, 1);
+    EXPECT_FALSE(Contains(text1, "Secret")) << text1;
+    EXPECT_FALSE(Contains(text1, "Shared")) << text1;
+    EXPECT_TRUE(Contains(text1, "Keepme")) << text1;
+    EXPECT_TRUE(Contains(PageText(out, 2), "Sharedsecret"));
+    const std::string bytes = Qdf(dir, out);
+    for (const char* word : {"Secretplain", "Secretclip", "Secretnote"})
+        EXPECT_FALSE(Contains(bytes, word)) << word;
+    EXPECT_TRUE(Contains(bytes, "Keepnote"));
+
+    // Images: page 1's copy blanked where the box lies (its upper 60 of 100 units, 9.6 rows),
+    // the rest as it was; the inline image likewise (its upper half).
+    const std::vector<Pnm> images = PageImages(dir, out, 1, "p1");
+    ASSERT_EQ(2u, images.size());
+    const Pnm& xobject = images[0];
+    ASSERT_EQ(16, xobject.width);
+    for (int y = 0; y < 16; ++y) {
+        SCOPED_TRACE(y);
+        EXPECT_EQ(y < 10 ? 255 : 0x40, xobject.At(3, y)[0]);
+    }
+    const Pnm& inlined = images[1];
+    ASSERT_EQ(4, inlined.width);
+    for (int y = 0; y < 4; ++y)
+        EXPECT_EQ(y < 2 ? 255 : 0x40, inlined.At(1, y)[0]) << y;
+    const std::vector<Pnm> shared = PageImages(dir, out, 2, "p2");
+    ASSERT_EQ(1u, shared.size());
+    EXPECT_EQ(0x40, shared[0].At(3, 0)[0]);
+
+    // Drawings: the red square inside is gone, the green one crossing the edge stays whole.
+    const imagetest::Raster before = imagetest::PopplerRender(original, dir.File("b1"));
+    const imagetest::Raster after = imagetest::PopplerRender(out, dir.File("a1"));
+    ASSERT_GT(after.width, 0);
+    EXPECT_TRUE(imagetest::NearColour(after.At(30, 40), {0, 255, 0}, 8));
+    EXPECT_TRUE(imagetest::NearColour(after.At(60, 40), {0, 0, 0}, 8)); // under the cipher box
+    // An image pixel the edge cuts goes whole: the image's pixels are 6.25 units high.
+    EXPECT_EQ(0, DifferingOutside(before, after, PdfRect{40, 40, 390, 160}, 7, 0));
+    const std::string content = Qdf(dir, out);
+    EXPECT_FALSE(Contains(content, "250.000000 150.000000 30.000000 30.000000 re"));
+    EXPECT_FALSE(Contains(content, "250 150 30 30 re"));
+    EXPECT_TRUE(Contains(content, "20.000000 250.000000 50.000000 20.000000 re"));
+
+    // Page 2 draws exactly what it drew, through poppler and MuPDF.
+    EXPECT_EQ(0.0, imagetest::DifferingShare(imagetest::PopplerRender(original, dir.File("b2"), 2),
+                                             imagetest::PopplerRender(out, dir.File("a2"), 2), 0));
+    EXPECT_EQ(0.0, imagetest::DifferingShare(imagetest::MutoolRender(original, dir.File("b2m.ppm"), 2),
+                                             imagetest::MutoolRender(out, dir.File("a2m.ppm"), 2), 0));
+}
+
+// Real files: the photograph of pic.pdf (a JPEG), upright and turned with an offset crop box.
+TEST(FolvaneRedactionApiTest, JpegPhotographIsBlankedUnderTheBoxAndStaysJpeg)
+{
+    for (const char* name : {"pic.pdf", "pic-rot90-crop.pdf"}) {
+        SCOPED_TRACE(name);
+        fzdoctest::TempDir dir;
+        const std::string source = std::string(TAVRIN_CORPUS_DIR) + "/" + name;
+        Doc doc = Open(source);
+        ASSERT_TRUE(doc);
+        const FOLVANE_DEVICE_RECT_F_s device{100, 80, 220, 160};
+        PdfPage* page = reinterpret_cast<PdfDocument*>(doc.get())->LoadPage(0);
+        ASSERT_TRUE(page);
+        ASSERT_EQ(1u, page->GetImageElements().size());
+        const folvane::PdfImageObject* image = page->GetImageElements()[0]->GetPageObject()->AsImage();
+        ASSERT_TRUE(image);
+        PdfRect pdf = page->RotatedToPdfRect(page->DeviceToRotatedRect(PdfRect{100, 80, 220, 160}));
+        pdf.Normalize();
+        folvane::PdfIntRect pixels = image->MapPageRectToPixel(pdf);
+        if (pixels.x0 > pixels.x1)
+            std::swap(pixels.x0, pixels.x1);
+        if (pixels.y0 > pixels.y1)
+            std::swap(pixels.y0, pixels.y1);
+
+        ASSERT_TRUE(Redact(doc.get(), 0, device));
+        const std::string out = dir.File("out.pdf");
+        ASSERT_EQ(0, FOLVANE_SaveDoc(doc.get(), out.c_str()));
+        EXPECT_TRUE(fzdoctest::QpdfChecks(out));
+        EXPECT_TRUE(Contains(fzdoctest::Run({"pdfimages", "-list", out}).output, "jpeg"));
+
+        const std::vector<Pnm> was = PageImages(dir, source, 1, "was");
+        const std::vector<Pnm> now = PageImages(dir, out, 1, "now");
+        ASSERT_EQ(1u, now.size());
+        ASSERT_EQ(1u, was.size());
+        ASSERT_EQ(was[0].width, now[0].width);
+        ASSERT_EQ(was[0].height, now[0].height);
+        long long notWhite = 0, inside = 0, farChanged = 0, far = 0;
+        for (int y = 0; y < now[0].height; ++y) {
+            for (int x = 0; x < now[0].width; ++x) {
+                const unsigned char* p = now[0].At(x, y);
+                if (x >= pixels.x0 + 8 && x < pixels.x1 - 8 && y >= pixels.y0 + 8 && y < pixels.y1 - 8) {
+                    ++inside;
+                    notWhite += !imagetest::NearColour(p, {255, 255, 255}, 12);
+                } else if (x < pixels.x0 - 16 || x >= pixels.x1 + 16 || y < pixels.y0 - 16 || y >= pixels.y1 + 16) {
+                    ++far;
+                    const unsigned char* q = was[0].At(x, y);
+                    farChanged += !imagetest::NearColour(p, {q[0], q[1], q[2]}, 40);
+                }
+            }
+        }
+        EXPECT_GT(inside, 1000);
+        EXPECT_EQ(0, notWhite);
+        // Encoded again at the quality it had: away from the box the photograph is the same.
+        EXPECT_LT(farChanged, far / 200);
+    }
+}
+
+// A redaction, a save-as elsewhere, then updates onto the original path and onto the copy:
+// neither file holds the redacted words in any byte.
+TEST(FolvaneRedactionApiTest, SaveAsElsewhereKeepsEveryLaterSaveWhole)
+{
+    fzdoctest::TempDir dir;
+    const std::string source = MakeSharedPages(dir, "shared.pdf");
+    Doc doc = Open(source);
+    ASSERT_TRUE(doc);
+    ASSERT_TRUE(Redact(doc.get(), 0, kSharedDevice));
+    const std::string copy = dir.File("copy.pdf");
+    ASSERT_EQ(0, FOLVANE_SaveDoc(doc.get(), copy.c_str()));
+    EXPECT_TRUE(reinterpret_cast<PdfDocument*>(doc.get())->IsRedacted());
+    ASSERT_EQ(0, FOLVANE_SaveDocIncrementalUpdates(doc.get(), copy.c_str()));
+    ASSERT_EQ(0, FOLVANE_SaveDocIncrementalUpdates(doc.get(), source.c_str()));
+    EXPECT_FALSE(reinterpret_cast<PdfDocument*>(doc.get())->IsRedacted());
+    ASSERT_EQ(0, FOLVANE_SaveDocIncrementalUpdates(doc.get(), source.c_str()));
+    ASSERT_EQ(0, FOLVANE_SaveDocIncrementalUpdates(doc.get(), copy.c_str()));
+    for (const std::string& file : {source, copy}) {
+        SCOPED_TRACE(file);
+        EXPECT_TRUE(fzdoctest::QpdfChecks(file));
+        const std::string raw = fzdoctest::ReadFile(file);
+        EXPECT_EQ(1u, [&] {
+            size_t n = 0;
+            for (size_t at = raw.find("%%EOF"); at != std::string::npos; at = raw.find("%%EOF", at + 1))
+                ++n;
+            return n;
+        }());
+        const std::string bytes = Qdf(dir, file);
+        for (const char* word : {"Secretplain", "Secretclip", "Secretnote"})
+            EXPECT_FALSE(Contains(bytes, word)) << word;
+        // The unblanked image is gone with the page that drew it: page 2 draws the original.
+        EXPECT_TRUE(Contains(bytes, "Sharedsecret"));
+    }
+}

@@ -210,6 +210,15 @@ int FolvaneEngine::SaveAs(const char* path)
     return result;
 }
 
+int FolvaneEngine::SaveIncrementalUpdates(const char* path)
+{
+    auto lock = Lock();
+    const int result = FOLVANE_SaveDocIncrementalUpdates(m_document, path);
+    if (result == 0)
+        RefreshCaches();
+    return result;
+}
+
 int FolvaneEngine::SaveWithEncrypt(const char* path, FOLVANE_ENCRYPT method, int permissions,
                                    const char* ownerPassword, const char* userPassword)
 {

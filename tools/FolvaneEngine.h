@@ -51,6 +51,8 @@ public:
     void CloseDoc();
     // 0 saved, 1 failed (also with no document). A save refreshes both caches.
     int SaveAs(const char* path);
+    // An update appended to the document's own file; nothing is written when nothing changed.
+    int SaveIncrementalUpdates(const char* path);
     int SaveWithEncrypt(const char* path, FOLVANE_ENCRYPT method, int permissions, const char* ownerPassword,
                         const char* userPassword);
 

@@ -192,6 +192,7 @@ PdfAnnot::~PdfAnnot() = default;
 
 void PdfAnnot::SetTextBlock(PdfTextBlock* block)
 {
+    ++m_changeCount;
     m_textBlock.reset(block);
 }
 
@@ -246,8 +247,9 @@ PdfBorderStyle PdfAnnot::GetBorderStyle() const
             if (n == 4 && border.ArrayGet(3).IsArray())
                 style.dash = RealsOf(border.ArrayGet(3));
         } else if (m_type == kFreeText) {
-            // A free text's frame is its RD.
-            style.width = 0.0f;
+            // A free text's frame is its RD; without one, Border's default [0 0 1], the line
+            // other readers draw round it.
+            style.width = 1.0f;
             const std::vector<float> rd = GetRectDifferences();
             if (rd.size() == 4)
                 style.width = rd[0];
@@ -599,6 +601,7 @@ PdfForm* PdfAnnot::CreateAppearanceForm(APMode mode, const PdfRect& bbox, const 
 {
     if (!ValidMode(mode))
         return nullptr;
+    ++m_changeCount;
     m_formLooked[mode] = true;
     m_forms[mode].reset(m_page ? PdfForm::CreateNew(m_page, bbox, matrix) : nullptr);
     PdfForm* form = m_forms[mode].get();
@@ -643,6 +646,7 @@ void PdfAnnot::SetAppearanceForm(PdfForm* form, APMode mode)
 
 void PdfAnnot::ClearAppearanceForms()
 {
+    ++m_changeCount;
     for (int i = 0; i < 3; ++i) {
         m_forms[i].reset();
         m_formLooked[i] = false;
@@ -702,32 +706,18 @@ PdfForm* PdfAnnot::GetOrBuildAppearanceForm()
 {
     if (PdfForm* form = LoadAppearanceForm())
         return form;
-    if (!m_page)
+    if (!m_page || m_type != kWidget)
         return nullptr;
     // A signature's look comes from signing; an unsigned field is not drawn here.
     if (IsSignatureWidget())
         return nullptr;
-    if (!m_appearanceBuildTried) {
-        m_appearanceBuildTried = true;
-        if (RebuildAppearance()) {
-            // Built for N, whatever the current mode.
-            const FzObject ap = m_dict.DictGet("AP");
-            const FzObject n = ap.IsDict() ? ap.DictGet("N") : FzObject();
-            if (n.IsStream()) {
-                if (PdfForm* form = PdfForm::CreateFromObject(m_page, n)) {
-                    form->ParseContent(nullptr, 0);
-                    return form;
-                }
-            }
-        }
-    }
-    // A widget without an appearance for its state is drawn from its field, anew each time
-    // (the value may change), and never stored.
-    return m_type == kWidget ? PdfWidgetAppearance::Build(*this) : nullptr;
+    // Drawn from its field, anew each time (the value may change), and never stored.
+    return PdfWidgetAppearance::Build(*this);
 }
 
 bool PdfAnnot::RebuildAppearance()
 {
+    ++m_changeCount;
     PdfDocument* document = m_page ? m_page->GetDocument() : nullptr;
     PdfAnnotAppearanceBuilder* builder = document ? document->GetAnnotAppearanceBuilder() : nullptr;
     if (!builder || !builder->BuildAppearance(this, &commentImage))
@@ -745,6 +735,7 @@ FzObject PdfAnnot::GetAppearanceDict() const
 
 void PdfAnnot::SetAppearanceDict(const FzObject& ap)
 {
+    ++m_changeCount;
     if (ap.IsDict())
         m_dict.DictPut("AP", ap);
     else if (!m_dict.DictGet("AP").IsEmpty())

@@ -84,13 +84,21 @@ public:
     void SetAppearanceState(const std::string& state);
     // The stream of the current mode's appearance (AP entry, or its AS state); empty when none.
     FzObject GetAppearanceStream() const;
-    // LoadAppearanceForm; when there is none, the appearance is built first (once: a kind the
-    // builder cannot draw is not tried again on every render). A signature widget is never
-    // built here; another widget the builder does not draw is drawn in memory from its field
-    // (PdfWidgetAppearance), and nothing is written.
+    // LoadAppearanceForm; when there is none, a widget other than a signature is drawn in
+    // memory from its field (PdfWidgetAppearance). Nothing is written into the annotation:
+    // the appearances other kinds lack are built for display by the page's PdfAppearanceCache.
     PdfForm* GetOrBuildAppearanceForm();
-    // Regenerates the appearance with the document's builder; false when none was produced.
+    // Regenerates the appearance with the document's builder, into the dictionary: only for an
+    // annotation being created or edited. False when none was produced.
     bool RebuildAppearance();
+    // Counts the changes of the annotation's appearance and its engine-side records; a display
+    // appearance built for another count is out of date.
+    uint32_t GetChangeCount() const { return m_changeCount; }
+    void NoteChanged() { ++m_changeCount; }
+    // A detached copy that display appearances are built on: it is no annotation of the page
+    // and must not move the page's editing state.
+    bool IsDisplayCopy() const { return m_displayCopy; }
+    void SetDisplayCopy(bool copy) { m_displayCopy = copy; }
 
     // Typed access to the keys of the dictionary. A read of an absent or mistyped entry gives
     // the neutral value (0, false, empty); a write stores a new direct object, and a setter
@@ -290,7 +298,8 @@ private:
     std::unique_ptr<PdfDestination> m_destination;
     std::unique_ptr<PdfFileSpec> m_fileSpec;
     PdfRect m_captionRect;
-    bool m_appearanceBuildTried = false;
+    uint32_t m_changeCount = 0;
+    bool m_displayCopy = false;
 
     // A widget whose field in the document's field list is a signature field.
     bool IsSignatureWidget() const;

@@ -998,16 +998,18 @@ bool PdfAnnotAppearanceBuilder::BuildTextMarkup(PdfAnnot& annot)
             continue;
         }
         const PdfRect rb = page->PdfToRotatedRect(box);
+        // The lines under the text lie inside the box: the form's BBox is Rect, and a stroke
+        // below it would be clipped away in every reader.
         if (type == PdfAnnot::kUnderline) {
-            line(PdfPoint{rb.x0, rb.y0 - 0.5f}, PdfPoint{rb.x1, rb.y0 - 0.5f});
+            line(PdfPoint{rb.x0, rb.y0 + 0.5f}, PdfPoint{rb.x1, rb.y0 + 0.5f});
         } else if (type == PdfAnnot::kStrikeOut) {
             const float y = rb.y0 + (rb.y1 - rb.y0) * 0.5f;
             line(PdfPoint{rb.x0, y}, PdfPoint{rb.x1, y});
         } else {
             out << " [1 1] 1.5 d";
-            line(PdfPoint{rb.x0, rb.y0 - 0.25f}, PdfPoint{rb.x1, rb.y0 - 0.25f});
+            line(PdfPoint{rb.x0, rb.y0 + 0.75f}, PdfPoint{rb.x1, rb.y0 + 0.75f});
             out << " [1 1] 0.5 d";
-            line(PdfPoint{rb.x0, rb.y0 - 0.75f}, PdfPoint{rb.x1, rb.y0 - 0.75f});
+            line(PdfPoint{rb.x0, rb.y0 + 0.25f}, PdfPoint{rb.x1, rb.y0 + 0.25f});
         }
     }
     return StoreContent(*form, out.str());
@@ -1408,8 +1410,16 @@ bool PdfAnnotAppearanceBuilder::BuildSignHereStamp(PdfAnnot& annot, const PdfCom
 bool PdfAnnotAppearanceBuilder::BuildLocalizedStamp(PdfAnnot& annot, const PdfCommentImage& options, int index,
                                                     StampKind kind)
 {
-    const float w = static_cast<float>(options.width), h = static_cast<float>(options.height);
-    if (!StampBoxFits(annot, w, h))
+    float w = static_cast<float>(options.width), h = static_cast<float>(options.height);
+    // A stamp read from a file comes without a box of its own: it is drawn in its Rect as the
+    // reader of the page sees it. A box without area would hold nothing it draws.
+    const PdfPage* page = annot.GetPage();
+    if (page && (w == 0 || h == 0)) {
+        const PdfRect rect = page->PdfToRotatedRect(annot.GetRect());
+        w = std::fabs(rect.x1 - rect.x0);
+        h = std::fabs(rect.y1 - rect.y0);
+    }
+    if (!StampBoxFits(annot, w, h) || !(w > 0 && h > 0))
         return false;
     const std::string font = options.fontName.empty() ? std::string("SimSun") : options.fontName;
     const PdfStampLabels::Table table = PdfStampLabels::TableForLocale(options.language);

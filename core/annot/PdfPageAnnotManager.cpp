@@ -1611,7 +1611,8 @@ void PdfPageAnnotManager::SetFreeTextContent(PdfAnnot& annot, const std::string&
     const PdfRect inner = ShrunkBy(m_page->PdfToRotatedRect(annot.GetInnerRect()), annot.GetBorderStyle().width);
 
     PdfTextCursor local;
-    PdfTextCursor& cursor = m_textCursor ? *m_textCursor : local;
+    // A block built to draw a copy leaves the page's cursor where the user has it.
+    PdfTextCursor& cursor = m_textCursor && !annot.IsDisplayCopy() ? *m_textCursor : local;
     cursor.Reset();
     cursor.blockIndex = 0;
     block->SetFocusAtPos(cursor, PdfPoint{0, 0});

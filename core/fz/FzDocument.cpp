@@ -1718,6 +1718,9 @@ bool FzDocument::Save(std::string& path, const SaveOptions* options)
         return false;
     // The document's bytes are in the file it reads: an update there extends that file.
     const bool ontoReadFile = held == TargetBytes::ReadBytes;
+    // An update of a document nobody changed would only touch the file: it is done as it is.
+    if (incremental && ontoReadFile && !FzGuarded<int>(ctx, 1, [&] { return pdf_has_unsaved_changes(ctx, doc); }))
+        return true;
 
     std::string temp;
     int fd = CreateTempBeside(target, temp);

@@ -11,6 +11,7 @@
 
 #include "annot/PdfFieldManager.h"
 #include "annot/PdfPageAnnotManager.h"
+#include "render/PdfAppearanceCache.h"
 #include "document/PdfDocument.h"
 #include "fz/FzBuffer.h"
 #include "fz/FzDocument.h"
@@ -149,6 +150,8 @@ PdfPage::PdfPage(PdfDocument* document, FzPage* page)
 
 PdfPage::~PdfPage()
 {
+    // Its copies point at this page and its annotations.
+    m_appearanceCache.reset();
     m_textCursor.Reset();
     DeleteAll(m_sourceTextBlocks);
     delete m_segmenter;
@@ -164,6 +167,13 @@ PdfPage::~PdfPage()
     m_annotManager = nullptr;
     DeleteAll(m_links);
     DeleteAll(m_comments);
+}
+
+PdfAppearanceCache* PdfPage::GetAppearanceCache()
+{
+    if (!m_appearanceCache)
+        m_appearanceCache.reset(new PdfAppearanceCache(this));
+    return m_appearanceCache.get();
 }
 
 // Holder side.

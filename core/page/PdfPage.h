@@ -21,6 +21,7 @@ namespace folvane {
 
 class FzPage;
 class PdfCompositeUndoRedoCmd;
+class PdfAppearanceCache;
 class PdfPageAnnotManager;
 class PdfPageForm;
 class PdfPageImage;
@@ -64,6 +65,8 @@ public:
 
     // Annotation side: coordinates and identity.
     PdfPageAnnotManager* GetAnnotManager() const override { return m_annotManager; }
+    // The appearances drawn for annotations the file has none for; made on first use.
+    PdfAppearanceCache* GetAppearanceCache();
     PdfRect DeviceToRotatedRect(const PdfRect& rect) const override;
     PdfRect RotatedToDeviceRect(const PdfRect& rect) const override;
     PdfPoint DeviceToRotatedPoint(const PdfPoint& point) const override;
@@ -327,6 +330,7 @@ private:
     std::vector<PdfPageComment*> m_comments;
     std::vector<PdfPageLink*> m_links;
     PdfPageAnnotManager* m_annotManager = nullptr;
+    std::unique_ptr<PdfAppearanceCache> m_appearanceCache;
     std::vector<PdfPageImage*> m_images;
     int32_t m_nextImageId = 1;
     std::vector<PdfPagePath*> m_paths;

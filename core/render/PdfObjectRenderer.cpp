@@ -22,6 +22,7 @@
 #include "fz/FzFunction.h"
 #include "fz/FzGeometryMath.h"
 #include "fz/FzImage.h"
+#include "fz/FzLocalObjects.h"
 #include "fz/FzPage.h"
 #include "fz/FzPath.h"
 #include "fz/FzRaster.h"
@@ -30,6 +31,7 @@
 #include "fz/FzStrokeState.h"
 #include "fz/FzTextRun.h"
 #include "navigation/PdfOCContext.h"
+#include "render/PdfAppearanceCache.h"
 #include "navigation/PdfOptionalContent.h"
 #include "page/PdfPage.h"
 #include "render/PdfClipScope.h"
@@ -346,16 +348,27 @@ void PdfObjectRenderer::DrawAnnotations(PdfPage* page, const PdfMatrix& M, bool 
         const FzObject oc = annot->GetDictionary().DictGet("OC");
         if (oc.IsDict() && !IsContentVisible(oc))
             continue;
-        std::unique_ptr<PdfForm> form(annot->GetOrBuildAppearanceForm());
-        if (!form)
+        std::unique_ptr<PdfForm> own(annot->LoadAppearanceForm());
+        const PdfAnnot* placed = annot;
+        PdfForm* form = own.get();
+        // What the file lacks is built for display only, never into the document.
+        PdfAppearanceCache* cache = form ? nullptr : page->GetAppearanceCache();
+        if (cache) {
+            const PdfAppearanceCache::Shown shown = cache->Find(*annot, own);
+            placed = shown.annot;
+            form = shown.form;
+        }
+        if (!form || !placed)
             continue;
+        // Built forms may refer to objects of the document's side table.
+        std::unique_ptr<FzLocalObjects> local(cache ? new FzLocalObjects(m_libDoc) : nullptr);
         const int depth = GetClipDepth();
-        const PdfMatrix m = Concat(annot->GetAppearanceMatrix(*form), M);
+        const PdfMatrix m = Concat(placed->GetAppearanceMatrix(*form), M);
         const PdfMatrix formToDevice = Concat(form->GetMatrix(), m);
         const PdfRect bbox = form->GetBBox();
         ClipToBox(bbox, formToDevice, FzGeometryMath::TransformRect(bbox, formToDevice));
         // The form's Matrix is applied once more inside, as PDF defines for appearances.
-        DrawObjects(form.get(), m, nullptr, true);
+        DrawObjects(form, m, nullptr, true);
         PopClipsTo(depth);
     }
 }

@@ -1,8 +1,10 @@
 #include "resources/PdfFontCache.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <iterator>
 
+#include "fz/FzLocalObjects.h"
 #include "resources/PdfFontFileInfo.h"
 #include "resources/PdfFontService.h"
 #include "resources/PdfUnicodeGlyphBlocks.h"
@@ -192,6 +194,15 @@ void PdfFontCache::Clear()
     m_standard.clear();
     m_simple.clear();
     m_type0.clear();
+}
+
+void PdfFontCache::ForgetLocalEntries()
+{
+    auto local = [](const PdfFontEntry& entry) { return FzLocalObjects::IsLocal(entry.dictionary); };
+    for (std::vector<PdfFontEntry>* list : {&m_standard, &m_simple, &m_type0})
+        list->erase(std::remove_if(list->begin(), list->end(), local), list->end());
+    for (auto it = m_defaults.begin(); it != m_defaults.end();)
+        it = local(it->second) ? m_defaults.erase(it) : std::next(it);
 }
 
 PdfFontEntry PdfFontCache::GetFontEntry(const std::string& fontName, uint32_t codePoint)

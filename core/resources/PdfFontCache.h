@@ -24,6 +24,9 @@ public:
 
     // Destroys every entry; the cache stays usable. The dictionaries stay in the document.
     void Clear();
+    // Forgets the fonts made in the document's side table of local objects, which no save
+    // writes (appearances built for display only).
+    void ForgetLocalEntries();
     FzLibDoc GetDocument() const { return m_document; }
 
     // A font of that name showing the code point, found or created; the default font for an

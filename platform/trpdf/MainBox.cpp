@@ -490,11 +490,21 @@ bool MainBox::SaveAsWithDialog()
     return false;
 }
 
-// A document that has no file yet is saved like a Save As.
+// A document that has no file yet is saved like a Save As. One this tab knows no change of is
+// saved as an update: the engine writes what it holds unsaved, and leaves a file nothing was
+// changed in as it was, bytes and time.
 bool MainBox::Save()
 {
     if (m_temp)
         return SaveAsWithDialog();
+    if (!IsDirty()) {
+        m_view->AbortRendering();
+        m_lastSaveResult = m_engine->SaveIncrementalUpdates(m_path.toUtf8().constData());
+        if (m_lastSaveResult == 0 && TakeSavedFile(m_path))
+            return true;
+        ShowSaveFailure(m_path, m_lastSaveResult);
+        return false;
+    }
     if (SaveDocumentAs(m_path))
         return true;
     ShowSaveFailure(m_path, m_lastSaveResult);

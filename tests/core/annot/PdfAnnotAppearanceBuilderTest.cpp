@@ -29,6 +29,7 @@
 #include "fz/FzPath.h"
 #include "page/PdfPage.h"
 #include "page/PdfPageComment.h"
+#include "render/PdfAppearanceCache.h"
 #include "types/PdfBitmap.h"
 
 namespace {
@@ -146,11 +147,11 @@ TEST(PdfAnnotAppearanceBuilderTest, ContentOfEachKind)
          " /VYGS gs 0.000000 -3.000000 m 10.000000 -3.000000 l 10.000000 10.000000 l 0.000000 10.000000 l h f",
          true, "0 0 10 10", "1 0 0 1 0 0"},
         {"underline", "/Subtype /Underline /Rect [0 0 100 20] /C [0 0 1] /QuadPoints [10 20 90 20 10 10 90 10]",
-         " /VYGS gs 10.000 9.500 m 90.000 9.500 l S", false, "0 0 100 20", "1 0 0 1 0 0"},
+         " /VYGS gs 10.000 10.500 m 90.000 10.500 l S", false, "0 0 100 20", "1 0 0 1 0 0"},
         {"strike-out", "/Subtype /StrikeOut /Rect [0 0 100 20] /QuadPoints [10 20 90 20 10 10 90 10]",
          " /VYGS gs 10.000 15.000 m 90.000 15.000 l S", false, "0 0 100 20", "1 0 0 1 0 0"},
         {"squiggly", "/Subtype /Squiggly /Rect [0 0 100 20] /QuadPoints [10 20 90 20 10 10 90 10]",
-         " /VYGS gs 0.5 w [1 1] 1.5 d 10.000 9.750 m 90.000 9.750 l S [1 1] 0.5 d 10.000 9.250 m 90.000 9.250 l S",
+         " /VYGS gs 0.5 w [1 1] 1.5 d 10.000 10.750 m 90.000 10.750 l S [1 1] 0.5 d 10.000 10.250 m 90.000 10.250 l S",
          false, "0 0 100 20", "1 0 0 1 0 0"},
         {"link", "/Subtype /Link /Rect [10 10 110 30] /C [0 0 1] /BS << /W 2 /S /S >>",
          "0.000 0.000 1.000 RG\n 2.000 w 12.000 12.000 96.000 16.000 re S", true, "10 10 110 30",
@@ -467,11 +468,12 @@ TEST(PdfAnnotAppearanceBuilderTest, RotatedPageKeepsIconsUpright)
     EXPECT_EQ("0 1 -1 0 0 0", Numbers(ApEntry(*d.Annot(0)).DictGet("Matrix")));
     ASSERT_TRUE(d.Annot(1)->RebuildAppearance());
     EXPECT_EQ("0 1 -1 0 0 0", Numbers(ApEntry(*d.Annot(1)).DictGet("Matrix")));
-    // On a page turned by 90 degrees the bottom the reader sees is the quad's right side.
+    // On a page turned by 90 degrees the bottom the reader sees is the quad's right side; the
+    // line runs just inside it.
     ASSERT_TRUE(d.Annot(2)->RebuildAppearance());
     const std::string text = ApText(*d.Annot(2));
-    EXPECT_NE(std::string::npos, text.find(" 20.500 ")) << text;
-    EXPECT_EQ(std::string::npos, text.find(" 9.500 ")) << text;
+    EXPECT_NE(std::string::npos, text.find(" 19.500 ")) << text;
+    EXPECT_EQ(std::string::npos, text.find(" 10.500 ")) << text;
 
     AnnotDoc r270({Annot("/Subtype /Text /Rect [10 10 30 26]")}, 270);
     ASSERT_TRUE(r270.page);
@@ -515,33 +517,29 @@ TEST(PdfAnnotAppearanceBuilderTest, HostileValuesAreBounded)
     EXPECT_TRUE(fzdoctest::QpdfChecks(out));
 }
 
-TEST(PdfAnnotAppearanceBuilderTest, RenderedAnnotationIsBuiltOnce)
+TEST(PdfAnnotAppearanceBuilderTest, RenderedAnnotationIsDrawnOnceBuiltAndNeverWritten)
 {
     AnnotDoc d({Annot("/Subtype /Square /Rect [10 10 50 50] /C [1 0 0] /IC [1 0 0] /BS << /W 1 >>"),
                 Annot("/Subtype /Square /Rect [10 10 50 50] /AP << /N 6 0 R >>")},
                0, {"<< /Type /XObject /Subtype /Form /BBox [0 0 40 40] /Length 5 >>\nstream\n0 0 m\nendstream"});
     ASSERT_TRUE(d.page);
-    // The page renderer builds the missing appearance and draws it.
+    // The page renderer builds the missing appearance for display and draws it; the
+    // annotation keeps having none.
     const folvane_document handle = reinterpret_cast<folvane_document>(d.doc.get());
-    folvane_bitmap bitmap = FOLVANE_RenderPageBitmap(handle, 0, static_cast<FOLVANE_BITMAP_FORMAT>(2), 1.0f,
-                                                     FOLVANE_PAGE_ROTATE_NONE, nullptr, 0, nullptr);
-    ASSERT_TRUE(bitmap);
-    const folvane::PdfBitmap* pixels = reinterpret_cast<const folvane::PdfBitmap*>(bitmap);
-    const unsigned char* inside = pixels->GetRow(200 - 30) + 30 * 4;
-    EXPECT_GT(inside[0], 200);
-    EXPECT_LT(inside[1], 60);
-    FOLVANE_DestroyBitmap(bitmap);
-    EXPECT_TRUE(ApEntry(*d.Annot(0)).IsStream());
-
-    std::unique_ptr<folvane::PdfForm> first(d.Annot(0)->GetOrBuildAppearanceForm());
-    ASSERT_TRUE(first);
-    EXPECT_GT(first->GetObjectCount(), 0);
-    const int number = ApEntry(*d.Annot(0)).GetObjectNumber();
-    const std::string text = ApText(*d.Annot(0));
-    std::unique_ptr<folvane::PdfForm> again(d.Annot(0)->GetOrBuildAppearanceForm());
-    ASSERT_TRUE(again);
-    EXPECT_EQ(number, ApEntry(*d.Annot(0)).GetObjectNumber());
-    EXPECT_EQ(text, ApText(*d.Annot(0)));
+    for (int pass = 0; pass < 2; ++pass) {
+        folvane_bitmap bitmap = FOLVANE_RenderPageBitmap(handle, 0, static_cast<FOLVANE_BITMAP_FORMAT>(2), 1.0f,
+                                                         FOLVANE_PAGE_ROTATE_NONE, nullptr, 0, nullptr);
+        ASSERT_TRUE(bitmap);
+        const folvane::PdfBitmap* pixels = reinterpret_cast<const folvane::PdfBitmap*>(bitmap);
+        const unsigned char* inside = pixels->GetRow(200 - 30) + 30 * 4;
+        EXPECT_GT(inside[0], 200);
+        EXPECT_LT(inside[1], 60);
+        FOLVANE_DestroyBitmap(bitmap);
+    }
+    EXPECT_TRUE(d.Annot(0)->GetDictionary().DictGet("AP").IsEmpty());
+    EXPECT_EQ(nullptr, std::unique_ptr<folvane::PdfForm>(d.Annot(0)->GetOrBuildAppearanceForm()));
+    ASSERT_TRUE(d.page->GetAppearanceCache());
+    EXPECT_EQ(1u, d.page->GetAppearanceCache()->GetBuildCount());
     // A stored appearance is drawn as it is.
     std::unique_ptr<folvane::PdfForm> stored(d.Annot(1)->GetOrBuildAppearanceForm());
     ASSERT_TRUE(stored);

@@ -585,14 +585,9 @@ TEST(PdfAnnotTest, RenderedFormOfAnAnnotationWithoutAppearance)
     EXPECT_GT(drawn->GetObjectCount(), 0);
     EXPECT_TRUE(text->GetAppearanceDict().IsEmpty());
 
-    std::unique_ptr<PdfForm> built(square->GetOrBuildAppearanceForm());
-    ASSERT_TRUE(built);
-    const FzObject n = square->GetAppearanceDict().DictGet("N");
-    ASSERT_TRUE(n.IsStream());
-    EXPECT_EQ(n.GetObjectNumber(), built->GetDictionary().GetObjectNumber());
-    EXPECT_EQ(1, built->GetObjectCount());
-    // The caller's form is its own: no owner, unlike the cached one.
-    EXPECT_EQ(nullptr, built->GetOwnerAnnot());
+    // Other kinds are built for display by the page's cache, never here into the dictionary.
+    EXPECT_EQ(nullptr, std::unique_ptr<PdfForm>(square->GetOrBuildAppearanceForm()));
+    EXPECT_TRUE(square->GetAppearanceDict().IsEmpty());
 }
 
 } // namespace

@@ -472,8 +472,8 @@ TEST(PdfFreeTextAppearanceTest, OtherReadersDrawEveryVariant)
     }
 }
 
-// A free text another program wrote without appearance: built and drawn here at render, as
-// poppler draws it from DA and Contents.
+// A free text another program wrote without appearance: built for display and drawn here at
+// render, as poppler draws it from DA and Contents, while the file keeps having none.
 TEST(PdfFreeTextAppearanceTest, FreeTextWithoutAppearanceIsDrawn)
 {
     auto blueInside = [](const imagetest::Raster& raster, const PdfRect& r) {
@@ -508,7 +508,7 @@ TEST(PdfFreeTextAppearanceTest, FreeTextWithoutAppearanceIsDrawn)
     PdfAnnot* hello = t.page->GetAnnotManager()->FindAnnot(4);
     PdfAnnot* empty = t.page->GetAnnotManager()->FindAnnot(5);
     ASSERT_TRUE(hello && empty);
-    EXPECT_FALSE(ApText(*hello).empty());
+    EXPECT_TRUE(hello->GetDictionary().DictGet("AP").IsEmpty());
     EXPECT_TRUE(empty->GetDictionary().DictGet("AP").IsEmpty());
     EXPECT_EQ(0u, t.doc->GetUndoRedoManager()->GetUndoCount());
 

@@ -334,10 +334,11 @@ TEST(PdfStampAppearanceTest, StampsThatAreNotDrawn)
         EXPECT_EQ("0 0 1", Numbers(d.Annot(i)->GetDictionary().DictGet("C"))) << i;
         EXPECT_TRUE(d.Annot(i)->GetDictionary().DictGet("AP").IsEmpty()) << i;
     }
-    // A box without area is drawn, the label centred on it.
+    // Without a box (a stamp read from a file) it is drawn in its Rect: a BBox without area
+    // would hold nothing, and no reader would draw it.
     d.Annot(5)->commentImage = Options("en-US", 0, 0);
     EXPECT_TRUE(d.Annot(5)->RebuildAppearance());
-    EXPECT_EQ("0 0 0 0", Numbers(ApN(*d.Annot(5)).DictGet("BBox")));
+    EXPECT_EQ("0 0 150 50", Numbers(ApN(*d.Annot(5)).DictGet("BBox")));
 }
 
 TEST(PdfStampAppearanceTest, ExistingAppearanceOnlyGetsOpacity)

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
@@ -179,6 +180,37 @@ TEST(MainBoxFileTest, SaveOfANewDocumentAsksForAPathAndTheTabFollowsIt)
     EXPECT_EQ(Pages(target), 3);
     QString output;
     EXPECT_EQ(RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), target}, &output), 0) << output.toStdString();
+}
+
+// Looking at a document is no change: after every page was drawn (links without appearances
+// among them, in a signed file), Save leaves the file as it was, bytes and time.
+TEST(MainBoxFileTest, SaveOfADocumentNobodyChangedLeavesItsFileAlone)
+{
+    QWidget window;
+    window.resize(700, 900);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("signed.pdf"));
+    ASSERT_TRUE(QFile::copy(Corpus(QStringLiteral("byrne-signed.pdf")), path));
+    const QByteArray before = ReadAll(path);
+    const QDateTime modified = QFileInfo(path).lastModified();
+    QTest::qWait(20);
+
+    std::unique_ptr<MainBox> box = OpenBox(&window, path);
+    ASSERT_TRUE(box);
+    box->resize(window.size());
+    box->show();
+    CPdfView *view = box->View();
+    for (int page = 0; page < view->PageCount(); ++page) {
+        view->GoToPage(page);
+        ASSERT_TRUE(WaitFor([&] { return view->IsPageRendered(page); }, 60000)) << page;
+    }
+    EXPECT_FALSE(box->Engine()->IsDocDirty());
+    box->OnMainMenuTrigger(QStringLiteral("save"));
+    QTest::qWait(50);
+    EXPECT_TRUE(ReadAll(path) == before) << "the file was written";
+    EXPECT_EQ(QFileInfo(path).lastModified(), modified);
 }
 
 TEST(MainBoxFileTest, AFailedSaveIsShownAndChangesNothing)

@@ -1,0 +1,115 @@
+#include "render/PdfAppearanceCache.h"
+
+#include "annot/PdfAnnot.h"
+#include "annot/PdfAnnotAppearanceBuilder.h"
+#include "annot/PdfCommentImage.h"
+#include "content/PdfForm.h"
+#include "document/PdfDocument.h"
+#include "fz/FzLocalObjects.h"
+#include "page/PdfPage.h"
+#include "resources/PdfFontCache.h"
+
+namespace folvane {
+
+struct PdfAppearanceCache::Entry {
+    uint32_t changeCount = 0;
+    // The copy the appearance was built on, and the form parsed from what was built; the form
+    // is null when the builder draws nothing for the annotation.
+    std::unique_ptr<PdfAnnot> copy;
+    std::unique_ptr<PdfForm> form;
+};
+
+namespace {
+
+// Fonts made for a display appearance live in the side table: the document's font cache must
+// not hand them to a later edit.
+void ForgetLocalFonts(PdfPage* page)
+{
+    PdfDocument* document = page ? page->GetDocument() : nullptr;
+    if (PdfFontCache* fonts = document ? document->GetFontCache() : nullptr)
+        fonts->ForgetLocalEntries();
+}
+
+} // namespace
+
+PdfAppearanceCache::PdfAppearanceCache(PdfPage* page) : m_page(page) {}
+
+PdfAppearanceCache::~PdfAppearanceCache() = default;
+
+void PdfAppearanceCache::Clear()
+{
+    m_entries.clear();
+}
+
+void PdfAppearanceCache::DropStale()
+{
+    if (!m_entries.empty() && !FzLocalObjects::IsCurrent(m_witness))
+        m_entries.clear();
+}
+
+PdfAppearanceCache::Shown PdfAppearanceCache::Find(PdfAnnot& annot, std::unique_ptr<PdfForm>& scratch)
+{
+    if (!m_page || annot.GetPage() != m_page)
+        return {};
+    if (annot.GetType() == PdfAnnot::kWidget) {
+        FzLocalObjects scope(m_page->GetLibDoc());
+        if (!scope.IsOpen())
+            return {};
+        scratch.reset(annot.GetOrBuildAppearanceForm());
+        ForgetLocalFonts(m_page);
+        return {&annot, scratch.get()};
+    }
+    DropStale();
+    const auto found = m_entries.find(&annot);
+    Entry* entry = found != m_entries.end() && found->second->changeCount == annot.GetChangeCount()
+                       ? found->second.get()
+                       : Build(annot);
+    if (!entry || !entry->form)
+        return {};
+    return {entry->copy.get(), entry->form.get()};
+}
+
+PdfAppearanceCache::Entry* PdfAppearanceCache::Build(PdfAnnot& annot)
+{
+    PdfDocument* document = m_page->GetDocument();
+    PdfAnnotAppearanceBuilder* builder = document ? document->GetAnnotAppearanceBuilder() : nullptr;
+    if (!builder)
+        return nullptr;
+    FzLocalObjects scope(m_page->GetLibDoc());
+    if (!scope.IsOpen())
+        return nullptr;
+    if (!FzLocalObjects::IsCurrent(m_witness)) {
+        m_entries.clear();
+        m_witness = scope.NewWitness();
+        if (m_witness.IsEmpty())
+            return nullptr;
+    }
+    std::unique_ptr<Entry> entry(new Entry);
+    entry->changeCount = annot.GetChangeCount();
+    const FzObject dict = FzLocalObjects::DetachedCopy(annot.GetDictionary());
+    if (!dict.IsEmpty()) {
+        entry->copy.reset(new PdfAnnot(m_page, dict));
+        PdfAnnot& copy = *entry->copy;
+        copy.SetDisplayCopy(true);
+        copy.currentMode = annot.currentMode;
+        copy.SetFontName(annot.GetFontName());
+        copy.SetFontSize(annot.GetFontSize());
+        copy.SetTextColor(annot.GetTextColor());
+        // What the labels are written in, but no picture: a picture's XObject would be made for
+        // the annotation's own record.
+        copy.commentImage.language = annot.commentImage.language;
+        copy.commentImage.fontName = annot.commentImage.fontName;
+        PdfCommentImage image = copy.commentImage;
+        if (builder->BuildAppearance(&copy, &image))
+            entry->form.reset(copy.LoadAppearanceForm());
+    }
+    ForgetLocalFonts(m_page);
+    ++m_builds;
+    if (m_entries.size() >= kMaxEntries)
+        m_entries.clear();
+    Entry* kept = entry.get();
+    m_entries[&annot] = std::move(entry);
+    return kept;
+}
+
+} // namespace folvane

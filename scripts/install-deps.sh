@@ -8,7 +8,7 @@ build_pkgs=(
   libmupdf-dev libfreetype-dev libharfbuzz-dev libjbig2dec0-dev libopenjp2-7-dev
   libjpeg-dev libturbojpeg0-dev zlib1g-dev libgumbo-dev libmujs-dev
   libpng-dev libleptonica-dev libtinyxml2-dev libquazip1-qt5-dev libqrencode-dev
-  libgtest-dev libgmock-dev libxcb1-dev libfontconfig-dev
+  libgtest-dev libgmock-dev libxcb1-dev libfontconfig-dev libssl-dev
   openjdk-17-jdk-headless python3
 )
 # What the conversion plugin runs: Java 17 and the converters of its jobs.

@@ -704,6 +704,11 @@ bool PdfAnnot::IsSignatureWidget() const
 
 PdfForm* PdfAnnot::GetOrBuildAppearanceForm()
 {
+    // A form that asks readers to draw its fields from their values is drawn so, in memory.
+    if (m_type == kWidget && m_page && PdfWidgetAppearance::NeedsAppearances(*this) && !IsSignatureWidget()) {
+        if (PdfForm* form = PdfWidgetAppearance::Build(*this))
+            return form;
+    }
     if (PdfForm* form = LoadAppearanceForm())
         return form;
     if (!m_page || m_type != kWidget)

@@ -85,6 +85,16 @@ uint64_t PdfField::GetFieldObjectId() const
     return ObjectIdOf(m_fieldNode);
 }
 
+FzObject PdfField::GetTerminalObject() const
+{
+    if (m_widget.DictGet("T").IsEmpty()) {
+        const FzObject parent = m_widget.DictGet("Parent");
+        if (parent.IsDict())
+            return parent;
+    }
+    return m_widget;
+}
+
 FzObject PdfField::GetPageObject() const
 {
     return m_widget.DictGet("P");
@@ -143,13 +153,14 @@ void PdfField::SetFieldType(Type type)
 
 void PdfField::SetPartialName(const PdfString& name)
 {
-    if (!m_fieldNode.IsDict())
+    const FzObject node = GetTerminalObject();
+    if (!node.IsDict())
         return;
     if (name.GetSize() == 0) {
-        RemoveEntry(m_fieldNode, "T");
+        RemoveEntry(node, "T");
         return;
     }
-    const FzLibDoc doc = m_fieldNode.GetDocument();
+    const FzLibDoc doc = node.GetDocument();
     FzObject value;
     if (!name.GetBytes().empty()) {
         value = FzObject::NewString(doc, name);
@@ -163,17 +174,18 @@ void PdfField::SetPartialName(const PdfString& name)
                       : FzObject::NewTextString(doc, name);
     }
     if (!value.IsEmpty())
-        m_fieldNode.DictPut("T", value);
+        node.DictPut("T", value);
 }
 
 void PdfField::SetFlags(int flags)
 {
-    if (!m_fieldNode.IsDict())
+    const FzObject node = GetTerminalObject();
+    if (!node.IsDict())
         return;
     if (flags == 0)
-        RemoveEntry(m_fieldNode, "Ff");
+        RemoveEntry(node, "Ff");
     else
-        m_fieldNode.DictPut("Ff", FzObject::NewInt(m_fieldNode.GetDocument(), flags));
+        node.DictPut("Ff", FzObject::NewInt(node.GetDocument(), flags));
 }
 
 } // namespace folvane

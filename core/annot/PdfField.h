@@ -44,6 +44,10 @@ public:
     PdfFieldManager* GetManager() const { return m_manager; }
     FzObject GetWidgetObject() const { return m_widget; }
     FzObject GetFieldObject() const { return m_fieldNode; }
+    // The terminal field the widget belongs to: the widget itself when it carries its own T or
+    // has no parent, else its parent (a widget without T is a kid of its field). Name and flag
+    // writes go there, so that a parent shared by several fields is never renamed.
+    FzObject GetTerminalObject() const;
     // Number | generation << 32.
     uint64_t GetWidgetObjectId() const;
     uint64_t GetFieldObjectId() const;
@@ -57,12 +61,12 @@ public:
     void SetFieldType(Type type);
     // Inherited T as raw bytes.
     PdfString GetPartialName() const;
-    // T of the field node; an empty name removes it. Raw bytes are written as they are; text
+    // T of the terminal field; an empty name removes it. Raw bytes are written as they are; text
     // as its bytes when ASCII, else as UTF-16BE.
     void SetPartialName(const PdfString& name);
     // Inherited Ff; 0 when absent.
     int GetFlags() const;
-    // Ff of the field node; 0 removes it.
+    // Ff of the terminal field; 0 removes it.
     void SetFlags(int flags);
 
 private:

@@ -14,6 +14,7 @@
 #include "navigation/PdfDate.h"
 #include "page/PdfAnnotPage.h"
 #include "page/PdfPage.h"
+#include "types/PdfColor.h"
 #include "types/PdfString.h"
 
 namespace folvane {
@@ -22,6 +23,8 @@ namespace {
 
 // A field tree deeper than this is malformed; its deeper nodes are skipped.
 constexpr int kMaxTreeDepth = 64;
+// Nodes read from one field tree at most: a hostile tree stops there, read up to the bound.
+constexpr int kMaxTreeNodes = 200000;
 
 int FieldNumberOf(const PdfField& field)
 {
@@ -186,22 +189,24 @@ void PdfFieldManager::LoadFields()
     if (!fields.IsArray())
         return;
     std::unordered_set<int> visited;
-    for (int i = 0; i < fields.ArrayLength(); ++i)
-        LoadNode(fields.ArrayGet(i), 0, visited);
+    int budget = kMaxTreeNodes;
+    for (int i = 0; i < fields.ArrayLength() && budget > 0; ++i)
+        LoadNode(fields.ArrayGet(i), 0, visited, budget);
 }
 
-void PdfFieldManager::LoadNode(const FzObject& node, int depth, std::unordered_set<int>& visited)
+void PdfFieldManager::LoadNode(const FzObject& node, int depth, std::unordered_set<int>& visited, int& budget)
 {
-    if (!node.IsDict() || depth > kMaxTreeDepth)
+    if (!node.IsDict() || depth > kMaxTreeDepth || budget <= 0)
         return;
+    --budget;
     // A node met again adds nothing new: its widgets are registered already.
     const int number = node.GetObjectNumber();
     if (node.IsIndirect() && !visited.insert(number).second)
         return;
     const FzObject kids = node.DictGet("Kids");
     if (kids.IsArray()) {
-        for (int i = 0; i < kids.ArrayLength(); ++i)
-            LoadNode(kids.ArrayGet(i), depth + 1, visited);
+        for (int i = 0; i < kids.ArrayLength() && budget > 0; ++i)
+            LoadNode(kids.ArrayGet(i), depth + 1, visited, budget);
         return;
     }
     PdfField*& slot = m_widgets[number];
@@ -213,6 +218,20 @@ PdfField* PdfFieldManager::FindField(int widgetNumber) const
 {
     const auto it = m_widgets.find(widgetNumber);
     return it == m_widgets.end() ? nullptr : it->second;
+}
+
+PdfField* PdfFieldManager::FindOrRegisterWidget(const FzObject& widget)
+{
+    const int number = widget.GetObjectNumber();
+    if (number <= 0 || !widget.IsDict())
+        return nullptr;
+    if (PdfField* known = FindField(number))
+        return known;
+    // A widget the form's tree does not reach is still a field of its page for every other
+    // reader: it is registered as it is, and nothing is written.
+    PdfField*& slot = m_widgets[number];
+    slot = new PdfField(widget, this);
+    return slot;
 }
 
 PdfField* PdfFieldManager::AddField(const PdfPageField::Data& data, const FzObject& widget)
@@ -260,6 +279,51 @@ PdfField* PdfFieldManager::AddField(const PdfPageField::Data& data, const FzObje
     return slot;
 }
 
+void PdfFieldManager::PrepareNewWidget(PdfField& field, int32_t kind)
+{
+    if (!m_document || kind == PdfPageField::kSignature || kind < 1 || kind > 7)
+        return;
+    const FzLibDoc doc = m_document->GetLibraryDocument();
+    const FzObject widget = field.GetWidgetObject();
+    const bool button = kind == PdfPageField::kCheckBox || kind == PdfPageField::kRadioButton;
+    const char* resource = button ? "ZaDb" : "Helv";
+    const char* baseFont = button ? "ZapfDingbats" : "Helvetica";
+    const std::string da = std::string("/") + resource + " 0 Tf 0 g";
+    widget.DictPut("DA", FzObject::NewString(doc, da.data(), static_cast<int>(da.size())));
+
+    const FzObject form = m_document->GetCatalog().DictGet("AcroForm");
+    if (form.IsDict()) {
+        FzObject dr = form.DictGet("DR");
+        if (!dr.IsDict()) {
+            form.DictPut("DR", FzObject::NewDict(doc, 1));
+            dr = form.DictGet("DR");
+        }
+        FzObject fonts = dr.DictGet("Font");
+        if (!fonts.IsDict() && dr.IsDict()) {
+            dr.DictPut("Font", FzObject::NewDict(doc, 1));
+            fonts = dr.DictGet("Font");
+        }
+        if (fonts.IsDict() && fonts.DictGet(resource).IsEmpty()) {
+            FzObject font = FzObject::NewDict(doc, 4);
+            font.DictPut("Type", FzObject::NewName(doc, "Font"));
+            font.DictPut("Subtype", FzObject::NewName(doc, "Type1"));
+            font.DictPut("BaseFont", FzObject::NewName(doc, baseFont));
+            if (!button)
+                font.DictPut("Encoding", FzObject::NewName(doc, "WinAnsiEncoding"));
+            fonts.DictPut(resource, FzObject::AddObject(doc, font));
+        }
+    }
+    if (widget.DictGet("MK").IsEmpty()) {
+        FzObject mk = FzObject::NewDict(doc, 1);
+        mk.DictPut("BC", FzObject::NewColor(doc, PdfColor(std::vector<float>{0.0f, 0.0f, 0.0f})));
+        widget.DictPut("MK", mk);
+    }
+    if (button) {
+        widget.DictPut("V", FzObject::NewName(doc, "Off"));
+        widget.DictPut("AS", FzObject::NewName(doc, "Off"));
+    }
+}
+
 void PdfFieldManager::RemoveField(int widgetNumber)
 {
     const auto it = m_widgets.find(widgetNumber);
@@ -286,9 +350,9 @@ int PdfFieldManager::SetFieldName(PdfPageField::Data& data)
             return 0;
         name = kind.defaultName;
     }
-    MakeUniqueFieldName(name, 0, FieldNumberOf(*field));
+    MakeUniqueFieldName(name, 0, field->GetTerminalObject().GetObjectNumber());
     // The name it has already is not written again.
-    const FzObject own = field->GetFieldObject().DictGet("T");
+    const FzObject own = field->GetTerminalObject().DictGet("T");
     if (!own.IsString() || own.ToPdfString().ToUtf8() != name)
         field->SetPartialName(PdfString(name));
     data.name = name;
@@ -300,7 +364,7 @@ std::string PdfFieldManager::MakeUniqueFieldName(std::string& base, int n, int s
     // The names once, then the candidates against them: no walk of the map per candidate.
     std::set<std::string> taken;
     for (const auto& entry : m_widgets) {
-        if (skipFieldNumber > 0 && FieldNumberOf(*entry.second) == skipFieldNumber)
+        if (skipFieldNumber > 0 && entry.second->GetTerminalObject().GetObjectNumber() == skipFieldNumber)
             continue;
         taken.insert(entry.second->GetPartialName().ToUtf8());
     }
@@ -553,10 +617,10 @@ int PdfFieldManager::ClearSignature(int fieldNumber)
     return cleared ? 1 : 0;
 }
 
-void PdfFieldManager::ClearAllSignatures()
+int PdfFieldManager::ClearAllSignatures()
 {
     if (!m_document)
-        return;
+        return 0;
     m_document->GetCatalog().DictGet("AcroForm").DictDelete("SigFlags");
     std::set<int> done;
     for (const auto& entry : m_widgets) {
@@ -567,6 +631,19 @@ void PdfFieldManager::ClearAllSignatures()
         if (done.insert(number).second)
             ClearField(field, number);
     }
+    // What the file says now, not what was asked: a value that stayed (an inherited one, a
+    // library failure) is a field not cleared.
+    return IsAnyFieldSigned() ? 0 : 1;
+}
+
+bool PdfFieldManager::IsAnyFieldSigned() const
+{
+    for (const auto& entry : m_widgets) {
+        const PdfField& field = *entry.second;
+        if (field.GetFieldType() == PdfField::kSignature && m_signature && m_signature->IsSigned(field.GetWidgetObject()))
+            return true;
+    }
+    return false;
 }
 
 int PdfFieldManager::CheckSignature(int fieldNumber)

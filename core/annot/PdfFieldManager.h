@@ -34,6 +34,9 @@ public:
     // shared branches of a broken tree end; the depth is bounded.
     void LoadFields();
     PdfField* FindField(int widgetNumber) const;
+    // The registered field of a widget annotation, registered now (nothing written) when the
+    // form's tree does not reach it; null for a direct or non-dictionary object.
+    PdfField* FindOrRegisterWidget(const FzObject& widget);
     // Ascending widget number.
     std::vector<PdfField*> GetWidgetsOfField(int fieldNumber) const;
     std::vector<PdfField*> GetAllFields() const;
@@ -46,6 +49,11 @@ public:
     // under its Parent's Kids when it has one), each list entry added only when not there
     // yet. A widget registered already is given back untouched; null for a kind outside 1-7.
     PdfField* AddField(const PdfPageField::Data& data, const FzObject& widget);
+    // Gives a widget made for a new field of the kind DA (Helvetica, or ZapfDingbats for a
+    // check box or radio button, auto size, black), the form's DR with that font (added only
+    // when DR has no font of that name), a black border (MK BC) and, for a check box or radio
+    // button, the Off state. Signature fields get nothing here.
+    void PrepareNewWidget(PdfField& field, int32_t kind);
     // Forgets the widget's field and its signing state and takes the widget out of the form
     // tree, with each parent left without kids; the dictionaries stay for a put-back.
     void RemoveField(int widgetNumber);
@@ -55,12 +63,12 @@ public:
     // kind outside 1-7.
     int SetFieldName(PdfPageField::Data& data);
     // The first of base, base1, base2, ... (from base + n when n > 0) that no registered
-    // field's partial name equals, leaving out the fields whose field node is skipFieldNumber;
+    // field's partial name equals, leaving out the widgets of the terminal field skipFieldNumber;
     // stored into base and returned.
     std::string MakeUniqueFieldName(std::string& base, int n, int skipFieldNumber = 0) const;
 
 private:
-    void LoadNode(const FzObject& node, int depth, std::unordered_set<int>& visited);
+    void LoadNode(const FzObject& node, int depth, std::unordered_set<int>& visited, int& budget);
     PdfFieldInfo ReadSignatureInfo(const PdfField& field) const;
 
     PdfDocument* m_document = nullptr;
@@ -92,7 +100,10 @@ public:
     // Removes the field's signature value and its widgets' normal appearances and resets its
     // signing state. 1 when the number names a signature field.
     int ClearSignature(int fieldNumber);
-    void ClearAllSignatures();
+    // 1 when no signature field holds a signature afterwards; 0 when one could not be cleared.
+    int ClearAllSignatures();
+    // True while a registered signature field holds a signature value in the file.
+    bool IsAnyFieldSigned() const;
     // 1 only when the digest of a signed field checks out (never without a verifier); records
     // the result and whether bytes follow the signed ranges in the field's signing state.
     int CheckSignature(int fieldNumber);

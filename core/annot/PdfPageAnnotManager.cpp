@@ -15,6 +15,7 @@
 #include "annot/PdfAnnotText.h"
 #include "annot/PdfField.h"
 #include "annot/PdfFieldManager.h"
+#include "annot/PdfWidgetAppearance.h"
 #include "annot/PdfRichText.h"
 #include "content/PdfForm.h"
 #include "document/PdfDocument.h"
@@ -361,8 +362,8 @@ std::vector<PdfPageField*> PdfPageAnnotManager::CreateFieldElements()
     for (const auto& entry : m_annots) {
         if (entry.second->GetType() != PdfAnnot::kWidget)
             continue;
-        PdfField* field = fields->FindField(entry.first);
-        if (field && field->GetFieldType() == PdfField::kSignature)
+        // Every widget is a field of the page, whatever its type.
+        if (PdfField* field = fields->FindOrRegisterWidget(entry.second->GetDictionary()))
             elements.push_back(new PdfPageField(m_page, entry.second, field));
     }
     return elements;
@@ -2212,6 +2213,9 @@ PdfPageField* PdfPageAnnotManager::AddField(PdfPageField::Data& data)
     if (!fields || !m_page->GetFzPage() || !PdfField::FindKind(data.kind, kind))
         return nullptr;
     const bool putBack = NumberOfId(data.fieldId) > 0 && NumberOfId(data.widgetId) > 0;
+    // A new widget needs an area for any reader to show it.
+    if (!putBack && !(data.rect.x0 < data.rect.x1 && data.rect.y0 < data.rect.y1))
+        return nullptr;
     PdfPageField::Data record = data;
     PdfAnnot* annot = putBack ? LoadForPutBack(data.widgetId, PdfAnnot::kWidget) : CreateWidgetAnnot(record);
     if (!annot)
@@ -2231,14 +2235,70 @@ PdfPageField* PdfPageAnnotManager::AddField(PdfPageField::Data& data)
     // The widget's own field node, which is the widget itself for a new one.
     record.fieldId = field->GetFieldObjectId();
     WriteField(record);
+    // A new field gets what other readers need to show it: DA with a font of the form's DR,
+    // a border, and an appearance of its own. A put-back one has all it had.
+    if (!putBack) {
+        fields->PrepareNewWidget(*field, record.kind);
+        if (record.kind != PdfPageField::kSignature && HasArea(record.rect))
+            PdfWidgetAppearance::WriteAppearance(*annot);
+    }
     data = record;
     return new PdfPageField(m_page, annot, field);
 }
 
+namespace {
+
+void RefreshWidgetAppearance(PdfAnnot& annot, const PdfField& field)
+{
+    // A signature's look comes from signing; other kinds are drawn from the field anew, into
+    // new streams, so that an undo that puts the old dictionary back finds the old ones.
+    if (field.GetFieldType() == PdfField::kSignature)
+        annot.RebuildAppearance();
+    else
+        PdfWidgetAppearance::WriteAppearance(annot);
+}
+
+} // namespace
+
 bool PdfPageAnnotManager::UpdateField(const PdfPageField::Data& data)
 {
+    PdfAnnot* annot = FindAnnot(NumberOfId(data.widgetId));
+    PdfDocument* document = m_page ? m_page->GetDocument() : nullptr;
+    PdfFieldManager* fields = document ? document->GetFieldManager() : nullptr;
+    if (!annot || !fields || annot->GetType() != PdfAnnot::kWidget)
+        return false;
+    PdfField* field = fields->FindOrRegisterWidget(annot->GetDictionary());
+    if (!field)
+        return false;
+    // Everything is checked before anything is written: a record that cannot be written
+    // whole changes nothing. The kind is what FT and Ff make the field; another kind would
+    // turn its value into one of another type, so it is refused (0 keeps it).
+    const int32_t kind = PdfField::KindOf(field->GetFieldType(), field->GetFlags());
+    if (data.kind != 0 && data.kind != kind)
+        return false;
+    const PdfRect& r = data.rect;
+    if (!std::isfinite(r.x0) || !std::isfinite(r.y0) || !std::isfinite(r.x1) || !std::isfinite(r.y1))
+        return false;
+
     PdfPageField::Data record = data;
-    return WriteField(record);
+    // No name given keeps the one the field has.
+    if (!record.name.empty() && !fields->SetFieldName(record))
+        return false;
+    int flags = field->GetFlags() & ~(PdfField::kFlagReadOnly | PdfField::kFlagRequired | PdfField::kFlagNoExport);
+    if (record.readOnly)
+        flags |= PdfField::kFlagReadOnly;
+    if (record.required)
+        flags |= PdfField::kFlagRequired;
+    if (record.noExport)
+        flags |= PdfField::kFlagNoExport;
+    if (flags != field->GetFlags())
+        field->SetFlags(flags);
+    annot->SetModDate(CurrentPdfDateText());
+    annot->SetRect(m_page->RotatedToPdfRect(record.rect));
+    if (HasArea(record.rect))
+        RefreshWidgetAppearance(*annot, *field);
+    m_page->InvalidateElementBoxes();
+    return true;
 }
 
 bool PdfPageAnnotManager::WriteField(PdfPageField::Data& data)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "annot/PdfAnnot.h"
+#include "content/PdfContentWriter.h"
 #include "content/PdfForm.h"
 #include "content/PdfPathObject.h"
 #include "content/PdfTextObject.h"
@@ -28,6 +29,7 @@ constexpr int kRadio = 1 << 15;
 constexpr int kPushButton = 1 << 16;
 constexpr int kFileSelect = 1 << 20;
 constexpr int kComb = 1 << 24;
+constexpr int kCombo = 1 << 17;
 
 // A DA longer than this is no default appearance anyone wrote by hand or tool.
 constexpr size_t kMaxDaBytes = 4096;
@@ -409,11 +411,10 @@ Lines WrapLines(const PdfFont& font, const std::vector<int>& points, const std::
     return lines;
 }
 
-void DrawTextValue(PdfForm& form, const PdfAnnot& widget, float w, float h, float bw)
+void DrawText(PdfForm& form, const PdfAnnot& widget, std::vector<int> points, int flags, float w, float h,
+              float bw, const PdfColor& borderColor)
 {
     const FzObject& dict = widget.GetDictionary();
-    const int flags = IntField(widget, "Ff");
-    std::vector<int> points = ValuePoints(dict.GetInheritableField("V"));
     if (points.empty())
         return;
     const DefaultAppearance da = ParseDa(dict.GetInheritableField("DA"));
@@ -440,6 +441,18 @@ void DrawTextValue(PdfForm& form, const PdfAnnot& widget, float w, float h, floa
     if ((flags & kComb) && !multiline && !(flags & (kPassword | kFileSelect)) && maxLen > 0) {
         const int cells = std::min(maxLen, PdfWidgetAppearance::kMaxCombCells);
         const float cell = w / static_cast<float>(cells);
+        // The cells are divided by lines of the border's colour and width, as other readers
+        // draw a comb field.
+        if (!borderColor.empty() && bw > 0 && cells > 1) {
+            std::unique_ptr<PdfPathObject> lines(NewPath(form));
+            for (int i = 1; i < cells; ++i) {
+                lines->MoveTo(cell * static_cast<float>(i), 0);
+                lines->LineTo(cell * static_cast<float>(i), h);
+            }
+            SetStroke(*lines, borderColor, bw, std::vector<float>());
+            lines->UpdateBounds();
+            form.AppendObject(lines.release());
+        }
         float size = da.fontSize;
         if (!(size > 0))
             size = std::min((h - 2 * bw) * kAutoSizeShare, cell);
@@ -482,6 +495,70 @@ void DrawTextValue(PdfForm& form, const PdfAnnot& widget, float w, float h, floa
         AddText(form, font, size, da.color, Join(codes, range.first, to), x, y);
         y -= kLineHeight * size;
     }
+}
+
+void DrawTextValue(PdfForm& form, const PdfAnnot& widget, float w, float h, float bw, const PdfColor& borderColor)
+{
+    const FzObject& dict = widget.GetDictionary();
+    DrawText(form, widget, ValuePoints(dict.GetInheritableField("V")), IntField(widget, "Ff"), w, h, bw, borderColor);
+}
+
+// Options of a choice field: an entry is a text, or a pair [export text] shown by its text.
+std::vector<int> OptionText(const FzObject& option)
+{
+    return ValuePoints(option.IsArray() ? option.ArrayGet(1) : option);
+}
+
+// A combo box shows its value on one line; a list box its options from the top index down,
+// one a line, as other readers draw a field without appearance.
+void DrawChoice(PdfForm& form, const PdfAnnot& widget, bool combo, float w, float h, float bw,
+                const PdfColor& borderColor)
+{
+    const FzObject& dict = widget.GetDictionary();
+    if (combo) {
+        FzObject v = dict.GetInheritableField("V");
+        if (v.IsArray())
+            v = v.ArrayGet(0);
+        DrawText(form, widget, ValuePoints(v), 0, w, h, bw, borderColor);
+        return;
+    }
+    const FzObject options = dict.GetInheritableField("Opt");
+    const int n = options.IsArray() ? std::min(options.ArrayLength(), PdfWidgetAppearance::kMaxLines) : 0;
+    const FzObject ti = dict.DictGet("TI");
+    std::vector<int> points;
+    for (int i = ti.IsNumber() ? std::max(0, ti.ToInt()) : 0; i < n; ++i) {
+        const std::vector<int> line = OptionText(options.ArrayGet(i));
+        if (points.size() + line.size() + 1 > static_cast<size_t>(PdfWidgetAppearance::kMaxValueChars))
+            break;
+        points.insert(points.end(), line.begin(), line.end());
+        points.push_back('\n');
+    }
+    DrawText(form, widget, points, kMultiline, w, h, bw, borderColor);
+}
+
+// A push button shows its caption (MK CA) in the middle.
+void DrawPushButton(PdfForm& form, const PdfAnnot& widget, float w, float h, float bw)
+{
+    const FzObject& dict = widget.GetDictionary();
+    const FzObject mk = dict.GetInheritableField("MK");
+    const std::vector<int> points = ValuePoints(mk.IsDict() ? mk.DictGet("CA") : FzObject());
+    if (points.empty())
+        return;
+    const DefaultAppearance da = ParseDa(dict.GetInheritableField("DA"));
+    const LoadedFont font = TextFont(form, widget, da.fontName);
+    if (!font.font.IsLoaded())
+        return;
+    const std::vector<std::string> codes = EncodeChars(font.font, points);
+    const float textW = CodesWidth(font.font, codes, 0, codes.size());
+    float size = da.fontSize;
+    if (!(size > 0)) {
+        size = std::max(0.0f, h - 2 * bw) * kAutoSizeShare;
+        const float innerW = w - 2 * (bw + 2.0f);
+        if (textW > 0 && innerW > 0)
+            size = std::min(size, innerW / textW);
+        size = std::max(size, 1.0f);
+    }
+    AddText(form, font, size, da.color, Join(codes, 0, codes.size()), (w - textW * size) / 2, 0.5f * h - 0.4f * size);
 }
 
 // The name of the widget's on state: the first name other than Off among its appearances.
@@ -559,31 +636,37 @@ void DrawCheck(PdfForm& form, const PdfAnnot& widget, float w, float h, float bw
 
 } // namespace
 
-PdfForm* PdfWidgetAppearance::Build(PdfAnnot& widget)
+namespace {
+
+enum class WidgetKind { kNone, kText, kCheck, kRadio, kPush, kList, kCombo };
+
+WidgetKind KindOfWidget(const PdfAnnot& widget)
 {
-    PdfPage* page = widget.GetPage();
-    if (!page || widget.GetType() != PdfAnnot::kWidget)
-        return nullptr;
-    const FzObject& dict = widget.GetDictionary();
-    const FzObject ft = dict.GetInheritableField("FT");
+    const FzObject ft = widget.GetDictionary().GetInheritableField("FT");
     const std::string type = ft.IsName() ? ft.ToName() : std::string();
     const int flags = IntField(widget, "Ff");
-    const bool text = type == "Tx";
-    const bool button = type == "Btn" && !(flags & kPushButton);
-    if (!text && !button)
-        return nullptr;
-    const PdfRect rect = widget.GetRect();
-    float rw = rect.x1 - rect.x0, rh = rect.y1 - rect.y0;
-    if (!rect.IsBounded() || !(rw > 0) || !(rh > 0))
-        return nullptr;
+    if (type == "Tx")
+        return WidgetKind::kText;
+    if (type == "Ch")
+        return (flags & kCombo) ? WidgetKind::kCombo : WidgetKind::kList;
+    if (type == "Btn")
+        return (flags & kPushButton) ? WidgetKind::kPush : (flags & kRadio) ? WidgetKind::kRadio : WidgetKind::kCheck;
+    return WidgetKind::kNone;
+}
 
-    // MK R turns the content: the box is laid out in the turned frame and the Matrix brings it
-    // back onto Rect.
-    const FzObject mk = dict.GetInheritableField("MK");
+// The form's box and Matrix: MK R turns the content, the box is laid out in the turned frame
+// and the Matrix brings it back onto Rect. False without a usable Rect.
+bool FrameOf(const PdfAnnot& widget, float& rw, float& rh, PdfMatrix& matrix)
+{
+    const PdfRect rect = widget.GetRect();
+    rw = rect.x1 - rect.x0;
+    rh = rect.y1 - rect.y0;
+    if (!rect.IsBounded() || !(rw > 0) || !(rh > 0))
+        return false;
+    const FzObject mk = widget.GetDictionary().GetInheritableField("MK");
     int rotation = mk.IsDict() && mk.DictGet("R").IsNumber() ? mk.DictGet("R").ToInt() % 360 : 0;
     if (rotation < 0)
         rotation += 360;
-    PdfMatrix matrix;
     switch (rotation) {
     case 90:
         matrix = PdfMatrix{0, 1, -1, 0, 0, 0};
@@ -595,12 +678,68 @@ PdfForm* PdfWidgetAppearance::Build(PdfAnnot& widget)
         matrix = PdfMatrix{0, -1, 1, 0, 0, 0};
         break;
     default:
+        matrix = PdfMatrix();
         rotation = 0;
         break;
     }
     if (rotation == 90 || rotation == 270)
         std::swap(rw, rh);
+    return true;
+}
 
+// Draws the widget into the form over the box [0 0 w h]; a check box or radio button as on
+// or off as asked.
+void DrawWidget(PdfForm& form, const PdfAnnot& widget, WidgetKind kind, float w, float h, bool on)
+{
+    const FzObject mk = widget.GetDictionary().GetInheritableField("MK");
+    const Border border = BorderOf(widget);
+    const PdfColor borderColor = MkColor(mk, "BC");
+    const float bw = borderColor.empty() ? 0.0f : border.width;
+    const bool radio = kind == WidgetKind::kRadio;
+    DrawFrame(form, w, h, MkColor(mk, "BG"), borderColor, border, radio);
+    switch (kind) {
+    case WidgetKind::kText:
+        DrawTextValue(form, widget, w, h, bw, borderColor);
+        break;
+    case WidgetKind::kCheck:
+    case WidgetKind::kRadio:
+        if (on)
+            DrawCheck(form, widget, w, h, bw, radio);
+        break;
+    case WidgetKind::kPush:
+        DrawPushButton(form, widget, w, h, bw);
+        break;
+    case WidgetKind::kList:
+    case WidgetKind::kCombo:
+        DrawChoice(form, widget, kind == WidgetKind::kCombo, w, h, bw, borderColor);
+        break;
+    default:
+        break;
+    }
+}
+
+// The on-state name a button of ours writes, or the one its appearances already use.
+std::string OnStateFor(const PdfAnnot& widget)
+{
+    const std::string name = OnStateName(widget.GetDictionary());
+    return name.empty() ? std::string("Yes") : name;
+}
+
+} // namespace
+
+PdfForm* PdfWidgetAppearance::Build(PdfAnnot& widget)
+{
+    PdfPage* page = widget.GetPage();
+    if (!page || widget.GetType() != PdfAnnot::kWidget)
+        return nullptr;
+    const WidgetKind kind = KindOfWidget(widget);
+    if (kind == WidgetKind::kNone)
+        return nullptr;
+    float rw = 0, rh = 0;
+    PdfMatrix matrix;
+    if (!FrameOf(widget, rw, rh, matrix))
+        return nullptr;
+    const FzObject& dict = widget.GetDictionary();
     const FzLibDoc doc = dict.GetDocument();
     FzObject formDict = FzObject::NewDict(doc, 6);
     FzObject resources = FzObject::NewDict(doc, 1);
@@ -614,17 +753,61 @@ PdfForm* PdfWidgetAppearance::Build(PdfAnnot& widget)
     std::unique_ptr<PdfForm> form(PdfForm::CreateFromObject(page, formDict));
     if (!form)
         return nullptr;
-
-    const Border border = BorderOf(widget);
-    const PdfColor borderColor = MkColor(mk, "BC");
-    const float bw = borderColor.empty() ? 0.0f : border.width;
-    const bool radio = button && (flags & kRadio) != 0;
-    DrawFrame(*form, rw, rh, MkColor(mk, "BG"), borderColor, border, radio);
-    if (text)
-        DrawTextValue(*form, widget, rw, rh, bw);
-    else if (IsOn(widget, radio))
-        DrawCheck(*form, widget, rw, rh, bw, radio);
+    const bool radio = kind == WidgetKind::kRadio;
+    DrawWidget(*form, widget, kind, rw, rh, (kind == WidgetKind::kCheck || radio) && IsOn(widget, radio));
     return form.release();
+}
+
+bool PdfWidgetAppearance::NeedsAppearances(const PdfAnnot& widget)
+{
+    const FzObject form = widget.GetDictionary().GetInheritableField("NeedAppearances");
+    return form.IsBool() && form.ToBool();
+}
+
+bool PdfWidgetAppearance::WriteAppearance(PdfAnnot& widget)
+{
+    PdfPage* page = widget.GetPage();
+    if (!page || widget.GetType() != PdfAnnot::kWidget)
+        return false;
+    const WidgetKind kind = KindOfWidget(widget);
+    float rw = 0, rh = 0;
+    PdfMatrix matrix;
+    if (kind == WidgetKind::kNone || !FrameOf(widget, rw, rh, matrix))
+        return false;
+    const FzObject& dict = widget.GetDictionary();
+    const FzLibDoc doc = dict.GetDocument();
+    const PdfRect box{0, 0, rw, rh};
+    // One new stream a state: an earlier appearance object stays as it was (an undo may put
+    // it back).
+    auto draw = [&](bool on) -> FzObject {
+        PdfForm* form = widget.CreateAppearanceForm(PdfAnnot::kNormal, box, matrix);
+        if (!form)
+            return FzObject();
+        DrawWidget(*form, widget, kind, rw, rh, on);
+        if (PdfContentWriter(form).Write(true) != 1)
+            return FzObject();
+        const FzObject stream = form->GetDictionary();
+        return FzObject::NewIndirect(doc, stream.GetObjectNumber(), stream.GetGeneration());
+    };
+    if (kind != WidgetKind::kCheck && kind != WidgetKind::kRadio) {
+        const bool ok = !draw(false).IsEmpty();
+        widget.ClearAppearanceForms();
+        return ok;
+    }
+    const std::string onName = OnStateFor(widget);
+    const FzObject onRef = draw(true);
+    const FzObject offRef = draw(false);
+    widget.ClearAppearanceForms();
+    const FzObject ap = dict.DictGet("AP");
+    if (onRef.IsEmpty() || offRef.IsEmpty() || !ap.IsDict())
+        return false;
+    FzObject states = FzObject::NewDict(doc, 2);
+    states.DictPut(onName.c_str(), onRef);
+    states.DictPut("Off", offRef);
+    ap.DictPut("N", states);
+    // The state shown follows the value; a button without one is off.
+    widget.SetAppearanceState(IsOn(widget, kind == WidgetKind::kRadio) ? onName : std::string("Off"));
+    return true;
 }
 
 } // namespace folvane

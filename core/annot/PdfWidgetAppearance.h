@@ -5,7 +5,7 @@ namespace folvane {
 class PdfAnnot;
 class PdfForm;
 
-// Draws the widget of a text field or a check box / radio button that has no stored appearance
+// Draws the widget of a text, choice or button field that has no stored appearance
 // for its state, from the field's value, DA, Q, Ff, MaxLen and MK, as other readers draw such
 // widgets. The form lives in memory only: its dictionary is a direct object that nothing in
 // the document refers to, so drawing it never reaches the file, the undo history or the
@@ -18,9 +18,15 @@ public:
     static constexpr int kMaxCombCells = 1000;
 
     // A new form owned by the caller (BBox and Matrix set, objects built, never parsed); null
-    // for a widget of another kind (push buttons, choice and signature fields included) or
-    // without a usable Rect.
+    // for a widget of another kind (signature fields included) or without a usable Rect.
     static PdfForm* Build(PdfAnnot& widget);
+    // Writes the same drawing into the file as the widget's normal appearance, in new
+    // streams (for a check box or radio button one for its on state and one for Off, with AS
+    // following the value); for a widget the engine creates or changes. False when nothing
+    // could be written.
+    static bool WriteAppearance(PdfAnnot& widget);
+    // True when the form asks readers to draw its fields from their values (NeedAppearances).
+    static bool NeedsAppearances(const PdfAnnot& widget);
 };
 
 } // namespace folvane

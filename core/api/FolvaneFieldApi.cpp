@@ -225,6 +225,9 @@ int32_t FOLVANE_AddPageField(folvane_document doc, int32_t index, FOLVANE_FIELD_
         PdfAnnotPage* page = PageFor(*DocumentOf(doc), index, temporary);
         if (!page)
             return 0;
+        // A widget without an area is seen by no reader; an inverted one is a caller's mistake.
+        if (!(info->rect.x0 < info->rect.x1) || !(info->rect.y0 < info->rect.y1))
+            return 0;
         FieldData record = folvane::ConvertFieldInfoFromApi(*page, *info);
         if (!page->AddPageField(record, true))
             return 0;

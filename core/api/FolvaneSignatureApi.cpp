@@ -5,6 +5,7 @@
 #include "FolvaneConvert.h"
 #include "FolvaneGuard.h"
 #include "SdkSigner.h"
+#include "annot/PdfFieldManager.h"
 #include "document/PdfDocument.h"
 
 using folvane::FolvaneGuarded;
@@ -53,7 +54,10 @@ int32_t FOLVANE_ClearAllSignatures(folvane_document doc)
     if (!doc)
         return 0;
     return FolvaneGuarded<int32_t>(0, [&] {
-        DocumentOf(doc)->ClearAllSignatures();
-        return 1;
+        PdfDocument* document = DocumentOf(doc);
+        document->ClearAllSignatures();
+        // What the file says afterwards: a field whose value stayed was not cleared.
+        const folvane::PdfFieldManager* fields = document->GetFieldManager();
+        return fields && !fields->IsAnyFieldSigned() ? 1 : 0;
     });
 }

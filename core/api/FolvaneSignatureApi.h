@@ -28,5 +28,5 @@ FOLVANE_EXPORT int32_t FOLVANE_CheckSignature(folvane_document doc, const int32_
 // Removes the field's signature value and widget appearances; 0 for a number that names no
 // signature field.
 FOLVANE_EXPORT int32_t FOLVANE_ClearSignature(folvane_document doc, const int32_t* fieldNumber);
-// Removes every signature; 1.
+// Removes every signature; 1, or 0 when a signature field could not be cleared.
 FOLVANE_EXPORT int32_t FOLVANE_ClearAllSignatures(folvane_document doc);

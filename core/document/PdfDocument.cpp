@@ -1686,6 +1686,28 @@ int PdfDocument::DeleteAllCommentsInPages(const std::vector<int>& indices, std::
     return total;
 }
 
+namespace {
+
+// The page of a widget: its P, else the first page whose Annots lists it; -1 when none.
+int WidgetPageIndex(PdfDocument& document, const PdfField& field)
+{
+    const int index = document.GetPageIndexById(field.GetPageObject().GetObjectNumber());
+    FzDocument* fz = document.GetFzDocument();
+    if (index >= 0 || !fz)
+        return index;
+    const int number = field.GetWidgetObject().GetObjectNumber();
+    for (int i = 0, count = document.GetPageCount(); i < count; ++i) {
+        const FzObject annots = fz->GetPageDict(i).DictGet("Annots");
+        for (int k = 0, n = annots.IsArray() ? annots.ArrayLength() : 0; k < n; ++k) {
+            if (annots.ArrayGet(k).GetObjectNumber() == number)
+                return i;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
 std::vector<PdfPageField::Data> PdfDocument::GetFieldList()
 {
     std::vector<PdfPageField::Data> records;
@@ -1693,10 +1715,27 @@ std::vector<PdfPageField::Data> PdfDocument::GetFieldList()
     if (!manager)
         return records;
     std::set<int> indices;
+    std::set<int> withoutPage;
     for (const PdfField* field : manager->GetAllFields()) {
         const int index = GetPageIndexById(field->GetPageObject().GetObjectNumber());
         if (index >= 0)
             indices.insert(index);
+        else
+            withoutPage.insert(field->GetWidgetObject().GetObjectNumber());
+    }
+    // P is optional: a widget without it is found in its page's Annots, each page looked at
+    // once and only when some widget needs it.
+    if (!withoutPage.empty() && m_document) {
+        const int count = GetPageCount();
+        for (int index = 0; index < count && !withoutPage.empty(); ++index) {
+            if (indices.count(index))
+                continue;
+            const FzObject annots = m_document->GetPageDict(index).DictGet("Annots");
+            for (int i = 0, n = annots.IsArray() ? annots.ArrayLength() : 0; i < n; ++i) {
+                if (withoutPage.erase(annots.ArrayGet(i).GetObjectNumber()) != 0)
+                    indices.insert(index);
+            }
+        }
     }
     for (int index : indices) {
         AnnotSide side(*this, index);
@@ -1717,7 +1756,7 @@ std::vector<PdfPageField::Data> PdfDocument::GetTerminalFieldList(int fieldNumbe
     // Widgets of one field often share a page: each page is opened once.
     std::map<int, std::unique_ptr<AnnotSide>> sides;
     for (const PdfField* widget : manager->GetWidgetsOfField(fieldNumber)) {
-        const int index = GetPageIndexById(widget->GetPageObject().GetObjectNumber());
+        const int index = WidgetPageIndex(*this, *widget);
         if (index < 0)
             continue;
         std::unique_ptr<AnnotSide>& side = sides[index];
@@ -1735,7 +1774,7 @@ PdfPageField::Data PdfDocument::GetWidgetParentField(int widgetNumber)
     const PdfField* field = manager ? manager->FindField(widgetNumber) : nullptr;
     if (!field)
         return PdfPageField::Data();
-    const int index = GetPageIndexById(field->GetPageObject().GetObjectNumber());
+    const int index = WidgetPageIndex(*this, *field);
     if (index < 0)
         return PdfPageField::Data();
     AnnotSide side(*this, index);

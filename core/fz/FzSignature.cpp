@@ -8,6 +8,7 @@
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
+#include "fz/FzCmsVerifier.h"
 #include "fz/FzGuard.h"
 
 namespace folvane {
@@ -495,7 +496,24 @@ int FzSignature::GetSignatory(const FzObject& field, std::string& commonName,
                               std::string& organization, std::string& unit, std::string& email,
                               std::string& country)
 {
-    if (!m_verifier || !m_doc.IsValid() || !IsSignatureField(field))
+    if (!m_doc.IsValid() || !IsSignatureField(field))
+        return 0;
+    std::vector<unsigned char> der;
+    const FzObject contents = field.GetInheritableField("V").DictGet("Contents");
+    if (contents.IsString()) {
+        const std::vector<char> bytes = contents.ToStringBytes();
+        der.assign(bytes.begin(), bytes.end());
+    }
+    FzCmsVerifier::Signer signer;
+    if (FzCmsVerifier::GetSigner(der, signer)) {
+        commonName = signer.commonName;
+        organization = signer.organization;
+        unit = signer.organizationalUnit;
+        email = signer.email;
+        country = signer.country;
+        return 1;
+    }
+    if (!m_verifier)
         return 0;
     fz_context* ctx = m_doc.ctx;
     pdf_document* doc = m_doc.doc;
@@ -512,7 +530,7 @@ int FzSignature::GetSignatory(const FzObject& field, std::string& commonName,
 
 int FzSignature::GetSignatureData(const FzObject& field, std::vector<char>& data)
 {
-    if (!m_verifier || !m_doc.IsValid() || !IsSignatureField(field))
+    if (!m_doc.IsValid() || !IsSignatureField(field))
         return 0;
     fz_context* ctx = m_doc.ctx;
     pdf_document* doc = m_doc.doc;
@@ -526,9 +544,80 @@ int FzSignature::GetSignatureData(const FzObject& field, std::vector<char>& data
     return 1;
 }
 
+namespace {
+
+// The signature (Contents) and the bytes its ByteRange names, read from the file. False when
+// the range is not the one a signing program writes: two ranges from the start of the file,
+// in the file, leaving out exactly the Contents string between them.
+bool SignedParts(fz_context* ctx, pdf_document* doc, pdf_obj* value, std::vector<unsigned char>& signature,
+                 std::vector<unsigned char>& data)
+{
+    fz_stream* file = doc->file;
+    const int64_t fileSize = doc->file_size;
+    pdf_obj* range = pdf_dict_get(ctx, value, PDF_NAME(ByteRange));
+    pdf_obj* contents = pdf_dict_get(ctx, value, PDF_NAME(Contents));
+    if (!file || fileSize <= 0 || !pdf_is_array(ctx, range) || pdf_array_len(ctx, range) != 4 || !pdf_is_string(ctx, contents))
+        return false;
+    int64_t n[4];
+    for (int i = 0; i < 4; ++i) {
+        pdf_obj* v = pdf_array_get(ctx, range, i);
+        if (!pdf_is_int(ctx, v))
+            return false;
+        n[i] = pdf_to_int64(ctx, v);
+        if (n[i] < 0 || n[i] > fileSize)
+            return false;
+    }
+    const int64_t gapStart = n[0] + n[1], gapEnd = n[2];
+    if (n[0] != 0 || gapEnd <= gapStart + 1 || n[2] + n[3] > fileSize)
+        return false;
+    // The bytes left out must be the hexadecimal Contents string and nothing else.
+    unsigned char edge = 0;
+    fz_seek(ctx, file, gapStart, SEEK_SET);
+    if (fz_read(ctx, file, &edge, 1) != 1 || edge != '<')
+        return false;
+    fz_seek(ctx, file, gapEnd - 1, SEEK_SET);
+    if (fz_read(ctx, file, &edge, 1) != 1 || edge != '>')
+        return false;
+    const char* bytes = pdf_to_str_buf(ctx, contents);
+    const size_t length = pdf_to_str_len(ctx, contents);
+    // Twice as many hex digits as bytes, a trailing odd digit at most, plus the brackets.
+    if (static_cast<int64_t>(length) * 2 > gapEnd - gapStart)
+        return false;
+    signature.assign(bytes, bytes + length);
+    data.resize(static_cast<size_t>(n[1] + n[3]));
+    fz_seek(ctx, file, n[0], SEEK_SET);
+    if (n[1] > 0 && fz_read(ctx, file, data.data(), static_cast<size_t>(n[1])) != static_cast<size_t>(n[1]))
+        return false;
+    fz_seek(ctx, file, n[2], SEEK_SET);
+    if (n[3] > 0 && fz_read(ctx, file, data.data() + n[1], static_cast<size_t>(n[3])) != static_cast<size_t>(n[3]))
+        return false;
+    return true;
+}
+
+} // namespace
+
+bool FzSignature::ReadSignedParts(const FzObject& field, std::vector<unsigned char>& signature,
+                                  std::vector<unsigned char>& data) const
+{
+    if (!m_doc.IsValid() || !IsSignatureField(field))
+        return false;
+    const FzObject value = field.GetInheritableField("V");
+    fz_context* ctx = m_doc.ctx;
+    pdf_document* doc = m_doc.doc;
+    pdf_obj* v = value.GetObject();
+    return FzGuarded<int>(ctx, 0, [&] {
+        return SignedParts(ctx, doc, pdf_resolve_indirect(ctx, v), signature, data) ? 1 : 0;
+    }) != 0;
+}
+
 bool FzSignature::CheckDigest(const FzObject& field)
 {
-    return RunCheck(field, true);
+    // Our own check over OpenSSL; any doubt (a malformed range, an unreadable file, a
+    // signature that does not parse) is "not valid".
+    std::vector<unsigned char> signature, data;
+    if (!ReadSignedParts(field, signature, data))
+        return false;
+    return FzCmsVerifier::Verify(signature, data);
 }
 
 bool FzSignature::CheckCertificate(const FzObject& field)

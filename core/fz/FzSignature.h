@@ -34,8 +34,8 @@ void FzGatherQueuedSignatures(FzLibDoc document);
 
 // The signature helper of one document. Signatures are made through the sign-data callback:
 // the library's signer interface is served by an adapter whose digest step hands the signed
-// byte ranges to the callback. No verifier and no signer of the library are installed, so the
-// operations that need one report failure.
+// byte ranges to the callback. Signatures are checked by our own CMS verifier over OpenSSL
+// (FzCmsVerifier); no certificate signer exists, so the signer queries report failure.
 class FzSignature {
 public:
     explicit FzSignature(FzLibDoc document);
@@ -70,11 +70,16 @@ public:
     int GetSignatory(const FzObject& field, std::string& commonName, std::string& organization,
                      std::string& unit, std::string& email, std::string& country);
     int GetSignatureData(const FzObject& field, std::vector<char>& data);
+    // True only when the field's detached CMS signature matches the bytes of its ByteRange,
+    // a range that leaves out exactly the Contents string. Certificate trust is not judged.
     bool CheckDigest(const FzObject& field);
     bool CheckCertificate(const FzObject& field);
 
 private:
     void ClearAppearance(const FzObject& node);
+    // The signature bytes and the signed bytes of a signed field; false for a malformed range.
+    bool ReadSignedParts(const FzObject& field, std::vector<unsigned char>& signature,
+                         std::vector<unsigned char>& data) const;
     // One library check of a signature field through the installed verifier: of its digest,
     // else of its certificate.
     bool RunCheck(const FzObject& field, bool digest);

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "annot/PdfField.h"
 #include "annot/PdfFieldManager.h"
 #include "annot/PdfPageAnnotManager.h"
 #include "render/PdfAppearanceCache.h"
@@ -742,7 +743,19 @@ bool PdfPage::AddPageField(PdfPageField::Data& data, bool undo)
 
 bool PdfPage::UpdatePageField(const PdfPageField::Data& data)
 {
-    PdfPageField::Data old = FieldRecordOf(static_cast<int>(static_cast<uint32_t>(data.widgetId & 0xffffffffu)));
+    const int widgetNumber = static_cast<int>(static_cast<uint32_t>(data.widgetId & 0xffffffffu));
+    PdfPageField::Data old = FieldRecordOf(widgetNumber);
+    // The dictionaries the update writes, as they are now: undo puts them back exactly.
+    std::vector<FzObject> written;
+    PdfFieldManager* fields = GetDocument() ? GetDocument()->GetFieldManager() : nullptr;
+    if (const PdfField* field = fields ? fields->FindField(widgetNumber) : nullptr) {
+        written.push_back(field->GetWidgetObject());
+        written.push_back(field->GetTerminalObject());
+        const FzObject ap = field->GetWidgetObject().DictGet("AP");
+        if (ap.IsIndirect())
+            written.push_back(ap);
+    }
+    std::vector<PdfFieldUndoRedoCmd::DictState> states = PdfFieldUndoRedoCmd::Capture(written);
     if (!m_annotManager->UpdateField(data))
         return false;
     InvalidateElementBoxes();
@@ -750,6 +763,8 @@ bool PdfPage::UpdatePageField(const PdfPageField::Data& data)
     command->field = data;
     command->field.pageId = GetObjectId();
     command->oldField = old;
+    PdfFieldUndoRedoCmd::Recapture(states);
+    command->states = std::move(states);
     PushUndoCommand(command.release());
     return true;
 }

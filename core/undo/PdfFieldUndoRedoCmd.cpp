@@ -1,7 +1,12 @@
 #include "undo/PdfFieldUndoRedoCmd.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "annot/PdfAnnot.h"
+#include "fz/FzDeepCopy.h"
+#include "annot/PdfField.h"
 #include "annot/PdfFieldManager.h"
 #include "annot/PdfPageAnnotManager.h"
 #include "document/PdfDocument.h"
@@ -15,6 +20,30 @@ namespace {
 int LowNumber(uint64_t id)
 {
     return static_cast<int>(static_cast<uint32_t>(id & 0xffffffffu));
+}
+
+// Makes the dictionary's entries those of the copy: keys it lacks go, the others are set to
+// fresh copies, so that the copy stays as it is for the next replay.
+void PutEntries(const FzObject& dict, const FzObject& copy)
+{
+    if (!dict.IsDict() || !copy.IsDict())
+        return;
+    std::vector<std::string> gone;
+    for (int i = 0, n = dict.DictLength(); i < n; ++i) {
+        const char* key = dict.GetDictKeyName(i);
+        if (key && copy.DictGet(key).IsEmpty())
+            gone.emplace_back(key);
+    }
+    for (const std::string& key : gone)
+        dict.DictDelete(key.c_str());
+    for (int i = 0, n = copy.DictLength(); i < n; ++i) {
+        const char* key = copy.GetDictKeyName(i);
+        if (!key)
+            continue;
+        // A reference stays the reference; only direct values are copied.
+        const FzObject value = copy.GetDictValue(i);
+        dict.DictPut(key, value.IsIndirect() ? value : FzDeepCopy::Of(value));
+    }
 }
 
 } // namespace
@@ -80,12 +109,49 @@ int PdfFieldUndoRedoCmd::Update(const PdfPageField::Data& record) const
     return temp && temp->GetAnnotManager() && temp->GetAnnotManager()->UpdateField(record) ? 1 : 0;
 }
 
+std::vector<PdfFieldUndoRedoCmd::DictState> PdfFieldUndoRedoCmd::Capture(const std::vector<FzObject>& dicts)
+{
+    std::vector<DictState> states;
+    for (const FzObject& dict : dicts) {
+        if (!dict.IsDict())
+            continue;
+        bool known = false;
+        for (const DictState& s : states)
+            known = known || s.dict.GetObjectNumber() == dict.GetObjectNumber();
+        if (!known)
+            states.push_back(DictState{dict, FzDeepCopy::Of(dict), FzObject()});
+    }
+    return states;
+}
+
+void PdfFieldUndoRedoCmd::Recapture(std::vector<DictState>& states)
+{
+    for (DictState& s : states)
+        s.after = FzDeepCopy::Of(s.dict);
+}
+
+int PdfFieldUndoRedoCmd::PutBack(bool before) const
+{
+    for (const DictState& s : states)
+        PutEntries(s.dict, before ? s.before : s.after);
+    // The page's elements read the dictionaries: only their cached boxes are out of date.
+    if (PdfPage* page = m_document ? m_document->GetLoadedPageById(LowNumber(field.pageId)) : nullptr) {
+        // Its cached forms are those of the other state.
+        if (PdfAnnot* widget = page->GetAnnotManager()->FindAnnot(LowNumber(field.widgetId)))
+            widget->ClearAppearanceForms();
+        page->InvalidateElementBoxes();
+    }
+    return 1;
+}
+
 int PdfFieldUndoRedoCmd::Undo()
 {
     switch (m_kind) {
     case kAdd:
         return Remove(field);
     case kUpdate:
+        if (!states.empty())
+            return PutBack(true);
         return Update(oldField);
     case kDelete:
         return Add(field);
@@ -100,6 +166,8 @@ int PdfFieldUndoRedoCmd::Redo()
     case kAdd:
         return Add(field);
     case kUpdate:
+        if (!states.empty())
+            return PutBack(false);
         return Update(field);
     case kDelete:
         return Remove(field);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "fz/FzObject.h"
 #include "page/PdfPageField.h"
 #include "undo/PdfUndoRedoCmd.h"
 
@@ -30,10 +32,24 @@ public:
     // Update: the record before it.
     PdfPageField::Data oldField;
 
+    // Update: the dictionaries the change wrote (widget and terminal field), each with deep
+    // copies of its entries before and after, so that undo and redo put back exactly what
+    // was there. Without them the records are written again.
+    struct DictState {
+        FzObject dict;
+        FzObject before;
+        FzObject after;
+    };
+    std::vector<DictState> states;
+    // Copies the current entries of the dictionaries into before (or after).
+    static std::vector<DictState> Capture(const std::vector<FzObject>& dicts);
+    static void Recapture(std::vector<DictState>& states);
+
 private:
     int Remove(const PdfPageField::Data& record) const;
     int Add(const PdfPageField::Data& record) const;
     int Update(const PdfPageField::Data& record) const;
+    int PutBack(bool before) const;
     PdfAnnotPage* TempPage() const;
 
     PdfDocument* m_document = nullptr;

@@ -285,8 +285,8 @@ TEST(PdfFieldSignature, SignedAtSaveTheRangeCoversAllButContentsWhichHoldsTheSig
         EXPECT_EQ("Zürich", info.location);
         EXPECT_EQ("Approved", info.reason);
         EXPECT_EQ("ana@example.org", info.contactInfo);
-        EXPECT_EQ("", info.commonName) << "no verifier reads the signer";
-        EXPECT_EQ(0, doc->CheckSignature(4)) << "no verifier: never valid";
+        EXPECT_EQ("", info.commonName) << "the test's bytes are no CMS signature";
+        EXPECT_EQ(0, doc->CheckSignature(4)) << "the test's bytes are no CMS signature";
         EXPECT_FALSE(doc->GetSignatureInfo(4).modifiedSinceSigning);
         EXPECT_EQ(1, PopplerSignatureCount(out));
     }

@@ -482,3 +482,59 @@ TEST(PdfWidgetAppearance, HostileFieldsAreBounded)
 }
 
 }  // namespace
+
+// Choice fields, push buttons and comb dividers without appearances: drawn where mutool draws
+// them, with about as much ink; NeedAppearances over a stale appearance as poppler draws it.
+TEST(PdfWidgetAppearance, ChoicesButtonsAndNeedAppearancesAreDrawnAsMutoolDrawsThem)
+{
+    struct Case {
+        const char* name;
+        std::string pdf;
+        float box[4];
+        bool poppler = false;
+    };
+    const std::string stale = "<< /Type /XObject /Subtype /Form /BBox [0 0 260 30] /Length 0 >>\nstream\n\nendstream";
+    std::string needs = FieldPdf("7 0 R", "7 0 R",
+                                 {"<< /Type /Annot /Subtype /Widget /T (w) /FT /Tx /F 4 /Rect [20 240 280 270] "
+                                  "/V (Drawn from the value) /DA (/Helv 14 Tf 0 g) /AP << /N 8 0 R >> >>",
+                                  stale});
+    needs.replace(needs.find("/DA (/Helv 0 Tf 0 g)"), 20, "/DA (/Helv 0 Tf 0 g) /NeedAppearances true");
+    // The xref offsets moved by the insertion: the libraries rebuild it.
+    const std::vector<Case> cases = {
+        {"combo box", OneWidgetPdf("/FT /Ch /Ff 131072 /F 4 /Rect [20 240 200 265] /V (Oslo) /Opt [(Oslo) (Rome)] "
+                                   "/DA (/Helv 12 Tf 0 g) /MK << /BC [0 0 0] >>"),
+         {20, 240, 200, 265}},
+        {"list box", OneWidgetPdf("/FT /Ch /F 4 /Rect [20 150 200 230] /V (Green) /Opt [(Red) (Green) [(b) (Blue)]] "
+                                  "/DA (/Helv 12 Tf 0 g) /MK << /BC [0 0 1] >>"),
+         {20, 150, 200, 230}},
+        {"push button", OneWidgetPdf("/FT /Btn /Ff 65536 /F 4 /Rect [20 100 140 140] /DA (/Helv 0 Tf 0 g) "
+                                     "/MK << /BC [0 0 0] /BG [0.8 0.8 0.8] /CA (Send) >>"),
+         {20, 100, 140, 140}},
+        {"comb field with dividers", OneWidgetPdf("/FT /Tx /F 4 /Rect [20 100 280 130] /Ff 16777216 /MaxLen 6 "
+                                                  "/V (ABC) /DA (/Helv 12 Tf 0 g) /MK << /BC [0 0 0] >>"),
+         {20, 100, 280, 130}},
+        {"NeedAppearances over a stale appearance", needs, {20, 240, 280, 270}, true},
+    };
+    fzdoctest::TempDir dir;
+    const int dpi = 144;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File("case.pdf");
+        ASSERT_TRUE(fzdoctest::WriteFile(path, c.pdf));
+        std::unique_ptr<PdfDocument> doc(PdfDocument::OpenFile(path));
+        ASSERT_TRUE(doc);
+        doc->InitPageList();
+        const Raster ours = RenderOurs(doc.get(), dpi);
+        const float* b = c.box;
+        const int inkOurs = InkIn(ours, b[0], b[1], b[2], b[3], dpi);
+        // mutool keeps a stored appearance whatever NeedAppearances says; poppler draws the field.
+        const Raster mutool = c.poppler ? imagetest::PopplerRender(path, dir.File("p"), 1, dpi)
+                                        : imagetest::MutoolRender(path, dir.File("m.ppm"), 1, dpi);
+        const int inkMutool = InkIn(mutool, b[0], b[1], b[2], b[3], dpi);
+        std::printf("%s: %d ink pixels, mutool %d\n", c.name, inkOurs, inkMutool);
+        EXPECT_EQ(inkOurs, InkAll(ours, dpi)) << "nothing outside the widget";
+        ASSERT_GT(inkMutool, 0);
+        EXPECT_GT(inkOurs, inkMutool * 3 / 4);
+        EXPECT_LT(inkOurs, inkMutool * 5 / 4);
+    }
+}

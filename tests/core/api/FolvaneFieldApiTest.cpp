@@ -106,26 +106,26 @@ TEST(FolvaneFieldApi, ListsAgreeWithQpdfAndTheFormKindWithPdfinfo)
         EXPECT_EQ(c.kind, FOLVANE_GetInteractiveFormType(doc.get()));
         EXPECT_EQ(c.pdfinfo, PdfinfoForm(c.path));
 
-        // The page model has elements for signature fields: the lists hold exactly the
-        // signature fields qpdf finds.
+        // Every kind is listed; the signature fields among them are exactly those qpdf finds.
         const std::set<std::string> expected = QpdfSignatureFields(c.path);
         const int32_t count = FOLVANE_GetFieldCount(doc.get());
-        ASSERT_EQ(static_cast<int32_t>(expected.size()), count);
+        ASSERT_GE(count, static_cast<int32_t>(expected.size()));
         std::vector<FOLVANE_FIELD_INFO_s> list(static_cast<size_t>(count) + 1);
         ASSERT_EQ(count, FOLVANE_GetFieldInfoList(doc.get(), list.data(), static_cast<uint32_t>(list.size())));
         std::set<std::string> got;
         for (int32_t i = 0; i < count; ++i) {
             const FOLVANE_FIELD_INFO_s& f = list[static_cast<size_t>(i)];
-            EXPECT_EQ(4, f.kind);
             EXPECT_EQ(nullptr, f.name);
+            EXPECT_LT(f.rect.x0, f.rect.x1);
+            if (f.kind != 4)
+                continue;
             got.insert(std::to_string(f.id.objNum) + " " + std::to_string(f.widgetId.objNum) + " page1");
             EXPECT_EQ(1, FOLVANE_GetTerminalFieldCount(doc.get(), &f.id.objNum));
             EXPECT_EQ(3, f.pageId.objNum) << "the one page";
-            EXPECT_LT(f.rect.x0, f.rect.x1);
         }
         EXPECT_EQ(expected, got);
         EXPECT_EQ(count, FOLVANE_GetPageFieldCount(doc.get(), 0));
-        EXPECT_EQ(count, FOLVANE_GetFieldSignCount(doc.get()));
+        EXPECT_EQ(static_cast<int32_t>(expected.size()), FOLVANE_GetFieldSignCount(doc.get()));
     }
 }
 
@@ -171,8 +171,8 @@ TEST(FolvaneFieldApi, ListAndBufferRules)
     char date[32] = {};
     const uint32_t n = FOLVANE_GetFieldSignDate(doc.get(), &author, date, sizeof date);
     EXPECT_EQ("D:20260101120000Z", std::string(date, n));
-    EXPECT_EQ(0u, FOLVANE_GetFieldSignDNCommonName(doc.get(), &author, buffer, sizeof buffer)) << "no verifier";
-    EXPECT_EQ(0u, FOLVANE_GetFieldSignCertificateData(doc.get(), &author, buffer, sizeof buffer));
+    EXPECT_EQ(21u, FOLVANE_GetFieldSignDNCommonName(doc.get(), &author, nullptr, 0)) << "Tavrin Fixture Signer";
+    EXPECT_GT(FOLVANE_GetFieldSignCertificateData(doc.get(), &author, nullptr, 0), 100u);
     std::memset(buffer, 'x', sizeof buffer);
     EXPECT_EQ(6u, FOLVANE_GetPageFieldName(doc.get(), 0, &author, buffer, 5));
     EXPECT_EQ(std::string(16, 'x'), std::string(buffer, 16));
@@ -204,7 +204,7 @@ TEST(FolvaneFieldApi, ListAndBufferRules)
 
 TEST(FolvaneFieldApi, DocumentWithoutFieldsWritesNothing)
 {
-    DocPtr doc = Open(fzdoctest::CorpusFile("form.pdf"));
+    DocPtr doc = NewDoc();
     ASSERT_TRUE(doc);
     FOLVANE_FIELD_INFO_s list[2];
     std::memset(list, 0x5A, sizeof list);
@@ -214,10 +214,20 @@ TEST(FolvaneFieldApi, DocumentWithoutFieldsWritesNothing)
     EXPECT_EQ(0, FOLVANE_GetPageFieldInfoList(doc.get(), 0, list, 2));
     EXPECT_EQ(0, std::memcmp(list, pristine, sizeof list));
     EXPECT_EQ(0, FOLVANE_GetFieldSignCount(doc.get()));
-    const int32_t widget = 4; // a text field: no field element
+    const int32_t widget = 4;
     EXPECT_EQ(0, FOLVANE_GetPageFieldInfo(doc.get(), 0, &widget, list));
     EXPECT_EQ(0, std::memcmp(list, pristine, sizeof list));
     EXPECT_EQ(0u, FOLVANE_GetPageFieldName(doc.get(), 0, &widget, nullptr, 0));
+
+    // A text field of a form is a field of its page, with its name.
+    DocPtr form = Open(fzdoctest::CorpusFile("form.pdf"));
+    ASSERT_TRUE(form);
+    FOLVANE_FIELD_INFO_s text = {};
+    ASSERT_EQ(1, FOLVANE_GetPageFieldInfo(form.get(), 0, &widget, &text));
+    EXPECT_EQ(7, text.kind);
+    char name[8];
+    ASSERT_EQ(4u, FOLVANE_GetPageFieldName(form.get(), 0, &widget, name, sizeof name));
+    EXPECT_EQ("Name", std::string(name, 4));
 }
 
 TEST(FolvaneFieldApi, AddChangeAndDeleteWithIdsWrittenBack)

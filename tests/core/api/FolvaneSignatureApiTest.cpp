@@ -271,8 +271,9 @@ TEST(FolvaneSignatureApi, SignedThroughTheCallbackPopplerAndOpensslAcceptIt)
     ASSERT_EQ(1, FOLVANE_GetFieldSignInfo(reopened.get(), &field, &state));
     EXPECT_EQ(4, state.fieldId.objNum);
     EXPECT_EQ(1, state.isSigned);
-    EXPECT_EQ(0, state.digestValid);
+    EXPECT_EQ(0, state.digestValid) << "not checked yet";
     EXPECT_EQ(0x5A5A5A5A, state.localeId) << "only the id and the flags are written";
+    EXPECT_EQ(1, FOLVANE_CheckSignature(reopened.get(), &field));
     char name[64];
     const uint32_t n = FOLVANE_GetFieldSignName(reopened.get(), &field, name, sizeof name);
     EXPECT_EQ("Zo\xC3\xAB Pr\xC3\xBC" "fer", std::string(name, n)) << "no name: the common name";
@@ -357,7 +358,7 @@ TEST(FolvaneSignatureApi, ClearAndCheck)
     {
         DocPtr doc = Open(path);
         ASSERT_TRUE(doc);
-        EXPECT_EQ(0, FOLVANE_CheckSignature(doc.get(), &a)) << "no verifier: never valid";
+        EXPECT_EQ(0, FOLVANE_CheckSignature(doc.get(), &a)) << "no real signature over a real range";
         FOLVANE_FIELD_SIGN_INFO_s state = {};
         ASSERT_EQ(1, FOLVANE_GetFieldSignInfo(doc.get(), &a, &state));
         EXPECT_EQ(1, state.isSigned);
@@ -403,7 +404,7 @@ TEST(FolvaneSignatureApi, AnUpdateOfASignedFileIsSeenAsModifiedSinceSigning)
         DocPtr doc = Open(path);
         ASSERT_TRUE(doc);
         FOLVANE_FIELD_SIGN_INFO_s state = {};
-        EXPECT_EQ(0, FOLVANE_CheckSignature(doc.get(), &author));
+        EXPECT_EQ(1, FOLVANE_CheckSignature(doc.get(), &author)) << "pdfsig finds it valid";
         ASSERT_EQ(1, FOLVANE_GetFieldSignInfo(doc.get(), &author, &state));
         EXPECT_EQ(1, state.isSigned);
         EXPECT_EQ(1, state.modifiedSinceSigning) << "the second signature's update follows it";
@@ -417,7 +418,7 @@ TEST(FolvaneSignatureApi, AnUpdateOfASignedFileIsSeenAsModifiedSinceSigning)
     DocPtr doc = Open(path);
     ASSERT_TRUE(doc);
     const int32_t reviewer = 94;
-    EXPECT_EQ(0, FOLVANE_CheckSignature(doc.get(), &reviewer));
+    EXPECT_EQ(1, FOLVANE_CheckSignature(doc.get(), &reviewer)) << "the added field left its bytes alone";
     FOLVANE_FIELD_SIGN_INFO_s state = {};
     ASSERT_EQ(1, FOLVANE_GetFieldSignInfo(doc.get(), &reviewer, &state));
     EXPECT_EQ(1, state.isSigned);

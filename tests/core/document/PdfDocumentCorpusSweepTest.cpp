@@ -65,6 +65,7 @@ const CorpusEntry kCorpus[] = {
     {"encrypted-rc4-40.pdf", "user2", false},
     {"etex_man.pdf", "", false},
     {"form.pdf", "", false},
+    {"libreoffice-form.pdf", "", false},
     {"luaharfbuzz.pdf", "", false},
     {"makeindex-rot90.pdf", "", false},
     {"makeindex.pdf", "", false},
@@ -74,6 +75,7 @@ const CorpusEntry kCorpus[] = {
     {"pgfplotsexample-context.pdf", "", false},
     {"pic-rot90-crop.pdf", "", false},
     {"pic.pdf", "", false},
+    {"qpdf-form.pdf", "", false},
     {"texdraw.pdf", "", false},
     {"tug2003-slides.pdf", "", false},
 };

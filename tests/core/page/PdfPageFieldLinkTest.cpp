@@ -113,8 +113,9 @@ TEST(PdfPageFieldTest, KindsFlagsAndInheritance)
     EXPECT_EQ(static_cast<uint64_t>(kid), inherited.widgetId);
     EXPECT_EQ(static_cast<uint64_t>(parent), inherited.fieldId);
 
-    // Only signature widgets become field elements of the page.
-    EXPECT_TRUE(page->GetFieldElements().empty());
+    // Every widget is a field element of the page, whatever its kind.
+    EXPECT_EQ(page->GetFieldCount(), static_cast<int>(page->GetFieldElements().size()));
+    EXPECT_FALSE(page->GetFieldElements().empty());
 }
 
 TEST(PdfPageFieldTest, SignatureBlock)
@@ -291,7 +292,8 @@ TEST(PdfPageFieldTest, DeletedFieldLeavesTheFormAndComesBackOnce)
     ASSERT_TRUE(fields && fields->FindField(4));
     const std::vector<int> before = FormFields(*doc);
     ASSERT_EQ((std::vector<int>{4, 5, 6, 7}), before);
-    // The record as the field's own element gives it (text fields have none on the page).
+    // The record as the field's own element gives it.
+    EXPECT_EQ(4, page->GetFieldCount());
     const PdfPageField::Data record = FieldRecord(*page, 4);
     EXPECT_EQ("Name", record.name);
 
@@ -308,10 +310,10 @@ TEST(PdfPageFieldTest, DeletedFieldLeavesTheFormAndComesBackOnce)
     EXPECT_EQ((std::vector<int>{5, 6, 7, 4}), FormFields(*doc));
     EXPECT_EQ("Name", again.name);
     EXPECT_EQ(4u, again.widgetId);
-    EXPECT_EQ(1, page->GetFieldCount());
+    EXPECT_EQ(4, page->GetFieldCount());
     // On the page already: nothing more.
     EXPECT_FALSE(page->AddPageField(again, true));
-    EXPECT_EQ(1, page->GetFieldCount());
+    EXPECT_EQ(4, page->GetFieldCount());
     const std::string back = SavedAcroForm(*doc, dir, "back.pdf");
     EXPECT_NE(std::string::npos, back.find("\"partialname\": \"Name\"")) << back;
 }
@@ -359,7 +361,7 @@ TEST(PdfPageFieldTest, DeleteAllFieldsTakesWidgetsOutOfTheTreeUpToEmptyParents)
     ASSERT_TRUE(doc);
     PdfPage* page = doc->LoadPage(0);
     ASSERT_TRUE(page);
-    ASSERT_EQ(1, page->GetFieldCount());
+    ASSERT_EQ(3, page->GetFieldCount()) << "the text widgets too";
     folvane::PdfFieldManager* fields = doc->GetFieldManager();
 
     // One widget of two: only it leaves its parent's Kids.

@@ -8,7 +8,9 @@
 #include "content/PdfContentFormat.h"
 #include "content/PdfForm.h"
 #include "document/PdfDocument.h"
+#include "fz/FzBuffer.h"
 #include "fz/FzGeometryMath.h"
+#include "fz/FzObjectCopy.h"
 #include "navigation/PdfAction.h"
 #include "navigation/PdfDestination.h"
 #include "navigation/PdfFileSpec.h"
@@ -597,11 +599,61 @@ PdfForm* PdfAnnot::GetAppearanceForm() const
     return form;
 }
 
+PdfForm* PdfAnnot::OwnAppearanceForm()
+{
+    PdfForm* form = GetAppearanceForm();
+    // A text block is laid out in the form it was built in: that one is kept.
+    if (!form || !ValidMode(currentMode) || m_ownForm[currentMode] || GetTextBlock())
+        return form;
+    const FzLibDoc doc = m_dict.GetDocument();
+    FzObject ap = m_dict.DictGet("AP");
+    const FzObject stream = form->GetDictionary();
+    if (!ap.IsDict() || stream.IsEmpty())
+        return form;
+    FzObject dict = FzObjectCopy::Deep(doc, stream);
+    if (dict.IsEmpty())
+        return form;
+    const FzObject resources = dict.DictGet("Resources");
+    if (resources.IsIndirect() && resources.IsDict())
+        dict.DictPut("Resources", FzObjectCopy::Deep(doc, resources));
+    const FzObject copy = FzObject::AddObject(doc, dict);
+    const FzBuffer data = stream.ReadRawStream();
+    if (copy.IsEmpty() || data.IsEmpty())
+        return form;
+    copy.SetStreamBuffer(data);
+    if (!copy.IsStream())
+        return form;
+    const FzObject ref = FzObject::NewIndirect(doc, copy.GetObjectNumber(), copy.GetGeneration());
+    // AP and a sub-dictionary of states may be shared as well.
+    if (ap.IsIndirect()) {
+        ap = FzObjectCopy::Deep(doc, ap);
+        m_dict.DictPut("AP", ap);
+    }
+    const char* key = ModeKey(currentMode);
+    FzObject entry = ap.DictGet(key);
+    if (entry.IsStream()) {
+        ap.DictPut(key, ref);
+    } else if (entry.IsDict()) {
+        if (entry.IsIndirect()) {
+            entry = FzObjectCopy::Deep(doc, entry);
+            ap.DictPut(key, entry);
+        }
+        entry.DictPut(GetAppearanceState().c_str(), ref);
+    } else {
+        return form;
+    }
+    m_ownForm[currentMode] = true;
+    m_formLooked[currentMode] = false;
+    m_forms[currentMode].reset();
+    return GetAppearanceForm();
+}
+
 PdfForm* PdfAnnot::CreateAppearanceForm(APMode mode, const PdfRect& bbox, const PdfMatrix& matrix)
 {
     if (!ValidMode(mode))
         return nullptr;
     ++m_changeCount;
+    m_ownForm[mode] = true;
     m_formLooked[mode] = true;
     m_forms[mode].reset(m_page ? PdfForm::CreateNew(m_page, bbox, matrix) : nullptr);
     PdfForm* form = m_forms[mode].get();
@@ -827,9 +879,19 @@ void PdfAnnot::SetRectDifferences(const std::vector<float>& differences)
 
 void PdfAnnot::SetBorderStyle(const PdfBorderStyle& border)
 {
-    if (OneOf(m_type, {kCaret, kHighlight, kSquiggly, kStamp, kStrikeOut, kText, kUnderline}))
-        return;
     const FzLibDoc doc = m_dict.GetDocument();
+    if (m_type == kCaret) {
+        // A caret takes no BS; its stroke width lives in the Border every annotation may have.
+        const float w = Finite(border.width);
+        FzObject array = FzObject::NewArray(doc, 3);
+        array.ArrayPush(FzObject::NewReal(doc, 0));
+        array.ArrayPush(FzObject::NewReal(doc, 0));
+        array.ArrayPush(FzObject::NewReal(doc, w > 0 ? w : 0));
+        m_dict.DictPut("Border", array);
+        return;
+    }
+    if (OneOf(m_type, {kHighlight, kSquiggly, kStamp, kStrikeOut, kText, kUnderline}))
+        return;
     FzObject bs = FzObject::NewDict(doc, 3);
     bs.DictPut("W", FzObject::NewReal(doc, Finite(border.width)));
     bs.DictPut("S", FzObject::NewName(doc, BorderStyleToName(border.style)));

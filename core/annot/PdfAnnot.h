@@ -62,6 +62,10 @@ public:
     // whatever stood there, also a dictionary of states; it becomes the mode's cache entry.
     // Null when it cannot be made: the entry is then null and AP is left as it was.
     PdfForm* CreateAppearanceForm(APMode mode, const PdfRect& bbox, const PdfMatrix& matrix);
+    // The form of the current mode, made this annotation's own before it is changed: a stream
+    // (or resources) the file gave it, which other annotations may draw too, is replaced in AP
+    // by a copy first, once. Null when there is no form.
+    PdfForm* OwnAppearanceForm();
     // Takes the form as the mode's cache entry (deleting the one held) and records this
     // annotation as its owner. The dictionary is not touched.
     void SetAppearanceForm(PdfForm* form, APMode mode = kNormal);
@@ -291,6 +295,8 @@ private:
     // no form.
     mutable std::unique_ptr<PdfForm> m_forms[3];
     mutable bool m_formLooked[3] = {false, false, false};
+    // The form of the mode is one this annotation made or copied for itself.
+    bool m_ownForm[3] = {false, false, false};
     std::string m_fontName;
     float m_fontSize = 1.0f;
     PdfColor m_textColor;

@@ -203,7 +203,7 @@ PdfPoint UnitVector(const PdfPoint& from, const PdfPoint& to)
 // one for `newMode` entered in AP; BBox and Matrix set. Null when none can be had.
 PdfForm* AcquireForm(PdfAnnot& annot, PdfAnnot::APMode newMode, const PdfRect& bbox, const PdfMatrix& matrix)
 {
-    PdfForm* form = annot.GetAppearanceForm();
+    PdfForm* form = annot.OwnAppearanceForm();
     if (!form)
         form = annot.CreateAppearanceForm(newMode, bbox, matrix);
     if (!form)
@@ -769,6 +769,8 @@ bool PdfAnnotAppearanceBuilder::BuildAppearance(PdfAnnot* annot, const PdfCommen
         return BuildPolygon(*annot);
     case PdfAnnot::kRedact:
         return BuildRedact(*annot);
+    case PdfAnnot::kSound:
+        return BuildSound(*annot);
     case PdfAnnot::kSquare:
         return BuildSquare(*annot);
     case PdfAnnot::kStamp:
@@ -1127,6 +1129,25 @@ bool PdfAnnotAppearanceBuilder::BuildFileAttachment(PdfAnnot& annot)
     } else if (const char* icon = AttachmentIconPath(code)) {
         out << kIconFrame << kIconPlacement << icon;
     }
+    return StoreContent(*form, out.str());
+}
+
+bool PdfAnnotAppearanceBuilder::BuildSound(PdfAnnot& annot)
+{
+    // A speaker, its cone filled with C, and two sound waves; the box is fitted onto Rect. A
+    // sound that has a drawing keeps it.
+    if (annot.GetAppearanceForm())
+        return false;
+    std::ostringstream out;
+    PdfForm* form = BeginContent(annot, PdfRect{0, 0, 16, 16}, PdfMatrix(), out);
+    if (!form)
+        return false;
+    AddOpacityExtGState(annot, *form, false);
+    const PdfColor color = RgbOf(annot.GetColor(), m_document);
+    WriteStrokeColor(out, PdfColor(0, 0, 0));
+    WriteFillColor(out, color.empty() ? PdfColor(1, 1, 1) : color);
+    out << " /" << kOpacityName << " gs 0.8 w 1 j 1.5 5.5 m 4.5 5.5 l 8.5 2 l 8.5 14 l 4.5 10.5 l 1.5 10.5 l h B"
+           " 10.5 6 m 11.8 7.2 11.8 8.8 10.5 10 c S 12.3 4 m 14.8 6 14.8 10 12.3 12 c S";
     return StoreContent(*form, out.str());
 }
 
@@ -1506,7 +1527,7 @@ bool PdfAnnotAppearanceBuilder::BuildSymbolStamp(PdfAnnot& annot, int index)
         return false;
     const PdfMatrix m = RotationDegrees(annot.GetPage() ? annot.GetPage()->GetRotate() : 0);
     const PdfRect box{0, 0, 8, 8};
-    PdfForm* form = annot.GetAppearanceForm();
+    PdfForm* form = annot.OwnAppearanceForm();
     if (!form)
         form = annot.CreateAppearanceForm(PdfAnnot::kNormal, box, m);
     if (!form)
@@ -1568,7 +1589,8 @@ bool PdfAnnotAppearanceBuilder::BuildImageStamp(PdfAnnot& annot, const PdfCommen
 
 bool PdfAnnotAppearanceBuilder::ReapplyStampOpacity(PdfAnnot& annot)
 {
-    PdfForm* form = annot.GetAppearanceForm();
+    // Copied stamps share one stream and its resources: this one's change goes into its own.
+    PdfForm* form = annot.OwnAppearanceForm();
     if (!form)
         return false;
     // Content that was not read whole would be lost by writing the objects back.

@@ -124,6 +124,7 @@ public:
     // The note as a speech bubble filled with C and edged black; no generator uses it.
     bool BuildNoteBubble(PdfAnnot& annot);
     bool BuildFileAttachment(PdfAnnot& annot);
+    bool BuildSound(PdfAnnot& annot);
     // N: the outline; R: the overlay (leaves the current state at R).
     bool BuildRedactOutline(PdfAnnot& annot);
     bool BuildRedactOverlay(PdfAnnot& annot);

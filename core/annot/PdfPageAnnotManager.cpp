@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "annot/PdfAnnot.h"
@@ -17,10 +18,13 @@
 #include "annot/PdfFieldManager.h"
 #include "annot/PdfWidgetAppearance.h"
 #include "annot/PdfRichText.h"
+#include "annot/PdfSoundData.h"
 #include "content/PdfForm.h"
 #include "document/PdfDocument.h"
+#include "fz/FzBuffer.h"
 #include "fz/FzColorSpace.h"
 #include "fz/FzGeometryMath.h"
+#include "fz/FzObjectCopy.h"
 #include "navigation/PdfAction.h"
 #include "navigation/PdfDestination.h"
 #include "navigation/PdfEmbeddedFileManager.h"
@@ -136,6 +140,8 @@ int32_t CommentSubtypeOf(const PdfAnnot& annot)
     case PdfAnnot::kPolygon: return byIntent(13);
     case PdfAnnot::kPolyLine: return byIntent(16);
     case PdfAnnot::kRedact: return 18;
+    // A sound comment the interface can add is listed again when the page is read back.
+    case PdfAnnot::kSound: return 19;
     case PdfAnnot::kSquare: return 20;
     case PdfAnnot::kSquiggly: return 21;
     case PdfAnnot::kStamp: return 22;
@@ -275,7 +281,23 @@ void PdfPageAnnotManager::LoadAnnots()
         // The same reference twice is one.
         if (dict.IsIndirect() && seen.insert(dict.GetObjectNumber()).second)
             LoadAnnot(dict);
+        else if (!dict.IsIndirect() && dict.IsDict())
+            LoadDirectAnnot(dict);
     }
+}
+
+void PdfPageAnnotManager::LoadDirectAnnot(const FzObject& dict)
+{
+    // Without a number of its own it cannot be named by a record; it is drawn as the file has
+    // it (its appearance, never one built for it), like annotations of unknown kinds.
+    std::unique_ptr<PdfAnnot> annot(new PdfAnnot(m_page, dict));
+    const PdfAnnot::Type type = annot->GetType();
+    if (type == PdfAnnot::kPopup || type == PdfAnnot::kWidget)
+        return;
+    const PdfRect rect = annot->GetRect();
+    const FzObject ap = dict.DictGet("AP");
+    if (rect.x0 != rect.x1 && rect.y0 != rect.y1 && ap.IsDict() && !ap.DictGet("N").IsEmpty())
+        m_untypedAnnots.push_back(annot.release());
 }
 
 void PdfPageAnnotManager::LoadAnnot(const FzObject& dict)
@@ -724,6 +746,8 @@ bool PdfPageAnnotManager::ComputeCommentRect(PdfPageComment::Data& data) const
         return true;
     };
     bool ok = true;
+    // The kinds whose points only place the box: a rect the caller gave wins.
+    const bool given = HasArea(r) && r.IsBounded();
     switch (data.subtype) {
     case PdfPageComment::kAreaHighlight: case PdfPageComment::kHighlight: case PdfPageComment::kStrikeOut:
     case PdfPageComment::kSquiggly: case PdfPageComment::kUnderline: {
@@ -759,13 +783,13 @@ bool PdfPageAnnotManager::ComputeCommentRect(PdfPageComment::Data& data) const
         // its caller gave only the rect): the rect stands.
         if (n < 2 || (points[0].x == points[1].x && points[0].y == points[1].y))
             break;
-        if ((ok = usable(2)))
+        if ((ok = usable(2)) && !given)
             r = BoxOf(points[0], points[1]);
         break;
     case PdfPageComment::kFileAttachment: case PdfPageComment::kText:
         if (n < 1)
             break;
-        if ((ok = usable(1)))
+        if ((ok = usable(1)) && !given)
             r = PdfRect{points[0].x, points[0].y - kNoteIconSize, points[0].x + kNoteIconSize, points[0].y};
         break;
     case PdfPageComment::kFreeText: case PdfPageComment::kFreeTextTypewriter: {
@@ -773,7 +797,7 @@ bool PdfPageAnnotManager::ComputeCommentRect(PdfPageComment::Data& data) const
             break;
         const float height = data.fontSize + 2.0f * w;
         const float width = (data.subtype == PdfPageComment::kFreeText ? kFreeTextWidth : kTypewriterWidth) + 2.0f * w;
-        if ((ok = usable(1) && UsableNumber(height) && UsableNumber(width)))
+        if ((ok = usable(1) && UsableNumber(height) && UsableNumber(width)) && !given)
             r = PdfRect{points[0].x, points[0].y - height, points[0].x + width, points[0].y};
         break;
     }
@@ -826,6 +850,15 @@ bool PdfPageAnnotManager::ComputeCommentRect(PdfPageComment::Data& data) const
             ok = spanned(w);
         break;
     case PdfPageComment::kStamp: {
+        const bool named = data.icon != -1 && !(data.icon >= kFirstSymbolStamp && data.icon <= kLastSymbolStamp);
+        if (given && (ok = n < 1 || usable(1))) {
+            // The named stamp's label is laid out on its own box, which the reader fits into Rect.
+            if (named) {
+                data.stamp.width = static_cast<int32_t>(kNamedStampWidth);
+                data.stamp.height = static_cast<int32_t>(kNamedStampHeight);
+            }
+            break;
+        }
         if (n < 1)
             break;
         if (!(ok = usable(1)))
@@ -929,18 +962,54 @@ void PdfPageAnnotManager::ListAgain(PdfAnnot* comment, const PdfAnnotsEntries& e
             appended.push_back({end, popupNumber, heldPopup.GetGeneration()});
     }
     const PdfAnnotsEntries& list = entries.empty() ? appended : entries;
+    // Only what hangs on this comment goes back with it: its popup, the replies whose IRT chain
+    // leads to it, and their popups. Who hangs on whom is read once per entry.
+    std::unordered_multimap<int, int> hanging;
+    std::unordered_set<int> held;
+    for (const PdfAnnotsEntry& e : list) {
+        if (e.objectNumber == number)
+            continue;
+        const FzObject ref = FzObject::NewIndirect(doc, e.objectNumber, e.generation);
+        if (!ref.IsDict())
+            continue;
+        const FzObject subtype = ref.DictGet("Subtype");
+        const std::string name = subtype.IsName() ? subtype.ToName() : std::string();
+        if (name == "Popup") {
+            if (heldPopup.GetObjectNumber() == e.objectNumber)
+                held.insert(e.objectNumber);
+            hanging.emplace(ref.DictGet("Parent").GetObjectNumber(), e.objectNumber);
+        } else if (name == "Text") {
+            const FzObject rt = ref.DictGet("RT");
+            if (!(rt.IsName() && rt.ToName() == "Group")) {
+                hanging.emplace(ref.DictGet("IRT").GetObjectNumber(), e.objectNumber);
+                // A popup the reply names without naming the reply back.
+                const int popup = ref.DictGet("Popup").GetObjectNumber();
+                if (popup > 0 && popup != e.objectNumber)
+                    hanging.emplace(e.objectNumber, popup);
+            }
+        }
+    }
+    std::unordered_set<int> back = held;
+    std::vector<int> pending{number};
+    std::unordered_set<int> visited{number};
+    while (!pending.empty()) {
+        const int at = pending.back();
+        pending.pop_back();
+        const auto range = hanging.equal_range(at);
+        for (auto h = range.first; h != range.second; ++h) {
+            if (!visited.insert(h->second).second)
+                continue;
+            back.insert(h->second);
+            pending.push_back(h->second);
+        }
+    }
     bool listed = false;
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         const FzObject ref = FzObject::NewIndirect(doc, it->objectNumber, it->generation);
         if (it->objectNumber == number) {
             listed = true;
         } else {
-            // Only a popup of this comment goes back with it.
-            const FzObject subtype = ref.DictGet("Subtype");
-            const bool popup = ref.IsDict() && subtype.IsName() && subtype.ToName() == "Popup" &&
-                               (ref.DictGet("Parent").GetObjectNumber() == number ||
-                                heldPopup.GetObjectNumber() == it->objectNumber);
-            if (!popup)
+            if (!back.count(it->objectNumber))
                 continue;
             if (!FindAnnot(it->objectNumber)) {
                 PdfAnnot* annot = TakeDeletedAnnot(it->objectNumber);
@@ -1007,6 +1076,30 @@ bool PdfPageAnnotManager::AttachCommentFile(PdfAnnot& annot, PdfPageComment::Dat
     return true;
 }
 
+bool PdfPageAnnotManager::WriteSound(const FzObject& annot, const PdfSoundData& sound) const
+{
+    const FzLibDoc doc = annot.GetDocument();
+    FzObject dict = FzObject::NewDict(doc, 6);
+    if (dict.IsEmpty())
+        return false;
+    dict.DictPut("Type", FzObject::NewName(doc, "Sound"));
+    dict.DictPut("R", FzObject::NewInt(doc, static_cast<int>(sound.rate)));
+    dict.DictPut("C", FzObject::NewInt(doc, static_cast<int>(sound.channels)));
+    dict.DictPut("B", FzObject::NewInt(doc, static_cast<int>(sound.bits)));
+    dict.DictPut("E", FzObject::NewName(doc, sound.encoding));
+    const FzObject stream = FzObject::AddObject(doc, dict);
+    if (stream.IsEmpty())
+        return false;
+    if (!stream.WriteFlateStream(FzBuffer(doc, sound.samples.data(), sound.samples.size()))) {
+        FzObject::DeleteObject(doc, stream.GetObjectNumber());
+        return false;
+    }
+    annot.DictPut("Sound", stream);
+    if (annot.DictGet("Name").IsEmpty())
+        annot.DictPut("Name", FzObject::NewName(doc, "Speaker"));
+    return true;
+}
+
 PdfAnnot* PdfPageAnnotManager::TakeDeletedAnnot(int objectNumber)
 {
     auto it = m_deletedAnnots.find(objectNumber);
@@ -1029,9 +1122,18 @@ PdfPageComment* PdfPageAnnotManager::AddComment(PdfPageComment::Data& data, cons
         // A file attachment without its file would be written without FS.
         if (data.subtype == PdfPageComment::kFileAttachment && !PdfEmbeddedFileManager::CanEmbedFile(data.filePath))
             return nullptr;
+        // Nor is a sound comment anything without its sound: readers refuse one without it.
+        PdfSoundData sound;
+        if (data.subtype == PdfPageComment::kSound && !sound.ReadWaveFile(data.filePath))
+            return nullptr;
         const FzObject ref = CreateCommentAnnotDict(data);
         if (ref.IsEmpty())
             return nullptr;
+        if (data.subtype == PdfPageComment::kSound && !WriteSound(ref, sound)) {
+            FzObject::DeleteObject(doc, ref.GetObjectNumber());
+            data.id = 0;
+            return nullptr;
+        }
         annot = NewPdfAnnot(m_page, ref);
     } else if (FindAnnot(number)) {
         // Already on the page: listing it twice would show and save it twice.
@@ -1180,17 +1282,58 @@ int PdfPageAnnotManager::UpdateComment(PdfPageComment::Data& data, PdfCompositeU
     return 1;
 }
 
+std::unordered_set<int> PdfPageAnnotManager::RepliesAndPopupsOf(const std::unordered_set<int>& comments) const
+{
+    // One pass builds who answers whom and which popups belong to whom; the walk then visits
+    // each annotation once.
+    std::unordered_multimap<int, int> replies;
+    std::unordered_multimap<int, int> popups;
+    for (const auto& entry : m_annots) {
+        const PdfAnnot& annot = *entry.second;
+        if (IsReply(annot)) {
+            replies.emplace(static_cast<int>(static_cast<uint32_t>(annot.GetInReplyTo())), entry.first);
+        } else if (annot.GetType() == PdfAnnot::kPopup) {
+            const int parent = annot.GetDictionary().DictGet("Parent").GetObjectNumber();
+            if (parent > 0)
+                popups.emplace(parent, entry.first);
+        }
+    }
+    std::unordered_set<int> found;
+    std::vector<int> pending(comments.begin(), comments.end());
+    std::unordered_set<int> visited(comments.begin(), comments.end());
+    while (!pending.empty()) {
+        const int number = pending.back();
+        pending.pop_back();
+        const auto range = replies.equal_range(number);
+        for (auto it = range.first; it != range.second; ++it) {
+            if (!visited.insert(it->second).second)
+                continue;
+            found.insert(it->second);
+            pending.push_back(it->second);
+            const PdfAnnot* reply = FindAnnot(it->second);
+            if (const PdfAnnot* held = reply ? HeldPopupOf(*reply) : nullptr)
+                found.insert(held->GetObjectNumber());
+            const auto own = popups.equal_range(it->second);
+            for (auto p = own.first; p != own.second; ++p)
+                found.insert(p->second);
+        }
+    }
+    return found;
+}
+
 bool PdfPageAnnotManager::DeleteComment(int objectNumber, PdfAnnotsEntries* entries)
 {
     PdfAnnot* annot = FindAnnot(objectNumber);
     if (!annot || !IsDeletableComment(*annot) || !m_page || !m_page->GetFzPage())
         return false;
     // Only the Annots entries go: the dictionaries stay, so that undo can put the same comment
-    // back. Its popups go with it (left listed, one would name a comment the page no longer
-    // has); a damaged Annots may list either several times. One walk: each round takes an entry
-    // out or moves on.
-    const PdfAnnot* held = HeldPopupOf(*annot);
-    const int heldNumber = held ? held->GetObjectNumber() : 0;
+    // back. Its popups, its replies (and replies to them) and their popups go with it: left
+    // listed, each would name a comment the page no longer has. A damaged Annots may list any
+    // of them several times. One walk: each round takes an entry out or moves on.
+    std::unordered_set<int> going = RepliesAndPopupsOf({objectNumber});
+    going.insert(objectNumber);
+    if (const PdfAnnot* held = HeldPopupOf(*annot))
+        going.insert(held->GetObjectNumber());
     PdfAnnotsEntries taken;
     FzObject annots = OwnAnnots();
     if (!annots.IsArray() && m_page->GetDictionary().DictGet("Annots").IsArray())
@@ -1198,12 +1341,7 @@ bool PdfPageAnnotManager::DeleteComment(int objectNumber, PdfAnnotsEntries* entr
     for (int i = 0; i < annots.ArrayLength();) {
         const FzObject entry = annots.ArrayGet(i);
         const int number = entry.GetObjectNumber();
-        bool take = number > 0 && (number == objectNumber || number == heldNumber);
-        if (!take && number > 0) {
-            const PdfAnnot* other = FindAnnot(number);
-            take = other && other->GetType() == PdfAnnot::kPopup &&
-                   other->GetDictionary().DictGet("Parent").GetObjectNumber() == objectNumber;
-        }
+        const bool take = number > 0 && going.count(number) != 0;
         if (!take) {
             ++i;
             continue;
@@ -1244,7 +1382,8 @@ uint32_t PdfPageAnnotManager::DeleteAllComments()
     }
     if (comments.empty())
         return 0;
-    numbers = comments;
+    numbers = RepliesAndPopupsOf(comments);
+    numbers.insert(comments.begin(), comments.end());
     // A comment's popups go with it: the one it names and any naming it as parent.
     for (const auto& entry : m_annots) {
         const PdfAnnot& annot = *entry.second;
@@ -1439,7 +1578,7 @@ PdfAnnot* PdfPageAnnotManager::CreateReplyAnnot(const PdfAnnot& comment, PdfPage
     return reply.release();
 }
 
-bool PdfPageAnnotManager::AddReply(int commentId, PdfPageComment::ReplyData& data)
+bool PdfPageAnnotManager::AddReply(int commentId, PdfPageComment::ReplyData& data, const PdfAnnotsEntries* entries)
 {
     if (!m_page || !m_page->GetFzPage())
         return false;
@@ -1455,9 +1594,17 @@ bool PdfPageAnnotManager::AddReply(int commentId, PdfPageComment::ReplyData& dat
                                                    data.generation);
         if (!ref.IsDict())
             return false;
-        std::unique_ptr<PdfAnnot> loaded(new PdfAnnot(m_page, ref));
+        if (FindAnnot(data.objectNumber))
+            return false;
+        std::unique_ptr<PdfAnnot> loaded(TakeDeletedAnnot(data.objectNumber));
+        if (!loaded)
+            loaded.reset(new PdfAnnot(m_page, ref));
         if (!IsReply(*loaded))
             return false;
+        if (entries && !entries->empty()) {
+            ListAgain(loaded.release(), *entries);
+            return true;
+        }
         annot = loaded.release();
     }
     if (!annot)
@@ -1477,16 +1624,49 @@ bool PdfPageAnnotManager::UpdateTextReply(const PdfPageComment::ReplyData& data)
     return true;
 }
 
-bool PdfPageAnnotManager::DeleteReply(int replyId)
+bool PdfPageAnnotManager::DeleteReply(int replyId, PdfAnnotsEntries* entries)
 {
     PdfAnnot* annot = FindAnnot(replyId);
     if (!annot || !IsReply(*annot) || !m_page || !m_page->GetFzPage())
         return false;
-    RemoveFromPageAnnots(annot->GetDictionary());
-    m_annots.erase(replyId);
-    delete annot;
+    // Replies to it would name a reply that is gone.
+    std::unordered_set<int> going = RepliesAndPopupsOf({replyId});
+    going.insert(replyId);
+    if (const PdfAnnot* held = HeldPopupOf(*annot))
+        going.insert(held->GetObjectNumber());
+    for (const auto& entry : m_annots) {
+        if (entry.second->GetType() == PdfAnnot::kPopup &&
+            entry.second->GetDictionary().DictGet("Parent").GetObjectNumber() == replyId)
+            going.insert(entry.first);
+    }
+    FzObject annots = OwnAnnots();
+    if (!annots.IsArray() && m_page->GetDictionary().DictGet("Annots").IsArray())
+        return false;
+    PdfAnnotsEntries taken;
+    for (int i = 0; i < annots.ArrayLength();) {
+        const FzObject entry = annots.ArrayGet(i);
+        const int number = entry.GetObjectNumber();
+        if (number <= 0 || !going.count(number)) {
+            ++i;
+            continue;
+        }
+        taken.push_back({i, number, entry.GetGeneration()});
+        annots.ArrayDelete(i);
+    }
+    for (const int number : going) {
+        const auto found = m_annots.find(number);
+        if (found == m_annots.end())
+            continue;
+        PdfAnnot*& slot = m_deletedAnnots[number];
+        if (slot != found->second)
+            delete slot;
+        slot = found->second;
+        m_annots.erase(found);
+    }
     if (PdfDocument* document = m_page->GetDocument())
         document->NoteCommentsTakenOff();
+    if (entries)
+        *entries = std::move(taken);
     return true;
 }
 
@@ -1547,7 +1727,8 @@ float UsableSize(float size)
 
 PdfForm* PdfPageAnnotManager::FreeTextForm(PdfAnnot& annot, bool create) const
 {
-    if (PdfForm* form = annot.GetAppearanceForm())
+    // The text is written into the form: one the file may share is copied first.
+    if (PdfForm* form = annot.OwnAppearanceForm())
         return form;
     if (!create || !m_page)
         return nullptr;
@@ -1801,6 +1982,9 @@ void PdfPageAnnotManager::InitFreeTextBlock(PdfAnnot& annot, const PdfPageCommen
     annot.SetDefaultStyle(PdfString(RichTextStyleFromTextStyle(cursor.style).ToCss()));
     if (data.richText.size() == 2)
         SetFreeTextContent(annot, data.contents, data.richText[0], data.richText[1]);
+    else if (!data.contents.empty())
+        // Plain text in the comment's own style; the block written back keeps it.
+        SetFreeTextContent(annot, data.contents, annot.GetDefaultStyle().ToUtf8(), std::string());
 }
 
 void PdfPageAnnotManager::LayOutFreeText(PdfAnnot& annot, const PdfPageComment::Data& data)
@@ -2171,6 +2355,53 @@ bool PdfPageAnnotManager::UpdateLink(const PdfPageLink::Data& data)
     if (newAction)
         annot->WriteAction();
     m_page->InvalidateElementBoxes();
+    return true;
+}
+
+PdfLinkActionState PdfPageAnnotManager::GetLinkActionState(int objectNumber) const
+{
+    PdfLinkActionState state;
+    const PdfAnnot* annot = FindAnnot(objectNumber);
+    if (!annot || annot->GetType() != PdfAnnot::kLink)
+        return state;
+    const FzObject& dict = annot->GetDictionary();
+    const FzLibDoc doc = dict.GetDocument();
+    // A reference stays the reference (its object is never changed in place); a direct entry
+    // is copied whole, so later writes into the link cannot reach the copy.
+    auto keep = [&](const char* key) {
+        const FzObject value = dict.DictGet(key);
+        if (value.IsEmpty() || value.IsNull())
+            return FzObject();
+        return value.IsIndirect() ? value : FzObjectCopy::Deep(doc, value);
+    };
+    state.action = keep("A");
+    state.destination = keep("Dest");
+    state.additionalActions = keep("AA");
+    state.captured = true;
+    return state;
+}
+
+bool PdfPageAnnotManager::SetLinkActionState(int objectNumber, const PdfLinkActionState& state)
+{
+    PdfAnnot* annot = FindAnnot(objectNumber);
+    if (!annot || annot->GetType() != PdfAnnot::kLink || !state.captured)
+        return false;
+    const FzObject& dict = annot->GetDictionary();
+    const FzLibDoc doc = dict.GetDocument();
+    // Each put gets a copy again: the state stays whole for the next undo or redo.
+    auto put = [&](const char* key, const FzObject& value) {
+        if (value.IsEmpty())
+            dict.DictDelete(key);
+        else
+            dict.DictPut(key, value.IsIndirect() ? value : FzObjectCopy::Deep(doc, value));
+    };
+    put("A", state.action);
+    put("Dest", state.destination);
+    put("AA", state.additionalActions);
+    LoadActionAndAppearance(*annot);
+    LoadSubtypeData(*annot);
+    if (m_page)
+        m_page->InvalidateElementBoxes();
     return true;
 }
 

@@ -4,9 +4,11 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "annot/PdfAnnotsEntry.h"
+#include "annot/PdfLinkActionState.h"
 #include "types/PdfColor.h"
 #include "types/PdfMatrix.h"
 #include "types/PdfPoint.h"
@@ -16,6 +18,8 @@
 #include "page/PdfPageLink.h"
 
 namespace folvane {
+
+class PdfSoundData;
 
 class FzObject;
 class PdfAnnot;
@@ -91,9 +95,13 @@ public:
     PdfPageComment::ReplyData GetReplyData(int replyId) const;
     std::vector<PdfPageComment::ReplyData> GetTextReplies(int commentId) const;
     std::vector<PdfPageComment::ReplyData> GetStateReplies(int commentId) const;
-    bool AddReply(int commentId, PdfPageComment::ReplyData& data);
+    // Put back (a record with id) with the entries its deletion took, the replies to it and
+    // their popups go back where they stood too.
+    bool AddReply(int commentId, PdfPageComment::ReplyData& data, const PdfAnnotsEntries* entries = nullptr);
     bool UpdateTextReply(const PdfPageComment::ReplyData& data);
-    bool DeleteReply(int replyId);
+    // The replies to the reply, and their popups, go with it; the Annots entries taken out go
+    // into entries when given.
+    bool DeleteReply(int replyId, PdfAnnotsEntries* entries = nullptr);
 
     void UpdateCommentSelection(int commentId, const PdfPoint& start, const PdfPoint& end);
     bool SetCommentFocus(int commentId, const PdfPoint& point);
@@ -110,6 +118,11 @@ public:
     // Border, colour, M, Rect and appearance from the record; A only when the record's action
     // differs from the one the link gives now (an action the record cannot carry stays whole).
     bool UpdateLink(const PdfPageLink::Data& data);
+    // Copies of the link's A, Dest and AA; not captured when the number names no link.
+    PdfLinkActionState GetLinkActionState(int objectNumber) const;
+    // Puts the entries of a captured state back as they were (an empty one removes its key) and
+    // reads the link's action and destination again; false when the number names no link.
+    bool SetLinkActionState(int objectNumber, const PdfLinkActionState& state);
     bool DeleteLink(int objectNumber);
     uint32_t DeleteAllLinks();
     // A new Widget annotation (F 4) as CreateLinkAnnot; its id goes into the record's widget id.
@@ -137,6 +150,8 @@ private:
     // The held action, default appearance, destination and file specification of a new
     // annotation of a known kind.
     void LoadActionAndAppearance(PdfAnnot& annot) const;
+    // A dictionary held in Annots itself: only drawn.
+    void LoadDirectAnnot(const FzObject& dict);
     void LoadSubtypeData(PdfAnnot& annot) const;
 
     PdfPage* m_page = nullptr;
@@ -168,6 +183,9 @@ public:
     // (FS and Contents written). The filespec's id goes into the record. False only when
     // the local file could not be attached.
     bool AttachCommentFile(PdfAnnot& annot, PdfPageComment::Data& data, bool localFile);
+    // The sound as the annotation's Sound stream (Name Speaker unless it has one); false when
+    // it could not be written.
+    bool WriteSound(const FzObject& annot, const PdfSoundData& sound) const;
     // Gives a comment of a kind that shows one a Popup when it has none; a rectangle without
     // area places it beside the comment, inside the page.
     void EnsurePopup(PdfAnnot& annot, const PdfRect& popupRect);
@@ -217,8 +235,12 @@ private:
     FzObject OwnAnnots() const;
     // The popup the comment names that belongs to it (no Parent, or the comment); null when none.
     PdfAnnot* HeldPopupOf(const PdfAnnot& comment) const;
-    // Puts a deleted comment's entries back where they stood; its popup is held again.
+    // Puts a deleted comment's entries back where they stood; its popup, its replies and
+    // theirs are held again.
     void ListAgain(PdfAnnot* comment, const PdfAnnotsEntries& entries);
+    // The replies of the comments, replies to those and so on, with the popups of the replies:
+    // every annotation of the page at most once, so a looping IRT chain ends.
+    std::unordered_set<int> RepliesAndPopupsOf(const std::unordered_set<int>& comments) const;
     // Stores the annotation under its number (deleting one held there) and lists it in Annots.
     void StoreAndList(PdfAnnot* annot);
     PdfAnnot* CreateReplyAnnot(const PdfAnnot& comment, PdfPageComment::ReplyData& data);

@@ -232,7 +232,10 @@ int32_t FOLVANE_AddComment(folvane_document doc, int32_t page, FOLVANE_COMMENT_I
         PdfPageComment::Data data = folvane::CommentRecordFromApi(DocumentOf(doc), side, *info, nullptr);
         if (folvane::CommentBelongsToAnotherPage(DocumentOf(doc), side, data) || !side.AddComment(data, true))
             return 0;
-        side.RefreshCommentAppearance(NumberOf(data.id));
+        // The box the appearance took, as the record reads back.
+        const PdfRect drawn = side.RefreshCommentAppearance(NumberOf(data.id));
+        if (drawn.x0 != drawn.x1 && drawn.y0 != drawn.y1)
+            data.rect = drawn;
         folvane::WriteAddedCommentToApi(side, data, *info);
         return 1;
     });

@@ -168,9 +168,13 @@ int32_t FOLVANE_AddCommentList(folvane_document doc, int32_t page, FOLVANE_COMME
         int32_t result = 0;
         document->WithAnnotPage(page, [&](PdfAnnotPage& side) {
             PdfPageComment::Data data = folvane::CommentRecordFromApi(document, side, *info, extend);
-            if (!TakeImage(document, image, data) || !side.AddComment(data, false))
+            if (!TakeImage(document, image, data) || folvane::CommentBelongsToAnotherPage(document, side, data) ||
+                !side.AddComment(data, false))
                 return;
-            side.RefreshCommentAppearance(NumberOf(data.id));
+            // The box the appearance took, as the record reads back.
+            const folvane::PdfRect drawn = side.RefreshCommentAppearance(NumberOf(data.id));
+            if (drawn.x0 != drawn.x1 && drawn.y0 != drawn.y1)
+                data.rect = drawn;
             list->records.push_back(data);
             folvane::WriteAddedCommentToApi(side, data, *info);
             result = 1;
@@ -377,7 +381,9 @@ int32_t FOLVANE_AddCommentVYImage(folvane_document doc, int32_t page, FOLVANE_CO
         if (!TakeImage(document, image, data) || folvane::CommentBelongsToAnotherPage(document, side, data) ||
             !side.AddComment(data, true))
             return 0;
-        side.RefreshCommentAppearance(NumberOf(data.id));
+        const folvane::PdfRect drawn = side.RefreshCommentAppearance(NumberOf(data.id));
+        if (drawn.x0 != drawn.x1 && drawn.y0 != drawn.y1)
+            data.rect = drawn;
         folvane::WriteAddedCommentToApi(side, data, *info);
         info->modDate = folvane::ConvertDateTimeToApi(data.modDate);
         return 1;

@@ -477,11 +477,13 @@ bool PdfPage::UpdateCommentTextReply(const PdfPageComment::ReplyData& data)
 bool PdfPage::DeleteCommentTextReply(int replyId)
 {
     const PdfPageComment::ReplyData old = GetCommentReply(replyId);
-    if (!m_annotManager->DeleteReply(replyId))
+    PdfAnnotsEntries taken;
+    if (!m_annotManager->DeleteReply(replyId, &taken))
         return false;
     auto* command = new PdfCommentUndoRedoCmd(GetDocument(), PdfCommentUndoRedoCmd::kDeleteReply);
     command->pageId = GetObjectId();
     command->reply = old;
+    command->entries = std::move(taken);
     PushUndoCommand(command);
     return true;
 }
@@ -643,7 +645,10 @@ bool PdfPage::AddLink(PdfPageLink::Data& data)
 
 bool PdfPage::UpdateLink(const PdfPageLink::Data& data)
 {
-    const PdfPageLink::Data old = GetLinkRecordById(static_cast<int>(static_cast<uint32_t>(data.id & 0xffffffffu)));
+    const int number = static_cast<int>(static_cast<uint32_t>(data.id & 0xffffffffu));
+    const PdfPageLink::Data old = GetLinkRecordById(number);
+    // The action as the dictionary has it: the record cannot carry every kind.
+    PdfLinkActionState oldState = m_annotManager->GetLinkActionState(number);
     InvalidateElementBoxes();
     // The link element is not replaced: it reads its annotation.
     if (!m_annotManager->UpdateLink(data))
@@ -651,6 +656,8 @@ bool PdfPage::UpdateLink(const PdfPageLink::Data& data)
     std::unique_ptr<PdfLinkUndoRedoCmd> command(new PdfLinkUndoRedoCmd(GetDocument(), GetObjectId(), PdfLinkUndoRedoCmd::kUpdate));
     command->link = data;
     command->oldLink = old;
+    command->actionState = m_annotManager->GetLinkActionState(number);
+    command->oldActionState = std::move(oldState);
     PushUndoCommand(command.release());
     return true;
 }

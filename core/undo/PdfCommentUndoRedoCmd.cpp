@@ -135,19 +135,20 @@ int PdfCommentUndoRedoCmd::UpdateEach(const std::vector<PdfPageComment::Data>& r
     return done;
 }
 
-int PdfCommentUndoRedoCmd::AddReplyAgain() const
+int PdfCommentUndoRedoCmd::AddReplyAgain(const PdfAnnotsEntries* taken) const
 {
     // The record carries the reply's id: the same reply annotation goes back.
     PdfPageComment::ReplyData copy = reply;
     return WithManager(pageId, [&](PdfPageAnnotManager& manager) {
-        return manager.AddReply(LowNumber(reply.inReplyTo), copy) ? 1 : 0;
+        return manager.AddReply(LowNumber(reply.inReplyTo), copy, taken) ? 1 : 0;
     });
 }
 
-int PdfCommentUndoRedoCmd::DeleteReplyAgain() const
+int PdfCommentUndoRedoCmd::DeleteReplyAgain(PdfAnnotsEntries* taken) const
 {
-    return WithManager(pageId,
-                       [&](PdfPageAnnotManager& manager) { return manager.DeleteReply(reply.objectNumber) ? 1 : 0; });
+    return WithManager(pageId, [&](PdfPageAnnotManager& manager) {
+        return manager.DeleteReply(reply.objectNumber, taken) ? 1 : 0;
+    });
 }
 
 int PdfCommentUndoRedoCmd::UpdateReply(const PdfPageComment::ReplyData& record) const
@@ -209,11 +210,11 @@ int PdfCommentUndoRedoCmd::Undo()
     case kDelete:
         return Add(comment, entries);
     case kAddReply:
-        return DeleteReplyAgain();
+        return DeleteReplyAgain(nullptr);
     case kUpdateReply:
         return UpdateReply(oldReply);
     case kDeleteReply:
-        return AddReplyAgain();
+        return AddReplyAgain(&entries);
     case kTextEdit:
         return WriteCommentTextBack();
     default:
@@ -231,11 +232,11 @@ int PdfCommentUndoRedoCmd::Redo()
     case kDelete:
         return Remove(comment, entries);
     case kAddReply:
-        return AddReplyAgain();
+        return AddReplyAgain(nullptr);
     case kUpdateReply:
         return UpdateReply(reply);
     case kDeleteReply:
-        return DeleteReplyAgain();
+        return DeleteReplyAgain(&entries);
     case kTextEdit:
         return WriteCommentTextBack();
     default:

@@ -63,8 +63,9 @@ private:
     int RemoveEach(const std::vector<PdfPageComment::Data>& records, std::vector<PdfAnnotsEntries>& taken) const;
     int AddEach(const std::vector<PdfPageComment::Data>& records, std::vector<PdfAnnotsEntries>& taken) const;
     int UpdateEach(const std::vector<PdfPageComment::Data>& records) const;
-    int AddReplyAgain() const;
-    int DeleteReplyAgain() const;
+    // With the entries a deletion took, the replies to the reply come back with it.
+    int AddReplyAgain(const PdfAnnotsEntries* taken) const;
+    int DeleteReplyAgain(PdfAnnotsEntries* taken) const;
     int UpdateReply(const PdfPageComment::ReplyData& record) const;
     // The operation on the annotation manager of the loaded page of the id, else of a temporary
     // page released afterwards; 0 when the id names no page.

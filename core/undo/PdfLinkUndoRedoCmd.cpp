@@ -63,16 +63,24 @@ int PdfLinkUndoRedoCmd::Add(const PdfPageLink::Data& record) const
     return element ? 1 : 0;
 }
 
-int PdfLinkUndoRedoCmd::Update(const PdfPageLink::Data& record) const
+int PdfLinkUndoRedoCmd::Update(const PdfPageLink::Data& record, const PdfLinkActionState& state) const
 {
     if (!m_document || LowNumber(record.id) <= 0)
         return 0;
+    // The record gives the box and looks; the kept entries give the action exactly.
+    auto apply = [&](PdfPageAnnotManager& manager) {
+        if (!manager.UpdateLink(record))
+            return 0;
+        if (state.captured)
+            manager.SetLinkActionState(LowNumber(record.id), state);
+        return 1;
+    };
     if (PdfPage* page = m_document->GetLoadedPageById(LowNumber(m_pageId))) {
         page->InvalidateElementBoxes();
-        return page->GetAnnotManager()->UpdateLink(record) ? 1 : 0;
+        return apply(*page->GetAnnotManager());
     }
     std::unique_ptr<PdfAnnotPage> temp(TempPage());
-    return temp && temp->GetAnnotManager() && temp->GetAnnotManager()->UpdateLink(record) ? 1 : 0;
+    return temp && temp->GetAnnotManager() ? apply(*temp->GetAnnotManager()) : 0;
 }
 
 int PdfLinkUndoRedoCmd::Undo()
@@ -81,7 +89,7 @@ int PdfLinkUndoRedoCmd::Undo()
     case kAdd:
         return Remove(link);
     case kUpdate:
-        return Update(oldLink);
+        return Update(oldLink, oldActionState);
     case kDelete:
         return Add(link);
     default:
@@ -95,7 +103,7 @@ int PdfLinkUndoRedoCmd::Redo()
     case kAdd:
         return Add(link);
     case kUpdate:
-        return Update(link);
+        return Update(link, actionState);
     case kDelete:
         return Remove(link);
     default:

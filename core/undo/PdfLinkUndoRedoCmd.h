@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "annot/PdfLinkActionState.h"
 #include "page/PdfPageLink.h"
 #include "undo/PdfUndoRedoCmd.h"
 
@@ -30,11 +31,14 @@ public:
     PdfPageLink::Data link;
     // Update: the record before it.
     PdfPageLink::Data oldLink;
+    // Update: the link's action entries after and before it, put back after the record.
+    PdfLinkActionState actionState;
+    PdfLinkActionState oldActionState;
 
 private:
     int Remove(const PdfPageLink::Data& record) const;
     int Add(const PdfPageLink::Data& record) const;
-    int Update(const PdfPageLink::Data& record) const;
+    int Update(const PdfPageLink::Data& record, const PdfLinkActionState& state) const;
     PdfAnnotPage* TempPage() const;
 
     PdfDocument* m_document = nullptr;

@@ -239,7 +239,8 @@ TEST(PdfAnnotAppearanceBuilderTest, OpacityStateAndReusedForm)
     PdfAnnot* foreign = d.Annot(2);
     ASSERT_TRUE(foreign->RebuildAppearance());
     const FzObject n = ApEntry(*foreign);
-    EXPECT_EQ(7, n.GetObjectNumber());
+    // In a copy of its own: the file's form stays as it was for whatever else draws it.
+    EXPECT_NE(7, n.GetObjectNumber());
     EXPECT_EQ(42, n.DictGet("MyKey").ToInt());
     EXPECT_TRUE(n.DictGet("Resources").DictGet("Font").DictGet("F1").IsDict());
     EXPECT_EQ("10 10 50 50", Numbers(n.DictGet("BBox")));

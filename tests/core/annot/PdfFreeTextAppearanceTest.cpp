@@ -149,7 +149,7 @@ struct FreeTextDoc {
         d.interiorColor = fill;
         d.border.width = bw;
         d.lineEndingStart = ending;
-        d.contents = contents;
+        // The text goes in as typed below.
         if (!page->AddComment(d, false))
             return nullptr;
         const int id = Id(d);

@@ -363,7 +363,8 @@ TEST(PdfStampAppearanceTest, ExistingAppearanceOnlyGetsOpacity)
     const FzObject states = ApN(ais).DictGet("Resources").DictGet("ExtGState");
     EXPECT_FLOAT_EQ(1, states.DictGet("G0").DictGet("CA").ToReal());
     EXPECT_NEAR(0.4, states.DictGet("VYGS").DictGet("CA").ToReal(), 1e-6);
-    EXPECT_EQ(7, ApN(ais).GetObjectNumber());
+    // In a copy of its own: the file's form stays as it was for whatever else draws it.
+    EXPECT_NE(7, ApN(ais).GetObjectNumber());
 
     // The named stamp keeps its drawing (no label is made); its state is changed in a copy of
     // its own, so the shared object keeps the other stamp's opacity.

@@ -250,7 +250,9 @@ TEST(FolvaneCommentListApiTest, DeletingPagesCommentsReportsThePagesAndIsOneUndo
     EXPECT_TRUE(saved[1].empty());
     EXPECT_NE(saved[2].end(), std::find(saved[2].begin(), saved[2].end(), info.id.objNum));
 
-    // Nothing left to delete: no list, and the history (a new step) stays.
+    // Nothing left to delete: no list, and the history (a new step) stays. A new comment: the
+    // id names the comment page 2 still has.
+    info.id = FOLVANE_OBJECT_ID_s{0, 0};
     ASSERT_EQ(1, FOLVANE_AddCommentList(handle, 0, &info, nullptr, nullptr, list.get()));
     ASSERT_EQ(1, FOLVANE_EndAddingCommentList(handle, list.get()));
     const int32_t second[] = {1};

@@ -267,7 +267,7 @@ TEST(PdfPageAnnotCost, ElementBoxesFollowEveryChangeOfThePage)
 }
 
 // Delete-all on the crowded page, loaded or through a temporary page: one walk over Annots (not
-// one per comment), the links, replies, other popups, direct dictionary and null stay in order, and
+// one per comment), the links, replies to links, other popups, direct dictionary and null stay in order, and
 // undo puts back the very array with every entry; redo and a second undo keep to that, and the
 // saved file has the entries again.
 TEST(PdfPageAnnotCost, DeleteAllWalksAnnotsOnceAndUndoPutsTheSameArrayBack)
@@ -288,8 +288,9 @@ TEST(PdfPageAnnotCost, DeleteAllWalksAnnotsOnceAndUndoPutsTheSameArrayBack)
         std::vector<std::string> kept;
         const auto deletable = [](int i) { return i >= 0 && (KindOf(i) == kRedact || KindOf(i) == kShape); };
         for (int i = 0; i < kAnnots; ++i) {
-            // A popup goes with the comment that is its parent.
-            const bool gone = deletable(i) || (KindOf(i) == kPopup && deletable(i - 1));
+            // A popup goes with the comment that is its parent, a reply with the one it answers.
+            const bool gone =
+                deletable(i) || ((KindOf(i) == kPopup || KindOf(i) == kReply) && deletable(i - 1));
             if (!gone)
                 kept.push_back(entries[static_cast<size_t>(i)]);
         }

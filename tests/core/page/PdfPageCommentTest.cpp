@@ -138,14 +138,8 @@ TEST(PdfPageCommentTest, GeometryAndIconsOnATurnedPage)
     };
     for (const IconCase& c : std::vector<IconCase>{{6, 24, 3}, {7, 24, -1}, {8, 19, 1}, {9, 19, 0},
                                                     {10, 19, -1}, {11, 22, 18}, {12, 24, -1}}) {
-        // Sounds are no elements of the page; their records come from an element made for them.
-        std::unique_ptr<PdfPageComment> sound;
+        // Sounds are elements of the page as the other comments are.
         const PdfPageComment* comment = FindComment(*page, c.object);
-        if (c.subtype == 19) {
-            EXPECT_EQ(nullptr, comment);
-            sound.reset(folvane::NewPdfPageComment(page, page->GetAnnotManager()->FindAnnot(c.object), 19));
-            comment = sound.get();
-        }
         ASSERT_TRUE(comment) << c.object;
         const PdfPageComment::Data d = comment->GetData();
         EXPECT_EQ(c.subtype, d.subtype) << c.object;

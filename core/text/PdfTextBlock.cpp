@@ -195,7 +195,7 @@ void PdfTextBlock::RefreshSelection(PdfTextCursor& cursor) const
     m_selector->RefreshSelection(cursor, false);
 }
 
-PdfTextBlock* PdfTextBlock::ClipToNewBlock(PdfTextBlock& block, const PdfRect& rect)
+PdfTextBlock* PdfTextBlock::ClipToNewBlock(PdfTextBlock& block, const PdfRect& rect, bool wholeRuns)
 {
     const PdfRect own = block.GetRect();
     const float x0 = std::max(own.x0, rect.x0), x1 = std::min(own.x1, rect.x1);
@@ -203,7 +203,7 @@ PdfTextBlock* PdfTextBlock::ClipToNewBlock(PdfTextBlock& block, const PdfRect& r
     if (!(x0 < x1) || !(y0 < y1))
         return nullptr;
     std::unique_ptr<PdfTextBlock> result(new PdfTextBlock(block.m_page));
-    block.MoveTextInRectTo(*result, rect);
+    block.MoveTextInRectTo(*result, rect, wholeRuns);
     if (result->IsEmpty())
         return nullptr;
     // Paragraphs left without text go, but the block keeps one.
@@ -947,7 +947,7 @@ bool PdfTextBlock::ApplySplitParagraph(PdfTextCursor& cursor, PdfCompositeUndoRe
     return true;
 }
 
-void PdfTextBlock::MoveTextInRectTo(PdfTextBlock& target, const PdfRect& rect)
+void PdfTextBlock::MoveTextInRectTo(PdfTextBlock& target, const PdfRect& rect, bool wholeRuns)
 {
     for (PdfTextParagraph* paragraph : m_paragraphs) {
         if (!Meets(paragraph->GetBBox(), rect))
@@ -965,6 +965,12 @@ void PdfTextBlock::MoveTextInRectTo(PdfTextBlock& target, const PdfRect& rect)
                     ++first;
                 if (first == count) {
                     ++r;
+                    continue;
+                }
+                if (wholeRuns) {
+                    if (!takenLine)
+                        takenLine.reset(new PdfTextLine());
+                    takenLine->AppendRun(line->TakeRun(r));
                     continue;
                 }
                 if (first > 0) {

@@ -68,8 +68,9 @@ public:
 
     // The characters of the block that the rectangle covers (rotated page space), moved into a
     // new block; runs are split where the rectangle cuts them. Null when the rectangle only
-    // touches the block's rectangle or covers no character.
-    static PdfTextBlock* ClipToNewBlock(PdfTextBlock& block, const PdfRect& rect);
+    // touches the block's rectangle or covers no character. With `wholeRuns` a run that has a
+    // covered character goes whole and nothing is split (the content stays as it is).
+    static PdfTextBlock* ClipToNewBlock(PdfTextBlock& block, const PdfRect& rect, bool wholeRuns = false);
     // Erases the characters inside the rectangle (PDF space), met in their holder's space.
     void RemoveTextInRect(const PdfRect& rect);
     // Keeps what lies inside the rectangle (rotated page space): the lines that meet it, cut
@@ -123,7 +124,7 @@ public:
     // typed next stays. False when the block has no such position.
     bool PlaceCaret(PdfTextCursor& cursor) const;
     // Moves what the rectangle covers of each paragraph into the target.
-    void MoveTextInRectTo(PdfTextBlock& target, const PdfRect& rect);
+    void MoveTextInRectTo(PdfTextBlock& target, const PdfRect& rect, bool wholeRuns = false);
 
 private:
     friend class PdfTextBlockEdit;

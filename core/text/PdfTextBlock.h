@@ -78,6 +78,9 @@ public:
     // empty paragraph and no edit reaches it any more.
     void ClipToRect(const PdfRect& rect);
     bool IsClippedAway() const { return m_clippedAway; }
+    // The text reaches past the page's crop box (rotated page space): typing went on and the
+    // block grew out of the page rather than pushing other text.
+    bool IsOverflowing() const;
 
     // Undoable operations: one step on the document's history each when something changed; 1.
     // AddChar is AddTextLines of one character, 0 as that is. MoveBy gives 0 for a move that is
@@ -147,6 +150,8 @@ private:
     bool ApplySplitParagraph(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite);
     // The empty line of a paragraph made by Enter from `paragraph`.
     PdfRect GetNewLineRect(const PdfTextCursor& cursor, const PdfTextParagraph& paragraph) const;
+    // A block without a frame that typing must not widen takes its box as its frame (recorded).
+    void KeepWidth(const PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite);
     // Pushes the composite on the document's history.
     void Push(std::unique_ptr<PdfCompositeUndoRedoCmd> composite);
 

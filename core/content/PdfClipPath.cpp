@@ -1,5 +1,7 @@
 #include "content/PdfClipPath.h"
 
+#include <cmath>
+
 #include "fz/FzPath.h"
 #include "content/PdfTextObject.h"
 
@@ -64,6 +66,26 @@ void PdfClipPath::Transform(const PdfMatrix& matrix)
     Data* data = m_data.Write(m_context);
     for (Entry& entry : data->paths)
         FzPath::Transform(data->context, entry.path, matrix);
+}
+
+void PdfClipPath::Translate(float dx, float dy)
+{
+    if (!m_data || (dx == 0 && dy == 0) || !std::isfinite(dx) || !std::isfinite(dy))
+        return;
+    if (!HasPaths() && !HasTextClips())
+        return;
+    Data* data = m_data.Write(m_context);
+    PdfMatrix shift;
+    shift.e = dx;
+    shift.f = dy;
+    for (Entry& entry : data->paths)
+        FzPath::Transform(data->context, entry.path, shift);
+    for (PdfTextObject* text : data->textClips) {
+        if (!text)
+            continue;
+        const PdfPoint origin = text->GetOrigin();
+        text->SetOrigin(PdfPoint{origin.x + dx, origin.y + dy});
+    }
 }
 
 } // namespace folvane

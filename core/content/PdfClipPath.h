@@ -62,6 +62,8 @@ public:
     void AddTextClips(std::vector<PdfTextObject*>* textObjects);
     // Transforms every clip path in place.
     void Transform(const PdfMatrix& matrix);
+    // Moves paths and text clips by (dx, dy) in their own space, with the text they clip.
+    void Translate(float dx, float dy);
 
 private:
     fz_context* m_context = nullptr;

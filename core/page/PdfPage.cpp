@@ -932,7 +932,15 @@ void PdfPage::BuildTextBlocks(int granularity)
         const PdfRect crop = GetCropRect();
         if (crop.x0 != crop.x1 && crop.y0 != crop.y1)
             pageRect.Intersect(crop);
-        ClipFromSourceBlocks(pageRect);
+        // Building the model splits nothing: runs at the page's edge are taken whole.
+        for (PdfTextBlock* source : m_sourceTextBlocks) {
+            std::unique_ptr<PdfTextBlock> block(PdfTextBlock::ClipToNewBlock(*source, pageRect, true));
+            if (!block)
+                continue;
+            m_textBlocks.push_back(block.release());
+            source->UpdateBBox();
+            break;
+        }
     }
 }
 

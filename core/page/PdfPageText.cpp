@@ -1419,9 +1419,10 @@ bool PdfPageText::MoveTo(const PdfPoint& point)
     const PdfPoint local = PagePointToObject(point);
     if (!std::isfinite(local.x) || !std::isfinite(local.y))
         return false;
+    const PdfPoint was = text->GetOrigin();
     text->SetOrigin(local);
-    // The clip belonged to where the text stood. A fresh part: the old one may be shared.
-    text->GetClipPath() = PdfClipPath(text->GetClipPath().GetContext());
+    // The clip goes with the text, so what it hid stays hidden (a shared part is copied first).
+    text->GetClipPath().Translate(local.x - was.x, local.y - was.y);
     Touched();
     return true;
 }

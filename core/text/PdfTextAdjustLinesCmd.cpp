@@ -12,14 +12,14 @@ int PdfTextAdjustLinesCmd::Move(float sign)
 {
     PdfTextBlock* block = GetBlock();
     PdfTextParagraph* p = block ? block->GetParagraph(paragraph) : nullptr;
-    if (!p || static_cast<size_t>(p->GetLineCount()) != offsets.size())
+    if (!p || first < 0 || static_cast<size_t>(p->GetLineCount()) != static_cast<size_t>(first) + offsets.size())
         return 0;
     for (float offset : offsets) {
         if (!std::isfinite(offset))
             return 0;
     }
     for (size_t i = 0; i < offsets.size(); ++i)
-        p->GetLine(static_cast<int>(i))->Translate(0, 0, sign * offsets[i]);
+        p->GetLine(first + static_cast<int>(i))->Translate(0, 0, sign * offsets[i]);
     p->UpdateBBox();
     block->UpdateBBox();
     return 1;

@@ -12,6 +12,8 @@ public:
     using PdfTextBlockUndoRedoCmd::PdfTextBlockUndoRedoCmd;
 
     int paragraph = -1;
+    // The offsets are those of lines first, first + 1, ...; the lines above did not move.
+    int first = 0;
     std::vector<float> offsets;
 
     // Nothing moves (0) when the line count no longer matches the offsets.

@@ -136,6 +136,18 @@ void PdfTextBlock::UpdateBBox()
         m_fixedRect.y0 = m_fixedRect.y1 - std::fabs(m_bbox.y1 - m_bbox.y0);
 }
 
+bool PdfTextBlock::IsOverflowing() const
+{
+    if (m_holder || !m_page || !HasArea(m_bbox))
+        return false;
+    const PdfRect crop = m_page->GetCropRect();
+    if (!HasArea(crop))
+        return false;
+    // Half a unit of slack: glyph boxes of text set flush with the edge round either way.
+    constexpr float kSlack = 0.5f;
+    return m_bbox.y0 < crop.y0 - kSlack || m_bbox.x1 > crop.x1 + kSlack;
+}
+
 void PdfTextBlock::SetFocusAtPos(PdfTextCursor& cursor, const PdfPoint& point)
 {
     if (!std::isfinite(point.x) || !std::isfinite(point.y))
@@ -195,7 +207,7 @@ void PdfTextBlock::RefreshSelection(PdfTextCursor& cursor) const
     m_selector->RefreshSelection(cursor, false);
 }
 
-PdfTextBlock* PdfTextBlock::ClipToNewBlock(PdfTextBlock& block, const PdfRect& rect)
+PdfTextBlock* PdfTextBlock::ClipToNewBlock(PdfTextBlock& block, const PdfRect& rect, bool wholeRuns)
 {
     const PdfRect own = block.GetRect();
     const float x0 = std::max(own.x0, rect.x0), x1 = std::min(own.x1, rect.x1);
@@ -203,7 +215,7 @@ PdfTextBlock* PdfTextBlock::ClipToNewBlock(PdfTextBlock& block, const PdfRect& r
     if (!(x0 < x1) || !(y0 < y1))
         return nullptr;
     std::unique_ptr<PdfTextBlock> result(new PdfTextBlock(block.m_page));
-    block.MoveTextInRectTo(*result, rect);
+    block.MoveTextInRectTo(*result, rect, wholeRuns);
     if (result->IsEmpty())
         return nullptr;
     // Paragraphs left without text go, but the block keeps one.
@@ -611,6 +623,29 @@ void PdfTextBlock::KeepWordGap(PdfTextCursor& cursor, float gap, PdfCompositeUnd
     composite.Append(put.release());
 }
 
+void PdfTextBlock::KeepWidth(const PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite)
+{
+    // Typed text wraps inside the width the text has: a paragraph of several lines, or a line
+    // that already runs past the page's edge, takes its box as its frame. A single line inside
+    // the page may still grow up to the page's edge (the paragraph's own rule).
+    if (HasArea(m_fixedRect) || !HasArea(m_bbox) || !m_page || m_holder || m_layoutDeferred)
+        return;
+    const PdfTextParagraph* paragraph = GetParagraph(cursor.caret.paragraph);
+    if (!paragraph)
+        return;
+    const bool pastPage = m_bbox.x1 > m_page->GetPageSize().width - 1;
+    if (paragraph->GetLineCount() < 2 && !pastPage)
+        return;
+    std::unique_ptr<PdfTextSetBlockFixedRectCmd> command(new PdfTextSetBlockFixedRectCmd(this));
+    const PdfRect old = m_fixedRect;
+    const PdfRect frame = m_bbox;
+    if (!DoSetBlockFixedRect(this, frame))
+        return;
+    command->oldRect = old;
+    command->newRect = frame;
+    composite.Append(command.release());
+}
+
 bool PdfTextBlock::ApplyInsertTextLines(PdfTextCursor& cursor, const std::vector<std::vector<uint32_t>>& pieces,
                                         PdfCompositeUndoRedoCmd& composite, bool* complete)
 {
@@ -634,6 +669,7 @@ bool PdfTextBlock::ApplyInsertTextLines(PdfTextCursor& cursor, const std::vector
     bool changed = ApplyDeleteSelectedText(cursor, composite);
     // New text starts at the caret's rectangle, which a caller may not have placed.
     PlaceCaret(cursor);
+    KeepWidth(cursor, composite);
     bool placed = true;
     if (PdfTextParagraph* paragraph = GetParagraph(cursor.caret.paragraph)) {
         for (const std::vector<uint32_t>& piece : pieces) {
@@ -947,7 +983,7 @@ bool PdfTextBlock::ApplySplitParagraph(PdfTextCursor& cursor, PdfCompositeUndoRe
     return true;
 }
 
-void PdfTextBlock::MoveTextInRectTo(PdfTextBlock& target, const PdfRect& rect)
+void PdfTextBlock::MoveTextInRectTo(PdfTextBlock& target, const PdfRect& rect, bool wholeRuns)
 {
     for (PdfTextParagraph* paragraph : m_paragraphs) {
         if (!Meets(paragraph->GetBBox(), rect))
@@ -965,6 +1001,12 @@ void PdfTextBlock::MoveTextInRectTo(PdfTextBlock& target, const PdfRect& rect)
                     ++first;
                 if (first == count) {
                     ++r;
+                    continue;
+                }
+                if (wholeRuns) {
+                    if (!takenLine)
+                        takenLine.reset(new PdfTextLine());
+                    takenLine->AppendRun(line->TakeRun(r));
                     continue;
                 }
                 if (first > 0) {

@@ -68,8 +68,9 @@ public:
 
     // The characters of the block that the rectangle covers (rotated page space), moved into a
     // new block; runs are split where the rectangle cuts them. Null when the rectangle only
-    // touches the block's rectangle or covers no character.
-    static PdfTextBlock* ClipToNewBlock(PdfTextBlock& block, const PdfRect& rect);
+    // touches the block's rectangle or covers no character. With `wholeRuns` a run that has a
+    // covered character goes whole and nothing is split (the content stays as it is).
+    static PdfTextBlock* ClipToNewBlock(PdfTextBlock& block, const PdfRect& rect, bool wholeRuns = false);
     // Erases the characters inside the rectangle (PDF space), met in their holder's space.
     void RemoveTextInRect(const PdfRect& rect);
     // Keeps what lies inside the rectangle (rotated page space): the lines that meet it, cut
@@ -77,6 +78,9 @@ public:
     // empty paragraph and no edit reaches it any more.
     void ClipToRect(const PdfRect& rect);
     bool IsClippedAway() const { return m_clippedAway; }
+    // The text reaches past the page's crop box (rotated page space): typing went on and the
+    // block grew out of the page rather than pushing other text.
+    bool IsOverflowing() const;
 
     // Undoable operations: one step on the document's history each when something changed; 1.
     // AddChar is AddTextLines of one character, 0 as that is. MoveBy gives 0 for a move that is
@@ -123,7 +127,7 @@ public:
     // typed next stays. False when the block has no such position.
     bool PlaceCaret(PdfTextCursor& cursor) const;
     // Moves what the rectangle covers of each paragraph into the target.
-    void MoveTextInRectTo(PdfTextBlock& target, const PdfRect& rect);
+    void MoveTextInRectTo(PdfTextBlock& target, const PdfRect& rect, bool wholeRuns = false);
 
 private:
     friend class PdfTextBlockEdit;
@@ -146,6 +150,8 @@ private:
     bool ApplySplitParagraph(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite);
     // The empty line of a paragraph made by Enter from `paragraph`.
     PdfRect GetNewLineRect(const PdfTextCursor& cursor, const PdfTextParagraph& paragraph) const;
+    // A block without a frame that typing must not widen takes its box as its frame (recorded).
+    void KeepWidth(const PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite);
     // Pushes the composite on the document's history.
     void Push(std::unique_ptr<PdfCompositeUndoRedoCmd> composite);
 

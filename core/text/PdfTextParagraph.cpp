@@ -101,6 +101,19 @@ int GlyphsIn(const PdfTextLine& line, int first, int last)
     return count;
 }
 
+// The right edge of the line's last glyph; the line's box edge when no run has glyphs. The
+// boxes of runs can reach past their glyphs (advance, font box): a wrap is for glyphs only.
+float LastGlyphRight(const PdfTextLine& line)
+{
+    for (int r = line.GetRunCount() - 1; r >= 0; --r) {
+        const PdfPageText* run = line.GetRun(r);
+        const int n = run->GetCharCount();
+        if (n > 0 && !run->IsVirtualSpace())
+            return run->GetCharBox(n - 1).x1;
+    }
+    return line.GetBBox().x1;
+}
+
 // The first glyph of the line.
 bool FirstGlyph(const PdfTextLine& line, PdfTextPosition& position)
 {
@@ -665,17 +678,20 @@ bool PdfTextParagraph::FixBlockRectToPage(PdfCompositeUndoRedoCmd& composite)
 
 // ---- Layout ----
 
-bool PdfTextParagraph::AdjustLines(int paragraph, PdfCompositeUndoRedoCmd& composite)
+bool PdfTextParagraph::AdjustLines(int paragraph, PdfCompositeUndoRedoCmd& composite, int from)
 {
     if (!IsAt(paragraph))
         return false;
-    if (m_lines.size() < 2 || !Finite(lineGap)) {
+    from = std::max(from, 0);
+    if (m_lines.size() < 2 || !Finite(lineGap) || static_cast<size_t>(from) >= m_lines.size()) {
         UpdateBBox();
         return false;
     }
     std::unique_ptr<PdfTextAdjustLinesCmd> command(new PdfTextAdjustLinesCmd(m_owner));
-    command->offsets.push_back(0);
-    for (size_t i = 1; i < m_lines.size(); ++i) {
+    command->first = from;
+    if (from == 0)
+        command->offsets.push_back(0);
+    for (size_t i = std::max<size_t>(static_cast<size_t>(from), 1); i < m_lines.size(); ++i) {
         const float above = m_lines[i - 1]->GetBBox().y0;
         float dy = above - lineGap - m_lines[i]->GetBBox().y1;
         // A box of a hostile run must not turn into an offset that undo cannot take back.
@@ -943,9 +959,11 @@ bool PdfTextParagraph::PushDownLines(PdfTextCursor& cursor, const PdfTextPositio
     int i = position.line;
     for (int pass = 0; pass < maxPasses && i >= 0 && i < GetLineCount(); ++pass, ++i) {
         const PdfTextLine* line = m_lines[static_cast<size_t>(i)];
-        const float over = line->GetBBox().x1 - max.x;
-        if (!(over > 0))
+        // Both the run boxes and the glyphs pass the edge: either alone can reach past the
+        // other (a run's advance, a scripted run's full-size glyph boxes).
+        if (!(LastGlyphRight(*line) > max.x) || !(line->GetBBox().x1 > max.x))
             continue;
+        const float over = line->GetBBox().x1 - max.x;
         PdfTextPosition keep = Position(p, i, -1, -1);
         // A frame narrower than the first glyph still leaves that glyph on the line.
         if (!line->FindBreakToWrap(keep, over) && !FirstGlyph(*line, keep))
@@ -1739,6 +1757,93 @@ bool PdfTextParagraph::InsertTexts(PdfTextCursor& cursor, std::vector<std::uniqu
 bool PdfTextParagraph::InsertCodePoints(PdfTextCursor& cursor, const std::vector<uint32_t>& codePoints,
                                         PdfCompositeUndoRedoCmd& composite)
 {
+    // Spaces that the caret's font has no glyph for (TeX's fonts) become word gaps in the run,
+    // as the page sets them, so that the words around them stay in the run's own face.
+    bool gaps = false;
+    if (HasLine(cursor.caret) && std::find(codePoints.begin(), codePoints.end(), 0x20u) != codePoints.end()) {
+        const PdfTextLine* line = GetLine(cursor.caret.line);
+        const int kind = CaretKind(*line, cursor.caret);
+        const PdfPageText* run = kind == 2 ? line->GetRun(cursor.caret.run) : nullptr;
+        std::vector<int32_t> space{0x20};
+        gaps = run && !run->IsVirtualSpace() && run->EncodeText(space).empty();
+    }
+    if (!gaps)
+        return InsertShownCodePoints(cursor, codePoints, composite);
+    bool inserted = false;
+    std::vector<uint32_t> piece;
+    for (uint32_t u : codePoints) {
+        if (u == 0x20) {
+            if (!piece.empty()) {
+                if (!InsertShownCodePoints(cursor, piece, composite))
+                    return false;
+                inserted = true;
+                piece.clear();
+            }
+            if (InsertWordGap(cursor, composite)) {
+                inserted = true;
+                continue;
+            }
+        }
+        piece.push_back(u);
+    }
+    if (piece.empty())
+        return inserted;
+    return InsertShownCodePoints(cursor, piece, composite);
+}
+
+bool PdfTextParagraph::InsertWordGap(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite)
+{
+    const PdfTextPosition at = cursor.caret;
+    if (!HasLine(at) || m_owner->IsLayoutDeferred())
+        return false;
+    const PdfTextLine* line = GetLine(at.line);
+    // Inside a run only: a gap after a run's last glyph would not part it from a run that
+    // starts at the run's pen.
+    const int kind = CaretKind(*line, at);
+    if (kind != 2)
+        return false;
+    const PdfPageText* run = line->GetRun(at.run);
+    if (!run || run->IsVirtualSpace() || at.character < 0 || at.character >= run->GetCharCount() ||
+        !cursor.style.MatchesText(run))
+        return false;
+    std::vector<int32_t> space{0x20};
+    if (!run->EncodeText(space).empty())
+        return false;
+    const PdfTextCursor before = cursor;
+    std::unique_ptr<PdfTextAddDeleteCharsCmd> taken(new PdfTextAddDeleteCharsCmd(m_owner, 0));
+    taken->held = DoDeleteChars(m_owner, at, at.character);
+    if (taken->held.size() != 1) {
+        if (!taken->held.empty())
+            DoInsertChars(m_owner, at, taken->held);
+        return false;
+    }
+    std::vector<PdfGlyphItem> spaced = taken->held;
+    const float adjustment = spaced.front().adjustment - kTypedWordGap;
+    spaced.front().adjustment = std::isfinite(adjustment) ? adjustment : -kTypedWordGap;
+    taken->start = at;
+    taken->end = at;
+    taken->SetCursors(before, before);
+    composite.Append(taken.release());
+    std::unique_ptr<PdfTextAddDeleteCharsCmd> put(new PdfTextAddDeleteCharsCmd(m_owner, 1));
+    if (!DoInsertChars(m_owner, at, spaced))
+        return false;
+    put->start = at;
+    put->end = at;
+    cursor.caret = at;
+    RefreshCursorLayout(cursor, at.paragraph);
+    line->SetCaretAt(cursor, at.run, at.character);
+    put->SetCursors(before, cursor);
+    composite.Append(put.release());
+    const PdfRect rect = m_owner->GetRect();
+    PushDownLines(cursor, Position(at.paragraph, at.line, 0, 0), composite, PdfPoint{rect.x0, rect.y0},
+                  PdfPoint{rect.x1, rect.y1});
+    AdjustLines(at.paragraph, composite, at.line + 1);
+    return true;
+}
+
+bool PdfTextParagraph::InsertShownCodePoints(PdfTextCursor& cursor, const std::vector<uint32_t>& codePoints,
+                                             PdfCompositeUndoRedoCmd& composite)
+{
     const int p = cursor.caret.paragraph;
     const int l = cursor.caret.line;
     if (codePoints.empty() || !HasLine(cursor.caret) || !m_owner->GetPage())
@@ -1867,7 +1972,8 @@ bool PdfTextParagraph::InsertCodePoints(PdfTextCursor& cursor, const std::vector
         FixBlockRectToPage(composite);
     const PdfRect rect = m_owner->GetRect();
     PushDownLines(cursor, Position(p, l, 0, 0), composite, PdfPoint{rect.x0, rect.y0}, PdfPoint{rect.x1, rect.y1});
-    AdjustLines(p, composite);
+    // The lines down to the caret's stand where they stood; those below follow it.
+    AdjustLines(p, composite, l + 1);
     // The reflow moves the caret but its commands carry no cursor: redo is to leave the caret
     // where the wrap put it, not on a glyph the line no longer has.
     for (size_t i = composite.GetCount(); i > firstCommand; --i) {

@@ -169,7 +169,8 @@ public:
     // Layout. AdjustLines stacks the lines by the line gap (recorded from two lines on; true when
     // a command went in). Align moves each line inside the block's rectangle; the indent it
     // rewrites is not recorded.
-    bool AdjustLines(int paragraph, PdfCompositeUndoRedoCmd& composite);
+    // `from` on: lines above it do not move (from 0 and 1 stack the whole paragraph).
+    bool AdjustLines(int paragraph, PdfCompositeUndoRedoCmd& composite, int from = 0);
     bool Align(const PdfTextPosition& position, int alignment, PdfCompositeUndoRedoCmd& composite);
     // Needs a frame and a new value.
     bool SetAlignment(PdfTextCursor& cursor, const PdfTextPosition& position, int alignment,
@@ -246,6 +247,17 @@ public:
     bool DeleteText(PdfTextCursor& cursor, bool forward, PdfCompositeUndoRedoCmd& composite);
 
 private:
+    // A typed space set as a TJ gap of this much (thousandths of text space, a third of an
+    // em, TeX's word space) after the glyph before the caret.
+    static constexpr float kTypedWordGap = 333;
+    // A space the caret's run has no glyph for, as a word gap after the glyph before the caret;
+    // false (nothing recorded) when the caret is not after a glyph of a run in the cursor's style
+    // or the run's font shows a space.
+    bool InsertWordGap(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite);
+    // InsertCodePoints for code points that are all shown as glyphs.
+    bool InsertShownCodePoints(PdfTextCursor& cursor, const std::vector<uint32_t>& codePoints,
+                               PdfCompositeUndoRedoCmd& composite);
+
     // The owner holds this paragraph at `index`.
     bool IsAt(int index) const;
     bool HasLine(const PdfTextPosition& position) const;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "content/PdfClipPath.h"
+#include "fz/FzPath.h"
 #include "ImageTestSupport.h"
 #include "OnePageDocument.h"
 #include "PdfPageTestSupport.h"
@@ -613,7 +615,7 @@ TEST(PdfPageTextEditTest, TextInAFlatFormIsNeverMovedAndGetsFiniteWidths)
     EXPECT_TRUE(AllFinite(TextPage::Content(*holder)));
 }
 
-TEST(PdfPageTextEditTest, MoveToDropsOnlyItsOwnClipAndClearIfOutsideEmptiesTextAway)
+TEST(PdfPageTextEditTest, MoveToTakesOnlyItsOwnClipAlongAndClearIfOutsideEmptiesTextAway)
 {
     TextPage doc("q 0 0 300 800 re W n BT /F1 20 Tf 100 700 Td (One) Tj 0 -50 Td (Two) Tj ET Q");
     ASSERT_NE(nullptr, doc.Page());
@@ -623,11 +625,20 @@ TEST(PdfPageTextEditTest, MoveToDropsOnlyItsOwnClipAndClearIfOutsideEmptiesTextA
     ASSERT_TRUE(one->GetTextObject()->GetClipPath().HasPaths());
     ASSERT_TRUE(two->GetTextObject()->GetClipPath().HasPaths());
 
+    auto clipBox = [](const PdfPageText& text) {
+        const folvane::PdfClipPath& clip = text.GetTextObject()->GetClipPath();
+        return folvane::FzPath::Bound(clip.GetContext(), clip.GetPaths()->front().path, nullptr, folvane::PdfMatrix());
+    };
     EXPECT_TRUE(one->MoveTo(PdfPoint{150, 720}));
     EXPECT_NEAR(150, one->GetOrigin().x, 1e-3);
     EXPECT_NEAR(720, one->GetOrigin().y, 1e-3);
-    EXPECT_FALSE(one->GetTextObject()->GetClipPath().HasPaths());
-    EXPECT_TRUE(two->GetTextObject()->GetClipPath().HasPaths());
+    // The clip goes with the text (what it hid stays hidden); the other text's clip stays.
+    ASSERT_TRUE(one->GetTextObject()->GetClipPath().HasPaths());
+    ASSERT_TRUE(two->GetTextObject()->GetClipPath().HasPaths());
+    EXPECT_NEAR(50, clipBox(*one).x0, 1e-3);
+    EXPECT_NEAR(20, clipBox(*one).y0, 1e-3);
+    EXPECT_NEAR(0, clipBox(*two).x0, 1e-3);
+    EXPECT_NEAR(0, clipBox(*two).y0, 1e-3);
 
     // A rect that meets the text leaves it; one away from it empties it.
     two->ClearIfOutside(PdfRect{90, 640, 120, 660});

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "content/PdfClipPath.h"
+#include "fz/FzPath.h"
 #include "OnePageDocument.h"
 #include "PartialToUnicodeDocument.h"
 #include "content/PdfPageObject.h"
@@ -712,7 +714,7 @@ TEST(PdfTextLineTest, GlyphEditsRepackAndRectanglesEraseOrClip)
     EXPECT_EQ(Pos(1, 1), Pos(cursor.caret));
 }
 
-TEST(PdfTextLineTest, ZeroMovesKeepTheRunsClippingAndRealMovesDropIt)
+TEST(PdfTextLineTest, ZeroMovesLeaveTheRunsClippingAndRealMovesTakeItAlong)
 {
     LinePage doc("q 50 650 400 100 re W n BT /F1 20 Tf 100 700 Td (Alpha) Tj ET "
                  "BT /F1 20 Tf 160 700 Td (Beta) Tj ET BT /F1 20 Tf 210 700 Td (Gamma) Tj ET Q");
@@ -731,8 +733,14 @@ TEST(PdfTextLineTest, ZeroMovesKeepTheRunsClippingAndRealMovesDropIt)
     const float x = doc.Run(1)->GetOrigin().x;
     line.Translate(1, 5, 0);
     EXPECT_NEAR(x + 5, doc.Run(1)->GetOrigin().x, 1e-3);
-    EXPECT_TRUE(clipped(0));
-    EXPECT_FALSE(clipped(1) || clipped(2));
+    ASSERT_TRUE(clipped(0) && clipped(1) && clipped(2));
+    auto clipLeft = [&](int r) {
+        const folvane::PdfClipPath& clip = doc.Run(r)->GetTextObject()->GetClipPath();
+        return folvane::FzPath::Bound(clip.GetContext(), clip.GetPaths()->front().path, nullptr, folvane::PdfMatrix()).x0;
+    };
+    EXPECT_NEAR(50, clipLeft(0), 1e-3);
+    EXPECT_NEAR(55, clipLeft(1), 1e-3);
+    EXPECT_NEAR(55, clipLeft(2), 1e-3);
 }
 
 // TeX sets every font at 1 Tf under a scaled text matrix: the line's sizes, caret style and

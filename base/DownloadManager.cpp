@@ -156,6 +156,8 @@ bool DownloadManager::StartDownload(const QUrl& url, const QString& folder, cons
     m_options = effective;
     m_cap = effective.expectedSize >= 0 ? effective.expectedSize : effective.maxBytes;
     m_received = 0;
+    m_announced = -1;
+    m_chunked = false;
     m_peakPending = 0;
     m_failure = Failure::None;
     m_hash.reset();
@@ -231,6 +233,8 @@ void DownloadManager::headersArrived()
     m_reply->setReadBufferSize(m_options.readBufferBytes);
     m_idle.start(m_options.idleTimeoutMs);
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    m_announced = length.isValid() && length.toLongLong() >= 0 ? length.toLongLong() : -1;
+    m_chunked = m_reply->rawHeader(QByteArrayLiteral("Transfer-Encoding")).toLower().contains("chunked");
     if (length.isValid() && length.toLongLong() > m_cap)
         fail(Failure::TooLarge);
 }
@@ -350,6 +354,17 @@ void DownloadManager::downloadFinished()
             std::fprintf(stderr, "Failed: %s\n", local(replyErrorText()).constData());
         } else if (isHttpRedirect()) {
             reportRedirect();
+        } else if (m_announced >= 0 && m_received != m_announced) {
+            // The connection closed before the whole body came: never the file.
+            std::fprintf(stderr, "Failed: %s: %lld bytes where the server announced %lld\n", shown.constData(),
+                         static_cast<long long>(m_received), static_cast<long long>(m_announced));
+        } else if (m_chunked && m_options.expectedSize < 0
+                   && m_url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0) {
+            // Over plain http the network layer ends a chunked body that lost its last chunk
+            // as if it were whole (over TLS it reports the cut): without a size to check it
+            // against, it is never the file.
+            std::fprintf(stderr, "Failed: %s: a chunked body over http whose end cannot be checked\n",
+                         shown.constData());
         } else if (m_options.expectedSize >= 0 && m_received != m_options.expectedSize) {
             std::fprintf(stderr, "Failed: %s: %lld bytes where %lld were expected\n", shown.constData(),
                          static_cast<long long>(m_received), static_cast<long long>(m_options.expectedSize));

@@ -103,6 +103,11 @@ private:
     Options m_options;
     qint64 m_cap = kMaxBytes;
     qint64 m_received = 0;
+    // The Content-Length of the answer, -1 when it gave none.
+    qint64 m_announced = -1;
+    // The body came chunked: its end is its last chunk, which the network layer does not
+    // report on a plain connection.
+    bool m_chunked = false;
     qint64 m_peakPending = 0;
     QByteArray m_chunk;
     QCryptographicHash m_hash{QCryptographicHash::Sha256};

@@ -240,7 +240,27 @@ void PdfPageAnnotManager::LoadSubtypeData(PdfAnnot& annot) const
     }
 }
 
-PdfPageAnnotManager::PdfPageAnnotManager(PdfPage* page) : m_page(page) {}
+namespace {
+
+template <typename Element>
+const std::vector<Element*>& NoElements()
+{
+    static const std::vector<Element*> none;
+    return none;
+}
+
+} // namespace
+
+PdfPageAnnotManager::PdfPageAnnotManager(PdfPage* page)
+    : m_page(page),
+      m_commentIndex(page ? page->GetCommentElements() : NoElements<PdfPageComment>(),
+                     [](const PdfPageComment& c) { return c.GetObjectNumber(); }),
+      m_linkIndex(page ? page->GetLinkElements() : NoElements<PdfPageLink>(),
+                  [](const PdfPageLink& l) { return l.GetObjectNumber(); }),
+      m_fieldIndex(page ? page->GetFieldElements() : NoElements<PdfPageField>(),
+                   [](const PdfPageField& f) { return f.GetWidgetNumber(); })
+{
+}
 
 PdfPageAnnotManager::~PdfPageAnnotManager()
 {
@@ -265,6 +285,8 @@ void PdfPageAnnotManager::Clear()
     for (auto& entry : m_deletedAnnots)
         delete entry.second;
     m_deletedAnnots.clear();
+    m_repliesTo.clear();
+    m_repliesValid = false;
 }
 
 void PdfPageAnnotManager::LoadAnnots()
@@ -314,6 +336,7 @@ void PdfPageAnnotManager::LoadAnnot(const FzObject& dict)
         PdfAnnot*& slot = m_annots[number];
         delete slot;
         slot = annot;
+        NoteFiled(annot);
         return;
     }
     // Unknown kinds are only drawn: they need an area and an appearance.
@@ -345,6 +368,53 @@ PdfAnnot* PdfPageAnnotManager::FindAnnot(int objectNumber) const
 {
     const auto it = m_annots.find(objectNumber);
     return it == m_annots.end() ? nullptr : it->second;
+}
+
+namespace {
+
+// The indirect annotation dictionaries of the page's Annots by number, each once, as
+// LoadAnnots files them.
+std::map<int, FzObject> AnnotDictsOf(PdfPage* page)
+{
+    std::map<int, FzObject> dicts;
+    const FzObject annots = page ? page->GetDictionary().DictGet("Annots") : FzObject();
+    for (int i = 0, n = annots.IsArray() ? annots.ArrayLength() : 0; i < n; ++i) {
+        const FzObject dict = annots.ArrayGet(i);
+        const int number = dict.GetObjectNumber();
+        if (dict.IsIndirect() && number > 0 && dict.IsDict())
+            dicts.emplace(number, dict);
+    }
+    return dicts;
+}
+
+} // namespace
+
+std::vector<int> PdfPageAnnotManager::ReadCommentTypes() const
+{
+    std::vector<int> types;
+    for (const auto& entry : AnnotDictsOf(m_page)) {
+        const PdfAnnot annot(m_page, entry.second);
+        const int32_t subtype = annot.GetType() == PdfAnnot::kUnknown ? 0 : CommentSubtypeOf(annot);
+        if (subtype != 0)
+            types.push_back(subtype);
+    }
+    return types;
+}
+
+int PdfPageAnnotManager::ReadLinkCount() const
+{
+    int count = 0;
+    for (const auto& entry : AnnotDictsOf(m_page)) {
+        PdfAnnot annot(m_page, entry.second);
+        if (annot.GetType() != PdfAnnot::kLink)
+            continue;
+        LoadActionAndAppearance(annot);
+        LoadSubtypeData(annot);
+        // As CreateLinkElements: a link that leads nowhere is no element.
+        if (PdfPageLink(m_page, &annot).GetData().action.kind != 0)
+            ++count;
+    }
+    return count;
 }
 
 std::vector<PdfPageComment*> PdfPageAnnotManager::CreateCommentElements()
@@ -918,6 +988,7 @@ void PdfPageAnnotManager::StoreAndList(PdfAnnot* annot)
     } else {
         m_annots[number] = annot;
     }
+    NoteFiled(annot);
     AppendToPageAnnots(annot->GetDictionary());
 }
 
@@ -943,6 +1014,7 @@ void PdfPageAnnotManager::ListAgain(PdfAnnot* comment, const PdfAnnotsEntries& e
     const FzObject& dict = comment->GetDictionary();
     const FzLibDoc doc = dict.GetDocument();
     m_annots[number] = comment;
+    NoteFiled(comment);
     FzObject annots = OwnAnnots();
     if (!annots.IsArray()) {
         // Never over a list that could not be copied.
@@ -1016,6 +1088,7 @@ void PdfPageAnnotManager::ListAgain(PdfAnnot* comment, const PdfAnnotsEntries& e
                 if (!annot)
                     annot = new PdfAnnot(m_page, ref);
                 m_annots[it->objectNumber] = annot;
+                NoteFiled(annot);
             }
         }
         annots.ArrayInsert(std::min(std::max(it->index, 0), annots.ArrayLength()), ref);
@@ -1472,13 +1545,16 @@ PdfAnnot* PdfPageAnnotManager::FindThreadRoot(int objectNumber) const
     return nullptr;
 }
 
-PdfPageComment::ReplyData PdfPageAnnotManager::ReplyDataOf(const PdfAnnot& reply, int rootOf) const
+namespace {
+
+// The reply's record, in the thread of root (none: no comment named).
+PdfPageComment::ReplyData ReplyDataIn(const PdfAnnot& reply, const PdfAnnot* root)
 {
     PdfPageComment::ReplyData data;
     data.objectNumber = reply.GetObjectNumber();
     data.generation = reply.GetDictionary().GetGeneration();
     data.inReplyTo = reply.GetInReplyTo();
-    if (const PdfAnnot* root = FindThreadRoot(rootOf)) {
+    if (root) {
         data.commentObjectNumber = root->GetObjectNumber();
         data.commentGeneration = root->GetDictionary().GetGeneration();
     }
@@ -1492,6 +1568,13 @@ PdfPageComment::ReplyData PdfPageAnnotManager::ReplyDataOf(const PdfAnnot& reply
     return data;
 }
 
+} // namespace
+
+PdfPageComment::ReplyData PdfPageAnnotManager::ReplyDataOf(const PdfAnnot& reply, int rootOf) const
+{
+    return ReplyDataIn(reply, FindThreadRoot(rootOf));
+}
+
 PdfPageComment::ReplyData PdfPageAnnotManager::GetReplyData(int replyId) const
 {
     const PdfAnnot* annot = FindAnnot(replyId);
@@ -1500,13 +1583,43 @@ PdfPageComment::ReplyData PdfPageAnnotManager::GetReplyData(int replyId) const
     return ReplyDataOf(*annot, replyId);
 }
 
+void PdfPageAnnotManager::NoteFiled(const PdfAnnot* annot)
+{
+    if (!m_repliesValid || !annot)
+        return;
+    const int32_t target = static_cast<int32_t>(static_cast<uint32_t>(annot->GetInReplyTo()));
+    if (target > 0)
+        m_repliesTo[target].insert(annot->GetObjectNumber());
+}
+
+const std::set<int32_t>* PdfPageAnnotManager::RepliesTo(int32_t objectNumber) const
+{
+    if (!m_repliesValid) {
+        m_repliesTo.clear();
+        for (const auto& entry : m_annots) {
+            const int32_t target = static_cast<int32_t>(static_cast<uint32_t>(entry.second->GetInReplyTo()));
+            if (target > 0)
+                m_repliesTo[target].insert(entry.first);
+        }
+        m_repliesIndexed += m_annots.size();
+        m_repliesValid = true;
+    }
+    const auto it = m_repliesTo.find(objectNumber);
+    return it == m_repliesTo.end() ? nullptr : &it->second;
+}
+
 std::vector<PdfPageComment::ReplyData> PdfPageAnnotManager::GetTextReplies(int commentId) const
 {
     std::vector<PdfPageComment::ReplyData> replies;
-    for (const auto& entry : m_annots) {
-        const PdfAnnot& annot = *entry.second;
-        if (IsTextReply(annot) && static_cast<int>(static_cast<uint32_t>(annot.GetInReplyTo())) == commentId)
-            replies.push_back(ReplyDataOf(annot, entry.first));
+    if (const std::set<int32_t>* numbers = RepliesTo(commentId)) {
+        // Every reply to the comment is in the comment's thread.
+        const PdfAnnot* root = FindThreadRoot(commentId);
+        for (int32_t number : *numbers) {
+            // The index may name one that was taken off or changed since.
+            const PdfAnnot* annot = FindAnnot(number);
+            if (annot && IsTextReply(*annot) && static_cast<int>(static_cast<uint32_t>(annot->GetInReplyTo())) == commentId)
+                replies.push_back(ReplyDataIn(*annot, root));
+        }
     }
     auto key = [](const PdfDate& d) {
         return std::make_tuple(d.GetYear(), d.GetMonth(), d.GetDay(), d.GetHour(), d.GetMinute(), d.GetSecond());
@@ -1521,14 +1634,39 @@ std::vector<PdfPageComment::ReplyData> PdfPageAnnotManager::GetTextReplies(int c
 void PdfPageAnnotManager::CollectStateReplies(int objectNumber, std::vector<PdfPageComment::ReplyData>& out,
                                               std::set<int>& seen) const
 {
-    for (const auto& entry : m_annots) {
-        const PdfAnnot& annot = *entry.second;
-        if (!IsStateReply(annot) || static_cast<int>(static_cast<uint32_t>(annot.GetInReplyTo())) != objectNumber)
+    // Depth first, each level in number order; a stack of our own, as a hostile file may chain
+    // replies far deeper than the call stack goes.
+    struct Level {
+        int parent;
+        std::vector<int32_t> children;
+        size_t next;
+    };
+    auto childrenOf = [&](int parent) {
+        std::vector<int32_t> children;
+        if (const std::set<int32_t>* numbers = RepliesTo(parent)) {
+            for (int32_t number : *numbers) {
+                const PdfAnnot* annot = FindAnnot(number);
+                if (annot && IsStateReply(*annot) && static_cast<int>(static_cast<uint32_t>(annot->GetInReplyTo())) == parent)
+                    children.push_back(number);
+            }
+        }
+        return children;
+    };
+    // Every reply below the number is in its thread.
+    const PdfAnnot* root = FindThreadRoot(objectNumber);
+    std::vector<Level> stack;
+    stack.push_back(Level{objectNumber, childrenOf(objectNumber), 0});
+    while (!stack.empty()) {
+        Level& level = stack.back();
+        if (level.next >= level.children.size()) {
+            stack.pop_back();
             continue;
-        if (!seen.insert(entry.first).second)
+        }
+        const int32_t number = level.children[level.next++];
+        if (!seen.insert(number).second)
             continue;
-        out.push_back(ReplyDataOf(annot, objectNumber));
-        CollectStateReplies(entry.first, out, seen);
+        out.push_back(ReplyDataIn(*FindAnnot(number), root));
+        stack.push_back(Level{number, childrenOf(number), 0});
     }
 }
 

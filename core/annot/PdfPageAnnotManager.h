@@ -9,6 +9,7 @@
 
 #include "annot/PdfAnnotsEntry.h"
 #include "annot/PdfLinkActionState.h"
+#include "page/PdfElementIndex.h"
 #include "types/PdfColor.h"
 #include "types/PdfMatrix.h"
 #include "types/PdfPoint.h"
@@ -38,6 +39,16 @@ public:
     ~PdfPageAnnotManager();
 
     PdfPage* GetPage() const { return m_page; }
+    // The page's comment, link and field elements by number, kept in step by the page with its
+    // lists (lookups by id are map lookups, not walks of the page).
+    PdfElementIndex<PdfPageComment>& CommentIndex() const { return m_commentIndex; }
+    PdfElementIndex<PdfPageLink>& LinkIndex() const { return m_linkIndex; }
+    PdfElementIndex<PdfPageField>& FieldIndex() const { return m_fieldIndex; }
+    // Elements indexed so far (the work of the lookups by id).
+    uint64_t GetIndexedElementCount() const
+    {
+        return m_commentIndex.GetIndexedCount() + m_linkIndex.GetIndexedCount() + m_fieldIndex.GetIndexedCount();
+    }
     void SetTextCursor(PdfTextCursor* cursor) { m_textCursor = cursor; }
     PdfTextCursor* GetTextCursor() const { return m_textCursor; }
 
@@ -53,6 +64,11 @@ public:
     // the others, then the drawable annotations of unknown kinds in load order.
     std::vector<PdfAnnot*> GetAnnotsInDrawOrder() const;
     int GetAnnotCount() const { return static_cast<int>(m_annots.size()); }
+
+    // What LoadAnnots and the element lists would give, read from the page's Annots without
+    // filing anything: the comment types in list order, the number of link elements.
+    std::vector<int> ReadCommentTypes() const;
+    int ReadLinkCount() const;
 
     // New elements, owned by the caller.
     std::vector<PdfPageComment*> CreateCommentElements();
@@ -159,6 +175,22 @@ private:
     std::map<int32_t, PdfAnnot*> m_deletedAnnots;
     std::vector<PdfAnnot*> m_untypedAnnots;
     PdfTextCursor* m_textCursor = nullptr;
+    mutable PdfElementIndex<PdfPageComment> m_commentIndex;
+    mutable PdfElementIndex<PdfPageLink> m_linkIndex;
+    mutable PdfElementIndex<PdfPageField> m_fieldIndex;
+    // Annotations by the number their IRT names, built on first need and kept in step as
+    // annotations are filed; a removed or changed one is dropped when a lookup checks it.
+    mutable std::map<int32_t, std::set<int32_t>> m_repliesTo;
+    mutable bool m_repliesValid = false;
+    mutable uint64_t m_repliesIndexed = 0;
+    const std::set<int32_t>* RepliesTo(int32_t objectNumber) const;
+    void NoteFiled(const PdfAnnot* annot);
+
+public:
+    // Annotations indexed by IRT so far (the work of the reply lookups).
+    uint64_t GetRepliesIndexedCount() const { return m_repliesIndexed; }
+
+private:
 
 public:
     // A record without id becomes a new annotation (its id, and the date and rectangle the

@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "FolvaneConvert.h"
 #include "FolvaneGuard.h"
+#include "annot/PdfPageAnnotManager.h"
 #include "document/PdfDocument.h"
 #include "fz/FzObject.h"
 #include "page/PdfAnnotPage.h"
+#include "page/PdfPage.h"
 #include "page/PdfPageComment.h"
 #include "types/PdfPoint.h"
 #include "types/PdfRect.h"
@@ -47,6 +50,16 @@ Result OnPage(folvane_document doc, int32_t page, Result failure, Operation&& op
         DocumentOf(doc)->WithAnnotPage(page, [&](PdfAnnotPage& side) { result = operation(side); });
         return result;
     });
+}
+
+// The comment types of the page in list order; a page that is not loaded has its annotation
+// dictionaries read, not its elements built.
+std::vector<int> CommentTypesOf(PdfDocument* document, int32_t index)
+{
+    if (const folvane::PdfPage* loaded = document->GetLoadedPage(index))
+        return loaded->GetCommentTypeList();
+    std::unique_ptr<folvane::PdfPage> page(document->CreatePage(index));
+    return page ? page->GetAnnotManager()->ReadCommentTypes() : std::vector<int>();
 }
 
 // The comment the id names, or none (object number 0) when the page has no such comment.
@@ -181,15 +194,15 @@ int32_t FOLVANE_GetCommentTypeCount(folvane_document doc, int32_t page)
 {
     if (!doc)
         return 0;
-    return OnPage<int32_t>(doc, page, 0, [](PdfAnnotPage& side) { return side.GetCommentCount(); });
+    return FolvaneGuarded<int32_t>(0, [&] { return CountOf(CommentTypesOf(DocumentOf(doc), page).size()); });
 }
 
 int32_t FOLVANE_GetCommentTypeList(folvane_document doc, int32_t page, int32_t* types, uint32_t count)
 {
     if (!doc)
         return 0;
-    return OnPage<int32_t>(doc, page, 0, [&](PdfAnnotPage& side) -> int32_t {
-        const std::vector<int> list = side.GetCommentTypeList();
+    return FolvaneGuarded<int32_t>(0, [&]() -> int32_t {
+        const std::vector<int> list = CommentTypesOf(DocumentOf(doc), page);
         const int32_t n = CountOf(list.size());
         if (types && n >= 1 && count >= static_cast<uint32_t>(n))
             std::copy(list.begin(), list.begin() + n, types);
@@ -201,8 +214,8 @@ int32_t FOLVANE_GetSpecificTypeCommentCount(folvane_document doc, int32_t page, 
 {
     if (!doc)
         return 0;
-    return OnPage<int32_t>(doc, page, 0, [&](PdfAnnotPage& side) -> int32_t {
-        const std::vector<int> list = side.GetCommentTypeList();
+    return FolvaneGuarded<int32_t>(0, [&]() -> int32_t {
+        const std::vector<int> list = CommentTypesOf(DocumentOf(doc), page);
         if (type == 0)
             return CountOf(list.size());
         return CountOf(static_cast<size_t>(std::count(list.begin(), list.end(), static_cast<int>(type))));

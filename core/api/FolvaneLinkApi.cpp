@@ -5,6 +5,7 @@
 
 #include "FolvaneConvert.h"
 #include "FolvaneGuard.h"
+#include "annot/PdfPageAnnotManager.h"
 #include "document/PdfDocument.h"
 #include "navigation/PdfAction.h"
 #include "navigation/PdfActionInfo.h"
@@ -75,11 +76,12 @@ int32_t FOLVANE_GetLinkCount(folvane_document doc, int32_t index)
     if (!doc)
         return 0;
     return FolvaneGuarded<int32_t>(0, [&]() -> int32_t {
-        int32_t count = 0;
-        DocumentOf(doc)->WithAnnotPage(index, [&](PdfAnnotPage& page) {
-            count = page.GetLinkCount();
-        });
-        return count;
+        // A page that is not loaded has its annotation dictionaries read, not its elements built.
+        PdfDocument* document = DocumentOf(doc);
+        if (const folvane::PdfPage* loaded = document->GetLoadedPage(index))
+            return loaded->GetLinkCount();
+        std::unique_ptr<folvane::PdfPage> page(document->CreatePage(index));
+        return page ? page->GetAnnotManager()->ReadLinkCount() : 0;
     });
 }
 

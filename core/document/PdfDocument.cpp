@@ -1465,6 +1465,8 @@ bool PdfDocument::DeleteAttachment(int id)
     PdfEmbeddedFileManager* manager = GetEmbeddedFileManager();
     if (!manager || !m_undo)
         return false;
+    // One written inline is changed as the object it becomes, so that undo finds it.
+    id = manager->MakeIndirect(id);
     const PdfAttachmentInfo before = manager->GetAttachmentInfo(id);
     std::shared_ptr<PdfDeletedAttachment> deleted;
     if (!manager->DeleteAttachment(id, &deleted))
@@ -1481,6 +1483,8 @@ bool PdfDocument::SetAttachmentDescription(int id, const std::string& text)
     PdfEmbeddedFileManager* manager = GetEmbeddedFileManager();
     if (!manager || !m_undo)
         return false;
+    // One written inline is changed as the object it becomes, so that undo finds it.
+    id = manager->MakeIndirect(id);
     const PdfAttachmentInfo before = manager->GetAttachmentInfo(id);
     if (!manager->SetAttachmentDescription(id, text))
         return false;

@@ -1,5 +1,8 @@
 #include "navigation/PdfAttachmentInfo.h"
 
+#include <cstdint>
+
+#include "fz/FzStreamReader.h"
 #include "navigation/PdfFileSpec.h"
 
 namespace folvane {
@@ -21,6 +24,19 @@ PdfAttachmentInfo::PdfAttachmentInfo(const PdfFileSpec& spec)
     if (type.IsName())
         subtype = type.ToName();
     const FzObject params = stream.DictGet("Params");
+    const FzObject length = params.DictGet("Size");
+    // Data that is not what its Length says gives no size: its bytes are not handed out.
+    bool damaged = false;
+    if (FzStreamReader::CheckData(stream) != FzStreamReader::kOk) {
+        damaged = true;
+    } else if (!length.IsInt() || length.ToInt() < 0) {
+        // No size written: what the bytes decode to, up to the cap.
+        size_t decoded = 0;
+        if (FzStreamReader::DecodedLength(stream, FzStreamReader::kDecodeCap, &decoded) == FzStreamReader::kOk)
+            size = decoded > UINT32_MAX ? 0 : static_cast<uint32_t>(decoded);
+        else
+            damaged = true;
+    }
     if (!params.IsDict())
         return;
     checksum = params.DictGet("CheckSum").ToStringBytes();
@@ -30,9 +46,9 @@ PdfAttachmentInfo::PdfAttachmentInfo(const PdfFileSpec& spec)
     const FzObject modification = params.DictGet("ModDate");
     if (modification.IsString())
         modified.Assign(modification.ToPdfString().ToUtf8());
-    const FzObject length = params.DictGet("Size");
     // A negative Size is no size.
-    size = length.IsInt() && length.ToInt() > 0 ? static_cast<uint32_t>(length.ToInt()) : 0;
+    if (!damaged && length.IsInt() && length.ToInt() >= 0)
+        size = static_cast<uint32_t>(length.ToInt());
 }
 
 } // namespace folvane

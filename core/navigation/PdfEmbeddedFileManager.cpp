@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <unordered_set>
 
 #include "document/PdfDocument.h"
@@ -12,6 +13,7 @@
 #include "fz/FzObject.h"
 #include "fz/FzObjectSlot.h"
 #include "fz/FzPage.h"
+#include "fz/FzStreamReader.h"
 #include "navigation/PdfDeletedAttachment.h"
 #include "navigation/PdfFileSpec.h"
 #include "os/PdfPlatformFile.h"
@@ -112,6 +114,50 @@ bool WriteNewFile(const std::string& destination, const void* data, size_t size)
     return file->Close() == 0 && written && flushed;
 }
 
+struct TreeEntry {
+    FzObject key;
+    FzObject value;
+    FzObject names;  // the Names array holding the pair
+    int index;       // of the key in it
+};
+
+// Every pair of the document's EmbeddedFiles tree in tree order. A node reached twice (a loop,
+// or two parents) is walked once; cut is set when nodes lie deeper than the walk goes.
+std::vector<TreeEntry> EmbeddedFileEntries(FzDocument* document, bool* cut)
+{
+    std::vector<TreeEntry> entries;
+    *cut = false;
+    const FzObject root = document ? document->GetCatalog().DictGet("Names").DictGet("EmbeddedFiles") : FzObject();
+    if (!root.IsDict())
+        return entries;
+    std::set<int> seen;
+    std::vector<std::pair<FzObject, int>> pending{{root, 0}};
+    while (!pending.empty()) {
+        const FzObject node = pending.back().first;
+        const int depth = pending.back().second;
+        pending.pop_back();
+        // Only an indirect node can be reached again: a direct one is held by one parent.
+        if (node.IsIndirect() && !seen.insert(node.GetObjectNumber()).second)
+            continue;
+        const FzObject names = node.DictGet("Names");
+        const int n = names.IsArray() ? names.ArrayLength() : 0;
+        for (int i = 0; i + 1 < n; i += 2)
+            entries.push_back(TreeEntry{names.ArrayGet(i), names.ArrayGet(i + 1), names, i});
+        const FzObject kids = node.DictGet("Kids");
+        const int k = kids.IsArray() ? kids.ArrayLength() : 0;
+        if (k > 0 && depth + 1 >= PdfEmbeddedFileManager::kMaxTreeDepth) {
+            *cut = true;
+            continue;
+        }
+        for (int i = k - 1; i >= 0; --i) {
+            const FzObject kid = kids.ArrayGet(i);
+            if (kid.IsDict())
+                pending.push_back({kid, depth + 1});
+        }
+    }
+    return entries;
+}
+
 } // namespace
 
 PdfEmbeddedFileManager::~PdfEmbeddedFileManager()
@@ -138,21 +184,22 @@ void PdfEmbeddedFileManager::Load()
     for (PdfFileSpec* record : m_records)
         delete record;
     m_records.clear();
+    m_listIds.clear();
     FzDocument* document = m_document ? m_document->GetFzDocument() : nullptr;
     if (!document)
         return;
-    const FzObject tree = document->LoadNameTree("EmbeddedFiles");
-    if (tree.IsDict()) {
-        const int n = tree.DictLength();
-        for (int i = 0; i < n; ++i) {
-            std::unique_ptr<PdfFileSpec> spec(PdfFileSpec::ReadFromObject(tree.GetDictValue(i)));
-            // Only indirect specifications: an inline one has no id of its own.
-            if (!spec || !spec->object.IsIndirect() || spec->object.GetObjectNumber() <= 0)
-                continue;
-            const char* key = tree.GetDictKeyName(i);
-            spec->name = PdfString(std::string(key ? key : ""));
-            m_records.push_back(spec.release());
-        }
+    for (const TreeEntry& entry : EmbeddedFileEntries(document, &m_treeCut)) {
+        std::unique_ptr<PdfFileSpec> spec(PdfFileSpec::ReadFromObject(entry.value));
+        if (!spec || spec->object.IsEmpty())
+            continue;
+        // One written inline has no number of its own: it is listed under an id of ours until
+        // a change makes it an object.
+        if (spec->object.IsIndirect() && spec->object.GetObjectNumber() <= 0)
+            continue;
+        if (!spec->object.IsIndirect())
+            m_listIds[spec.get()] = m_nextListId++;
+        spec->name = entry.key.IsString() ? PdfString(entry.key.ToPdfString().ToUtf8()) : PdfString(std::string());
+        m_records.push_back(spec.release());
     }
     const int pages = m_document->GetPageCount();
     for (int i = 0; i < pages; ++i) {
@@ -216,10 +263,37 @@ PdfFileSpec* PdfEmbeddedFileManager::Find(int id) const
     if (id <= 0)
         return nullptr;
     for (PdfFileSpec* record : m_records) {
-        if (record->object.GetObjectNumber() == id)
+        if (IdOf(*record) == id)
             return record;
     }
     return nullptr;
+}
+
+int PdfEmbeddedFileManager::MakeIndirect(int id)
+{
+    PdfFileSpec* record = Find(id);
+    if (!record)
+        return 0;
+    if (m_listIds.find(record) == m_listIds.end())
+        return id;
+    FzDocument* document = m_document ? m_document->GetFzDocument() : nullptr;
+    if (!document)
+        return 0;
+    // The entry that holds this very dictionary.
+    bool cut = false;
+    for (const TreeEntry& entry : EmbeddedFileEntries(document, &cut)) {
+        if (entry.value.IsIndirect() || entry.value.GetObject() != record->object.GetObject())
+            continue;
+        const FzLibDoc doc = m_document->GetLibraryDocument();
+        const FzObject promoted = FzObject::AddObject(doc, FzObject::CopyDict(doc, record->object));
+        if (!promoted.IsIndirect() || promoted.GetObjectNumber() <= 0)
+            return 0;
+        entry.names.ArrayPut(entry.index + 1, promoted);
+        record->object = promoted;
+        m_listIds.erase(record);
+        return promoted.GetObjectNumber();
+    }
+    return 0;
 }
 
 bool PdfEmbeddedFileManager::IsReferenced(int number) const
@@ -230,14 +304,39 @@ bool PdfEmbeddedFileManager::IsReferenced(int number) const
 PdfAttachmentInfo PdfEmbeddedFileManager::GetAttachmentInfo(int id) const
 {
     const PdfFileSpec* record = Find(id);
-    return record ? PdfAttachmentInfo(*record) : PdfAttachmentInfo();
+    return record ? InfoOf(*record) : PdfAttachmentInfo();
+}
+
+int32_t PdfEmbeddedFileManager::IdOf(const PdfFileSpec& record) const
+{
+    const auto listed = m_listIds.find(&record);
+    return listed != m_listIds.end() ? listed->second : record.object.GetObjectNumber();
+}
+
+PdfAttachmentInfo PdfEmbeddedFileManager::InfoOf(const PdfFileSpec& record) const
+{
+    PdfAttachmentInfo info(record);
+    const FzObject stream = record.GetEmbeddedFileStream();
+    // Without an embedded file the record stays the empty one.
+    if (!stream.IsEmpty() && !stream.IsNull() && m_listIds.count(&record)) {
+        info.objectNumber = m_listIds.at(&record);
+        info.generation = 0;
+    }
+    return info;
+}
+
+bool PdfEmbeddedFileManager::IsAttachmentDamaged(int id) const
+{
+    const PdfFileSpec* record = Find(id);
+    const FzObject stream = record ? record->GetEmbeddedFileStream() : FzObject();
+    return !stream.IsEmpty() && !stream.IsNull() && FzStreamReader::CheckData(stream) != FzStreamReader::kOk;
 }
 
 PdfAttachmentInfo PdfEmbeddedFileManager::GetAttachmentInfoAt(int index) const
 {
     if (index < 0 || index >= GetAttachmentCount())
         return PdfAttachmentInfo();
-    return PdfAttachmentInfo(*m_records[static_cast<size_t>(index)]);
+    return InfoOf(*m_records[static_cast<size_t>(index)]);
 }
 
 std::vector<PdfAttachmentInfo> PdfEmbeddedFileManager::GetAttachmentInfoList() const
@@ -245,7 +344,7 @@ std::vector<PdfAttachmentInfo> PdfEmbeddedFileManager::GetAttachmentInfoList() c
     std::vector<PdfAttachmentInfo> list;
     list.reserve(m_records.size());
     for (const PdfFileSpec* record : m_records)
-        list.emplace_back(*record);
+        list.push_back(InfoOf(*record));
     return list;
 }
 
@@ -412,7 +511,7 @@ bool PdfEmbeddedFileManager::AddAttachment(PdfAttachmentInfo& info, PdfDeletedAt
 
 bool PdfEmbeddedFileManager::DeleteAttachment(int id, std::shared_ptr<PdfDeletedAttachment>* deleted)
 {
-    PdfFileSpec* record = Find(id);
+    PdfFileSpec* record = Find(MakeIndirect(id));
     if (!record)
         return false;
     const int number = record->object.GetObjectNumber();
@@ -431,13 +530,14 @@ bool PdfEmbeddedFileManager::DeleteAttachment(int id, std::shared_ptr<PdfDeleted
             break;
         }
     }
+    m_listIds.erase(record);
     delete record;
     return true;
 }
 
 bool PdfEmbeddedFileManager::SetAttachmentDescription(int id, const std::string& text)
 {
-    PdfFileSpec* record = Find(id);
+    PdfFileSpec* record = Find(MakeIndirect(id));
     if (!record)
         return false;
     record->SetDescription(PdfString(text));
@@ -450,9 +550,26 @@ int PdfEmbeddedFileManager::GetAttachmentData(int id, void* buffer, size_t* size
         return 0;
     const PdfFileSpec* record = Find(id);
     const FzObject stream = record ? record->GetEmbeddedFileStream() : FzObject();
-    if (stream.IsEmpty() || stream.IsNull())
+    if (stream.IsEmpty() || stream.IsNull() || FzStreamReader::CheckData(stream) != FzStreamReader::kOk) {
+        *size = 0;
         return 0;
-    const FzBuffer data = stream.ReadStream();
+    }
+    if (!buffer) {
+        // A size query: the written size when there is one, else what the bytes decode to.
+        const FzObject written = stream.DictGet("Params").DictGet("Size");
+        size_t n = 0;
+        if (written.IsInt() && written.ToInt() >= 0)
+            n = static_cast<size_t>(written.ToInt());
+        else if (FzStreamReader::DecodedLength(stream, FzStreamReader::kDecodeCap, &n) != FzStreamReader::kOk)
+            n = 0;
+        *size = n;
+        return 0;
+    }
+    FzBuffer data;
+    if (FzStreamReader::Decode(stream, FzStreamReader::kDecodeCap, &data) != FzStreamReader::kOk) {
+        *size = 0;
+        return 0;
+    }
     const size_t n = data.IsEmpty() ? 0 : data.GetLength();
     if (*size < n) {
         *size = n;
@@ -474,8 +591,8 @@ bool PdfEmbeddedFileManager::SaveAttachmentToFile(int id, const std::string& des
     const FzObject stream = record->GetEmbeddedFileStream();
     if (stream.IsEmpty() || stream.IsNull())
         return false;
-    const FzBuffer data = stream.ReadStream();
-    if (data.IsEmpty())
+    FzBuffer data;
+    if (FzStreamReader::Decode(stream, FzStreamReader::kDecodeCap, &data) != FzStreamReader::kOk || data.IsEmpty())
         return false;
     return WriteNewFile(destination, data.GetData(), data.GetLength());
 }

@@ -25,7 +25,13 @@ class PdfFileSpec;
 // numbers of the filespecs.
 class PdfEmbeddedFileManager {
 public:
-    explicit PdfEmbeddedFileManager(PdfDocument* document) : m_document(document) {}
+    explicit PdfEmbeddedFileManager(PdfDocument* document) : m_document(document), m_nextListId(kFirstListId) {}
+
+    // Ids of inline specifications count from here, above every object number a document
+    // can have.
+    static constexpr int32_t kFirstListId = int32_t(1) << 30;
+    // Name-tree levels walked; real trees have a handful.
+    static constexpr int kMaxTreeDepth = 64;
     PdfEmbeddedFileManager(const PdfEmbeddedFileManager&) = delete;
     PdfEmbeddedFileManager& operator=(const PdfEmbeddedFileManager&) = delete;
     virtual ~PdfEmbeddedFileManager();
@@ -51,6 +57,15 @@ public:
     // A document-level attachment gives deleted what undo needs to link it again after a save.
     bool DeleteAttachment(int id, std::shared_ptr<PdfDeletedAttachment>* deleted = nullptr);
     bool SetAttachmentDescription(int id, const std::string& text);
+    // The id an attachment is changed under: one written inline in the EmbeddedFiles tree
+    // first becomes an object of its own, its entry referring to it, and its new number is
+    // the answer. 0 when there is no such attachment or it cannot be made one.
+    int MakeIndirect(int id);
+    // The embedded file's data in the file is not what its Length says: its bytes are not
+    // handed out and its size is 0.
+    bool IsAttachmentDamaged(int id) const;
+    // The EmbeddedFiles tree went deeper than the walk goes: entries below were not listed.
+    bool IsNameTreeCut() const { return m_treeCut; }
     // Size-first: size in is the buffer's capacity, out the data's length; 1 only when the
     // bytes were copied.
     int GetAttachmentData(int id, void* buffer, size_t* size) const;
@@ -68,6 +83,9 @@ public:
 private:
     static bool ReadSourceInfo(const std::string& path, PdfFileInfo* info);
     PdfFileSpec* Find(int id) const;
+    // The id a record is listed under, and its record with that id.
+    int32_t IdOf(const PdfFileSpec& record) const;
+    PdfAttachmentInfo InfoOf(const PdfFileSpec& record) const;
     FzObject CreateFileSpecObject(PdfAttachmentInfo& info) const;
     bool InsertIntoNameTree(const PdfFileSpec& spec) const;
     bool RemoveFromNameTree(const PdfFileSpec& spec) const;
@@ -76,6 +94,11 @@ private:
 
     PdfDocument* m_document;
     std::vector<PdfFileSpec*> m_records;
+    // Specifications written inline in the EmbeddedFiles tree have no number of their own: the
+    // ids they are listed under until a change makes them objects.
+    std::map<const PdfFileSpec*, int32_t> m_listIds;
+    int32_t m_nextListId;
+    bool m_treeCut = false;
     // Deleted document-level attachments, taken out of the document by the next save.
     std::map<int32_t, std::shared_ptr<PdfDeletedAttachment>> m_pendingDeletions;
 };

@@ -323,11 +323,8 @@ std::vector<int> PdfPage::GetCommentTypeList() const
 
 PdfPageComment::Data PdfPage::GetCommentRecordById(int commentId) const
 {
-    for (const PdfPageComment* comment : m_comments) {
-        if (comment->GetObjectNumber() == commentId)
-            return comment->GetData();
-    }
-    return PdfPageComment::Data();
+    const PdfPageComment* comment = m_annotManager->CommentIndex().Find(commentId);
+    return comment ? comment->GetData() : PdfPageComment::Data();
 }
 
 PdfPageComment::Data PdfPage::GetCommentRecordByIndex(int index) const
@@ -344,6 +341,7 @@ bool PdfPage::AddComment(PdfPageComment::Data& data, bool undo)
     if (!element)
         return false;
     m_comments.push_back(element);
+    m_annotManager->CommentIndex().Added(element);
     data.pageId = GetObjectId();
     if (undo) {
         auto* command = new PdfCommentUndoRedoCmd(GetDocument(), PdfCommentUndoRedoCmd::kAdd);
@@ -384,14 +382,15 @@ bool PdfPage::DeleteComment(int commentId, bool undo)
     PdfAnnotsEntries taken;
     if (!m_annotManager->DeleteComment(commentId, &taken))
         return false;
-    auto it = std::find_if(m_comments.begin(), m_comments.end(),
-                           [&](const PdfPageComment* c) { return c->GetObjectNumber() == commentId; });
+    PdfPageComment* element = m_annotManager->CommentIndex().Find(commentId);
+    auto it = element ? std::find(m_comments.begin(), m_comments.end(), element) : m_comments.end();
     // An element list out of step with the annotations records nothing: undo would put back
     // a comment the list never showed.
     if (it == m_comments.end())
         return true;
-    delete *it;
+    m_annotManager->CommentIndex().Removed(element);
     m_comments.erase(it);
+    delete element;
     if (undo) {
         auto* command = new PdfCommentUndoRedoCmd(GetDocument(), PdfCommentUndoRedoCmd::kDelete);
         command->pageId = GetObjectId();
@@ -409,6 +408,7 @@ int PdfPage::DeleteAllComments()
     const uint32_t count = m_annotManager->DeleteAllComments();
     std::vector<PdfPageComment*> comments = m_annotManager->CreateCommentElements();
     m_comments.swap(comments);
+    m_annotManager->CommentIndex().Reset();
     DeleteAll(comments);
     return static_cast<int>(count);
 }
@@ -616,11 +616,8 @@ std::vector<PdfPageLink::Data> PdfPage::GetLinkRecords() const
 
 PdfPageLink::Data PdfPage::GetLinkRecordById(int linkId) const
 {
-    for (const PdfPageLink* link : m_links) {
-        if (link->GetObjectNumber() == linkId)
-            return link->GetData();
-    }
-    return PdfPageLink::Data();
+    const PdfPageLink* link = m_annotManager->LinkIndex().Find(linkId);
+    return link ? link->GetData() : PdfPageLink::Data();
 }
 
 PdfPageLink::Data PdfPage::GetLinkRecordByIndex(int index) const
@@ -680,6 +677,7 @@ void PdfPage::AppendLinkElement(PdfPageLink* element)
 {
     InvalidateElementBoxes();
     m_links.push_back(element);
+    m_annotManager->LinkIndex().Added(element);
 }
 
 bool PdfPage::RemoveLink(int linkId)
@@ -687,13 +685,12 @@ bool PdfPage::RemoveLink(int linkId)
     InvalidateElementBoxes();
     if (!m_annotManager->DeleteLink(linkId))
         return false;
-    for (auto it = m_links.begin(); it != m_links.end();) {
-        if ((*it)->GetObjectNumber() == linkId) {
-            delete *it;
-            it = m_links.erase(it);
-        } else {
-            ++it;
-        }
+    while (PdfPageLink* link = m_annotManager->LinkIndex().Find(linkId)) {
+        m_annotManager->LinkIndex().Removed(link);
+        const auto it = std::find(m_links.begin(), m_links.end(), link);
+        if (it != m_links.end())
+            m_links.erase(it);
+        delete link;
     }
     return true;
 }
@@ -705,6 +702,7 @@ int PdfPage::DeleteAllLinks()
     const uint32_t count = m_annotManager->DeleteAllLinks();
     std::vector<PdfPageLink*> links = m_annotManager->CreateLinkElements();
     m_links.swap(links);
+    m_annotManager->LinkIndex().Reset();
     DeleteAll(links);
     return static_cast<int>(count);
 }
@@ -725,11 +723,8 @@ std::vector<PdfPageField::Data> PdfPage::GetFieldRecords() const
 
 PdfPageField::Data PdfPage::GetFieldRecordById(int fieldId) const
 {
-    for (const PdfPageField* field : m_fields) {
-        if (field->GetWidgetNumber() == fieldId)
-            return field->GetData();
-    }
-    return PdfPageField::Data();
+    const PdfPageField* field = m_annotManager->FieldIndex().Find(fieldId);
+    return field ? field->GetData() : PdfPageField::Data();
 }
 
 bool PdfPage::AddPageField(PdfPageField::Data& data, bool undo)
@@ -810,6 +805,7 @@ void PdfPage::AppendFieldElement(PdfPageField* element)
 {
     InvalidateElementBoxes();
     m_fields.push_back(element);
+    m_annotManager->FieldIndex().Added(element);
 }
 
 bool PdfPage::RemoveField(int fieldId)
@@ -819,13 +815,12 @@ bool PdfPage::RemoveField(int fieldId)
         return false;
     InvalidateElementBoxes();
     // The elements point at registry fields: they go before the field does.
-    for (auto it = m_fields.begin(); it != m_fields.end();) {
-        if ((*it)->GetWidgetNumber() == fieldId) {
-            delete *it;
-            it = m_fields.erase(it);
-        } else {
-            ++it;
-        }
+    while (PdfPageField* field = m_annotManager->FieldIndex().Find(fieldId)) {
+        m_annotManager->FieldIndex().Removed(field);
+        const auto it = std::find(m_fields.begin(), m_fields.end(), field);
+        if (it != m_fields.end())
+            m_fields.erase(it);
+        delete field;
     }
     // Out of the form too, or other readers would still list the field.
     if (PdfFieldManager* fields = GetDocument() ? GetDocument()->GetFieldManager() : nullptr)
@@ -839,12 +834,14 @@ int PdfPage::DeleteAllFields()
     std::vector<int> removed;
     const uint32_t count = m_annotManager->DeleteAllFields(&removed);
     // The elements point at registry fields: they go before the fields do.
+    m_annotManager->FieldIndex().Reset();
     DeleteAll(m_fields);
     if (PdfFieldManager* fields = GetDocument() ? GetDocument()->GetFieldManager() : nullptr) {
         for (int number : removed)
             fields->RemoveField(number);
     }
     m_fields = m_annotManager->CreateFieldElements();
+    m_annotManager->FieldIndex().Reset();
     return static_cast<int>(count);
 }
 
@@ -1447,12 +1444,15 @@ void PdfPage::RebuildAnnotElements()
     m_annotManager->LoadAnnots();
     std::vector<PdfPageComment*> comments = m_annotManager->CreateCommentElements();
     m_comments.swap(comments);
+    m_annotManager->CommentIndex().Reset();
     DeleteAll(comments);
     std::vector<PdfPageLink*> links = m_annotManager->CreateLinkElements();
     m_links.swap(links);
+    m_annotManager->LinkIndex().Reset();
     DeleteAll(links);
     std::vector<PdfPageField*> fields = m_annotManager->CreateFieldElements();
     m_fields.swap(fields);
+    m_annotManager->FieldIndex().Reset();
     DeleteAll(fields);
 }
 
@@ -1842,8 +1842,10 @@ bool PdfPage::ContainsWhiteoutForm(const std::vector<PdfPageForm*>& forms)
 void PdfPage::AppendCommentElement(PdfPageComment* element)
 {
     InvalidateElementBoxes();
-    if (element)
+    if (element) {
         m_comments.push_back(element);
+        m_annotManager->CommentIndex().Added(element);
+    }
 }
 
 void PdfPage::RemoveCommentElements(int objectNumber)
@@ -1852,8 +1854,10 @@ void PdfPage::RemoveCommentElements(int objectNumber)
     auto kept = std::stable_partition(m_comments.begin(), m_comments.end(), [&](const PdfPageComment* c) {
         return c->GetObjectNumber() != objectNumber;
     });
-    for (auto it = kept; it != m_comments.end(); ++it)
+    for (auto it = kept; it != m_comments.end(); ++it) {
+        m_annotManager->CommentIndex().Removed(*it);
         delete *it;
+    }
     m_comments.erase(kept, m_comments.end());
 }
 

@@ -537,6 +537,94 @@ TEST_F(DownloadLimitsTest, HostileServersEndOnceAsFailuresKeepingTheEarlierFile)
     }
 }
 
+// A body cut before its Content-Length, or a chunked body that ends without its last chunk,
+// fails over http as over https; the earlier file stays.
+TEST_F(DownloadLimitsTest, CutBodiesFailOverHttpAndHttpsKeepingTheEarlierFile)
+{
+    const QByteArray hundred(100, 'c');
+    const auto answer = [&hundred](const HttpRequestRecord& r) {
+        HttpAnswer a;
+        if (r.target.startsWith("/cut/")) {
+            // 1000 announced, 100 sent, then the connection closes.
+            a.head = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close";
+            a.next = [hundred, sent = false]() mutable {
+                if (sent)
+                    return QByteArray();
+                sent = true;
+                return hundred;
+            };
+            return a;
+        }
+        if (r.target.startsWith("/unended/")) {
+            a = trbase_test::endlessChunked(hundred, 0);
+            // Two chunks, no last-chunk mark.
+            a.next = [hundred, step = 0]() mutable { return ++step <= 2 ? trbase_test::httpChunk(hundred) : QByteArray(); };
+            return a;
+        }
+        if (r.target.startsWith("/ended/")) {
+            a = trbase_test::endlessChunked(hundred, 0);
+            a.next = [hundred, step = 0]() mutable {
+                ++step;
+                return step == 1 ? trbase_test::httpChunk(hundred) : step == 2 ? QByteArray("0\r\n\r\n") : QByteArray();
+            };
+            return a;
+        }
+        return trbase_test::rawAnswer("HTTP/1.1 200 OK", hundred);
+    };
+    const QString pkiDir = mTemp.path() + QStringLiteral("/pki");
+    QDir().mkpath(pkiDir);
+    const trbase_test::TestPki pki = trbase_test::makeTestPki(pkiDir, QStringLiteral("IP:127.0.0.1"));
+    ASSERT_TRUE(pki.ok);
+    trbase_test::LoopbackHttpServer plainServer(answer);
+    ASSERT_TRUE(plainServer.start());
+    trbase_test::LoopbackHttpServer tlsServer(answer);
+    tlsServer.setTls(pki.server, pki.serverKey);
+    ASSERT_TRUE(tlsServer.start());
+    const QSslConfiguration saved = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = saved;
+    trusting.addCaCertificates({pki.ca});
+    QSslConfiguration::setDefaultConfiguration(trusting);
+
+    Options quick;
+    quick.idleTimeoutMs = 2000;
+    Options sized = quick;
+    sized.expectedSize = hundred.size();
+    Options longer = quick;
+    longer.expectedSize = 3 * hundred.size();
+    const bool plain = true, tls = false;
+    const struct
+    {
+        bool overPlain;
+        const char* path;
+        Options options;
+        bool arrives;
+    } cases[] = {
+        // Over plain http the network layer cannot tell a chunked body without its last chunk
+        // from a whole one: only a size to check it against lets one in.
+        {plain, "/cut/plugin.zip", quick, false},      {plain, "/unended/plugin.zip", quick, false},
+        {plain, "/unended/plugin.zip", longer, false}, {plain, "/ended/plugin.zip", quick, false},
+        {plain, "/ended/plugin.zip", sized, true},     {plain, "/whole/plugin.zip", quick, true},
+        {tls, "/cut/plugin.zip", quick, false},        {tls, "/unended/plugin.zip", quick, false},
+        {tls, "/ended/plugin.zip", quick, true},       {tls, "/whole/plugin.zip", quick, true},
+    };
+    for (const auto& c : cases) {
+        trbase_test::LoopbackHttpServer* server = c.overPlain ? &plainServer : &tlsServer;
+        const QUrl url = server->url(QString::fromLatin1(c.path));
+        SCOPED_TRACE(url.toString().toStdString() + " expected " + std::to_string(c.options.expectedSize));
+        writeFile(inFolder("plugin.zip"), "earlier");
+        ASSERT_TRUE(runOnce(url, c.options));
+        if (c.arrives) {
+            ASSERT_EQ(mEnds.value(0).first, true);
+            EXPECT_EQ(readFile(inFolder("plugin.zip")), hundred);
+        } else {
+            EXPECT_TRUE(failedOnce());
+            EXPECT_EQ(readFile(inFolder("plugin.zip")), "earlier");
+        }
+        EXPECT_EQ(folderEntries(), QStringList{"plugin.zip"});
+    }
+    QSslConfiguration::setDefaultConfiguration(saved);
+}
+
 // A compressed answer is saved as it came, through the read buffer, never inflated.
 TEST_F(DownloadLimitsTest, CompressedAndLargeBodiesPassThroughTheReadBufferAsSent)
 {

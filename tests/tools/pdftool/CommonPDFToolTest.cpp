@@ -65,6 +65,13 @@ QList<BasePDFItem::ItemState> Repeated(int n, BasePDFItem::ItemState state)
     return states;
 }
 
+// The output folder a new page starts with: the desktop, where a home has one.
+QString DesktopIfThere()
+{
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return QFileInfo(desktop).isDir() ? desktop : QString();
+}
+
 int Count(const QByteArray &text, const char *what)
 {
     return text.count(what);
@@ -166,7 +173,7 @@ TEST_F(PageTest, BuildsDefaultsAndShowsOnlyItsToolsWidgets)
         EXPECT_EQ(ui.imageFormatCombo->currentIndex(), 0);
         EXPECT_EQ(ui.imageMethodCombo->currentIndex(), 1);
         EXPECT_EQ(ui.imageQualityCombo->currentData().toInt(), 96);
-        EXPECT_EQ(ui.outputFolder->text(), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+        EXPECT_EQ(ui.outputFolder->text(), DesktopIfThere());
         EXPECT_TRUE(ui.outputFolder->isReadOnly());
         EXPECT_TRUE(ui.cancelButton->isHidden());
         EXPECT_FALSE(ui.startButton->isHidden());
@@ -529,7 +536,7 @@ TEST_F(PageTest, ProcessOptionsPerTool)
     };
     const auto nothing = [](UICommonPDFTool &) {};
     using Map = QMap<QString, QVariant>;
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    const QString folder = DesktopIfThere();
     const struct
     {
         const char *name;
@@ -792,6 +799,96 @@ TEST_F(BatchTest, MergeNeedsTwoCheckedRows)
 
 // A merge that fails, also by a crash, ends once, fails every checked row and removes only
 // its own partial output.
+// Every failure is on its row and, at the end of the batch, in one notice.
+TEST_F(BatchTest, FailuresAreNamedOnTheirRowsAndInANotice)
+{
+    m_java.Set("JAVA_DOUBLE_EXIT_2", "8");
+    m_java.Set("JAVA_DOUBLE_MESSAGE", "qpdf is not installed");
+    auto page = ThreeRows(BasePDFTool::kTool_CompressPDF);
+    QSignalSpy finished(page.get(), &BasePDFTool::SignalProcessFinished);
+    TRPromptDialog::SetTestAnswer(3);
+    ASSERT_TRUE(RunToEnd(*page, finished));
+    EXPECT_EQ(States(*page), QList<BasePDFItem::ItemState>({BasePDFItem::kState_Success, BasePDFItem::kState_Faild,
+                                                          BasePDFItem::kState_Success}));
+    EXPECT_TRUE(page->RowAt(1)->FailureReason().contains(QLatin1String("Install the package \"qpdf\"")));
+    EXPECT_TRUE(page->RowAt(0)->FailureReason().isEmpty());
+    EXPECT_EQ(LastHeading(), QStringLiteral("1 of the files could not be converted"));
+    const QStringList texts = TRPromptDialog::LastPromptTexts();
+    ASSERT_GE(texts.size(), 3);
+    EXPECT_TRUE(texts.at(2).startsWith(QStringLiteral("b.pdf: The converter qpdf is not installed.")))
+        << texts.at(2).toStdString();
+
+    // Rows a failed start stops are failed with their own reason.
+    m_java.Uninstall();
+    for (int i = 0; i < 3; ++i)
+        page->RowAt(i)->setItemChecked(true);
+    QSignalSpy again(page.get(), &BasePDFTool::SignalProcessFinished);
+    ASSERT_TRUE(RunToEnd(*page, again));
+    EXPECT_EQ(States(*page), Repeated(3, BasePDFItem::kState_Faild));
+    EXPECT_TRUE(page->RowAt(0)->FailureReason().contains(QLatin1String("plugin could not be started")));
+    EXPECT_TRUE(page->RowAt(2)->FailureReason().startsWith(QStringLiteral("Not started")));
+    EXPECT_EQ(LastHeading(), QStringLiteral("3 of the files could not be converted"));
+}
+
+// No run starts into a folder that is not there: the page says so and offers Browse.
+TEST_F(BatchTest, MissingOutputFolderStopsTheStart)
+{
+    const struct
+    {
+        const char *name;
+        BasePDFTool::ToolID tool;
+        QString folder;
+    } cases[] = {
+        {"merge into a removed folder", BasePDFTool::kTool_MergePDF, Path(QStringLiteral("gone"))},
+        {"custom folder that is a file", BasePDFTool::kTool_PDF2Word, Path(QStringLiteral("a.pdf"))},
+        {"no folder at all", BasePDFTool::kTool_CompressPDF, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto page = ThreeRows(c.tool);
+        page->Ui().outputCustom->setChecked(true);
+        page->Ui().outputFolder->setText(c.folder);
+        QSignalSpy started(page.get(), &BasePDFTool::SignalProcessStarted);
+        TRPromptDialog::SetTestAnswer(3); // "Cancel"
+        page->SlotClickedStart();
+        EXPECT_EQ(LastHeading(), QStringLiteral("The output folder does not exist."));
+        EXPECT_TRUE(TRPromptDialog::LastPromptTexts().contains(QStringLiteral("Browse")));
+        EXPECT_TRUE(page->Ui().outputFolder->property("error").toBool());
+        EXPECT_EQ(started.count(), 0);
+        EXPECT_FALSE(page->IsProcessing());
+        EXPECT_EQ(m_java.Runs(), 0);
+        EXPECT_EQ(States(*page), Repeated(3, BasePDFItem::kState_Unknown));
+    }
+
+    // A folder that is there starts the run.
+    auto page = ThreeRows(BasePDFTool::kTool_MergePDF);
+    page->Ui().outputFolder->setText(m_dir.path());
+    QSignalSpy finished(page.get(), &BasePDFTool::SignalProcessFinished);
+    TRPromptDialog::SetTestAnswer(-1);
+    ASSERT_TRUE(RunToEnd(*page, finished));
+    EXPECT_EQ(m_java.Runs(), 1);
+    EXPECT_FALSE(page->Ui().outputFolder->property("error").toBool());
+}
+
+TEST_F(PageTest, FreshHomeTakesTheFirstFilesFolder)
+{
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    ASSERT_FALSE(desktop.isEmpty());
+    QDir(desktop).removeRecursively();
+    auto page = MakePage(BasePDFTool::kTool_MergePDF);
+    EXPECT_TRUE(page->Ui().outputFolder->text().isEmpty());
+    page->AddFiles({Copy("pic.pdf", QStringLiteral("in/a.pdf"))});
+    EXPECT_EQ(page->Ui().outputFolder->text(), Path(QStringLiteral("in")));
+    page->AddFiles({Copy("form.pdf", QStringLiteral("other/b.pdf"))});
+    EXPECT_EQ(page->Ui().outputFolder->text(), Path(QStringLiteral("in")));
+
+    ASSERT_TRUE(QDir().mkpath(desktop));
+    auto withDesktop = MakePage(BasePDFTool::kTool_MergePDF);
+    withDesktop->AddFiles({Copy("pic.pdf", QStringLiteral("in/a.pdf"))});
+    EXPECT_EQ(withDesktop->Ui().outputFolder->text(), desktop);
+    QDir(desktop).removeRecursively();
+}
+
 TEST_F(BatchTest, FailedMerge)
 {
     const struct

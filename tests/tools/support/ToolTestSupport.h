@@ -114,7 +114,7 @@ public:
     void ClearOutcome()
     {
         for (const char *name : {"JAVA_DOUBLE_WRITE", "JAVA_DOUBLE_EXIT", "JAVA_DOUBLE_SIGNAL", "JAVA_DOUBLE_HANG",
-                                 "JAVA_DOUBLE_IGNORE_TERM"})
+                                 "JAVA_DOUBLE_IGNORE_TERM", "JAVA_DOUBLE_MESSAGE"})
             Set(name, QByteArray());
     }
 

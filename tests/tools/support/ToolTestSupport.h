@@ -55,14 +55,14 @@ inline QStringList Lines(const QByteArray &bytes)
     return lines;
 }
 
-// Polls the event loop until the condition holds; false after kWaitMs.
+// Polls the event loop until the condition holds; false after waitMs.
 template <typename Condition>
-bool WaitUntil(Condition condition)
+bool WaitUntil(Condition condition, qint64 waitMs = kWaitMs)
 {
     QElapsedTimer timer;
     timer.start();
     while (!condition()) {
-        if (timer.elapsed() > kWaitMs)
+        if (timer.elapsed() > waitMs)
             return false;
         QTest::qWait(20);
     }

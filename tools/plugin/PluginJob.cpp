@@ -187,6 +187,8 @@ QString PluginJob::DescribeFailure(int exitCode, const QString &message)
     case 4:
         if (message.contains(QLatin1String("password is wrong")))
             return QObject::tr("The password is wrong.");
+        if (message.contains(QLatin1String("not a readable PDF")))
+            return QObject::tr("The source file is not a readable PDF.");
         if (message.contains(QLatin1String("not supported")) || message.contains(QLatin1String("not taken")))
             return QObject::tr("This file type is not supported.");
         if (message.contains(QLatin1String("missing")))

@@ -50,8 +50,16 @@ class PdfToImageTest(PluginCase):
                                     stdin=b64line("user")))
         self.assertEqual(len(os.listdir(out)), 1)
         bad = os.path.join(self.dir, "bad")
-        self.assertJob(self.run_job([src], "pdf2image", "format=png;pages=;method=1;dpi=72;psw=@stdin", bad,
-                                    stdin=b64line("wrong")), 4)
+        r = self.run_job([src], "pdf2image", "format=png;pages=;method=1;dpi=72;psw=@stdin", bad,
+                         stdin=b64line("wrong"))
+        self.assertJob(r, 4)
+        self.assertIn(b"pdf_tool: the password is wrong", r.stdout)
+        damaged = os.path.join(self.dir, "damaged.pdf")
+        with open(damaged, "wb") as f:
+            f.write(b"%PDF-1.4\nnot really\n")
+        r = self.run_job([damaged], "pdf2image", "format=png;pages=;method=1;dpi=72;psw=", bad)
+        self.assertJob(r, 4)
+        self.assertIn(b"pdf_tool: input is not a readable PDF", r.stdout)
         self.assertFalse(os.path.exists(bad))
         outside = os.path.join(self.dir, "outside.png")
         self.assertJob(self.run_job([self.corpus("pic.pdf")], "pdf2image",

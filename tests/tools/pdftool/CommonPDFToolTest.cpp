@@ -12,11 +12,14 @@
 #include "PluginJob.h"
 #include "PswBoxPrompt.h"
 #include "SplitPDFItem.h"
+#include "TRApplication.h"
 #include "TRMessageBox.h"
 #include "ToolListWidget.h"
 #include "ToolTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <QAction>
 #include <QCheckBox>
@@ -868,6 +871,66 @@ TEST_F(BatchTest, MissingOutputFolderStopsTheStart)
     ASSERT_TRUE(RunToEnd(*page, finished));
     EXPECT_EQ(m_java.Runs(), 1);
     EXPECT_FALSE(page->Ui().outputFolder->property("error").toBool());
+}
+
+namespace {
+
+double Luminance(QRgb c)
+{
+    const auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+
+double Contrast(QRgb a, QRgb b)
+{
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+// Both skins as the user sees them: the drop zone's texts readable on it, the Add Files
+// button readable, and the output folder's browse button drawn.
+TEST_F(PageTest, SkinsDrawAReadableDropZoneAndTheBrowseButton)
+{
+    const QString saved = qApp->styleSheet();
+    for (const char *skin : {"light", "dark"}) {
+        SCOPED_TRACE(skin);
+        qApp->setStyleSheet(TRApplication::SkinStyleSheet(QLatin1String(skin)));
+        auto page = MakePage(BasePDFTool::kTool_MergePDF);
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        UICommonPDFTool &ui = page->Ui();
+        const QImage zone = ui.dropArea->grab().toImage();
+        const QRgb ground = zone.pixel(zone.width() / 2, 4);
+        for (QLabel *label : {ui.dropText, ui.dropHint}) {
+            const QRgb ink = label->palette().color(label->foregroundRole()).rgb();
+            EXPECT_GE(Contrast(ink, ground), 4.5) << qPrintable(label->text());
+        }
+        const QImage add = ui.dropAddButton->grab().toImage();
+        const QRgb face = add.pixel(6, add.height() / 2);
+        const QRgb ink = ui.dropAddButton->palette().color(ui.dropAddButton->foregroundRole()).rgb();
+        EXPECT_GE(Contrast(ink, face), 4.5);
+        EXPECT_GE(Contrast(face, ground), 1.5) << "the button stands out of the zone";
+
+        page->AddFiles({Copy("pic.pdf", QStringLiteral("a.pdf"))});
+        QApplication::processEvents();
+        auto *browse = ui.outputFolder->findChild<QPushButton *>(QStringLiteral("button_browse"));
+        ASSERT_NE(browse, nullptr);
+        EXPECT_TRUE(browse->isVisible());
+        const QImage icon = browse->grab().toImage();
+        const QRgb field = ui.outputFolder->grab().toImage().pixel(3, 3);
+        int inked = 0;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x)
+                inked += Contrast(icon.pixel(x, y), field) > 1.5 ? 1 : 0;
+        EXPECT_GT(inked, 10) << "the browse icon is drawn";
+    }
+    qApp->setStyleSheet(saved);
 }
 
 TEST_F(PageTest, FreshHomeTakesTheFirstFilesFolder)

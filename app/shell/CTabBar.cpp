@@ -246,8 +246,15 @@ QRect CTabBar::tabRect(int index) const
     return validIndex(index) ? m_tabs.at(index).rect : QRect();
 }
 
+QRect CTabBar::tabArea() const
+{
+    return QRect(0, 0, qMax(0, width() - kAddButtonRoom), height());
+}
+
 int CTabBar::tabAt(const QPoint &pos) const
 {
+    if (!tabArea().contains(pos))
+        return -1;
     // The selected tab first: it lies over its neighbours while it is moved.
     if (validIndex(m_currentIndex) && m_tabs.at(m_currentIndex).rect.contains(pos))
         return m_currentIndex;
@@ -669,6 +676,8 @@ void CTabBar::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Tabs that do not fit end where the new-tab button's room begins; the tab list reaches them.
+    painter.setClipRect(tabArea());
 
     if (m_currentIndex > 0)
         drawSeparator(painter, 4, 13, 27);

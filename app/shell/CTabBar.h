@@ -46,6 +46,8 @@ public:
     };
 
     explicit CTabBar(QWidget *parent = nullptr);
+    // Where tabs are drawn and hit: all but the new-tab button's room at the right.
+    QRect tabArea() const;
     ~CTabBar() override;
 
     void AddTab(const QString &text, bool dirty, QWidget *widget, bool select);

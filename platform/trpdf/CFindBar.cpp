@@ -1,6 +1,7 @@
 #include "CFindBar.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,7 +18,6 @@ CFindBar::CFindBar(QWidget *parent)
 
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(QStringLiteral("edit_find"));
-    m_edit->setPlaceholderText(tr("Find in document"));
     m_edit->setClearButtonEnabled(true);
     m_edit->setMaxLength(256);
     m_edit->setMinimumWidth(220);
@@ -26,16 +26,13 @@ CFindBar::CFindBar(QWidget *parent)
 
     auto *previous = new QPushButton(QStringLiteral("\u2191"), this);
     previous->setObjectName(QStringLiteral("button_find_previous"));
-    previous->setToolTip(tr("Previous (Shift+Enter)"));
     auto *next = new QPushButton(QStringLiteral("\u2193"), this);
     next->setObjectName(QStringLiteral("button_find_next"));
-    next->setToolTip(tr("Next (Enter)"));
     for (QPushButton *button : {previous, next}) {
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setFixedWidth(28);
+        SetGlyphButton(button);
         layout->addWidget(button);
     }
-    m_case = new QCheckBox(tr("Match case"), this);
+    m_case = new QCheckBox(this);
     m_case->setObjectName(QStringLiteral("check_match_case"));
     m_case->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(m_case);
@@ -44,10 +41,9 @@ CFindBar::CFindBar(QWidget *parent)
     layout->addWidget(m_status, 1);
     auto *close = new QPushButton(QStringLiteral("\u00d7"), this);
     close->setObjectName(QStringLiteral("button_find_close"));
-    close->setToolTip(tr("Close (Esc)"));
-    close->setFocusPolicy(Qt::NoFocus);
-    close->setFixedWidth(28);
+    SetGlyphButton(close);
     layout->addWidget(close);
+    Retranslate();
 
     connect(previous, &QPushButton::clicked, this, [this] { emit SignalFind(Text(), MatchCase(), true); });
     connect(next, &QPushButton::clicked, this, [this] { emit SignalFind(Text(), MatchCase(), false); });
@@ -57,6 +53,34 @@ CFindBar::CFindBar(QWidget *parent)
         SetNotFoundLook(false);
     });
     hide();
+}
+
+void CFindBar::SetGlyphButton(QPushButton *button)
+{
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setFixedSize(28, 24);
+    // A skin's padding or minimum width for push buttons would leave a sliver of the glyph.
+    button->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; min-width: 28px; max-width: 28px; "
+                                         "min-height: 24px; max-height: 24px; }"));
+}
+
+void CFindBar::Retranslate()
+{
+    m_edit->setPlaceholderText(tr("Find in document"));
+    if (auto *b = findChild<QPushButton *>(QStringLiteral("button_find_previous")))
+        b->setToolTip(tr("Previous (Shift+Enter)"));
+    if (auto *b = findChild<QPushButton *>(QStringLiteral("button_find_next")))
+        b->setToolTip(tr("Next (Enter)"));
+    if (auto *b = findChild<QPushButton *>(QStringLiteral("button_find_close")))
+        b->setToolTip(tr("Close (Esc)"));
+    m_case->setText(tr("Match case"));
+}
+
+void CFindBar::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        Retranslate();
+    QFrame::changeEvent(event);
 }
 
 void CFindBar::Open()

@@ -36,8 +36,11 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void Retranslate();
+    static void SetGlyphButton(QPushButton *button);
     void SetNotFoundLook(bool notFound);
 
     QLineEdit *m_edit = nullptr;

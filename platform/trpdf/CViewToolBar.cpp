@@ -3,6 +3,7 @@
 #include "CPdfView.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
@@ -19,7 +20,7 @@ CViewToolBar::CViewToolBar(QWidget *parent)
     layout->setSpacing(4);
     layout->addStretch(1);
 
-    QPushButton *previous = AddButton(QStringLiteral("button_pre_page"), QStringLiteral("<"), tr("Previous Page"));
+    QPushButton *previous = AddButton(QStringLiteral("button_pre_page"), QStringLiteral("<"), QString());
     m_page = new QLineEdit(this);
     m_page->setObjectName(QStringLiteral("edit_page"));
     m_page->setFixedWidth(48);
@@ -30,25 +31,26 @@ CViewToolBar::CViewToolBar(QWidget *parent)
     m_count = new QLabel(QStringLiteral("/ 0"), this);
     m_count->setObjectName(QStringLiteral("label_page_count"));
     layout->addWidget(m_count);
-    QPushButton *next = AddButton(QStringLiteral("button_next_page"), QStringLiteral(">"), tr("Next Page"));
+    QPushButton *next = AddButton(QStringLiteral("button_next_page"), QStringLiteral(">"), QString());
     layout->addSpacing(16);
 
-    QPushButton *zoomOut = AddButton(QStringLiteral("button_zoom_out"), QStringLiteral("-"), tr("Zoom Out"));
+    QPushButton *zoomOut = AddButton(QStringLiteral("button_zoom_out"), QStringLiteral("-"), QString());
     m_zoom = new QComboBox(this);
     m_zoom->setObjectName(QStringLiteral("combo_zoom"));
     m_zoom->setEditable(true);
     m_zoom->setInsertPolicy(QComboBox::NoInsert);
     m_zoom->setFixedWidth(110);
-    m_zoom->addItem(tr("Fit Width"), double(CPdfView::ZoomFitWidth));
-    m_zoom->addItem(tr("Fit Page"), double(CPdfView::ZoomFitPage));
-    m_zoom->addItem(tr("Fit Height"), double(CPdfView::ZoomFitHeight));
+    m_zoom->addItem(QString(), double(CPdfView::ZoomFitWidth));
+    m_zoom->addItem(QString(), double(CPdfView::ZoomFitPage));
+    m_zoom->addItem(QString(), double(CPdfView::ZoomFitHeight));
     for (int percent : {25, 50, 75, 100, 125, 150, 200, 300, 400})
         m_zoom->addItem(QStringLiteral("%1%").arg(percent), double(percent));
     layout->addWidget(m_zoom);
-    QPushButton *zoomIn = AddButton(QStringLiteral("button_zoom_in"), QStringLiteral("+"), tr("Zoom In"));
-    QPushButton *fitWidth = AddButton(QStringLiteral("button_fit_width"), tr("Width"), tr("Fit Width"));
-    QPushButton *fitPage = AddButton(QStringLiteral("button_fit_page"), tr("Page"), tr("Fit Page"));
+    QPushButton *zoomIn = AddButton(QStringLiteral("button_zoom_in"), QStringLiteral("+"), QString());
+    QPushButton *fitWidth = AddButton(QStringLiteral("button_fit_width"), QString(), QString());
+    QPushButton *fitPage = AddButton(QStringLiteral("button_fit_page"), QString(), QString());
     layout->addStretch(1);
+    Retranslate();
 
     connect(previous, &QPushButton::clicked, this, &CViewToolBar::SignalPreviousPage);
     connect(next, &QPushButton::clicked, this, &CViewToolBar::SignalNextPage);
@@ -59,6 +61,44 @@ CViewToolBar::CViewToolBar(QWidget *parent)
     connect(m_zoom, QOverload<int>::of(&QComboBox::activated), this, &CViewToolBar::SlotZoomChosen);
     connect(m_zoom->lineEdit(), &QLineEdit::editingFinished, this, &CViewToolBar::SlotZoomEdited);
     connect(m_page, &QLineEdit::editingFinished, this, &CViewToolBar::SlotPageEdited);
+}
+
+void CViewToolBar::Retranslate()
+{
+    const struct
+    {
+        const char *name;
+        const char *text; // null: a symbol that stays
+        const char *tip;
+    } buttons[] = {{"button_pre_page", nullptr, QT_TR_NOOP("Previous Page")},
+                   {"button_next_page", nullptr, QT_TR_NOOP("Next Page")},
+                   {"button_zoom_out", nullptr, QT_TR_NOOP("Zoom Out")},
+                   {"button_zoom_in", nullptr, QT_TR_NOOP("Zoom In")},
+                   {"button_fit_width", QT_TR_NOOP("Width"), QT_TR_NOOP("Fit Width")},
+                   {"button_fit_page", QT_TR_NOOP("Page"), QT_TR_NOOP("Fit Page")}};
+    for (const auto &b : buttons) {
+        auto *button = findChild<QPushButton *>(QLatin1String(b.name), Qt::FindDirectChildrenOnly);
+        if (!button)
+            continue;
+        if (b.text)
+            button->setText(tr(b.text));
+        button->setToolTip(tr(b.tip));
+    }
+    // The edit shows the zoom in use: setting the item texts must not replace it.
+    const QString shown = m_zoom->currentText();
+    const int current = m_zoom->currentIndex();
+    const bool showsItem = current >= 0 && shown == m_zoom->itemText(current);
+    m_zoom->setItemText(0, tr("Fit Width"));
+    m_zoom->setItemText(1, tr("Fit Page"));
+    m_zoom->setItemText(2, tr("Fit Height"));
+    m_zoom->setEditText(showsItem ? m_zoom->itemText(current) : shown);
+}
+
+void CViewToolBar::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        Retranslate();
+    QFrame::changeEvent(event);
 }
 
 QPushButton *CViewToolBar::AddButton(const QString &name, const QString &text, const QString &tip)

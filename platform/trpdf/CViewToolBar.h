@@ -32,12 +32,16 @@ signals:
     // A page number outside the document was entered; the field shows the current page again.
     void SignalPageRejected(const QString &text);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private slots:
     void SlotZoomChosen(int index);
     void SlotZoomEdited();
     void SlotPageEdited();
 
 private:
+    void Retranslate();
     QPushButton *AddButton(const QString &name, const QString &text, const QString &tip);
 
     QComboBox *m_zoom = nullptr;

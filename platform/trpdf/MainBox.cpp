@@ -299,6 +299,9 @@ bool MainBox::WriteImagesAsPdf(const QString &imagePath, const QString &pdfPath)
     // Qt's TIFF reader counts its frames from wherever the file stands at the first
     // question: asked only after a read, it finds no header and keeps the first frame alone.
     reader.imageCount();
+    // Only a JPEG may be stored lossy again; PNG, TIFF, BMP and the rest keep every pixel.
+    const QByteArray format = reader.format().toLower();
+    const bool lossless = format != "jpeg" && format != "jpg";
     if (!QDir().mkpath(QFileInfo(pdfPath).absolutePath()))
         return false;
     QPdfWriter writer(pdfPath);
@@ -327,6 +330,7 @@ bool MainBox::WriteImagesAsPdf(const QString &imagePath, const QString &pdfPath)
         } else if (!writer.newPage()) {
             break;
         }
+        painter.setRenderHint(QPainter::LosslessImageRendering, lossless);
         painter.drawImage(QRectF(QPointF(0, 0), points), image);
         ++pages;
     } while (pages < kMaxImageFrames && reader.jumpToNextImage());
@@ -638,6 +642,15 @@ void MainBox::OnMainMenuTrigger(const QVariant &id)
     }
 }
 
+void MainBox::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange && m_fileButton) {
+        m_fileButton->setText(tr("File"));
+        m_fileButton->setToolTip(tr("Open, save, print, export and document properties"));
+    }
+    QWidget::changeEvent(event);
+}
+
 void MainBox::closeEvent(QCloseEvent *event)
 {
     m_view->AbortRendering();
@@ -687,7 +700,7 @@ QString Points(double value)
 void MainBox::InitFileButton()
 {
     m_fileButton = new QPushButton(tr("File"), m_bar);
-    m_fileButton->setObjectName(QStringLiteral("button_file"));
+    m_fileButton->setObjectName(QStringLiteral("button_doc_file"));
     m_fileButton->setToolTip(tr("Open, save, print, export and document properties"));
     if (auto *row = qobject_cast<QBoxLayout *>(m_bar->layout()))
         row->insertWidget(0, m_fileButton);

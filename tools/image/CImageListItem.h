@@ -28,4 +28,6 @@ public:
     QDateTime modifyTime;
     qint64 fileSize = 0;
     int state = ImageReady;
+    // Why the last run failed this image; empty otherwise.
+    QString failureReason;
 };

@@ -51,7 +51,11 @@ QVariant CImageListModel::data(const QModelIndex &index, int role) const
     LoadThumbnail(item);
     switch (role) {
     case Qt::ToolTipRole:
+        if (item->state == ImageFailed && !item->failureReason.isEmpty())
+            return item->fileName + QLatin1Char('\n') + item->failureReason;
         return item->state == ImageCompleted ? item->outputName : item->fileName;
+    case FailureRole:
+        return item->failureReason;
     case ThumbnailRole:
         return item->thumbnail;
     case FileNameRole:
@@ -82,7 +86,15 @@ bool CImageListModel::setData(const QModelIndex &index, const QVariant &value, i
         return true;
     case StateRole:
         item->state = value.toInt();
+        if (item->state != ImageFailed)
+            item->failureReason.clear();
         emit dataChanged(index, index);
+        return true;
+    case FailureRole:
+        // Set before the failed state, which then tells the view once.
+        item->failureReason = value.toString();
+        if (item->state == ImageFailed)
+            emit dataChanged(index, index);
         return true;
     case OutputPathRole: {
         const QString path = value.toString();
@@ -231,8 +243,10 @@ void CImageListModel::ResetAllItem()
 {
     if (m_items.isEmpty())
         return;
-    for (CImageListItem *item : m_items)
+    for (CImageListItem *item : m_items) {
         item->state = ImageReady;
+        item->failureReason.clear();
+    }
     EmitAllChanged();
 }
 

@@ -19,6 +19,7 @@ public:
         FilePathRole,
         OutputNameRole,
         OutputPathRole,
+        FailureRole,
     };
     Q_ENUM(ItemRole)
 

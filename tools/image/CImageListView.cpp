@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QPainter>
 #include <QScrollBar>
 #include <QUrl>
@@ -485,7 +486,7 @@ bool CImageListView::StartMergeProcess(const QVariantMap &options)
     AddPageSize(command, options);
     if (output.isEmpty()) {
         // Nothing the plugin could be asked: a failure, reported like any other.
-        m_job->ReportLater(false, 0);
+        m_job->ReportLater(false, 0, QObject::tr("The file name is not valid."));
         return true;
     }
     m_job->Start(command, output, PluginJob::kOutputFile);
@@ -560,9 +561,27 @@ void CImageListView::OnProcessFinished(bool success, bool abort)
         if (!failedOutput.isEmpty() && index.data(CImageListModel::OutputPathRole).toString() == failedOutput)
             images->DeleteErrorFile(index);
     };
+    const QString reason = success ? QString() : m_job->FailureReason();
     if (m_jobIndex < 0) {
-        for (int row = 0; row < n; ++row)
-            images->setData(images->index(row, 0), success ? ImageCompleted : ImageFailed, CImageListModel::StateRole);
+        // A merge that one image spoiled names it ("input <n>: ..."): that tile gets the
+        // reason, the others say which one stopped them.
+        int culprit = -1;
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("^input ([0-9]{1,6}): ")).match(m_job->LastMessage());
+        if (!success && m.hasMatch())
+            culprit = m.captured(1).toInt() - 1;
+        const QString culpritName =
+            culprit >= 0 && culprit < n ? images->index(culprit, 0).data(CImageListModel::FileNameRole).toString()
+                                        : QString();
+        for (int row = 0; row < n; ++row) {
+            const QModelIndex index = images->index(row, 0);
+            if (!success && (culpritName.isEmpty() || row == culprit))
+                images->setData(index, reason, CImageListModel::FailureRole);
+            else if (!success)
+                images->setData(index, QObject::tr("Not converted: \"%1\" could not be converted.").arg(culpritName),
+                                CImageListModel::FailureRole);
+            images->setData(index, success ? ImageCompleted : ImageFailed, CImageListModel::StateRole);
+        }
         const QModelIndex first = images ? images->index(0, 0) : QModelIndex();
         if (success) {
             OfferToOpen(first.data(CImageListModel::OutputPathRole).toString());
@@ -578,6 +597,8 @@ void CImageListView::OnProcessFinished(bool success, bool abort)
 
     if (m_jobIndex < n) {
         const QModelIndex index = images->index(m_jobIndex, 0);
+        if (!success)
+            images->setData(index, reason, CImageListModel::FailureRole);
         images->setData(index, success ? ImageCompleted : ImageFailed, CImageListModel::StateRole);
         if (success) {
             OfferToOpen(index.data(CImageListModel::OutputPathRole).toString());

@@ -9,6 +9,7 @@
 #include "CImageListView.h"
 #include "CPathEdit.h"
 #include "CWidgetUtils.h"
+#include "PluginJob.h"
 #include "TRMessageBox.h"
 #include "ToolWidgetFactory.h"
 
@@ -57,7 +58,9 @@ CImageListModel *Image2PDFTool::Model() const
 
 void Image2PDFTool::InitView()
 {
-    m_ui.outputFolder->setText(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    // A fresh home has no desktop folder: the first image's folder is filled in then.
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    m_ui.outputFolder->setText(QFileInfo(desktop).isDir() ? desktop : QString());
 }
 
 void Image2PDFTool::InitConnect()
@@ -171,6 +174,8 @@ bool Image2PDFTool::AddFile(const QString &path, const QString &, bool)
     if (!BasePDFItem::GetSupportImage(false).contains(info.suffix(), Qt::CaseInsensitive))
         return false;
     model->AddImageItem(path);
+    if (m_ui.outputFolder->text().isEmpty())
+        m_ui.outputFolder->setText(info.absolutePath());
     if (m_ui.fileNameEdit->text().trimmed().isEmpty())
         m_ui.fileNameEdit->setText(info.completeBaseName());
     return true;
@@ -348,10 +353,36 @@ void Image2PDFTool::SlotOutputButtonToggled(QAbstractButton *button, bool checke
 
 void Image2PDFTool::SlotClickedBrowse()
 {
-    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Selected"), m_ui.outputFolder->text(),
-                                                             QFileDialog::ShowDirsOnly);
+    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Select Output Folder"),
+                                                             m_ui.outputFolder->text(), QFileDialog::ShowDirsOnly);
     if (!folder.isEmpty())
         m_ui.outputFolder->setText(folder);
+}
+
+bool Image2PDFTool::CheckOutputFolder()
+{
+    // The folder is used only where the field is enabled (GetProcessOption).
+    if (!m_ui.outputFolder->isEnabled())
+        return true;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const QString folder = m_ui.outputFolder->text();
+        const QString problem = PluginJob::CheckOutputFolder(folder);
+        if (problem.isEmpty()) {
+            CWidgetUtils::RefreshStyle(m_ui.outputFolder, "error", false);
+            return true;
+        }
+        CWidgetUtils::RefreshStyle(m_ui.outputFolder, "error", true);
+        ShowErrWidget(problem, true);
+        const int answer = TRMessageBox::information(
+            true, this, window(), QString(), problem,
+            folder.isEmpty() ? QObject::tr("Choose an output folder.")
+                             : QObject::tr("\"%1\": choose another output folder.").arg(folder),
+            QObject::tr("Browse"), QString(), QObject::tr("Cancel"));
+        if (answer != 1)
+            return false;
+        SlotClickedBrowse();
+    }
+    return PluginJob::CheckOutputFolder(m_ui.outputFolder->text()).isEmpty();
 }
 
 bool Image2PDFTool::CheckFileName()
@@ -407,6 +438,8 @@ void Image2PDFTool::SlotClickedStart()
 {
     if (!CheckFileName())
         return;
+    if (!Model() || Model()->rowCount() < 1 || m_ui.listView->IsRunning() || !CheckOutputFolder())
+        return;
     if (!m_ui.listView->StartProcess(GetProcessOption()))
         return;
     SetToolState(true);
@@ -428,6 +461,28 @@ void Image2PDFTool::SlotProcessFinished()
 {
     SetToolState(false);
     SetProcessBoxVisible(m_ui.panel, false);
+    CImageListModel *images = Model();
+    if (!images)
+        return;
+    constexpr int kShown = 5;
+    QStringList lines;
+    int failed = 0;
+    for (int row = 0; row < images->rowCount(); ++row) {
+        const QModelIndex index = images->index(row, 0);
+        if (index.data(CImageListModel::StateRole).toInt() != ImageFailed)
+            continue;
+        if (++failed <= kShown)
+            lines << QStringLiteral("%1: %2").arg(index.data(CImageListModel::FileNameRole).toString(),
+                                                  index.data(CImageListModel::FailureRole).toString());
+    }
+    if (failed == 0)
+        return;
+    if (failed > kShown)
+        lines << QObject::tr("and %1 more").arg(failed - kShown);
+    // Not modal: the tiles keep every reason in their tool tips.
+    TRMessageBox::information(false, this, window(), QString(),
+                              QObject::tr("%1 of the images could not be converted").arg(failed),
+                              lines.join(QLatin1Char('\n')), QMessageBox::Ok, kBoxWidth);
 }
 
 void Image2PDFTool::SetToolState(bool running)

@@ -63,6 +63,8 @@ public slots:
 protected:
     // The failed-files dialog, modal over the window.
     virtual void ShowFailedFiles(const QStringList &names);
+    // A folder the run would write into must exist and be writable; Browse may choose another.
+    bool CheckOutputFolder();
 
 private:
     void InitView();

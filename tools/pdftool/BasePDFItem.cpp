@@ -1,6 +1,7 @@
 #include "BasePDFItem.h"
 
 #include <QFileInfo>
+#include <QLabel>
 
 namespace {
 
@@ -80,4 +81,17 @@ void BasePDFItem::SetFileData(const QString &filePath)
     m_addedTime = QDateTime::currentDateTime();
     m_modifiedTime = info.lastModified();
     m_fileSize = info.size();
+}
+
+void BasePDFItem::ShowStatusText(ItemState state, QLabel *failedLabel, QLabel *successLabel)
+{
+    if (state == kState_Waiting || state == kState_Processing)
+        m_failureReason.clear();
+    successLabel->setText(QObject::tr("Done"));
+    successLabel->setToolTip(m_outputPath);
+    if (state != kState_Faild)
+        return;
+    const QString reason = m_failureReason.isEmpty() ? QObject::tr("The job did not finish.") : m_failureReason;
+    failedLabel->setText(QObject::tr("Failed: %1").arg(reason));
+    failedLabel->setToolTip(QObject::tr("Failed: %1").arg(reason));
 }

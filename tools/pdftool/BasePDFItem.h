@@ -8,6 +8,8 @@
 #include <QVariantMap>
 #include <QWidget>
 
+class QLabel;
+
 // One file row of a tool page: the file's data, its job through the conversion plugin and
 // the job's outcome. Also the file suffixes the tools take.
 class KLTOOLS_EXPORT BasePDFItem : public QWidget
@@ -48,6 +50,10 @@ public:
     void SetOutputPath(const QString &path) { m_outputPath = path; }
     QString SourcePath() const { return m_sourcePath; }
     QString FileName() const { return m_fileName; }
+    // Why the row failed, for its status column; empty unless it failed. The page sets it for
+    // rows it fails without running them, before setCurrentState.
+    QString FailureReason() const { return m_failureReason; }
+    void SetFailureReason(const QString &reason) { m_failureReason = reason; }
     QDateTime AddedTime() const { return m_addedTime; }
     QDateTime ModifiedTime() const { return m_modifiedTime; }
     qint64 FileSize() const { return m_fileSize; }
@@ -64,8 +70,11 @@ signals:
 protected:
     // Fills the file data from an existing file; the time added is now.
     void SetFileData(const QString &filePath);
+    // The status column's texts for a state: "Done", or "Failed" with the reason.
+    void ShowStatusText(ItemState state, QLabel *failedLabel, QLabel *successLabel);
 
     QString m_outputPath;
+    QString m_failureReason;
     QString m_sourcePath;
     QString m_fileName;
     QDateTime m_addedTime;

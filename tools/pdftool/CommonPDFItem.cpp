@@ -139,7 +139,10 @@ void SetUpSmallButton(QPushButton *button, const char *name)
 CommonPDFItem::CommonPDFItem(BasePDFTool::ToolID toolId, QWidget *parent)
     : BasePDFItem(parent), m_toolId(toolId), m_job(new PluginJob(this))
 {
-    connect(m_job, &PluginJob::SignalFinished, this, &BasePDFItem::SignalProcessFinished);
+    connect(m_job, &PluginJob::SignalFinished, this, [this](bool success, bool abort) {
+        m_failureReason = success ? QString() : m_job->FailureReason();
+        emit SignalProcessFinished(success, abort);
+    });
     InitView(this);
     InitConnect();
     UpdateText();
@@ -203,11 +206,12 @@ void CommonPDFItem::InitView(QWidget *parent)
     m_spinner->setRevolutionsPerSecond(1);
     m_spinner->setColor(QColor(QStringLiteral("#999999")));
     m_stateStack->addWidget(m_spinner);
-    m_failedLabel = new QLabel(m_stateStack);
+    m_failedLabel = new CElidedLabel(m_stateStack);
     m_failedLabel->setObjectName(QStringLiteral("label_failed"));
     m_stateStack->addWidget(m_failedLabel);
     m_successLabel = new QLabel(m_stateStack);
     m_successLabel->setObjectName(QStringLiteral("label_success"));
+    m_successLabel->setAlignment(Qt::AlignCenter);
     m_stateStack->addWidget(m_successLabel);
 
     auto *buttonBox = new QWidget(parent);
@@ -251,7 +255,10 @@ void CommonPDFItem::InitConnect()
     connect(m_deleteButton, &QPushButton::clicked, this, &BasePDFItem::SignalClickedDelete);
 }
 
-void CommonPDFItem::UpdateText() {}
+void CommonPDFItem::UpdateText()
+{
+    ShowStatusText(currentState(), m_failedLabel, m_successLabel);
+}
 
 void CommonPDFItem::UpdateStyle() {}
 
@@ -283,6 +290,7 @@ BasePDFItem::ItemState CommonPDFItem::currentState() const
 
 void CommonPDFItem::setCurrentState(ItemState state)
 {
+    ShowStatusText(state, m_failedLabel, m_successLabel);
     m_stateStack->setCurrentIndex(int(state));
     const bool busy = state == kState_Waiting || state == kState_Processing;
     m_checkBox->setEnabled(!busy);
@@ -346,7 +354,7 @@ bool CommonPDFItem::StartProcess(const QVariantMap &options)
     if (!PlanJob(m_toolId, options, m_sourcePath, m_pageRangeEdit->text(), m_password, plan)) {
         // Nothing the plugin could be asked: a failure, reported like any other.
         m_job->ClearStopped();
-        m_job->ReportLater(false, 0);
+        m_job->ReportLater(false, 0, QObject::tr("The page range or an option is not valid."));
         m_outputPath.clear();
         return true;
     }

@@ -420,6 +420,8 @@ bool CommonPDFTool::AddFile(const QString &path, const QString &password, bool u
 
     if (m_ui.mergeNameEdit->text().trimmed().isEmpty())
         m_ui.mergeNameEdit->setText(QFileInfo(path).completeBaseName() + QStringLiteral("_Merged"));
+    if (m_ui.outputFolder->text().isEmpty())
+        m_ui.outputFolder->setText(QFileInfo(row->SourcePath()).path());
     if (update) {
         UpdateView();
         UpdateCheckState();
@@ -667,10 +669,36 @@ void CommonPDFTool::SlotOutputButtonToggled(QAbstractButton *button, bool checke
 
 void CommonPDFTool::SlotClickedBrowse()
 {
-    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Selected"), m_ui.outputFolder->text(),
-                                                             QFileDialog::ShowDirsOnly);
+    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Select Output Folder"),
+                                                             m_ui.outputFolder->text(), QFileDialog::ShowDirsOnly);
     if (!folder.isEmpty())
         m_ui.outputFolder->setText(folder);
+}
+
+bool CommonPDFTool::CheckOutputFolder()
+{
+    if (!m_ui.outputCustom->isChecked())
+        return true;
+    // At most twice: a folder chosen with Browse is checked again before the run starts.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const QString folder = m_ui.outputFolder->text();
+        const QString problem = PluginJob::CheckOutputFolder(folder);
+        if (problem.isEmpty()) {
+            CWidgetUtils::RefreshStyle(m_ui.outputFolder, "error", false);
+            return true;
+        }
+        CWidgetUtils::RefreshStyle(m_ui.outputFolder, "error", true);
+        ShowErrWidget(problem, true);
+        const int answer = TRMessageBox::information(
+            true, this, window(), QString(), problem,
+            folder.isEmpty() ? QObject::tr("Choose an output folder.")
+                             : QObject::tr("\"%1\": choose another output folder.").arg(folder),
+            QObject::tr("Browse"), QString(), QObject::tr("Cancel"));
+        if (answer != 1)
+            return false;
+        SlotClickedBrowse();
+    }
+    return PluginJob::CheckOutputFolder(m_ui.outputFolder->text()).isEmpty();
 }
 
 bool CommonPDFTool::CheckFileName()
@@ -727,6 +755,8 @@ void CommonPDFTool::SlotClickedStart()
     if (!CheckFileName())
         return;
     if (m_ui.list->count() == 0 || m_running)
+        return;
+    if (!CheckOutputFolder())
         return;
     m_failedCount = 0;
     // Set before the start: no report can come before it, and one that does finds the batch.
@@ -798,8 +828,10 @@ void CommonPDFTool::SlotItemProcessFinished(bool bSuccess, bool bAbort)
             continue;
         if (!item && next->currentState() != BasePDFItem::kState_Waiting)
             continue;
-        if (bAbort)
+        if (bAbort) {
+            next->SetFailureReason(QObject::tr("Not started: the run was stopped."));
             next->setCurrentState(BasePDFItem::kState_Faild);
+        }
         else if (next->StartProcess(GetProcessOption()))
             return;
     }
@@ -815,7 +847,38 @@ void CommonPDFTool::EndBatch()
         TR_LOG_INFO("convert tool failed:%d.", int(m_toolId));
         if (const char *key = EventsOf(m_toolId).failed)
             SendUsageEvent(QLatin1String(key));
+        ShowFailureNotice();
     }
+}
+
+QString CommonPDFTool::FailureSummary() const
+{
+    // The first few failed rows with their reasons; the rows keep the rest.
+    constexpr int kShown = 5;
+    QStringList lines;
+    int failed = 0;
+    for (int i = 0; i < m_ui.list->count(); ++i) {
+        BasePDFItem *row = RowAt(i);
+        if (!row || row->currentState() != BasePDFItem::kState_Faild)
+            continue;
+        if (++failed <= kShown)
+            lines << QStringLiteral("%1: %2").arg(row->FileName(), row->FailureReason());
+    }
+    if (failed > kShown)
+        lines << QObject::tr("and %1 more").arg(failed - kShown);
+    return lines.join(QLatin1Char('\n'));
+}
+
+void CommonPDFTool::ShowFailureNotice()
+{
+    int failed = 0;
+    for (int i = 0; i < m_ui.list->count(); ++i)
+        if (BasePDFItem *row = RowAt(i); row && row->currentState() == BasePDFItem::kState_Faild)
+            ++failed;
+    // Not modal: the page stays usable, and the rows keep every reason.
+    TRMessageBox::information(false, this, window(), QString(),
+                              QObject::tr("%1 of the files could not be converted").arg(failed), FailureSummary(),
+                              QMessageBox::Ok, kBoxWidth);
 }
 
 bool CommonPDFTool::StartMergeProcess()
@@ -855,10 +918,12 @@ void CommonPDFTool::OnMergeProcessFinished(bool success)
     m_running = false;
     QString lastOutput;
     QString lastPassword;
+    const QString reason = success ? QString() : m_mergeJob->FailureReason();
     for (int i = 0; i < m_ui.list->count(); ++i) {
         auto *row = qobject_cast<CommonPDFItem *>(RowAt(i));
         if (!row || !row->isItemChecked())
             continue;
+        row->SetFailureReason(reason);
         row->setCurrentState(success ? BasePDFItem::kState_Success : BasePDFItem::kState_Faild);
         lastOutput = row->OutputPath();
         lastPassword = row->Password();
@@ -881,6 +946,9 @@ void CommonPDFTool::OnMergeProcessFinished(bool success)
         SendUsageEvent(QStringLiteral("Merge_PDF_Failed"));
     }
     emit SignalProcessFinished();
+    if (!success)
+        TRMessageBox::information(false, this, window(), QString(), QObject::tr("The files could not be merged"),
+                                  reason, QMessageBox::Ok, kBoxWidth);
 }
 
 void CommonPDFTool::SlotClickedCancel()

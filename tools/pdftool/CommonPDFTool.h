@@ -42,6 +42,9 @@ public:
     int GetCheckedItemCount() const;
     bool IsFileInList(const QString &path) const;
     bool CheckFileName();
+    // A "Custom" output folder that does not exist or cannot be written stops the start; the
+    // user may choose another with Browse. True when the run may start.
+    bool CheckOutputFolder();
     QMap<QString, QVariant> GetProcessOption() const;
 
     // The row shown in a list row; null for a row index without one.
@@ -97,6 +100,8 @@ private:
     void StopMergeProcess();
     void StopCommonProcess();
     void EndBatch();
+    void ShowFailureNotice();
+    QString FailureSummary() const;
 
     UICommonPDFTool m_ui;
     ToolID m_toolId;

@@ -60,7 +60,10 @@ QPushButton *MakeButton(QWidget *parent, const char *name)
 
 SplitPDFItem::SplitPDFItem(QWidget *parent) : BasePDFItem(parent), m_job(new PluginJob(this))
 {
-    connect(m_job, &PluginJob::SignalFinished, this, &BasePDFItem::SignalProcessFinished);
+    connect(m_job, &PluginJob::SignalFinished, this, [this](bool success, bool abort) {
+        m_failureReason = success ? QString() : m_job->FailureReason();
+        emit SignalProcessFinished(success, abort);
+    });
     InitView(this);
     InitConnect();
     UpdateText();
@@ -140,12 +143,13 @@ void SplitPDFItem::InitView(QWidget *parent)
     m_spinner->setRevolutionsPerSecond(1);
     m_spinner->setColor(QColor(QStringLiteral("#999999")));
     m_stateStack->addWidget(m_spinner);
-    auto *failed = new QLabel(m_stateStack);
-    failed->setObjectName(QStringLiteral("label_failed"));
-    m_stateStack->addWidget(failed);
-    auto *success = new QLabel(m_stateStack);
-    success->setObjectName(QStringLiteral("label_success"));
-    m_stateStack->addWidget(success);
+    m_failedLabel = new CElidedLabel(m_stateStack);
+    m_failedLabel->setObjectName(QStringLiteral("label_failed"));
+    m_stateStack->addWidget(m_failedLabel);
+    m_successLabel = new QLabel(m_stateStack);
+    m_successLabel->setObjectName(QStringLiteral("label_success"));
+    m_successLabel->setAlignment(Qt::AlignCenter);
+    m_stateStack->addWidget(m_successLabel);
 
     auto *buttonBox = new QWidget(parent);
     buttonBox->setFixedWidth(88);
@@ -179,6 +183,8 @@ void SplitPDFItem::UpdateText()
         m_methodCombo->setItemText(i, Tr(kMethodTexts[i]));
     UpdateUnitText();
     m_pageCountLabel->setText(Tr("%1 pages").arg(m_pageCount));
+    if (m_failedLabel)
+        ShowStatusText(currentState(), m_failedLabel, m_successLabel);
 }
 
 void SplitPDFItem::UpdateStyle() {}
@@ -240,6 +246,7 @@ BasePDFItem::ItemState SplitPDFItem::currentState() const
 
 void SplitPDFItem::setCurrentState(ItemState state)
 {
+    ShowStatusText(state, m_failedLabel, m_successLabel);
     m_stateStack->setCurrentIndex(int(state));
     const bool busy = state == kState_Waiting || state == kState_Processing;
     for (QWidget *w : std::initializer_list<QWidget *>{m_checkBox, m_methodCombo, m_pagesPerFileSpin, m_fileCountSpin,
@@ -288,7 +295,7 @@ bool SplitPDFItem::StartProcess(const QVariantMap &options)
     const int method = m_methodCombo->currentIndex();
     const QString value = MethodValue();
     if (value.isEmpty()) {
-        m_job->ReportLater(false, kNoProcessReportDelayMs);
+        m_job->ReportLater(false, kNoProcessReportDelayMs, QObject::tr("The split pages are not given."));
         CWidgetUtils::RefreshStyle(m_customRangeEdit, "error", true);
         return true;
     }
@@ -310,7 +317,7 @@ bool SplitPDFItem::StartProcess(const QVariantMap &options)
         PluginCommand::UniqueFolderPath(folder + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("_Splitted"));
     if (output.isEmpty() || !PluginCommand::IsPageRange(value)) {
         m_outputPath.clear();
-        m_job->ReportLater(false, 0);
+        m_job->ReportLater(false, 0, QObject::tr("The split pages are not valid."));
         return true;
     }
     PluginCommand command;

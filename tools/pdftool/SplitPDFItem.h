@@ -78,6 +78,8 @@ private:
     QLineEdit *m_customRangeEdit = nullptr;
     QLabel *m_unitLabel = nullptr;
     QStackedWidget *m_stateStack = nullptr;
+    QLabel *m_failedLabel = nullptr;
+    QLabel *m_successLabel = nullptr;
     WaitingSpinnerWidget *m_spinner = nullptr;
     QPushButton *m_folderButton = nullptr;
     QPushButton *m_deleteButton = nullptr;

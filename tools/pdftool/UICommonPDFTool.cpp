@@ -12,6 +12,7 @@
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -288,7 +289,9 @@ QWidget *UICommonPDFTool::CreateMainWidget(QWidget *parent)
     outputFolder->setAttribute(Qt::WA_MacShowFocusRect, false);
     outputFolder->setReadOnly(true);
     outputFolder->setEnabled(false);
-    outputFolder->setText(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    // A fresh home has no desktop folder: the page then fills in the first file's folder.
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    outputFolder->setText(QFileInfo(desktop).isDir() ? desktop : QString());
     auto *choices = new QHBoxLayout;
     choices->setSpacing(10);
     choices->addWidget(outputSame);

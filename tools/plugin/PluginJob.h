@@ -34,8 +34,9 @@ public:
     // outcome, a failed start too, arrives later through SignalFinished.
     void Start(const PluginCommand &command, const QString &outputPath, OutputKind kind);
     // A job that runs no process: drops an earlier one and reports success after delayMs
-    // (with the stop flag as it is then), unless a later job comes first.
-    void ReportLater(bool success, int delayMs);
+    // (with the stop flag as it is then), unless a later job comes first. A failure carries
+    // reason as its FailureReason.
+    void ReportLater(bool success, int delayMs, const QString &reason = QString());
 
     // Asks the running process to end and kills it kKillDelayMs later if it is still
     // running; a process that is still starting is asked once it has started. Always sets
@@ -50,6 +51,14 @@ public:
     // failure. Empty after a success and after ForgetFailedOutput.
     QString FailedOutput() const { return m_failedOutput; }
     void ForgetFailedOutput() { m_failedOutput.clear(); }
+    // Why the last reported job failed, in the user's language; empty after a success.
+    QString FailureReason() const { return m_failureReason; }
+    // The plugin's last message line of the last job (without "pdf_tool: ").
+    QString LastMessage() const { return m_message; }
+    // The plugin's exit code and its last message line as a text for the user.
+    static QString DescribeFailure(int exitCode, const QString &message);
+    // The failure text of an output folder that a job cannot write into; empty when it can.
+    static QString CheckOutputFolder(const QString &folder);
 
     // What the owner's process slots forward; they act on the process held now.
     void HandleOutput();
@@ -65,10 +74,15 @@ private:
     void Terminate(QProcess *process);
     bool OutputWritten() const;
     void Report(bool success, bool abort);
+    void TakeMessages(const QByteArray &bytes);
 
     QProcess *m_process = nullptr;
     QString m_outputPath;
     QString m_failedOutput;
+    QString m_failureReason;
+    // The plugin's last line of its own ("pdf_tool: ...") and an unfinished line.
+    QString m_message;
+    QByteArray m_partialLine;
     OutputKind m_kind = kOutputFile;
     // Each job has its own number, so that a timer of an earlier job cannot report this one.
     quint64 m_job = 0;

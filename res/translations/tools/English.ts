@@ -487,5 +487,73 @@
         <source>pages per file</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Done</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>Failed: %1</source>
+        <translation>Failed: %1</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>The output folder does not exist.</source>
+        <translation>The output folder does not exist.</translation>
+    </message>
+    <message>
+        <source>The output folder cannot be written.</source>
+        <translation>The output folder cannot be written.</translation>
+    </message>
+    <message>
+        <source>Choose an output folder.</source>
+        <translation>Choose an output folder.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: choose another output folder.</source>
+        <translation>&quot;%1&quot;: choose another output folder.</translation>
+    </message>
+    <message>
+        <source>The converter %1 is not installed. Install the package &quot;%2&quot;.</source>
+        <translation>The converter %1 is not installed. Install the package &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>The password is wrong.</source>
+        <translation>The password is wrong.</translation>
+    </message>
+    <message>
+        <source>The source file is missing or cannot be read.</source>
+        <translation>The source file is missing or cannot be read.</translation>
+    </message>
+    <message>
+        <source>The source file is not a readable PDF.</source>
+        <translation>The source file is not a readable PDF.</translation>
+    </message>
+    <message>
+        <source>The conversion failed (%1).</source>
+        <translation>The conversion failed (%1).</translation>
+    </message>
+    <message>
+        <source>The conversion plugin could not be started. Reinstall the plugin.</source>
+        <translation>The conversion plugin could not be started. Reinstall the plugin.</translation>
+    </message>
+    <message>
+        <source>Not started: the run was stopped.</source>
+        <translation>Not started: the run was stopped.</translation>
+    </message>
+    <message>
+        <source>%1 of the files could not be converted</source>
+        <translation>%1 of the files could not be converted</translation>
+    </message>
+    <message>
+        <source>%1 of the images could not be converted</source>
+        <translation>%1 of the images could not be converted</translation>
+    </message>
 </context>
 </TS>

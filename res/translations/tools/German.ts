@@ -487,5 +487,73 @@
         <source>pages per file</source>
         <translation>Seiten pro Datei</translation>
     </message>
+    <message>
+        <source>Done</source>
+        <translation>Fertig</translation>
+    </message>
+    <message>
+        <source>Failed: %1</source>
+        <translation>Fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>Abgebrochen</translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation>Durchsuchen</translation>
+    </message>
+    <message>
+        <source>The output folder does not exist.</source>
+        <translation>Der Ausgabeordner existiert nicht.</translation>
+    </message>
+    <message>
+        <source>The output folder cannot be written.</source>
+        <translation>In den Ausgabeordner kann nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>Choose an output folder.</source>
+        <translation>Wählen Sie einen Ausgabeordner.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: choose another output folder.</source>
+        <translation>„%1“: Wählen Sie einen anderen Ausgabeordner.</translation>
+    </message>
+    <message>
+        <source>The converter %1 is not installed. Install the package &quot;%2&quot;.</source>
+        <translation>Der Konverter %1 ist nicht installiert. Installieren Sie das Paket „%2“.</translation>
+    </message>
+    <message>
+        <source>The password is wrong.</source>
+        <translation>Das Kennwort ist falsch.</translation>
+    </message>
+    <message>
+        <source>The source file is missing or cannot be read.</source>
+        <translation>Die Quelldatei fehlt oder kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>The source file is not a readable PDF.</source>
+        <translation>Die Quelldatei ist kein lesbares PDF.</translation>
+    </message>
+    <message>
+        <source>The conversion failed (%1).</source>
+        <translation>Die Konvertierung ist fehlgeschlagen (%1).</translation>
+    </message>
+    <message>
+        <source>The conversion plugin could not be started. Reinstall the plugin.</source>
+        <translation>Das Konvertierungs-Plugin konnte nicht gestartet werden. Installieren Sie das Plugin neu.</translation>
+    </message>
+    <message>
+        <source>Not started: the run was stopped.</source>
+        <translation>Nicht gestartet: Der Lauf wurde angehalten.</translation>
+    </message>
+    <message>
+        <source>%1 of the files could not be converted</source>
+        <translation>%1 der Dateien konnten nicht konvertiert werden</translation>
+    </message>
+    <message>
+        <source>%1 of the images could not be converted</source>
+        <translation>%1 der Bilder konnten nicht konvertiert werden</translation>
+    </message>
 </context>
 </TS>

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 #include <QContextMenuEvent>
@@ -116,6 +117,23 @@ TEST(TabBar, LayoutOfAThousandPixelBar)
         const int lastRight = b.bar.tabRect(c.tabs - 1).right();
         EXPECT_EQ(widthChanged.last().at(0).toPoint(), QPoint(lastRight, 0));
         EXPECT_EQ(lastRight >= 1000, c.tabs >= 20); // at the least width the later tabs run past the edge
+    }
+}
+
+// However many tabs, none is drawn or hit in the room the new-tab button takes at the right.
+TEST(TabBar, ManyTabsLeaveTheNewTabButtonItsRoom)
+{
+    for (const int count : {12, 14, 30}) {
+        SCOPED_TRACE(count);
+        Bar b(count);
+        const QRect area = b.bar.tabArea();
+        EXPECT_EQ(area, QRect(0, 0, 1000 - 39, 40));
+        ASSERT_GT(b.bar.tabRect(count - 1).right(), area.right()) << "the last tab runs into the room";
+        EXPECT_EQ(b.bar.tabAt({area.right() + 10, 20}), -1);
+        const QImage shot = b.bar.grab().toImage();
+        for (int x = area.right() + 1; x < shot.width(); ++x)
+            for (int y = 6; y < 40; ++y)
+                ASSERT_EQ(shot.pixel(x, y), shot.pixel(x, 2)) << x << "," << y;
     }
 }
 

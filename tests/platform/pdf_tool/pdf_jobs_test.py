@@ -1,4 +1,5 @@
 """The plugin's command line and its qpdf and Ghostscript jobs, run through the built archive."""
+import json
 import os
 import subprocess
 import threading
@@ -80,6 +81,41 @@ class ProtocolTest(PluginCase):
                 self.assertNotIn(password.encode(), r.stdout)
 
 
+def qpdf_json(path, key):
+    r = subprocess.run(["qpdf", "--json=2", "--json-key=" + key, path], capture_output=True, text=True)
+    return json.loads(r.stdout)
+
+
+def qpdf_objects(path):
+    r = subprocess.run(["qpdf", "--json-output=2", "--json-stream-data=none", path, "-"], capture_output=True,
+                       text=True)
+    return json.loads(r.stdout)["qpdf"][1]
+
+
+def deref(objs, v):
+    while isinstance(v, str) and v.endswith(" R"):
+        v = objs.get("obj:" + v, {}).get("value")
+    return v
+
+
+def named_dest(objs, name):
+    # Only what the test files use: the catalog's /Dests dictionary or its /Names /Dests tree.
+    catalog = deref(objs, objs["trailer"]["value"]["/Root"])
+    key = name[1:] if name.startswith("/") else name[2:]
+    dests = deref(objs, catalog.get("/Dests")) or {}
+    if "/" + key in dests:
+        return deref(objs, dests["/" + key])
+    stack = [deref(objs, (deref(objs, catalog.get("/Names")) or {}).get("/Dests"))]
+    while stack:
+        node = stack.pop() or {}
+        pairs = deref(objs, node.get("/Names")) or []
+        for i in range(0, len(pairs) - 1, 2):
+            if pairs[i] in ("u:" + key, name):
+                return deref(objs, pairs[i + 1])
+        stack += [deref(objs, k) for k in deref(objs, node.get("/Kids")) or []]
+    return None
+
+
 class PdfJobsTest(PluginCase):
     def test_merge_keeps_order_and_page_sizes(self):
         a, b = self.corpus("makeindex.pdf"), self.corpus("pic.pdf")
@@ -89,6 +125,68 @@ class PdfJobsTest(PluginCase):
         info = subprocess.run(["pdfinfo", "-f", "9", "-l", "9", out], capture_output=True, text=True).stdout
         self.assertRegex(info, r"Pages: +9\n")
         self.assertRegex(info, r"Page +9 size: +440 x 307.813 pts")
+
+    def test_merge_keeps_links_and_outlines(self):
+        # Named destinations (Chrome), an outline with nesting (dvipdfmx), LaTeX's outline and links.
+        inputs = [self.corpus("luaharfbuzz.pdf"), self.corpus("tug2003-slides.pdf"), self.corpus("byrne-latex.pdf")]
+        out = os.path.join(self.dir, "merged.pdf")
+        self.assertJob(self.run_job(inputs, "merge", None, out, operate=True, input_options=["psw="] * 3))
+        self.qpdf_check(out)
+        offsets, total = [], 0
+        for path in inputs:
+            offsets.append(total)
+            total += self.pages(path)
+        self.assertEqual(self.pages(out), total)
+
+        def flat(path, shift=0):
+            # Page positions as qpdf gives them, or from the item's /D destination (LaTeX's outlines).
+            refs = [p["object"] for p in qpdf_json(path, "pages")["pages"]]
+
+            def walk(items):
+                for item in items:
+                    pos = item["destpageposfrom1"]
+                    dest = item["dest"]
+                    if isinstance(dest, dict):
+                        dest = dest.get("/D")
+                    if pos is None and isinstance(dest, list) and dest and dest[0] in refs:
+                        pos = refs.index(dest[0]) + 1
+                    yield item["title"], (pos or 0) + shift
+                    yield from walk(item["kids"])
+            return list(walk(qpdf_json(path, "outlines")["outlines"]))
+        want = []
+        for path, offset in zip(inputs, offsets):
+            want += flat(path, offset)
+        got = flat(out)
+        self.assertGreater(len(want), 80)
+        self.assertEqual(got, want)
+
+        # Every internal link of the inputs is still there and lands on a merged page.
+        def links(path):
+            objs = qpdf_objects(path)
+            pages = [p["object"] for p in qpdf_json(path, "pages")["pages"]]
+            found = []
+            for page_no, ref in enumerate(pages):
+                annots = deref(objs, deref(objs, ref).get("/Annots")) or []
+                for a in annots:
+                    a = deref(objs, a)
+                    dest = deref(objs, a.get("/Dest"))
+                    action = deref(objs, a.get("/A")) or {}
+                    if dest is None and action.get("/S") == "/GoTo":
+                        dest = deref(objs, action.get("/D"))
+                    if dest is None:
+                        continue
+                    if isinstance(dest, str):
+                        dest = named_dest(objs, dest)
+                    if isinstance(dest, dict):
+                        dest = deref(objs, dest.get("/D"))
+                    target = pages.index(dest[0]) if isinstance(dest, list) and dest and dest[0] in pages else None
+                    found.append((page_no, target))
+            return found
+        want = []
+        for path, offset in zip(inputs, offsets):
+            want += [(p + offset, t + offset) for p, t in links(path) if t is not None]
+        self.assertGreater(len(want), 100)
+        self.assertEqual(links(out), want)
 
     def test_split_methods(self):
         src = self.corpus("dvipdfmx.pdf")

@@ -375,6 +375,41 @@ TEST_F(ImageRunTest, MergeTakesTheListOrderAfterADragReorder)
     EXPECT_TRUE(QFile::exists(Path("out/album.pdf")));
 }
 
+// A failed tile tells why in its tool tip; a merge that one image spoiled names that image.
+TEST_F(ImageRunTest, FailedTilesCarryTheirReason)
+{
+    for (const char *name : {"a.png", "b.png", "c.png"})
+        Add(QLatin1String(name));
+    m_java.Set("JAVA_DOUBLE_EXIT_2", "6");
+    m_java.Set("JAVA_DOUBLE_MESSAGE", "image unreadable");
+    QSignalSpy finished(&m_view, &CImageListView::SignalProcessFinished);
+    ASSERT_TRUE(m_view.StartProcess(Options(0)));
+    ASSERT_TRUE(WaitFinished(finished));
+    EXPECT_EQ(States(), (QList<int>{ImageCompleted, ImageFailed, ImageCompleted}));
+    EXPECT_EQ(m_model.index(1, 0).data(Qt::ToolTipRole).toString(),
+              QStringLiteral("b.png\nThe conversion failed (image unreadable)."));
+    EXPECT_TRUE(m_model.index(0, 0).data(CImageListModel::FailureRole).toString().isEmpty());
+
+    m_java.ClearOutcome();
+    m_java.Set("JAVA_DOUBLE_EXIT", "6");
+    m_java.Set("JAVA_DOUBLE_WRITE", "none");
+    m_java.Set("JAVA_DOUBLE_MESSAGE", "input 2: image unreadable");
+    QDir().mkpath(Path("out"));
+    ASSERT_TRUE(m_view.StartProcess(Options(1, Path("out"), QStringLiteral("album"))));
+    ASSERT_TRUE(WaitFinished(finished, 2));
+    EXPECT_EQ(States(), (QList<int>{ImageFailed, ImageFailed, ImageFailed}));
+    EXPECT_EQ(m_model.index(1, 0).data(CImageListModel::FailureRole).toString(),
+              QStringLiteral("The conversion failed (input 2: image unreadable)."));
+    EXPECT_EQ(m_model.index(0, 0).data(CImageListModel::FailureRole).toString(),
+              QStringLiteral("Not converted: \"b.png\" could not be converted."));
+
+    // A new run starts with clean tiles.
+    m_java.ClearOutcome();
+    ASSERT_TRUE(m_view.StartProcess(Options(0)));
+    EXPECT_TRUE(m_model.index(1, 0).data(CImageListModel::FailureRole).toString().isEmpty());
+    ASSERT_TRUE(WaitFinished(finished, 3));
+}
+
 TEST_F(ImageRunTest, AMissingRuntimeEndsTheRunAtTheFirstImage)
 {
     Add(QStringLiteral("a.png"));

@@ -85,7 +85,8 @@ TEST_F(ImagePageTest, StartsEmptyWithItsDefaults)
     EXPECT_FALSE(ui.addOpenedAction->isVisible());
     EXPECT_TRUE(ui.sortDefault->isChecked());
     EXPECT_EQ(ui.sortAscending->text(), QStringLiteral("First Added First"));
-    EXPECT_EQ(ui.outputFolder->text(), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    EXPECT_EQ(ui.outputFolder->text(), QFileInfo(desktop).isDir() ? desktop : QString());
     EXPECT_FALSE(m_page.IsProcessing());
 }
 

@@ -282,6 +282,63 @@ TEST_F(RowTest, OutcomesAreReportedOnce)
     }
 }
 
+// The status column names every outcome, from the plugin's exit code and its last line.
+TEST_F(RowTest, StatusColumnSaysWhatHappened)
+{
+    const struct
+    {
+        const char *name;
+        const char *exit;
+        const char *message;
+        const char *writes;
+        const char *shown; // part of the status text
+    } cases[] = {
+        {"done", "0", "done", "file", "Done"},
+        {"missing LibreOffice", "8", "soffice is not installed", "none", "Install the package \"libreoffice\""},
+        {"missing qpdf", "8", "qpdf is not installed", "none", "Install the package \"qpdf\""},
+        {"wrong password", "4", "the password is wrong", "none", "The password is wrong."},
+        {"damaged PDF", "4", "input is not a readable PDF", "none", "not a readable PDF"},
+        {"folder gone", "7", "output folder missing", "none", "output folder does not exist"},
+        {"folder read-only", "7", "output not writable", "none", "output folder cannot be written"},
+        {"converter failed", "6", "office conversion failed", "none", "conversion failed (office conversion failed)"},
+        {"exit 0, nothing written", "0", "done", "none", "wrote no output"},
+        {"crash", nullptr, nullptr, "file", "stopped unexpectedly"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_java.ClearOutcome();
+        if (c.exit) {
+            m_java.Set("JAVA_DOUBLE_EXIT", c.exit);
+            m_java.Set("JAVA_DOUBLE_MESSAGE", c.message);
+        } else {
+            m_java.Set("JAVA_DOUBLE_SIGNAL", "SEGV");
+        }
+        m_java.Set("JAVA_DOUBLE_WRITE", c.writes);
+        auto row = Row(BasePDFTool::kTool_Office2PDF, Path(QStringLiteral("letter.docx")), 0);
+        bool success = false;
+        ASSERT_TRUE(Run(*row, Options({}), &success));
+        // The page sets the state from the report, as in a batch.
+        row->setCurrentState(success ? BasePDFItem::kState_Success : BasePDFItem::kState_Faild);
+        auto *stack = row->findChild<QStackedWidget *>();
+        ASSERT_NE(stack, nullptr);
+        auto *shown = qobject_cast<QLabel *>(stack->currentWidget());
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->text().contains(QLatin1String(c.shown))) << shown->text().toStdString();
+        if (!success) {
+            EXPECT_TRUE(shown->text().startsWith(QStringLiteral("Failed: ")));
+            EXPECT_EQ(shown->toolTip(), shown->text());
+            EXPECT_EQ(row->FailureReason(), shown->text().mid(8));
+        }
+        QFile::remove(row->OutputPath());
+    }
+
+    // A failed start names the plugin, not a converter.
+    m_java.Uninstall();
+    auto row = Row(BasePDFTool::kTool_PDF2Word, Path(QStringLiteral("a.pdf")), 1);
+    ASSERT_TRUE(Run(*row, Options({{"format", "docx"}})));
+    EXPECT_TRUE(row->FailureReason().contains(QLatin1String("plugin could not be started")));
+}
+
 TEST_F(RowTest, MissingRuntimeReportsOnceAfterTheErrorDelay)
 {
     m_java.Uninstall();

@@ -12,11 +12,14 @@
 #include "PluginJob.h"
 #include "PswBoxPrompt.h"
 #include "SplitPDFItem.h"
+#include "TRApplication.h"
 #include "TRMessageBox.h"
 #include "ToolListWidget.h"
 #include "ToolTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <QAction>
 #include <QCheckBox>
@@ -63,6 +66,13 @@ QList<BasePDFItem::ItemState> Repeated(int n, BasePDFItem::ItemState state)
     for (int i = 0; i < n; ++i)
         states << state;
     return states;
+}
+
+// The output folder a new page starts with: the desktop, where a home has one.
+QString DesktopIfThere()
+{
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return QFileInfo(desktop).isDir() ? desktop : QString();
 }
 
 int Count(const QByteArray &text, const char *what)
@@ -166,7 +176,7 @@ TEST_F(PageTest, BuildsDefaultsAndShowsOnlyItsToolsWidgets)
         EXPECT_EQ(ui.imageFormatCombo->currentIndex(), 0);
         EXPECT_EQ(ui.imageMethodCombo->currentIndex(), 1);
         EXPECT_EQ(ui.imageQualityCombo->currentData().toInt(), 96);
-        EXPECT_EQ(ui.outputFolder->text(), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+        EXPECT_EQ(ui.outputFolder->text(), DesktopIfThere());
         EXPECT_TRUE(ui.outputFolder->isReadOnly());
         EXPECT_TRUE(ui.cancelButton->isHidden());
         EXPECT_FALSE(ui.startButton->isHidden());
@@ -529,7 +539,7 @@ TEST_F(PageTest, ProcessOptionsPerTool)
     };
     const auto nothing = [](UICommonPDFTool &) {};
     using Map = QMap<QString, QVariant>;
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    const QString folder = DesktopIfThere();
     const struct
     {
         const char *name;
@@ -792,6 +802,156 @@ TEST_F(BatchTest, MergeNeedsTwoCheckedRows)
 
 // A merge that fails, also by a crash, ends once, fails every checked row and removes only
 // its own partial output.
+// Every failure is on its row and, at the end of the batch, in one notice.
+TEST_F(BatchTest, FailuresAreNamedOnTheirRowsAndInANotice)
+{
+    m_java.Set("JAVA_DOUBLE_EXIT_2", "8");
+    m_java.Set("JAVA_DOUBLE_MESSAGE", "qpdf is not installed");
+    auto page = ThreeRows(BasePDFTool::kTool_CompressPDF);
+    QSignalSpy finished(page.get(), &BasePDFTool::SignalProcessFinished);
+    TRPromptDialog::SetTestAnswer(3);
+    ASSERT_TRUE(RunToEnd(*page, finished));
+    EXPECT_EQ(States(*page), QList<BasePDFItem::ItemState>({BasePDFItem::kState_Success, BasePDFItem::kState_Faild,
+                                                          BasePDFItem::kState_Success}));
+    EXPECT_TRUE(page->RowAt(1)->FailureReason().contains(QLatin1String("Install the package \"qpdf\"")));
+    EXPECT_TRUE(page->RowAt(0)->FailureReason().isEmpty());
+    EXPECT_EQ(LastHeading(), QStringLiteral("1 of the files could not be converted"));
+    const QStringList texts = TRPromptDialog::LastPromptTexts();
+    ASSERT_GE(texts.size(), 3);
+    EXPECT_TRUE(texts.at(2).startsWith(QStringLiteral("b.pdf: The converter qpdf is not installed.")))
+        << texts.at(2).toStdString();
+
+    // Rows a failed start stops are failed with their own reason.
+    m_java.Uninstall();
+    for (int i = 0; i < 3; ++i)
+        page->RowAt(i)->setItemChecked(true);
+    QSignalSpy again(page.get(), &BasePDFTool::SignalProcessFinished);
+    ASSERT_TRUE(RunToEnd(*page, again));
+    EXPECT_EQ(States(*page), Repeated(3, BasePDFItem::kState_Faild));
+    EXPECT_TRUE(page->RowAt(0)->FailureReason().contains(QLatin1String("plugin could not be started")));
+    EXPECT_TRUE(page->RowAt(2)->FailureReason().startsWith(QStringLiteral("Not started")));
+    EXPECT_EQ(LastHeading(), QStringLiteral("3 of the files could not be converted"));
+}
+
+// No run starts into a folder that is not there: the page says so and offers Browse.
+TEST_F(BatchTest, MissingOutputFolderStopsTheStart)
+{
+    const struct
+    {
+        const char *name;
+        BasePDFTool::ToolID tool;
+        QString folder;
+    } cases[] = {
+        {"merge into a removed folder", BasePDFTool::kTool_MergePDF, Path(QStringLiteral("gone"))},
+        {"custom folder that is a file", BasePDFTool::kTool_PDF2Word, Path(QStringLiteral("a.pdf"))},
+        {"no folder at all", BasePDFTool::kTool_CompressPDF, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto page = ThreeRows(c.tool);
+        page->Ui().outputCustom->setChecked(true);
+        page->Ui().outputFolder->setText(c.folder);
+        QSignalSpy started(page.get(), &BasePDFTool::SignalProcessStarted);
+        TRPromptDialog::SetTestAnswer(3); // "Cancel"
+        page->SlotClickedStart();
+        EXPECT_EQ(LastHeading(), QStringLiteral("The output folder does not exist."));
+        EXPECT_TRUE(TRPromptDialog::LastPromptTexts().contains(QStringLiteral("Browse")));
+        EXPECT_TRUE(page->Ui().outputFolder->property("error").toBool());
+        EXPECT_EQ(started.count(), 0);
+        EXPECT_FALSE(page->IsProcessing());
+        EXPECT_EQ(m_java.Runs(), 0);
+        EXPECT_EQ(States(*page), Repeated(3, BasePDFItem::kState_Unknown));
+    }
+
+    // A folder that is there starts the run.
+    auto page = ThreeRows(BasePDFTool::kTool_MergePDF);
+    page->Ui().outputFolder->setText(m_dir.path());
+    QSignalSpy finished(page.get(), &BasePDFTool::SignalProcessFinished);
+    TRPromptDialog::SetTestAnswer(-1);
+    ASSERT_TRUE(RunToEnd(*page, finished));
+    EXPECT_EQ(m_java.Runs(), 1);
+    EXPECT_FALSE(page->Ui().outputFolder->property("error").toBool());
+}
+
+namespace {
+
+double Luminance(QRgb c)
+{
+    const auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+
+double Contrast(QRgb a, QRgb b)
+{
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+// Both skins as the user sees them: the drop zone's texts readable on it, the Add Files
+// button readable, and the output folder's browse button drawn.
+TEST_F(PageTest, SkinsDrawAReadableDropZoneAndTheBrowseButton)
+{
+    const QString saved = qApp->styleSheet();
+    for (const char *skin : {"light", "dark"}) {
+        SCOPED_TRACE(skin);
+        qApp->setStyleSheet(TRApplication::SkinStyleSheet(QLatin1String(skin)));
+        auto page = MakePage(BasePDFTool::kTool_MergePDF);
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        UICommonPDFTool &ui = page->Ui();
+        const QImage zone = ui.dropArea->grab().toImage();
+        const QRgb ground = zone.pixel(zone.width() / 2, 4);
+        for (QLabel *label : {ui.dropText, ui.dropHint}) {
+            const QRgb ink = label->palette().color(label->foregroundRole()).rgb();
+            EXPECT_GE(Contrast(ink, ground), 4.5) << qPrintable(label->text());
+        }
+        const QImage add = ui.dropAddButton->grab().toImage();
+        const QRgb face = add.pixel(6, add.height() / 2);
+        const QRgb ink = ui.dropAddButton->palette().color(ui.dropAddButton->foregroundRole()).rgb();
+        EXPECT_GE(Contrast(ink, face), 4.5);
+        EXPECT_GE(Contrast(face, ground), 1.5) << "the button stands out of the zone";
+
+        page->AddFiles({Copy("pic.pdf", QStringLiteral("a.pdf"))});
+        QApplication::processEvents();
+        auto *browse = ui.outputFolder->findChild<QPushButton *>(QStringLiteral("button_browse"));
+        ASSERT_NE(browse, nullptr);
+        EXPECT_TRUE(browse->isVisible());
+        const QImage icon = browse->grab().toImage();
+        const QRgb field = ui.outputFolder->grab().toImage().pixel(3, 3);
+        int inked = 0;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x)
+                inked += Contrast(icon.pixel(x, y), field) > 1.5 ? 1 : 0;
+        EXPECT_GT(inked, 10) << "the browse icon is drawn";
+    }
+    qApp->setStyleSheet(saved);
+}
+
+TEST_F(PageTest, FreshHomeTakesTheFirstFilesFolder)
+{
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    ASSERT_FALSE(desktop.isEmpty());
+    QDir(desktop).removeRecursively();
+    auto page = MakePage(BasePDFTool::kTool_MergePDF);
+    EXPECT_TRUE(page->Ui().outputFolder->text().isEmpty());
+    page->AddFiles({Copy("pic.pdf", QStringLiteral("in/a.pdf"))});
+    EXPECT_EQ(page->Ui().outputFolder->text(), Path(QStringLiteral("in")));
+    page->AddFiles({Copy("form.pdf", QStringLiteral("other/b.pdf"))});
+    EXPECT_EQ(page->Ui().outputFolder->text(), Path(QStringLiteral("in")));
+
+    ASSERT_TRUE(QDir().mkpath(desktop));
+    auto withDesktop = MakePage(BasePDFTool::kTool_MergePDF);
+    withDesktop->AddFiles({Copy("pic.pdf", QStringLiteral("in/a.pdf"))});
+    EXPECT_EQ(withDesktop->Ui().outputFolder->text(), desktop);
+    QDir(desktop).removeRecursively();
+}
+
 TEST_F(BatchTest, FailedMerge)
 {
     const struct

@@ -2,6 +2,11 @@
 // page installs its archive from a loopback TLS server, and jobs built by the tools' own
 // command lines run through it on corpus files.
 #include "CServiceSettings.h"
+#include "CommonPDFItem.h"
+#include "CPathEdit.h"
+#include "CommonPDFTool.h"
+#include "ToolListWidget.h"
+#include "TRPromptDialog.h"
 #include "PluginCommand.h"
 #include "PluginFixture.h"
 #include "PluginJob.h"
@@ -11,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QLabel>
+#include <QRadioButton>
+#include <QStackedWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -89,6 +97,16 @@ protected:
         return finished.at(0).at(0).toBool();
     }
 
+    void Install()
+    {
+        PluginPage page;
+        page.SetCheckResult(PluginPage::CheckPlugin());
+        QSignalSpy installed(&page, &PluginPage::SignalPluginInstallFinished);
+        page.Ui().installButton->click();
+        ASSERT_TRUE(WaitUntil([&] { return installed.count() == 1; }));
+        ASSERT_EQ(PluginPage::CheckPlugin(), 0);
+    }
+
     QByteArray m_archive;
     std::unique_ptr<QTemporaryDir> m_pkiDir;
     trbase_test::TestPki m_pki;
@@ -163,6 +181,81 @@ TEST_F(BuiltPluginTest, InstallsFromTheDefaultDigestAndRunsJobs)
         EXPECT_FALSE(Run(c, out, PluginJob::kOutputFile));
         EXPECT_FALSE(QFileInfo::exists(out));
     }
+}
+
+// Every tool page against the real plugin, as a user runs it: one job that succeeds and one
+// that fails, read from the row's status column.
+TEST_F(BuiltPluginTest, ToolPagesShowEveryOutcomeOfTheRealPlugin)
+{
+    Install();
+    TRPromptDialog::SetTestAnswer(3);
+    QTemporaryDir work;
+    const QString dir = work.path();
+    const QString corpus = QStringLiteral(TAVRIN_TEST_DATA "/corpus/");
+    const auto status = [](BasePDFItem *row) {
+        auto *stack = row ? row->findChild<QStackedWidget *>() : nullptr;
+        auto *label = stack ? qobject_cast<QLabel *>(stack->currentWidget()) : nullptr;
+        return label ? label->text() : QString();
+    };
+    const auto run = [&](CommonPDFTool &page) {
+        QSignalSpy finished(&page, &BasePDFTool::SignalProcessFinished);
+        page.SlotClickedStart();
+        return WaitUntil([&] { return finished.count() >= 1; }, 300000);
+    };
+    const BasePDFTool::ToolID tools[] = {BasePDFTool::kTool_PDF2Word,    BasePDFTool::kTool_PDF2Image,
+                                         BasePDFTool::kTool_CompressPDF, BasePDFTool::kTool_SplitPDF,
+                                         BasePDFTool::kTool_MergePDF,    BasePDFTool::kTool_Office2PDF,
+                                         BasePDFTool::kTool_PDF2Excel,   BasePDFTool::kTool_PDF2PPT};
+    QString wordFile;
+    for (BasePDFTool::ToolID tool : tools) {
+        SCOPED_TRACE(int(tool));
+        const QString folder = dir + QStringLiteral("/tool%1").arg(int(tool));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QStringList files;
+        if (tool == BasePDFTool::kTool_Office2PDF) {
+            ASSERT_FALSE(wordFile.isEmpty());
+            files << folder + QStringLiteral("/letter.docx");
+            ASSERT_TRUE(QFile::copy(wordFile, files.last()));
+        } else {
+            // A one-page file is its own split, without a job: Split gets two longer ones.
+            const bool split = tool == BasePDFTool::kTool_SplitPDF;
+            for (const char *name : {split ? "tug2003-slides.pdf" : "pic.pdf", "makeindex.pdf"}) {
+                files << folder + QLatin1Char('/') + QLatin1String(name);
+                ASSERT_TRUE(QFile::copy(corpus + QLatin1String(name), files.last()));
+            }
+        }
+        CommonPDFTool page(tool);
+        page.resize(900, 600);
+        page.AddFiles(files);
+        ASSERT_EQ(page.Ui().list->count(), files.size());
+        if (tool != BasePDFTool::kTool_MergePDF) {
+            page.Ui().outputCustom->setChecked(true);
+            page.Ui().outputFolder->setText(folder);
+        }
+        ASSERT_TRUE(run(page));
+        for (int i = 0; i < page.Ui().list->count(); ++i) {
+            BasePDFItem *row = page.RowAt(i);
+            EXPECT_EQ(status(row), QStringLiteral("Done")) << qPrintable(status(row));
+            EXPECT_TRUE(QFileInfo::exists(row->OutputPath())) << row->OutputPath().toStdString();
+        }
+        if (tool == BasePDFTool::kTool_PDF2Word)
+            wordFile = page.RowAt(0)->OutputPath();
+
+        // The sources gone: every row says so, the page is usable again. (A success unchecks
+        // its row with a 100 ms click: checked again after it.)
+        QTest::qWait(300);
+        for (int i = 0; i < page.Ui().list->count(); ++i)
+            page.RowAt(i)->setItemChecked(true);
+        for (const QString &file : files)
+            QFile::remove(file);
+        ASSERT_TRUE(run(page));
+        for (int i = 0; i < page.Ui().list->count(); ++i) {
+            const QString text = status(page.RowAt(i));
+            EXPECT_TRUE(text.startsWith(QStringLiteral("Failed: The source file is missing"))) << qPrintable(text);
+        }
+        EXPECT_FALSE(page.IsProcessing());
+    }
+    TRPromptDialog::SetTestAnswer(-1);
 }
 
 } // namespace

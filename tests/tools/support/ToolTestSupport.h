@@ -55,14 +55,14 @@ inline QStringList Lines(const QByteArray &bytes)
     return lines;
 }
 
-// Polls the event loop until the condition holds; false after kWaitMs.
+// Polls the event loop until the condition holds; false after waitMs.
 template <typename Condition>
-bool WaitUntil(Condition condition)
+bool WaitUntil(Condition condition, qint64 waitMs = kWaitMs)
 {
     QElapsedTimer timer;
     timer.start();
     while (!condition()) {
-        if (timer.elapsed() > kWaitMs)
+        if (timer.elapsed() > waitMs)
             return false;
         QTest::qWait(20);
     }
@@ -114,7 +114,7 @@ public:
     void ClearOutcome()
     {
         for (const char *name : {"JAVA_DOUBLE_WRITE", "JAVA_DOUBLE_EXIT", "JAVA_DOUBLE_SIGNAL", "JAVA_DOUBLE_HANG",
-                                 "JAVA_DOUBLE_IGNORE_TERM"})
+                                 "JAVA_DOUBLE_IGNORE_TERM", "JAVA_DOUBLE_MESSAGE"})
             Set(name, QByteArray());
     }
 

@@ -8,6 +8,7 @@
 #   JAVA_DOUBLE_SIGNAL  a signal it sends itself (SEGV, ...)
 #   JAVA_DOUBLE_HANG    non-empty: waits until <record>/release exists
 #   JAVA_DOUBLE_IGNORE_TERM non-empty: survives SIGTERM, noting it in <n>.signals
+#   JAVA_DOUBLE_MESSAGE  a last line "pdf_tool: <message>", as the plugin ends with
 # Runs are numbered 1, 2, ... in the record folder JAVA_DOUBLE_RECORD.
 ulimit -c 0
 rec=${JAVA_DOUBLE_RECORD:?}
@@ -60,6 +61,9 @@ touch "$rec/$n.started"
 echo "plugin run $n"
 if [ -n "$JAVA_DOUBLE_HANG" ]; then
     while [ ! -e "$rec/release" ]; do sleep 0.05; done
+fi
+if [ -n "$JAVA_DOUBLE_MESSAGE" ]; then
+    echo "pdf_tool: $JAVA_DOUBLE_MESSAGE"
 fi
 if [ -n "$JAVA_DOUBLE_SIGNAL" ]; then
     kill -"$JAVA_DOUBLE_SIGNAL" $$

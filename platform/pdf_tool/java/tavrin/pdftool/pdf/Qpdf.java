@@ -30,8 +30,12 @@ public final class Qpdf {
                                                       input.path().toString(), out.toString()),
                                          stdin, null);
         // 3: written with warnings, as with many real files.
-        if ((r.exitCode != 0 && r.exitCode != 3) || !Files.isRegularFile(out))
-            throw new JobFailure(ExitCodes.INPUT, "input is not a readable PDF or the password is wrong");
+        if ((r.exitCode != 0 && r.exitCode != 3) || !Files.isRegularFile(out)) {
+            // An encrypted file that would not open: its password was wrong (or missing).
+            if (isEncrypted(run, input.path()))
+                throw new JobFailure(ExitCodes.INPUT, "the password is wrong");
+            throw new JobFailure(ExitCodes.INPUT, "input is not a readable PDF");
+        }
         return out;
     }
 

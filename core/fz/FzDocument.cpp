@@ -1,9 +1,11 @@
 #include "fz/FzDocument.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -91,16 +93,73 @@ bool ResolveSaveTarget(const std::string& path, std::string& out)
     return false; // a loop of links
 }
 
+// The name of a save's temporary file beside the target, up to its random part: short enough
+// for any name limit, whatever the target's name.
+std::string TempNamePrefix(const std::string& target)
+{
+    return "." + BaseName(target).substr(0, 120) + ".";
+}
+
+constexpr size_t kTempRandomDigits = 16;
+constexpr const char kTempSuffix[] = ".tmp";
+
+// The library is loaded as the process starts: a temporary file last written before this was
+// left by a save of an earlier process.
+const struct timespec kProcessStart = [] {
+    struct timespec now = {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}();
+
+bool IsOwnTempName(const char* name, const std::string& prefix)
+{
+    const size_t length = std::strlen(name);
+    if (length != prefix.size() + kTempRandomDigits + sizeof kTempSuffix - 1 ||
+        std::strncmp(name, prefix.c_str(), prefix.size()) != 0 ||
+        std::strcmp(name + prefix.size() + kTempRandomDigits, kTempSuffix) != 0)
+        return false;
+    for (size_t i = prefix.size(); i < prefix.size() + kTempRandomDigits; ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    }
+    return true;
+}
+
+// A save killed between creating its temporary file and renaming it leaves that file for good:
+// such leftovers of the target are removed. Only regular files of our own name pattern, owned
+// by this user and last changed before this process started; links are never followed.
+void RemoveStaleTemps(const std::string& target)
+{
+    const std::string prefix = TempNamePrefix(target);
+    DIR* dir = ::opendir(DirName(target).c_str());
+    if (!dir)
+        return;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!IsOwnTempName(entry->d_name, prefix))
+            continue;
+        struct stat st;
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        const bool older = st.st_mtim.tv_sec < kProcessStart.tv_sec ||
+                           (st.st_mtim.tv_sec == kProcessStart.tv_sec && st.st_mtim.tv_nsec < kProcessStart.tv_nsec);
+        if (older)
+            ::unlinkat(dirFd, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
 // A new empty file beside the target, created exclusively; the umask applies to its mode.
 int CreateTempBeside(const std::string& target, std::string& tempPath)
 {
     static std::random_device seed;
     std::mt19937_64 rng((static_cast<uint64_t>(seed()) << 32) ^ seed() ^ static_cast<uint64_t>(::getpid()));
-    // Short enough for any name limit, whatever the target's name.
-    const std::string prefix = DirName(target) + "/." + BaseName(target).substr(0, 120) + ".";
+    const std::string prefix = DirName(target) + "/" + TempNamePrefix(target);
     for (int attempt = 0; attempt < 64; ++attempt) {
         char suffix[24];
-        std::snprintf(suffix, sizeof suffix, "%016llx.tmp", static_cast<unsigned long long>(rng()));
+        std::snprintf(suffix, sizeof suffix, "%016llx%s", static_cast<unsigned long long>(rng()), kTempSuffix);
         std::string candidate = prefix + suffix;
         int fd;
         do {
@@ -374,6 +433,9 @@ FzDocument* FzDocument::OpenFile(const std::string& path)
         return nullptr;
     }
     FzDocument* document = new FzDocument(FzLibDoc(ctx, doc), true, path);
+    std::string target;
+    if (ResolveSaveTarget(path, target))
+        RemoveStaleTemps(target);
     // Which file that is, for the saves that append to it. Should the file be replaced in
     // between, an update still copies the bytes the document reads: only its reopening is
     // decided by this.
@@ -1722,6 +1784,7 @@ bool FzDocument::Save(std::string& path, const SaveOptions* options)
     if (incremental && ontoReadFile && !FzGuarded<int>(ctx, 1, [&] { return pdf_has_unsaved_changes(ctx, doc); }))
         return true;
 
+    RemoveStaleTemps(target);
     std::string temp;
     int fd = CreateTempBeside(target, temp);
     if (fd < 0)

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -906,6 +910,96 @@ TEST(FzDocumentTest, FailedSaveLeavesNothingBehind)
         closedir(d);
     }
     EXPECT_EQ(1, entries);
+}
+
+// A temporary file written an hour ago: left by a save of an earlier process.
+bool WriteOld(const std::string& path)
+{
+    if (!fzdoctest::WriteFile(path, "half a save"))
+        return false;
+    struct timespec times[2];
+    clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= 3600;
+    times[1] = times[0];
+    return utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+std::vector<std::string> Names(const std::string& dir)
+{
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(FzDocumentTest, OpeningAndSavingRemoveStaleTemporaryFilesOfTheTarget)
+{
+    TempDir dir;
+    const std::string path = dir.File("doc.pdf");
+    ASSERT_TRUE(fzdoctest::WriteFile(path, MakePdf(FlatTree())));
+    const std::string stale = ".doc.pdf.0123456789abcdef.tmp";
+    // Files that are not a killed save's own leftovers of this target stay.
+    const std::vector<std::string> kept = {
+        ".doc.pdf.0123456789ABCDEF.tmp", // not our digits
+        ".doc.pdf.0123456789abcde.tmp",  // too short
+        ".doc.pdf.0123456789abcdef.tmp.keep",
+        "doc.pdf.0123456789abcdef.tmp",
+        ".other.pdf.0123456789abcdef.tmp", // another target's
+        ".doc.pdf.00000000000000ff.tmp",   // another user's (when that can be made)
+        ".doc.pdf.aaaaaaaaaaaaaaaa.tmp",   // a directory
+        ".doc.pdf.bbbbbbbbbbbbbbbb.tmp",   // a link to a file elsewhere
+        ".doc.pdf.fedcba9876543210.tmp",   // written since the process started
+        "doc.pdf",
+        "elsewhere",
+    };
+    for (size_t i = 0; i < 5; ++i)
+        ASSERT_TRUE(WriteOld(dir.File(kept[i])));
+    ASSERT_TRUE(WriteOld(dir.File(kept[5])));
+    const bool otherOwner = geteuid() == 0 && chown(dir.File(kept[5]).c_str(), 4242, 4242) == 0;
+    if (!otherOwner) {
+        ASSERT_EQ(0, unlink(dir.File(kept[5]).c_str()));
+    }
+    ASSERT_EQ(0, mkdir(dir.File(kept[6]).c_str(), 0700));
+    ASSERT_TRUE(WriteOld(dir.File("elsewhere")));
+    ASSERT_EQ(0, symlink("elsewhere", dir.File(kept[7]).c_str()));
+    ASSERT_TRUE(fzdoctest::WriteFile(dir.File(kept[8]), "a save going on in another process"));
+    std::vector<std::string> expected = kept;
+    if (!otherOwner)
+        expected.erase(expected.begin() + 5);
+    std::sort(expected.begin(), expected.end());
+
+    ASSERT_TRUE(WriteOld(dir.File(stale)));
+    auto doc = Open(path);
+    ASSERT_NE(nullptr, doc);
+    EXPECT_EQ(expected, Names(dir.Path()));
+    EXPECT_EQ("half a save", fzdoctest::ReadFile(dir.File("elsewhere")));
+
+    // Saving over the file, and to a new file, clears that target's leftovers too.
+    ASSERT_TRUE(WriteOld(dir.File(stale)));
+    ASSERT_TRUE(doc->MovePage(0, 1));
+    std::string own = path;
+    ASSERT_TRUE(doc->Save(own, nullptr));
+    EXPECT_EQ(expected, Names(dir.Path()));
+    ASSERT_TRUE(WriteOld(dir.File(".new.pdf.1111111111111111.tmp")));
+    std::string fresh = dir.File("new.pdf");
+    ASSERT_TRUE(doc->Save(fresh, nullptr));
+    expected.push_back("new.pdf");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, Names(dir.Path()));
+    EXPECT_TRUE(QpdfChecks(fresh));
+
+    // A long name's temporary files carry the first 120 characters of it.
+    const std::string longName = std::string(150, 'n') + ".pdf";
+    const std::string longStale = "." + longName.substr(0, 120) + ".2222222222222222.tmp";
+    ASSERT_TRUE(WriteOld(dir.File(longStale)));
+    std::string longTarget = dir.File(longName);
+    ASSERT_TRUE(doc->Save(longTarget, nullptr));
+    EXPECT_EQ(-1, fzdoctest::FileSize(dir.File(longStale)));
 }
 
 TEST(FzDocumentTest, MemoryDocumentSaves)

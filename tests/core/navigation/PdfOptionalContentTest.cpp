@@ -46,10 +46,20 @@ const std::vector<std::string> kGroups = {
 const char* const kOCGs = "[3 0 R 4 0 R 6 0 R 7 0 R 8 0 R 9 0 R 10 0 R 11 0 R 12 0 R 13 0 R 14 0 R 15 0 R]";
 const char* const kDefault = "<< /ON [6 0 R] /OFF [4 0 R 5 0 R 6 0 R 7 0 R 9 0 R 10 0 R 11 0 R 14 0 R] >>";
 
+// A document read from memory with the bytes it reads: they must outlive it (members go in
+// reverse order) and stay where they are when this is moved.
+struct MemoryDocument {
+    std::unique_ptr<const std::string> bytes;
+    std::unique_ptr<PdfDocument> doc;
+
+    explicit operator bool() const { return doc != nullptr; }
+    PdfDocument* operator->() const { return doc.get(); }
+};
+
 // A document with the groups, the subject as object 16, further objects from 17 on and one
 // empty page last; `config` is the D entry.
-std::unique_ptr<PdfDocument> OpenWith(const std::string& config, const std::string& subject,
-                                      const std::vector<std::string>& more = {})
+MemoryDocument OpenWith(const std::string& config, const std::string& subject,
+                        const std::vector<std::string>& more = {})
 {
     const std::string page = std::to_string(2 + kGroups.size() + 1 + more.size() + 1);
     std::vector<std::string> objects = {
@@ -60,9 +70,10 @@ std::unique_ptr<PdfDocument> OpenWith(const std::string& config, const std::stri
     objects.push_back(subject);
     objects.insert(objects.end(), more.begin(), more.end());
     objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] >>");
-    const std::string bytes = fzdoctest::MakePdf(objects);
-    std::unique_ptr<PdfDocument> doc(PdfDocument::OpenMemory(bytes.data(), bytes.size()));
-    return doc;
+    MemoryDocument opened;
+    opened.bytes = std::make_unique<const std::string>(fzdoctest::MakePdf(objects));
+    opened.doc.reset(PdfDocument::OpenMemory(opened.bytes->data(), opened.bytes->size()));
+    return opened;
 }
 
 std::string Nested(int arrays)
@@ -154,7 +165,7 @@ TEST(PdfOptionalContentTest, VisibilityOfGroupsMembershipsAndExpressions)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::unique_ptr<PdfDocument> doc = OpenWith(c.config, c.subject, c.more);
+        const MemoryDocument doc = OpenWith(c.config, c.subject, c.more);
         ASSERT_TRUE(doc);
         PdfOptionalContent* content = doc->GetOptionalContent();
         ASSERT_TRUE(content && content->HasOCProperties());
@@ -174,7 +185,7 @@ TEST(PdfOptionalContentTest, VisibilityOfGroupsMembershipsAndExpressions)
 
 TEST(PdfOptionalContentTest, HolderQuestionsOnTheirOwn)
 {
-    std::unique_ptr<PdfDocument> doc = OpenWith(kDefault, "<< >>");
+    const MemoryDocument doc = OpenWith(kDefault, "<< >>");
     ASSERT_TRUE(doc);
     const folvane::FzLibDoc lib = doc->GetLibraryDocument();
     PdfOptionalContent* content = doc->GetOptionalContent();

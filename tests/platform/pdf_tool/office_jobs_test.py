@@ -8,7 +8,7 @@ import tempfile
 import time
 import unittest
 
-from plugin_support import PluginCase, have
+from plugin_support import PluginCase, have, session_processes
 
 
 def soffice(args, cwd, profile):
@@ -20,9 +20,9 @@ def pdftext(path):
     return subprocess.run(["pdftotext", path, "-"], capture_output=True, text=True, check=True).stdout
 
 
-def soffice_processes():
-    r = subprocess.run(["pgrep", "-f", "soffice"], capture_output=True, text=True)
-    return set(r.stdout.split())
+def soffice_processes(session):
+    """The LibreOffice processes a job started: those of its own session."""
+    return {pid for pid, argv in session_processes(session).items() if any(b"soffice" in a for a in argv)}
 
 
 @unittest.skipUnless(have("soffice"), "LibreOffice (soffice) is not installed")
@@ -74,15 +74,16 @@ class OfficeJobsTest(PluginCase):
                 self.assertEqual(f.read(2), b"PK")
 
     def test_sigterm_ends_the_job_and_leaves_nothing(self):
-        before = soffice_processes()
         src = os.path.join(self.docs, "letter.docx")
         out = os.path.join(self.dir, "cancelled.pdf")
+        # In a session of its own: what the job starts keeps that session, even once orphaned,
+        # and no other LibreOffice of the machine is counted.
         proc = subprocess.Popen(self.command([src], "word2pdf", None, out), stdin=subprocess.DEVNULL,
-                                stdout=subprocess.DEVNULL)
+                                stdout=subprocess.DEVNULL, start_new_session=True)
         # Until LibreOffice runs under the plugin (it restarts itself once with a new profile).
         started = set()
         for _ in range(600):
-            started = soffice_processes() - before
+            started = soffice_processes(proc.pid)
             if started or proc.poll() is not None:
                 break
             time.sleep(0.05)
@@ -93,7 +94,7 @@ class OfficeJobsTest(PluginCase):
         self.assertLess(time.monotonic() - start, 3.0)  # a bound against a hang, not a timing claim
         self.assertNotEqual(proc.returncode, 0)
         time.sleep(0.2)
-        self.assertEqual(soffice_processes() - before, set())
+        self.assertEqual(session_processes(proc.pid), {})
         self.assertFalse(os.path.exists(out))
         self.assertEqual([n for n in os.listdir(self.dir) if n.endswith(".part")], [])
 

@@ -1,46 +1,39 @@
 """The plugin's command line and its qpdf and Ghostscript jobs, run through the built archive."""
+import codecs
 import json
 import os
+import re
 import subprocess
-import threading
 import unittest
 
 from plugin_support import PluginCase, b64line, enc, have, sign
 
 
 class CommandLineWatch:
-    """Reads every process's command line while a job runs and notes those holding secret."""
+    """The command line of every program a job runs, traced at each execve (the job's own
+    processes only, and none missed however briefly it runs); notes those holding secret."""
 
-    def __init__(self, secret):
+    def __init__(self, secret, log):
         self.secret = secret
+        self.log = log
         self.leaks = []
         self.seen = 0
-        self.stop = threading.Event()
 
-    def poll(self):
-        while not self.stop.is_set():
-            for pid in os.listdir("/proc"):
-                if not pid.isdigit():
+    def wrap(self, argv):
+        return ["strace", "-f", "-qq", "--seccomp-bpf", "-e", "trace=execve", "-e", "signal=none", "-s", "65536",
+                "-o", self.log, "--"] + argv
+
+    def read(self):
+        with open(self.log, "rb") as f:
+            for line in f:
+                m = re.search(rb'execve\("(?:[^"\\]|\\.)*", \[(.*?)\], ', line)
+                if not m:
                     continue
-                try:
-                    with open("/proc/%s/cmdline" % pid, "rb") as f:
-                        args = f.read().split(b"\0")
-                except OSError:
-                    continue
+                args = [codecs.escape_decode(a)[0] for a in re.findall(rb'"((?:[^"\\]|\\.)*)"', m.group(1))]
                 if any(a.endswith(b"/qpdf") or a.endswith(b"/gs") for a in args[:1]):
                     self.seen += 1
                 if self.secret in args or any(a.endswith(b"=" + self.secret) for a in args):
                     self.leaks.append(args)
-            self.stop.wait(0.002)
-
-    def __enter__(self):
-        self.thread = threading.Thread(target=self.poll)
-        self.thread.start()
-        return self
-
-    def __exit__(self, *exc):
-        self.stop.set()
-        self.thread.join()
 
 
 class ProtocolTest(PluginCase):
@@ -218,12 +211,14 @@ class PdfJobsTest(PluginCase):
                 self.qpdf_check(out)
 
     @unittest.skipUnless(have("gs"), "Ghostscript (gs) is not installed")
+    @unittest.skipUnless(have("strace"), "strace is not installed")
     def test_compress_keeps_encryption_and_rejects_wrong_password(self):
         src = self.corpus("encrypted-aes256-user-owner.pdf")
         out = os.path.join(self.dir, "sealed.pdf")
-        with CommandLineWatch(b"user") as watch:
-            self.assertJob(self.run_job([src], "compress", "level=high;psw=@stdin", out, stdin=b64line("user"),
-                                        operate=True))
+        watch = CommandLineWatch(b"user", os.path.join(self.root, "execve.log"))
+        self.assertJob(self.run_job([src], "compress", "level=high;psw=@stdin", out, stdin=b64line("user"),
+                                    operate=True, wrap=watch.wrap))
+        watch.read()
         self.assertGreater(watch.seen, 0)
         self.assertEqual(watch.leaks, [])
         shown = subprocess.run(["qpdf", "--show-encryption", "--password=user", out], capture_output=True, text=True)

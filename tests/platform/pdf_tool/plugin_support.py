@@ -26,6 +26,27 @@ def have(tool):
     return shutil.which(tool, path="/usr/bin:/bin") is not None
 
 
+def session_processes(session):
+    """The live processes of a session, as {pid: argv}: a job started in a session of its own
+    is told apart from every other process of the machine, also after it has ended."""
+    found = {}
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % pid, "rb") as f:
+                stat = f.read()
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                argv = f.read().split(b"\0")
+        except OSError:
+            continue
+        # After the command name in parentheses: state, ppid, pgrp, session.
+        fields = stat[stat.rindex(b")") + 2:].split()
+        if int(fields[3]) == session and fields[0] != b"Z":
+            found[int(pid)] = argv
+    return found
+
+
 class PluginCase(unittest.TestCase):
     plugin = None
 
@@ -64,8 +85,11 @@ class PluginCase(unittest.TestCase):
         argv += ["-o", encoded, "-sign", signature if signature is not None else sign(encoded)]
         return argv
 
-    def run_job(self, inputs, job, options, out, stdin=b"", timeout=300, **kw):
+    def run_job(self, inputs, job, options, out, stdin=b"", timeout=300, wrap=None, **kw):
+        """Runs a job, through wrap(argv) when given (a tracer, say)."""
         argv = self.command(inputs, job, options, out, **kw)
+        if wrap:
+            argv = wrap(argv)
         return subprocess.run(argv, input=stdin, capture_output=True, timeout=timeout)
 
     def assertJob(self, result, code=0):

@@ -57,8 +57,8 @@ class BuiltPluginTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!QFile::exists(QStringLiteral(TAVRIN_PLUGIN_ARCHIVE)))
-            GTEST_SKIP() << "the conversion plugin was not built (openjdk-17-jdk-headless missing)";
+        ASSERT_TRUE(QFile::exists(QStringLiteral(TAVRIN_PLUGIN_ARCHIVE)))
+            << "the conversion plugin was not built (openjdk-17-jdk-headless missing)";
         m_archive = ReadAll(QStringLiteral(TAVRIN_PLUGIN_ARCHIVE));
         ASSERT_FALSE(m_archive.isEmpty());
         m_pkiDir = std::make_unique<QTemporaryDir>();

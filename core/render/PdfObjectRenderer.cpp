@@ -8,6 +8,7 @@
 
 #include "annot/PdfAnnot.h"
 #include "annot/PdfPageAnnotManager.h"
+#include "annot/PdfWidgetAppearance.h"
 #include "content/PdfAllStates.h"
 #include "content/PdfForm.h"
 #include "content/PdfFormObject.h"
@@ -348,7 +349,11 @@ void PdfObjectRenderer::DrawAnnotations(PdfPage* page, const PdfMatrix& M, bool 
         const FzObject oc = annot->GetDictionary().DictGet("OC");
         if (oc.IsDict() && !IsContentVisible(oc))
             continue;
-        std::unique_ptr<PdfForm> own(annot->LoadAppearanceForm());
+        // A form that asks readers to draw its fields from their values skips the stored look.
+        const bool fromValues = annot->GetType() == PdfAnnot::kWidget &&
+                                PdfWidgetAppearance::NeedsAppearances(*annot) &&
+                                annot->GetDictionary().GetInheritableField("FT").ToName() != "Sig";
+        std::unique_ptr<PdfForm> own(fromValues ? nullptr : annot->LoadAppearanceForm());
         const PdfAnnot* placed = annot;
         PdfForm* form = own.get();
         // What the file lacks is built for display only, never into the document.

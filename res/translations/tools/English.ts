@@ -4,6 +4,90 @@
 <context>
     <name>QObject</name>
     <message>
+        <source>A converter is not installed or cannot be started.</source>
+        <translation>A converter is not installed or cannot be started.</translation>
+    </message>
+    <message>
+        <source>Not converted: "%1" could not be converted.</source>
+        <translation>Not converted: "%1" could not be converted.</translation>
+    </message>
+    <message>
+        <source>The conversion failed.</source>
+        <translation>The conversion failed.</translation>
+    </message>
+    <message>
+        <source>The conversion plugin stopped unexpectedly.</source>
+        <translation>The conversion plugin stopped unexpectedly.</translation>
+    </message>
+    <message>
+        <source>The conversion wrote no output.</source>
+        <translation>The conversion wrote no output.</translation>
+    </message>
+    <message>
+        <source>The file name is not valid.</source>
+        <translation>The file name is not valid.</translation>
+    </message>
+    <message>
+        <source>The files could not be merged</source>
+        <translation>The files could not be merged</translation>
+    </message>
+    <message>
+        <source>The job did not finish.</source>
+        <translation>The job did not finish.</translation>
+    </message>
+    <message>
+        <source>The job's options are not valid.</source>
+        <translation>The job's options are not valid.</translation>
+    </message>
+    <message>
+        <source>The output name is taken by another file.</source>
+        <translation>The output name is taken by another file.</translation>
+    </message>
+    <message>
+        <source>The page range is outside the document.</source>
+        <translation>The page range is outside the document.</translation>
+    </message>
+    <message>
+        <source>The page range or an option is not valid.</source>
+        <translation>The page range or an option is not valid.</translation>
+    </message>
+    <message>
+        <source>The plugin did not understand the job. Reinstall the plugin.</source>
+        <translation>The plugin did not understand the job. Reinstall the plugin.</translation>
+    </message>
+    <message>
+        <source>The plugin ended with code %1.</source>
+        <translation>The plugin ended with code %1.</translation>
+    </message>
+    <message>
+        <source>The plugin failed (%1).</source>
+        <translation>The plugin failed (%1).</translation>
+    </message>
+    <message>
+        <source>The plugin refused the job. Reinstall the plugin.</source>
+        <translation>The plugin refused the job. Reinstall the plugin.</translation>
+    </message>
+    <message>
+        <source>The source file cannot be read.</source>
+        <translation>The source file cannot be read.</translation>
+    </message>
+    <message>
+        <source>The split pages are not given.</source>
+        <translation>The split pages are not given.</translation>
+    </message>
+    <message>
+        <source>The split pages are not valid.</source>
+        <translation>The split pages are not valid.</translation>
+    </message>
+    <message>
+        <source>This file type is not supported.</source>
+        <translation>This file type is not supported.</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>and %1 more</translation>
+    </message>
+    <message>
         <source>%1 Converter Plugin</source>
         <translation type="unfinished"></translation>
     </message>

@@ -4,6 +4,90 @@
 <context>
     <name>QObject</name>
     <message>
+        <source>A converter is not installed or cannot be started.</source>
+        <translation>Ein Konverter ist nicht installiert oder kann nicht gestartet werden.</translation>
+    </message>
+    <message>
+        <source>Not converted: "%1" could not be converted.</source>
+        <translation>Nicht konvertiert: „%1“ konnte nicht konvertiert werden.</translation>
+    </message>
+    <message>
+        <source>The conversion failed.</source>
+        <translation>Die Konvertierung ist fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>The conversion plugin stopped unexpectedly.</source>
+        <translation>Das Konvertierungs-Plugin wurde unerwartet beendet.</translation>
+    </message>
+    <message>
+        <source>The conversion wrote no output.</source>
+        <translation>Die Konvertierung hat keine Ausgabe geschrieben.</translation>
+    </message>
+    <message>
+        <source>The file name is not valid.</source>
+        <translation>Der Dateiname ist ungültig.</translation>
+    </message>
+    <message>
+        <source>The files could not be merged</source>
+        <translation>Die Dateien konnten nicht zusammengeführt werden</translation>
+    </message>
+    <message>
+        <source>The job did not finish.</source>
+        <translation>Der Auftrag wurde nicht abgeschlossen.</translation>
+    </message>
+    <message>
+        <source>The job's options are not valid.</source>
+        <translation>Die Optionen des Auftrags sind ungültig.</translation>
+    </message>
+    <message>
+        <source>The output name is taken by another file.</source>
+        <translation>Der Ausgabename ist bereits von einer anderen Datei belegt.</translation>
+    </message>
+    <message>
+        <source>The page range is outside the document.</source>
+        <translation>Der Seitenbereich liegt außerhalb des Dokuments.</translation>
+    </message>
+    <message>
+        <source>The page range or an option is not valid.</source>
+        <translation>Der Seitenbereich oder eine Option ist ungültig.</translation>
+    </message>
+    <message>
+        <source>The plugin did not understand the job. Reinstall the plugin.</source>
+        <translation>Das Plugin hat den Auftrag nicht verstanden. Installieren Sie das Plugin neu.</translation>
+    </message>
+    <message>
+        <source>The plugin ended with code %1.</source>
+        <translation>Das Plugin wurde mit Code %1 beendet.</translation>
+    </message>
+    <message>
+        <source>The plugin failed (%1).</source>
+        <translation>Das Plugin ist fehlgeschlagen (%1).</translation>
+    </message>
+    <message>
+        <source>The plugin refused the job. Reinstall the plugin.</source>
+        <translation>Das Plugin hat den Auftrag abgelehnt. Installieren Sie das Plugin neu.</translation>
+    </message>
+    <message>
+        <source>The source file cannot be read.</source>
+        <translation>Die Quelldatei kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>The split pages are not given.</source>
+        <translation>Die Seiten zum Teilen sind nicht angegeben.</translation>
+    </message>
+    <message>
+        <source>The split pages are not valid.</source>
+        <translation>Die Seiten zum Teilen sind ungültig.</translation>
+    </message>
+    <message>
+        <source>This file type is not supported.</source>
+        <translation>Dieser Dateityp wird nicht unterstützt.</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>und %1 weitere</translation>
+    </message>
+    <message>
         <source>%1 Converter Plugin</source>
         <translation>%1 Konverter-Plugin</translation>
     </message>

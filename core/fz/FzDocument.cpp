@@ -103,11 +103,15 @@ std::string TempNamePrefix(const std::string& target)
 constexpr size_t kTempRandomDigits = 16;
 constexpr const char kTempSuffix[] = ".tmp";
 
-// The library is loaded as the process starts: a temporary file last written before this was
-// left by a save of an earlier process.
+// The library is loaded as the process starts: a temporary file last written a while before
+// this was left by a save of an earlier process. File times come from the kernel's coarse
+// clock, so one written just after the start can look older than it: keep a margin, which
+// also spares a save another process is still writing.
+constexpr time_t kStaleMarginSeconds = 60;
 const struct timespec kProcessStart = [] {
     struct timespec now = {};
     ::clock_gettime(CLOCK_REALTIME, &now);
+    now.tv_sec -= kStaleMarginSeconds;
     return now;
 }();
 

@@ -501,7 +501,8 @@ bool MainBox::Save()
 {
     if (m_temp)
         return SaveAsWithDialog();
-    if (!IsDirty()) {
+    // A file gone from its place since it was opened gets the whole document written anew.
+    if (!IsDirty() && QFileInfo::exists(m_path)) {
         m_view->AbortRendering();
         m_lastSaveResult = m_engine->SaveIncrementalUpdates(m_path.toUtf8().constData());
         if (m_lastSaveResult == 0 && TakeSavedFile(m_path))

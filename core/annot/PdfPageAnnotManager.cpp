@@ -370,6 +370,12 @@ PdfAnnot* PdfPageAnnotManager::FindAnnot(int objectNumber) const
     return it == m_annots.end() ? nullptr : it->second;
 }
 
+void PdfPageAnnotManager::ForgetAppearanceForms(int objectNumber) const
+{
+    if (PdfAnnot* annot = FindAnnot(objectNumber))
+        annot->ClearAppearanceForms();
+}
+
 namespace {
 
 // The indirect annotation dictionaries of the page's Annots by number, each once, as

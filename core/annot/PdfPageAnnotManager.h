@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "annot/PdfAnnotsEntry.h"
-#include "annot/PdfLinkActionState.h"
-#include "page/PdfElementIndex.h"
+#include "undo/PdfLinkActionState.h"
+#include "types/PdfElementIndex.h"
 #include "types/PdfColor.h"
 #include "types/PdfMatrix.h"
 #include "types/PdfPoint.h"
@@ -60,6 +60,8 @@ public:
     // one held there), an unknown kind with area and AP among the drawn ones; else nothing.
     void LoadAnnot(const FzObject& dict);
     PdfAnnot* FindAnnot(int objectNumber) const;
+    // After its dictionary was put back from a copy: the annotation's loaded forms are stale.
+    void ForgetAppearanceForms(int objectNumber) const;
     // Ascending object number (annotations without area left out), Redact annotations after
     // the others, then the drawable annotations of unknown kinds in load order.
     std::vector<PdfAnnot*> GetAnnotsInDrawOrder() const;

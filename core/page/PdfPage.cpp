@@ -12,7 +12,6 @@
 #include "annot/PdfField.h"
 #include "annot/PdfFieldManager.h"
 #include "annot/PdfPageAnnotManager.h"
-#include "render/PdfAppearanceCache.h"
 #include "document/PdfDocument.h"
 #include "fz/FzBuffer.h"
 #include "fz/FzDocument.h"
@@ -151,8 +150,8 @@ PdfPage::PdfPage(PdfDocument* document, FzPage* page)
 
 PdfPage::~PdfPage()
 {
-    // Its copies point at this page and its annotations.
-    m_appearanceCache.reset();
+    // What the renderer keeps points at this page and its annotations.
+    m_drawCache.reset();
     m_textCursor.Reset();
     DeleteAll(m_sourceTextBlocks);
     delete m_segmenter;
@@ -168,13 +167,6 @@ PdfPage::~PdfPage()
     m_annotManager = nullptr;
     DeleteAll(m_links);
     DeleteAll(m_comments);
-}
-
-PdfAppearanceCache* PdfPage::GetAppearanceCache()
-{
-    if (!m_appearanceCache)
-        m_appearanceCache.reset(new PdfAppearanceCache(this));
-    return m_appearanceCache.get();
 }
 
 // Holder side.

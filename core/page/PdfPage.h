@@ -11,6 +11,7 @@
 #include "types/PdfSize.h"
 #include "page/PdfAnnotPage.h"
 #include "page/PdfObjectLocation.h"
+#include "page/PdfPageDrawCache.h"
 #include "page/PdfPageForm.h"
 #include "page/PdfPageImage.h"
 #include "page/PdfPagePath.h"
@@ -21,7 +22,6 @@ namespace folvane {
 
 class FzPage;
 class PdfCompositeUndoRedoCmd;
-class PdfAppearanceCache;
 class PdfPageAnnotManager;
 class PdfPageForm;
 class PdfPageImage;
@@ -65,8 +65,9 @@ public:
 
     // Annotation side: coordinates and identity.
     PdfPageAnnotManager* GetAnnotManager() const override { return m_annotManager; }
-    // The appearances drawn for annotations the file has none for; made on first use.
-    PdfAppearanceCache* GetAppearanceCache();
+    // What the renderer keeps for this page between draws; none until it sets one.
+    PdfPageDrawCache* GetDrawCache() const { return m_drawCache.get(); }
+    void SetDrawCache(std::unique_ptr<PdfPageDrawCache> cache) { m_drawCache = std::move(cache); }
     PdfRect DeviceToRotatedRect(const PdfRect& rect) const override;
     PdfRect RotatedToDeviceRect(const PdfRect& rect) const override;
     PdfPoint DeviceToRotatedPoint(const PdfPoint& point) const override;
@@ -330,7 +331,7 @@ private:
     std::vector<PdfPageComment*> m_comments;
     std::vector<PdfPageLink*> m_links;
     PdfPageAnnotManager* m_annotManager = nullptr;
-    std::unique_ptr<PdfAppearanceCache> m_appearanceCache;
+    std::unique_ptr<PdfPageDrawCache> m_drawCache;
     std::vector<PdfPageImage*> m_images;
     int32_t m_nextImageId = 1;
     std::vector<PdfPagePath*> m_paths;

@@ -36,6 +36,18 @@ PdfAppearanceCache::PdfAppearanceCache(PdfPage* page) : m_page(page) {}
 
 PdfAppearanceCache::~PdfAppearanceCache() = default;
 
+PdfAppearanceCache* PdfAppearanceCache::Of(PdfPage* page)
+{
+    if (!page)
+        return nullptr;
+    if (auto* cache = dynamic_cast<PdfAppearanceCache*>(page->GetDrawCache()))
+        return cache;
+    auto made = std::make_unique<PdfAppearanceCache>(page);
+    PdfAppearanceCache* cache = made.get();
+    page->SetDrawCache(std::move(made));
+    return cache;
+}
+
 void PdfAppearanceCache::Clear()
 {
     m_entries.clear();

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "fz/FzObject.h"
+#include "page/PdfPageDrawCache.h"
 
 namespace folvane {
 
@@ -18,7 +19,7 @@ class PdfPage;
 // local side table (FzLocalObjects): neither the annotation nor the document changes, so an
 // untouched document saves as it came. Entries are keyed by the annotation and its change count;
 // any edit of the document drops the side table and with it every entry. Owned by the page.
-class PdfAppearanceCache {
+class PdfAppearanceCache : public PdfPageDrawCache {
 public:
     // Entries kept per page; past it the cache starts over, so memory stays bounded.
     static constexpr size_t kMaxEntries = 256;
@@ -26,7 +27,10 @@ public:
     explicit PdfAppearanceCache(PdfPage* page);
     PdfAppearanceCache(const PdfAppearanceCache&) = delete;
     PdfAppearanceCache& operator=(const PdfAppearanceCache&) = delete;
-    ~PdfAppearanceCache();
+    ~PdfAppearanceCache() override;
+
+    // The page's cache, made and handed to the page on first use.
+    static PdfAppearanceCache* Of(PdfPage* page);
 
     // What draws an annotation that has no appearance of its own: the form and the annotation
     // copy it was built on (its Rect places the form). Both null when nothing can be drawn.

@@ -357,7 +357,7 @@ void PdfObjectRenderer::DrawAnnotations(PdfPage* page, const PdfMatrix& M, bool 
         const PdfAnnot* placed = annot;
         PdfForm* form = own.get();
         // What the file lacks is built for display only, never into the document.
-        PdfAppearanceCache* cache = form ? nullptr : page->GetAppearanceCache();
+        PdfAppearanceCache* cache = form ? nullptr : PdfAppearanceCache::Of(page);
         if (cache) {
             const PdfAppearanceCache::Shown shown = cache->Find(*annot, own);
             placed = shown.annot;

@@ -4,9 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "annot/PdfAnnot.h"
 #include "fz/FzDeepCopy.h"
-#include "annot/PdfField.h"
 #include "annot/PdfFieldManager.h"
 #include "annot/PdfPageAnnotManager.h"
 #include "document/PdfDocument.h"
@@ -137,8 +135,7 @@ int PdfFieldUndoRedoCmd::PutBack(bool before) const
     // The page's elements read the dictionaries: only their cached boxes are out of date.
     if (PdfPage* page = m_document ? m_document->GetLoadedPageById(LowNumber(field.pageId)) : nullptr) {
         // Its cached forms are those of the other state.
-        if (PdfAnnot* widget = page->GetAnnotManager()->FindAnnot(LowNumber(field.widgetId)))
-            widget->ClearAppearanceForms();
+        page->GetAnnotManager()->ForgetAppearanceForms(LowNumber(field.widgetId));
         page->InvalidateElementBoxes();
     }
     return 1;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "annot/PdfLinkActionState.h"
+#include "undo/PdfLinkActionState.h"
 #include "page/PdfPageLink.h"
 #include "undo/PdfUndoRedoCmd.h"
 

@@ -539,8 +539,8 @@ TEST(PdfAnnotAppearanceBuilderTest, RenderedAnnotationIsDrawnOnceBuiltAndNeverWr
     }
     EXPECT_TRUE(d.Annot(0)->GetDictionary().DictGet("AP").IsEmpty());
     EXPECT_EQ(nullptr, std::unique_ptr<folvane::PdfForm>(d.Annot(0)->GetOrBuildAppearanceForm()));
-    ASSERT_TRUE(d.page->GetAppearanceCache());
-    EXPECT_EQ(1u, d.page->GetAppearanceCache()->GetBuildCount());
+    ASSERT_TRUE(folvane::PdfAppearanceCache::Of(d.page));
+    EXPECT_EQ(1u, folvane::PdfAppearanceCache::Of(d.page)->GetBuildCount());
     // A stored appearance is drawn as it is.
     std::unique_ptr<folvane::PdfForm> stored(d.Annot(1)->GetOrBuildAppearanceForm());
     ASSERT_TRUE(stored);

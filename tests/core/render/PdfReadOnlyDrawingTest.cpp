@@ -322,8 +322,8 @@ TEST(PdfReadOnlyDrawingTest, KindsWithoutAppearancesAreDrawnWhereThePeersDrawThe
     ASSERT_TRUE(page && page->GetAnnotManager());
     for (folvane::PdfAnnot* annot : page->GetAnnotManager()->GetAnnotsInDrawOrder())
         EXPECT_TRUE(annot->GetDictionary().DictGet("AP").IsEmpty()) << annot->GetType();
-    ASSERT_TRUE(page->GetAppearanceCache());
-    EXPECT_GE(page->GetAppearanceCache()->GetSize(), 15u);
+    ASSERT_TRUE(folvane::PdfAppearanceCache::Of(page));
+    EXPECT_GE(folvane::PdfAppearanceCache::Of(page)->GetSize(), 15u);
 }
 
 // The appearances built for display are built once; an edit of the document drops them, and a
@@ -341,7 +341,7 @@ TEST(PdfReadOnlyDrawingTest, DisplayAppearancesAreKeptUntilAnEditAndDrawingKeeps
     const folvane::PdfTextCursor kept = cursor;
 
     Ours(doc, 0);
-    folvane::PdfAppearanceCache* cache = page->GetAppearanceCache();
+    folvane::PdfAppearanceCache* cache = folvane::PdfAppearanceCache::Of(page);
     const uint64_t built = cache->GetBuildCount();
     EXPECT_GE(built, 15u);
     Ours(doc, 0);

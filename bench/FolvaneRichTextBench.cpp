@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "annot/PdfPageAnnotManager.h"
-#include "annot/PdfRichText.h"
+#include "text/PdfRichText.h"
 #include "BenchPdf.h"
 #include "document/PdfDocument.h"
 #include "document/PdfSaveOptions.h"

@@ -17,7 +17,7 @@
 #include "BenchPdf.h"
 #include "document/PdfDocument.h"
 #include "page/PdfPage.h"
-#include "page/PdfTextCursor.h"
+#include "text/PdfTextCursor.h"
 #include "resources/PdfFontService.h"
 #include "text/PdfTextBlock.h"
 #include "text/PdfTextLine.h"

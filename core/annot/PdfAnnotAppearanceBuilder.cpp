@@ -24,7 +24,7 @@
 #include "document/PdfDocument.h"
 #include "fz/FzColorSpace.h"
 #include "fz/FzImage.h"
-#include "navigation/PdfDate.h"
+#include "types/PdfDate.h"
 #include "page/PdfPage.h"
 #include "types/PdfMatrix.h"
 #include "types/PdfSize.h"

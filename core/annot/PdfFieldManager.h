@@ -10,7 +10,7 @@
 
 #include "annot/PdfFieldInfo.h"
 #include "fz/IFzSignDataCB.h"
-#include "page/PdfPageField.h"
+#include "annot/PdfPageField.h"
 
 namespace folvane {
 

@@ -17,7 +17,7 @@
 #include "annot/PdfField.h"
 #include "annot/PdfFieldManager.h"
 #include "annot/PdfWidgetAppearance.h"
-#include "annot/PdfRichText.h"
+#include "text/PdfRichText.h"
 #include "annot/PdfSoundData.h"
 #include "content/PdfForm.h"
 #include "document/PdfDocument.h"

@@ -14,9 +14,9 @@
 #include "types/PdfMatrix.h"
 #include "types/PdfPoint.h"
 #include "types/PdfRect.h"
-#include "page/PdfPageComment.h"
-#include "page/PdfPageField.h"
-#include "page/PdfPageLink.h"
+#include "annot/PdfPageComment.h"
+#include "annot/PdfPageField.h"
+#include "annot/PdfPageLink.h"
 
 namespace folvane {
 

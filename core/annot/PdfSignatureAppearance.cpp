@@ -12,7 +12,7 @@
 #include "content/PdfForm.h"
 #include "content/PdfTextObject.h"
 #include "document/PdfDocument.h"
-#include "navigation/PdfDate.h"
+#include "types/PdfDate.h"
 #include "page/PdfPage.h"
 
 namespace folvane {

@@ -11,9 +11,9 @@
 #include "annot/PdfPageAnnotManager.h"
 #include "document/PdfDocument.h"
 #include "fz/FzObject.h"
-#include "page/PdfAnnotPage.h"
+#include "annot/PdfAnnotPage.h"
 #include "page/PdfPage.h"
-#include "page/PdfPageComment.h"
+#include "annot/PdfPageComment.h"
 #include "types/PdfPoint.h"
 #include "types/PdfRect.h"
 

@@ -13,8 +13,8 @@
 #include "FolvaneGuard.h"
 #include "FolvaneVyImage.h"
 #include "document/PdfDocument.h"
-#include "page/PdfAnnotPage.h"
-#include "page/PdfPageComment.h"
+#include "annot/PdfAnnotPage.h"
+#include "annot/PdfPageComment.h"
 #include "types/Geometry.h"
 #include "undo/PdfUndoRedoManager.h"
 

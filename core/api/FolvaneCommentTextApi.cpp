@@ -7,10 +7,10 @@
 
 #include "FolvaneConvert.h"
 #include "FolvaneGuard.h"
-#include "annot/PdfRichText.h"
+#include "text/PdfRichText.h"
 #include "document/PdfDocument.h"
 #include "page/PdfPage.h"
-#include "page/PdfTextCursor.h"
+#include "text/PdfTextCursor.h"
 #include "types/PdfPoint.h"
 #include "types/PdfRect.h"
 

@@ -10,7 +10,7 @@
 #include "document/PdfDocument.h"
 #include "fz/FzColorSpace.h"
 #include "fz/FzObject.h"
-#include "page/PdfAnnotPage.h"
+#include "annot/PdfAnnotPage.h"
 #include "page/PdfPage.h"
 #include "resources/PdfImageService.h"
 #include "types/PdfBitmapRef.h"

@@ -11,7 +11,7 @@
 #include "document/PdfSaveOptions.h"
 #include "document/PdfSecureString.h"
 #include "navigation/PdfAction.h"
-#include "navigation/PdfDate.h"
+#include "types/PdfDate.h"
 
 using folvane::CopyBytesToApi;
 using folvane::FolvaneGuarded;

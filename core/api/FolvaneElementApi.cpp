@@ -6,9 +6,9 @@
 #include "FolvaneGuard.h"
 #include "document/PdfDocument.h"
 #include "page/PdfPage.h"
-#include "page/PdfPageComment.h"
-#include "page/PdfPageImage.h"
-#include "page/PdfPageLink.h"
+#include "annot/PdfPageComment.h"
+#include "element/PdfPageImage.h"
+#include "annot/PdfPageLink.h"
 
 using folvane::FolvaneGuarded;
 using folvane::PdfPage;

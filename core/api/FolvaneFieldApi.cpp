@@ -11,9 +11,9 @@
 #include "FolvaneGuard.h"
 #include "annot/PdfFieldInfo.h"
 #include "document/PdfDocument.h"
-#include "page/PdfAnnotPage.h"
+#include "annot/PdfAnnotPage.h"
 #include "page/PdfPage.h"
-#include "page/PdfPageField.h"
+#include "annot/PdfPageField.h"
 #include "types/PdfDocumentInfo.h"
 
 using folvane::CopyTextToApi;

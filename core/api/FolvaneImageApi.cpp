@@ -16,7 +16,7 @@
 #include "page/PdfImageEditor.h"
 #include "page/PdfOcrRequest.h"
 #include "page/PdfPage.h"
-#include "page/PdfPageImage.h"
+#include "element/PdfPageImage.h"
 #include "resources/PdfImage.h"
 #include "resources/PdfImageInfo.h"
 #include "resources/PdfImageLimits.h"

@@ -9,11 +9,11 @@
 #include "document/PdfDocument.h"
 #include "navigation/PdfAction.h"
 #include "navigation/PdfActionInfo.h"
-#include "page/PdfAnnotPage.h"
+#include "annot/PdfAnnotPage.h"
 #include "page/PdfPage.h"
-#include "page/PdfPageLink.h"
+#include "annot/PdfPageLink.h"
 #include "undo/PdfCompositeUndoRedoCmd.h"
-#include "undo/PdfLinkUndoRedoCmd.h"
+#include "page/PdfLinkUndoRedoCmd.h"
 #include "undo/PdfUndoRedoManager.h"
 
 using folvane::FolvaneGuarded;

@@ -10,9 +10,9 @@
 #include "fz/FzDocument.h"
 #include "document/PdfDocument.h"
 #include "page/PdfPage.h"
-#include "page/PdfPageComment.h"
-#include "page/PdfPageForm.h"
-#include "page/PdfPagePath.h"
+#include "annot/PdfPageComment.h"
+#include "element/PdfPageForm.h"
+#include "element/PdfPagePath.h"
 #include "page/PdfRedactionEraser.h"
 #include "undo/PdfUndoRedoManager.h"
 

@@ -9,7 +9,7 @@
 #include "FolvaneGuard.h"
 #include "document/PdfDocument.h"
 #include "page/PdfPage.h"
-#include "page/PdfTextCursor.h"
+#include "text/PdfTextCursor.h"
 #include "text/PdfTextBlock.h"
 #include "text/PdfTextSelector.h"
 #include "text/PdfTextStyle.h"

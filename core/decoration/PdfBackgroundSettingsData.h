@@ -5,7 +5,7 @@
 
 #include "decoration/PdfSettingsAlignment.h"
 #include "decoration/PdfSettingsPageRange.h"
-#include "navigation/PdfDate.h"
+#include "types/PdfDate.h"
 #include "resources/PdfImage.h"
 
 namespace folvane {

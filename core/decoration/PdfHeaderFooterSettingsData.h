@@ -5,7 +5,7 @@
 
 #include "decoration/PdfSettingsFont.h"
 #include "decoration/PdfSettingsPageRange.h"
-#include "navigation/PdfDate.h"
+#include "types/PdfDate.h"
 
 namespace folvane {
 

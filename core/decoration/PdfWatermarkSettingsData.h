@@ -6,7 +6,7 @@
 #include "decoration/PdfSettingsAlignment.h"
 #include "decoration/PdfSettingsFont.h"
 #include "decoration/PdfSettingsPageRange.h"
-#include "navigation/PdfDate.h"
+#include "types/PdfDate.h"
 #include "resources/PdfImage.h"
 
 namespace folvane {

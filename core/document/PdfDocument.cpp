@@ -33,12 +33,12 @@
 #include "resources/PdfFontCache.h"
 #include "resources/PdfFontService.h"
 #include "page/PdfPage.h"
-#include "page/PdfPageImage.h"
+#include "element/PdfPageImage.h"
 #include "text/PdfPageTextExtractor.h"
-#include "undo/PdfCommentUndoRedoCmd.h"
-#include "undo/PdfDeleteAllCommentsUndoRedoCmd.h"
-#include "undo/PdfEmbeddedFileUndoRedoCmd.h"
-#include "undo/PdfOutlinesUndoRedoCmd.h"
+#include "page/PdfCommentUndoRedoCmd.h"
+#include "document/PdfDeleteAllCommentsUndoRedoCmd.h"
+#include "document/PdfEmbeddedFileUndoRedoCmd.h"
+#include "document/PdfOutlinesUndoRedoCmd.h"
 #include "undo/PdfUndoRedoManager.h"
 
 namespace folvane {

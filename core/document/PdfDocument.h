@@ -24,8 +24,8 @@
 #include "navigation/PdfActionInfo.h"
 #include "navigation/PdfAttachmentInfo.h"
 #include "navigation/PdfOutlineItemInfo.h"
-#include "page/PdfPageComment.h"
-#include "page/PdfPageField.h"
+#include "annot/PdfPageComment.h"
+#include "annot/PdfPageField.h"
 #include "text/PdfTextCharInfo.h"
 
 namespace folvane {

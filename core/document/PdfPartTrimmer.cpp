@@ -20,7 +20,7 @@
 #include "fz/FzObject.h"
 #include "fz/FzPage.h"
 #include "page/PdfPage.h"
-#include "page/PdfPageText.h"
+#include "text/PdfPageText.h"
 
 namespace folvane {
 

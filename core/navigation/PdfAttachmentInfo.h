@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "navigation/PdfDate.h"
+#include "types/PdfDate.h"
 #include "types/PdfString.h"
 
 namespace folvane {

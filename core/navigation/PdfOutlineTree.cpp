@@ -10,7 +10,7 @@
 #include "navigation/PdfAction.h"
 #include "navigation/PdfOutlineItem.h"
 #include "page/PdfPage.h"
-#include "page/PdfPageText.h"
+#include "text/PdfPageText.h"
 #include "text/PdfTextBlock.h"
 #include "text/PdfTextLine.h"
 #include "text/PdfTextParagraph.h"

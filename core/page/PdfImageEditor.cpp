@@ -14,15 +14,15 @@
 #include "resources/PdfImage.h"
 #include "resources/PdfImageService.h"
 #include "text/PdfTextBlock.h"
-#include "text/PdfTextBlockCmd.h"
+#include "page/PdfTextBlockCmd.h"
 #include "text/PdfTextStyle.h"
 #include "types/Geometry.h"
 #include "types/PdfBitmap.h"
 #include "types/PdfUtf8.h"
 #include "undo/PdfCompositeUndoRedoCmd.h"
-#include "undo/PdfImageObjectCmd.h"
-#include "undo/PdfLocatedPage.h"
-#include "undo/PdfTextObjectCmd.h"
+#include "page/PdfImageObjectCmd.h"
+#include "page/PdfLocatedPage.h"
+#include "page/PdfTextObjectCmd.h"
 
 namespace folvane {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "page/PdfEditor.h"
-#include "page/PdfObjectLocation.h"
+#include "element/PdfObjectLocation.h"
 
 namespace folvane {
 

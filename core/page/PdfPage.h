@@ -9,14 +9,14 @@
 #include "types/PdfPoint.h"
 #include "types/PdfRect.h"
 #include "types/PdfSize.h"
-#include "page/PdfAnnotPage.h"
-#include "page/PdfObjectLocation.h"
+#include "annot/PdfAnnotPage.h"
+#include "element/PdfObjectLocation.h"
 #include "page/PdfPageDrawCache.h"
-#include "page/PdfPageForm.h"
-#include "page/PdfPageImage.h"
-#include "page/PdfPagePath.h"
+#include "element/PdfPageForm.h"
+#include "element/PdfPageImage.h"
+#include "element/PdfPagePath.h"
 #include "content/PdfPageObjectHolder.h"
-#include "page/PdfTextCursor.h"
+#include "text/PdfTextCursor.h"
 
 namespace folvane {
 

@@ -13,7 +13,7 @@
 #include "fz/FzImage.h"
 #include "fz/FzImageBlanker.h"
 #include "page/PdfPage.h"
-#include "page/PdfPageText.h"
+#include "text/PdfPageText.h"
 #include "resources/PdfImageLimits.h"
 #include "resources/PdfJpegRecoder.h"
 

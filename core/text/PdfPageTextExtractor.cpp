@@ -6,7 +6,7 @@
 #include "content/PdfTextObject.h"
 #include "fz/FzGeometryMath.h"
 #include "page/PdfPage.h"
-#include "page/PdfPageText.h"
+#include "text/PdfPageText.h"
 #include "text/PdfTextBlock.h"
 #include "text/PdfTextLine.h"
 #include "text/PdfTextParagraph.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "page/PdfGlyphItem.h"
+#include "text/PdfGlyphItem.h"
 #include "text/PdfTextBlockUndoRedoCmd.h"
 
 namespace folvane {

@@ -1,6 +1,6 @@
 #include "text/PdfTextAddDeleteTextsCmd.h"
 
-#include "page/PdfPageText.h"
+#include "text/PdfPageText.h"
 #include "text/PdfTextBlockEdit.h"
 
 namespace folvane {

@@ -14,7 +14,7 @@
 #include "document/PdfDocument.h"
 #include "fz/FzGeometryMath.h"
 #include "page/PdfPage.h"
-#include "page/PdfPageText.h"
+#include "text/PdfPageText.h"
 #include "resources/PdfFontCache.h"
 #include "types/PdfString.h"
 #include "text/PdfTextAddDeleteCharsCmd.h"

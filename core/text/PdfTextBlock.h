@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "annot/PdfRichText.h"
-#include "page/PdfTextCursor.h"
+#include "text/PdfRichText.h"
+#include "text/PdfTextCursor.h"
 #include "types/PdfPoint.h"
 #include "types/PdfRect.h"
 

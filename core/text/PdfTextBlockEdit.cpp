@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "content/PdfTextObject.h"
-#include "page/PdfPageText.h"
+#include "text/PdfPageText.h"
 #include "text/PdfTextBlock.h"
 #include "text/PdfTextLine.h"
 #include "text/PdfTextParagraph.h"

@@ -8,9 +8,9 @@
 
 #include "content/PdfColorState.h"
 #include "content/PdfTextState.h"
-#include "page/PdfGlyphItem.h"
-#include "page/PdfGlyphRun.h"
-#include "page/PdfTextCursor.h"
+#include "text/PdfGlyphItem.h"
+#include "text/PdfGlyphRun.h"
+#include "text/PdfTextCursor.h"
 #include "types/PdfPoint.h"
 #include "types/PdfRect.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "page/PdfTextCursor.h"
+#include "text/PdfTextCursor.h"
 #include "undo/PdfUndoRedoCmd.h"
 
 namespace folvane {

@@ -1,6 +1,6 @@
 #include "text/PdfTextDeleteParagraphTextsCmd.h"
 
-#include "page/PdfPageText.h"
+#include "text/PdfPageText.h"
 
 namespace folvane {
 

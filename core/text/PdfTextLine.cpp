@@ -7,7 +7,7 @@
 #include "content/PdfPageObjectHolder.h"
 #include "content/PdfTextObject.h"
 #include "fz/FzGeometryMath.h"
-#include "page/PdfPageText.h"
+#include "text/PdfPageText.h"
 #include "text/PdfPageTextExtractor.h"
 
 namespace folvane {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "page/PdfGlyphItem.h"
-#include "page/PdfGlyphRun.h"
-#include "page/PdfTextCursor.h"
+#include "text/PdfGlyphItem.h"
+#include "text/PdfGlyphRun.h"
+#include "text/PdfTextCursor.h"
 #include "types/PdfPoint.h"
 #include "types/PdfRect.h"
 

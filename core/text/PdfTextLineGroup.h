@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "page/PdfPageText.h"
+#include "text/PdfPageText.h"
 #include "types/PdfRect.h"
 
 namespace folvane {

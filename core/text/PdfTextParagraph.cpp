@@ -10,7 +10,7 @@
 #include "content/PdfFormObject.h"
 #include "fz/FzGeometryMath.h"
 #include "page/PdfPage.h"
-#include "page/PdfPageText.h"
+#include "text/PdfPageText.h"
 #include "text/PdfTextAddDeleteCharsCmd.h"
 #include "text/PdfTextAddDeleteLineCmd.h"
 #include "text/PdfTextAddDeleteTextsCmd.h"

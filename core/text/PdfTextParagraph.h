@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "page/PdfGlyphItem.h"
-#include "page/PdfTextCursor.h"
+#include "text/PdfGlyphItem.h"
+#include "text/PdfTextCursor.h"
 #include "types/PdfPoint.h"
 #include "types/PdfRect.h"
 

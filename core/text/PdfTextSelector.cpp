@@ -6,7 +6,7 @@
 
 #include "fz/FzFont.h"
 #include "fz/FzGeometryMath.h"
-#include "page/PdfPageText.h"
+#include "text/PdfPageText.h"
 #include "text/PdfPageTextExtractor.h"
 #include "text/PdfTextBlock.h"
 #include "text/PdfTextLine.h"

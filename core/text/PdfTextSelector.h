@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "page/PdfTextCursor.h"
+#include "text/PdfTextCursor.h"
 #include "types/PdfPoint.h"
 #include "types/PdfRect.h"
 

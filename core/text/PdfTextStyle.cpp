@@ -1,6 +1,6 @@
 #include "text/PdfTextStyle.h"
 
-#include "page/PdfPageText.h"
+#include "text/PdfPageText.h"
 #include "types/Geometry.h"
 
 namespace folvane {

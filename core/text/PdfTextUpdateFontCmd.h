@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "page/PdfGlyphRun.h"
+#include "text/PdfGlyphRun.h"
 #include "text/PdfTextBlockUndoRedoCmd.h"
 
 namespace folvane {

@@ -17,7 +17,7 @@
 #include "annot/PdfAnnot.h"
 #include "document/PdfDocument.h"
 #include "document/PdfSaveOptions.h"
-#include "page/PdfPageComment.h"
+#include "annot/PdfPageComment.h"
 #include "page/PdfPage.h"
 
 using folvane::FzObject;

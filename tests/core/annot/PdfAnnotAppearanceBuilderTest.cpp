@@ -28,7 +28,7 @@
 #include "document/PdfSaveOptions.h"
 #include "fz/FzPath.h"
 #include "page/PdfPage.h"
-#include "page/PdfPageComment.h"
+#include "annot/PdfPageComment.h"
 #include "render/PdfAppearanceCache.h"
 #include "types/PdfBitmap.h"
 

@@ -19,7 +19,7 @@
 #include "navigation/PdfAction.h"
 #include "navigation/PdfFileSpec.h"
 #include "page/PdfPage.h"
-#include "page/PdfPageComment.h"
+#include "annot/PdfPageComment.h"
 
 namespace {
 

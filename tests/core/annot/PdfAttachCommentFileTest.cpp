@@ -19,7 +19,7 @@
 #include "fz/FzObject.h"
 #include "navigation/PdfAttachmentInfo.h"
 #include "page/PdfPage.h"
-#include "page/PdfPageComment.h"
+#include "annot/PdfPageComment.h"
 #include "types/PdfString.h"
 #include "undo/PdfUndoRedoManager.h"
 

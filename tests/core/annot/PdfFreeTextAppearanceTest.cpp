@@ -30,7 +30,7 @@
 #include "document/PdfSaveOptions.h"
 #include "fz/FzPath.h"
 #include "page/PdfPage.h"
-#include "page/PdfPageComment.h"
+#include "annot/PdfPageComment.h"
 #include "text/PdfTextBlock.h"
 #include "types/PdfBitmap.h"
 #include "types/PdfMatrix.h"

@@ -20,8 +20,8 @@
 #include "document/PdfDocument.h"
 #include "document/PdfSaveOptions.h"
 #include "page/PdfPage.h"
-#include "page/PdfPageField.h"
-#include "page/PdfPageLink.h"
+#include "annot/PdfPageField.h"
+#include "annot/PdfPageLink.h"
 
 using folvane::FzObject;
 using folvane::PdfAnnot;

@@ -17,7 +17,7 @@
 #include "document/PdfDocument.h"
 #include "document/PdfSaveOptions.h"
 #include "page/PdfPage.h"
-#include "page/PdfPageComment.h"
+#include "annot/PdfPageComment.h"
 #include "types/PdfString.h"
 
 using folvane::FzObject;

@@ -21,7 +21,7 @@
 #include "api/FolvanePageApi.h"
 #include "api/FolvaneUndoApi.h"
 #include "document/PdfDocument.h"
-#include "page/PdfAnnotPage.h"
+#include "annot/PdfAnnotPage.h"
 #include "page/PdfPage.h"
 #include "undo/PdfUndoRedoManager.h"
 

@@ -15,7 +15,7 @@
 
 #include "FzDocTestSupport.h"
 #include "ImageTestSupport.h"
-#include "annot/PdfRichText.h"
+#include "text/PdfRichText.h"
 #include "api/FolvaneCommentApi.h"
 #include "api/FolvaneCommentTextApi.h"
 #include "api/FolvaneDocumentApi.h"

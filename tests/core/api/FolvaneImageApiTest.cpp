@@ -30,10 +30,10 @@
 #include "content/PdfTextObject.h"
 #include "page/PdfPage.h"
 #include "text/PdfTextBlock.h"
-#include "text/PdfTextBlockCmd.h"
+#include "page/PdfTextBlockCmd.h"
 #include "undo/PdfCompositeUndoRedoCmd.h"
-#include "undo/PdfImageObjectCmd.h"
-#include "undo/PdfTextObjectCmd.h"
+#include "page/PdfImageObjectCmd.h"
+#include "page/PdfTextObjectCmd.h"
 #include "undo/PdfUndoRedoManager.h"
 
 namespace {

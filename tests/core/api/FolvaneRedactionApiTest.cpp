@@ -20,7 +20,7 @@
 #include "content/PdfImageObject.h"
 #include "document/PdfDocument.h"
 #include "page/PdfPage.h"
-#include "page/PdfPageImage.h"
+#include "element/PdfPageImage.h"
 
 using folvane::PdfDocument;
 using folvane::PdfPage;

@@ -18,7 +18,7 @@
 #include "api/FolvaneUndoApi.h"
 #include "document/PdfDocument.h"
 #include "page/PdfPage.h"
-#include "page/PdfPageText.h"
+#include "text/PdfPageText.h"
 #include "resources/PdfFontService.h"
 #include "text/PdfTextBlock.h"
 #include "text/PdfTextLine.h"

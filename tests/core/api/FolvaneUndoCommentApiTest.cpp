@@ -13,7 +13,7 @@
 #include "api/FolvaneUndoApi.h"
 #include "document/PdfDocument.h"
 #include "page/PdfPage.h"
-#include "undo/PdfCommentUndoRedoCmd.h"
+#include "page/PdfCommentUndoRedoCmd.h"
 #include "undo/PdfCompositeUndoRedoCmd.h"
 
 using folvane::PdfCommentUndoRedoCmd;

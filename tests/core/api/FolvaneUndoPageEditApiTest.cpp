@@ -13,8 +13,8 @@
 #include "api/FolvaneUndoApi.h"
 #include "document/PdfDocument.h"
 #include "page/PdfPage.h"
-#include "page/PdfPageImage.h"
-#include "page/PdfPageLink.h"
+#include "element/PdfPageImage.h"
+#include "annot/PdfPageLink.h"
 #include "undo/PdfUndoRedoManager.h"
 
 namespace {

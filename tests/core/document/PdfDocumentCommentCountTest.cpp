@@ -16,7 +16,7 @@
 #include "FzDocTestSupport.h"
 #include "document/PdfDocument.h"
 #include "page/PdfPage.h"
-#include "page/PdfPageComment.h"
+#include "annot/PdfPageComment.h"
 
 using folvane::PdfDocument;
 using folvane::PdfPage;

@@ -11,10 +11,10 @@
 
 #include "FzDocTestSupport.h"
 #include "document/PdfDocument.h"
-#include "page/PdfAnnotPage.h"
+#include "annot/PdfAnnotPage.h"
 #include "page/PdfPage.h"
-#include "page/PdfPageComment.h"
-#include "page/PdfPageForm.h"
+#include "annot/PdfPageComment.h"
+#include "element/PdfPageForm.h"
 #include "undo/PdfUndoRedoManager.h"
 
 using folvane::PdfAnnotPage;

@@ -22,7 +22,7 @@
 #include "document/PdfSaveOptions.h"
 #include "fz/FzDocument.h"
 #include "fz/FzPage.h"
-#include "page/PdfAnnotPage.h"
+#include "annot/PdfAnnotPage.h"
 #include "page/PdfPage.h"
 
 using folvane::PdfDocument;

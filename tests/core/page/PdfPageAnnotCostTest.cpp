@@ -16,8 +16,8 @@
 #include "fz/FzDocument.h"
 #include "fz/FzObject.h"
 #include "page/PdfPage.h"
-#include "page/PdfPageComment.h"
-#include "page/PdfPageLink.h"
+#include "annot/PdfPageComment.h"
+#include "annot/PdfPageLink.h"
 #include "undo/PdfUndoRedoManager.h"
 
 using folvane::FzObject;

@@ -16,9 +16,9 @@
 #include "content/PdfPageObject.h"
 #include "content/PdfTextObject.h"
 #include "document/PdfDocument.h"
-#include "page/PdfObjectLocation.h"
+#include "element/PdfObjectLocation.h"
 #include "page/PdfPage.h"
-#include "page/PdfPageImage.h"
+#include "element/PdfPageImage.h"
 #include "text/PdfTextStyle.h"
 
 using folvane::PdfImage;

@@ -14,9 +14,9 @@
 #include "content/PdfImageObject.h"
 #include "document/PdfDocument.h"
 #include "page/PdfPage.h"
-#include "page/PdfPageForm.h"
-#include "page/PdfPageImage.h"
-#include "page/PdfPagePath.h"
+#include "element/PdfPageForm.h"
+#include "element/PdfPageImage.h"
+#include "element/PdfPagePath.h"
 
 using folvane::PdfDocument;
 using folvane::PdfMatrix;

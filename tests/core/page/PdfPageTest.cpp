@@ -17,13 +17,13 @@
 #include "document/PdfDocument.h"
 #include "document/PdfSaveOptions.h"
 #include "fz/FzPage.h"
-#include "page/PdfAnnotPage.h"
+#include "annot/PdfAnnotPage.h"
 #include "content/PdfForm.h"
 #include "content/PdfFormObject.h"
 #include "page/PdfPage.h"
-#include "page/PdfPageImage.h"
+#include "element/PdfPageImage.h"
 #include "content/PdfPageObject.h"
-#include "page/PdfPagePath.h"
+#include "element/PdfPagePath.h"
 
 using folvane::FzObject;
 using folvane::PdfDocument;

@@ -13,7 +13,7 @@
 #include "content/PdfTextObject.h"
 #include "document/PdfDocument.h"
 #include "page/PdfPage.h"
-#include "page/PdfPageText.h"
+#include "text/PdfPageText.h"
 #include "text/PdfTextBlock.h"
 #include "text/PdfTextLine.h"
 #include "text/PdfTextParagraph.h"

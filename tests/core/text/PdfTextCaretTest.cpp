@@ -13,7 +13,7 @@
 
 #include "TextBlockTestSupport.h"
 #include "TextLayoutDocument.h"
-#include "page/PdfTextCursor.h"
+#include "text/PdfTextCursor.h"
 #include "resources/PdfFontService.h"
 
 using folvane::PdfPoint;

@@ -18,8 +18,8 @@
 #include "content/PdfTextObject.h"
 #include "document/PdfDocument.h"
 #include "page/PdfPage.h"
-#include "page/PdfPageText.h"
-#include "page/PdfTextCursor.h"
+#include "text/PdfPageText.h"
+#include "text/PdfTextCursor.h"
 #include "text/PdfTextLine.h"
 #include "text/TextBlockTestSupport.h"
 

@@ -17,7 +17,7 @@
 #include "document/PdfDocument.h"
 #include "document/PdfSaveOptions.h"
 #include "page/PdfPage.h"
-#include "page/PdfTextCursor.h"
+#include "text/PdfTextCursor.h"
 #include "text/PdfTextBlock.h"
 #include "text/PdfTextBlockEdit.h"
 #include "text/PdfTextLine.h"

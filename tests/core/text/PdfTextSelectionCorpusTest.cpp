@@ -16,7 +16,7 @@
 #include "TextBlockTestSupport.h"
 #include "document/PdfDocument.h"
 #include "page/PdfPage.h"
-#include "page/PdfTextCursor.h"
+#include "text/PdfTextCursor.h"
 #include "text/PdfTextSelector.h"
 
 using folvane::PdfPage;

@@ -11,7 +11,7 @@
 
 #include "TextBlockTestSupport.h"
 #include "TextLayoutDocument.h"
-#include "page/PdfTextCursor.h"
+#include "text/PdfTextCursor.h"
 #include "resources/PdfFontService.h"
 #include "text/PdfTextSelector.h"
 

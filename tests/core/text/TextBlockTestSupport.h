@@ -9,7 +9,7 @@
 
 #include "content/PdfTextObject.h"
 #include "page/PdfPage.h"
-#include "page/PdfPageText.h"
+#include "text/PdfPageText.h"
 #include "text/PdfTextBlock.h"
 #include "text/PdfTextLine.h"
 #include "text/PdfTextParagraph.h"

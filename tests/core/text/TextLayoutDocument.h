@@ -12,7 +12,7 @@
 #include "OnePageDocument.h"
 #include "content/PdfPageObject.h"
 #include "page/PdfPage.h"
-#include "page/PdfPageText.h"
+#include "text/PdfPageText.h"
 #include "text/PdfTextBlock.h"
 #include "text/PdfTextLine.h"
 #include "text/PdfTextParagraph.h"

@@ -18,7 +18,7 @@
 #include "document/PdfDocument.h"
 #include "document/PdfSaveOptions.h"
 #include "page/PdfPage.h"
-#include "page/PdfPageComment.h"
+#include "annot/PdfPageComment.h"
 #include "undo/PdfUndoRedoManager.h"
 
 using folvane::FzObject;

@@ -1,0 +1,1 @@
+#include "annot/PdfAnnotPage.h"

@@ -1,0 +1,1 @@
+#include "element/PdfPageShade.h"

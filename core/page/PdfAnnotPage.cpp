@@ -1,1 +1,0 @@
-#include "page/PdfAnnotPage.h"

@@ -8,6 +8,7 @@
 #include "annot/PdfBorderStyle.h"
 #include "annot/PdfCommentImage.h"
 #include "annot/PdfMeasureInfo.h"
+#include "content/PdfFormOwner.h"
 #include "text/PdfRichText.h"
 #include "fz/FzObject.h"
 #include "types/PdfDate.h"
@@ -29,7 +30,7 @@ class PdfTextBlock;
 // The engine's object for one annotation dictionary of a page: typed access to its keys, its
 // appearance forms (one cached per mode), its default appearance and the records the page's
 // annotation manager attaches to it.
-class PdfAnnot {
+class PdfAnnot : public PdfFormOwner {
 public:
     // By Subtype; 0 for a missing Subtype, one that is not a name, or any other name.
     enum Type {
@@ -45,7 +46,7 @@ public:
     PdfAnnot(PdfPage* page, const FzObject& dict);
     PdfAnnot(const PdfAnnot&) = delete;
     PdfAnnot& operator=(const PdfAnnot&) = delete;
-    virtual ~PdfAnnot();
+    ~PdfAnnot() override;
 
     const FzObject& GetDictionary() const { return m_dict; }
     Type GetType() const { return m_type; }
@@ -73,7 +74,7 @@ public:
     void ClearAppearanceForms();
     // Maps the appearance form's BBox, after its Matrix, onto Rect: form space reaches page
     // space through the form's Matrix and then this. Identity without an appearance form.
-    PdfMatrix GetAppearanceMatrix() const;
+    PdfMatrix GetAppearanceMatrix() const override;
     // The same for a given appearance form, e.g. one from LoadAppearanceForm.
     PdfMatrix GetAppearanceMatrix(const PdfForm& form) const;
     // A new form of the current mode's appearance (AP entry, or its AS state), parsed and owned

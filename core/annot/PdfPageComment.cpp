@@ -188,4 +188,11 @@ PdfPageComment::Data::Data(const PdfPageComment& element)
     }
 }
 
+PdfRect PdfPageComment::GetBBox() const
+{
+    if (!GetPageObject() && GetAnnot() && GetPage())
+        return GetPage()->PdfToRotatedRect(GetAnnot()->GetRect());
+    return PdfPageElement::GetBBox();
+}
+
 } // namespace folvane

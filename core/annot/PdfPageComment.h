@@ -115,6 +115,8 @@ public:
     PdfPageComment(PdfPage* page, PdfAnnot* annot, Subtype subtype);
 
     int GetType() const override { return 0; }
+    // The annotation's Rect in rotated page space.
+    PdfRect GetBBox() const override;
     PdfPageComment* AsComment() override { return this; }
 
     int32_t GetObjectNumber() const { return m_objectNumber; }

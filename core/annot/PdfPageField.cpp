@@ -42,4 +42,11 @@ PdfPageField::Data::Data(const PdfPageField& element)
         signature = field->GetManager()->GetSignatureInfo(static_cast<int>(fieldId & 0xffffffffu));
 }
 
+PdfRect PdfPageField::GetBBox() const
+{
+    if (!GetPageObject() && GetAnnot() && GetPage())
+        return GetPage()->PdfToRotatedRect(GetAnnot()->GetRect());
+    return PdfPageElement::GetBBox();
+}
+
 } // namespace folvane

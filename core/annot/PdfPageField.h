@@ -45,6 +45,8 @@ public:
     PdfPageField(PdfPage* page, PdfAnnot* widget, PdfField* field);
 
     int GetType() const override { return 6; }
+    // The annotation's Rect in rotated page space.
+    PdfRect GetBBox() const override;
     PdfPageField* AsField() override { return this; }
 
     PdfField* GetField() const { return m_field; }

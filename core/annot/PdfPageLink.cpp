@@ -52,4 +52,11 @@ PdfPageLink::Data::Data(const PdfPageLink& element)
         action = PdfActionInfo(*read);
 }
 
+PdfRect PdfPageLink::GetBBox() const
+{
+    if (!GetPageObject() && GetAnnot() && GetPage())
+        return GetPage()->PdfToRotatedRect(GetAnnot()->GetRect());
+    return PdfPageElement::GetBBox();
+}
+
 } // namespace folvane

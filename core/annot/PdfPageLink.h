@@ -30,6 +30,8 @@ public:
     PdfPageLink(PdfPage* page, PdfAnnot* annot);
 
     int GetType() const override { return 3; }
+    // The annotation's Rect in rotated page space.
+    PdfRect GetBBox() const override;
     PdfPageLink* AsLink() override { return this; }
 
     int32_t GetObjectNumber() const { return m_objectNumber; }

@@ -10,7 +10,7 @@
 namespace folvane {
 
 class PdfAllStates;
-class PdfAnnot;
+class PdfFormOwner;
 class PdfFormObject;
 struct PdfParseBudget;
 
@@ -50,8 +50,8 @@ public:
     // Set once by the form object that takes the form.
     void SetOwner(PdfFormObject* owner) { m_owner = owner; }
     // The annotation whose cached appearance this form is; null for any other form.
-    PdfAnnot* GetOwnerAnnot() const { return m_ownerAnnot; }
-    void SetOwnerAnnot(PdfAnnot* annot) { m_ownerAnnot = annot; }
+    PdfFormOwner* GetOwnerAnnot() const { return m_ownerAnnot; }
+    void SetOwnerAnnot(PdfFormOwner* annot) { m_ownerAnnot = annot; }
 
     // Replaces the form's objects by those parsed from its content, starting from `initial`
     // (may be null); `flags` are PdfParseFlags, `budget` (may be null) that of the parse that
@@ -75,7 +75,7 @@ public:
 private:
     FzObject m_dict;
     PdfFormObject* m_owner = nullptr;
-    PdfAnnot* m_ownerAnnot = nullptr;
+    PdfFormOwner* m_ownerAnnot = nullptr;
     bool m_contentSkipped = false;
 };
 

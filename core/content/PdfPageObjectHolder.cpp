@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "annot/PdfAnnot.h"
+#include "content/PdfFormOwner.h"
 #include "fz/FzGeometryMath.h"
 #include "fz/FzImage.h"
 #include "content/PdfAllStates.h"
@@ -424,7 +424,7 @@ void ConcatPlacements(const PdfPageObjectHolder* holder, PdfMatrix& matrix, bool
             continue;
         }
         // An annotation's appearance ends the walk at the annotation's Rect.
-        const PdfAnnot* annot = throughAnnots ? form->GetOwnerAnnot() : nullptr;
+        const PdfFormOwner* annot = throughAnnots ? form->GetOwnerAnnot() : nullptr;
         if (annot) {
             const PdfMatrix placement = FzGeometryMath::Concat(form->GetMatrix(), annot->GetAppearanceMatrix());
             matrix = FzGeometryMath::Concat(matrix, placement);

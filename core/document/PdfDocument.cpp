@@ -20,6 +20,7 @@
 #include "content/PdfContentWriter.h"
 #include "content/PdfImageObject.h"
 #include "document/PdfPartTrimmer.h"
+#include "document/PdfTocExtractor.h"
 #include "fz/FzDocument.h"
 #include "fz/FzPage.h"
 #include "types/Geometry.h"
@@ -1384,6 +1385,7 @@ bool PdfDocument::ExtractOutlines(int maxPages)
     const int n = std::min(GetPageCount(), maxPages);
     if (!tree || !m_undo || n < 1 || !tree->IsEmpty())
         return false;
+    PdfTocExtractor extractor(*tree);
     int lastTarget = 0;
     uint64_t lastItem = 0;
     for (int i = 0; i < n; ++i) {
@@ -1398,7 +1400,7 @@ bool PdfDocument::ExtractOutlines(int maxPages)
             page = temporary.get();
         }
         // The first page that adds nothing after the contents pages ends them.
-        if (!tree->ExtractTocItems(page, lastTarget, lastItem) && (lastItem & 0xFFFFFFFFu) != 0)
+        if (!extractor.AddItemsOfPage(page, lastTarget, lastItem) && (lastItem & 0xFFFFFFFFu) != 0)
             break;
     }
     if ((lastItem & 0xFFFFFFFFu) == 0)

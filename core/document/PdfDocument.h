@@ -15,6 +15,7 @@
 #include "document/PdfSecureString.h"
 #include "fz/FzLibDoc.h"
 #include "fz/FzObject.h"
+#include "page/PdfPageSizeInfo.h"
 #include "types/PdfDocumentInfo.h"
 #include "types/PdfMatrix.h"
 #include "types/PdfPoint.h"
@@ -46,14 +47,6 @@ class PdfPageLabels;
 class PdfUndoRedoManager;
 class PdfWatermarkManager;
 class PdfXObjectClassifier;
-
-// The old boxes and the content matrix of a page's latest resize. Empty: zero rectangles and
-// the identity matrix.
-struct PdfPageSizeInfo {
-    PdfRect mediaBox;
-    PdfRect cropBox;
-    PdfMatrix matrix;
-};
 
 // The engine document behind a document handle: the library document, the loaded pages (by
 // page object number), the undo history, the font cache, and the password and permission state.

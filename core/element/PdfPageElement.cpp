@@ -1,6 +1,5 @@
 #include "element/PdfPageElement.h"
 
-#include "annot/PdfAnnot.h"
 #include "fz/FzGeometryMath.h"
 #include "content/PdfForm.h"
 #include "content/PdfFormObject.h"
@@ -39,8 +38,6 @@ PdfRect PdfPageElement::GetBBox() const
             r = FzGeometryMath::TransformRect(r, GetHolderMatrix());
         return m_page->PdfToRotatedRect(r);
     }
-    if (m_annot)
-        return m_page->PdfToRotatedRect(m_annot->GetRect());
     return PdfRect();
 }
 

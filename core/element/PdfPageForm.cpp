@@ -113,11 +113,6 @@ bool PdfPageForm::CreateWhiteOut(Data& data)
     return true;
 }
 
-bool PdfPageForm::CreateCipherText(const PdfPageComment::Data& comment)
-{
-    return CreateCipherText(comment.rect, comment.interiorColor);
-}
-
 bool PdfPageForm::CreateCipherText(const PdfRect& rect, const PdfColor& interior)
 {
     PdfPage* page = GetPage();

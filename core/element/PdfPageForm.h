@@ -3,9 +3,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "annot/PdfPageComment.h"
 #include "element/PdfPageElement.h"
 #include "types/PdfColor.h"
+#include "types/PdfPoint.h"
+#include "types/PdfRect.h"
 
 namespace folvane {
 
@@ -43,8 +44,7 @@ public:
     // Builds the white-out on top of the page; writes its id and box into the record. False,
     // with nothing changed, without points or when the element already holds an object.
     bool CreateWhiteOut(Data& data);
-    // Builds a rectangle in the comment's interior colour over its rect, on top of the page.
-    bool CreateCipherText(const PdfPageComment::Data& comment);
+    // Builds a rectangle in the interior colour over rect, on top of the page.
     bool CreateCipherText(const PdfRect& rect, const PdfColor& interior);
 
     int GetType() const override { return 1; }

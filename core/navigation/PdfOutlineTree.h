@@ -10,7 +10,6 @@
 namespace folvane {
 
 class PdfDocument;
-class PdfPage;
 
 // The document's outline, read and written in its PDF objects (the catalog's Outlines and the
 // item dictionaries chained to it); nothing is cached but the root and its first item. Items
@@ -52,20 +51,15 @@ public:
     // an undo of an action change restores what no record can carry.
     bool GetItemTarget(uint64_t id, FzObject& action, FzObject& destination) const;
     bool RestoreItemTarget(uint64_t id, const FzObject& action, const FzObject& destination);
-    // Adds a top-level item for each go-to link of the page whose targets run in order,
-    // titled by the text under the link up to its dot leader, each after lastItem; true when
-    // the page gave any.
-    bool ExtractTocItems(PdfPage* page, int& lastTargetPage, uint64_t& lastItem);
+    // While deferred, adding an item leaves the Counts alone: a caller adding many items at
+    // one level updates them once afterwards.
+    void DeferCounts(bool deferred) { m_deferCounts = deferred; }
 
     void EnsureRoot();
     void RefreshFirstItem();
     // Count of the item (0: the root) and of every ancestor up to the root, from the Counts of
     // their children: the visible descendants, negative for a closed item.
     void UpdateCounts(uint64_t parent);
-
-    // The text of the first index i >= 1 where a dot is followed by four dots or blanks is
-    // cut there; otherwise whole.
-    static std::vector<uint32_t> CutAtDotLeader(const std::vector<uint32_t>& text);
 
 private:
     FzObject LoadItem(uint64_t id) const;

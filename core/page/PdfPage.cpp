@@ -1,4 +1,5 @@
 #include "page/PdfPage.h"
+#include "page/PdfPageSizeInfo.h"
 
 #include <algorithm>
 #include <climits>
@@ -2207,7 +2208,7 @@ bool PdfPage::ApplyCipherText(const PdfPageComment::Data& comment)
     if (!IsFiniteRect(comment.rect))
         return false;
     std::unique_ptr<PdfPageForm> element(new PdfPageForm(this));
-    if (!element->CreateCipherText(comment))
+    if (!element->CreateCipherText(comment.rect, comment.interiorColor))
         return false;
     m_forms.push_back(element.release());
     SetModified(true);

@@ -167,7 +167,7 @@ TEST(PdfPageFormTest, RectanglesNamesAndStacking)
     redaction.rect = PdfRect{0, 0, 50, 50};
     redaction.color = PdfColor(0, 1, 0);
     redaction.interiorColor = PdfColor(std::vector<float>{0, 0, 0, 1});
-    ASSERT_TRUE(upper.CreateCipherText(redaction));
+    ASSERT_TRUE(upper.CreateCipherText(redaction.rect, redaction.interiorColor));
     // The interior colour, turned into RGB, fills; the border colour plays no part.
     const PdfPathObject* cipher = CoverPath(upper);
     ASSERT_NE(nullptr, cipher);

@@ -1,4 +1,4 @@
-// The outline tree's reading of item dictionaries and the dot-leader cut of contents titles.
+// The outline tree's reading of item dictionaries.
 
 #include <memory>
 #include <string>
@@ -13,35 +13,6 @@
 
 using folvane::PdfDocument;
 using folvane::PdfOutlineTree;
-
-namespace {
-
-std::vector<uint32_t> Codes(const std::string& text)
-{
-    return std::vector<uint32_t>(text.begin(), text.end());
-}
-
-} // namespace
-
-TEST(PdfOutlineTree, DotLeaderCut)
-{
-    struct Case {
-        const char* text;
-        const char* title;
-    };
-    const Case cases[] = {
-        {"Intro ......... 3", "Intro "},
-        {"Intro . . . . . 3", "Intro "},
-        {"3.1 Scope", "3.1 Scope"},
-        {"Wait...", "Wait..."},
-        {"......", "."},
-        {"A.... ", "A"},
-        {"A....", "A...."},
-        {"", ""},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Codes(c.title), PdfOutlineTree::CutAtDotLeader(Codes(c.text))) << c.text;
-}
 
 TEST(PdfOutlineTree, ItemEntriesAsRead)
 {

@@ -250,10 +250,10 @@ PdfPathObject* PdfCompoundTypeManager::CreateLineObject(PdfPageObjectHolder* hol
     float rgb[3];
     if (ToRgb(color, rgb))
         path->GetColorState().SetColor("DeviceRGB", rgb, 3, true);
+    path->GetStrokeState().SetLineWidth(width);
     path->MoveTo(from.x, from.y);
     path->LineTo(to.x, to.y);
     path->UpdateBounds();
-    path->GetStrokeState().SetLineWidth(width);
     return path;
 }
 

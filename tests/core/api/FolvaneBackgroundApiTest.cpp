@@ -491,20 +491,46 @@ TEST(FolvaneBackgroundApiTest, ImageHandleFromSettingsReadBackAndUnreadableConte
     EXPECT_EQ(std::count(a.begin(), a.end(), '\n'), std::count(b.begin(), b.end(), '\n'));
 }
 
-TEST(FolvaneBackgroundApiTest, HistoryIsClearedOnlyBySuccessesOfTheFileFunctions)
+TEST(FolvaneBackgroundApiTest, ImageHandleFunctionsKeepOtherPagesStepsAndFileFunctionsClearThem)
 {
     fzdoctest::TempDir dir;
-    Doc doc(Open(BlankA4(dir, "a4.pdf")));
-    FOLVANE_BACKGROUND_INFO_s info = ColourInfo();
-    Settings settings(FOLVANE_CreateBackgroundSettings(&info));
-    // A step of the page: any undoable edit will do; a blank page has none, so take an image.
-    folvane_vy_image image = RedOverBlue(doc.get(), 4, 4);
+    Doc doc(Open(BlankA4(dir, "a4.pdf", 2)));
+    folvane_vy_image image = RedOverBlue(doc.get(), 8, 8);
+    // An undoable move of an image on the second page.
+    FOLVANE_POINT_s at = {100, 100};
+    int32_t id = 0;
+    FOLVANE_OBJECT_ID_s objectId = {};
+    ASSERT_EQ(1, FOLVANE_AddImageVYImage(doc.get(), 1, image, &at, &id, &objectId, 1.0f));
+    FOLVANE_ClearUndo(doc.get());
+    const uint32_t uid = static_cast<uint32_t>(id);
+    FOLVANE_DEVICE_RECT_F_s before = {};
+    ASSERT_EQ(1, FOLVANE_GetImageRect(doc.get(), 1, &uid, &before));
+    FOLVANE_DEVICE_RECT_F_s moved = before;
+    moved.x0 += 50;
+    moved.x1 += 50;
+    ASSERT_EQ(1, FOLVANE_SetImageRect(doc.get(), 1, &uid, &moved));
+    ASSERT_EQ(1, FOLVANE_CanUndo(doc.get()));
+    // A background on the loaded first page through the image handle keeps that step.
     Engine(doc)->LoadPage(0);
-    ASSERT_EQ(1, FOLVANE_AddBackgroundVYImage(doc.get(), 0, settings.get(), 1, nullptr));
-    // A failed delete keeps whatever history there is and does not re-parse.
+    FOLVANE_BACKGROUND_INFO_s info = ImageInfo();
+    Settings settings(FOLVANE_CreateBackgroundSettings(&info));
+    ASSERT_EQ(1, FOLVANE_AddBackgroundVYImage(doc.get(), 0, settings.get(), 1, image));
+    ASSERT_EQ(1, FOLVANE_UpdateBackgroundVYImage(doc.get(), 0, settings.get(), image));
+    EXPECT_EQ(1, FOLVANE_CanUndo(doc.get()));
+    folvane_undo_info undone = FOLVANE_Undo(doc.get());
+    FOLVANE_DestroyUndoInfo(undone);
+    FOLVANE_DEVICE_RECT_F_s back = {};
+    ASSERT_EQ(1, FOLVANE_GetImageRect(doc.get(), 1, &uid, &back));
+    EXPECT_NEAR(before.x0, back.x0, 0.01f);
+    // Failures keep the history; a success of a file function clears it.
+    ASSERT_EQ(1, FOLVANE_SetImageRect(doc.get(), 1, &uid, &moved));
     EXPECT_EQ(0, FOLVANE_RestoreBackupBackground(doc.get(), 0));
-    ASSERT_EQ(1, FOLVANE_DeleteBackground(doc.get(), 0, 0));
+    EXPECT_EQ(0, FOLVANE_DeleteBackground(doc.get(), 1, 0));
+    EXPECT_EQ(1, FOLVANE_CanUndo(doc.get()));
+    ASSERT_EQ(1, FOLVANE_DeleteBackground(doc.get(), 0, 1));
     EXPECT_EQ(0, FOLVANE_CanUndo(doc.get()));
-    EXPECT_EQ(0, FOLVANE_DeleteBackground(doc.get(), 0, 0));
+    ASSERT_EQ(1, FOLVANE_RestoreBackupBackground(doc.get(), 0));
+    EXPECT_NE(nullptr, Background(Engine(doc), 0));
+    Saved(doc, dir, "kept.pdf");
     FOLVANE_DestroyVYImage(doc.get(), image);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <tinyxml2.h>
+#include <zlib.h>
 
 #include <memory>
 #include <string>
@@ -463,4 +464,36 @@ TEST(PdfDecorationStepsTest, LastModifiedCarriesTheRealZone)
     EXPECT_EQ(2025, stored.GetYear());
     EXPECT_EQ(9, stored.GetSecond());
     EXPECT_EQ(8, stored.GetZoneHours());
+}
+
+TEST(PdfDecorationStepsTest, OversizedSettingsStreamReadsAsMissingSettings)
+{
+    // A small Flate stream that inflates past the cap, and a valid one beside it.
+    const auto deflated = [](const std::string& text) {
+        uLongf size = compressBound(static_cast<uLong>(text.size()));
+        std::string out(size, '\0');
+        compress2(reinterpret_cast<Bytef*>(&out[0]), &size, reinterpret_cast<const Bytef*>(text.data()),
+                  static_cast<uLong>(text.size()), 9);
+        out.resize(size);
+        return out;
+    };
+    const std::string valid = "<StampSettings><Opacity value=\"0.5\"/></StampSettings>";
+    const std::string bomb = "<StampSettings><Opacity value=\"0.5\"/></StampSettings>" + std::string(3 << 20, ' ');
+    for (const std::string& text : {valid, bomb}) {
+        const std::string packed = deflated(text);
+        pagetest::OnePageDocument doc(
+            "bomb.pdf", "/MediaBox [0 0 300 300]",
+            "/Artifact << /Type /Pagination /Subtype /Stamp >> BDC /Fx0 Do EMC", "<< /XObject << /Fx0 5 0 R >> >>",
+            {"<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] /PieceInfo << /ADBE_CompoundType << /Private /Stamp "
+             "/DocSettings 6 0 R /LastModified (D:20250303140509+08'00') >> >> /Length 0 >>\nstream\n\nendstream",
+             "<< /Filter /FlateDecode /Length " + std::to_string(packed.size()) + " >>\nstream\n" + packed +
+                 "\nendstream"});
+        StampManager manager(doc.Doc());
+        StampSettings read;
+        read.opacity = 0.9f;
+        std::string date;
+        ASSERT_TRUE(manager.LoadFirst(doc.Page(), read, &date));
+        EXPECT_EQ(text == valid ? 0.5f : 0.9f, read.opacity);
+        EXPECT_EQ("D:20250303140509+08'00'", date);
+    }
 }

@@ -9,6 +9,7 @@
 
 #include "FolvaneConvert.h"
 #include "FolvaneGuard.h"
+#include "FolvaneImageFile.h"
 #include "FolvaneVyImage.h"
 #include "content/PdfImageObject.h"
 #include "document/PdfDocument.h"
@@ -112,52 +113,6 @@ PdfImage ImageOfBitmap(PdfDocument& document, folvane_bitmap bitmap)
     return image;
 }
 
-// The whole file, or nothing: a short read must not pass for a complete image.
-std::vector<unsigned char> ReadWholeFile(const char* path)
-{
-    std::vector<unsigned char> bytes;
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file)
-        return bytes;
-    long size = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0)
-        size = std::ftell(file);
-    if (size > 0 && std::fseek(file, 0, SEEK_SET) == 0) {
-        bytes.resize(static_cast<size_t>(size));
-        if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size())
-            bytes.clear();
-    }
-    std::fclose(file);
-    return bytes;
-}
-
-// JPEG and JPEG 2000 go in as their bytes are; other types are decoded (PNG and BMP only).
-PdfImage ImageOfFile(PdfDocument& document, const char* path, int type)
-{
-    PdfImage image;
-    const folvane::PdfImageService& service = folvane::PdfImageService::Instance();
-    if (type == folvane::kImageFileJpeg || type == folvane::kImageFileJp2) {
-        folvane::PdfImageInfo info;
-        if (!service.ReadImageInfo(path, info) || info.width <= 0 || info.height <= 0 ||
-            !folvane::ImageSizeAllowed(static_cast<uint64_t>(info.width), static_cast<uint64_t>(info.height)))
-            return image;
-        const std::vector<unsigned char> bytes = ReadWholeFile(path);
-        if (bytes.empty())
-            return image;
-        if (type == folvane::kImageFileJpeg)
-            image.LoadJpeg(document.GetLibraryDocument(), bytes.data(), bytes.size(), info.width, info.height);
-        else
-            image.LoadJpx(document.GetLibraryDocument(), bytes.data(), bytes.size(), info.width, info.height);
-        return image;
-    }
-    PdfBitmap* bitmap = service.LoadBitmapFromFile(path);
-    if (!bitmap)
-        return image;
-    image.LoadBitmap(document.GetLibraryDocument(), *bitmap);
-    bitmap->Release();
-    return image;
-}
-
 int32_t PlaceImage(PdfPage& page, const PdfImage& image, const FOLVANE_DEVICE_RECT_F_s& rect, int32_t* idOut)
 {
     if (!image.IsValid())
@@ -195,7 +150,7 @@ int32_t ReplacePixels(PdfPage& page, int32_t id, const PdfImage& image)
 
 int32_t FileType(const char* path)
 {
-    return path ? folvane::PdfImageService::Instance().GetFileType(path) : folvane::kImageFileUnknown;
+    return folvane::FolvaneImageFile::FileType(path);
 }
 
 // A page edit by image id: 1 and the page marked dirty when it succeeded.
@@ -372,7 +327,7 @@ int32_t FOLVANE_AddImageFromFile(folvane_document doc, int32_t page, const char*
         PdfPage* loaded = document->LoadPage(page);
         if (!loaded)
             return kFailed;
-        return PlaceImage(*loaded, ImageOfFile(*document, path, type), *rect, id);
+        return PlaceImage(*loaded, folvane::FolvaneImageFile::Load(*document, path, type), *rect, id);
     });
 }
 
@@ -405,7 +360,7 @@ int32_t FOLVANE_ReplaceImageFromFile(folvane_document doc, int32_t page, const u
         PdfPage* loaded = document->LoadPage(page);
         if (!loaded)
             return kFailed;
-        return ReplacePixels(*loaded, IdOf(id), ImageOfFile(*document, path, type));
+        return ReplacePixels(*loaded, IdOf(id), folvane::FolvaneImageFile::Load(*document, path, type));
     });
 }
 

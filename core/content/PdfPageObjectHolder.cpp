@@ -166,6 +166,43 @@ void PdfPageObjectHolder::InsertObjectAt(int index, PdfPageObject* object)
         m_objects.insert(m_objects.begin() + index, object);
 }
 
+std::vector<PdfPageObject*> PdfPageObjectHolder::RemoveObjectsAt(const std::vector<int>& ascendingIndices)
+{
+    std::vector<PdfPageObject*> removed;
+    removed.reserve(ascendingIndices.size());
+    size_t next = 0;
+    size_t kept = 0;
+    const int count = GetObjectCount();
+    for (int i = 0; i < count; ++i) {
+        while (next < ascendingIndices.size() && ascendingIndices[next] < i)
+            ++next;
+        if (next < ascendingIndices.size() && ascendingIndices[next] == i) {
+            removed.push_back(m_objects[static_cast<size_t>(i)]);
+            ++next;
+        } else {
+            m_objects[kept++] = m_objects[static_cast<size_t>(i)];
+        }
+    }
+    m_objects.resize(kept);
+    return removed;
+}
+
+void PdfPageObjectHolder::InsertObjectsAt(const std::vector<std::pair<int, PdfPageObject*>>& ascending)
+{
+    ObjectList merged;
+    size_t old = 0;
+    for (const auto& entry : ascending) {
+        if (!entry.second)
+            continue;
+        while (old < m_objects.size() && merged.size() < static_cast<size_t>(std::max(entry.first, 0)))
+            merged.push_back(m_objects[old++]);
+        merged.push_back(entry.second);
+    }
+    while (old < m_objects.size())
+        merged.push_back(m_objects[old++]);
+    m_objects.swap(merged);
+}
+
 int PdfPageObjectHolder::MoveObject(PdfPageObject* object, int index)
 {
     if (!RemoveObject(object))

@@ -5,6 +5,7 @@
 #include <deque>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fz/FzLibDoc.h"
@@ -100,6 +101,11 @@ public:
     void InsertObjectAfter(const PdfPageObject* reference, PdfPageObject* object);
     // Appends when the index is negative or not below the count.
     void InsertObjectAt(int index, PdfPageObject* object);
+    // Many objects in one pass over the list, as the one-object calls would place them: the
+    // objects at the ascending indices, detached and returned in that order; and objects put
+    // at ascending indices (appended past the end).
+    std::vector<PdfPageObject*> RemoveObjectsAt(const std::vector<int>& ascendingIndices);
+    void InsertObjectsAt(const std::vector<std::pair<int, PdfPageObject*>>& ascending);
     // 0 when the object is absent, else 1; the index counts after the removal.
     int MoveObject(PdfPageObject* object, int index);
 

@@ -1,16 +1,32 @@
 #include "decoration/PdfCompoundTypeManager.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
 #include <vector>
 
 #include "content/PdfContentMarks.h"
+#include "content/PdfContentWriter.h"
 #include "content/PdfForm.h"
 #include "content/PdfFormObject.h"
+#include "content/PdfImageObject.h"
 #include "content/PdfPageObject.h"
+#include "content/PdfPageObjectHolder.h"
+#include "content/PdfPathObject.h"
+#include "decoration/PdfDocSettings.h"
+#include "fz/FzGeometryMath.h"
+#include "fz/FzImage.h"
 #include "fz/FzObject.h"
+#include "fz/FzStreamReader.h"
+#include "navigation/PdfDate.h"
+#include "types/Geometry.h"
 
 namespace folvane {
 
 namespace {
+
+// A settings text is a few hundred bytes; anything past this is not one (a filter bomb).
+constexpr size_t kMaxSettingsBytes = size_t(1) << 20;
 
 // The value is a name with exactly these bytes; ToName alone gives "" for a missing entry too.
 bool IsNamed(const FzObject& value, const std::string& name)
@@ -18,25 +34,93 @@ bool IsNamed(const FzObject& value, const std::string& name)
     return value.IsName() && value.ToName() == name;
 }
 
-// Only inline properties count: the marks keep a Properties resource name unresolved.
-bool IsPaginationMark(const PdfContentMark& mark, const std::string& typeName)
+// The mark's properties: inline, or named in the holder's /Properties resources.
+FzObject MarkProperties(const PdfContentMark& mark, const PdfPageObject& object)
 {
-    return mark.tag == "Artifact" && mark.properties.IsDict() && IsNamed(mark.properties.DictGet("Type"), "Pagination") &&
-           IsNamed(mark.properties.DictGet("Subtype"), typeName);
+    if (mark.properties.IsDict() || mark.propertyName.empty())
+        return mark.properties;
+    const PdfPageObjectHolder* holder = object.GetHolder();
+    return holder ? holder->GetResource("Properties", mark.propertyName.c_str()) : FzObject();
+}
+
+bool IsPaginationMark(const PdfContentMark& mark, const PdfPageObject& object, const std::string& typeName)
+{
+    if (mark.tag != "Artifact")
+        return false;
+    const FzObject properties = MarkProperties(mark, object);
+    return properties.IsDict() && IsNamed(properties.DictGet("Type"), "Pagination") &&
+           IsNamed(properties.DictGet("Subtype"), typeName);
+}
+
+FzObject CompoundDictionary(const FzObject& formDict)
+{
+    const FzObject pieceInfo = formDict.DictGet("PieceInfo");
+    if (!pieceInfo.IsDict())
+        return FzObject();
+    const FzObject compound = pieceInfo.DictGet("ADBE_CompoundType");
+    return compound.IsDict() ? compound : FzObject();
 }
 
 bool PieceInfoNames(const PdfForm& form, const std::string& typeName)
 {
-    const FzObject pieceInfo = form.GetPieceInfo();
-    if (!pieceInfo.IsDict())
-        return false;
-    const FzObject compound = pieceInfo.DictGet("ADBE_CompoundType");
-    return compound.IsDict() && IsNamed(compound.DictGet("Private"), typeName);
+    return IsNamed(CompoundDictionary(form.GetDictionary()).DictGet("Private"), typeName);
+}
+
+// A page's resources, or the category in them, may be another page's too (inherited from the
+// page tree, or one indirect dictionary for several pages): the page gets its own copy before
+// a name is added or removed, so that nothing changes under the others.
+FzObject PrivateResourceCategory(PdfPageObjectHolder* holder, const char* category)
+{
+    if (!holder)
+        return FzObject();
+    const FzLibDoc lib = holder->GetLibDoc();
+    if (holder->IsPage()) {
+        const FzObject pageDict = holder->GetDictionary();
+        FzObject own = pageDict.DictGet("Resources");
+        if (!own.IsDict() || own.IsIndirect()) {
+            const FzObject current = holder->GetResources();
+            FzObject copy = current.IsDict() ? FzObject::CopyDict(lib, current) : FzObject::NewDict(lib, 4);
+            if (copy.IsEmpty())
+                return FzObject();
+            pageDict.DictPut("Resources", copy);
+            own = copy;
+        }
+        const FzObject entry = own.DictGet(category);
+        if (entry.IsIndirect() && entry.IsDict()) {
+            FzObject copy = FzObject::CopyDict(lib, entry);
+            if (!copy.IsEmpty())
+                own.DictPut(category, copy);
+        }
+    }
+    return holder->GetResources().DictGet(category);
+}
+
+int NumberOf(uint64_t id)
+{
+    return static_cast<int>(id & 0xFFFFFFFFu);
+}
+
+int FormNumber(PdfPageObject* object)
+{
+    PdfFormObject* formObject = object ? object->AsForm() : nullptr;
+    PdfForm* form = formObject ? formObject->GetForm() : nullptr;
+    return form ? NumberOf(form->GetObjectId()) : 0;
 }
 
 } // namespace
 
 PdfCompoundTypeManager::PdfCompoundTypeManager(PdfDocument* document) : m_document(document) {}
+
+PdfCompoundTypeManager::PdfCompoundTypeManager(PdfDocument* document, const FzLibDoc& libDoc)
+    : m_document(document), m_libDoc(libDoc)
+{
+}
+
+void PdfCompoundTypeManager::Learn(PdfPageObjectHolder* page) const
+{
+    if (page && !m_libDoc.IsValid())
+        m_libDoc = page->GetLibDoc();
+}
 
 PdfCompoundTypeManager::~PdfCompoundTypeManager() = default;
 
@@ -48,12 +132,448 @@ bool PdfCompoundTypeManager::IsCompoundObject(PdfPageObject* object, const std::
     if (!marks)
         return false;
     for (const PdfContentMark& mark : *marks) {
-        if (!IsPaginationMark(mark, typeName))
+        if (!IsPaginationMark(mark, *object, typeName))
             continue;
         if (markOnly || PieceInfoNames(*form, typeName))
             return true;
     }
     return false;
+}
+
+std::unique_ptr<PdfForm> PdfCompoundTypeManager::CreateCompoundForm(PdfPageObjectHolder* page,
+                                                                    const std::string& typeName, const PdfRect& bbox,
+                                                                    const PdfMatrix& matrix) const
+{
+    if (!page)
+        return nullptr;
+    const FzLibDoc lib = page->GetLibDoc();
+    const FzObject xobject = FzObject::CreateFormXObject(lib, bbox, matrix);
+    if (xobject.IsEmpty() || xobject.GetObjectNumber() < 1)
+        return nullptr;
+    const FzObject compound = FzObject::NewDict(lib, 3);
+    compound.DictPut("Private", FzObject::NewName(lib, typeName));
+    const std::string date = CurrentPdfDateText();
+    compound.DictPut("LastModified", FzObject::NewString(lib, date.data(), static_cast<int>(date.size())));
+    const FzObject pieceInfo = FzObject::NewDict(lib, 1);
+    pieceInfo.DictPut("ADBE_CompoundType", compound);
+    xobject.DictPut("PieceInfo", pieceInfo);
+    if (!CompoundDictionary(xobject).IsDict()) {
+        FzObject::DeleteObject(lib, xobject.GetObjectNumber());
+        return nullptr;
+    }
+    return std::unique_ptr<PdfForm>(new PdfForm(page->GetDocument(), xobject));
+}
+
+std::unique_ptr<PdfForm> PdfCompoundTypeManager::CreateFormObjectForXObject(PdfPageObjectHolder* page,
+                                                                            uint64_t objectId,
+                                                                            const std::string& typeName) const
+{
+    const int number = NumberOf(objectId);
+    if (!page || number < 1)
+        return nullptr;
+    const FzLibDoc lib = page->GetLibDoc();
+    const FzObject xobject = FzObject::NewIndirect(lib, number, static_cast<int>(objectId >> 32));
+    if (!xobject.IsDict() || !IsNamed(xobject.DictGet("Subtype"), "Form") ||
+        !IsNamed(CompoundDictionary(xobject).DictGet("Private"), typeName))
+        return nullptr;
+    return std::unique_ptr<PdfForm>(new PdfForm(page->GetDocument(), xobject));
+}
+
+PdfFormObject* PdfCompoundTypeManager::InsertCompoundObject(PdfPageObjectHolder* page, std::unique_ptr<PdfForm> form,
+                                                            const std::string& typeName, bool onTop,
+                                                            std::string& name) const
+{
+    if (!page || !form)
+        return nullptr;
+    const uint64_t id = form->GetObjectId();
+    const FzLibDoc lib = page->GetLibDoc();
+    if (name.empty()) {
+        PrivateResourceCategory(page, "XObject");
+        name = page->NewFormName();
+        page->AddFormResource(name.c_str(), FzObject::NewIndirect(lib, NumberOf(id), static_cast<int>(id >> 32)));
+    }
+    PdfFormObject* object = new PdfFormObject(page, form.release());
+    object->SetXObjectName(name);
+    const FzObject properties = FzObject::NewDict(lib, 2);
+    properties.DictPut("Type", FzObject::NewName(lib, "Pagination"));
+    properties.DictPut("Subtype", FzObject::NewName(lib, typeName));
+    object->GetMarks().AddMark("Artifact", "", properties);
+    if (onTop)
+        page->AppendObject(object);
+    else
+        page->InsertObjectAt(0, object);
+    page->SetModified(true);
+    return object;
+}
+
+bool PdfCompoundTypeManager::ToRgb(const PdfColor& color, float rgb[3])
+{
+    const auto unit = [](float v) { return ClampToUnit(v); };
+    if (color.size() == 1) {
+        rgb[0] = rgb[1] = rgb[2] = unit(color[0]);
+    } else if (color.size() == 3) {
+        for (int i = 0; i < 3; ++i)
+            rgb[i] = unit(color[i]);
+    } else if (color.size() == 4) {
+        const float k = unit(color[3]);
+        for (int i = 0; i < 3; ++i)
+            rgb[i] = (1.0f - unit(color[i])) * (1.0f - k);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool PdfCompoundTypeManager::AddColorRectangle(PdfPageObjectHolder* holder, const PdfColor& color,
+                                               const PdfPoint& corner1, const PdfPoint& corner2)
+{
+    if (!holder)
+        return false;
+    PdfPathObject* path = new PdfPathObject(holder);
+    path->SetFill(true);
+    float rgb[3];
+    if (ToRgb(color, rgb))
+        path->GetColorState().SetColor("DeviceRGB", rgb, 3, false);
+    path->SetRectangle(corner1.x, corner1.y, std::abs(corner2.x - corner1.x), std::abs(corner2.y - corner1.y));
+    holder->AppendObject(path);
+    holder->SetModified(true);
+    return true;
+}
+
+PdfPathObject* PdfCompoundTypeManager::CreateLineObject(PdfPageObjectHolder* holder, const PdfColor& color,
+                                                        float width, const PdfPoint& from, const PdfPoint& to)
+{
+    if (!holder)
+        return nullptr;
+    PdfPathObject* path = new PdfPathObject(holder);
+    path->SetStroke(true);
+    float rgb[3];
+    if (ToRgb(color, rgb))
+        path->GetColorState().SetColor("DeviceRGB", rgb, 3, true);
+    path->GetStrokeState().SetLineWidth(width);
+    path->MoveTo(from.x, from.y);
+    path->LineTo(to.x, to.y);
+    path->UpdateBounds();
+    return path;
+}
+
+PdfImageObject* PdfCompoundTypeManager::AddImageObject(PdfForm* form, const FzImage& image)
+{
+    if (!form || !image.HasXObject())
+        return nullptr;
+    std::unique_ptr<FzImage> copy(new FzImage(image));
+    const int width = copy->GetWidth();
+    const int height = copy->GetHeight();
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    PdfImageObject* object = new PdfImageObject(form);
+    const std::string name = form->NewImageName();
+    object->SetXObjectName(name);
+    form->AddImageResource(name.c_str(), copy->GetXObject());
+    FzImage* given = copy.release();
+    object->SetFzImage(given);
+    PdfMatrix matrix;
+    matrix.a = static_cast<float>(width);
+    matrix.d = static_cast<float>(height);
+    object->SetMatrix(matrix);
+    object->UpdateBounds();
+    form->AppendObject(object);
+    form->SetModified(true);
+    return object;
+}
+
+std::string PdfCompoundTypeManager::AddOpacityExtGState(PdfPageObjectHolder* holder, float opacity) const
+{
+    if (!holder)
+        return std::string();
+    const float alpha = ClampToUnit(opacity);
+    const FzLibDoc lib = holder->GetLibDoc();
+    PrivateResourceCategory(holder, "ExtGState");
+    const std::string name = holder->NewExtGStateName();
+    const FzObject state = FzObject::NewDict(lib, 3);
+    state.DictPut("Type", FzObject::NewName(lib, "ExtGState"));
+    state.DictPut("ca", FzObject::NewReal(lib, alpha));
+    state.DictPut("CA", FzObject::NewReal(lib, alpha));
+    holder->AddExtGStateResource(name.c_str(), state);
+    return name;
+}
+
+PdfRect PdfCompoundTypeManager::GetRotatedBounds(int angle, const PdfRect& rect)
+{
+    PdfRect turned = FzGeometryMath::TransformRect(rect, FzGeometryMath::Rotation(static_cast<float>(angle)));
+    turned.Normalize();
+    return turned;
+}
+
+void PdfCompoundTypeManager::RemoveCompoundObject(PdfPageObjectHolder* page, PdfPageObject* object,
+                                                  bool deleteXObject) const
+{
+    PdfFormObject* formObject = object ? object->AsForm() : nullptr;
+    if (!page || !formObject || !formObject->GetForm())
+        return;
+    Learn(page);
+    if (deleteXObject)
+        DeleteObject(NumberOf(formObject->GetForm()->GetObjectId()));
+    if (!formObject->GetXObjectName().empty() && page->GetXObject(formObject->GetXObjectName().c_str()).IsDict() &&
+        !PrivateResourceCategory(page, "XObject").IsEmpty())
+        page->RemoveXObjectResource(formObject->GetXObjectName().c_str());
+}
+
+int PdfCompoundTypeManager::DeleteObject(int number) const
+{
+    if (number < 1)
+        return 0;
+    return m_libDoc.IsValid() && FzObject::DeleteObject(m_libDoc, number) ? 1 : 0;
+}
+
+bool PdfCompoundTypeManager::DeleteDecorations(PdfPageObjectHolder* page, const std::string& typeName, bool backup,
+                                               bool rewrite, bool endBackup)
+{
+    if (endBackup) {
+        m_backupObjects.clear();
+        m_backupPageId = 0;
+    }
+    if (!page)
+        return false;
+    Learn(page);
+    if (backup)
+        m_backupPageId = NumberOf(page->GetObjectId());
+    std::vector<int> indices;
+    for (int i = 0, n = page->GetObjectCount(); i < n; ++i) {
+        if (IsCompoundObject(page->GetObject(i), typeName, true))
+            indices.push_back(i);
+    }
+    if (indices.empty()) {
+        if (m_backupObjects.empty())
+            m_backupPageId = 0;
+        return false;
+    }
+    Removed removed = TakeObjects(page, indices);
+    if (backup) {
+        for (auto& entry : removed)
+            m_backupObjects[entry.first] = std::move(entry.second);
+    }
+    if (rewrite)
+        PdfContentWriter(page).Write(true);
+    return true;
+}
+
+bool PdfCompoundTypeManager::RestoreBackup(PdfPageObjectHolder* page)
+{
+    if (!page || m_backupObjects.empty() || NumberOf(page->GetObjectId()) != m_backupPageId)
+        return false;
+    PutBack(page, m_backupObjects);
+    m_backupObjects.clear();
+    m_backupPageId = 0;
+    PdfContentWriter(page).Write(true);
+    return true;
+}
+
+bool PdfCompoundTypeManager::ReadCompoundSettings(PdfPageObject* object, const std::string& typeName,
+                                                  PdfDocSettings& settings, bool* textRead,
+                                                  std::string* lastModified) const
+{
+    if (textRead)
+        *textRead = false;
+    if (lastModified)
+        lastModified->clear();
+    if (!IsCompoundObject(object, typeName, false))
+        return false;
+    const FzObject compound = CompoundDictionary(object->AsForm()->GetForm()->GetDictionary());
+    const FzObject stream = compound.DictGet("DocSettings");
+    if (stream.IsStream()) {
+        FzBuffer bytes;
+        if (FzStreamReader::Decode(stream, kMaxSettingsBytes, &bytes) == FzStreamReader::kOk && bytes.GetLength() > 0) {
+            const std::string text(reinterpret_cast<const char*>(bytes.GetData()), bytes.GetLength());
+            const bool read = settings.ReadXml(text);
+            if (textRead)
+                *textRead = read;
+        }
+    }
+    const FzObject date = compound.DictGet("LastModified");
+    if (lastModified && date.IsString())
+        *lastModified = date.ToPdfString().ToUtf8();
+    return true;
+}
+
+bool PdfCompoundTypeManager::LoadFirstSettings(PdfPageObjectHolder* page,
+                                               const std::function<bool(PdfPageObject*)>& read)
+{
+    if (!page)
+        return false;
+    for (int i = 0, n = page->GetObjectCount(); i < n; ++i) {
+        if (read(page->GetObject(i)))
+            return true;
+    }
+    return false;
+}
+
+void PdfCompoundTypeManager::StoreDocSettings(PdfForm* form, const PdfDocSettings& settings) const
+{
+    if (!form)
+        return;
+    const FzObject compound = CompoundDictionary(form->GetDictionary());
+    if (!compound.IsDict())
+        return;
+    const FzLibDoc lib = form->GetLibDoc();
+    FzObject stream = compound.DictGet("DocSettings");
+    if (!stream.IsStream() || !stream.IsIndirect()) {
+        stream = FzObject::AddObject(lib, FzObject::NewDict(lib, 2));
+        if (stream.IsEmpty())
+            return;
+        compound.DictPut("DocSettings", stream);
+    }
+    const std::string text = settings.WriteXml();
+    stream.WriteFlateStream(FzBuffer(lib, text.data(), text.size()));
+}
+
+PdfCompoundTypeManager::Removed PdfCompoundTypeManager::TakeObjects(PdfPageObjectHolder* page,
+                                                                    const std::vector<int>& indices)
+{
+    // One pass over the list: a page with thousands of decorations is cleared in linear time.
+    Removed removed;
+    const std::vector<PdfPageObject*> objects = page->RemoveObjectsAt(indices);
+    for (size_t i = 0; i < objects.size() && i < indices.size(); ++i)
+        removed[indices[i]].reset(objects[i]);
+    page->SetModified(true);
+    return removed;
+}
+
+void PdfCompoundTypeManager::PutBack(PdfPageObjectHolder* page, Removed& removed)
+{
+    if (removed.empty())
+        return;
+    std::vector<std::pair<int, PdfPageObject*>> ascending;
+    ascending.reserve(removed.size());
+    for (auto& entry : removed) {
+        if (entry.second) {
+            entry.second->SetHolder(page);
+            ascending.emplace_back(entry.first, entry.second.release());
+        }
+    }
+    removed.clear();
+    page->InsertObjectsAt(ascending);
+    page->SetModified(true);
+}
+
+std::unique_ptr<PdfForm> PdfCompoundTypeManager::FormForBuild(PdfPageObjectHolder* page, const std::string& typeName,
+                                                              uint64_t formObjectId, bool* made) const
+{
+    *made = false;
+    if (NumberOf(formObjectId) > 0) {
+        std::unique_ptr<PdfForm> form = CreateFormObjectForXObject(page, formObjectId, typeName);
+        if (form)
+            return form;
+    }
+    std::unique_ptr<PdfForm> form = CreateCompoundForm(page, typeName, PdfRect{0, 0, 1, 1}, PdfMatrix());
+    *made = form != nullptr;
+    return form;
+}
+
+bool PdfCompoundTypeManager::AddDecoration(PdfPageObjectHolder* page, const PdfDecorationKind& kind,
+                                           uint64_t& formObjectId, bool replace)
+{
+    if (!page || !kind.build)
+        return false;
+    Learn(page);
+    // Replaced decorations stay at hand until the build has worked.
+    Removed replaced;
+    if (replace) {
+        std::vector<int> indices;
+        for (int i = 0, n = page->GetObjectCount(); i < n; ++i) {
+            if (IsCompoundObject(page->GetObject(i), kind.typeName, true))
+                indices.push_back(i);
+        }
+        if (!indices.empty())
+            replaced = TakeObjects(page, indices);
+    }
+    bool made = false;
+    std::unique_ptr<PdfForm> form = FormForBuild(page, kind.typeName, formObjectId, &made);
+    const uint64_t id = form ? form->GetObjectId() : 0;
+    const bool built = form && kind.build(page, form);
+    if (!built) {
+        if (made)
+            DeleteObject(NumberOf(id));
+        PutBack(page, replaced);
+        return false;
+    }
+    if (replace) {
+        // A delete of the kind ends the backup, as an explicit delete would.
+        m_backupObjects.clear();
+        m_backupPageId = 0;
+    }
+    formObjectId = id;
+    return PdfContentWriter(page).Write(true) == 1;
+}
+
+bool PdfCompoundTypeManager::UpdateDecoration(PdfPageObjectHolder* page, const PdfDecorationKind& kind,
+                                              uint64_t& formObjectId)
+{
+    if (!page || !kind.build || NumberOf(formObjectId) < 1)
+        return false;
+    Learn(page);
+    std::unique_ptr<PdfForm> form = CreateFormObjectForXObject(page, formObjectId, kind.typeName);
+    bool made = false;
+    if (!form)
+        form = FormForBuild(page, kind.typeName, 0, &made);
+    if (!form)
+        return false;
+    // The page's placements of the form, last first; their names go only once the build worked.
+    const int number = NumberOf(formObjectId);
+    std::vector<int> indices;
+    for (int i = 0, n = page->GetObjectCount(); i < n; ++i) {
+        if (FormNumber(page->GetObject(i)) == number)
+            indices.push_back(i);
+    }
+    Removed placed = TakeObjects(page, indices);
+    const uint64_t id = form->GetObjectId();
+    if (!kind.build(page, form)) {
+        if (made)
+            DeleteObject(NumberOf(id));
+        PutBack(page, placed);
+        return false;
+    }
+    std::string extGState;
+    for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
+        RemoveCompoundObject(page, it->second.get(), false);
+        if (PdfFormObject* formObject = it->second->AsForm())
+            extGState = formObject->GetExtGStateName();
+    }
+    if (!extGState.empty() && !PrivateResourceCategory(page, "ExtGState").IsEmpty())
+        page->RemoveExtGState(extGState.c_str());
+    formObjectId = id;
+    return PdfContentWriter(page).Write(true) == 1;
+}
+
+bool PdfCompoundTypeManager::RemovePlacements(PdfPageObjectHolder* page, uint64_t formObjectId, bool deleteXObject,
+                                              bool rewrite)
+{
+    if (!page)
+        return false;
+    Learn(page);
+    const int number = NumberOf(formObjectId);
+    std::vector<int> indices;
+    for (int i = 0, n = page->GetObjectCount(); number > 0 && i < n; ++i) {
+        if (FormNumber(page->GetObject(i)) == number)
+            indices.push_back(i);
+    }
+    if (indices.empty())
+        return false;
+    Removed removed = TakeObjects(page, indices);
+    std::string extGState;
+    bool freed = false;
+    for (auto it = removed.rbegin(); it != removed.rend(); ++it) {
+        // The XObject is freed once, not once per placement.
+        RemoveCompoundObject(page, it->second.get(), deleteXObject && !freed);
+        freed = freed || deleteXObject;
+        if (PdfFormObject* formObject = it->second->AsForm())
+            extGState = formObject->GetExtGStateName();
+    }
+    if (!extGState.empty() && !PrivateResourceCategory(page, "ExtGState").IsEmpty())
+        page->RemoveExtGState(extGState.c_str());
+    if (rewrite)
+        PdfContentWriter(page).Write(true);
+    return true;
 }
 
 } // namespace folvane

@@ -18,6 +18,9 @@
 #include "annot/PdfFieldManager.h"
 #include "content/PdfContentFormat.h"
 #include "content/PdfContentWriter.h"
+#include "decoration/PdfBackgroundManager.h"
+#include "decoration/PdfBackgroundSettingsData.h"
+#include "decoration/PdfDecorationGeometry.h"
 #include "content/PdfImageObject.h"
 #include "document/PdfPartTrimmer.h"
 #include "document/PdfTocExtractor.h"
@@ -124,6 +127,8 @@ void PdfDocument::Close()
 {
     delete m_undo;
     m_undo = nullptr;
+    // Its backup holds objects of the library document.
+    m_backgroundManager.reset();
     delete m_optionalContent;
     m_optionalContent = nullptr;
     delete m_pageLabels;
@@ -1787,26 +1792,40 @@ PdfPageField::Data PdfDocument::GetWidgetParentField(int widgetNumber)
     return side.Get() ? side.Get()->GetFieldRecordById(widgetNumber) : PdfPageField::Data();
 }
 
+int PdfDocument::RunOnPage(int index, int options, bool changes, bool reload, int temporaryGranularity,
+                           const std::function<int(PdfPage& page, bool temporary)>& operation)
+{
+    if (PdfPage* loaded = GetLoadedPage(index)) {
+        // Objects of a page read only in part are not all there: writing them would drop the rest.
+        if (changes && loaded->HasUnreadableContent())
+            return 0;
+        const int result = operation(*loaded, false);
+        if (result == 1 && changes && reload) {
+            loaded->ReloadPageObjects(0);
+            loaded->BuildEditModel(m_granularity);
+        }
+        return result;
+    }
+    std::unique_ptr<PdfPage> temporary(CreatePage(index));
+    if (!temporary || !temporary->ReloadPageObjects(options))
+        return 0;
+    if (temporaryGranularity > 0)
+        temporary->BuildEditModel(temporaryGranularity);
+    return operation(*temporary, true);
+}
+
 int PdfDocument::AddImageObject(int index, uint64_t xobjectId, const PdfRect& deviceRect)
 {
-    std::unique_ptr<PdfPage> temporary;
-    PdfPage* page = GetLoadedPage(index);
-    if (!page) {
-        temporary.reset(CreatePage(index));
-        // A page read only in part would lose the rest when written back.
-        if (!temporary || !temporary->ReloadPageObjects(kImageEditOptions))
+    return RunOnPage(index, kImageEditOptions, true, false, kImageEditGranularity, [&](PdfPage& page, bool temporary) {
+        const PdfRect rect = page.DeviceToRotatedRect(deviceRect);
+        std::unique_ptr<PdfPageImage> element(PdfPageImage::CreateFromXObject(&page, &page, xobjectId, rect));
+        if (!element)
             return 0;
-        temporary->BuildEditModel(kImageEditGranularity);
-        page = temporary.get();
-    }
-    const PdfRect rect = page->DeviceToRotatedRect(deviceRect);
-    std::unique_ptr<PdfPageImage> element(PdfPageImage::CreateFromXObject(page, page, xobjectId, rect));
-    if (!element)
-        return 0;
-    page->AddImageElement(element.release());
-    if (temporary)
-        return PdfContentWriter(page).Write(true) == 1 ? 1 : 0;
-    return 1;
+        page.AddImageElement(element.release());
+        if (temporary)
+            return PdfContentWriter(&page).Write(true) == 1 ? 1 : 0;
+        return 1;
+    });
 }
 
 int PdfDocument::AddImageObjectInRange(const PdfPageSelection& selection, uint64_t xobjectId, const PdfRect& deviceRect)
@@ -1819,33 +1838,105 @@ int PdfDocument::AddImageObjectInRange(const PdfPageSelection& selection, uint64
 
 int PdfDocument::DeleteImageObject(int index, uint64_t xobjectId, bool deleteObject)
 {
-    std::unique_ptr<PdfPage> temporary;
-    PdfPage* page = GetLoadedPage(index);
-    if (!page) {
-        temporary.reset(CreatePage(index));
-        if (!temporary || !temporary->ReloadPageObjects(kImageEditOptions))
-            return 0;
-        temporary->BuildEditModel(kImageEditGranularity);
-        page = temporary.get();
-    }
-    const int number = static_cast<int>(xobjectId & 0xFFFFFFFFu);
-    const std::vector<PdfPageImage*>& images = page->GetImageElements();
-    const bool placed = number > 0 && std::any_of(images.begin(), images.end(), [number](const PdfPageImage* e) {
-        const PdfImageObject* object = e ? e->GetImageObject() : nullptr;
-        return object && static_cast<int>(object->GetXObjectId() & 0xFFFFFFFFu) == number;
+    return RunOnPage(index, kImageEditOptions, true, false, kImageEditGranularity, [&](PdfPage& page, bool temporary) {
+        const int number = static_cast<int>(xobjectId & 0xFFFFFFFFu);
+        const std::vector<PdfPageImage*>& images = page.GetImageElements();
+        const bool placed = number > 0 && std::any_of(images.begin(), images.end(), [number](const PdfPageImage* e) {
+            const PdfImageObject* object = e ? e->GetImageObject() : nullptr;
+            return object && static_cast<int>(object->GetXObjectId() & 0xFFFFFFFFu) == number;
+        });
+        // Steps of a loaded page may point at the elements about to be freed.
+        if (placed && !temporary && m_undo)
+            m_undo->DropCommandsHolding(&page);
+        // Every placement goes, one at a time.
+        bool removed = false;
+        while (placed && page.RemoveImageByXObject(number) == 1)
+            removed = true;
+        if (removed && temporary)
+            PdfContentWriter(&page).Write(true);
+        if (deleteObject && number > 0)
+            FzObject::DeleteObject(GetLibraryDocument(), number);
+        return 1;
     });
-    // Steps of a loaded page may point at the elements about to be freed.
-    if (placed && !temporary && m_undo)
-        m_undo->DropCommandsHolding(page);
-    // Every placement goes, one at a time.
-    bool removed = false;
-    while (placed && page->RemoveImageByXObject(number) == 1)
-        removed = true;
-    if (removed && temporary)
-        PdfContentWriter(page).Write(true);
-    if (deleteObject && number > 0)
-        FzObject::DeleteObject(GetLibraryDocument(), number);
-    return 1;
+}
+
+namespace {
+
+// What the decoration managers need of a page: its displayed size and rotation, and the map
+// from its device space to PDF space.
+PdfDecorationGeometry GeometryOf(const PdfPage& page)
+{
+    PdfDecorationGeometry geometry;
+    const PdfSize size = page.GetPageSize();
+    geometry.width = size.width;
+    geometry.height = size.height;
+    geometry.rotate = page.GetRotate();
+    geometry.deviceToPdf = [&page](const PdfPoint& point) {
+        return page.RotatedToPdfPoint(page.DeviceToRotatedPoint(point));
+    };
+    return geometry;
+}
+
+// Parse options of a temporary page: a changing decoration operation keeps forms opaque; a
+// reading one needs only the forms.
+constexpr int kDecorationEditOptions = 64;
+constexpr int kDecorationReadOptions = 94;
+
+} // namespace
+
+PdfBackgroundManager* PdfDocument::GetBackgroundManager()
+{
+    if (!m_backgroundManager)
+        m_backgroundManager.reset(new PdfBackgroundManager(this, GetLibraryDocument()));
+    return m_backgroundManager.get();
+}
+
+int PdfDocument::DeleteBackground(int index, bool backup)
+{
+    PdfBackgroundManager* manager = GetBackgroundManager();
+    return RunOnPage(index, kDecorationEditOptions, true, true, 0, [&](PdfPage& page, bool) {
+        return manager->DeleteBackground(&page, backup, true) ? 1 : 0;
+    });
+}
+
+int PdfDocument::RestoreBackupBackground(int index)
+{
+    PdfBackgroundManager* manager = GetBackgroundManager();
+    return RunOnPage(index, kDecorationEditOptions, true, true, 0, [&](PdfPage& page, bool) {
+        return manager->RestoreBackupBackground(&page) ? 1 : 0;
+    });
+}
+
+int PdfDocument::AddBackground(int index, PdfBackgroundSettingsData& settings, bool replace)
+{
+    PdfBackgroundManager* manager = GetBackgroundManager();
+    return RunOnPage(index, kDecorationEditOptions, true, true, 0, [&](PdfPage& page, bool) {
+        return manager->AddBackground(&page, GeometryOf(page), settings, replace) ? 1 : 0;
+    });
+}
+
+int PdfDocument::UpdateBackground(int index, PdfBackgroundSettingsData& settings)
+{
+    PdfBackgroundManager* manager = GetBackgroundManager();
+    return RunOnPage(index, kDecorationEditOptions, true, true, 0, [&](PdfPage& page, bool) {
+        return manager->UpdateBackground(&page, GeometryOf(page), settings) ? 1 : 0;
+    });
+}
+
+int PdfDocument::DeleteBackgroundWithSettings(int index, PdfBackgroundSettingsData& settings, bool deleteObjects)
+{
+    PdfBackgroundManager* manager = GetBackgroundManager();
+    return RunOnPage(index, kDecorationEditOptions, true, true, 0, [&](PdfPage& page, bool) {
+        return manager->DeleteBackgroundWithSettings(&page, settings, deleteObjects, true) ? 1 : 0;
+    });
+}
+
+bool PdfDocument::LoadFirstBackgroundSettings(int index, PdfBackgroundSettingsData& settings)
+{
+    PdfBackgroundManager* manager = GetBackgroundManager();
+    return RunOnPage(index, kDecorationReadOptions, false, false, 0, [&](PdfPage& page, bool) {
+        return manager->LoadFirstBackgroundSettings(&page, settings) ? 1 : 0;
+    }) == 1;
 }
 
 PdfFieldInfo PdfDocument::GetSignatureInfo(int fieldNumber)

@@ -36,6 +36,7 @@ class IPdfSignClientCB;
 class PdfAnnotAppearanceBuilder;
 class PdfAnnotPage;
 class PdfBackgroundManager;
+struct PdfBackgroundSettingsData;
 class PdfEmbeddedFileManager;
 class PdfFieldManager;
 class PdfFontCache;
@@ -105,7 +106,8 @@ public:
     PdfOptionalContent* GetOptionalContent();
     PdfHeaderFooterManager* GetHeaderFooterManager() { return nullptr; }
     PdfWatermarkManager* GetWatermarkManager() { return nullptr; }
-    PdfBackgroundManager* GetBackgroundManager() { return nullptr; }
+    // Made on first request; owned by the document.
+    PdfBackgroundManager* GetBackgroundManager();
     // Made on first request with the fields loaded; owned by the document.
     PdfFieldManager* GetFieldManager();
     PdfXObjectClassifier* GetXObjectClassifier() { return nullptr; }
@@ -255,6 +257,14 @@ private:
     void DeletePageObject(PdfPage* page);
     // Writes a loaded page's pending edits into its dictionary, so that copies carry them.
     void WriteBackIfLoaded(int index);
+    // The one way a page operation reaches a page that may not be loaded: the loaded page, or
+    // a temporary page parsed with `options` (refused when its content does not parse whole)
+    // and deleted after the call, never put into the page map. With `reload` a loaded page that
+    // the operation changed (result 1) is parsed again and its edit model rebuilt; a changing
+    // operation is refused on a loaded page whose content was not read whole.
+    int RunOnPage(int index, int options, bool changes, bool reload, int temporaryGranularity,
+                  const std::function<int(PdfPage& page, bool temporary)>& operation);
+
     // Loads the page into the page map (the work of LoadPage).
     PdfPage* LoadPageObject(int index, int key);
     // True when the path names the file the document was opened from.
@@ -277,6 +287,7 @@ private:
     size_t m_viewPageLimit = kDefaultViewPageLimit;
     PdfFontCache* m_fontCache = nullptr;
     PdfUndoRedoManager* m_undo = nullptr;
+    std::unique_ptr<PdfBackgroundManager> m_backgroundManager;
     PdfFieldManager* m_fieldManager = nullptr;
     PdfAnnotAppearanceBuilder* m_appearanceBuilder = nullptr;
     // Made on first use by the attachment feature; absent until then.
@@ -367,6 +378,16 @@ public:
     std::vector<PdfPageField::Data> GetTerminalFieldList(int fieldNumber);
     // An empty record when the widget is no field's or its page is not found.
     PdfPageField::Data GetWidgetParentField(int widgetNumber);
+
+    // Backgrounds of one page, through the background manager on the loaded page or on a
+    // temporary page read for the call. The manager's result; 0 when the index has no page or
+    // its content cannot be read whole. No undo step is recorded.
+    int DeleteBackground(int index, bool backup);
+    int RestoreBackupBackground(int index);
+    int AddBackground(int index, PdfBackgroundSettingsData& settings, bool replace);
+    int UpdateBackground(int index, PdfBackgroundSettingsData& settings);
+    int DeleteBackgroundWithSettings(int index, PdfBackgroundSettingsData& settings, bool deleteObjects);
+    bool LoadFirstBackgroundSettings(int index, PdfBackgroundSettingsData& settings);
 
     // Image objects placing an image XObject already in the document. On a page that is not
     // loaded a temporary page is parsed, written back at once and deleted; the page map stays

@@ -109,3 +109,35 @@ TEST(PdfCompoundTypeManagerTest, NoObjectOrNoFormIsNoDecoration)
     EXPECT_FALSE(manager.IsCompoundObject(&bare, "Watermark", true));
     EXPECT_FALSE(manager.IsCompoundObject(&bare, "Watermark", false));
 }
+
+TEST(PdfCompoundTypeManagerTest, NamedMarkPropertiesResolveThroughTheResources)
+{
+    struct Case {
+        const char* name;
+        std::string properties;
+        bool byMark;
+        bool byMarkAndPiece;
+    };
+    const Case cases[] = {
+        {"named watermark", "/Properties << /P0 << /Type /Pagination /Subtype /Watermark >> >>", true, true},
+        {"named through a reference", "/Properties << /P0 8 0 R >>", true, true},
+        {"name not in the resources", "/Properties << /P1 << /Type /Pagination /Subtype /Watermark >> >>", false,
+         false},
+        {"no properties resources", "", false, false},
+        {"named another subtype", "/Properties << /P0 << /Type /Pagination /Subtype /Header >> >>", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pagetest::OnePageDocument doc(
+            "named.pdf", "/MediaBox [0 0 612 792]", "/Artifact /P0 BDC /Fx0 Do EMC",
+            "<< /XObject << /Fx0 5 0 R >> " + c.properties + " >>",
+            {"<< /Type /XObject /Subtype /Form /BBox [0 0 100 100] " + std::string(kWatermarkPiece) +
+                 " /Length 14 >>\nstream\n0 0 50 50 re f\nendstream",
+             "<< >>", "<< >>", "<< /Type /Pagination /Subtype /Watermark >>"});
+        ASSERT_NE(nullptr, doc.Page());
+        ASSERT_GT(doc.Page()->GetObjectCount(), 0);
+        const PdfCompoundTypeManager manager(doc.Doc());
+        EXPECT_EQ(c.byMark, manager.IsCompoundObject(doc.Page()->GetObject(0), "Watermark", true));
+        EXPECT_EQ(c.byMarkAndPiece, manager.IsCompoundObject(doc.Page()->GetObject(0), "Watermark", false));
+    }
+}

@@ -19,7 +19,7 @@ plugin_pkgs=(
 test_pkgs=(
   qpdf poppler-utils mupdf-tools xvfb xauth locales xdg-utils zbar-tools openssl
   openbox xdotool fonts-dejavu-core fonts-dejavu-extra fonts-liberation fonts-noto-cjk fonts-urw-base35
-  pngcheck libjpeg-turbo-progs libglib2.0-bin x11-utils procps strace
+  pngcheck libjpeg-turbo-progs libglib2.0-bin x11-utils procps strace libxml2-utils
 )
 
 missing=()

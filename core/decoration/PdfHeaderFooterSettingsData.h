@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "decoration/HeaderFooterMacroPiece.h"
 #include "decoration/PdfSettingsFont.h"
 #include "decoration/PdfSettingsPageRange.h"
 #include "types/PdfDate.h"
@@ -19,6 +21,13 @@ struct PdfHeaderFooterSettingsData {
     float marginTop = 0.0f;
     float marginBottom = 0.0f;
     std::string slotTexts[6];
+    // The macros of each slot text in order of position, as the last expansion or the XML
+    // reader found them.
+    std::vector<HeaderFooterMacroPiece> slotMacros[6];
+    // The slot texts with their macros replaced, for the page expanded last.
+    std::string expandedTexts[6];
+    // The form XObject each slot placed last (number | generation << 32); number 0 is none.
+    uint64_t slotXObjectIds[6] = {0, 0, 0, 0, 0, 0};
     int32_t pageNumberOffset = 0;
     PdfSettingsPageRange pageRange;
     int32_t pageNumberFormat = 0;

@@ -1052,52 +1052,68 @@ bool FolvaneEngine::DeleteComment(int page, const FOLVANE_OBJECT_ID_s* comment)
 std::string FolvaneEngine::GetCommentContents(int page, const FOLVANE_OBJECT_ID_s* comment)
 {
     auto lock = Lock();
-    return SizeThenFill([&](char* buffer, uint32_t size) { return FOLVANE_GetCommentContents(m_document, page, comment, buffer, size); });
+    return SizeThenFill([&](char* buffer, uint32_t size) {
+        return FOLVANE_GetCommentContents(m_document, page, comment, buffer, size);
+    });
 }
 
 std::string FolvaneEngine::GetCommentUserName(int page, const FOLVANE_OBJECT_ID_s* comment)
 {
     auto lock = Lock();
-    return SizeThenFill([&](char* buffer, uint32_t size) { return FOLVANE_GetCommentUserName(m_document, page, comment, buffer, size); });
+    return SizeThenFill([&](char* buffer, uint32_t size) {
+        return FOLVANE_GetCommentUserName(m_document, page, comment, buffer, size);
+    });
 }
 
 std::string FolvaneEngine::GetCommentSubject(int page, const FOLVANE_OBJECT_ID_s* comment)
 {
     auto lock = Lock();
-    return SizeThenFill([&](char* buffer, uint32_t size) { return FOLVANE_GetCommentSubject(m_document, page, comment, buffer, size); });
+    return SizeThenFill([&](char* buffer, uint32_t size) {
+        return FOLVANE_GetCommentSubject(m_document, page, comment, buffer, size);
+    });
 }
 
 std::string FolvaneEngine::GetCommentUniqueName(int page, const FOLVANE_OBJECT_ID_s* comment)
 {
     auto lock = Lock();
-    return SizeThenFill([&](char* buffer, uint32_t size) { return FOLVANE_GetCommentUniqueName(m_document, page, comment, buffer, size); });
+    return SizeThenFill([&](char* buffer, uint32_t size) {
+        return FOLVANE_GetCommentUniqueName(m_document, page, comment, buffer, size);
+    });
 }
 
 std::string FolvaneEngine::GetCommentFilePath(int page, const FOLVANE_OBJECT_ID_s* comment)
 {
     auto lock = Lock();
-    return SizeThenFill([&](char* buffer, uint32_t size) { return FOLVANE_GetCommentFilePath(m_document, page, comment, buffer, size); });
+    return SizeThenFill([&](char* buffer, uint32_t size) {
+        return FOLVANE_GetCommentFilePath(m_document, page, comment, buffer, size);
+    });
 }
 
 std::string FolvaneEngine::GetCommentReplyContents(int page, const FOLVANE_OBJECT_ID_s* reply)
 {
     auto lock = Lock();
-    return SizeThenFill([&](char* buffer, uint32_t size) { return FOLVANE_GetCommentReplyContents(m_document, page, reply, buffer, size); });
+    return SizeThenFill([&](char* buffer, uint32_t size) {
+        return FOLVANE_GetCommentReplyContents(m_document, page, reply, buffer, size);
+    });
 }
 
 std::string FolvaneEngine::GetCommentReplyUserName(int page, const FOLVANE_OBJECT_ID_s* reply)
 {
     auto lock = Lock();
-    return SizeThenFill([&](char* buffer, uint32_t size) { return FOLVANE_GetCommentReplyUserName(m_document, page, reply, buffer, size); });
+    return SizeThenFill([&](char* buffer, uint32_t size) {
+        return FOLVANE_GetCommentReplyUserName(m_document, page, reply, buffer, size);
+    });
 }
 
-bool FolvaneEngine::AddCommentTextReply(int page, const FOLVANE_OBJECT_ID_s* comment, FOLVANE_COMMENT_REPLY_INFO_s* reply)
+bool FolvaneEngine::AddCommentTextReply(int page, const FOLVANE_OBJECT_ID_s* comment,
+                                        FOLVANE_COMMENT_REPLY_INFO_s* reply)
 {
     auto lock = Lock();
     return Flag(FOLVANE_AddCommentTextReply(m_document, page, comment, reply));
 }
 
-bool FolvaneEngine::UpdateCommentTextReply(int page, const FOLVANE_OBJECT_ID_s* reply, const std::string& contents, const std::string& author)
+bool FolvaneEngine::UpdateCommentTextReply(int page, const FOLVANE_OBJECT_ID_s* reply, const std::string& contents,
+                                           const std::string& author)
 {
     auto lock = Lock();
     return Flag(FOLVANE_UpdateCommentTextReply(m_document, page, reply, contents.c_str(), author.c_str()));
@@ -1109,7 +1125,8 @@ bool FolvaneEngine::DeleteCommentTextReply(int page, const FOLVANE_OBJECT_ID_s* 
     return Flag(FOLVANE_DeleteCommentTextReply(m_document, page, reply));
 }
 
-bool FolvaneEngine::AddCommentStateReply(int page, const FOLVANE_OBJECT_ID_s* comment, FOLVANE_COMMENT_REPLY_INFO_s* reply)
+bool FolvaneEngine::AddCommentStateReply(int page, const FOLVANE_OBJECT_ID_s* comment,
+                                         FOLVANE_COMMENT_REPLY_INFO_s* reply)
 {
     auto lock = Lock();
     return Flag(FOLVANE_AddCommentStateReply(m_document, page, comment, reply));
@@ -1151,7 +1168,8 @@ bool FolvaneEngine::MoveCommentCursor(int page, const FOLVANE_OBJECT_ID_s* comme
     return Flag(FOLVANE_MoveCommentCursor(m_document, page, comment, direction));
 }
 
-bool FolvaneEngine::AddTextLinesInComment(int page, const FOLVANE_OBJECT_ID_s* comment, const int* codePoints, unsigned int count)
+bool FolvaneEngine::AddTextLinesInComment(int page, const FOLVANE_OBJECT_ID_s* comment, const int* codePoints,
+                                          unsigned int count)
 {
     auto lock = Lock();
     return Flag(FOLVANE_AddTextLinesInComment(m_document, page, comment, codePoints, count));
@@ -1169,7 +1187,8 @@ bool FolvaneEngine::DeleteCharInComment(int page, const FOLVANE_OBJECT_ID_s* com
     return Flag(FOLVANE_DeleteCharInComment(m_document, page, comment, forward ? 1 : 0));
 }
 
-bool FolvaneEngine::UpdateCommentSelection(int page, const FOLVANE_OBJECT_ID_s* comment, const FOLVANE_POINT_s* from, const FOLVANE_POINT_s* to)
+bool FolvaneEngine::UpdateCommentSelection(int page, const FOLVANE_OBJECT_ID_s* comment, const FOLVANE_POINT_s* from,
+                                           const FOLVANE_POINT_s* to)
 {
     auto lock = Lock();
     return Flag(FOLVANE_UpdateCommentSelection(m_document, page, comment, from, to));
@@ -1298,7 +1317,8 @@ bool FolvaneEngine::IsTextBlockEmpty(int page, int block)
     return Flag(FOLVANE_IsTextBlockEmpty(m_document, page, block));
 }
 
-bool FolvaneEngine::AddTextBlockAtPos(int page, const FOLVANE_POINT_s* point, const FOLVANE_TEXT_STYLE_s* style, int* block)
+bool FolvaneEngine::AddTextBlockAtPos(int page, const FOLVANE_POINT_s* point, const FOLVANE_TEXT_STYLE_s* style,
+                                      int* block)
 {
     auto lock = Lock();
     return Flag(FOLVANE_AddTextBlockAtPos(m_document, page, point, style, block));
@@ -1478,7 +1498,8 @@ bool FolvaneEngine::DeleteTextBlockSelection(int page)
     return Flag(FOLVANE_DeleteTextBlockSelection(m_document, page));
 }
 
-bool FolvaneEngine::FindTextInTextBlock(int page, const int* codePoints, unsigned int count, const FOLVANE_TEXT_FIND_OPTIONS_s* options)
+bool FolvaneEngine::FindTextInTextBlock(int page, const int* codePoints, unsigned int count,
+                                        const FOLVANE_TEXT_FIND_OPTIONS_s* options)
 {
     auto lock = Lock();
     return Flag(FOLVANE_FindTextInTextBlock(m_document, page, codePoints, count, options));
@@ -1490,7 +1511,9 @@ bool FolvaneEngine::ReplaceTextInTextBlock(int page, const int* codePoints, unsi
     return Flag(FOLVANE_ReplaceTextInTextBlock(m_document, page, codePoints, count));
 }
 
-int FolvaneEngine::ReplaceAllTextInTextBlock(int page, const int* find, unsigned int findCount, const int* replacement, unsigned int replacementCount, const FOLVANE_TEXT_FIND_OPTIONS_s* options)
+int FolvaneEngine::ReplaceAllTextInTextBlock(int page, const int* find, unsigned int findCount,
+                                             const int* replacement, unsigned int replacementCount,
+                                             const FOLVANE_TEXT_FIND_OPTIONS_s* options)
 {
     auto lock = Lock();
     return FOLVANE_ReplaceAllTextInTextBlock(m_document, page, find, findCount, replacement, replacementCount, options);

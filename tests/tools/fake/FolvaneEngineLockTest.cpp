@@ -165,7 +165,7 @@ TEST(FakeFacadeLock, WithoutThreadSafeNothingWaits)
         FOLVANE_PAGE_ELEMENT_s element{};
         EXPECT_TRUE(engine.TryGetPageElementAtPos(0, FOLVANE_POINT_s{1, 1}, &element));
         EXPECT_EQ(engine.GetCommentCount(0), 4);
-        EXPECT_TRUE(engine.HasOutlines() || true);
+        engine.HasOutlines();
     });
     other.join();
     EXPECT_EQ(CallsWhileHeld().size(), 3u);

@@ -180,6 +180,57 @@ void PrintRow(const char* name, int pages, const Row& row)
 
 } // namespace
 
+// Page text of every page through the facade beside the same engine calls made directly, each
+// on a document of its own opened for the run: the best of `runs` whole passes.
+void PrintPageTextRow(const std::string& file, int runs)
+{
+    double facade = -1, direct = -1;
+    size_t glyphsFacade = 0, glyphsDirect = 0;
+    for (int run = 0; run < runs; ++run) {
+        Clock::time_point start = Clock::now();
+        {
+            FolvaneEngine engine(true);
+            if (engine.LoadFile(file.c_str(), "") != 0)
+                return;
+            glyphsFacade = 0;
+            for (int page = 0; page < engine.GetPageCount(); ++page)
+                for (const auto& line : engine.GetPageText(page))
+                    glyphsFacade += line.size();
+        }
+        double t = SecondsSince(start);
+        facade = facade < 0 ? t : std::min(facade, t);
+
+        start = Clock::now();
+        int32_t status = 1;
+        folvane_document doc = FOLVANE_LoadFile(file.c_str(), "", &status);
+        if (!doc)
+            return;
+        glyphsDirect = 0;
+        const int32_t pages = FOLVANE_GetPageCount(doc);
+        for (int32_t page = 0; page < pages; ++page) {
+            folvane_page_text text = FOLVANE_CreatePageText(doc, page);
+            if (!text)
+                continue;
+            const int32_t lines = FOLVANE_GetPageTextLineCount(text);
+            for (int32_t line = 0; line < lines; ++line) {
+                const int32_t glyphs = FOLVANE_GetPageTextLineGlyphCount(text, line);
+                for (int32_t glyph = 0; glyph < glyphs; ++glyph) {
+                    FOLVANE_PAGE_TEXT_GLYPH_s record{};
+                    glyphsDirect += FOLVANE_GetPageTextGlyph(text, line, glyph, &record) == 1;
+                }
+            }
+            FOLVANE_DestroyPageText(text);
+        }
+        FOLVANE_CloseDoc(doc);
+        t = SecondsSince(start);
+        direct = direct < 0 ? t : std::min(direct, t);
+    }
+    const char* slash = std::strrchr(file.c_str(), '/');
+    std::printf("page text %-24s facade %.3f s, engine alone %.3f s, ratio %.2f (%zu / %zu glyphs)\n",
+                slash ? slash + 1 : file.c_str(), facade, direct, direct > 0 ? facade / direct : 0.0, glyphsFacade,
+                glyphsDirect);
+}
+
 int main(int argc, char** argv)
 {
     float dpi = 150;
@@ -289,6 +340,8 @@ int main(int argc, char** argv)
         }
         PrintRow("start (no file)", 0, start);
     }
+    for (const std::string& file : files)
+        PrintPageTextRow(file, runs);
 
     if (withBig) {
         // One process for many pages: what each program's start costs weighs little here.

@@ -130,12 +130,64 @@ public:
     bool ClonePages(const FOLVANE_PAGE_RANGE_s* range, int target);
     bool ReversePages(const FOLVANE_PAGE_RANGE_s* range);
 
-    // ---- Text and links -----------------------------------------------------------------------
+    // ---- Page text ----------------------------------------------------------------------------
 
+    // A snapshot of the page's text; empty for a page without text.
+    PageTextHolder CreatePageText(int page);
     // The page's text as lines of glyphs (device space); empty for a page without text.
     std::vector<std::vector<FOLVANE_PAGE_TEXT_GLYPH_s>> GetPageText(int page);
-    // What lies under a point of the page (device space); false for nothing there.
+    // What lies under a point of the page (device space); false for nothing there. Waits for the
+    // engine: a click must not be dropped.
     bool GetPageElementAtPos(int page, FOLVANE_POINT_s point, FOLVANE_PAGE_ELEMENT_s* element);
+    // As GetPageElementAtPos, but false at once, without reaching the engine, when another
+    // thread holds it (a rendering): for hover feedback that must never wait.
+    bool TryGetPageElementAtPos(int page, FOLVANE_POINT_s point, FOLVANE_PAGE_ELEMENT_s* element);
+
+    // ---- Outlines -----------------------------------------------------------------------------
+
+    bool HasOutlines();
+    // True for every held document; an outline without items gives objNum 0.
+    bool GetFirstOutlineItemId(FOLVANE_OBJECT_ID_s* id);
+    bool GetOutlineItemFamily(const FOLVANE_OBJECT_ID_s* id, FOLVANE_OUTLINE_FAMILY_s* family);
+    // The engine writes the new item's id into place.
+    bool AddOutlineItem(FOLVANE_OUTLINE_FAMILY_s* place, const std::string& title, folvane_action action,
+                        const FOLVANE_OUTLINE_STYLE_s* style);
+    bool DeleteOutlineItem(const FOLVANE_OBJECT_ID_s* id);
+    bool DeleteAllOutlineItems();
+    bool MoveOutlineItem(const FOLVANE_OBJECT_ID_s* id, const FOLVANE_OUTLINE_FAMILY_s* place);
+    std::string GetOutlineItemTitle(const FOLVANE_OBJECT_ID_s* id);
+    bool UpdateOutlineItemTitle(const FOLVANE_OBJECT_ID_s* id, const std::string& title);
+    ActionHolder GetOutlineItemAction(const FOLVANE_OBJECT_ID_s* id);
+    bool UpdateOutlineItemAction(const FOLVANE_OBJECT_ID_s* id, folvane_action action);
+    bool GetOutlineItemStyle(const FOLVANE_OBJECT_ID_s* id, FOLVANE_OUTLINE_STYLE_s* style);
+    bool UpdateOutlineItemStyle(const FOLVANE_OBJECT_ID_s* id, const FOLVANE_OUTLINE_STYLE_s* style);
+
+    // ---- Attachments --------------------------------------------------------------------------
+
+    bool GetAttachmentInfo(const FOLVANE_OBJECT_ID_s* id, FOLVANE_ATTACHMENT_INFO_s* info);
+    std::vector<FOLVANE_ATTACHMENT_INFO_s> GetAttachmentInfoList();
+    std::string GetAttachmentName(const FOLVANE_OBJECT_ID_s* id);
+    std::string GetAttachmentDescription(const FOLVANE_OBJECT_ID_s* id);
+    bool SetAttachmentDescription(const FOLVANE_OBJECT_ID_s* id, const std::string& text);
+    // The size of the attachment's data; the bytes are copied into buffer only when capacity
+    // holds them all. Allocates nothing.
+    unsigned int GetAttachmentData(const FOLVANE_OBJECT_ID_s* id, void* buffer, unsigned int capacity);
+    bool SaveAttachmentToFile(const FOLVANE_OBJECT_ID_s* id, const std::string& path);
+    // The engine writes the new attachment's id.
+    bool AddAttachment(const std::string& path, const std::string& name, const std::string& description,
+                       FOLVANE_OBJECT_ID_s* id);
+    bool DeleteAttachment(const FOLVANE_OBJECT_ID_s* id);
+
+    // ---- Links --------------------------------------------------------------------------------
+
+    bool GetLinkInfo(int page, const FOLVANE_OBJECT_ID_s* link, FOLVANE_LINK_INFO_s* info);
+    std::vector<FOLVANE_LINK_INFO_s> GetLinkInfoList(int page);
+    // Empty when the page has no link with the id.
+    ActionHolder GetLinkAction(int page, const FOLVANE_OBJECT_ID_s* link);
+    bool UpdateLink(int page, const FOLVANE_OBJECT_ID_s* link, const FOLVANE_LINK_INFO_s* info, folvane_action action);
+    // The new link's id; the empty id when the engine refused.
+    FOLVANE_OBJECT_ID_s AddLink(int page, const FOLVANE_LINK_INFO_s* info, folvane_action action);
+    bool DeleteLink(int page, const FOLVANE_OBJECT_ID_s* link);
 
     // The action of a link, read whole. kind 0 also when the link has none.
     struct LinkAction {
@@ -146,10 +198,182 @@ public:
         std::string namedAction;
     };
     // False when the page has no link with the id.
-    bool GetLinkAction(int page, const FOLVANE_OBJECT_ID_s& link, LinkAction* action);
-    // As GetPageElementAtPos, but false at once when another thread holds the engine (a
-    // rendering): for hover feedback that must never wait.
-    bool TryGetPageElementAtPos(int page, FOLVANE_POINT_s point, FOLVANE_PAGE_ELEMENT_s* element);
+    bool ReadLinkAction(int page, const FOLVANE_OBJECT_ID_s& link, LinkAction* action);
+
+    // ---- Images -------------------------------------------------------------------------------
+    // Value getters return their default when the engine fails: id 0, the zero rectangle or
+    // size, the identity matrix, opacity 1.
+
+    int GetImageCount(int page);
+    unsigned int GetImageIdByIndex(int page, int index);
+    FOLVANE_OBJECT_ID_s GetImageObjectId(int page, const unsigned int* imageId);
+    unsigned int GetImageIdAtPos(int page, FOLVANE_POINT_s* point);
+    FOLVANE_DEVICE_RECT_F_s GetImageRect(int page, const unsigned int* imageId);
+    FOLVANE_MATRIX_s GetImageMatrix(int page, const unsigned int* imageId);
+    float GetImageOpacity(int page, const unsigned int* imageId);
+    BitmapHolder GetImageBitmap(int page, const unsigned int* imageId);
+    // The engine draws no image on its own: always empty.
+    BitmapHolder GetImageRenderedBitmap(int page, const unsigned int* imageId);
+    FOLVANE_DEVICE_SIZE_s GetImagePixelSize(int page, const unsigned int* imageId);
+    // The new image's id, 0 when the engine refused.
+    unsigned int AddImage(int page, folvane_bitmap bitmap, const FOLVANE_DEVICE_RECT_F_s* rect);
+    unsigned int AddImageFromFile(int page, const std::string& path, const FOLVANE_DEVICE_RECT_F_s* rect);
+    bool DeleteImage(int page, const unsigned int* imageId);
+    bool ReplaceImage(int page, const unsigned int* imageId, folvane_bitmap bitmap);
+    bool ReplaceImageFromFile(int page, const unsigned int* imageId, const std::string& path);
+    bool RotateImage(int page, const unsigned int* imageId, float angle);
+    // Each direction turns only for 1; both ints reach the engine as given.
+    bool FlipImage(int page, const unsigned int* imageId, int horizontal, int vertical);
+    bool SetImageRect(int page, const unsigned int* imageId, const FOLVANE_DEVICE_RECT_F_s* rect);
+    bool SetImageOpacity(int page, const unsigned int* imageId, float opacity);
+    bool SetImageTopBottom(int page, const unsigned int* imageId, bool top);
+    bool UpdateImageZOrder(int page, const unsigned int* imageId, int step);
+    bool AddImageObject(int page, const FOLVANE_OBJECT_ID_s* xobject, const FOLVANE_DEVICE_RECT_F_s* rect);
+    // Any nonzero freeObject also deletes the XObject from the document.
+    bool DeleteImageObject(int page, const FOLVANE_OBJECT_ID_s* xobject, int freeObject);
+    // Places on every page of the range; page sizes do not change, so the cache is left alone.
+    bool AddImageObjectInRange(const FOLVANE_PAGE_RANGE_s* range, const FOLVANE_OBJECT_ID_s* xobject,
+                               const FOLVANE_DEVICE_RECT_F_s* rect);
+
+    // ---- Comments (page first) ----------------------------------------------------------------
+
+    int GetCommentCount(int page);
+    int GetSpecificTypeCommentCount(int page, FOLVANE_COMMENT_TYPE type);
+    bool GetCommentInfo(int page, const FOLVANE_OBJECT_ID_s* comment, FOLVANE_COMMENT_INFO_s* info);
+    // The engine writes the new comment's id and rectangle back into info.
+    bool AddComment(int page, FOLVANE_COMMENT_INFO_s* info);
+    bool UpdateComment(int page, FOLVANE_COMMENT_INFO_s* info);
+    bool DeleteComment(int page, const FOLVANE_OBJECT_ID_s* comment);
+
+    std::string GetCommentContents(int page, const FOLVANE_OBJECT_ID_s* comment);
+    std::string GetCommentUserName(int page, const FOLVANE_OBJECT_ID_s* comment);
+    std::string GetCommentSubject(int page, const FOLVANE_OBJECT_ID_s* comment);
+    std::string GetCommentUniqueName(int page, const FOLVANE_OBJECT_ID_s* comment);
+    std::string GetCommentFilePath(int page, const FOLVANE_OBJECT_ID_s* comment);
+    std::string GetCommentReplyContents(int page, const FOLVANE_OBJECT_ID_s* reply);
+    std::string GetCommentReplyUserName(int page, const FOLVANE_OBJECT_ID_s* reply);
+
+    bool AddCommentTextReply(int page, const FOLVANE_OBJECT_ID_s* comment, FOLVANE_COMMENT_REPLY_INFO_s* reply);
+    bool UpdateCommentTextReply(int page, const FOLVANE_OBJECT_ID_s* reply, const std::string& contents,
+                                const std::string& author);
+    bool DeleteCommentTextReply(int page, const FOLVANE_OBJECT_ID_s* reply);
+    bool AddCommentStateReply(int page, const FOLVANE_OBJECT_ID_s* comment, FOLVANE_COMMENT_REPLY_INFO_s* reply);
+    bool DeleteCommentStateReply(int page, const FOLVANE_OBJECT_ID_s* reply);
+    bool GetCommentReplyInfo(int page, const FOLVANE_OBJECT_ID_s* reply, FOLVANE_COMMENT_REPLY_INFO_s* info);
+
+    // In-place editing of a free-text comment's text.
+    bool GetCommentCursor(int page, FOLVANE_TEXT_CURSOR_s* cursor);
+    bool SetCommentFocus(int page, const FOLVANE_OBJECT_ID_s* comment, const FOLVANE_POINT_s* point);
+    bool KillCommentFocus(int page, const FOLVANE_OBJECT_ID_s* comment);
+    bool MoveCommentCursor(int page, const FOLVANE_OBJECT_ID_s* comment, FOLVANE_DIRECTION direction);
+    bool AddTextLinesInComment(int page, const FOLVANE_OBJECT_ID_s* comment, const int* codePoints,
+                               unsigned int count);
+    bool AddCharInComment(int page, const FOLVANE_OBJECT_ID_s* comment, int codePoint);
+    bool DeleteCharInComment(int page, const FOLVANE_OBJECT_ID_s* comment, bool forward);
+    bool UpdateCommentSelection(int page, const FOLVANE_OBJECT_ID_s* comment, const FOLVANE_POINT_s* from,
+                                const FOLVANE_POINT_s* to);
+    bool DeleteCommentSelection(int page, const FOLVANE_OBJECT_ID_s* comment);
+
+    // Style of the selection (or the caret) of a free-text comment; flags are bool here.
+    bool SetCommentFontName(int page, const FOLVANE_OBJECT_ID_s* comment, const std::string& name);
+    bool SetCommentFontSize(int page, const FOLVANE_OBJECT_ID_s* comment, float size);
+    bool SetCommentFontColor(int page, const FOLVANE_OBJECT_ID_s* comment, const FOLVANE_RGB_s* color);
+    bool SetCommentBold(int page, const FOLVANE_OBJECT_ID_s* comment, bool on);
+    bool SetCommentItalic(int page, const FOLVANE_OBJECT_ID_s* comment, bool on);
+    bool SetCommentUnderline(int page, const FOLVANE_OBJECT_ID_s* comment, bool on);
+    bool SetCommentStrikethrough(int page, const FOLVANE_OBJECT_ID_s* comment, bool on);
+    bool SetCommentSuperscript(int page, const FOLVANE_OBJECT_ID_s* comment, bool on);
+    bool SetCommentSubscript(int page, const FOLVANE_OBJECT_ID_s* comment, bool on);
+    bool SetCommentCharScale(int page, const FOLVANE_OBJECT_ID_s* comment, float scale);
+    bool SetCommentCharSpacing(int page, const FOLVANE_OBJECT_ID_s* comment, float spacing);
+    bool SetCommentAlignment(int page, const FOLVANE_OBJECT_ID_s* comment, FOLVANE_TEXT_ALIGNMENT alignment);
+    bool SetCommentLineGap(int page, const FOLVANE_OBJECT_ID_s* comment, float gap);
+    bool SetCommentParagraphGap(int page, const FOLVANE_OBJECT_ID_s* comment, float gap);
+
+    // The engine does not redact yet: false until it reports a redaction done.
+    bool ApplyRedactComment(int page, const FOLVANE_OBJECT_ID_s* comment);
+    bool ApplyAllRedactComments(int page);
+
+    std::vector<FOLVANE_COMMENT_INFO_s> GetCommentInfoList(int page);
+    std::vector<FOLVANE_COMMENT_INFO_s> GetSpecificTypeCommentInfoList(int page, FOLVANE_COMMENT_TYPE type);
+    std::vector<FOLVANE_COMMENT_REPLY_INFO_s> GetCommentTextReplyInfoList(int page, const FOLVANE_OBJECT_ID_s* comment);
+    std::vector<FOLVANE_COMMENT_REPLY_INFO_s> GetCommentStateReplyInfoList(int page,
+                                                                           const FOLVANE_OBJECT_ID_s* comment);
+    std::vector<FOLVANE_POINT_s> GetCommentVerticesPoints(int page, const FOLVANE_OBJECT_ID_s* comment);
+    std::vector<FOLVANE_POINT_s> GetCommentQuadPoints(int page, const FOLVANE_OBJECT_ID_s* comment);
+    std::vector<FOLVANE_POINT_s> GetCommentCalloutPoints(int page, const FOLVANE_OBJECT_ID_s* comment);
+    // The code points of one selected line of the focused comment.
+    std::vector<int> GetCommentSelectionLineUnicodeList(int page, int line);
+    // One device rectangle per selected line of the focused comment.
+    std::vector<FOLVANE_DEVICE_RECT_F_s> GetCommentSelectionLineRectList(int page);
+    // One list per stroke that has points; an empty stroke is left out, so an index here is the
+    // position among the non-empty strokes.
+    std::vector<std::vector<FOLVANE_POINT_s>> GetCommentInkListArray(int page, const FOLVANE_OBJECT_ID_s* comment);
+
+    // ---- Text blocks (page first, the granularity pair aside) --------------------------------
+
+    FOLVANE_TEXT_BLOCK_GRANULARITY GetTextBlockGranularity();
+    // Re-segments every loaded page and clears the undo history.
+    void SetTextBlockGranularity(FOLVANE_TEXT_BLOCK_GRANULARITY granularity);
+
+    bool GetTextBlockRectByIndex(int page, int block, FOLVANE_DEVICE_RECT_F_s* rect);
+    // Also focuses the block found.
+    bool GetTextBlockIndexAtPos(int page, const FOLVANE_POINT_s* point, int* block);
+    // True also with no document or no such block.
+    bool IsTextBlockEmpty(int page, int block);
+    bool AddTextBlockAtPos(int page, const FOLVANE_POINT_s* point, const FOLVANE_TEXT_STYLE_s* style, int* block);
+    bool DeleteTextBlock(int page, int block);
+    // Moves or frames the focused block.
+    bool UpdateTextBlockRect(int page, const FOLVANE_DEVICE_RECT_F_s* rect);
+
+    bool GetTextBlockCursor(int page, FOLVANE_TEXT_CURSOR_s* cursor);
+    bool SetTextBlockFocus(int page, const FOLVANE_POINT_s* point);
+    bool KillTextBlockFocus(int page, int block, int keepCursor);
+    bool MoveTextBlockCursor(int page, FOLVANE_DIRECTION direction);
+
+    bool AddTextLinesInTextBlock(int page, const int* codePoints, unsigned int count);
+    // 13 breaks the line.
+    bool AddCharInTextBlock(int page, int codePoint);
+    // 1 deletes after the caret, any other value before it.
+    bool DeleteCharInTextBlock(int page, int direction);
+
+    // Style of the selection of the focused block. The flag setters pass their int as given: only
+    // 1 turns a style on, any other value (2 included) turns it off.
+    bool SetTextBlockFontName(int page, const std::string& name);
+    bool SetTextBlockFontSize(int page, float size);
+    bool SetTextBlockFontColor(int page, const FOLVANE_RGB_s* color);
+    bool SetTextBlockBold(int page, int on);
+    bool SetTextBlockItalic(int page, int on);
+    bool SetTextBlockUnderline(int page, int on);
+    bool SetTextBlockStrikethrough(int page, int on);
+    bool SetTextBlockSuperscript(int page, int on);
+    bool SetTextBlockSubscript(int page, int on);
+    bool SetTextBlockCharScale(int page, float scale);
+    bool SetTextBlockCharSpacing(int page, float spacing);
+    bool UpdateTextBlockIndent(int page, float delta);
+    bool SetTextBlockAlignment(int page, FOLVANE_TEXT_ALIGNMENT alignment);
+    bool SetTextBlockLineGap(int page, float gap);
+    bool SetTextBlockParagraphGap(int page, float gap);
+
+    // The selected lines one by one: each call locks by itself, the caller keeps them together.
+    int GetTextBlockSelectionLineCount(int page);
+    bool GetTextBlockSelectionLineRect(int page, int line, FOLVANE_DEVICE_RECT_F_s* rect);
+    bool UpdateTextBlockSelectionAtPos(int page, const FOLVANE_POINT_s* point);
+    bool UpdateTextBlockSelection(int page, const FOLVANE_POINT_s* from, const FOLVANE_POINT_s* to);
+    bool DeleteTextBlockSelection(int page);
+
+    // A hit was found and selected.
+    bool FindTextInTextBlock(int page, const int* codePoints, unsigned int count,
+                             const FOLVANE_TEXT_FIND_OPTIONS_s* options);
+    bool ReplaceTextInTextBlock(int page, const int* codePoints, unsigned int count);
+    // The number of replacements; any replacement also clears the undo history.
+    int ReplaceAllTextInTextBlock(int page, const int* find, unsigned int findCount, const int* replacement,
+                                  unsigned int replacementCount, const FOLVANE_TEXT_FIND_OPTIONS_s* options);
+
+    // The rectangle of every block of the page, in block order.
+    std::vector<FOLVANE_DEVICE_RECT_F_s> GetTextBlockRectList(int page);
+    // The code points of one selected line.
+    std::vector<int> GetTextBlockSelectionLineUnicodeList(int page, int line);
 
 private:
     // Held for an engine call when the facade is thread-safe; empty otherwise.
@@ -166,6 +390,19 @@ private:
     void ClearCaches();
     FolvaneDocInformation ReadDocInformation() const;
     std::string ReadDocInformationString(int key) const;
+    PageTextHolder CreatePageTextUnlocked(int page);
+
+    // The two ways the engine hands out variable-sized results. Size-then-fill: fill(null, 0)
+    // gives the length, then fill(buffer, length) copies the bytes; the text ends at its first
+    // zero byte. Count-then-fill: fill(null, 0) gives the count, then fill(array, count) fills
+    // the records; the vector keeps the first count. Whether the count is signed (0 or less is
+    // empty) or unsigned (only 0 is) depends on the engine function. An answer too large to be
+    // real gives an empty result instead of an allocation the caller did not ask for.
+    enum class CountTest { Signed, Unsigned };
+    template <typename Fill>
+    static std::string SizeThenFill(Fill&& fill);
+    template <typename T, typename Fill>
+    static std::vector<T> CountThenFill(CountTest test, Fill&& fill);
     // An edit of one page's size, then that page's cached size read again.
     template <typename Edit>
     bool PageSizeEdit(int page, Edit&& edit);

@@ -55,7 +55,7 @@ CLinkFollower::Result CLinkFollower::FollowAt(int page, const QPointF &devicePoi
         || element.kind != kElementLink)
         return NoLink;
     FolvaneEngine::LinkAction action;
-    if (!engine->GetLinkAction(page, element.objectId, &action))
+    if (!engine->ReadLinkAction(page, element.objectId, &action))
         return NoLink;
     const Result result = FollowAction(page, action);
     emit SignalFollowed(result);

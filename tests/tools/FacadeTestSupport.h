@@ -10,6 +10,7 @@ namespace facadetest {
 
 using fzdoctest::CorpusFile;
 using fzdoctest::MakePdf;
+using fzdoctest::QpdfChecks;
 using fzdoctest::ReadFile;
 using fzdoctest::TempDir;
 using fzdoctest::WriteFile;

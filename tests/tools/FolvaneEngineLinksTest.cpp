@@ -18,7 +18,7 @@ bool LinkAt(FolvaneEngine& engine, float x, float y, FolvaneEngine::LinkAction* 
     FOLVANE_PAGE_ELEMENT_s element{};
     if (!engine.GetPageElementAtPos(0, FOLVANE_POINT_s{x, y}, &element) || element.kind != 5)
         return false;
-    return engine.GetLinkAction(0, element.objectId, action);
+    return engine.ReadLinkAction(0, element.objectId, action);
 }
 
 } // namespace
@@ -55,14 +55,14 @@ TEST(FolvaneEngineLinksTest, LinkActionsComeWhole)
     // Beside the links, and with an id no link of the page has.
     FolvaneEngine::LinkAction none;
     EXPECT_FALSE(LinkAt(engine, 400.0f, 77.0f, &none));
-    EXPECT_FALSE(engine.GetLinkAction(0, FOLVANE_OBJECT_ID_s{9999, 0}, &none));
-    EXPECT_FALSE(engine.GetLinkAction(1, FOLVANE_OBJECT_ID_s{10, 0}, &none));
-    EXPECT_FALSE(engine.GetLinkAction(7, FOLVANE_OBJECT_ID_s{10, 0}, &none));
+    EXPECT_FALSE(engine.ReadLinkAction(0, FOLVANE_OBJECT_ID_s{9999, 0}, &none));
+    EXPECT_FALSE(engine.ReadLinkAction(1, FOLVANE_OBJECT_ID_s{10, 0}, &none));
+    EXPECT_FALSE(engine.ReadLinkAction(7, FOLVANE_OBJECT_ID_s{10, 0}, &none));
     // On a page not loaded (the temporary page path), the same answer.
     FolvaneEngine fresh(true);
     ASSERT_EQ(fresh.LoadFile(kLinksPdf.c_str(), nullptr), 0);
     FolvaneEngine::LinkAction first;
-    ASSERT_TRUE(fresh.GetLinkAction(0, FOLVANE_OBJECT_ID_s{12, 0}, &first));
+    ASSERT_TRUE(fresh.ReadLinkAction(0, FOLVANE_OBJECT_ID_s{12, 0}, &first));
     EXPECT_EQ(first.url, "https://example.invalid/docs?q=1");
 }
 
@@ -83,7 +83,7 @@ TEST(FolvaneEngineLinksTest, PageTextComesAsLinesOfGlyphs)
     FolvaneEngine empty;
     EXPECT_TRUE(empty.GetPageText(0).empty());
     FolvaneEngine::LinkAction action;
-    EXPECT_FALSE(empty.GetLinkAction(0, FOLVANE_OBJECT_ID_s{10, 0}, &action));
+    EXPECT_FALSE(empty.ReadLinkAction(0, FOLVANE_OBJECT_ID_s{10, 0}, &action));
 }
 
 TEST(FolvaneEngineLinksTest, ActionTextsAreSizeThenFill)

@@ -1,0 +1,415 @@
+// What the facade hands the engine and what it makes of the answers, over the recording fake.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <stdexcept>
+
+#include "FacadeMethodTable.h"
+#include "FakeEngineSupport.h"
+
+using namespace fakeengine;
+using namespace facadetable;
+
+namespace {
+
+const folvane_action kAction = reinterpret_cast<folvane_action>(static_cast<intptr_t>(0x5000));
+const folvane_bitmap kBitmap = reinterpret_cast<folvane_bitmap>(static_cast<intptr_t>(0x6000));
+
+class FakeFacade : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        OpenFakeDocument(engine);
+        args.action = kAction;
+        args.bitmap = kBitmap;
+    }
+    void TearDown() override { FakeEngine::Instance().Reset(); }
+
+    FakeEngine& fake = FakeEngine::Instance();
+    FolvaneEngine engine;
+    MethodArgs args;
+};
+
+} // namespace
+
+// The document first, then the method's arguments in its own order and form; with nothing to
+// read back, every method costs exactly one engine call.
+TEST_F(FakeFacade, EveryMethodForwardsItsArgumentsInOrderInOneCall)
+{
+    for (const MethodRow& row : AllRows()) {
+        SCOPED_TRACE(row.label);
+        fake.Reset();
+        row.call(engine, args);
+        const std::vector<FakeCall> calls = fake.Calls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].function, row.function);
+        std::vector<std::string> expected = {ShowPointer(FakeDocument())};
+        for (const std::string& a : row.args(args))
+            expected.push_back(a);
+        EXPECT_TRUE(ArgsMatch(expected, calls[0].Shown()));
+    }
+}
+
+// Flags are true only for 1, zero-flags only for 0; ints come back unchanged.
+TEST_F(FakeFacade, ResultsFollowTheirKind)
+{
+    struct Answer {
+        int64_t engine;
+        int64_t flag;
+        int64_t zeroFlag;
+    };
+    const Answer answers[] = {{1, 1, 0}, {0, 0, 1}, {2, 0, 0}, {5, 0, 0}, {103, 0, 0}, {-1, 0, 0}};
+    for (const MethodRow& row : AllRows()) {
+        if (row.kind == Other)
+            continue;
+        SCOPED_TRACE(row.label);
+        for (const Answer& answer : answers) {
+            // An enumeration result holds only its own range.
+            if (std::string(row.label) == "GetTextBlockGranularity" && (answer.engine < 0 || answer.engine > 5))
+                continue;
+            fake.Reset();
+            fake.Return(row.function, answer.engine);
+            const int64_t result = row.call(engine, args);
+            if (row.kind == Flag)
+                EXPECT_EQ(result, answer.flag) << answer.engine;
+            else if (row.kind == ZeroFlag)
+                EXPECT_EQ(result, answer.zeroFlag) << answer.engine;
+            else if (std::string(row.label) == "GetAttachmentData") // an unsigned size
+                EXPECT_EQ(result, static_cast<int64_t>(static_cast<uint32_t>(answer.engine)));
+            else
+                EXPECT_EQ(result, answer.engine);
+        }
+    }
+}
+
+TEST_F(FakeFacade, OutValuesKeepTheirDefaultWhenTheEngineFails)
+{
+    fake.Return("FOLVANE_GetImageOpacity", 0);
+    EXPECT_EQ(engine.GetImageOpacity(0, &args.imageId), 1.0f);
+    const FOLVANE_MATRIX_s m = engine.GetImageMatrix(0, &args.imageId);
+    EXPECT_EQ(std::vector<float>({m.a, m.b, m.c, m.d, m.e, m.f}), std::vector<float>({1, 0, 0, 1, 0, 0}));
+    const FOLVANE_DEVICE_RECT_F_s r = engine.GetImageRect(0, &args.imageId);
+    EXPECT_EQ(std::vector<float>({r.x0, r.y0, r.x1, r.y1}), std::vector<float>(4, 0.0f));
+    EXPECT_EQ(engine.GetImageIdByIndex(0, 0), 0u);
+    EXPECT_EQ(engine.GetImageIdAtPos(0, &args.point), 0u);
+    EXPECT_EQ(engine.AddImage(0, kBitmap, &args.rect), 0u);
+    EXPECT_EQ(engine.AddImageFromFile(0, "x.png", &args.rect), 0u);
+    const FOLVANE_OBJECT_ID_s link = engine.AddLink(0, &args.link, kAction);
+    EXPECT_EQ(link.objNum, 0);
+    EXPECT_EQ(link.genNum, 0);
+    const FOLVANE_DEVICE_SIZE_s size = engine.GetImagePixelSize(0, &args.imageId);
+    EXPECT_EQ(size.width, 0);
+    EXPECT_EQ(size.height, 0);
+    EXPECT_EQ(engine.GetImageObjectId(0, &args.imageId).objNum, 0);
+}
+
+// What the engine writes into the last argument is the result, its status aside.
+TEST_F(FakeFacade, OutValuesCarryWhatTheEngineWrote)
+{
+    fake.OnCall("FOLVANE_GetImageMatrix", [](const std::vector<FakeArg>& a) {
+        const float m[6] = {2, 0.5f, -0.5f, 3, 40, 50};
+        std::memcpy(a[3].Out<float>(), m, sizeof m);
+        return int64_t(0); // the status is not looked at
+    });
+    const FOLVANE_MATRIX_s m = engine.GetImageMatrix(0, &args.imageId);
+    EXPECT_EQ(std::vector<float>({m.a, m.b, m.c, m.d, m.e, m.f}), std::vector<float>({2, 0.5f, -0.5f, 3, 40, 50}));
+
+    fake.OnCall("FOLVANE_AddLink", [](const std::vector<FakeArg>& a) {
+        *a[4].Out<FOLVANE_OBJECT_ID_s>() = FOLVANE_OBJECT_ID_s{77, 1};
+        return int64_t(1);
+    });
+    const FOLVANE_OBJECT_ID_s id = engine.AddLink(2, &args.link, kAction);
+    EXPECT_EQ(id.objNum, 77);
+    EXPECT_EQ(id.genNum, 1);
+
+    fake.OnCall("FOLVANE_AddImageFromFile", [](const std::vector<FakeArg>& a) {
+        *a[4].Out<int32_t>() = 9;
+        return int64_t(5); // a failure code with an id written is still the id
+    });
+    EXPECT_EQ(engine.AddImageFromFile(0, "x.png", &args.rect), 9u);
+
+    fake.OnCall("FOLVANE_GetImagePixelSize", [](const std::vector<FakeArg>& a) {
+        a[3].Out<int32_t>()[0] = 640;
+        a[3].Out<int32_t>()[1] = 480;
+        return int64_t(1);
+    });
+    const FOLVANE_DEVICE_SIZE_s size = engine.GetImagePixelSize(0, &args.imageId);
+    EXPECT_EQ(size.width, 640);
+    EXPECT_EQ(size.height, 480);
+}
+
+TEST_F(FakeFacade, RenderedImageBitmapIsAlwaysEmpty)
+{
+    fake.Return("FOLVANE_GetImageRenderedBitmap", 0x6000);
+    EXPECT_FALSE(engine.GetImageRenderedBitmap(0, &args.imageId));
+    // Whatever the engine handed out is not left behind.
+    EXPECT_EQ(fake.CountOf("FOLVANE_DestroyBitmap"), 1);
+}
+
+// ---- The two result functions ------------------------------------------------------------------
+
+namespace {
+
+// An engine text of the given bytes by size-then-fill.
+FakeEngine::Handler TextAnswer(std::string bytes)
+{
+    return [bytes](const std::vector<FakeArg>& a) {
+        const int b = static_cast<int>(a.size()) - 2;
+        char* buffer = a[b].Out<char>();
+        const uint32_t size = static_cast<uint32_t>(a[b + 1].i);
+        if (buffer && size >= bytes.size())
+            std::memcpy(buffer, bytes.data(), bytes.size());
+        return static_cast<int64_t>(bytes.size());
+    };
+}
+
+} // namespace
+
+TEST_F(FakeFacade, TextIsCutAtItsFirstZeroByteAfterAskingForTheFullLength)
+{
+    const std::string withZero("Note\0hidden", 11);
+    fake.OnCall("FOLVANE_GetCommentContents", TextAnswer(withZero));
+    EXPECT_EQ(engine.GetCommentContents(0, &args.id), "Note");
+    const auto calls = fake.CallsOf("FOLVANE_GetCommentContents");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].Shown()[3], "null");
+    EXPECT_EQ(calls[1].Shown()[4], "11");
+
+    fake.OnCall("FOLVANE_GetOutlineItemTitle", TextAnswer("Chapter 1"));
+    EXPECT_EQ(engine.GetOutlineItemTitle(&args.id), "Chapter 1");
+    fake.OnCall("FOLVANE_GetAttachmentName", TextAnswer(std::string("a\0b", 3)));
+    EXPECT_EQ(engine.GetAttachmentName(&args.id), "a");
+}
+
+// A crafted entry reporting a length no document has gives an empty text, not an allocation
+// failure escaping to the caller.
+TEST_F(FakeFacade, AnAbsurdTextLengthGivesAnEmptyTextWithoutFilling)
+{
+    for (int64_t length : {int64_t(0xFFFFFFFF), int64_t(0x80000000), int64_t(0x7FFFFFFF)}) {
+        fake.Reset();
+        fake.Return("FOLVANE_GetCommentSubject", length);
+        EXPECT_TRUE(engine.GetCommentSubject(0, &args.id).empty()) << length;
+        EXPECT_EQ(fake.Calls().size(), 1u);
+    }
+}
+
+TEST_F(FakeFacade, ListCountTestsAndCaps)
+{
+    struct Case {
+        const char* label;
+        const char* function;
+        int64_t count;
+        std::function<size_t()> call;
+    };
+    const Case cases[] = {
+        {"signed -1", "FOLVANE_GetCommentInfoList", -1, [&] { return engine.GetCommentInfoList(0).size(); }},
+        {"signed -1 unicode", "FOLVANE_GetTextBlockSelectionLineUnicode", -1,
+         [&] { return engine.GetTextBlockSelectionLineUnicodeList(0, 0).size(); }},
+        {"signed -1 comment unicode", "FOLVANE_GetCommentSelectionLineUnicode", -1,
+         [&] { return engine.GetCommentSelectionLineUnicodeList(0, 0).size(); }},
+        {"unsigned 0", "FOLVANE_GetCommentVerticesPoints", 0,
+         [&] { return engine.GetCommentVerticesPoints(0, &args.id).size(); }},
+        {"unsigned 0 rects", "FOLVANE_GetTextBlockRectList", 0, [&] { return engine.GetTextBlockRectList(0).size(); }},
+        {"unsigned as -1", "FOLVANE_GetCommentQuadPoints", -1,
+         [&] { return engine.GetCommentQuadPoints(0, &args.id).size(); }},
+        {"huge links", "FOLVANE_GetLinkInfoList", 0x7FFFFFFF, [&] { return engine.GetLinkInfoList(0).size(); }},
+        {"huge comments", "FOLVANE_GetCommentInfoList", 0x7FFFFFFF,
+         [&] { return engine.GetCommentInfoList(0).size(); }},
+        {"huge attachments", "FOLVANE_GetAttachmentInfoList", 0xFFFFFFFF,
+         [&] { return engine.GetAttachmentInfoList().size(); }},
+        {"huge replies", "FOLVANE_GetCommentTextReplyInfoList", 0x40000000,
+         [&] { return engine.GetCommentTextReplyInfoList(0, &args.id).size(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fake.Reset();
+        fake.Return(c.function, c.count);
+        EXPECT_EQ(c.call(), 0u);
+        EXPECT_EQ(fake.Calls().size(), 1u);
+    }
+}
+
+// The second answer never grows the vector: the list keeps the first count, and the engine is
+// told the capacity it really has.
+TEST_F(FakeFacade, ListKeepsTheFirstCount)
+{
+    fake.OnCall("FOLVANE_GetLinkInfoList", [](const std::vector<FakeArg>& a) {
+        auto* array = a[2].Out<FOLVANE_LINK_INFO_s>();
+        if (!array)
+            return int64_t(2);
+        EXPECT_EQ(a[3].i, 2);
+        for (int i = 0; i < 2; ++i)
+            array[i].id.objNum = 40 + i;
+        return int64_t(5);
+    });
+    const auto links = engine.GetLinkInfoList(1);
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_EQ(links[0].id.objNum, 40);
+    EXPECT_EQ(links[1].id.objNum, 41);
+    EXPECT_EQ(fake.CountOf("FOLVANE_GetLinkInfoList"), 2);
+}
+
+// 10 000 comments cost the count and the fill, nothing per comment.
+TEST_F(FakeFacade, ManyCommentsTakeTwoEngineCalls)
+{
+    fake.OnCall("FOLVANE_GetCommentInfoList", [](const std::vector<FakeArg>& a) {
+        auto* array = a[2].Out<FOLVANE_COMMENT_INFO_s>();
+        if (array)
+            for (int i = 0; i < 10000; ++i)
+                array[i].id.objNum = i + 1;
+        return int64_t(10000);
+    });
+    const auto comments = engine.GetCommentInfoList(0);
+    ASSERT_EQ(comments.size(), 10000u);
+    EXPECT_EQ(comments.back().id.objNum, 10000);
+    EXPECT_EQ(fake.Calls().size(), 2u);
+}
+
+TEST_F(FakeFacade, AttachmentDataPassesTheCallersBuffer)
+{
+    char buffer[4] = {};
+    fake.OnCall("FOLVANE_GetAttachmentData", [&](const std::vector<FakeArg>& a) {
+        EXPECT_EQ(a[2].p, buffer);
+        EXPECT_EQ(a[3].i, 4);
+        return int64_t(1000); // larger than the buffer: the size only
+    });
+    EXPECT_EQ(engine.GetAttachmentData(&args.id, buffer, sizeof buffer), 1000u);
+    EXPECT_EQ(fake.Calls().size(), 1u);
+}
+
+// ---- Ink strokes and selection lines ------------------------------------------------------------
+
+namespace {
+
+FakeEngine::Handler Strokes(std::vector<int> counts)
+{
+    return [counts](const std::vector<FakeArg>& a) {
+        const size_t index = static_cast<size_t>(a[3].i);
+        const int n = index < counts.size() ? counts[index] : 0;
+        auto* points = a[4].Out<FOLVANE_POINT_s>();
+        if (points && a[5].i >= n)
+            for (int k = 0; k < n; ++k)
+                points[k] = FOLVANE_POINT_s{static_cast<float>(index), static_cast<float>(k)};
+        return int64_t(n);
+    };
+}
+
+} // namespace
+
+TEST_F(FakeFacade, InkSkipsEmptyStrokes)
+{
+    fake.Return("FOLVANE_GetCommentInkListCount", 3);
+    fake.OnCall("FOLVANE_GetCommentInkListPointsByIndex", Strokes({2, 0, 3}));
+    const auto strokes = engine.GetCommentInkListArray(1, &args.id);
+    ASSERT_EQ(strokes.size(), 2u);
+    ASSERT_EQ(strokes[0].size(), 2u);
+    ASSERT_EQ(strokes[1].size(), 3u);
+    EXPECT_EQ(strokes[0][1].x, 0);
+    EXPECT_EQ(strokes[0][1].y, 1);
+    EXPECT_EQ(strokes[1][2].x, 2);
+    // Each stroke: its count, then its fill; the empty one only the count.
+    EXPECT_EQ(fake.CountOf("FOLVANE_GetCommentInkListPointsByIndex"), 5);
+    EXPECT_EQ(fake.CountOf("FOLVANE_GetCommentInkListCount"), 1);
+}
+
+TEST_F(FakeFacade, InkWithoutStrokesOrWithAbsurdCountsIsEmpty)
+{
+    for (int64_t count : {int64_t(0), int64_t(-1), int64_t(0x7FFFFFFF)}) {
+        fake.Reset();
+        fake.Return("FOLVANE_GetCommentInkListCount", count);
+        EXPECT_TRUE(engine.GetCommentInkListArray(0, &args.id).empty()) << count;
+        EXPECT_EQ(fake.CountOf("FOLVANE_GetCommentInkListPointsByIndex"), 0) << count;
+    }
+    // A stroke claiming 2^31 points is no stroke.
+    fake.Reset();
+    fake.Return("FOLVANE_GetCommentInkListCount", 1);
+    fake.Return("FOLVANE_GetCommentInkListPointsByIndex", 0x80000000);
+    EXPECT_TRUE(engine.GetCommentInkListArray(0, &args.id).empty());
+}
+
+TEST_F(FakeFacade, SelectionLinesAskOneRectanglePerLine)
+{
+    fake.Return("FOLVANE_GetCommentSelectionLineCount", 0);
+    EXPECT_TRUE(engine.GetCommentSelectionLineRectList(0).empty());
+    EXPECT_EQ(fake.CountOf("FOLVANE_GetCommentSelectionLineRect"), 0);
+
+    fake.Reset();
+    fake.Return("FOLVANE_GetCommentSelectionLineCount", 2);
+    fake.OnCall("FOLVANE_GetCommentSelectionLineRect", [](const std::vector<FakeArg>& a) {
+        a[3].Out<FOLVANE_DEVICE_RECT_F_s>()->x0 = static_cast<float>(10 * (a[2].i + 1));
+        return int64_t(1);
+    });
+    const auto rects = engine.GetCommentSelectionLineRectList(4);
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_EQ(rects[0].x0, 10);
+    EXPECT_EQ(rects[1].x0, 20);
+    const auto calls = fake.CallsOf("FOLVANE_GetCommentSelectionLineRect");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].Shown()[1], "4");
+    EXPECT_EQ(calls[1].Shown()[2], "1");
+}
+
+// ---- Holders ---------------------------------------------------------------------------------------
+
+TEST_F(FakeFacade, PageTextIsReadFromOneSnapshotReleasedOnce)
+{
+    fake.Return("FOLVANE_CreatePageText", 0x7000);
+    fake.Return("FOLVANE_GetPageTextLineCount", 2);
+    fake.OnCall("FOLVANE_GetPageTextLineGlyphCount",
+                [](const std::vector<FakeArg>& a) { return int64_t(a[1].i + 1); });
+    fake.OnCall("FOLVANE_GetPageTextGlyph", [](const std::vector<FakeArg>& a) {
+        a[3].Out<FOLVANE_PAGE_TEXT_GLYPH_s>()->unicode[0] = static_cast<int32_t>('a' + a[2].i);
+        return int64_t(1);
+    });
+    const auto lines = engine.GetPageText(5);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].size(), 1u);
+    ASSERT_EQ(lines[1].size(), 2u);
+    EXPECT_EQ(lines[1][1].unicode[0], 'b');
+    EXPECT_EQ(fake.CountOf("FOLVANE_CreatePageText"), 1);
+    const auto destroyed = fake.CallsOf("FOLVANE_DestroyPageText");
+    ASSERT_EQ(destroyed.size(), 1u);
+    EXPECT_EQ(destroyed[0].args[0].p, reinterpret_cast<const void*>(0x7000));
+
+    fake.Reset();
+    fake.Return("FOLVANE_CreatePageText", 0x7000);
+    {
+        PageTextHolder text = engine.CreatePageText(5);
+        EXPECT_TRUE(text);
+        EXPECT_EQ(fake.CountOf("FOLVANE_DestroyPageText"), 0);
+    }
+    EXPECT_EQ(fake.CountOf("FOLVANE_DestroyPageText"), 1);
+}
+
+TEST_F(FakeFacade, LinkActionIsReadWholeFromOneHandle)
+{
+    fake.Return("FOLVANE_GetLinkAction", 0x5000);
+    fake.Return("FOLVANE_GetActionType", 6);
+    fake.OnCall("FOLVANE_GetActionUrl", TextAnswer("https://example.org/"));
+    FolvaneEngine::LinkAction action;
+    ASSERT_TRUE(engine.ReadLinkAction(2, args.id, &action));
+    EXPECT_EQ(action.kind, 6);
+    EXPECT_EQ(action.url, "https://example.org/");
+    EXPECT_TRUE(action.namedAction.empty());
+    EXPECT_FALSE(action.hasDestination);
+    EXPECT_EQ(fake.CountOf("FOLVANE_GetLinkAction"), 1);
+    const auto destroyed = fake.CallsOf("FOLVANE_DestroyAction");
+    ASSERT_EQ(destroyed.size(), 1u);
+    EXPECT_EQ(destroyed[0].args[0].p, reinterpret_cast<const void*>(0x5000));
+
+    fake.Reset();
+    EXPECT_FALSE(engine.ReadLinkAction(2, args.id, &action));
+    EXPECT_EQ(fake.CountOf("FOLVANE_DestroyAction"), 0);
+}
+
+// An engine that throws half-way leaves no handle behind.
+TEST_F(FakeFacade, AThrowHalfWayReleasesTheSnapshotOnce)
+{
+    fake.Return("FOLVANE_CreatePageText", 0x7000);
+    fake.OnCall("FOLVANE_GetPageTextLineCount", [](const std::vector<FakeArg>&) -> int64_t {
+        throw std::bad_alloc();
+    });
+    EXPECT_THROW(engine.GetPageText(0), std::bad_alloc);
+    EXPECT_EQ(fake.CountOf("FOLVANE_DestroyPageText"), 1);
+}

@@ -151,6 +151,8 @@ FullRow FullSaves(const std::string& self, const std::string& mode, const std::s
         qpdfArgs.insert(qpdfArgs.end(), {"--encrypt", "user", "owner", "128", "--use-aes=y", "--"});
         mutoolArgs.insert(mutoolArgs.end(), {"-E", "aes-128", "-U", "user", "-O", "owner"});
     }
+    for (const std::string& stale : {a, b, c})
+        ::unlink(stale.c_str());
     qpdfArgs.insert(qpdfArgs.end(), {in, b});
     mutoolArgs.insert(mutoolArgs.end(), {in, c});
     for (int r = 0; r < rounds; ++r) {
@@ -161,10 +163,11 @@ FullRow FullSaves(const std::string& self, const std::string& mode, const std::s
         row.qpdf.seconds.push_back(TimeRun(qpdfArgs, ok));
         row.mutool.seconds.push_back(TimeRun(mutoolArgs, ok));
     }
-    row.ours.bytes = FileSize(a);
+    row.ours.bytes = *std::min_element(row.ours.seconds.begin(), row.ours.seconds.end()) < 0 ? -1 : FileSize(a);
     row.qpdf.bytes = FileSize(b);
     row.mutool.bytes = FileSize(c);
-    if (!bench::Run({"qpdf", "--check", "--password=user", a}) && !bench::Run({"qpdf", "--check", a}))
+    if (row.ours.bytes >= 0 && !bench::Run({"qpdf", "--check", "--password=user", a}) &&
+        !bench::Run({"qpdf", "--check", a}))
         std::printf("  !! qpdf --check fails on our save of %s (%s)\n", row.name.c_str(), mode.c_str());
     return row;
 }
@@ -183,7 +186,7 @@ void PrintFullTable(const std::string& title, const std::vector<FullRow>& rows)
                     r.original, r.ours.bytes, r.qpdf.bytes, r.mutool.bytes,
                     r.qpdf.bytes > 0 ? double(r.ours.bytes) / r.qpdf.bytes : 0.0,
                     r.original > 0 ? double(r.ours.bytes) / r.original : 0.0, o, q, m, q > 0 ? o / q : 0.0);
-        if (r.ours.bytes < 0 || r.qpdf.bytes < 0)
+        if (r.ours.bytes < 0 || r.qpdf.bytes < 0 || o < 0)
             continue;
         sumOrig += r.original;
         sumOurs += r.ours.bytes;

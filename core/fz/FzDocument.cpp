@@ -23,6 +23,7 @@
 #include "fz/FzCompat.h"
 #include "fz/FzError.h"
 #include "fz/FzGuard.h"
+#include "fz/FzObjectStreamWriter.h"
 #include "fz/FzReference.h"
 #include "fz/FzSignature.h"
 #include "types/PdfString.h"
@@ -366,6 +367,195 @@ bool WriteDocumentTo(fz_context* ctx, pdf_document* doc, FILE* file, const pdf_w
     return written != 0 && std::fflush(file) == 0;
 }
 
+// Writes the whole document into memory, for packing; null when the writer fails.
+fz_buffer* WriteDocumentToBuffer(fz_context* ctx, pdf_document* doc, const pdf_write_options& opts)
+{
+    fz_buffer* buffer = nullptr;
+    fz_output* out = nullptr;
+    int written = 0;
+    fz_var(buffer);
+    fz_var(out);
+    fz_var(written);
+    fz_try(ctx) {
+        buffer = fz_new_buffer(ctx, 1 << 20);
+        out = fz_new_output_with_buffer(ctx, buffer);
+        pdf_write_document(ctx, doc, out, &opts);
+        fz_close_output(ctx, out);
+        written = 1;
+    }
+    fz_always(ctx) {
+        fz_drop_output(ctx, out);
+    }
+    fz_catch(ctx) { written = 0; }
+    ScrubStack();
+    if (!written) {
+        fz_drop_buffer(ctx, buffer);
+        return nullptr;
+    }
+    return buffer;
+}
+
+// Copies the first `size` bytes of one file to the start of another inside the kernel (sharing
+// the blocks where the file system can). False when the copy is not whole.
+bool CopyFilePrefix(int from, int to, int64_t size)
+{
+    off_t in = 0;
+    off_t out = 0;
+    while (in < size) {
+        const ssize_t n = ::copy_file_range(from, &in, to, &out, static_cast<size_t>(size - in), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n > 0)
+            continue;
+        if (n == 0)
+            return false; // the source is shorter than it was
+        if (errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL)
+            return false;
+        // No kernel copy between these files: plain reads and writes.
+        std::vector<unsigned char> chunk(1 << 20);
+        while (in < size) {
+            const size_t want = static_cast<size_t>(std::min<int64_t>(size - in, static_cast<int64_t>(chunk.size())));
+            const ssize_t r = ::pread(from, chunk.data(), want, in);
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r <= 0)
+                return false;
+            size_t done = 0;
+            while (done < static_cast<size_t>(r)) {
+                const ssize_t w = ::pwrite(to, chunk.data() + done, static_cast<size_t>(r) - done, out);
+                if (w < 0 && errno == EINTR)
+                    continue;
+                if (w <= 0)
+                    return false;
+                done += static_cast<size_t>(w);
+                out += w;
+            }
+            in += r;
+        }
+    }
+    return true;
+}
+
+// An update written after the document's bytes, which the file already holds (copied by the
+// kernel). The library first checks that its output starts with the bytes it read, reading
+// both in full: it is shown two empty streams instead, which agree at once, and then seeks to
+// the end of the copy. The document's own stream is back before anything is written; a write or
+// seek into the copied bytes stops the save.
+struct UpdateOutput {
+    FILE* file = nullptr;
+    pdf_document* doc = nullptr;
+    fz_stream* ownFile = nullptr; // the document's stream while the library checks
+    fz_stream* standIn = nullptr; // what it reads as its bytes meanwhile
+    int64_t base = 0;
+    int streams = 0;
+};
+
+void PutBackOwnFile(fz_context* ctx, UpdateOutput* state)
+{
+    if (!state->ownFile)
+        return;
+    state->doc->file = state->ownFile;
+    state->ownFile = nullptr;
+    fz_stream* standIn = state->standIn;
+    state->standIn = nullptr;
+    fz_drop_stream(ctx, standIn);
+}
+
+int EmptyNext(fz_context*, fz_stream*, size_t)
+{
+    return EOF;
+}
+
+void EmptySeek(fz_context*, fz_stream* stm, int64_t, int)
+{
+    stm->rp = stm->wp;
+}
+
+// Dropped by the library once its check is over: the document reads its own bytes again.
+void CheckStreamDrop(fz_context* ctx, void* raw)
+{
+    PutBackOwnFile(ctx, static_cast<UpdateOutput*>(raw));
+}
+
+void UpdateWrite(fz_context* ctx, void* raw, const void* data, size_t n)
+{
+    UpdateOutput* state = static_cast<UpdateOutput*>(raw);
+    if (state->ownFile)
+        fz_throw(ctx, FZ_ERROR_GENERIC, "update written before the check of the copied bytes");
+    OutputWrite(ctx, state->file, data, n);
+}
+
+void UpdateSeek(fz_context* ctx, void* raw, int64_t offset, int whence)
+{
+    UpdateOutput* state = static_cast<UpdateOutput*>(raw);
+    FILE* file = state->file;
+    const off_t at = whence == SEEK_SET ? static_cast<off_t>(offset)
+                     : whence == SEEK_CUR ? ::ftello(file) + static_cast<off_t>(offset)
+                                          : -1;
+    if (whence != SEEK_END && at < state->base)
+        fz_throw(ctx, FZ_ERROR_GENERIC, "update would overwrite the copied bytes");
+    OutputSeek(ctx, file, offset, whence);
+}
+
+int64_t UpdateTell(fz_context* ctx, void* raw)
+{
+    return OutputTell(ctx, static_cast<UpdateOutput*>(raw)->file);
+}
+
+void UpdateTruncate(fz_context* ctx, void* raw)
+{
+    UpdateOutput* state = static_cast<UpdateOutput*>(raw);
+    FILE* file = state->file;
+    const off_t at = std::fflush(file) == 0 ? ::ftello(file) : -1;
+    if (at < state->base)
+        fz_throw(ctx, FZ_ERROR_GENERIC, "update would cut the copied bytes");
+    OutputTruncate(ctx, file);
+}
+
+// The first stream asked for is the check's; later ones (a signature's digest) read the file.
+fz_stream* UpdateAsStream(fz_context* ctx, void* raw)
+{
+    UpdateOutput* state = static_cast<UpdateOutput*>(raw);
+    if (state->streams++ == 0 && state->ownFile) {
+        fz_stream* check = fz_new_stream(ctx, state, EmptyNext, CheckStreamDrop);
+        check->seek = EmptySeek;
+        return check;
+    }
+    return OutputAsStream(ctx, state->file);
+}
+
+// Appends the update to a file that holds the document's bytes already. Kept apart so that the
+// library's longjmp meets no live locals.
+bool WriteUpdateAfterCopy(fz_context* ctx, pdf_document* doc, FILE* file, const pdf_write_options& opts,
+                          UpdateOutput* state)
+{
+    fz_output* out = nullptr;
+    int written = 0;
+    fz_var(out);
+    fz_var(written);
+    fz_try(ctx) {
+        state->standIn = fz_open_memory(ctx, reinterpret_cast<const unsigned char*>(""), 0);
+        state->ownFile = doc->file;
+        doc->file = state->standIn;
+        out = fz_new_output(ctx, 0, state, UpdateWrite, nullptr, nullptr);
+        out->seek = UpdateSeek;
+        out->tell = UpdateTell;
+        out->as_stream = UpdateAsStream;
+        out->truncate = UpdateTruncate;
+        pdf_write_document(ctx, doc, out, &opts);
+        fz_close_output(ctx, out);
+        written = 1;
+    }
+    fz_always(ctx) {
+        fz_drop_output(ctx, out);
+        // Also when the library never got to its check.
+        PutBackOwnFile(ctx, state);
+    }
+    fz_catch(ctx) { written = 0; }
+    ScrubStack();
+    return written != 0 && std::fflush(file) == 0;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Objects
 
@@ -524,6 +714,8 @@ void FzDocument::Close()
     m_pageCount = 0;
     m_readStamp = FileStamp();
     m_savedFiles.clear();
+    explicit_bzero(&m_password[0], m_password.size());
+    m_password.clear();
     m_sharedKids = false;
     m_walked = false;
 }
@@ -562,7 +754,12 @@ int FzDocument::AuthenticatePassword(const std::string& password)
     fz_context* ctx = m_lib.ctx;
     pdf_document* doc = m_lib.doc;
     const char* pw = password.c_str();
-    return FzGuarded<int>(ctx, 0, [&] { return pdf_authenticate_password(ctx, doc, pw); });
+    const int kind = FzGuarded<int>(ctx, 0, [&] { return pdf_authenticate_password(ctx, doc, pw); });
+    if (kind != 0 && doc->crypt) {
+        explicit_bzero(&m_password[0], m_password.size());
+        m_password = password;
+    }
+    return kind;
 }
 
 bool FzDocument::HasPermission(int mask) const
@@ -1709,9 +1906,110 @@ bool FzDocument::HasSignedBytes() const
     return false;
 }
 
+bool FzDocument::WriteSaveBody(FILE* file, const std::string& target, const FileStamp& before,
+                               const SecureWriteOptions& opts, bool incremental, bool ontoReadFile)
+{
+    fz_context* ctx = m_lib.ctx;
+    pdf_document* doc = m_lib.doc;
+    // A signature completed by the save is digested over the bytes as written: they stay so.
+    const bool signing = FzGuarded<int>(ctx, 1, [&] { return pdf_has_unsaved_sigs(ctx, doc); }) != 0;
+    if (!incremental) {
+        if (signing) {
+            m_saveForm = SaveForm::Plain;
+            m_saveNote = "a signature is completed by this save";
+            return WriteDocumentTo(ctx, doc, file, opts.value, false);
+        }
+        return WritePackedOrPlain(file, opts);
+    }
+    m_saveForm = SaveForm::Update;
+    // Onto its own file the bytes are copied by the kernel, and only the update is written.
+    if (ontoReadFile && !signing && before.valid && doc->file && doc->file_size > 0) {
+        int from;
+        do {
+            from = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        } while (from < 0 && errno == EINTR);
+        bool copied = false;
+        if (from >= 0) {
+            const FileStamp now = StampOfDescriptor(from);
+            copied = now == before && now.size == doc->file_size &&
+                     CopyFilePrefix(from, ::fileno(file), doc->file_size);
+            ::close(from);
+        }
+        if (copied) {
+            UpdateOutput state;
+            state.file = file;
+            state.doc = doc;
+            state.base = doc->file_size;
+            if (WriteUpdateAfterCopy(ctx, doc, file, opts.value, &state))
+                return true;
+            FzError::Raise(ctx, "update after the copied bytes failed; writing it again after bytes read back");
+            std::clearerr(file);
+            if (std::fflush(file) != 0 || ::fseeko(file, 0, SEEK_SET) != 0)
+                return false;
+        }
+        // The copy is dropped; the library copies the bytes it reads instead.
+        if (::ftruncate(::fileno(file), 0) != 0)
+            return false;
+        FzError::Raise(ctx, "update: the file could not be copied by the kernel; copying it by reading");
+    }
+    return WriteDocumentTo(ctx, doc, file, opts.value, true);
+}
+
+bool FzDocument::WritePackedOrPlain(FILE* file, const SecureWriteOptions& opts)
+{
+    fz_context* ctx = m_lib.ctx;
+    pdf_document* doc = m_lib.doc;
+    fz_buffer* plain = WriteDocumentToBuffer(ctx, doc, opts.value);
+    if (!plain)
+        return false;
+    unsigned char* bytes = nullptr;
+    const size_t size = fz_buffer_storage(ctx, plain, &bytes);
+
+    // What opens the written file: the new passwords, or the one that opened the document.
+    FzObjectStreamWriter::Input input;
+    input.ctx = ctx;
+    input.bytes = bytes;
+    input.size = size;
+    const pdf_write_options& w = opts.value;
+    if (w.do_encrypt >= PDF_ENCRYPT_RC4_40)
+        input.password = w.opwd_utf8[0] ? w.opwd_utf8 : w.upwd_utf8;
+    else if (w.do_encrypt == PDF_ENCRYPT_KEEP && doc->crypt)
+        input.password = m_password;
+    std::string why;
+    bool packed = FzObjectStreamWriter::Write(input, file, why);
+    explicit_bzero(&input.password[0], input.password.size());
+    off_t packedSize = -1;
+    if (packed) {
+        packedSize = std::fflush(file) == 0 ? ::ftello(file) : -1;
+        if (packedSize < 0) {
+            packed = false;
+            why = "cannot write the new file";
+        } else if (static_cast<size_t>(packedSize) > size) {
+            packed = false;
+            why = "the packed form is larger";
+        }
+    }
+    bool ok = true;
+    if (packed) {
+        m_saveForm = SaveForm::Packed;
+    } else {
+        // Nothing of a half-packed file stays: the plain form is written from its start.
+        m_saveForm = SaveForm::Plain;
+        m_saveNote = why;
+        FzError::Raise(ctx, "saved without object streams: %s", why.c_str());
+        std::clearerr(file);
+        ok = std::fflush(file) == 0 && ::ftruncate(::fileno(file), 0) == 0 && ::fseeko(file, 0, SEEK_SET) == 0 &&
+             (size == 0 || std::fwrite(bytes, 1, size, file) == size) && std::fflush(file) == 0;
+    }
+    fz_drop_buffer(ctx, plain);
+    return ok;
+}
+
 bool FzDocument::Save(std::string& path, const SaveOptions* options)
 {
     m_saveRefusal = SaveRefusal::None;
+    m_saveForm = SaveForm::None;
+    m_saveNote.clear();
     if (!m_lib.IsValid())
         return false;
     if (path.empty())
@@ -1823,7 +2121,7 @@ bool FzDocument::Save(std::string& path, const SaveOptions* options)
     pdf_obj* trailerBefore = SnapshotTrailer(ctx, doc);
     pdf_crypt* const cryptBefore = doc->crypt;
     if (ok)
-        ok = WriteDocumentTo(ctx, doc, file, opts.value, incremental);
+        ok = WriteSaveBody(file, target, before, opts, incremental, ontoReadFile);
     RestoreTrailer(ctx, doc, trailerBefore);
     // The document goes on decrypting what it reads with its own key.
     if (doc->crypt != cryptBefore)

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -149,6 +150,13 @@ public:
         CannotAppend,
     };
     SaveRefusal GetSaveRefusal() const { return m_saveRefusal; }
+    // The form the last Save wrote. A full save is packed (object streams and a cross-reference
+    // stream); it is plain, as the library writes it, when packing failed (GetSaveNote says
+    // why), when a signature is completed by the save, or when the packed form would be larger.
+    enum class SaveForm { None, Packed, Plain, Update };
+    SaveForm GetSaveForm() const { return m_saveForm; }
+    // Why the last full save is plain; empty otherwise.
+    const std::string& GetSaveNote() const { return m_saveNote; }
     // True when the document holds signed bytes: a signature field whose value has a ByteRange
     // (but for signatures queued for the next save, whose bytes do not exist yet), or
     // permissions signed under Perms (DocMDP, UR3). A form too large or too deep to walk
@@ -187,6 +195,10 @@ private:
     TargetBytes ClassifyTarget(const std::string& target, const FileStamp& stamp, const SavedFile*& saved) const;
     // True when the open file's bytes are the ones the library document reads.
     bool HoldsReadBytes(int fd, int64_t size) const;
+    // Writes the document into the new file as Save decided: packed, plain or an update.
+    bool WriteSaveBody(FILE* file, const std::string& target, const FileStamp& before,
+                       const SecureWriteOptions& opts, bool incremental, bool ontoReadFile);
+    bool WritePackedOrPlain(FILE* file, const SecureWriteOptions& opts);
 
     // A Pages node the walk went through.
     struct TreeNode {
@@ -258,6 +270,11 @@ private:
     // Files written in full by this document, newest last; a few are enough.
     std::vector<std::unique_ptr<SavedFile>> m_savedFiles;
     SaveRefusal m_saveRefusal = SaveRefusal::None;
+    SaveForm m_saveForm = SaveForm::None;
+    std::string m_saveNote;
+    // The password that opened the document, for rewriting it with its own encryption; wiped
+    // on Close.
+    std::string m_password;
 };
 
 } // namespace folvane

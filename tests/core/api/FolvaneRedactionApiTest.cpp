@@ -553,10 +553,61 @@ TEST(FolvaneRedactionApiTest, JpegTwoThousandImageIsBlankedNotRemoved)
             SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
             const unsigned char* p = now[0].At(x, y);
             const unsigned char* q = was[0].At(x, y);
-            if (x < 2 && y < 2)
+            if (x < 2 && y < 2) {
                 EXPECT_TRUE(imagetest::NearColour(p, {255, 255, 255}, 0));
-            else
+            } else {
                 EXPECT_TRUE(imagetest::NearColour(p, {q[0], q[1], q[2]}, 2));
+            }
         }
     }
+}
+
+// The same with alpha in the picture's data (SMaskInData): the blanked copy gets the alpha as a
+// soft mask, blanked alike (shown, as white).
+TEST(FolvaneRedactionApiTest, JpegTwoThousandAlphaBecomesABlankedSoftMask)
+{
+    fzdoctest::TempDir dir;
+    const std::string jpx = fzdoctest::ReadFile(std::string(TAVRIN_TEST_IMAGES) + "/rgba.jp2");
+    ASSERT_FALSE(jpx.empty());
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 4 0 R /Resources << /XObject << /Im 5 0 R >> >> >>",
+        Stream("", "q 400 0 0 300 0 0 cm /Im Do Q"),
+        Stream("/Type /XObject /Subtype /Image /Width 4 /Height 3 /SMaskInData 1 /Filter /JPXDecode", jpx),
+    };
+    const std::string source = dir.File("jpx-alpha.pdf");
+    fzdoctest::WriteFile(source, fzdoctest::MakePdf(objects));
+    Doc doc = Open(source);
+    ASSERT_TRUE(doc);
+    ASSERT_TRUE(Redact(doc.get(), 0, FOLVANE_DEVICE_RECT_F_s{10, 10, 190, 190}));
+    const std::string out = dir.File("out.pdf");
+    ASSERT_EQ(0, FOLVANE_SaveDoc(doc.get(), out.c_str()));
+    EXPECT_TRUE(fzdoctest::QpdfChecks(out));
+    const std::string list = fzdoctest::Run({"pdfimages", "-list", out}).output;
+    EXPECT_TRUE(Contains(list, "smask")) << list;
+
+    // pdfimages writes the picture, then its soft mask (gray, in three channels).
+    const std::vector<Pnm> now = PageImages(dir, out, 1, "now");
+    ASSERT_EQ(2u, now.size());
+    const Pnm& colour = now[0];
+    const Pnm& alpha = now[1];
+    ASSERT_EQ(3, colour.channels);
+    ASSERT_EQ(4, alpha.width);
+    ASSERT_EQ(3, alpha.height);
+    const int alphas[3][4] = {{255, 128, 64, 0}, {255, 255, 200, 100}, {255, 255, 30, 255}};
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+            const bool under = x < 2 && y < 2;
+            EXPECT_EQ(under ? 255 : alphas[y][x], alpha.At(x, y)[0]);
+            if (under) {
+                EXPECT_TRUE(imagetest::NearColour(colour.At(x, y), {255, 255, 255}, 0));
+            }
+        }
+    }
+    // Opaque pixels away from the box keep their colours.
+    EXPECT_TRUE(imagetest::NearColour(colour.At(0, 2), {255, 0, 255}, 2));
+    EXPECT_TRUE(imagetest::NearColour(colour.At(1, 2), {10, 20, 30}, 2));
+    EXPECT_TRUE(imagetest::NearColour(colour.At(3, 2), {1, 2, 3}, 2));
 }

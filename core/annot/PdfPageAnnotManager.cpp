@@ -554,6 +554,12 @@ bool IsReply(const PdfAnnot& annot)
            annot.GetReplyType() != kGroupReply;
 }
 
+// Of any kind, in a group headed by the annotation it names: it goes where its head goes.
+bool IsGroupMember(const PdfAnnot& annot)
+{
+    return static_cast<uint32_t>(annot.GetInReplyTo()) > 0 && annot.GetReplyType() == kGroupReply;
+}
+
 bool IsTextReply(const PdfAnnot& annot)
 {
     return IsReply(annot) && annot.GetStateModel() == 0;
@@ -1056,9 +1062,11 @@ void PdfPageAnnotManager::ListAgain(PdfAnnot* comment, const PdfAnnotsEntries& e
             if (heldPopup.GetObjectNumber() == e.objectNumber)
                 held.insert(e.objectNumber);
             hanging.emplace(ref.DictGet("Parent").GetObjectNumber(), e.objectNumber);
-        } else if (name == "Text") {
+        } else {
+            // Replies are Text; members of a group headed by the comment are of any kind.
             const FzObject rt = ref.DictGet("RT");
-            if (!(rt.IsName() && rt.ToName() == "Group")) {
+            const bool group = rt.IsName() && rt.ToName() == "Group";
+            if (group || name == "Text") {
                 hanging.emplace(ref.DictGet("IRT").GetObjectNumber(), e.objectNumber);
                 // A popup the reply names without naming the reply back.
                 const int popup = ref.DictGet("Popup").GetObjectNumber();
@@ -1369,7 +1377,7 @@ std::unordered_set<int> PdfPageAnnotManager::RepliesAndPopupsOf(const std::unord
     std::unordered_multimap<int, int> popups;
     for (const auto& entry : m_annots) {
         const PdfAnnot& annot = *entry.second;
-        if (IsReply(annot)) {
+        if (IsReply(annot) || IsGroupMember(annot)) {
             replies.emplace(static_cast<int>(static_cast<uint32_t>(annot.GetInReplyTo())), entry.first);
         } else if (annot.GetType() == PdfAnnot::kPopup) {
             const int parent = annot.GetDictionary().DictGet("Parent").GetObjectNumber();

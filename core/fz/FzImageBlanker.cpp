@@ -94,6 +94,87 @@ bool LoadSamples(fz_context* ctx, fz_image* image, FzImageSamples& out)
     return ok != 0;
 }
 
+// A JPEG 2000 image decodes to a picture, not to the samples it stores: its 8-bit colour
+// samples (alpha apart, no longer premultiplied) and the device colour space they are in.
+bool LoadJpxSamples(fz_context* ctx, fz_image* image, FzImageSamples& out, std::vector<unsigned char>& alpha,
+                    const char*& space)
+{
+    if (!image || image->imagemask)
+        return false;
+    fz_pixmap* pix = FzGuarded<fz_pixmap*>(ctx, nullptr, [&] { return fz_get_unscaled_pixmap_from_image(ctx, image); });
+    if (!pix)
+        return false;
+    bool ok = false;
+    FzGuarded<int>(ctx, 0, [&] {
+        const int colorants = fz_pixmap_colorants(ctx, pix);
+        const int hasAlpha = fz_pixmap_alpha(ctx, pix);
+        const int n = colorants + hasAlpha;
+        fz_colorspace* cs = fz_pixmap_colorspace(ctx, pix);
+        const enum fz_colorspace_type type = cs ? fz_colorspace_type(ctx, cs) : FZ_COLORSPACE_NONE;
+        space = type == FZ_COLORSPACE_GRAY ? "DeviceGray"
+                : type == FZ_COLORSPACE_RGB ? "DeviceRGB"
+                : type == FZ_COLORSPACE_CMYK ? "DeviceCMYK"
+                                             : nullptr;
+        const int expected = type == FZ_COLORSPACE_GRAY ? 1 : type == FZ_COLORSPACE_RGB ? 3 : 4;
+        if (!space || colorants != expected || fz_pixmap_spots(ctx, pix) != 0 || fz_pixmap_samples(ctx, pix) == nullptr ||
+            n != pix->n || pix->w != image->w || pix->h != image->h)
+            return 0;
+        out.width = pix->w;
+        out.height = pix->h;
+        out.components = colorants;
+        out.bpc = 8;
+        out.stride = static_cast<size_t>(pix->w) * colorants;
+        out.data.assign(out.stride * static_cast<size_t>(pix->h), 0);
+        alpha.assign(hasAlpha ? static_cast<size_t>(pix->w) * pix->h : 0, 255);
+        const unsigned char* samples = fz_pixmap_samples(ctx, pix);
+        const size_t stride = static_cast<size_t>(fz_pixmap_stride(ctx, pix));
+        for (int y = 0; y < pix->h; ++y) {
+            const unsigned char* row = samples + stride * y;
+            unsigned char* to = out.data.data() + out.stride * y;
+            for (int x = 0; x < pix->w; ++x) {
+                const unsigned char* px = row + static_cast<size_t>(x) * n;
+                const unsigned a = hasAlpha ? px[colorants] : 255u;
+                for (int k = 0; k < colorants; ++k) {
+                    unsigned c = px[k];
+                    if (a > 0 && a < 255)
+                        c = std::min(255u, (c * 255u + a / 2) / a);
+                    to[static_cast<size_t>(x) * colorants + k] = static_cast<unsigned char>(c);
+                }
+                if (hasAlpha)
+                    alpha[static_cast<size_t>(y) * pix->w + x] = static_cast<unsigned char>(a);
+            }
+        }
+        ok = true;
+        return 1;
+    });
+    fz_drop_pixmap(ctx, pix);
+    return ok;
+}
+
+// A new gray image XObject over 8-bit samples, stored with Flate: the soft mask of a picture
+// whose alpha came with its data.
+FzObject NewGrayImage(const FzLibDoc& doc, const FzImageSamples& s)
+{
+    const FzObject dict = FzObject::NewDict(doc, 6);
+    if (dict.IsEmpty())
+        return FzObject();
+    dict.DictPut("Type", FzObject::NewName(doc, "XObject"));
+    dict.DictPut("Subtype", FzObject::NewName(doc, "Image"));
+    dict.DictPut("Width", FzObject::NewInt(doc, s.width));
+    dict.DictPut("Height", FzObject::NewInt(doc, s.height));
+    dict.DictPut("ColorSpace", FzObject::NewName(doc, "DeviceGray"));
+    dict.DictPut("BitsPerComponent", FzObject::NewInt(doc, 8));
+    const FzObject ref = FzObject::AddObject(doc, dict);
+    if (ref.IsEmpty())
+        return ref;
+    const FzBuffer plain(doc, s.data.data(), s.data.size());
+    if (plain.IsEmpty() || !ref.WriteFlateStream(plain)) {
+        FzObject::DeleteObject(doc, ref.GetObjectNumber());
+        return FzObject();
+    }
+    return ref;
+}
+
 // The sample of each component that shows nothing: white for gray, RGB and Lab, no ink for
 // CMYK and separations, the first palette entry, an unpainted stencil; through the Decode array.
 std::vector<unsigned> BlankValues(fz_context* ctx, fz_image* image, const FzObject& dict)
@@ -212,22 +293,43 @@ FzImageBlanker::Status FzImageBlanker::BlankStream(const FzObject& xobject, int 
         return Status::Undecodable;
     const int w = xobject.DictGet("Width").ToInt();
     const int h = xobject.DictGet("Height").ToInt();
-    // JPEG 2000 decodes to a picture, not to the samples it stores.
-    if (!SizeAllowed(w, h, m_maxPixels) || HasFilter(xobject, "JPXDecode"))
+    if (!SizeAllowed(w, h, m_maxPixels))
         return Status::Undecodable;
+    const bool jpx = HasFilter(xobject, "JPXDecode");
     pdf_obj* obj = xobject.GetObject();
     fz_image* image = FzGuarded<fz_image*>(ctx, nullptr, [&] { return pdf_load_image(ctx, doc.doc, obj); });
     if (!image)
         return Status::Undecodable;
     FzImageSamples samples;
-    const bool loaded = LoadSamples(ctx, image, samples);
+    // A picture's alpha, when it came with the data and no SMask overrides it.
+    FzImageSamples alpha;
+    const char* jpxSpace = nullptr;
     std::vector<unsigned> blank;
-    if (loaded)
-        blank = BlankValues(ctx, image, xobject);
+    bool loaded = false;
+    if (jpx) {
+        loaded = LoadJpxSamples(ctx, image, samples, alpha.data, jpxSpace);
+        if (loaded)
+            blank.assign(static_cast<size_t>(samples.components), std::string(jpxSpace) == "DeviceCMYK" ? 0u : 255u);
+    } else {
+        loaded = LoadSamples(ctx, image, samples);
+        if (loaded)
+            blank = BlankValues(ctx, image, xobject);
+    }
     fz_drop_image(ctx, image);
     if (!loaded || samples.width != w || samples.height != h)
         return Status::Undecodable;
-    const uint64_t count = BlankPixels(samples, blank, baseWidth, baseHeight);
+    uint64_t count = BlankPixels(samples, blank, baseWidth, baseHeight);
+    if (!alpha.data.empty() && xobject.DictGet("SMask").IsEmpty()) {
+        alpha.width = w;
+        alpha.height = h;
+        alpha.components = 1;
+        alpha.bpc = 8;
+        alpha.stride = static_cast<size_t>(w);
+        // Blanked as soft masks are: shown, as white.
+        count += BlankPixels(alpha, std::vector<unsigned>{255u}, baseWidth, baseHeight);
+    } else {
+        alpha.data.clear();
+    }
 
     // The masks shape what shows of the image: blanked alike, in objects of their own.
     FzObject masks[2];
@@ -258,6 +360,13 @@ FzImageBlanker::Status FzImageBlanker::BlankStream(const FzObject& xobject, int 
             return Status::Undecodable;
         for (const char* key : {"Filter", "DecodeParms", "Length", "DL", "F", "FFilter", "FDecodeParms"})
             dict.DictDelete(key);
+        if (jpx) {
+            // Stored now as the picture it decoded to; its Decode was never applied to it.
+            dict.DictDelete("Decode");
+            dict.DictDelete("SMaskInData");
+            dict.DictPut("ColorSpace", FzObject::NewName(doc, jpxSpace));
+            dict.DictPut("BitsPerComponent", FzObject::NewInt(doc, 8));
+        }
         ref = FzObject::AddObject(doc, dict);
         if (ref.IsEmpty())
             return Status::Undecodable;
@@ -295,6 +404,14 @@ FzImageBlanker::Status FzImageBlanker::BlankStream(const FzObject& xobject, int 
         if (!masks[i].IsEmpty())
             ref.DictPut(maskKeys[i], masks[i]);
     }
+    if (!alpha.data.empty() && count > 0) {
+        const FzObject smask = NewGrayImage(doc, alpha);
+        if (smask.IsEmpty()) {
+            FzObject::DeleteObject(doc, ref.GetObjectNumber());
+            return Status::Undecodable;
+        }
+        ref.DictPut("SMask", smask);
+    }
     replacement = ref;
     return Status::Blanked;
 }
@@ -315,22 +432,35 @@ FzImageBlanker::Status FzImageBlanker::BlankInline(const FzImage& image, FzImage
     if (BlankPixels(samples, blank, samples.width, samples.height) == 0)
         return Status::Unchanged;
 
-    // Uncompressed: inline images are small, and the writer hex-encodes data it cannot end.
+    // Flate, as the content streams around it are; the writer hex-encodes data it cannot end.
     FzObject copy = FzObject::CopyDict(doc, dict);
     if (copy.IsEmpty())
         return Status::Undecodable;
+    for (const char* key : {"F", "Filter", "DP", "DecodeParms"})
+        copy.DictDelete(key);
+    copy.DictPut("F", FzObject::NewName(doc, "Fl"));
     const unsigned char* data = samples.data.data();
     const size_t size = samples.data.size();
     fz_image* fresh = FzGuarded<fz_image*>(ctx, nullptr, [&] {
-        fz_buffer* buf = fz_new_buffer_from_copied_data(ctx, data, size);
+        fz_buffer* buf = nullptr;
         fz_compressed_buffer* cbuf = nullptr;
+        unsigned char* packed = nullptr;
         fz_var(cbuf);
         fz_var(buf);
+        fz_var(packed);
         fz_image* made = nullptr;
         fz_try(ctx)
         {
+            size_t packedLength = 0;
+            packed = fz_new_deflated_data(ctx, &packedLength, data, size, FZ_DEFLATE_DEFAULT);
+            buf = fz_new_buffer_from_data(ctx, packed, packedLength);
+            packed = nullptr;
             cbuf = fz_malloc_struct(ctx, fz_compressed_buffer);
-            cbuf->params.type = FZ_IMAGE_RAW;
+            cbuf->params.type = FZ_IMAGE_FLATE;
+            cbuf->params.u.flate.columns = held->w;
+            cbuf->params.u.flate.colors = held->n;
+            cbuf->params.u.flate.predictor = 1;
+            cbuf->params.u.flate.bpc = held->bpc;
             cbuf->buffer = buf;
             buf = nullptr;
             // From here the image owns the compressed buffer, also when it fails.
@@ -344,6 +474,7 @@ FzImageBlanker::Status FzImageBlanker::BlankInline(const FzImage& image, FzImage
         }
         fz_catch(ctx)
         {
+            fz_free(ctx, packed);
             fz_drop_buffer(ctx, buf);
             fz_drop_compressed_buffer(ctx, cbuf);
             fz_rethrow(ctx);

@@ -27,8 +27,9 @@ struct FzImageSamples {
 // Blanks the pixels of an image that lie under an area of the page, in a new image: the
 // original objects stay untouched for whatever else shows them. The result has the same size,
 // colour space and bits per component; a JPEG stays JPEG when the encoder manages, anything
-// else is stored with Flate (inline images uncompressed). Soft masks and stencil masks of an
-// image XObject are blanked alike, in new objects of their own.
+// else is stored with Flate. A JPEG 2000 picture is stored as the 8-bit samples it decodes to,
+// in the device colour space of those, its alpha as a soft mask. Soft masks and stencil masks
+// of an image XObject are blanked alike, in new objects of their own.
 class FzImageBlanker {
 public:
     enum class Status {

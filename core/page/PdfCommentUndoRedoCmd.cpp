@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_set>
 
 #include "annot/PdfPageAnnotManager.h"
 #include "document/PdfDocument.h"
@@ -50,7 +51,11 @@ int PdfCommentUndoRedoCmd::Remove(const PdfPageComment::Data& record, PdfAnnotsE
     if (PdfPage* page = LoadedPage(PageOf(record))) {
         if (!page->GetAnnotManager()->DeleteComment(number, &taken))
             return 0;
-        page->RemoveCommentElements(number);
+        // The comment, and members of its group that went with it.
+        for (const PdfAnnotsEntry& entry : taken) {
+            if (entry.objectNumber == number || page->GetAnnotManager()->CommentIndex().Find(entry.objectNumber))
+                page->RemoveCommentElements(entry.objectNumber);
+        }
         return 1;
     }
     std::unique_ptr<PdfAnnotPage> temp(TempPage(PageOf(record)));
@@ -68,6 +73,21 @@ int PdfCommentUndoRedoCmd::Add(const PdfPageComment::Data& record, const PdfAnno
         PdfPageComment* made = page->GetAnnotManager()->AddComment(copy, &taken);
         if (!made)
             return 0;
+        // Members of its group came back with it: their elements too.
+        const int number = LowNumber(record.id);
+        std::unordered_set<int> others;
+        for (const PdfAnnotsEntry& entry : taken) {
+            if (entry.objectNumber != number && !page->GetAnnotManager()->CommentIndex().Find(entry.objectNumber))
+                others.insert(entry.objectNumber);
+        }
+        if (!others.empty()) {
+            for (PdfPageComment* comment : page->GetAnnotManager()->CreateCommentElements()) {
+                if (others.count(comment->GetObjectNumber()))
+                    page->AppendCommentElement(comment);
+                else
+                    delete comment;
+            }
+        }
         if (element)
             *element = {page, made};
         else

@@ -384,6 +384,11 @@ bool PdfPage::DeleteComment(int commentId, bool undo)
     m_annotManager->CommentIndex().Removed(element);
     m_comments.erase(it);
     delete element;
+    // Members of its group went with it: their elements too.
+    for (const PdfAnnotsEntry& entry : taken) {
+        if (entry.objectNumber != commentId && m_annotManager->CommentIndex().Find(entry.objectNumber))
+            RemoveCommentElements(entry.objectNumber);
+    }
     if (undo) {
         auto* command = new PdfCommentUndoRedoCmd(GetDocument(), PdfCommentUndoRedoCmd::kDelete);
         command->pageId = GetObjectId();

@@ -8,6 +8,7 @@
 #include "content/PdfImageObject.h"
 #include "content/PdfPageObject.h"
 #include "content/PdfPageObjectHolder.h"
+#include "content/PdfShadeObject.h"
 #include "content/PdfTextObject.h"
 #include "fz/FzGeometryMath.h"
 #include "fz/FzImage.h"
@@ -44,6 +45,13 @@ bool InsideRect(const PdfRect& box, const PdfRect& r)
 {
     return box.IsBounded() && box.x0 <= box.x1 && box.y0 <= box.y1 && box.x0 >= r.x0 && box.x1 <= r.x1 &&
            box.y0 >= r.y0 && box.y1 <= r.y1;
+}
+
+// A form placed with no Resources of its own draws with those of the holder it is placed in.
+bool InheritsResources(PdfPageObject& object)
+{
+    PdfFormObject* form = object.AsForm();
+    return form && form->GetForm() && form->GetForm()->GetDictionary().DictGet("Resources").IsEmpty();
 }
 
 const std::string* XObjectNameOf(PdfPageObject& object)
@@ -87,6 +95,11 @@ bool PdfRedactionEraser::Prepare(const PdfRect& pdfRect)
     for (const ImageChange& change : m_images) {
         const bool named = !change.object->GetXObjectName().empty();
         if (ok && named && change.object->GetHolder() && !MakePrivate(*change.object->GetHolder(), 0))
+            ok = false;
+    }
+    // Holders that lose a shading drop its entry from resources of their own.
+    for (PdfPageObject* object : m_removals) {
+        if (ok && object->AsShade() && object->GetHolder() && !MakePrivate(*object->GetHolder(), 0))
             ok = false;
     }
     if (!ok) {
@@ -200,17 +213,19 @@ bool PdfRedactionEraser::MakePrivate(PdfPageObjectHolder& holder, int depth)
     if (depth > kMaxFormDepth)
         return false;
     const FzLibDoc doc = holder.GetLibDoc();
-    // Resources are copied one level deep: the XObject names are what changes.
+    // Resources are copied one level deep: the XObject and shading names are what changes.
     auto privateResources = [&doc](const FzObject& resources) {
         FzObject copy = resources.IsDict() ? FzObject::CopyDict(doc, resources) : FzObject::NewDict(doc, 4);
         if (copy.IsEmpty())
             return copy;
-        const FzObject xobjects = copy.DictGet("XObject");
-        if (xobjects.IsDict()) {
-            const FzObject own = FzObject::CopyDict(doc, xobjects);
+        for (const char* category : {"XObject", "Shading"}) {
+            const FzObject names = copy.DictGet(category);
+            if (!names.IsDict())
+                continue;
+            const FzObject own = FzObject::CopyDict(doc, names);
             if (own.IsEmpty())
                 return FzObject();
-            copy.DictPut("XObject", own);
+            copy.DictPut(category, own);
         }
         return copy;
     };
@@ -242,30 +257,60 @@ bool PdfRedactionEraser::MakePrivate(PdfPageObjectHolder& holder, int depth)
     return true;
 }
 
-std::map<std::string, int>& PdfRedactionEraser::NameUse(PdfPageObjectHolder& holder)
+void PdfRedactionEraser::NoteInheritedUse(PdfForm* form, HolderNames& names, int depth)
 {
-    auto found = m_nameUse.find(&holder);
-    if (found == m_nameUse.end()) {
-        std::map<std::string, int> uses;
+    // What a form does not read may name anything.
+    if (!form || form->IsContentSkipped() || depth >= kMaxFormDepth) {
+        names.inheritedUnknown = true;
+        return;
+    }
+    for (auto it = form->Begin(); it != form->End(); ++it) {
+        if (!*it)
+            continue;
+        if (const std::string* name = XObjectNameOf(**it))
+            names.inheritedUse.insert(*name);
+        if (PdfShadeObject* shade = (*it)->AsShade())
+            names.inheritedUse.insert(shade->GetShadingName());
+        if (InheritsResources(**it))
+            NoteInheritedUse((*it)->AsForm()->GetForm(), names, depth + 1);
+    }
+}
+
+PdfRedactionEraser::HolderNames& PdfRedactionEraser::Names(PdfPageObjectHolder& holder)
+{
+    auto found = m_names.find(&holder);
+    if (found == m_names.end()) {
+        HolderNames names;
         for (auto it = holder.Begin(); it != holder.End(); ++it) {
-            const std::string* name = *it ? XObjectNameOf(**it) : nullptr;
+            if (!*it)
+                continue;
+            const std::string* name = XObjectNameOf(**it);
             if (name && !name->empty())
-                ++uses[*name];
+                ++names.xobjects[*name];
+            if (PdfShadeObject* shade = (*it)->AsShade()) {
+                if (!shade->GetShadingName().empty())
+                    ++names.shadings[shade->GetShadingName()];
+            }
+            if (InheritsResources(**it))
+                NoteInheritedUse((*it)->AsForm()->GetForm(), names, 0);
         }
-        found = m_nameUse.emplace(&holder, std::move(uses)).first;
+        found = m_names.emplace(&holder, std::move(names)).first;
     }
     return found->second;
 }
 
+
 void PdfRedactionEraser::Repoint(PdfPageObjectHolder& holder, PdfPageObject& object, const FzObject& target)
 {
-    std::map<std::string, int>& uses = NameUse(holder);
+    HolderNames& names = Names(holder);
+    std::map<std::string, int>& uses = names.xobjects;
     const std::string* current = XObjectNameOf(object);
     if (!current)
         return;
     std::string name = *current;
-    if (name.empty() || uses[name] > 1) {
-        // Another placement shows the original under this name.
+    if (name.empty() || uses[name] > 1 || names.InheritedUses(name)) {
+        // Another placement shows the original under this name, or a form that draws with
+        // this holder's resources does.
         if (!name.empty())
             --uses[name];
         name = holder.NewResourceName("XObject", object.IsForm() ? "VYX" : "VYIMG");
@@ -288,14 +333,19 @@ bool PdfRedactionEraser::Commit()
         PdfPageObjectHolder* holder = object->GetHolder();
         if (!holder)
             return;
-        // An image no other object of the holder names leaves its resources too: the saved
-        // file must not keep it reachable.
+        // An image or shading no other object of the holder names leaves its resources too:
+        // the saved file must not keep it reachable. Not when a form placed here draws with
+        // these resources: it may name it.
+        HolderNames& names = Names(*holder);
+        const bool own = m_private.count(holder) != 0;
         const std::string* named = XObjectNameOf(*object);
         const std::string name = named ? *named : std::string();
-        if (!name.empty()) {
-            std::map<std::string, int>& uses = NameUse(*holder);
-            if (--uses[name] <= 0 && m_private.count(holder))
-                holder->RemoveXObject(name.c_str());
+        if (!name.empty() && --names.xobjects[name] <= 0 && own && !names.InheritedUses(name))
+            holder->RemoveXObject(name.c_str());
+        if (PdfShadeObject* shade = object->AsShade()) {
+            const std::string& shading = shade->GetShadingName();
+            if (!shading.empty() && --names.shadings[shading] <= 0 && own && !names.InheritedUses(shading))
+                holder->RemoveResource("Shading", shading.c_str());
         }
         delete holder->RemoveObject(object);
         touched.insert(holder);

@@ -13,6 +13,7 @@
 namespace folvane {
 
 class FzImage;
+class PdfForm;
 class PdfImageObject;
 class PdfPage;
 class PdfPageObject;
@@ -61,8 +62,18 @@ private:
     // Points the holder's resource name of the object at the target, under a new name when
     // other objects of the holder use the old one.
     void Repoint(PdfPageObjectHolder& holder, PdfPageObject& object, const FzObject& target);
-    // How many objects of the holder paint each XObject name, counted on first use.
-    std::map<std::string, int>& NameUse(PdfPageObjectHolder& holder);
+    // What the holder's objects name, counted on first use.
+    struct HolderNames {
+        std::map<std::string, int> xobjects; // objects painting each XObject name
+        std::map<std::string, int> shadings; // shading objects painting each shading name
+        // Names that forms placed here without resources of their own draw with (a form
+        // copied already has its own).
+        std::set<std::string> inheritedUse;
+        bool inheritedUnknown = false; // such a form was not read
+        bool InheritedUses(const std::string& name) const { return inheritedUnknown || inheritedUse.count(name) != 0; }
+    };
+    HolderNames& Names(PdfPageObjectHolder& holder);
+    void NoteInheritedUse(PdfForm* form, HolderNames& names, int depth);
     bool EraseIn(PdfPageObjectHolder& holder, int depth);
     bool EraseText(PdfPageObjectHolder& holder, PdfTextObject& text);
     void PrivatizeModified(PdfPageObjectHolder& holder, int depth);
@@ -76,7 +87,7 @@ private:
     // Holders whose content will change, found by Prepare.
     std::set<PdfPageObjectHolder*> m_changing;
     std::set<PdfPageObjectHolder*> m_private;
-    std::map<PdfPageObjectHolder*, std::map<std::string, int>> m_nameUse;
+    std::map<PdfPageObjectHolder*, HolderNames> m_names;
     std::set<const PdfClipPath::Data*> m_clipsDone;
     bool m_failed = false;
 };

@@ -398,6 +398,55 @@ TEST(FolvaneCommentKindsTest, DeletingACommentTakesItsWholeReplyChainAndUndoBrin
     ExpectNoOrphans(emptied, loop);
 }
 
+// A square heading a group: a circle and a line in the group (IRT to the square, RT Group), a
+// reply to the circle, a popup of the line. They all go with the square, and come back with it.
+TEST(FolvaneCommentKindsTest, GroupMembersGoWithTheCommentHeadingThem)
+{
+    fzdoctest::TempDir dir;
+    const std::string annot = "<< /Type /Annot /P 3 0 R ";
+    const std::string source = dir.File("group.pdf");
+    fzdoctest::WriteFile(source, fzdoctest::MakePdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [5 0 R 6 0 R 7 0 R 8 0 R 9 0 R 10 0 R] >>",
+        "<< /Length 0 >>\nstream\n\nendstream",
+        annot + "/Subtype /Square /Rect [100 100 200 150] /C [1 0 0] /Contents (Group head) >>",
+        annot + "/Subtype /Circle /Rect [220 100 300 150] /C [0 0 1] /IRT 5 0 R /RT /Group /Contents (Member circle) >>",
+        annot + "/Subtype /Text /IRT 6 0 R /Rect [220 150 220 150] /Contents (Reply to member) >>",
+        annot + "/Subtype /Line /Rect [100 200 300 260] /L [100 210 300 250] /C [0 1 0] /IRT 5 0 R /RT /Group "
+                "/Popup 9 0 R /Contents (Member line) >>",
+        annot + "/Subtype /Popup /Parent 8 0 R /Rect [320 600 500 700] >>",
+        annot + "/Subtype /Square /Rect [400 100 450 150] /C [0 0 0] /Contents (Standing alone) >>",
+    }));
+    DocPtr doc = Open(source);
+    ASSERT_TRUE(doc);
+    folvane_document d = doc.get();
+    const FOLVANE_OBJECT_ID_s head{5, 0};
+    EXPECT_EQ(4, FOLVANE_GetCommentCount(d, 0));
+    ASSERT_EQ(1, FOLVANE_DeleteComment(d, 0, &head));
+    EXPECT_EQ(1, FOLVANE_GetCommentCount(d, 0));
+    const std::string deleted = dir.File("deleted.pdf");
+    ASSERT_EQ(0, FOLVANE_SaveDoc(d, deleted.c_str()));
+    EXPECT_TRUE(fzdoctest::QpdfChecks(deleted));
+    const std::vector<int> left = {10};
+    EXPECT_EQ(left, annottest::QpdfAnnotRefs(deleted, 3));
+    const std::string text = fzdoctest::Run({"qpdf", "--qdf", "--object-streams=disable", deleted, "-"}).output;
+    for (const char* gone : {"Group head", "Member circle", "Reply to member", "Member line"})
+        EXPECT_EQ(std::string::npos, text.find(gone)) << gone;
+
+    // One step brings the whole group back where it stood.
+    apitest::Undo(d);
+    EXPECT_EQ(0, FOLVANE_CanUndo(d));
+    EXPECT_EQ(4, FOLVANE_GetCommentCount(d, 0));
+    const std::string restored = dir.File("restored.pdf");
+    ASSERT_EQ(0, FOLVANE_SaveDoc(d, restored.c_str()));
+    const std::vector<int> all = {5, 6, 7, 8, 9, 10};
+    EXPECT_EQ(all, annottest::QpdfAnnotRefs(restored, 3));
+    ExpectNoOrphans(restored, all);
+    apitest::Redo(d);
+    EXPECT_EQ(1, FOLVANE_GetCommentCount(d, 0));
+}
+
 TEST(FolvaneCommentKindsTest, ListAddRefusesAnotherPagesComment)
 {
     fzdoctest::TempDir dir;

@@ -244,6 +244,11 @@ TEST(FolvaneRedactionApiTest, EverythingUnderTheBoxGoesAndTheSharingPageStaysAsI
     EXPECT_FALSE(Contains(content, "250.000000 150.000000 30.000000 30.000000 re"));
     EXPECT_FALSE(Contains(content, "250 150 30 30 re"));
     EXPECT_TRUE(Contains(content, "20.000000 250.000000 50.000000 20.000000 re"));
+    // The blanked inline image is stored compressed, as the content around it.
+    const size_t bi = content.find("\nBI\n");
+    ASSERT_NE(std::string::npos, bi);
+    const std::string inlineDict = content.substr(bi, content.find("\nID", bi) - bi);
+    EXPECT_TRUE(Contains(inlineDict, "/Fl")) << inlineDict;
 
     // Page 2 draws exactly what it drew, through poppler and MuPDF.
     EXPECT_EQ(0.0, imagetest::DifferingShare(imagetest::PopplerRender(original, dir.File("b2"), 2),
@@ -341,4 +346,268 @@ TEST(FolvaneRedactionApiTest, SaveAsElsewhereKeepsEveryLaterSaveWhole)
         // The unblanked image is gone with the page that drew it: page 2 draws the original.
         EXPECT_TRUE(Contains(bytes, "Sharedsecret"));
     }
+}
+
+namespace {
+
+std::string Stream(const std::string& dict, const std::string& data)
+{
+    return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
+// How often the word occurs in the text.
+size_t Count(const std::string& text, const std::string& word)
+{
+    size_t n = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+        ++n;
+    return n;
+}
+
+// The raster pixel at a point of PDF space (pages 300 high, 72 dpi).
+const unsigned char* PixelAt(const imagetest::Raster& r, double x, double y)
+{
+    return r.At(static_cast<int>(x), static_cast<int>(300 - y));
+}
+
+} // namespace
+
+// An image and a form, each placed twice under one name, one placement under the box; another
+// image drawn under the box by the page and, through the page's name, by forms without
+// resources of their own, one under the box and one away from it (and once more by the page
+// under a second name). Whatever lies outside the box draws exactly as before.
+TEST(FolvaneRedactionApiTest, OtherPlacementsOnTheSamePageDrawAsBefore)
+{
+    fzdoctest::TempDir dir;
+    const std::string gray(256, '\x40');
+    const std::string content =
+        "q 100 0 0 100 50 120 cm /Im Do Q\n"  // under the box in part
+        "q 60 0 0 60 320 20 cm /Im2 Do Q\n"   // the same image away from it
+        "q 40 0 0 40 160 140 cm /Jm Do Q\n"   // under the box in part
+        "q 40 0 0 40 250 90 cm /Jm Do Q\n"    // away from it
+        "q 1 0 0 1 200 170 cm /Fm Do Q\n"     // its word under the box
+        "q 1 0 0 1 200 20 cm /Fm Do Q\n"      // away from it
+        "q 1 0 0 1 20 20 cm /Fi Do Q\n"       // draws /Im with the page's resources, away
+        "q 1 0 0 1 330 130 cm /Fn Do Q\n";    // the same, in part under the box
+    const std::string form = "BT /F1 12 Tf 5 10 Td (Formword) Tj ET 0 0 1 rg 10 30 30 10 re f";
+    const std::string inherit = "q 40 0 0 40 0 0 cm /Im Do Q";
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >>"
+        " /XObject << /Im 7 0 R /Im2 7 0 R /Jm 10 0 R /Fm 6 0 R /Fi 8 0 R /Fn 9 0 R >> >> >>",
+        Stream("", content),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        Stream("/Type /XObject /Subtype /Form /BBox [0 0 100 50] /Resources << /Font << /F1 5 0 R >> >>", form),
+        Stream("/Type /XObject /Subtype /Image /Width 16 /Height 16 /ColorSpace /DeviceGray /BitsPerComponent 8",
+               gray),
+        Stream("/Type /XObject /Subtype /Form /BBox [0 0 40 40]", inherit),
+        Stream("/Type /XObject /Subtype /Form /BBox [0 0 40 40]", inherit),
+        Stream("/Type /XObject /Subtype /Image /Width 16 /Height 16 /ColorSpace /DeviceGray /BitsPerComponent 8",
+               std::string(256, '\x80')),
+    };
+    const std::string source = dir.File("placements.pdf");
+    fzdoctest::WriteFile(source, fzdoctest::MakePdf(objects));
+
+    // PDF [60 160 380 250]: the upper part of the first image and of the last form's image,
+    // the first form's word.
+    Doc doc = Open(source);
+    ASSERT_TRUE(doc);
+    ASSERT_TRUE(Redact(doc.get(), 0, FOLVANE_DEVICE_RECT_F_s{60, 50, 380, 140}));
+    const std::string out = dir.File("out.pdf");
+    ASSERT_EQ(0, FOLVANE_SaveDoc(doc.get(), out.c_str()));
+    EXPECT_TRUE(fzdoctest::QpdfChecks(out));
+    EXPECT_EQ(1u, Count(PageText(out, 1), "Formword"));
+
+    const imagetest::Raster before = imagetest::PopplerRender(source, dir.File("b"));
+    const imagetest::Raster after = imagetest::PopplerRender(out, dir.File("a"));
+    const imagetest::Raster beforeMu = imagetest::MutoolRender(source, dir.File("b.ppm"));
+    const imagetest::Raster afterMu = imagetest::MutoolRender(out, dir.File("a.ppm"));
+    ASSERT_GT(after.width, 0);
+    ASSERT_GT(afterMu.width, 0);
+    // An image pixel the edge cuts goes whole (6.25 units for the first image, 2.5 for the
+    // form's); the cipher box covers the rest.
+    EXPECT_EQ(0, DifferingOutside(before, after, PdfRect{60, 50, 380, 140}, 7, 0));
+    EXPECT_EQ(0, DifferingOutside(beforeMu, afterMu, PdfRect{60, 50, 380, 140}, 7, 0));
+    // The placements away from the box, through both readers.
+    for (const imagetest::Raster* r : {&after, &afterMu}) {
+        EXPECT_TRUE(imagetest::NearColour(PixelAt(*r, 350, 50), {0x40, 0x40, 0x40}, 2)); // second image
+        EXPECT_TRUE(imagetest::NearColour(PixelAt(*r, 40, 40), {0x40, 0x40, 0x40}, 2));  // inheriting form
+        EXPECT_TRUE(imagetest::NearColour(PixelAt(*r, 100, 130), {0x40, 0x40, 0x40}, 2)); // first, below the box
+        EXPECT_TRUE(imagetest::NearColour(PixelAt(*r, 350, 140), {0x40, 0x40, 0x40}, 2)); // last form, below it
+        EXPECT_TRUE(imagetest::NearColour(PixelAt(*r, 225, 55), {0, 0, 255}, 2));        // second form's square
+        EXPECT_TRUE(imagetest::NearColour(PixelAt(*r, 180, 150), {0x80, 0x80, 0x80}, 2)); // first Jm, below the box
+        EXPECT_TRUE(imagetest::NearColour(PixelAt(*r, 270, 110), {0x80, 0x80, 0x80}, 2)); // second Jm
+        EXPECT_TRUE(imagetest::NearColour(PixelAt(*r, 100, 200), {0, 0, 0}, 2));         // under the cipher box
+    }
+
+    // The page's own image names keep the original: every image the page or a form draws by
+    // name outside the box is the unblanked one, the blanked copies are named anew.
+    const std::vector<Pnm> images = PageImages(dir, out, 1, "p");
+    size_t blanked = 0, whole = 0;
+    for (const Pnm& image : images) {
+        bool anyWhite = false;
+        for (int y = 0; y < image.height; ++y)
+            anyWhite = anyWhite || image.At(image.width / 2, y)[0] == 255;
+        (anyWhite ? blanked : whole) += 1;
+    }
+    // pdfimages lists every placement: the three under the box, the three away from it.
+    EXPECT_EQ(3u, blanked);
+    EXPECT_EQ(3u, whole);
+}
+
+// A shading wholly under the box goes from the content and from the resources of the page,
+// which another page shares (it keeps its own entry and draws as before); one crossing the edge
+// stays with its entry.
+TEST(FolvaneRedactionApiTest, RemovedShadingLeavesTheResourcesOfItsPage)
+{
+    fzdoctest::TempDir dir;
+    const std::string page1 = "q 100 170 50 50 re W n /ShIn sh Q q 10 10 80 80 re W n /ShOut sh Q\n"
+                              "q 250 150 100 80 re W n /ShEdge sh Q\n";
+    const std::string page2 = "q 100 170 50 50 re W n /ShIn sh Q\n";
+    auto axial = [](const char* c0) {
+        return std::string("<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 400 0] /Function << /FunctionType 2"
+                           " /Domain [0 1] /C0 [") +
+               c0 + "] /C1 [1 1 1] /N 1 >> >>";
+    };
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 4 0 R /Resources 7 0 R >>",
+        Stream("", page1),
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 6 0 R /Resources 7 0 R >>",
+        Stream("", page2),
+        "<< /Shading << /ShIn 8 0 R /ShOut 9 0 R /ShEdge 10 0 R >> >>",
+        axial("0.111 0 0"),
+        axial("0 0.222 0"),
+        axial("0 0 0.333"),
+    };
+    const std::string source = dir.File("shadings.pdf");
+    fzdoctest::WriteFile(source, fzdoctest::MakePdf(objects));
+
+    Doc doc = Open(source);
+    ASSERT_TRUE(doc);
+    // PDF [90 140 300 260]: ShIn inside, ShEdge across the edge.
+    ASSERT_TRUE(Redact(doc.get(), 0, FOLVANE_DEVICE_RECT_F_s{90, 40, 300, 160}));
+    const std::string out = dir.File("out.pdf");
+    ASSERT_EQ(0, FOLVANE_SaveDoc(doc.get(), out.c_str()));
+    EXPECT_TRUE(fzdoctest::QpdfChecks(out));
+
+    Doc saved = Open(out);
+    ASSERT_TRUE(saved);
+    PdfDocument* reread = reinterpret_cast<PdfDocument*>(saved.get());
+    for (int index : {0, 1}) {
+        PdfPage* page = reread->LoadPage(index);
+        ASSERT_TRUE(page);
+        const folvane::FzObject shadings = page->GetResources().DictGet("Shading");
+        ASSERT_TRUE(shadings.IsDict()) << index;
+        EXPECT_EQ(index == 1, !shadings.DictGet("ShIn").IsEmpty()) << index;
+        EXPECT_FALSE(shadings.DictGet("ShEdge").IsEmpty()) << index;
+        EXPECT_FALSE(shadings.DictGet("ShOut").IsEmpty()) << index;
+    }
+    // The removed shading stays in the file for page 2 only.
+    EXPECT_EQ(1u, Count(Qdf(dir, out), "111"));
+    EXPECT_EQ(0.0, imagetest::DifferingShare(imagetest::PopplerRender(source, dir.File("b2"), 2),
+                                             imagetest::PopplerRender(out, dir.File("a2"), 2), 0));
+    const imagetest::Raster after = imagetest::PopplerRender(out, dir.File("a1"));
+    ASSERT_GT(after.width, 0);
+    EXPECT_FALSE(imagetest::NearColour(PixelAt(after, 20, 20), {255, 255, 255}, 8)); // ShOut drawn
+    EXPECT_FALSE(imagetest::NearColour(PixelAt(after, 320, 200), {255, 255, 255}, 8)); // ShEdge drawn
+}
+
+// A JPEG 2000 picture (the 4 x 3 test image) under the box in part: blanked in a new Flate
+// image of the same size, the rest as it decoded.
+TEST(FolvaneRedactionApiTest, JpegTwoThousandImageIsBlankedNotRemoved)
+{
+    fzdoctest::TempDir dir;
+    const std::string jpx = fzdoctest::ReadFile(std::string(TAVRIN_TEST_IMAGES) + "/img.j2k");
+    ASSERT_FALSE(jpx.empty());
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 4 0 R /Resources << /XObject << /Im 5 0 R >> >> >>",
+        Stream("", "q 400 0 0 300 0 0 cm /Im Do Q"),
+        Stream("/Type /XObject /Subtype /Image /Width 4 /Height 3 /Filter /JPXDecode", jpx),
+    };
+    const std::string source = dir.File("jpx.pdf");
+    fzdoctest::WriteFile(source, fzdoctest::MakePdf(objects));
+    Doc doc = Open(source);
+    ASSERT_TRUE(doc);
+    // The two left columns (x 0..200), the top two rows (y 100..300).
+    ASSERT_TRUE(Redact(doc.get(), 0, FOLVANE_DEVICE_RECT_F_s{10, 10, 190, 190}));
+    const std::string out = dir.File("out.pdf");
+    ASSERT_EQ(0, FOLVANE_SaveDoc(doc.get(), out.c_str()));
+    EXPECT_TRUE(fzdoctest::QpdfChecks(out));
+    const std::string list = fzdoctest::Run({"pdfimages", "-list", out}).output;
+    EXPECT_FALSE(Contains(list, "jpx")) << list;
+
+    const std::vector<Pnm> was = PageImages(dir, source, 1, "was");
+    const std::vector<Pnm> now = PageImages(dir, out, 1, "now");
+    ASSERT_EQ(1u, was.size());
+    ASSERT_EQ(1u, now.size());
+    ASSERT_EQ(4, now[0].width);
+    ASSERT_EQ(3, now[0].height);
+    ASSERT_EQ(3, now[0].channels);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+            const unsigned char* p = now[0].At(x, y);
+            const unsigned char* q = was[0].At(x, y);
+            if (x < 2 && y < 2) {
+                EXPECT_TRUE(imagetest::NearColour(p, {255, 255, 255}, 0));
+            } else {
+                EXPECT_TRUE(imagetest::NearColour(p, {q[0], q[1], q[2]}, 2));
+            }
+        }
+    }
+}
+
+// The same with alpha in the picture's data (SMaskInData): the blanked copy gets the alpha as a
+// soft mask, blanked alike (shown, as white).
+TEST(FolvaneRedactionApiTest, JpegTwoThousandAlphaBecomesABlankedSoftMask)
+{
+    fzdoctest::TempDir dir;
+    const std::string jpx = fzdoctest::ReadFile(std::string(TAVRIN_TEST_IMAGES) + "/rgba.jp2");
+    ASSERT_FALSE(jpx.empty());
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 4 0 R /Resources << /XObject << /Im 5 0 R >> >> >>",
+        Stream("", "q 400 0 0 300 0 0 cm /Im Do Q"),
+        Stream("/Type /XObject /Subtype /Image /Width 4 /Height 3 /SMaskInData 1 /Filter /JPXDecode", jpx),
+    };
+    const std::string source = dir.File("jpx-alpha.pdf");
+    fzdoctest::WriteFile(source, fzdoctest::MakePdf(objects));
+    Doc doc = Open(source);
+    ASSERT_TRUE(doc);
+    ASSERT_TRUE(Redact(doc.get(), 0, FOLVANE_DEVICE_RECT_F_s{10, 10, 190, 190}));
+    const std::string out = dir.File("out.pdf");
+    ASSERT_EQ(0, FOLVANE_SaveDoc(doc.get(), out.c_str()));
+    EXPECT_TRUE(fzdoctest::QpdfChecks(out));
+    const std::string list = fzdoctest::Run({"pdfimages", "-list", out}).output;
+    EXPECT_TRUE(Contains(list, "smask")) << list;
+
+    // pdfimages writes the picture, then its soft mask (gray, in three channels).
+    const std::vector<Pnm> now = PageImages(dir, out, 1, "now");
+    ASSERT_EQ(2u, now.size());
+    const Pnm& colour = now[0];
+    const Pnm& alpha = now[1];
+    ASSERT_EQ(3, colour.channels);
+    ASSERT_EQ(4, alpha.width);
+    ASSERT_EQ(3, alpha.height);
+    const int alphas[3][4] = {{255, 128, 64, 0}, {255, 255, 200, 100}, {255, 255, 30, 255}};
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+            const bool under = x < 2 && y < 2;
+            EXPECT_EQ(under ? 255 : alphas[y][x], alpha.At(x, y)[0]);
+            if (under) {
+                EXPECT_TRUE(imagetest::NearColour(colour.At(x, y), {255, 255, 255}, 0));
+            }
+        }
+    }
+    // Opaque pixels away from the box keep their colours.
+    EXPECT_TRUE(imagetest::NearColour(colour.At(0, 2), {255, 0, 255}, 2));
+    EXPECT_TRUE(imagetest::NearColour(colour.At(1, 2), {10, 20, 30}, 2));
+    EXPECT_TRUE(imagetest::NearColour(colour.At(3, 2), {1, 2, 3}, 2));
 }

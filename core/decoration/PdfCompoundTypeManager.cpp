@@ -18,7 +18,7 @@
 #include "fz/FzImage.h"
 #include "fz/FzObject.h"
 #include "fz/FzStreamReader.h"
-#include "navigation/PdfDate.h"
+#include "types/PdfDate.h"
 #include "types/Geometry.h"
 
 namespace folvane {

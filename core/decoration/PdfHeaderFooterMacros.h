@@ -8,7 +8,7 @@
 
 #include "decoration/HeaderFooterMacroPiece.h"
 #include "decoration/PdfHeaderFooterSettingsData.h"
-#include "navigation/PdfDate.h"
+#include "types/PdfDate.h"
 
 namespace folvane {
 

@@ -24,7 +24,7 @@
 #include "decoration/PdfDocSettings.h"
 #include "document/PdfDocument.h"
 #include "fz/FzObject.h"
-#include "navigation/PdfDate.h"
+#include "types/PdfDate.h"
 #include "page/PdfPage.h"
 
 using folvane::FzObject;

@@ -23,6 +23,7 @@
 #include "document/PdfTocExtractor.h"
 #include "fz/FzDocument.h"
 #include "fz/FzPage.h"
+#include "fz/FzStatusRecorder.h"
 #include "types/Geometry.h"
 #include "types/PdfString.h"
 #include "navigation/PdfAction.h"
@@ -91,15 +92,15 @@ PdfDocument::~PdfDocument()
     m_keyPassword.Wipe();
 }
 
-PdfDocument* PdfDocument::OpenFile(const std::string& path)
+PdfDocument* PdfDocument::OpenFile(const std::string& path, PdfDocStatus* status)
 {
-    FzDocument* document = FzDocument::OpenFile(path);
+    FzDocument* document = FzDocument::OpenFile(path, status);
     return document ? new PdfDocument(document) : nullptr;
 }
 
-PdfDocument* PdfDocument::OpenMemory(const void* data, size_t size)
+PdfDocument* PdfDocument::OpenMemory(const void* data, size_t size, PdfDocStatus* status)
 {
-    FzDocument* document = FzDocument::OpenMemory(data, size);
+    FzDocument* document = FzDocument::OpenMemory(data, size, status);
     return document ? new PdfDocument(document) : nullptr;
 }
 
@@ -317,16 +318,23 @@ bool PdfDocument::IsOwnFile(const std::string& path) const
     return own == path;
 }
 
-bool PdfDocument::Save(const std::string& path, const PdfSaveOptions& options, PdfSaveRefusal* refusal)
+bool PdfDocument::Save(const std::string& path, const PdfSaveOptions& options, PdfDocStatus* status)
 {
-    if (refusal)
-        *refusal = PdfSaveRefusal::None;
-    if (!m_document)
+    if (status)
+        *status = PdfDocStatus();
+    if (!m_document) {
+        if (status)
+            status->Fail(PdfDocStatus::Kind::Internal, "save", 0, "no document");
         return false;
+    }
     PrepareSave();
     // The library writer knows methods 0 to 5 only.
-    if (options.encryptionMethod < 0 || options.encryptionMethod > 5)
+    if (options.encryptionMethod < 0 || options.encryptionMethod > 5) {
+        m_document->GetStatusRecorder().Fail(PdfDocStatus::Kind::Unsupported, "save", 0, "unknown encryption method");
+        if (status)
+            *status = m_document->GetStatus();
         return false;
+    }
 
     // Wiped on every way out, also when the save throws.
     FzDocument::SaveOptions write;
@@ -356,14 +364,20 @@ bool PdfDocument::Save(const std::string& path, const PdfSaveOptions& options, P
         m_redacted = false;
     // The fields this save completed need their signers no more.
     ReleaseSigners();
-    if (refusal) {
-        switch (m_document->GetSaveRefusal()) {
-        case FzDocument::SaveRefusal::RewritesSignatures: *refusal = PdfSaveRefusal::RewritesSignatures; break;
-        case FzDocument::SaveRefusal::CannotAppend: *refusal = PdfSaveRefusal::CannotAppend; break;
-        case FzDocument::SaveRefusal::None: break;
-        }
-    }
+    if (status)
+        *status = m_document->GetStatus();
     return saved;
+}
+
+PdfDocStatus PdfDocument::GetStatus() const
+{
+    return m_document ? m_document->GetStatus() : PdfDocStatus();
+}
+
+void PdfDocument::RecordFailure(PdfDocStatus::Kind kind, const std::string& operation, const std::string& message)
+{
+    if (m_document)
+        m_document->GetStatusRecorder().Fail(kind, operation, 0, message);
 }
 
 // ---------------------------------------------------------------------------------------------

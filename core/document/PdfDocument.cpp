@@ -41,6 +41,7 @@
 #include "document/PdfDeleteAllCommentsUndoRedoCmd.h"
 #include "document/PdfEmbeddedFileUndoRedoCmd.h"
 #include "document/PdfOutlinesUndoRedoCmd.h"
+#include "undo/PdfUndoRedoCmd.h"
 #include "undo/PdfUndoRedoManager.h"
 
 namespace folvane {
@@ -77,6 +78,12 @@ void PdfDocument::Construct()
             if (entry.second)
                 entry.second->InvalidateElementBoxes();
         }
+    });
+    // Every step the history takes, undoes or redoes reaches the observers.
+    undo->SetNotice([this](const PdfUndoRedoCmd& step) {
+        const uint32_t kinds = step.GetChangeKinds();
+        if (kinds != 0)
+            NotifyChange(PdfDocChange{kinds, step.GetChangedPageId()});
     });
     m_fontCache = cache.release();
     m_undo = undo.release();
@@ -362,6 +369,8 @@ bool PdfDocument::Save(const std::string& path, const PdfSaveOptions& options, P
     const bool saved = m_document->Save(target, &write);
     if (saved && ontoOwnFile)
         m_redacted = false;
+    if (saved)
+        NotifyChange(PdfDocChange{PdfDocChange::kSaved, 0});
     // The fields this save completed need their signers no more.
     ReleaseSigners();
     if (status)
@@ -372,6 +381,27 @@ bool PdfDocument::Save(const std::string& path, const PdfSaveOptions& options, P
 PdfDocStatus PdfDocument::GetStatus() const
 {
     return m_document ? m_document->GetStatus() : PdfDocStatus();
+}
+
+void PdfDocument::AddObserver(PdfDocObserver* observer)
+{
+    if (observer && std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())
+        m_observers.push_back(observer);
+}
+
+void PdfDocument::RemoveObserver(PdfDocObserver* observer)
+{
+    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
+}
+
+void PdfDocument::NotifyChange(const PdfDocChange& change) const
+{
+    // An observer may remove itself while it is told.
+    const std::vector<PdfDocObserver*> observers = m_observers;
+    for (PdfDocObserver* observer : observers) {
+        if (std::find(m_observers.begin(), m_observers.end(), observer) != m_observers.end())
+            observer->OnDocumentChanged(change);
+    }
 }
 
 void PdfDocument::RecordFailure(PdfDocStatus::Kind kind, const std::string& operation, const std::string& message)
@@ -811,7 +841,10 @@ bool PdfDocument::InsertPage(int index, float width, float height)
     box.x1 = width;
     box.y1 = height;
     FzObject page = m_document->CreatePageObject(box);
-    return !page.IsEmpty() && m_document->InsertPageObjectAt(index, page);
+    if (page.IsEmpty() || !m_document->InsertPageObjectAt(index, page))
+        return false;
+    NotifyChange(PdfDocChange{PdfDocChange::kPageList, GetPageId(m_document->FindPageIndex(page.GetObjectNumber()))});
+    return true;
 }
 
 bool PdfDocument::AddPages(int count, int position, float width, float height)
@@ -828,8 +861,9 @@ bool PdfDocument::AddPages(int count, int position, float width, float height)
         if (!InsertPage(position, width, height) || GetPageCount() != before + 1) {
             for (auto it = added.rbegin(); it != added.rend(); ++it) {
                 const int index = m_document->FindPageIndex(*it);
-                if (index >= 0)
-                    m_document->RemovePage(index);
+                const uint64_t id = GetPageId(index);
+                if (index >= 0 && m_document->RemovePage(index))
+                    NotifyChange(PdfDocChange{PdfDocChange::kPageList, id});
             }
             return false;
         }
@@ -847,6 +881,7 @@ bool PdfDocument::RemovePageAndUnload(int index)
     if (!m_document || !m_document->GetPage(index))
         return false;
     const int key = KeyOf(index);
+    const uint64_t id = GetPageId(index);
     // Records that leave the list are kept until the loaded pages over them are gone.
     std::vector<std::shared_ptr<FzPage>> removed;
     if (!m_document->RemovePage(index, removed))
@@ -870,6 +905,7 @@ bool PdfDocument::RemovePageAndUnload(int index)
     }
     if (!stillListed)
         m_pageSizeInfo.erase(key);
+    NotifyChange(PdfDocChange{PdfDocChange::kPageList, id});
     return true;
 }
 
@@ -891,7 +927,10 @@ bool PdfDocument::DeletePages(const PdfPageSelection& selection)
 
 bool PdfDocument::MovePage(int from, int to)
 {
-    return m_document && m_document->MovePage(from, to);
+    if (!m_document || !m_document->MovePage(from, to))
+        return false;
+    NotifyChange(PdfDocChange{PdfDocChange::kPageList, 0});
+    return true;
 }
 
 bool PdfDocument::MovePages(const PdfPageSelection& selection, int target)
@@ -929,6 +968,7 @@ bool PdfDocument::MovePages(const PdfPageSelection& selection, int target)
         }
     }
     RescanAttachments(false, false);
+    NotifyChange(PdfDocChange{PdfDocChange::kPageList, 0});
     return true;
 }
 
@@ -960,6 +1000,7 @@ bool PdfDocument::ClonePages(const PdfPageSelection& selection, int target)
             m_document->InsertPageObjectAt(target, copy);
     }
     RescanAttachments(true, false);
+    NotifyChange(PdfDocChange{PdfDocChange::kPageList, 0});
     return true;
 }
 
@@ -967,8 +1008,12 @@ bool PdfDocument::ReversePages(const PdfPageSelection& selection)
 {
     if (!m_document)
         return false;
-    if (selection.all)
-        return m_document->ReversePages();
+    if (selection.all) {
+        if (!m_document->ReversePages())
+            return false;
+        NotifyChange(PdfDocChange{PdfDocChange::kPageList, 0});
+        return true;
+    }
     const std::vector<int> indices = SelectedPages(selection);
     const std::vector<int> numbers = ObjectNumbersOf(indices);
     const size_t n = numbers.size();
@@ -986,6 +1031,8 @@ bool PdfDocument::ReversePages(const PdfPageSelection& selection)
         swapped = true;
     }
     RescanAttachments(false, false);
+    if (swapped)
+        NotifyChange(PdfDocChange{PdfDocChange::kPageList, 0});
     return swapped;
 }
 
@@ -1109,6 +1156,8 @@ bool PdfDocument::SplitPage(int index, bool keep, const std::vector<PdfPoint>& h
     const bool split = SplitOnePage(index, keep, horizontal, vertical, removedStreams);
     if (m_document)
         DeleteUnusedContentStreams(*m_document, removedStreams);
+    if (split)
+        NotifyChange(PdfDocChange{PdfDocChange::kPageList, 0});
     return split;
 }
 
@@ -1201,6 +1250,7 @@ bool PdfDocument::SplitPages(const PdfPageSelection& selection, bool keep, const
     // One walk over the pages for all the split ones, not one each.
     DeleteUnusedContentStreams(*m_document, removedStreams);
     RescanAttachments(true, !keep);
+    NotifyChange(PdfDocChange{PdfDocChange::kPageList, 0});
     return true;
 }
 

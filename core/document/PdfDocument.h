@@ -15,6 +15,7 @@
 #include "document/PdfSecureString.h"
 #include "fz/FzLibDoc.h"
 #include "fz/FzObject.h"
+#include "model/PdfDocChange.h"
 #include "page/PdfPageSizeInfo.h"
 #include "types/PdfDocStatus.h"
 #include "types/PdfDocumentInfo.h"
@@ -94,6 +95,11 @@ public:
     bool Save(const std::string& path, const PdfSaveOptions& options, PdfDocStatus* status = nullptr);
     // The record of the last failure met by the document, with the library's last warnings.
     PdfDocStatus GetStatus() const;
+    // Observers are told of every change made through the history, the page-list operations
+    // and saving; they are not owned, and are removed before they go.
+    void AddObserver(PdfDocObserver* observer);
+    void RemoveObserver(PdfDocObserver* observer);
+    void NotifyChange(const PdfDocChange& change) const;
     // Notes a failure the engine met above the library (a stop, a limit).
     void RecordFailure(PdfDocStatus::Kind kind, const std::string& operation, const std::string& message = std::string());
     void PrepareSave();
@@ -293,6 +299,7 @@ private:
     PdfOptionalContent* m_optionalContent = nullptr;
     PdfPageLabels* m_pageLabels = nullptr;
     std::map<int, PdfPageSizeInfo> m_pageSizeInfo;
+    std::vector<PdfDocObserver*> m_observers;
     // The caller's; it must stay valid until the save that completes the queued signatures.
     IPdfSignClientCB* m_signer = nullptr;
     // The signer of each queued signature field, and the signers the document owns.

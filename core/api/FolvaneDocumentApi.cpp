@@ -72,13 +72,13 @@ int32_t SaveWith(folvane_document doc, const char* path, const folvane::PdfSaveO
     if (!doc || !path)
         return kSaveFailed;
     try {
-        folvane::PdfSaveRefusal refusal = folvane::PdfSaveRefusal::None;
-        if (DocOf(doc)->Save(path, options, &refusal))
+        folvane::PdfDocStatus status;
+        if (DocOf(doc)->Save(path, options, &status))
             return kSaveOk;
-        switch (refusal) {
-        case folvane::PdfSaveRefusal::RewritesSignatures: return kSaveRefusedRewritesSignatures;
-        case folvane::PdfSaveRefusal::CannotAppend: return kSaveRefusedCannotAppend;
-        case folvane::PdfSaveRefusal::None: break;
+        switch (status.kind) {
+        case folvane::PdfDocStatus::Kind::RefusedRewritesSignatures: return kSaveRefusedRewritesSignatures;
+        case folvane::PdfDocStatus::Kind::RefusedCannotAppend: return kSaveRefusedCannotAppend;
+        default: break;
         }
         return kSaveFailed;
     } catch (...) {

@@ -81,6 +81,8 @@ folvane_bitmap FOLVANE_RenderPageBitmap(folvane_document doc, int32_t index, FOL
             page = document->LoadViewPage(index);
         }
         const bool stoppedLoading = !page && loadStop.IsStopped();
+        if (stoppedLoading)
+            document->RecordFailure(folvane::PdfDocStatus::Kind::Stopped, "load page", "the reading was stopped");
         // A page whose content the engine refused is still shown: through a page record of its
         // own, outside the page map, so that it is never edited or written back. So is one whose
         // loading was stopped, without any of its content.

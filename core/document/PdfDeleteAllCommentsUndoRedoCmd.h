@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/PdfDocChange.h"
 #include "fz/FzObject.h"
 #include "undo/PdfUndoRedoCmd.h"
 
@@ -29,6 +30,8 @@ public:
     // longer holds the value the step left there.
     int Undo() override;
     int Redo() override;
+    // The whole document.
+    uint32_t GetChangeKinds() const override { return PdfDocChange::kAnnotations; }
 
     void AddPage(const PageState& state) { m_pages.push_back(state); }
     const std::vector<PageState>& GetPages() const { return m_pages; }

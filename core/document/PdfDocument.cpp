@@ -26,6 +26,7 @@
 #include "document/PdfTocExtractor.h"
 #include "fz/FzDocument.h"
 #include "fz/FzPage.h"
+#include "fz/FzStatusRecorder.h"
 #include "types/Geometry.h"
 #include "types/PdfString.h"
 #include "navigation/PdfAction.h"
@@ -43,6 +44,7 @@
 #include "document/PdfDeleteAllCommentsUndoRedoCmd.h"
 #include "document/PdfEmbeddedFileUndoRedoCmd.h"
 #include "document/PdfOutlinesUndoRedoCmd.h"
+#include "undo/PdfUndoRedoCmd.h"
 #include "undo/PdfUndoRedoManager.h"
 
 namespace folvane {
@@ -80,6 +82,12 @@ void PdfDocument::Construct()
                 entry.second->InvalidateElementBoxes();
         }
     });
+    // Every step the history takes, undoes or redoes reaches the observers.
+    undo->SetNotice([this](const PdfUndoRedoCmd& step) {
+        const uint32_t kinds = step.GetChangeKinds();
+        if (kinds != 0)
+            NotifyChange(PdfDocChange{kinds, step.GetChangedPageId()});
+    });
     m_fontCache = cache.release();
     m_undo = undo.release();
     if (PdfFontService::Instance().IsInitialized())
@@ -94,15 +102,15 @@ PdfDocument::~PdfDocument()
     m_keyPassword.Wipe();
 }
 
-PdfDocument* PdfDocument::OpenFile(const std::string& path)
+PdfDocument* PdfDocument::OpenFile(const std::string& path, PdfDocStatus* status)
 {
-    FzDocument* document = FzDocument::OpenFile(path);
+    FzDocument* document = FzDocument::OpenFile(path, status);
     return document ? new PdfDocument(document) : nullptr;
 }
 
-PdfDocument* PdfDocument::OpenMemory(const void* data, size_t size)
+PdfDocument* PdfDocument::OpenMemory(const void* data, size_t size, PdfDocStatus* status)
 {
-    FzDocument* document = FzDocument::OpenMemory(data, size);
+    FzDocument* document = FzDocument::OpenMemory(data, size, status);
     return document ? new PdfDocument(document) : nullptr;
 }
 
@@ -322,16 +330,23 @@ bool PdfDocument::IsOwnFile(const std::string& path) const
     return own == path;
 }
 
-bool PdfDocument::Save(const std::string& path, const PdfSaveOptions& options, PdfSaveRefusal* refusal)
+bool PdfDocument::Save(const std::string& path, const PdfSaveOptions& options, PdfDocStatus* status)
 {
-    if (refusal)
-        *refusal = PdfSaveRefusal::None;
-    if (!m_document)
+    if (status)
+        *status = PdfDocStatus();
+    if (!m_document) {
+        if (status)
+            status->Fail(PdfDocStatus::Kind::Internal, "save", 0, "no document");
         return false;
+    }
     PrepareSave();
     // The library writer knows methods 0 to 5 only.
-    if (options.encryptionMethod < 0 || options.encryptionMethod > 5)
+    if (options.encryptionMethod < 0 || options.encryptionMethod > 5) {
+        m_document->GetStatusRecorder().Fail(PdfDocStatus::Kind::Unsupported, "save", 0, "unknown encryption method");
+        if (status)
+            *status = m_document->GetStatus();
         return false;
+    }
 
     // Wiped on every way out, also when the save throws.
     FzDocument::SaveOptions write;
@@ -359,16 +374,45 @@ bool PdfDocument::Save(const std::string& path, const PdfSaveOptions& options, P
     const bool saved = m_document->Save(target, &write);
     if (saved && ontoOwnFile)
         m_redacted = false;
+    if (saved)
+        NotifyChange(PdfDocChange{PdfDocChange::kSaved, 0});
     // The fields this save completed need their signers no more.
     ReleaseSigners();
-    if (refusal) {
-        switch (m_document->GetSaveRefusal()) {
-        case FzDocument::SaveRefusal::RewritesSignatures: *refusal = PdfSaveRefusal::RewritesSignatures; break;
-        case FzDocument::SaveRefusal::CannotAppend: *refusal = PdfSaveRefusal::CannotAppend; break;
-        case FzDocument::SaveRefusal::None: break;
-        }
-    }
+    if (status)
+        *status = m_document->GetStatus();
     return saved;
+}
+
+PdfDocStatus PdfDocument::GetStatus() const
+{
+    return m_document ? m_document->GetStatus() : PdfDocStatus();
+}
+
+void PdfDocument::AddObserver(PdfDocObserver* observer)
+{
+    if (observer && std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())
+        m_observers.push_back(observer);
+}
+
+void PdfDocument::RemoveObserver(PdfDocObserver* observer)
+{
+    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
+}
+
+void PdfDocument::NotifyChange(const PdfDocChange& change) const
+{
+    // An observer may remove itself while it is told.
+    const std::vector<PdfDocObserver*> observers = m_observers;
+    for (PdfDocObserver* observer : observers) {
+        if (std::find(m_observers.begin(), m_observers.end(), observer) != m_observers.end())
+            observer->OnDocumentChanged(change);
+    }
+}
+
+void PdfDocument::RecordFailure(PdfDocStatus::Kind kind, const std::string& operation, const std::string& message)
+{
+    if (m_document)
+        m_document->GetStatusRecorder().Fail(kind, operation, 0, message);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -802,7 +846,10 @@ bool PdfDocument::InsertPage(int index, float width, float height)
     box.x1 = width;
     box.y1 = height;
     FzObject page = m_document->CreatePageObject(box);
-    return !page.IsEmpty() && m_document->InsertPageObjectAt(index, page);
+    if (page.IsEmpty() || !m_document->InsertPageObjectAt(index, page))
+        return false;
+    NotifyChange(PdfDocChange{PdfDocChange::kPageList, GetPageId(m_document->FindPageIndex(page.GetObjectNumber()))});
+    return true;
 }
 
 bool PdfDocument::AddPages(int count, int position, float width, float height)
@@ -819,8 +866,9 @@ bool PdfDocument::AddPages(int count, int position, float width, float height)
         if (!InsertPage(position, width, height) || GetPageCount() != before + 1) {
             for (auto it = added.rbegin(); it != added.rend(); ++it) {
                 const int index = m_document->FindPageIndex(*it);
-                if (index >= 0)
-                    m_document->RemovePage(index);
+                const uint64_t id = GetPageId(index);
+                if (index >= 0 && m_document->RemovePage(index))
+                    NotifyChange(PdfDocChange{PdfDocChange::kPageList, id});
             }
             return false;
         }
@@ -838,6 +886,7 @@ bool PdfDocument::RemovePageAndUnload(int index)
     if (!m_document || !m_document->GetPage(index))
         return false;
     const int key = KeyOf(index);
+    const uint64_t id = GetPageId(index);
     // Records that leave the list are kept until the loaded pages over them are gone.
     std::vector<std::shared_ptr<FzPage>> removed;
     if (!m_document->RemovePage(index, removed))
@@ -861,6 +910,7 @@ bool PdfDocument::RemovePageAndUnload(int index)
     }
     if (!stillListed)
         m_pageSizeInfo.erase(key);
+    NotifyChange(PdfDocChange{PdfDocChange::kPageList, id});
     return true;
 }
 
@@ -882,7 +932,10 @@ bool PdfDocument::DeletePages(const PdfPageSelection& selection)
 
 bool PdfDocument::MovePage(int from, int to)
 {
-    return m_document && m_document->MovePage(from, to);
+    if (!m_document || !m_document->MovePage(from, to))
+        return false;
+    NotifyChange(PdfDocChange{PdfDocChange::kPageList, 0});
+    return true;
 }
 
 bool PdfDocument::MovePages(const PdfPageSelection& selection, int target)
@@ -920,6 +973,7 @@ bool PdfDocument::MovePages(const PdfPageSelection& selection, int target)
         }
     }
     RescanAttachments(false, false);
+    NotifyChange(PdfDocChange{PdfDocChange::kPageList, 0});
     return true;
 }
 
@@ -951,6 +1005,7 @@ bool PdfDocument::ClonePages(const PdfPageSelection& selection, int target)
             m_document->InsertPageObjectAt(target, copy);
     }
     RescanAttachments(true, false);
+    NotifyChange(PdfDocChange{PdfDocChange::kPageList, 0});
     return true;
 }
 
@@ -958,8 +1013,12 @@ bool PdfDocument::ReversePages(const PdfPageSelection& selection)
 {
     if (!m_document)
         return false;
-    if (selection.all)
-        return m_document->ReversePages();
+    if (selection.all) {
+        if (!m_document->ReversePages())
+            return false;
+        NotifyChange(PdfDocChange{PdfDocChange::kPageList, 0});
+        return true;
+    }
     const std::vector<int> indices = SelectedPages(selection);
     const std::vector<int> numbers = ObjectNumbersOf(indices);
     const size_t n = numbers.size();
@@ -977,6 +1036,8 @@ bool PdfDocument::ReversePages(const PdfPageSelection& selection)
         swapped = true;
     }
     RescanAttachments(false, false);
+    if (swapped)
+        NotifyChange(PdfDocChange{PdfDocChange::kPageList, 0});
     return swapped;
 }
 
@@ -1100,6 +1161,8 @@ bool PdfDocument::SplitPage(int index, bool keep, const std::vector<PdfPoint>& h
     const bool split = SplitOnePage(index, keep, horizontal, vertical, removedStreams);
     if (m_document)
         DeleteUnusedContentStreams(*m_document, removedStreams);
+    if (split)
+        NotifyChange(PdfDocChange{PdfDocChange::kPageList, 0});
     return split;
 }
 
@@ -1192,6 +1255,7 @@ bool PdfDocument::SplitPages(const PdfPageSelection& selection, bool keep, const
     // One walk over the pages for all the split ones, not one each.
     DeleteUnusedContentStreams(*m_document, removedStreams);
     RescanAttachments(true, !keep);
+    NotifyChange(PdfDocChange{PdfDocChange::kPageList, 0});
     return true;
 }
 

@@ -15,7 +15,9 @@
 #include "document/PdfSecureString.h"
 #include "fz/FzLibDoc.h"
 #include "fz/FzObject.h"
+#include "model/PdfDocChange.h"
 #include "page/PdfPageSizeInfo.h"
+#include "types/PdfDocStatus.h"
 #include "types/PdfDocumentInfo.h"
 #include "types/PdfMatrix.h"
 #include "types/PdfPoint.h"
@@ -65,9 +67,10 @@ public:
     // checked before any page is made.
     static constexpr int kMaxPagesPerCall = 10000;
 
-    static PdfDocument* OpenFile(const std::string& path);
+    // Null when the document cannot be opened; status (when given) then says why.
+    static PdfDocument* OpenFile(const std::string& path, PdfDocStatus* status = nullptr);
     // The bytes are read on demand: they must outlive the document.
-    static PdfDocument* OpenMemory(const void* data, size_t size);
+    static PdfDocument* OpenMemory(const void* data, size_t size, PdfDocStatus* status = nullptr);
     // Null when count is above kMaxPagesPerCall, for a page size InsertPage refuses, or when a
     // page cannot be made; 0 or less gives a document without pages.
     static PdfDocument* CreateNew(const PdfSize& size, int count);
@@ -87,7 +90,19 @@ public:
 
     // Saving (pending page content is written back first).
     // A refusal, when given, says why a signed document was not written (None otherwise).
-    bool Save(const std::string& path, const PdfSaveOptions& options, PdfSaveRefusal* refusal = nullptr);
+    // status (when given) receives the failure record as the save left it: why it failed, or no
+    // failure after a save that wrote. A document holding signatures is only saved as an
+    // update; a save that would rewrite it is refused (see PdfDocStatus::Kind).
+    bool Save(const std::string& path, const PdfSaveOptions& options, PdfDocStatus* status = nullptr);
+    // The record of the last failure met by the document, with the library's last warnings.
+    PdfDocStatus GetStatus() const;
+    // Observers are told of every change made through the history, the page-list operations
+    // and saving; they are not owned, and are removed before they go.
+    void AddObserver(PdfDocObserver* observer);
+    void RemoveObserver(PdfDocObserver* observer);
+    void NotifyChange(const PdfDocChange& change) const;
+    // Notes a failure the engine met above the library (a stop, a limit).
+    void RecordFailure(PdfDocStatus::Kind kind, const std::string& operation, const std::string& message = std::string());
     void PrepareSave();
 
     // Lazily made members. The managers of features not built yet stay absent (null).
@@ -295,6 +310,7 @@ private:
     PdfOptionalContent* m_optionalContent = nullptr;
     PdfPageLabels* m_pageLabels = nullptr;
     std::map<int, PdfPageSizeInfo> m_pageSizeInfo;
+    std::vector<PdfDocObserver*> m_observers;
     // The caller's; it must stay valid until the save that completes the queued signatures.
     IPdfSignClientCB* m_signer = nullptr;
     // The signer of each queued signature field, and the signers the document owns.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "model/PdfDocChange.h"
 #include "navigation/PdfAttachmentInfo.h"
 #include "undo/PdfUndoRedoCmd.h"
 
@@ -23,6 +24,8 @@ public:
 
     int Undo() override;
     int Redo() override;
+    // The whole document.
+    uint32_t GetChangeKinds() const override { return PdfDocChange::kAttachments; }
 
     int32_t GetKind() const { return m_kind; }
     // The added or deleted attachment, or the attachment before the change. Its path is never

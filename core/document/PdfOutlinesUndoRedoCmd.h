@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "model/PdfDocChange.h"
 #include "fz/FzObject.h"
 #include "navigation/PdfOutlineItemInfo.h"
 #include "undo/PdfUndoRedoCmd.h"
@@ -29,6 +30,8 @@ public:
 
     int Undo() override;
     int Redo() override;
+    // The whole document.
+    uint32_t GetChangeKinds() const override { return PdfDocChange::kOutline; }
 
     int32_t GetKind() const { return m_kind; }
     // The added or deleted item, or the item before the change.

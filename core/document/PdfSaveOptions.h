@@ -4,16 +4,6 @@
 
 namespace folvane {
 
-// Why a save of a document holding signatures wrote nothing: such a document is only saved as
-// an update, since a rewrite breaks every signature.
-enum class PdfSaveRefusal {
-    None,
-    // The save would rewrite the signed bytes (garbage collection, another encryption).
-    RewritesSignatures,
-    // The signed bytes cannot take an update (the file was repaired on opening).
-    CannotAppend,
-};
-
 // How a document is written. Passwords are NUL-terminated unless all 128 bytes are used; they
 // are wiped when the options go away.
 struct PdfSaveOptions {

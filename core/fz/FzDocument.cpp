@@ -601,16 +601,36 @@ bool BoolValue(const FzObject& dict, const char* key)
     return v.IsBool() && v.ToBool();
 }
 
+// What an open that failed leaves for the caller: the library's message when it gave one, the
+// system's errno when the file could not be read at all.
+void HandOverOpenFailure(const FzStatusRecorder& recorder, PdfDocStatus* status, int error)
+{
+    if (!status)
+        return;
+    *status = recorder.Get();
+    if (!status->Failed())
+        status->Fail(PdfDocStatus::Kind::Damaged, "open", 0, "not a PDF document");
+    else if (status->message.rfind("cannot open ", 0) == 0 && error != 0)
+        status->Fail(PdfDocStatus::Kind::Io, "open", error);
+    else
+        status->Fail(status->kind, "open", status->error);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Opening and closing
 
-FzDocument* FzDocument::OpenFile(const std::string& path)
+FzDocument* FzDocument::OpenFile(const std::string& path, PdfDocStatus* status)
 {
     fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
-    if (!ctx)
+    if (!ctx) {
+        if (status)
+            status->Fail(PdfDocStatus::Kind::Memory, "open");
         return nullptr;
+    }
+    // The failures of opening are recorded from the start.
+    auto recorder = std::make_unique<FzStatusRecorder>(ctx);
     const char* name = path.c_str();
     pdf_document* doc = nullptr;
     fz_stream* stm = nullptr;
@@ -623,10 +643,13 @@ FzDocument* FzDocument::OpenFile(const std::string& path)
     fz_always(ctx) { fz_drop_stream(ctx, stm); }
     fz_catch(ctx) { doc = nullptr; }
     if (!doc) {
+        HandOverOpenFailure(*recorder, status, errno);
+        recorder.reset();
         fz_drop_context(ctx);
         return nullptr;
     }
-    FzDocument* document = new FzDocument(FzLibDoc(ctx, doc), true, path);
+    recorder->ClearFailure();
+    FzDocument* document = new FzDocument(FzLibDoc(ctx, doc), true, path, std::move(recorder));
     std::string target;
     if (ResolveSaveTarget(path, target))
         RemoveStaleTemps(target);
@@ -637,13 +660,20 @@ FzDocument* FzDocument::OpenFile(const std::string& path)
     return document;
 }
 
-FzDocument* FzDocument::OpenMemory(const void* bytes, size_t length)
+FzDocument* FzDocument::OpenMemory(const void* bytes, size_t length, PdfDocStatus* status)
 {
-    if (!bytes || length == 0)
+    if (!bytes || length == 0) {
+        if (status)
+            status->Fail(PdfDocStatus::Kind::Damaged, "open", 0, "no bytes");
         return nullptr;
+    }
     fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
-    if (!ctx)
+    if (!ctx) {
+        if (status)
+            status->Fail(PdfDocStatus::Kind::Memory, "open");
         return nullptr;
+    }
+    auto recorder = std::make_unique<FzStatusRecorder>(ctx);
     pdf_document* doc = nullptr;
     fz_stream* stm = nullptr;
     fz_var(doc);
@@ -655,10 +685,13 @@ FzDocument* FzDocument::OpenMemory(const void* bytes, size_t length)
     fz_always(ctx) { fz_drop_stream(ctx, stm); }
     fz_catch(ctx) { doc = nullptr; }
     if (!doc) {
+        HandOverOpenFailure(*recorder, status, 0);
+        recorder.reset();
         fz_drop_context(ctx);
         return nullptr;
     }
-    return new FzDocument(FzLibDoc(ctx, doc), true, std::string());
+    recorder->ClearFailure();
+    return new FzDocument(FzLibDoc(ctx, doc), true, std::string(), std::move(recorder));
 }
 
 FzDocument* FzDocument::NewDocument(int pageCount, const PdfRect& mediaBox)
@@ -684,9 +717,18 @@ FzDocument* FzDocument::NewDocument(int pageCount, const PdfRect& mediaBox)
     return document.release();
 }
 
-FzDocument::FzDocument(FzLibDoc document, bool owned, const std::string& path)
-    : m_lib(document), m_owned(owned), m_path(path)
+FzDocument::FzDocument(FzLibDoc document, bool owned, const std::string& path,
+                       std::unique_ptr<FzStatusRecorder> recorder)
+    : m_lib(document), m_owned(owned), m_path(path), m_status(std::move(recorder))
 {
+    // A context that is not the document's keeps its own outputs.
+    if (!m_status)
+        m_status = std::make_unique<FzStatusRecorder>(owned ? document.ctx : nullptr);
+}
+
+PdfDocStatus FzDocument::GetStatus() const
+{
+    return m_status->Get();
 }
 
 FzDocument::~FzDocument()
@@ -707,6 +749,7 @@ void FzDocument::Close()
         // The vertical-form cache keeps references on this context's fonts.
         ft2gsub_clear_cache(ctx);
         FzGuardedDo(ctx, [&] { pdf_drop_document(ctx, doc); });
+        m_status->Detach();
         fz_drop_context(ctx);
     }
     m_lib = FzLibDoc();
@@ -754,12 +797,14 @@ int FzDocument::AuthenticatePassword(const std::string& password)
     fz_context* ctx = m_lib.ctx;
     pdf_document* doc = m_lib.doc;
     const char* pw = password.c_str();
-    const int kind = FzGuarded<int>(ctx, 0, [&] { return pdf_authenticate_password(ctx, doc, pw); });
-    if (kind != 0 && doc->crypt) {
+    const int granted = FzGuarded<int>(ctx, 0, [&] { return pdf_authenticate_password(ctx, doc, pw); });
+    if (!granted) {
+        m_status->Fail(PdfDocStatus::Kind::Password, "authenticate", 0, "the password is not the document's");
+    } else if (doc->crypt) {
         explicit_bzero(&m_password[0], m_password.size());
         m_password = password;
     }
-    return kind;
+    return granted;
 }
 
 bool FzDocument::HasPermission(int mask) const
@@ -2007,15 +2052,20 @@ bool FzDocument::WritePackedOrPlain(FILE* file, const SecureWriteOptions& opts)
 
 bool FzDocument::Save(std::string& path, const SaveOptions* options)
 {
-    m_saveRefusal = SaveRefusal::None;
+    using Kind = PdfDocStatus::Kind;
+    m_status->ClearFailure();
     m_saveForm = SaveForm::None;
     m_saveNote.clear();
-    if (!m_lib.IsValid())
+    if (!m_lib.IsValid()) {
+        m_status->Fail(Kind::Internal, "save", 0, "no document");
         return false;
+    }
     if (path.empty())
         path = m_path;
-    if (path.empty())
+    if (path.empty()) {
+        m_status->Fail(Kind::Io, "save", ENOENT, "no file to save to");
         return false;
+    }
     fz_context* ctx = m_lib.ctx;
     pdf_document* doc = m_lib.doc;
     // The copy holds the passwords too: it is wiped on every way out.
@@ -2029,26 +2079,30 @@ bool FzDocument::Save(std::string& path, const SaveOptions* options)
         if (opts.value.do_encrypt == PDF_ENCRYPT_NONE && !doc->crypt)
             opts.value.do_encrypt = PDF_ENCRYPT_KEEP;
         if (opts.value.do_garbage || opts.value.do_linear || opts.value.do_encrypt != PDF_ENCRYPT_KEEP) {
-            m_saveRefusal = SaveRefusal::RewritesSignatures;
             FzError::Raise(ctx, "refused: a signed document cannot be rewritten (garbage collection, linearisation or another encryption)");
+            m_status->Fail(Kind::RefusedRewritesSignatures, "save");
             return false;
         }
         const int appendable = FzGuarded<int>(ctx, 0, [&] { return pdf_can_be_saved_incrementally(ctx, doc); });
         if (!appendable) {
-            m_saveRefusal = SaveRefusal::CannotAppend;
             FzError::Raise(ctx, "refused: a signed document that cannot take an update (repaired on opening)");
+            m_status->Fail(Kind::RefusedCannotAppend, "save");
             return false;
         }
         opts.value.do_incremental = 1;
     }
 
     std::string target;
-    if (!ResolveSaveTarget(path, target))
+    if (!ResolveSaveTarget(path, target)) {
+        m_status->Fail(Kind::Io, "resolve target", errno != 0 && errno != ENOENT ? errno : ELOOP);
         return false;
+    }
     struct stat existing;
     const bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (exists && !S_ISREG(existing.st_mode))
+    if (exists && !S_ISREG(existing.st_mode)) {
+        m_status->Fail(Kind::Io, "resolve target", S_ISDIR(existing.st_mode) ? EISDIR : EINVAL, "not a regular file");
         return false;
+    }
     const FileStamp before = exists ? StampOfStat<FileStamp>(existing) : FileStamp();
     const SavedFile* saved = nullptr;
     const TargetBytes held = exists ? ClassifyTarget(target, before, saved) : TargetBytes::Other;
@@ -2060,8 +2114,8 @@ bool FzDocument::Save(std::string& path, const SaveOptions* options)
     // encryption the file was given.
     const int savedEncryption = saved ? saved->encryption.value.do_encrypt : PDF_ENCRYPT_KEEP;
     if (keepsSignedBytes && savedEncryption != PDF_ENCRYPT_KEEP && !(savedEncryption == PDF_ENCRYPT_NONE && !doc->crypt)) {
-        m_saveRefusal = SaveRefusal::RewritesSignatures;
         FzError::Raise(ctx, "refused: a signed document cannot be rewritten with the encryption of the target");
+        m_status->Fail(Kind::RefusedRewritesSignatures, "save");
         return false;
     }
     if (saved && !keepsSignedBytes && opts.value.do_encrypt == PDF_ENCRYPT_KEEP) {
@@ -2078,8 +2132,10 @@ bool FzDocument::Save(std::string& path, const SaveOptions* options)
         opts.value.do_incremental = 0;
     const bool incremental = opts.value.do_incremental != 0;
     // There must be a file to update, and the document must have bytes of its own to copy.
-    if (incremental && ((!exists && !keepsSignedBytes) || !doc->file))
+    if (incremental && ((!exists && !keepsSignedBytes) || !doc->file)) {
+        m_status->Fail(Kind::Unsupported, "save", exists ? 0 : ENOENT, "no file to update");
         return false;
+    }
     // The document's bytes are in the file it reads: an update there extends that file.
     const bool ontoReadFile = held == TargetBytes::ReadBytes;
     // An update of a document nobody changed would only touch the file: it is done as it is.
@@ -2089,8 +2145,10 @@ bool FzDocument::Save(std::string& path, const SaveOptions* options)
     RemoveStaleTemps(target);
     std::string temp;
     int fd = CreateTempBeside(target, temp);
-    if (fd < 0)
+    if (fd < 0) {
+        m_status->Fail(Kind::Io, "create temporary file", errno);
         return false;
+    }
     bool ok = true;
     if (exists) {
         // The saved file keeps the owner and mode of the one it replaces.
@@ -2099,12 +2157,15 @@ bool FzDocument::Save(std::string& path, const SaveOptions* options)
                 // Not permitted for another owner: the file then belongs to the saver.
             }
         }
-        if (::fchmod(fd, existing.st_mode & 07777) != 0)
+        if (::fchmod(fd, existing.st_mode & 07777) != 0) {
+            m_status->Fail(Kind::Io, "fchmod", errno);
             ok = false;
+        }
     }
     // Every write goes through this descriptor: the temporary name is never opened again.
     FILE* file = ::fdopen(fd, "w+b");
     if (!file) {
+        m_status->Fail(Kind::Io, "fdopen", errno);
         ::close(fd);
         ::unlink(temp.c_str());
         return false;
@@ -2120,21 +2181,33 @@ bool FzDocument::Save(std::string& path, const SaveOptions* options)
     // the outcome.
     pdf_obj* trailerBefore = SnapshotTrailer(ctx, doc);
     pdf_crypt* const cryptBefore = doc->crypt;
-    if (ok)
+    if (ok) {
+        errno = 0;
         ok = WriteSaveBody(file, target, before, opts, incremental, ontoReadFile);
+        if (!ok && std::ferror(file))
+            m_status->Fail(Kind::Io, "write", errno);
+        else if (!ok)
+            m_status->Fail(GetStatus().Failed() ? GetStatus().kind : Kind::Internal, "write");
+    }
     RestoreTrailer(ctx, doc, trailerBefore);
     // The document goes on decrypting what it reads with its own key.
-    if (doc->crypt != cryptBefore)
+    if (doc->crypt != cryptBefore && ok) {
+        m_status->Fail(Kind::Internal, "write", 0, "the writer changed the document's key");
         ok = false;
+    }
 
-    if (ok && ::fsync(::fileno(file)) != 0)
+    if (ok && ::fsync(::fileno(file)) != 0) {
+        m_status->Fail(Kind::Io, "fsync", errno);
         ok = false;
+    }
     const FileStamp written = ok ? StampOfDescriptor(::fileno(file)) : FileStamp();
     unsigned char digest[32] = {};
     const bool digested = ok && !incremental && written.valid && DigestOfDescriptor(::fileno(file), digest);
     const char* tempName = temp.c_str();
-    if (ok && ::rename(tempName, target.c_str()) != 0)
+    if (ok && ::rename(tempName, target.c_str()) != 0) {
+        m_status->Fail(Kind::Io, "rename", errno);
         ok = false;
+    }
     if (!ok) {
         std::fclose(file);
         ::unlink(tempName);
@@ -2171,6 +2244,9 @@ bool FzDocument::Save(std::string& path, const SaveOptions* options)
     }
     if (ok && digested)
         RememberSavedFile(written, digest, opts);
+    // What the library caught on the way does not make a save that wrote a failure.
+    if (ok)
+        m_status->ClearFailure();
     return ok;
 }
 

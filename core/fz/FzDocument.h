@@ -13,12 +13,15 @@
 #include "fz/FzLibDoc.h"
 #include "fz/FzObject.h"
 #include "fz/FzPage.h"
+#include "types/PdfDocStatus.h"
 #include "types/PdfDocumentInfo.h"
 #include "types/PdfRect.h"
 #include "types/PdfSize.h"
 #include "types/PdfViewerPreferences.h"
 
 namespace folvane {
+
+class FzStatusRecorder;
 
 // The binding layer's wrapper of one library document: opening and creating, the page list
 // and page-tree edits (Kids, Count, Parent and the page list kept in step), name trees,
@@ -50,14 +53,18 @@ public:
         }
     };
 
-    // Each opens a context of its own; null when the document cannot be opened or created.
-    static FzDocument* OpenFile(const std::string& path);
+    // Each opens a context of its own; null when the document cannot be opened or created, and
+    // then status (when given) says why.
+    static FzDocument* OpenFile(const std::string& path, PdfDocStatus* status = nullptr);
     // The bytes are not copied: they must outlive the document.
-    static FzDocument* OpenMemory(const void* bytes, size_t length);
+    static FzDocument* OpenMemory(const void* bytes, size_t length, PdfDocStatus* status = nullptr);
     static FzDocument* NewDocument(int pageCount, const PdfRect& mediaBox);
 
-    // Wraps a library document; when owned, Close drops the document and its context.
-    FzDocument(FzLibDoc document, bool owned, const std::string& path);
+    // Wraps a library document; when owned, Close drops the document and its context. An owned
+    // document's context reports its failures into the document's record (the recorder given,
+    // or a new one).
+    FzDocument(FzLibDoc document, bool owned, const std::string& path,
+               std::unique_ptr<FzStatusRecorder> recorder = nullptr);
     ~FzDocument();
     FzDocument(const FzDocument&) = delete;
     FzDocument& operator=(const FzDocument&) = delete;
@@ -136,20 +143,16 @@ public:
     // A document holding signed bytes (HasSignedBytes) is only ever saved as an update, since
     // a rewrite breaks every signature: onto its own file, or onto a copy of the bytes it reads
     // made at another path (replacing what that path held). A save that must rewrite it is
-    // refused before anything is written, and GetSaveRefusal says why.
+    // refused before anything is written. The failure record says why a save failed: a refusal
+    // (it would rewrite signed bytes: garbage collection, another encryption, or a target this
+    // document wrote in full with another encryption; or the signed bytes cannot be appended
+    // to, the file having been repaired on opening), or the step and errno of the system call
+    // that failed; it holds no failure after a save that wrote.
     bool Save(std::string& path, const SaveOptions* options);
 
-    // Why the last Save refused to write; None after a save that wrote or failed otherwise.
-    enum class SaveRefusal {
-        None,
-        // The save would rewrite signed bytes: garbage collection, another encryption, or a
-        // target this document wrote in full with another encryption.
-        RewritesSignatures,
-        // The signed bytes cannot be appended to: the file was repaired on opening (its offsets
-        // are not the file's).
-        CannotAppend,
-    };
-    SaveRefusal GetSaveRefusal() const { return m_saveRefusal; }
+    // The record of the last failure, with the library's last warnings.
+    PdfDocStatus GetStatus() const;
+    FzStatusRecorder& GetStatusRecorder() const { return *m_status; }
     // The form the last Save wrote. A full save is packed (object streams and a cross-reference
     // stream); it is plain, as the library writes it, when packing failed (GetSaveNote says
     // why), when a signature is completed by the save, or when the packed form would be larger.
@@ -269,12 +272,13 @@ private:
     FileStamp m_readStamp;
     // Files written in full by this document, newest last; a few are enough.
     std::vector<std::unique_ptr<SavedFile>> m_savedFiles;
-    SaveRefusal m_saveRefusal = SaveRefusal::None;
     SaveForm m_saveForm = SaveForm::None;
     std::string m_saveNote;
     // The password that opened the document, for rewriting it with its own encryption; wiped
     // on Close.
     std::string m_password;
+    // The context's user pointer while the document owns the context.
+    std::unique_ptr<FzStatusRecorder> m_status;
 };
 
 } // namespace folvane

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/PdfDocChange.h"
 #include "annot/PdfAnnotsEntry.h"
 #include "annot/PdfPageComment.h"
 #include "undo/PdfUndoRedoCmd.h"
@@ -33,6 +34,8 @@ public:
     // annotation gone), also for a batch none of whose records was applied.
     int Undo() override;
     int Redo() override;
+    uint32_t GetChangeKinds() const override { return PdfDocChange::kAnnotations; }
+    uint64_t GetChangedPageId() const override { return pageId; }
     // Rebuilds the appearance of the comments the step names, as they now are.
     void RefreshAppearances() override;
 

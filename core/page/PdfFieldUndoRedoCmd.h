@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/PdfDocChange.h"
 #include "fz/FzObject.h"
 #include "annot/PdfPageField.h"
 #include "undo/PdfUndoRedoCmd.h"
@@ -24,6 +25,8 @@ public:
     // 1 when the field was changed, 0 when nothing could be done.
     int Undo() override;
     int Redo() override;
+    uint32_t GetChangeKinds() const override { return PdfDocChange::kFields; }
+    uint64_t GetChangedPageId() const override { return field.pageId; }
 
     int32_t GetKind() const { return m_kind; }
 

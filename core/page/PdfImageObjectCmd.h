@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "model/PdfDocChange.h"
 #include "element/PdfObjectLocation.h"
 #include "resources/PdfImage.h"
 #include "undo/PdfUndoRedoCmd.h"
@@ -32,6 +33,8 @@ public:
     // 1 when the object was taken out, put back or given the other image; 0 otherwise.
     int Undo() override;
     int Redo() override;
+    uint32_t GetChangeKinds() const override { return PdfDocChange::kPageContent; }
+    uint64_t GetChangedPageId() const override { return m_location.pageId; }
 
 private:
     int TakeOut();

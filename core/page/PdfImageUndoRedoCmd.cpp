@@ -154,4 +154,9 @@ int PdfImageUndoRedoCmd::Redo()
     }
 }
 
+uint64_t PdfImageUndoRedoCmd::GetChangedPageId() const
+{
+    return m_page ? m_page->GetObjectId() : 0;
+}
+
 } // namespace folvane

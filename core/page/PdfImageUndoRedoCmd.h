@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "model/PdfDocChange.h"
 #include "resources/PdfImage.h"
 #include "types/PdfMatrix.h"
 #include "undo/PdfUndoRedoCmd.h"
@@ -29,6 +30,8 @@ public:
     // 1 when the element was changed, 0 when it was not found or nothing was held.
     int Undo() override;
     int Redo() override;
+    uint32_t GetChangeKinds() const override { return PdfDocChange::kPageContent; }
+    uint64_t GetChangedPageId() const override;
     bool HoldsPage(const PdfPage* page) const override;
 
     PdfPage* GetPage() const { return m_page; }

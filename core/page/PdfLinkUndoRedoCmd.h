@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "model/PdfDocChange.h"
 #include "undo/PdfLinkActionState.h"
 #include "annot/PdfPageLink.h"
 #include "undo/PdfUndoRedoCmd.h"
@@ -23,6 +24,8 @@ public:
     // 1 when the link was changed, 0 when nothing could be done.
     int Undo() override;
     int Redo() override;
+    uint32_t GetChangeKinds() const override { return PdfDocChange::kLinks; }
+    uint64_t GetChangedPageId() const override { return m_pageId; }
 
     uint64_t GetPageId() const { return m_pageId; }
     int32_t GetKind() const { return m_kind; }

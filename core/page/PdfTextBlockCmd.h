@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "model/PdfDocChange.h"
 #include "undo/PdfUndoRedoCmd.h"
 
 namespace folvane {
@@ -21,6 +22,8 @@ public:
     // 0 when the page is not loaded, the range is not in its list or the kind is unknown.
     int Undo() override;
     int Redo() override;
+    uint32_t GetChangeKinds() const override { return PdfDocChange::kPageContent; }
+    uint64_t GetChangedPageId() const override { return m_pageId; }
 
 private:
     int Run(bool undo) const;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "model/PdfDocChange.h"
 #include "element/PdfObjectLocation.h"
 #include "undo/PdfUndoRedoCmd.h"
 
@@ -27,6 +28,8 @@ public:
     // 1 when the object was taken out or put back; 0 otherwise.
     int Undo() override;
     int Redo() override;
+    uint32_t GetChangeKinds() const override { return PdfDocChange::kPageContent; }
+    uint64_t GetChangedPageId() const override { return m_location.pageId; }
 
 private:
     int TakeOut();

@@ -86,4 +86,9 @@ int PdfWhiteOutUndoRedoCmd::Redo()
     }
 }
 
+uint64_t PdfWhiteOutUndoRedoCmd::GetChangedPageId() const
+{
+    return m_page ? m_page->GetObjectId() : 0;
+}
+
 } // namespace folvane

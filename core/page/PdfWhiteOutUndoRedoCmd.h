@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "model/PdfDocChange.h"
 #include "undo/PdfUndoRedoCmd.h"
 
 namespace folvane {
@@ -25,6 +26,8 @@ public:
     // 1 when the white-out was taken off or put back, 0 when not found or nothing was held.
     int Undo() override;
     int Redo() override;
+    uint32_t GetChangeKinds() const override { return PdfDocChange::kPageContent; }
+    uint64_t GetChangedPageId() const override;
     bool HoldsPage(const PdfPage* page) const override;
 
     int32_t GetKind() const { return m_kind; }

@@ -191,6 +191,7 @@ void PdfObjectRenderer::Reset()
     m_device.Release();
     m_cancel = nullptr;
     m_client = nullptr;
+    m_stopped = false;
     m_page = nullptr;
     m_document = nullptr;
     m_libDoc = FzLibDoc();
@@ -242,6 +243,7 @@ int PdfObjectRenderer::RenderPage(PdfPage* page, PdfBitmap* bitmap, const PdfInt
     }
     // Annotations are drawn over the flattened page, as other readers draw them.
     m_device.FlattenOntoWhite();
+    RecordStop();
     // A stop ends the object walk only: the annotations are drawn whole in any case.
     EndStops();
     DrawAnnotations(page, M, drawComments, printing);
@@ -256,7 +258,7 @@ PdfMatrix PdfObjectRenderer::StartPage(PdfPage* page, const PdfMatrix& view, boo
     m_page = page;
     // A pattern or soft mask fanning out through forms must not hold a stopped walk either.
     if (cancel || client) {
-        m_parseStop.reset(new PdfParseStop([this] { return IsCancelled(); }));
+        m_parseStop.reset(new PdfParseStop([this] { return NoteStop(); }));
         m_parseBudget.stop = m_parseStop.get();
     }
     if (m_document) {
@@ -279,10 +281,11 @@ int PdfObjectRenderer::RenderStoredPage(PdfPage* page, PdfBitmap* bitmap, const 
     // before every object.
     PdfMatrix inverse;
     if (Invert(M, &inverse))
-        fzPage->RunStoredContents(m_device, M, printing, [this] { return IsCancelled(); });
+        fzPage->RunStoredContents(m_device, M, printing, [this] { return NoteStop(); });
     // The library page was loaded for this one drawing; edits of the document must not meet it.
     fzPage->DropLibraryPage();
     m_device.FlattenOntoWhite();
+    RecordStop();
     EndStops();
     DrawAnnotations(page, M, drawComments, printing);
     return 1;
@@ -409,6 +412,20 @@ bool PdfObjectRenderer::IsCancelled() const
     return m_client->ShouldStopBeforeObject(m_page) || m_client->NeedToStop();
 }
 
+bool PdfObjectRenderer::NoteStop() const
+{
+    if (!IsCancelled())
+        return false;
+    m_stopped = true;
+    return true;
+}
+
+void PdfObjectRenderer::RecordStop() const
+{
+    if (m_stopped && m_document)
+        m_document->RecordFailure(PdfDocStatus::Kind::Stopped, "render", "the drawing was stopped");
+}
+
 bool PdfObjectRenderer::IsObjectVisible(const PdfPageObject* object) const
 {
     return !m_ocContext || m_ocContext->IsObjectVisible(object);
@@ -468,7 +485,7 @@ void PdfObjectRenderer::WalkObjects(PdfPageObjectHolder* holder, const PdfMatrix
         return;
     PdfClipScope scope(*this);
     for (PdfPageObjectHolder::Iterator it = holder->Begin(); it != holder->End(); ++it) {
-        if (IsCancelled())
+        if (NoteStop())
             break;
         PdfPageObject* object = *it;
         if (!object)

@@ -87,6 +87,9 @@ public:
     const PdfParseStop* GetParseStop() const { return m_parseStop.get(); }
 
     bool IsCancelled() const;
+    // IsCancelled, remembering a stop for the document's failure record.
+    bool NoteStop() const;
+    void RecordStop() const;
 
     // Walks the holder's objects in order; C maps the holder's space to the device, and a
     // form's Matrix is added first when `isForm` is set.
@@ -161,6 +164,7 @@ private:
 
     const int32_t* m_cancel = nullptr;
     PdfRenderClient* m_client = nullptr;
+    mutable bool m_stopped = false;
     PdfPage* m_page = nullptr;
     PdfDocument* m_document = nullptr;
     FzLibDoc m_libDoc;

@@ -26,4 +26,9 @@ void PdfTextBlockUndoRedoCmd::RefreshBoxes(int paragraph) const
     m_block->UpdateBBox();
 }
 
+uint64_t PdfTextBlockUndoRedoCmd::GetChangedPageId() const
+{
+    return m_block && m_block->GetPage() ? m_block->GetPage()->GetObjectId() : 0;
+}
+
 } // namespace folvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/PdfDocChange.h"
 #include "text/PdfTextCursor.h"
 #include "undo/PdfUndoRedoCmd.h"
 
@@ -17,6 +18,8 @@ public:
     PdfTextBlock* GetBlock() const { return m_block; }
     // The block lives in the page's lists.
     bool HoldsPage(const PdfPage* page) const override;
+    uint32_t GetChangeKinds() const override { return PdfDocChange::kPageContent; }
+    uint64_t GetChangedPageId() const override;
 
     // For the commands that bring back the cursor the user saw before / after the change.
     void SetCursors(const PdfTextCursor& before, const PdfTextCursor& after)

@@ -75,4 +75,29 @@ int PdfCompositeUndoRedoCmd::Run(bool undo)
     return done;
 }
 
+uint32_t PdfCompositeUndoRedoCmd::GetChangeKinds() const
+{
+    uint32_t kinds = 0;
+    for (const PdfUndoRedoCmd* command : m_commands)
+        kinds |= command ? command->GetChangeKinds() : 0;
+    return kinds;
+}
+
+uint64_t PdfCompositeUndoRedoCmd::GetChangedPageId() const
+{
+    uint64_t page = 0;
+    bool first = true;
+    for (const PdfUndoRedoCmd* command : m_commands) {
+        if (!command || command->GetChangeKinds() == 0)
+            continue;
+        const uint64_t id = command->GetChangedPageId();
+        if (first)
+            page = id;
+        else if (id != page)
+            return 0;
+        first = false;
+    }
+    return page;
+}
+
 } // namespace folvane

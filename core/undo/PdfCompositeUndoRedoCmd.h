@@ -26,6 +26,9 @@ public:
     int Undo() override;
     int Redo() override;
     bool HoldsPage(const PdfPage* page) const override;
+    // Every part's kinds; the page when all parts name the same one, else the whole document.
+    uint32_t GetChangeKinds() const override;
+    uint64_t GetChangedPageId() const override;
     void RefreshAppearances() override;
 
 private:

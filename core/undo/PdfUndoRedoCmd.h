@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace folvane {
 
 class PdfPage;
@@ -23,6 +25,12 @@ public:
     // Run by the manager once after each Undo or Redo that did its part: brings the appearances
     // of what the step changed up to date. Nothing by default.
     virtual void RefreshAppearances();
+
+    // What the step changes, for the document's observers: the kinds of change (the document's
+    // change bits) and the page's object number | generation << 32, 0 for the whole document.
+    // Nothing by default.
+    virtual uint32_t GetChangeKinds() const { return 0; }
+    virtual uint64_t GetChangedPageId() const { return 0; }
 };
 
 } // namespace folvane

@@ -32,6 +32,18 @@ void PdfUndoRedoManager::Push(PdfUndoRedoCmd* command)
         throw;
     }
     DeleteAll(m_redo);
+    Notify(*command);
+}
+
+void PdfUndoRedoManager::Notify(const PdfUndoRedoCmd& command) const
+{
+    if (!m_notice)
+        return;
+    // A view that cannot take the notice does not undo the step.
+    try {
+        m_notice(command);
+    } catch (...) {
+    }
 }
 
 int PdfUndoRedoManager::Move(std::deque<PdfUndoRedoCmd*>& from, std::deque<PdfUndoRedoCmd*>& to,
@@ -62,8 +74,10 @@ int PdfUndoRedoManager::Move(std::deque<PdfUndoRedoCmd*>& from, std::deque<PdfUn
     }
     if (m_afterStep)
         m_afterStep();
-    if (result != 0)
+    if (result != 0) {
+        Notify(*command);
         return 1;
+    }
     // A step that did nothing (its target is gone) or failed half-way can never be run again:
     // left on top it would block every step below it.
     to.pop_back();

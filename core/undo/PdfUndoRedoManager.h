@@ -45,15 +45,19 @@ public:
     // Called after every step that ran (also one that failed half-way), for the caches of
     // what steps may change behind the pages' backs.
     void SetAfterStep(std::function<void()> afterStep) { m_afterStep = std::move(afterStep); }
+    // Told of every step pushed, and of every undo or redo that did its part (with the step).
+    void SetNotice(std::function<void(const PdfUndoRedoCmd&)> notice) { m_notice = std::move(notice); }
 
 private:
     static void DeleteAll(std::deque<PdfUndoRedoCmd*>& stack);
     static size_t DropThroughLastHolding(std::deque<PdfUndoRedoCmd*>& stack, const PdfPage* page);
     int Move(std::deque<PdfUndoRedoCmd*>& from, std::deque<PdfUndoRedoCmd*>& to, bool undo);
+    void Notify(const PdfUndoRedoCmd& command) const;
 
     std::deque<PdfUndoRedoCmd*> m_undo;
     std::deque<PdfUndoRedoCmd*> m_redo;
     std::function<void()> m_afterStep;
+    std::function<void(const PdfUndoRedoCmd&)> m_notice;
 };
 
 } // namespace folvane

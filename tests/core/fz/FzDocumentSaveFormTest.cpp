@@ -15,6 +15,7 @@
 #include "FzDocTestSupport.h"
 #include "fz/FzDocument.h"
 #include "fz/FzObject.h"
+#include "types/PdfDocStatus.h"
 #include "fz/FzObjectStreamWriter.h"
 
 using namespace folvane;
@@ -353,7 +354,7 @@ TEST(FzDocumentSaveFormTest, SignedFileIsOnlyUpdatedAndStaysValid)
     rewrite.collectGarbage = true;
     std::string elsewhere = dir.File("rewritten.pdf");
     EXPECT_FALSE(doc->Save(elsewhere, &rewrite));
-    EXPECT_EQ(FzDocument::SaveRefusal::RewritesSignatures, doc->GetSaveRefusal());
+    EXPECT_EQ(PdfDocStatus::Kind::RefusedRewritesSignatures, doc->GetStatus().kind);
     EXPECT_EQ(-1, fzdoctest::FileSize(elsewhere));
 
     // A plain full save becomes an update: the signed bytes stay as they are.

@@ -26,7 +26,7 @@ using fzdoctest::WriteFile;
 
 namespace {
 
-using Refusal = FzDocument::SaveRefusal;
+using Refusal = folvane::PdfDocStatus::Kind;
 
 // Fills the signature with filler bytes: the writer's part is what is looked at here.
 class FillerSigner : public folvane::internal::IFzSignDataCB {
@@ -150,7 +150,7 @@ TEST(FzDocumentSignedBytes, RewritesAreRefusedBeforeAnyFileIsMade)
         std::strcpy(options.ownerPassword, "owner");
         std::string target = c.ownFile ? std::string() : dir.File("copy.pdf");
         EXPECT_FALSE(doc->Save(target, &options));
-        EXPECT_EQ(Refusal::RewritesSignatures, doc->GetSaveRefusal());
+        EXPECT_EQ(Refusal::RefusedRewritesSignatures, doc->GetStatus().kind);
         EXPECT_EQ(before, Entries(dir));
         EXPECT_EQ(original, ReadFile(own));
 
@@ -159,7 +159,7 @@ TEST(FzDocumentSignedBytes, RewritesAreRefusedBeforeAnyFileIsMade)
         FzDocument::SaveOptions plain;
         plain.encryption = 1;
         ASSERT_TRUE(doc->Save(target, &plain));
-        EXPECT_EQ(Refusal::None, doc->GetSaveRefusal());
+        EXPECT_EQ(Refusal::None, doc->GetStatus().kind);
         const std::string written = ReadFile(c.ownFile ? own : target);
         EXPECT_EQ(0, written.compare(0, original.size(), original));
         EXPECT_GT(written.size(), original.size());
@@ -211,14 +211,14 @@ TEST(FzDocumentSignedBytes, ASignatureMadeHereCountsOnceItsBytesAreInTheFile)
     FzDocument::SaveOptions garbage;
     garbage.collectGarbage = true;
     EXPECT_FALSE(doc->Save(own, &garbage));
-    EXPECT_EQ(Refusal::RewritesSignatures, doc->GetSaveRefusal());
+    EXPECT_EQ(Refusal::RefusedRewritesSignatures, doc->GetStatus().kind);
     EXPECT_EQ(signedBytes, ReadFile(path));
     // The encrypted file cannot get the signed bytes without losing its encryption; the other
     // is replaced by them with the update after them.
     const std::string encryptedBytes = ReadFile(encrypted);
     std::string target = encrypted;
     EXPECT_FALSE(doc->Save(target, nullptr));
-    EXPECT_EQ(Refusal::RewritesSignatures, doc->GetSaveRefusal());
+    EXPECT_EQ(Refusal::RefusedRewritesSignatures, doc->GetStatus().kind);
     EXPECT_EQ(encryptedBytes, ReadFile(encrypted));
     target = plain;
     ASSERT_TRUE(doc->Save(target, nullptr));
@@ -246,6 +246,6 @@ TEST(FzDocumentSignedBytes, ANewDocumentHasNoSignedBytesWhateverItsFormSays)
     garbage.collectGarbage = true;
     std::string out = dir.File("new.pdf");
     ASSERT_TRUE(doc->Save(out, &garbage));
-    EXPECT_EQ(Refusal::None, doc->GetSaveRefusal());
+    EXPECT_EQ(Refusal::None, doc->GetStatus().kind);
     EXPECT_TRUE(fzdoctest::QpdfChecks(out));
 }

@@ -413,3 +413,33 @@ TEST_F(FakeFacade, AThrowHalfWayReleasesTheSnapshotOnce)
     EXPECT_THROW(engine.GetPageText(0), std::bad_alloc);
     EXPECT_EQ(fake.CountOf("FOLVANE_DestroyPageText"), 1);
 }
+
+// The exported renderer takes the scale right after the format and the turn as a code.
+TEST_F(FakeFacade, RenderingPassesTheScaleAfterTheFormatAndTheTurnAsACode)
+{
+    const FOLVANE_DEVICE_RECT_F_s clip{0, 0, 10, 10};
+    const std::pair<int, const char*> turns[] = {{-90, "3"}, {450, "1"}, {360, "0"}, {45, "0"}, {-450, "3"}};
+    for (const auto& turn : turns) {
+        fake.Reset();
+        engine.RenderPageBitmap(3, FOLVANE_BITMAP_RGBX, 1.5f, turn.first, &clip, 5, nullptr);
+        const auto calls = fake.CallsOf("FOLVANE_RenderPageBitmap");
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_TRUE(ArgsMatch({ShowPointer(FakeDocument()), "3", "2", "f:1.5", turn.second, P(clip), "5", "null"},
+                              calls[0].Shown()))
+            << turn.first;
+    }
+}
+
+// Placing an image XObject on a range of pages changes no page size: the cache is not read again.
+TEST_F(FakeFacade, ImageObjectsOnARangeLeaveThePageSizesAlone)
+{
+    fake.Return("FOLVANE_AddImageObjectInRange", 1);
+    EXPECT_TRUE(engine.AddImageObjectInRange(&args.range, &args.id, &args.rect));
+    EXPECT_EQ(fake.Calls().size(), 1u);
+    // A page-list edit does read them again.
+    fake.Reset();
+    fake.Return("FOLVANE_DeletePages", 1);
+    fake.Return("FOLVANE_GetPageCount", 1);
+    EXPECT_TRUE(engine.DeletePages(&args.range));
+    EXPECT_EQ(fake.CountOf("FOLVANE_GetPageSize"), 1);
+}

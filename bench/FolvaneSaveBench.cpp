@@ -323,6 +323,8 @@ int main(int argc, char** argv)
     const std::string self = SelfPath();
 
     // Files that open without a password; their page counts for the joined documents.
+    // Signed files are only ever updated (a rewrite breaks their signatures): they are left out
+    // of the full saves, where the other tools would rewrite them.
     std::vector<std::string> files, joinable;
     std::vector<int> counts;
     for (const std::string& f : PdfsOf(folder)) {
@@ -331,10 +333,14 @@ int main(int argc, char** argv)
             std::printf("skipped (needs a password or does not open): %s\n", BaseName(f).c_str());
             continue;
         }
-        files.push_back(f);
-        // Joined only from unencrypted, unsigned files.
         std::unique_ptr<FzDocument> doc(FzDocument::OpenFile(f));
-        if (doc && !doc->GetTrailer().DictGet("Encrypt").IsDict() && !doc->HasSignedBytes()) {
+        if (!doc || doc->HasSignedBytes()) {
+            std::printf("left out of full saves (signed): %s\n", BaseName(f).c_str());
+            continue;
+        }
+        files.push_back(f);
+        // Joined only from unencrypted files.
+        if (!doc->GetTrailer().DictGet("Encrypt").IsDict()) {
             joinable.push_back(f);
             counts.push_back(pages);
         }

@@ -247,17 +247,22 @@ int64_t FileTell(fz_context* ctx, void* state)
     return static_cast<int64_t>(at);
 }
 
-// A stream stored without any filter, other than metadata (kept readable to file scanners), is
-// written compressed when that makes it smaller. False when it is to be copied as it is.
+// A stream stored without any filter is written compressed when that makes it smaller. False when it is to be copied as it is.
 bool WriteCompressed(PackState& st, int num, const pdf_xref_entry* x)
 {
     fz_context* ctx = st.ctx;
     pdf_obj* dict = x->obj;
     pdf_obj* filter = pdf_dict_get(ctx, dict, PDF_NAME(Filter));
     if ((filter && !(pdf_is_array(ctx, filter) && pdf_array_len(ctx, filter) == 0)) ||
-        pdf_dict_get(ctx, dict, PDF_NAME(F)) ||
-        pdf_name_eq(ctx, pdf_dict_get(ctx, dict, PDF_NAME(Type)), PDF_NAME(Metadata)))
+        pdf_dict_get(ctx, dict, PDF_NAME(F)))
         return false;
+    // Metadata in the clear stays as it is; encrypted, nothing but a reader can see it anyway.
+    if (pdf_name_eq(ctx, pdf_dict_get(ctx, dict, PDF_NAME(Type)), PDF_NAME(Metadata))) {
+        pdf_obj* encrypt = pdf_dict_get(ctx, pdf_trailer(ctx, st.doc), PDF_NAME(Encrypt));
+        pdf_obj* encryptsMetadata = pdf_dict_get(ctx, encrypt, PDF_NAME(EncryptMetadata));
+        if (!st.doc->crypt || (pdf_is_bool(ctx, encryptsMetadata) && !pdf_to_bool(ctx, encryptsMetadata)))
+            return false;
+    }
     constexpr size_t kWorthIt = 64;
     fz_buffer* plain = pdf_load_stream_number(ctx, st.doc, num);
     fz_buffer* packed = nullptr;

@@ -5,7 +5,8 @@
 //  - an update after one rotation onto the document's own file, on files of about 50 and
 //    130 MB made here, against MuPDF's own incremental save (`mutool run`).
 //
-//   folvane_save_bench [-n rounds] [-w work-dir] [--sizes 50,130] folder-of-pdfs
+//   folvane_save_bench [-n rounds] [-w work-dir] [--sizes 50,130] [--modes full,gc,aes]
+//                      [--full-only] folder-of-pdfs
 //
 // Every figure is the median of the rounds; ratios are ours / theirs.
 
@@ -298,6 +299,8 @@ int main(int argc, char** argv)
     int rounds = 3;
     std::string work = "/tmp/folvane-save-bench";
     std::vector<int> sizes = {50, 130};
+    std::vector<std::string> modes = {"full", "gc", "aes"};
+    bool joinedAndUpdates = true;
     std::string folder;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -305,6 +308,14 @@ int main(int argc, char** argv)
             rounds = std::max(1, std::atoi(argv[++i]));
         else if (arg == "-w" && i + 1 < argc)
             work = argv[++i];
+        else if (arg == "--modes" && i + 1 < argc) {
+            modes.clear();
+            std::stringstream list(argv[++i]);
+            std::string item;
+            while (std::getline(list, item, ','))
+                modes.push_back(item);
+        } else if (arg == "--full-only")
+            joinedAndUpdates = false;
         else if (arg == "--sizes" && i + 1 < argc) {
             sizes.clear();
             std::stringstream list(argv[++i]);
@@ -323,6 +334,8 @@ int main(int argc, char** argv)
     const std::string self = SelfPath();
 
     // Files that open without a password; their page counts for the joined documents.
+    // Signed files are only ever updated (a rewrite breaks their signatures): they are left out
+    // of the full saves, where the other tools would rewrite them.
     std::vector<std::string> files, joinable;
     std::vector<int> counts;
     for (const std::string& f : PdfsOf(folder)) {
@@ -331,21 +344,27 @@ int main(int argc, char** argv)
             std::printf("skipped (needs a password or does not open): %s\n", BaseName(f).c_str());
             continue;
         }
-        files.push_back(f);
-        // Joined only from unencrypted, unsigned files.
         std::unique_ptr<FzDocument> doc(FzDocument::OpenFile(f));
-        if (doc && !doc->GetTrailer().DictGet("Encrypt").IsDict() && !doc->HasSignedBytes()) {
+        if (!doc || doc->HasSignedBytes()) {
+            std::printf("left out of full saves (signed): %s\n", BaseName(f).c_str());
+            continue;
+        }
+        files.push_back(f);
+        // Joined only from unencrypted files.
+        if (!doc->GetTrailer().DictGet("Encrypt").IsDict()) {
             joinable.push_back(f);
             counts.push_back(pages);
         }
     }
 
-    for (const char* mode : {"full", "gc", "aes"}) {
+    for (const std::string& mode : modes) {
         std::vector<FullRow> rows;
         for (const std::string& f : files)
             rows.push_back(FullSaves(self, mode, f, work, rounds));
-        PrintFullTable(std::string("Full save (") + mode + "), " + std::to_string(rounds) + " rounds", rows);
+        PrintFullTable("Full save (" + mode + "), " + std::to_string(rounds) + " rounds", rows);
     }
+    if (!joinedAndUpdates)
+        return 0;
 
     std::vector<FullRow> joined;
     for (int pages : {500, 5000}) {

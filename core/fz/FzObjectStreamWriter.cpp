@@ -247,17 +247,22 @@ int64_t FileTell(fz_context* ctx, void* state)
     return static_cast<int64_t>(at);
 }
 
-// A stream stored without any filter, other than metadata (kept readable to file scanners), is
-// written compressed when that makes it smaller. False when it is to be copied as it is.
+// A stream stored without any filter is written compressed when that makes it smaller. False when it is to be copied as it is.
 bool WriteCompressed(PackState& st, int num, const pdf_xref_entry* x)
 {
     fz_context* ctx = st.ctx;
     pdf_obj* dict = x->obj;
     pdf_obj* filter = pdf_dict_get(ctx, dict, PDF_NAME(Filter));
     if ((filter && !(pdf_is_array(ctx, filter) && pdf_array_len(ctx, filter) == 0)) ||
-        pdf_dict_get(ctx, dict, PDF_NAME(F)) ||
-        pdf_name_eq(ctx, pdf_dict_get(ctx, dict, PDF_NAME(Type)), PDF_NAME(Metadata)))
+        pdf_dict_get(ctx, dict, PDF_NAME(F)))
         return false;
+    // Metadata in the clear stays as it is; encrypted, nothing but a reader can see it anyway.
+    if (pdf_name_eq(ctx, pdf_dict_get(ctx, dict, PDF_NAME(Type)), PDF_NAME(Metadata))) {
+        pdf_obj* encrypt = pdf_dict_get(ctx, pdf_trailer(ctx, st.doc), PDF_NAME(Encrypt));
+        pdf_obj* encryptsMetadata = pdf_dict_get(ctx, encrypt, PDF_NAME(EncryptMetadata));
+        if (!st.doc->crypt || (pdf_is_bool(ctx, encryptsMetadata) && !pdf_to_bool(ctx, encryptsMetadata)))
+            return false;
+    }
     constexpr size_t kWorthIt = 64;
     fz_buffer* plain = pdf_load_stream_number(ctx, st.doc, num);
     fz_buffer* packed = nullptr;
@@ -316,6 +321,58 @@ bool WriteCompressed(PackState& st, int num, const pdf_xref_entry* x)
     }
     fz_catch(ctx) { fz_rethrow(ctx); }
     return written != 0;
+}
+
+bool IsBlank(unsigned char c)
+{
+    return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '\f' || c == 0;
+}
+
+bool EndsStreamAt(const PackState& st, int64_t at, int64_t end)
+{
+    static const char kEnd[] = "endstream";
+    while (at < end && IsBlank(st.bytes[at]))
+        ++at;
+    return end - at >= 9 && std::memcmp(st.bytes + at, kEnd, 9) == 0;
+}
+
+// The stream's data must be as long as its Length says. The library writes an empty stream of
+// an encrypted file with the Length of its encrypted form but without its bytes: such a stream
+// is written again with them (it decrypts to nothing, as meant). False when the stream is
+// whole; a stream broken otherwise fails the packing.
+bool RepairEmptyStream(PackState& st, const Source& s, const pdf_xref_entry* x)
+{
+    fz_context* ctx = st.ctx;
+    const int64_t length = pdf_dict_get_int(ctx, x->obj, PDF_NAME(Length));
+    if (x->stm_ofs <= s.ofs || x->stm_ofs > s.end)
+        fz_throw(ctx, FZ_ERROR_GENERIC, "a stream without data");
+    if (x->stm_ofs + length <= s.end && EndsStreamAt(st, x->stm_ofs + length, s.end))
+        return false;
+    if (!st.doc->crypt || !EndsStreamAt(st, x->stm_ofs, s.end))
+        fz_throw(ctx, FZ_ERROR_GENERIC, "a stream shorter than its length");
+    fz_buffer* sealed = fz_new_buffer(ctx, pdf_encrypted_len(ctx, st.doc->crypt, s.num, x->gen, 0));
+    pdf_obj* copy = nullptr;
+    fz_var(copy);
+    fz_try(ctx) {
+        pdf_encrypt_data(ctx, st.doc->crypt, s.num, x->gen, AppendEncrypted, sealed, nullptr, 0);
+        copy = pdf_copy_dict(ctx, x->obj);
+        pdf_dict_put_int(ctx, copy, PDF_NAME(Length), static_cast<int64_t>(sealed->len));
+        const int64_t at = fz_tell_output(ctx, st.out);
+        char head[48];
+        std::snprintf(head, sizeof head, "%d %d obj\n", s.num, x->gen);
+        fz_write_string(ctx, st.out, head);
+        pdf_print_encrypted_obj(ctx, st.out, copy, 1, 0, st.doc->crypt, s.num, x->gen);
+        fz_write_string(ctx, st.out, "\nstream\n");
+        fz_write_data(ctx, st.out, sealed->data, sealed->len);
+        fz_write_string(ctx, st.out, "\nendstream\nendobj\n");
+        st.entries[static_cast<size_t>(s.num)] = Entry{1, at, x->gen};
+    }
+    fz_always(ctx) {
+        pdf_drop_obj(ctx, copy);
+        fz_drop_buffer(ctx, sealed);
+    }
+    fz_catch(ctx) { fz_rethrow(ctx); }
+    return true;
 }
 
 // The whole packing; every library error leaves through the caller's fz_try.
@@ -377,7 +434,7 @@ void Pack(PackState& st)
             AddToObjectStream(st, s.num, x->obj);
             continue;
         }
-        if (pdf_obj_num_is_stream(ctx, doc, s.num) && WriteCompressed(st, s.num, x))
+        if (pdf_obj_num_is_stream(ctx, doc, s.num) && (RepairEmptyStream(st, s, x) || WriteCompressed(st, s.num, x)))
             continue;
         // Streams and the rest as written, encryption included.
         const int64_t at = fz_tell_output(ctx, st.out);

@@ -199,13 +199,15 @@ TEST(FzDocumentSaveFormTest, FullSavesArePackedAndReadTheSame)
 TEST(FzDocumentSaveFormTest, NewEncryptionIsPackedAndOpensWithItsPasswords)
 {
     TempDir dir;
-    const std::string original = CorpusFile("makeindex.pdf");
     const struct {
         int method;
         const char* name;
     } methods[] = {{2, "rc4-40"}, {3, "rc4-128"}, {4, "aes-128"}, {5, "aes-256"}};
+    // qpdf-form.pdf has empty streams, whose encrypted form the library's writer gets wrong.
+    for (const char* file : {"makeindex.pdf", "qpdf-form.pdf"})
     for (const auto& m : methods) {
-        SCOPED_TRACE(m.name);
+        SCOPED_TRACE(std::string(file) + " " + m.name);
+        const std::string original = CorpusFile(file);
         auto doc = OpenWith(original, "");
         ASSERT_NE(nullptr, doc);
         FzDocument::SaveOptions options;
@@ -213,7 +215,7 @@ TEST(FzDocumentSaveFormTest, NewEncryptionIsPackedAndOpensWithItsPasswords)
         options.permissions = -1;
         std::strcpy(options.userPassword, "reader");
         std::strcpy(options.ownerPassword, "keeper");
-        std::string out = dir.File(std::string(m.name) + ".pdf");
+        std::string out = dir.File(std::string(m.name) + "-" + file);
         ASSERT_TRUE(doc->Save(out, &options));
         EXPECT_EQ(FzDocument::SaveForm::Packed, doc->GetSaveForm()) << doc->GetSaveNote();
         EXPECT_TRUE(QpdfChecksWith(out, "reader"));
@@ -229,7 +231,7 @@ TEST(FzDocumentSaveFormTest, NewEncryptionIsPackedAndOpensWithItsPasswords)
         // Saved again keeping that encryption, by a document opened with the user password.
         auto again = OpenWith(out, "reader");
         ASSERT_NE(nullptr, again);
-        std::string second = dir.File(std::string(m.name) + "-again.pdf");
+        std::string second = dir.File(std::string(m.name) + "-again-" + file);
         ASSERT_TRUE(again->Save(second, nullptr));
         EXPECT_EQ(FzDocument::SaveForm::Packed, again->GetSaveForm()) << again->GetSaveNote();
         EXPECT_TRUE(QpdfChecksWith(second, "keeper"));

@@ -384,7 +384,11 @@ bool PdfRedactionEraser::Commit()
 
 void PdfRedactionEraser::PrivatizeModified(PdfPageObjectHolder& holder, int depth)
 {
+    const bool onPage = &holder == static_cast<PdfPageObjectHolder*>(&m_page);
     for (auto it = holder.Begin(); it != holder.End(); ++it) {
+        // The cipher box and whatever else came after Prepare are none of this redaction's.
+        if (onPage && !m_known.count(*it))
+            continue;
         PdfFormObject* formObject = *it ? (*it)->AsForm() : nullptr;
         PdfForm* form = formObject ? formObject->GetForm() : nullptr;
         if (!form || depth >= kMaxFormDepth)

@@ -1,10 +1,13 @@
-// Times a free-text comment whose RC holds many spans: the text block built from RC, one typed
-// character (the edit, RC / DS / Contents written back and the appearance), its undo, and the
-// save. The spans alternate between bold and plain so that no two neighbours share a style.
+// Times a free-text comment whose RC holds many spans: the focus (the text block built from RC
+// and laid out in the box), one typed character (the edit, RC / DS / Contents written back and
+// the appearance), its undo, and the save; then the focus's growth from one count to the next
+// (linear cost doubles with the spans; the target is at most 2.3x per doubling). The spans
+// alternate between bold and plain so that no two neighbours share a style.
 //
-//   folvane_richtext_bench [spans ...]        (default: 500 4000 20000)
+//   folvane_richtext_bench [spans ...]        (default: 2500 5000 10000 20000)
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -62,13 +65,17 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         counts.push_back(std::atoi(argv[i]));
     if (counts.empty())
-        counts = {500, 4000, 20000};
+        counts = {2500, 5000, 10000, 20000};
     char dir[] = "/tmp/folvane-richtext-XXXXXX";
     if (!mkdtemp(dir)) {
         std::perror("mkdtemp");
         return 1;
     }
-    std::printf("%8s %8s %10s %10s %10s %10s\n", "spans", "runs", "build s", "edit s", "undo s", "save s");
+    setvbuf(stdout, nullptr, _IOLBF, 0);
+    std::printf("%8s %8s %10s %10s %10s %10s  %s\n", "spans", "runs", "focus s", "edit s", "undo s", "save s",
+                "focus growth");
+    double lastFocus = 0;
+    int lastSpans = 0;
     for (int spans : counts) {
         const std::string in = std::string(dir) + "/in-" + std::to_string(spans) + ".pdf";
         const std::string out = std::string(dir) + "/out-" + std::to_string(spans) + ".pdf";
@@ -87,18 +94,28 @@ int main(int argc, char** argv)
         if (!page)
             continue;
         const Clock::time_point t0 = Clock::now();
-        PdfTextBlock* block = page->GetAnnotManager()->GetCommentTextBlock(4);
+        const bool focused = page->SetCommentFocus(4, PdfPoint{20, 3980});
         const Clock::time_point t1 = Clock::now();
+        PdfTextBlock* block = page->GetAnnotManager()->GetCommentTextBlock(4);
         const size_t runs = block ? CountRichTextRuns(block->ToRichText()) : 0;
         const Clock::time_point t2 = Clock::now();
-        const bool typed = page->SetCommentFocus(4, PdfPoint{20, 3980}) && page->AddCharInComment(4, '!');
+        const bool typed = focused && page->AddCharInComment(4, '!');
         const Clock::time_point t3 = Clock::now();
         doc->GetUndoRedoManager()->Undo();
         const Clock::time_point t4 = Clock::now();
         const bool saved = doc->Save(out, PdfSaveOptions());
         const Clock::time_point t5 = Clock::now();
-        std::printf("%8d %8zu %10.3f %10.3f %10.3f %10.3f%s%s\n", spans, runs, Seconds(t0, t1), Seconds(t2, t3),
-                    Seconds(t3, t4), Seconds(t4, t5), typed ? "" : "  (edit refused)", saved ? "" : "  (save failed)");
+        const double focus = Seconds(t0, t1);
+        char growth[32] = "";
+        // Per doubling of the spans, whatever the step between the counts.
+        if (lastFocus > 0 && spans > lastSpans && focus > 0)
+            std::snprintf(growth, sizeof growth, "x%.2f",
+                          std::pow(focus / lastFocus, std::log(2.0) / std::log(double(spans) / lastSpans)));
+        std::printf("%8d %8zu %10.3f %10.3f %10.3f %10.3f  %s%s%s\n", spans, runs, focus, Seconds(t2, t3),
+                    Seconds(t3, t4), Seconds(t4, t5), growth, typed ? "" : "  (edit refused)",
+                    saved ? "" : "  (save failed)");
+        lastFocus = focus;
+        lastSpans = spans;
         std::remove(in.c_str());
         std::remove(out.c_str());
     }

@@ -765,10 +765,8 @@ PdfForm* PdfAnnot::GetOrBuildAppearanceForm()
         return form;
     if (!m_page || m_type != kWidget)
         return nullptr;
-    // A signature's look comes from signing; an unsigned field is not drawn here.
-    if (IsSignatureWidget())
-        return nullptr;
-    // Drawn from its field, anew each time (the value may change), and never stored.
+    // Drawn from its field, anew each time (the value may change), and never stored; a signed
+    // signature field without a look gets none here.
     return PdfWidgetAppearance::Build(*this);
 }
 

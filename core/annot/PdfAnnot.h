@@ -89,8 +89,8 @@ public:
     void SetAppearanceState(const std::string& state);
     // The stream of the current mode's appearance (AP entry, or its AS state); empty when none.
     FzObject GetAppearanceStream() const;
-    // LoadAppearanceForm; when there is none, a widget other than a signature is drawn in
-    // memory from its field (PdfWidgetAppearance). Nothing is written into the annotation:
+    // LoadAppearanceForm; when there is none, a widget other than a signed signature is drawn
+    // in memory from its field (PdfWidgetAppearance). Nothing is written into the annotation:
     // the appearances other kinds lack are built for display by the page's PdfAppearanceCache.
     PdfForm* GetOrBuildAppearanceForm();
     // Regenerates the appearance with the document's builder, into the dictionary: only for an

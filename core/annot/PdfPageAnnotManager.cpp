@@ -153,9 +153,10 @@ int32_t CommentSubtypeOf(const PdfAnnot& annot)
     }
 }
 
-// A State outside its model's names reads as the model's default ("Unmarked", "None"); both
-// keys are written back as text strings so that every reader sees that same state. A State
-// already written so is left untouched, and so is one under a model of neither kind.
+// A State outside its model's names reads as the model's default ("Unmarked", "None"); on the
+// annotation's first change both keys are written back as text strings so that every reader
+// sees that same state. Loading writes nothing. A State already written so is left untouched,
+// and so is one under a model of neither kind.
 void NormaliseReviewState(PdfAnnot& annot)
 {
     const FzObject& dict = annot.GetDictionary();
@@ -235,8 +236,6 @@ void PdfPageAnnotManager::LoadSubtypeData(PdfAnnot& annot) const
                                  : PdfDestination::ReadFromObject(true, document, dest));
     } else if (annot.GetType() == PdfAnnot::kFileAttachment) {
         annot.SetFileSpec(PdfFileSpec::ReadFromObject(dict.DictGet("FS")));
-    } else if (annot.GetType() == PdfAnnot::kText) {
-        NormaliseReviewState(annot);
     }
 }
 
@@ -1273,6 +1272,8 @@ int PdfPageAnnotManager::UpdateComment(PdfPageComment::Data& data, PdfCompositeU
     const PdfAnnot::Type type = annot->GetType();
     if (type == PdfAnnot::kFreeText)
         SetFreeTextContent(*annot, std::string(), std::string(), std::string());
+    if (type == PdfAnnot::kText)
+        NormaliseReviewState(*annot);
 
     annot->SetIntent(CommentSubtypeToIntent(data.subtype));
     annot->SetFontName(data.fontName);
@@ -1770,6 +1771,7 @@ bool PdfPageAnnotManager::UpdateTextReply(const PdfPageComment::ReplyData& data)
     PdfAnnot* annot = FindAnnot(data.objectNumber);
     if (!annot || !IsTextReply(*annot))
         return false;
+    NormaliseReviewState(*annot);
     annot->SetContents(PdfString(data.contents));
     annot->SetModDate(PdfDate::Now().GetText());
     annot->SetTitle(PdfString(data.author));

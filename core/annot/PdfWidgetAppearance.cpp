@@ -638,7 +638,7 @@ void DrawCheck(PdfForm& form, const PdfAnnot& widget, float w, float h, float bw
 
 namespace {
 
-enum class WidgetKind { kNone, kText, kCheck, kRadio, kPush, kList, kCombo };
+enum class WidgetKind { kNone, kText, kCheck, kRadio, kPush, kList, kCombo, kSignature };
 
 WidgetKind KindOfWidget(const PdfAnnot& widget)
 {
@@ -651,6 +651,8 @@ WidgetKind KindOfWidget(const PdfAnnot& widget)
         return (flags & kCombo) ? WidgetKind::kCombo : WidgetKind::kList;
     if (type == "Btn")
         return (flags & kPushButton) ? WidgetKind::kPush : (flags & kRadio) ? WidgetKind::kRadio : WidgetKind::kCheck;
+    if (type == "Sig")
+        return WidgetKind::kSignature;
     return WidgetKind::kNone;
 }
 
@@ -735,6 +737,14 @@ PdfForm* PdfWidgetAppearance::Build(PdfAnnot& widget)
     const WidgetKind kind = KindOfWidget(widget);
     if (kind == WidgetKind::kNone)
         return nullptr;
+    // A signed field's look comes from signing; an unsigned one shows its frame (MK), as
+    // other readers draw it.
+    if (kind == WidgetKind::kSignature) {
+        const FzObject value = widget.GetDictionary().GetInheritableField("V");
+        const FzObject mk = widget.GetDictionary().GetInheritableField("MK");
+        if ((!value.IsEmpty() && !value.IsNull()) || (MkColor(mk, "BG").empty() && MkColor(mk, "BC").empty()))
+            return nullptr;
+    }
     float rw = 0, rh = 0;
     PdfMatrix matrix;
     if (!FrameOf(widget, rw, rh, matrix))
@@ -772,7 +782,8 @@ bool PdfWidgetAppearance::WriteAppearance(PdfAnnot& widget)
     const WidgetKind kind = KindOfWidget(widget);
     float rw = 0, rh = 0;
     PdfMatrix matrix;
-    if (kind == WidgetKind::kNone || !FrameOf(widget, rw, rh, matrix))
+    // A signature's stored look is written by signing only.
+    if (kind == WidgetKind::kNone || kind == WidgetKind::kSignature || !FrameOf(widget, rw, rh, matrix))
         return false;
     const FzObject& dict = widget.GetDictionary();
     const FzLibDoc doc = dict.GetDocument();

@@ -18,12 +18,13 @@ public:
     static constexpr int kMaxCombCells = 1000;
 
     // A new form owned by the caller (BBox and Matrix set, objects built, never parsed); null
-    // for a widget of another kind (signature fields included) or without a usable Rect.
+    // for a widget of another kind, a signed signature field or one without a usable Rect.
+    // An unsigned signature field gets its MK background and border only.
     static PdfForm* Build(PdfAnnot& widget);
     // Writes the same drawing into the file as the widget's normal appearance, in new
     // streams (for a check box or radio button one for its on state and one for Off, with AS
     // following the value); for a widget the engine creates or changes. False when nothing
-    // could be written.
+    // could be written, and for signature fields.
     static bool WriteAppearance(PdfAnnot& widget);
     // True when the form asks readers to draw its fields from their values (NeedAppearances).
     static bool NeedsAppearances(const PdfAnnot& widget);

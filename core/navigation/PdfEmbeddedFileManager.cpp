@@ -204,8 +204,15 @@ void PdfEmbeddedFileManager::Load()
     const int pages = m_document->GetPageCount();
     for (int i = 0; i < pages; ++i) {
         for (PdfFileSpec* spec : CollectPageAttachments(i))
-            m_records.push_back(spec);
+            ListPageRecord(spec);
     }
+}
+
+void PdfEmbeddedFileManager::ListPageRecord(PdfFileSpec* spec)
+{
+    if (!spec->object.IsIndirect())
+        m_listIds[spec] = m_nextListId++;
+    m_records.push_back(spec);
 }
 
 std::vector<PdfFileSpec*> PdfEmbeddedFileManager::CollectPageAttachments(int index) const
@@ -216,19 +223,11 @@ std::vector<PdfFileSpec*> PdfEmbeddedFileManager::CollectPageAttachments(int ind
         return specs;
     const uint64_t pageId = m_document->GetPageId(index);
     for (const FzObject& annot : page->GetFileAttachmentAnnots()) {
-        FzObject fs = annot.DictGet("FS");
-        // A specification written inline in the annotation has no number of its own to be
-        // known by: it becomes an object of its own, the annotation referring to it.
-        if (fs.IsDict() && !fs.IsIndirect() && fs.DictGet("EF").IsDict()) {
-            const FzLibDoc doc = m_document->GetLibraryDocument();
-            const FzObject promoted = FzObject::AddObject(doc, FzObject::CopyDict(doc, fs));
-            if (promoted.IsIndirect()) {
-                annot.DictPut("FS", promoted);
-                fs = promoted;
-            }
-        }
+        // One written inline in the annotation is listed under an id of ours; a change makes
+        // it an object of its own (MakeIndirect), listing leaves it as it is.
+        const FzObject fs = annot.DictGet("FS");
         std::unique_ptr<PdfFileSpec> spec(PdfFileSpec::ReadFromObject(fs));
-        if (!spec || !spec->object.IsIndirect() || spec->object.GetObjectNumber() <= 0)
+        if (!spec || spec->object.IsEmpty() || (spec->object.IsIndirect() && spec->object.GetObjectNumber() <= 0))
             continue;
         spec->name = spec->uf.GetSize() != 0 ? spec->uf : spec->f;
         spec->annotObjectNumber = annot.GetObjectNumber();
@@ -249,13 +248,18 @@ void PdfEmbeddedFileManager::RescanPageAttachments(bool inserted, bool removed)
     for (PdfFileSpec* record : m_records)
         (record->annotObjectNumber <= 0 ? records : old).push_back(record);
     const int pages = m_document ? m_document->GetPageCount() : 0;
+    std::vector<PdfFileSpec*> fresh;
     for (int i = 0; i < pages; ++i) {
         for (PdfFileSpec* spec : CollectPageAttachments(i))
-            records.push_back(spec);
+            fresh.push_back(spec);
     }
     m_records.swap(records);
-    for (PdfFileSpec* record : old)
+    for (PdfFileSpec* spec : fresh)
+        ListPageRecord(spec);
+    for (PdfFileSpec* record : old) {
+        m_listIds.erase(record);
         delete record;
+    }
 }
 
 PdfFileSpec* PdfEmbeddedFileManager::Find(int id) const
@@ -279,12 +283,30 @@ int PdfEmbeddedFileManager::MakeIndirect(int id)
     FzDocument* document = m_document ? m_document->GetFzDocument() : nullptr;
     if (!document)
         return 0;
+    const FzLibDoc doc = m_document->GetLibraryDocument();
+    if (record->annotObjectNumber > 0) {
+        // The annotation that holds this very dictionary as its FS.
+        const int index = m_document->GetPageIndexById(record->pageObjectNumber);
+        FzPage* page = index >= 0 ? document->GetPage(index) : nullptr;
+        for (const FzObject& annot : page ? page->GetFileAttachmentAnnots() : std::vector<FzObject>()) {
+            const FzObject fs = annot.DictGet("FS");
+            if (fs.IsIndirect() || fs.GetObject() != record->object.GetObject())
+                continue;
+            const FzObject promoted = FzObject::AddObject(doc, FzObject::CopyDict(doc, fs));
+            if (!promoted.IsIndirect() || promoted.GetObjectNumber() <= 0)
+                return 0;
+            annot.DictPut("FS", promoted);
+            record->object = promoted;
+            m_listIds.erase(record);
+            return promoted.GetObjectNumber();
+        }
+        return 0;
+    }
     // The entry that holds this very dictionary.
     bool cut = false;
     for (const TreeEntry& entry : EmbeddedFileEntries(document, &cut)) {
         if (entry.value.IsIndirect() || entry.value.GetObject() != record->object.GetObject())
             continue;
-        const FzLibDoc doc = m_document->GetLibraryDocument();
         const FzObject promoted = FzObject::AddObject(doc, FzObject::CopyDict(doc, record->object));
         if (!promoted.IsIndirect() || promoted.GetObjectNumber() <= 0)
             return 0;

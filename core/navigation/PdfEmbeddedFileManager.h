@@ -57,9 +57,9 @@ public:
     // A document-level attachment gives deleted what undo needs to link it again after a save.
     bool DeleteAttachment(int id, std::shared_ptr<PdfDeletedAttachment>* deleted = nullptr);
     bool SetAttachmentDescription(int id, const std::string& text);
-    // The id an attachment is changed under: one written inline in the EmbeddedFiles tree
-    // first becomes an object of its own, its entry referring to it, and its new number is
-    // the answer. 0 when there is no such attachment or it cannot be made one.
+    // The id an attachment is changed under: one written inline (in the EmbeddedFiles tree or
+    // in an annotation's FS) first becomes an object of its own, its holder referring to it,
+    // and its new number is the answer. 0 when there is no such attachment or it cannot be made one.
     int MakeIndirect(int id);
     // The embedded file's data in the file is not what its Length says: its bytes are not
     // handed out and its size is 0.
@@ -83,6 +83,8 @@ public:
 private:
     static bool ReadSourceInfo(const std::string& path, PdfFileInfo* info);
     PdfFileSpec* Find(int id) const;
+    // Takes a page record; one written inline gets an id of ours.
+    void ListPageRecord(PdfFileSpec* spec);
     // The id a record is listed under, and its record with that id.
     int32_t IdOf(const PdfFileSpec& record) const;
     PdfAttachmentInfo InfoOf(const PdfFileSpec& record) const;
@@ -94,8 +96,8 @@ private:
 
     PdfDocument* m_document;
     std::vector<PdfFileSpec*> m_records;
-    // Specifications written inline in the EmbeddedFiles tree have no number of their own: the
-    // ids they are listed under until a change makes them objects.
+    // Specifications written inline (name tree, annotation FS) have no number of their own:
+    // the ids they are listed under until a change makes them objects.
     std::map<const PdfFileSpec*, int32_t> m_listIds;
     int32_t m_nextListId;
     bool m_treeCut = false;

@@ -126,11 +126,18 @@ void PdfTextBlock::UpdateBBox()
 {
     if (m_layoutDeferred)
         return;
-    m_bbox = PdfRect();
-    for (PdfTextParagraph* paragraph : m_paragraphs) {
+    for (PdfTextParagraph* paragraph : m_paragraphs)
         paragraph->UpdateBBox();
+    UniteParagraphBoxes();
+}
+
+void PdfTextBlock::UniteParagraphBoxes()
+{
+    if (m_layoutDeferred)
+        return;
+    m_bbox = PdfRect();
+    for (const PdfTextParagraph* paragraph : m_paragraphs)
         m_bbox = FzGeometryMath::UnionRect(m_bbox, paragraph->GetBBox());
-    }
     // The frame keeps its top and width; its height follows the text (an empty block keeps it).
     if (HasArea(m_fixedRect) && HasArea(m_bbox))
         m_fixedRect.y0 = m_fixedRect.y1 - std::fabs(m_bbox.y1 - m_bbox.y0);

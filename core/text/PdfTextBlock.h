@@ -54,6 +54,8 @@ public:
     // The union of the paragraph boxes; a fixed rectangle keeps its top and width and follows
     // the content's height.
     void UpdateBBox();
+    // The same over the paragraph boxes as they stand (no paragraph is measured again).
+    void UniteParagraphBoxes();
 
     // Enters editing (the runs take their edit marks) and puts the caret at the point: in the
     // first paragraph whose bottom and left edge lie at or below and left of it, else the last.

@@ -61,6 +61,16 @@ void RefreshParagraph(const PdfTextBlock& block, PdfTextParagraph& paragraph)
         paragraph.UpdateBBox();
 }
 
+// After an edit that updated the boxes of the lines it changed.
+void RefreshTouchedLines(PdfTextBlock& block, PdfTextParagraph& paragraph, bool withBlock)
+{
+    if (block.IsLayoutDeferred())
+        return;
+    paragraph.UniteLineBoxes();
+    if (withBlock)
+        block.UniteParagraphBoxes();
+}
+
 void RefreshLine(const PdfTextBlock& block, PdfTextLine& line)
 {
     if (!block.IsLayoutDeferred())
@@ -326,8 +336,9 @@ bool DoTranslateLineTexts(PdfTextBlock* block, const PdfTextPosition& line, int 
     if (!l || first < 0 || (first > 0 && first >= l->GetRunCount()) || (dx == 0 && dy == 0) || !IsFinite(dx) ||
         !IsFinite(dy))
         return false;
+    // Translate brings the line's box up to date.
     l->Translate(first, dx, dy);
-    RefreshParagraph(*block, *paragraph);
+    RefreshTouchedLines(*block, *paragraph, false);
     return true;
 }
 
@@ -339,6 +350,9 @@ bool DoSplitRun(PdfTextBlock* block, const PdfTextPosition& at)
     if (!line->SplitRun(at.run, at.character))
         return false;
     RefreshLine(*block, *line);
+    // The paragraph and block boxes follow the line's, at the cost of the lines.
+    if (PdfTextParagraph* paragraph = ParagraphOf(block, at.paragraph))
+        RefreshTouchedLines(*block, *paragraph, true);
     return true;
 }
 
@@ -348,6 +362,8 @@ bool DoMergeRuns(PdfTextBlock* block, const PdfTextPosition& line, int run)
     if (!l || run < 0 || run + 1 >= l->GetRunCount() || !l->MergeRuns(run))
         return false;
     RefreshLine(*block, *l);
+    if (PdfTextParagraph* paragraph = ParagraphOf(block, line.paragraph))
+        RefreshTouchedLines(*block, *paragraph, true);
     return true;
 }
 
@@ -442,7 +458,7 @@ bool DoMoveLineTexts(PdfTextBlock* block, const PdfTextPosition& source, int fir
     to->InsertTexts(index, taken);
     from->UpdateBBox();
     to->UpdateBBox();
-    RefreshParagraphAndBlock(*block, *paragraph);
+    RefreshTouchedLines(*block, *paragraph, true);
     return true;
 }
 

@@ -551,7 +551,7 @@ bool PdfTextLine::BreaksAfter(int run, int glyph) const
     return GetWordGapAfter(run, glyph) > 0;
 }
 
-PdfTextPosition PdfTextLine::BackToBreak(int run, int glyph) const
+PdfTextPosition PdfTextLine::BackToBreak(int run, int glyph, int first) const
 {
     PdfTextPosition at;
     at.run = run;
@@ -573,7 +573,7 @@ PdfTextPosition PdfTextLine::BackToBreak(int run, int glyph) const
     }
     // The last break glyph of an earlier run; a run that only starts with one is not a break
     // at its end, the word goes on through it.
-    for (int r = run - 1; r >= 0; --r) {
+    for (int r = run - 1; r >= std::max(first, 0); --r) {
         const PdfPageText* earlier = m_runs[static_cast<size_t>(r)];
         if (earlier->GetCharCount() == 0)
             continue;
@@ -658,6 +658,53 @@ bool PdfTextLine::FindBreakToWrap(PdfTextPosition& position, float overflow) con
     at.character = glyph;
     if (!(text->IsVirtualSpace() || IsBreakGlyph(text, glyph) || BreaksAfter(run, glyph)))
         at = BackToBreak(run, glyph);
+    position.run = at.run;
+    position.character = at.character;
+    return true;
+}
+
+bool PdfTextLine::FindBreakFrom(int first, float limit, PdfTextPosition& position) const
+{
+    if (first < 0 || first >= GetRunCount() || !Finite(limit))
+        return false;
+    int run = -1;
+    int glyph = -1;
+    bool over = false;
+    for (int r = first; r < GetRunCount() && !over; ++r) {
+        const PdfPageText* text = m_runs[static_cast<size_t>(r)];
+        // A blank the content does not show never makes a line too long.
+        if (text->IsVirtualSpace()) {
+            if (text->GetCharCount() > 0) {
+                run = r;
+                glyph = text->GetCharCount() - 1;
+            }
+            continue;
+        }
+        for (int g = 0; g < text->GetCharCount(); ++g) {
+            if (!(text->GetCharBox(g).x1 <= limit)) {
+                over = true;
+                break;
+            }
+            run = r;
+            glyph = g;
+        }
+    }
+    if (!over)
+        return false;
+    if (run < 0) {
+        const int r = RunWithGlyphs(first, 1);
+        if (r < 0)
+            return false;
+        position.run = r;
+        position.character = 0;
+        return true;
+    }
+    const PdfPageText* text = m_runs[static_cast<size_t>(run)];
+    PdfTextPosition at;
+    at.run = run;
+    at.character = glyph;
+    if (!(text->IsVirtualSpace() || IsBreakGlyph(text, glyph) || BreaksAfter(run, glyph)))
+        at = BackToBreak(run, glyph, first);
     position.run = at.run;
     position.character = at.character;
     return true;

@@ -83,6 +83,10 @@ public:
     bool FindBreakToFit(PdfTextPosition& position, float width) const;
     // The last glyph that stays when the line loses at least `overflow` at its right end.
     bool FindBreakToWrap(PdfTextPosition& position, float overflow) const;
+    // The same for the glyphs from run `first` on, were they shifted so that their glyphs must
+    // end at `limit`: scans forward from `first` and never breaks before it; false when every
+    // glyph from there on fits. A first glyph that does not fit alone still stays.
+    bool FindBreakFrom(int first, float limit, PdfTextPosition& position) const;
     // The gap after the glyph when it parts two words (to the next glyph of its run, or to the
     // next run's first), else 0.
     float GetWordGapAfter(int run, int glyph) const;
@@ -189,7 +193,8 @@ private:
     // A break right after the glyph: the next one is blank or wide, or a word gap follows.
     bool BreaksAfter(int run, int glyph) const;
     // Steps 4a-4d of the break search: the candidate moved back to a break inside or before it.
-    PdfTextPosition BackToBreak(int run, int glyph) const;
+    // Runs before `first` are not looked at.
+    PdfTextPosition BackToBreak(int run, int glyph, int first = 0) const;
 
     std::vector<PdfPageText*> m_runs;
     PdfRect m_bbox;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <unordered_set>
+#include <utility>
 
 #include "content/PdfForm.h"
 #include "content/PdfFormObject.h"
@@ -182,6 +183,13 @@ void PdfTextParagraph::UpdateBBox()
         line->UpdateBBox();
         m_bbox = FzGeometryMath::UnionRect(m_bbox, line->GetBBox());
     }
+}
+
+void PdfTextParagraph::UniteLineBoxes()
+{
+    m_bbox = PdfRect();
+    for (const PdfTextLine* line : m_lines)
+        m_bbox = FzGeometryMath::UnionRect(m_bbox, line->GetBBox());
 }
 
 void PdfTextParagraph::Translate(float dx, float dy)
@@ -947,6 +955,113 @@ bool PdfTextParagraph::PullUpLines(PdfTextCursor& cursor, const PdfTextPosition&
     return moved;
 }
 
+int PdfTextParagraph::WrapOntoNewLines(PdfTextCursor& cursor, const PdfTextPosition& keep,
+                                       PdfCompositeUndoRedoCmd& composite, const PdfPoint& max)
+{
+    const int p = keep.paragraph;
+    const int i = keep.line;
+    PdfTextLine* line = HasLine(keep) ? m_lines[static_cast<size_t>(i)] : nullptr;
+    if (!line || !line->GetRun(line->GetRunCount() - 1))
+        return 0;
+    const float originX = line->GetOrigin().x;
+    // The first run of each new line: the cuts are found left to right on this line, each as
+    // a fresh line at the frame's left edge would break it.
+    std::vector<int> starts;
+    PdfTextPosition cut = keep;
+    // Every cut keeps a glyph on the line before it: no more cuts than glyphs.
+    for (int pass = 0, passes = GlyphsIn(*line, 0, line->GetRunCount() - 1) + 4; pass < passes; ++pass) {
+        const bool splits = line->GetPositionKind(cut.run, cut.character) == 2;
+        if (SplitText(cut, composite))
+            UpdateCursorForSplit(cursor, cut);
+        else if (splits)
+            break;
+        const int start = cut.run + 1;
+        if (GlyphsIn(*line, start, line->GetRunCount() - 1) == 0)
+            break;
+        starts.push_back(start);
+        const float dx = originX - line->GetRun(start)->GetOrigin().x;
+        PdfTextPosition next;
+        if (!Finite(dx) || !line->FindBreakFrom(start, max.x - dx, next) || next.run < start)
+            break;
+        cut = Position(p, i, next.run, next.character);
+    }
+    // Lines first; a line that cannot go in leaves its text and what follows on this one.
+    size_t lines = 0;
+    while (lines < starts.size() &&
+           InsertLine(LineWord(p, i + 1 + static_cast<int>(lines)), Position(0, 0, 0, 0),
+                      std::unique_ptr<PdfTextLine>(new PdfTextLine()), composite))
+        ++lines;
+    starts.resize(lines);
+    if (starts.empty())
+        return 0;
+    // Each line one font size and gap below the one before; a paragraph of one line had no
+    // gap yet: the one it gets goes with the undo too.
+    auto sizeOf = [&](const PdfPageText* head) {
+        float size = head->GetRenderedFontSize();
+        if (!(size > 0) || !Finite(size))
+            size = std::fabs(line->GetBBox().y1 - line->GetBBox().y0);
+        return size;
+    };
+    const float firstSize = sizeOf(line->GetRun(starts[0]));
+    if (lineGap == 0 && Finite(0.2f * firstSize)) {
+        std::unique_ptr<PdfTextLineGapCmd> gap(new PdfTextLineGapCmd(m_owner));
+        gap->paragraph = p;
+        gap->oldGap = lineGap;
+        gap->newGap = 0.2f * firstSize;
+        if (DoSetLineGap(m_owner, p, gap->newGap))
+            composite.Append(gap.release());
+    }
+    std::vector<float> ys(starts.size());
+    float y = line->GetRun(starts[0])->GetOrigin().y;
+    for (size_t k = 0; k < starts.size(); ++k) {
+        y -= sizeOf(line->GetRun(starts[k])) + lineGap;
+        ys[k] = y;
+    }
+    // Segment 0 is what stays on this line, segment m goes to line i + m. Runs per segment,
+    // counted before anything moves.
+    const size_t segments = starts.size() + 1;
+    std::vector<int> runs(segments);
+    for (size_t m = 0; m < segments; ++m) {
+        const int begin = m == 0 ? 0 : starts[m - 1];
+        const int end = m < starts.size() ? starts[m] : line->GetRunCount();
+        runs[m] = end - begin;
+    }
+    // Halving: the later half of the segments a line holds goes, from the line's end, to the
+    // line of its first segment; then each half is parted again. Taking off a line's end
+    // leaves the runs before it where they are, and each line measured is half the one
+    // before, so the whole costs the runs times the halvings, not the runs times the lines.
+    std::vector<std::pair<size_t, size_t>> pending{{0, segments}};
+    while (!pending.empty()) {
+        const size_t a = pending.back().first;
+        const size_t b = pending.back().second;
+        pending.pop_back();
+        if (b - a < 2)
+            continue;
+        const size_t mid = a + (b - a) / 2;
+        const int source = i + static_cast<int>(a);
+        const PdfTextLine* holder = m_lines[static_cast<size_t>(source)];
+        int first = 0;
+        for (size_t m = a; m < mid; ++m)
+            first += runs[m];
+        const int last = holder->GetRunCount() - 1;
+        if (first > last)
+            continue;
+        const PdfTextPosition tailStart = Position(p, source, first, 0);
+        const PdfTextPosition tailEnd = Position(p, source, last, holder->GetRun(last)->GetCharCount() - 1);
+        const PdfPoint from = holder->GetRun(first)->GetOrigin();
+        const PdfPoint to{originX, ys[mid - 1]};
+        const PdfTextPosition destination = Position(p, i + static_cast<int>(mid), -1, -1);
+        // A move that fails leaves that text, in order, at the end of the line it is on.
+        if (!FinitePoint(from) || !FinitePoint(to) ||
+            !MoveLineTexts(tailStart, tailEnd, composite, from, to, destination, 0))
+            continue;
+        UpdateCursorForMove(cursor, tailStart, tailEnd, destination, 0, false);
+        pending.push_back({a, mid});
+        pending.push_back({mid, b});
+    }
+    return static_cast<int>(starts.size());
+}
+
 bool PdfTextParagraph::PushDownLines(PdfTextCursor& cursor, const PdfTextPosition& position,
                                      PdfCompositeUndoRedoCmd& composite, const PdfPoint& min, const PdfPoint& max)
 {
@@ -978,6 +1093,15 @@ bool PdfTextParagraph::PushDownLines(PdfTextCursor& cursor, const PdfTextPositio
         // Nothing after the glyph that stays: nothing to wrap.
         if (!splits && GlyphsIn(*line, tailRun, lastRun) == 0)
             continue;
+        // The last line: what passes the edge goes onto new lines, all of them at once, so that
+        // every run moves once however many lines it fills.
+        if (i + 1 >= GetLineCount()) {
+            const int added = WrapOntoNewLines(cursor, keep, composite, max);
+            if (added > 0)
+                moved = true;
+            i += added;
+            continue;
+        }
         if (SplitText(keep, composite))
             UpdateCursorForSplit(cursor, keep);
         else if (splits)
@@ -989,35 +1113,15 @@ bool PdfTextParagraph::PushDownLines(PdfTextCursor& cursor, const PdfTextPositio
         const PdfPoint from = head->GetOrigin();
         // The gap that parted the tail from what stays, for the words it will meet below.
         float gap = line->GetWordGapAfter(keep.run, keep.character);
-        const bool joins = i + 1 < GetLineCount() && !m_lines[static_cast<size_t>(i + 1)]->IsEmpty() &&
+        const bool joins = !m_lines[static_cast<size_t>(i + 1)]->IsEmpty() &&
                            !m_lines[static_cast<size_t>(i + 1)]->StartsWithBreak() && !line->EndsWithBreak();
         if (!(gap > 0))
             gap = WordSpace(*head);
-        PdfPoint to;
-        if (i + 1 >= GetLineCount()) {
-            if (!InsertLine(LineWord(p, i + 1), Position(0, 0, 0, 0), std::unique_ptr<PdfTextLine>(new PdfTextLine()),
-                            composite))
-                break;
-            float size = head->GetRenderedFontSize();
-            if (!(size > 0) || !Finite(size))
-                size = std::fabs(line->GetBBox().y1 - line->GetBBox().y0);
-            // A paragraph of one line had no gap yet: the one it gets goes with the undo too.
-            if (lineGap == 0 && Finite(0.2f * size)) {
-                std::unique_ptr<PdfTextLineGapCmd> gap(new PdfTextLineGapCmd(m_owner));
-                gap->paragraph = p;
-                gap->oldGap = lineGap;
-                gap->newGap = 0.2f * size;
-                if (DoSetLineGap(m_owner, p, gap->newGap))
-                    composite.Append(gap.release());
-            }
-            to = PdfPoint{line->GetOrigin().x, from.y - (size + lineGap)};
-        } else {
-            if (alignment == 1 || alignment == 2) {
-                const PdfTextLine* below = m_lines[static_cast<size_t>(i + 1)];
-                TranslateLineTexts(LineWord(p, i + 1), 0, composite, min.x - below->GetBBox().x0, 0);
-            }
-            to = m_lines[static_cast<size_t>(i + 1)]->GetOrigin();
+        if (alignment == 1 || alignment == 2) {
+            const PdfTextLine* below = m_lines[static_cast<size_t>(i + 1)];
+            TranslateLineTexts(LineWord(p, i + 1), 0, composite, min.x - below->GetBBox().x0, 0);
         }
+        const PdfPoint to = m_lines[static_cast<size_t>(i + 1)]->GetOrigin();
         const PdfTextPosition destination = Position(p, i + 1, -1, -1);
         const int tailRuns = last - tailRun + 1;
         if (!MoveLineTexts(tailStart, tailEnd, composite, from, to, destination, 0))

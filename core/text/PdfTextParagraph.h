@@ -46,6 +46,9 @@ public:
     bool IsEmpty() const;
     const PdfRect& GetBBox() const { return m_bbox; }
     void UpdateBBox();
+    // The union of the lines' boxes as they stand, for an edit that brought the boxes of the
+    // lines it touched up to date itself: costs the lines, not their runs.
+    void UniteLineBoxes();
     // Only for an empty paragraph: where its caret and typed text go.
     void SetEmptyRect(const PdfRect& rect);
     // Edit marks of the runs and their line paths, set while the block has the focus.
@@ -188,6 +191,10 @@ public:
                      const PdfPoint& limit);
     bool PushDownLines(PdfTextCursor& cursor, const PdfTextPosition& position, PdfCompositeUndoRedoCmd& composite,
                        const PdfPoint& min, const PdfPoint& max);
+    // Push-down on the paragraph's last line, from the glyph `keep` that stays: the rest goes
+    // onto as many new lines as it fills, each run moved once. The number of lines added.
+    int WrapOntoNewLines(PdfTextCursor& cursor, const PdfTextPosition& keep, PdfCompositeUndoRedoCmd& composite,
+                         const PdfPoint& max);
     // After the block's rectangle became [min, max]: false when the width did not change.
     bool Relayout(PdfTextCursor& cursor, int paragraph, PdfCompositeUndoRedoCmd& composite, const PdfPoint& min,
                   const PdfPoint& max);

@@ -555,8 +555,8 @@ TEST(PdfAnnotTest, HeldActionAndFileSpecificationAreWrittenBack)
     EXPECT_TRUE(attachment.GetDictionary().DictGet("FS").IsEmpty());
 }
 
-// The render path: a signature widget is never built, another widget is drawn in memory, a
-// square without an appearance gets its N built.
+// The render path: a signature widget without frame colours is not built, another widget is
+// drawn in memory, a square without an appearance gets its N built.
 TEST(PdfAnnotTest, RenderedFormOfAnAnnotationWithoutAppearance)
 {
     fzdoctest::TempDir dir;

@@ -475,7 +475,9 @@ TEST(PdfNewAnnotDictTest, OnlyARedactionChangesItsMode)
 
 // Loading a page normalises a note's State under its StateModel: a state outside the model's names
 // becomes its default, names become text strings; other models and a lone State stay as they are.
-TEST(PdfNewAnnotDictTest, ReviewStatesAreNormalisedOnLoad)
+// Loading and reading leave the file's states as they are; the first change of a comment writes
+// them as its model names them.
+TEST(PdfNewAnnotDictTest, ReviewStatesAreNormalisedOnFirstChange)
 {
     struct Case {
         const char* name;
@@ -499,10 +501,22 @@ TEST(PdfNewAnnotDictTest, ReviewStatesAreNormalisedOnLoad)
     fzdoctest::TempDir dir;
     std::unique_ptr<PdfDocument> doc = annottest::OpenWithAnnots(dir, "", kUpright, annots);
     ASSERT_TRUE(doc);
+    std::vector<std::string> before;
+    for (size_t i = 0; i < cases.size(); ++i)
+        before.push_back(PrintOf(FzObject::LoadObject(doc->GetLibraryDocument(), static_cast<int>(4 + i), 0)));
     PdfPage* page = doc->LoadPage(0);
     ASSERT_TRUE(page);
+    const std::vector<PdfPageComment::Data> records = page->GetCommentRecords(0);
+    ASSERT_EQ(cases.size(), records.size());
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(before[i], PrintOf(FzObject::LoadObject(doc->GetLibraryDocument(), static_cast<int>(4 + i), 0)));
+    }
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        PdfPageComment::Data changed = page->GetCommentRecordById(static_cast<int>(4 + i));
+        changed.contents = "changed";
+        ASSERT_TRUE(page->UpdateComment(changed, false));
         const FzObject dict = FzObject::LoadObject(doc->GetLibraryDocument(), static_cast<int>(4 + i), 0);
         const FzObject model = dict.DictGet("StateModel");
         const FzObject state = dict.DictGet("State");

@@ -167,6 +167,13 @@ TEST(PdfWidgetAppearance, FieldsWithoutAppearanceAreDrawnAsOtherReadersDrawThem)
                    "/DA (/ZaDb 0 Tf 0 g) /AP << /N << /Off 8 0 R >> >> >>",
                    empty}),
          {20, 150, 50, 180}, false, checkBox("/MK << /CA (4) >>"), 0.002},
+        // An unsigned signature field shows its frame; mutool puts a tag of its own there
+        // instead, so only poppler is compared.
+        {"unsigned signature field",
+         FieldPdf("7 0 R", "7 0 R",
+                  {"<< /Type /Annot /Subtype /Widget /T (sig) /FT /Sig /F 4 /Rect [40 60 240 140] "
+                   "/MK << /BC [1 0 0] /BG [0.2 0.4 0.8] >> >>"}),
+         {40, 60, 240, 140}, false, "", 0.01},
     };
     fzdoctest::TempDir dir;
     const int dpi = 144;
@@ -536,5 +543,31 @@ TEST(PdfWidgetAppearance, ChoicesButtonsAndNeedAppearancesAreDrawnAsMutoolDrawsT
         ASSERT_GT(inkMutool, 0);
         EXPECT_GT(inkOurs, inkMutool * 3 / 4);
         EXPECT_LT(inkOurs, inkMutool * 5 / 4);
+    }
+}
+
+// A signed field's look comes from signing: without one nothing is drawn for it, nor for an
+// unsigned field that has no frame colours.
+TEST(PdfWidgetAppearance, SignedOrFramelessSignatureFieldsAreNotDrawn)
+{
+    const std::string sigValue = "<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /adbe.pkcs7.detached "
+                                 "/ByteRange [0 0 0 0] /Contents <00> >>";
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"signed", FieldPdf("7 0 R", "7 0 R",
+                            {"<< /Type /Annot /Subtype /Widget /T (sig) /FT /Sig /F 4 /Rect [40 60 240 140] "
+                             "/V 8 0 R /MK << /BC [1 0 0] /BG [0.2 0.4 0.8] >> >>",
+                             sigValue})},
+        {"no frame colours", OneWidgetPdf("/FT /Sig /F 4 /Rect [40 60 240 140]")},
+    };
+    fzdoctest::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        const std::string path = dir.File("sig.pdf");
+        ASSERT_TRUE(fzdoctest::WriteFile(path, c.second));
+        std::unique_ptr<PdfDocument> doc(PdfDocument::OpenFile(path));
+        ASSERT_TRUE(doc);
+        doc->InitPageList();
+        EXPECT_EQ(0, InkAll(RenderOurs(doc.get(), 72), 72));
+        EXPECT_FALSE(doc->IsDirty());
     }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -363,6 +364,63 @@ TEST(PdfTextParagraphEditTest, PushDownWrapsAnOverflowingLastLineOntoANewLine)
         paragraph.lineGap = c.gap;
         EXPECT_EQ(before, f.Snap());
     }
+}
+
+// A last line many frames long wraps onto as many new lines in one push-down: whole words on
+// each, inside the frame, and no run moved once per line it passes.
+TEST(PdfTextParagraphEditTest, PushDownOfALongLineMovesEachRunOnce)
+{
+    std::string text;
+    std::vector<std::string> words;
+    for (int i = 0; i < 300; ++i) {
+        words.push_back("w" + std::to_string(i % 10) + "x" + std::to_string(i % 7));
+        text += words.back() + (i + 1 < 300 ? " " : "");
+    }
+    Fixture f({{{text}}});
+    PdfTextParagraph& paragraph = f.Paragraph();
+    paragraph.lineGap = 2;
+    const std::string before = f.Snap();
+    f.cursor.caret = At(0, 0, 0, 1000);
+    ASSERT_TRUE(paragraph.PushDownLines(f.cursor, At(0, 0), f.composite, PdfPoint{72, 0}, PdfPoint{200, 0}));
+    const int lines = paragraph.GetLineCount();
+    ASSERT_GT(lines, 50);
+    std::string joined;
+    for (int l = 0; l < lines; ++l) {
+        SCOPED_TRACE(l);
+        const PdfTextLine* line = paragraph.GetLine(l);
+        std::string own;
+        for (int r = 0; r < line->GetRunCount(); ++r) {
+            const PdfPageText* run = line->GetRun(r);
+            for (int32_t cp : run->GetCodePoints(0, run->GetCharCount() - 1))
+                own.push_back(static_cast<char>(cp));
+            if (run->GetCharCount() > 0)
+                EXPECT_LE(run->GetCharBox(run->GetCharCount() - 1).x1, 200.01f);
+        }
+        // No word is cut: every line starts and ends at a word's edge.
+        const size_t first = own.find_first_not_of(' ');
+        const size_t last = own.find_last_not_of(' ');
+        ASSERT_NE(std::string::npos, first);
+        EXPECT_EQ('w', own[first]) << own;
+        EXPECT_TRUE(last + 1 == own.size() || own[last + 1] == ' ') << own;
+        EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(own[last]))) << own;
+        // Lines are stacked downwards.
+        if (l > 0)
+            EXPECT_LT(line->GetOrigin().y, paragraph.GetLine(l - 1)->GetOrigin().y);
+        joined += own;
+    }
+    EXPECT_EQ(text, joined);
+    int movedRuns = 0;
+    for (size_t k = 0; k < f.composite.GetCount(); ++k) {
+        if (const auto* move = dynamic_cast<const PdfTextMoveLineTextsCmd*>(f.composite.GetCommand(k)))
+            movedRuns += move->sourceEnd.run - move->sourceStart.run + 1;
+    }
+    // Halving moves each run once per halving: lines times their logarithm, where one line
+    // after another would move the rest of the text once per line (lines squared over two).
+    EXPECT_LE(movedRuns, static_cast<int>(lines * (1 + std::log2(static_cast<double>(lines)))));
+    // The caret went with its glyph.
+    EXPECT_GT(f.cursor.caret.line, 0);
+    EXPECT_EQ(1, f.composite.Undo());
+    EXPECT_EQ(before, f.Snap());
 }
 
 TEST(PdfTextParagraphEditTest, PullUpThatEmptiesTheNextLineDeletesItAndMovesLaterCaretsUp)

@@ -222,6 +222,7 @@ void PrintInProcessRatio(const std::vector<std::string>& files, const std::vecto
     std::printf("%-34s %6s %8s %8s %7s\n", "file", "pages", "ours s", "mupdf s", "/mupdf");
     double oursTotal = 0, mupdfTotal = 0;
     int pagesTotal = 0;
+    std::vector<double> ratios;
     for (size_t fi = 0; fi < files.size(); ++fi) {
         if (fi >= counts.size() || counts[fi] <= 0)
             continue;
@@ -248,6 +249,7 @@ void PrintInProcessRatio(const std::vector<std::string>& files, const std::vecto
             oursTotal += ours;
             mupdfTotal += mupdf;
             pagesTotal += counts[fi];
+            ratios.push_back(ours / mupdf);
         }
     }
     std::printf("%-34s %6d", "overall in one process", pagesTotal);
@@ -255,6 +257,13 @@ void PrintInProcessRatio(const std::vector<std::string>& files, const std::vecto
     PrintSeconds(8, mupdfTotal);
     PrintRatio(oursTotal, mupdfTotal);
     std::printf("\n");
+    // One file that either side finds hard (a content it refuses, say) can outweigh the rest.
+    if (!ratios.empty()) {
+        std::sort(ratios.begin(), ratios.end());
+        const size_t n = ratios.size();
+        const double median = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+        std::printf("%-34s %6zu %8s %8s %7.2f\n", "median of the files' ratios", n, "", "", median);
+    }
 }
 
 // Open to first image of a joined document of `pages` pages, each program in a process of its

@@ -8,8 +8,13 @@
 // pages into a 500-page document with qpdf, times the three programs on it the same way, and
 // reports the time from LoadFile to its first page's image.
 //
-//   folvane_facade_bench [-r dpi] [-k runs] [-n pages] [-o out-prefix] [--no-others] [--no-big]
-//                        file.pdf ...
+// Beside the per-process table: the same files drawn in this one process, interleaved, through
+// the view's path and through MuPDF's own loop into white BGRA pixmaps of the same size (the
+// ratio without any process start), and the first page of a joined 5,000-page document (-N),
+// open to image in a process of its own, against `mutool draw -r dpi FILE 1`.
+//
+//   folvane_facade_bench [-r dpi] [-k runs] [-n pages] [-N pages] [-o out-prefix] [--no-others]
+//                        [--no-big] [--no-direct] [--no-first] file.pdf ...
 //
 // A row "start (no file)" gives what each process costs before it draws: its start and exit with
 // a file that is not there. (`--render FILE` is the timed process itself.)
@@ -35,6 +40,7 @@
 
 #include "BenchProcess.h"
 #include "CPageRenderThread.h"
+#include "mupdf/BenchMupdfLoop.h"
 #include "FolvaneEngine.h"
 
 namespace {
@@ -81,6 +87,35 @@ int RenderFile(const std::string& path, double scale, const std::string& outPref
     }
     engine.CloseDoc();
     return failed ? kSomeFailed : kAllDrawn;
+}
+
+// The first page as the view shows it on opening: LoadFile (which reads every page's size), the
+// first page's image, then the document closed.
+int RenderFirstPage(const std::string& path, double scale)
+{
+    FolvaneEngine engine(true);
+    if (engine.LoadFile(path.c_str(), "") != 0)
+        return kNotOpened;
+    const QImage image = CPageRenderThread::RenderPage(&engine, 0, scale, nullptr);
+    engine.CloseDoc();
+    return image.isNull() ? kSomeFailed : kAllDrawn;
+}
+
+// Every page of one file through the view's path in this process, in seconds (negative when it
+// does not open); *failed counts the pages that gave no image.
+double TimeViewPath(const std::string& path, double scale, int* failed)
+{
+    *failed = 0;
+    const Clock::time_point start = Clock::now();
+    FolvaneEngine engine(true);
+    if (engine.LoadFile(path.c_str(), "") != 0)
+        return -1;
+    const int pages = engine.GetPageCount();
+    for (int i = 0; i < pages; ++i)
+        if (CPageRenderThread::RenderPage(&engine, i, scale, nullptr).isNull())
+            ++*failed;
+    engine.CloseDoc();
+    return SecondsSince(start);
 }
 
 std::string SelfPath()
@@ -178,6 +213,86 @@ void PrintRow(const char* name, int pages, const Row& row)
     std::printf("\n");
 }
 
+// The files drawn in this process by the view's path and by MuPDF's own loop, in turns, the best
+// of `runs` of each per file; files either side does not open are left out of the sums.
+void PrintInProcessRatio(const std::vector<std::string>& files, const std::vector<int>& counts, double scale,
+                         int runs)
+{
+    std::printf("\nin one process, view path against MuPDF's own loop (fz_run_page into BGRA pixmaps):\n");
+    std::printf("%-34s %6s %8s %8s %7s\n", "file", "pages", "ours s", "mupdf s", "/mupdf");
+    double oursTotal = 0, mupdfTotal = 0;
+    int pagesTotal = 0;
+    std::vector<double> ratios;
+    for (size_t fi = 0; fi < files.size(); ++fi) {
+        if (fi >= counts.size() || counts[fi] <= 0)
+            continue;
+        const char* slash = std::strrchr(files[fi].c_str(), '/');
+        const char* name = slash ? slash + 1 : files[fi].c_str();
+        double ours = -1, mupdf = -1;
+        int oursFailed = 0, mupdfFailed = 0, mupdfPages = 0;
+        for (int r = 0; r < runs; ++r) {
+            const double a = TimeViewPath(files[fi], scale, &oursFailed);
+            const double b = bench::MupdfDrawAllPages(files[fi], scale, &mupdfPages, &mupdfFailed);
+            if (a > 0 && (ours < 0 || a < ours))
+                ours = a;
+            if (b > 0 && (mupdf < 0 || b < mupdf))
+                mupdf = b;
+        }
+        std::printf("%-34s %6d", name, counts[fi]);
+        PrintSeconds(8, ours);
+        PrintSeconds(8, mupdf);
+        PrintRatio(ours, mupdf);
+        if (oursFailed || mupdfFailed)
+            std::printf("  (pages without image: ours %d, mupdf %d)", oursFailed, mupdfFailed);
+        std::printf("\n");
+        if (ours > 0 && mupdf > 0) {
+            oursTotal += ours;
+            mupdfTotal += mupdf;
+            pagesTotal += counts[fi];
+            ratios.push_back(ours / mupdf);
+        }
+    }
+    std::printf("%-34s %6d", "overall in one process", pagesTotal);
+    PrintSeconds(8, oursTotal);
+    PrintSeconds(8, mupdfTotal);
+    PrintRatio(oursTotal, mupdfTotal);
+    std::printf("\n");
+    // One file that either side finds hard (a content it refuses, say) can outweigh the rest.
+    if (!ratios.empty()) {
+        std::sort(ratios.begin(), ratios.end());
+        const size_t n = ratios.size();
+        const double median = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+        std::printf("%-34s %6zu %8s %8s %7.2f\n", "median of the files' ratios", n, "", "", median);
+    }
+}
+
+// Open to first image of a joined document of `pages` pages, each program in a process of its
+// own, the best of `runs`; mutool draws page 1 only. Returns false when our process failed.
+bool PrintFirstPage(const std::string& self, const std::vector<std::string>& files, const std::vector<int>& counts,
+                    int pages, const char* dpi, int runs, bool withOthers, const std::string& tmp)
+{
+    const std::string joined = bench::JoinPages(files, counts, pages, tmp + "/first.pdf");
+    if (joined.empty()) {
+        std::printf("could not make a %d-page document with qpdf\n", pages);
+        return true;
+    }
+    Row row;
+    row.ours = BestOf(runs, {self, "-r", dpi, "--first", joined}, [] {}, 0, &row.oursCode);
+    if (withOthers)
+        row.mutool = BestOf(runs, {"mutool", "draw", "-q", "-r", dpi, joined, "1"});
+    std::printf("\nfirst page of a joined document, open to image, one process each:\n");
+    std::printf("%-34s %6s %8s %8s %7s\n", "file", "pages", "ours s", "mutool s", "/mutool");
+    std::printf("%-34s %6d", "joined document, page 1", pages);
+    PrintSeconds(8, row.ours);
+    PrintSeconds(8, row.mutool);
+    PrintRatio(row.ours, row.mutool);
+    if (row.oursCode != kAllDrawn)
+        std::printf(row.ours < 0 ? "  (our process failed)" : "  (no image)");
+    std::printf("\n");
+    unlink(joined.c_str());
+    return row.oursCode == kAllDrawn;
+}
+
 } // namespace
 
 // Page text of every page through the facade beside the same engine calls made directly, each
@@ -235,6 +350,10 @@ int main(int argc, char** argv)
 {
     float dpi = 150;
     int bigPages = 500;
+    int firstPages = 5000;
+    bool withDirect = true;
+    bool withFirst = true;
+    std::string firstOnly;
     int runs = 3;
     bool withOthers = true;
     bool withBig = true;
@@ -250,8 +369,16 @@ int main(int argc, char** argv)
             bigPages = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "-o") && i + 1 < argc)
             outPrefix = argv[++i];
+        else if (!std::strcmp(argv[i], "-N") && i + 1 < argc)
+            firstPages = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--render") && i + 1 < argc)
             renderOnly = argv[++i];
+        else if (!std::strcmp(argv[i], "--first") && i + 1 < argc)
+            firstOnly = argv[++i];
+        else if (!std::strcmp(argv[i], "--no-direct"))
+            withDirect = false;
+        else if (!std::strcmp(argv[i], "--no-first"))
+            withFirst = false;
         else if (!std::strcmp(argv[i], "--no-others") || !std::strcmp(argv[i], "--no-mutool"))
             withOthers = false;
         else if (!std::strcmp(argv[i], "--no-big"))
@@ -263,10 +390,13 @@ int main(int argc, char** argv)
     // The process that is timed: one file, nothing printed.
     if (!renderOnly.empty())
         return dpi > 0 ? RenderFile(renderOnly, scale, outPrefix) : 2;
+    if (!firstOnly.empty())
+        return dpi > 0 ? RenderFirstPage(firstOnly, scale) : 2;
 
-    if (files.empty() || dpi <= 0 || bigPages <= 0 || runs <= 0) {
+    if (files.empty() || dpi <= 0 || bigPages <= 0 || firstPages <= 0 || runs <= 0) {
         std::fprintf(stderr,
-                     "usage: %s [-r dpi] [-k runs] [-n pages] [-o out-prefix] [--no-others] [--no-big] file.pdf ...\n",
+                     "usage: %s [-r dpi] [-k runs] [-n pages] [-N pages] [-o out-prefix] [--no-others] [--no-big]\n"
+                     "       [--no-direct] [--no-first] file.pdf ...\n",
                      argv[0]);
         return 2;
     }
@@ -366,6 +496,10 @@ int main(int argc, char** argv)
             unlink(big.c_str());
         }
     }
+    if (withDirect)
+        PrintInProcessRatio(files, counts, scale, runs);
+    if (withFirst && !PrintFirstPage(self, files, counts, firstPages, dpiText, runs, withOthers, tmp))
+        ++failedFiles;
     EmptyFolder(pageFolder);
     rmdir(pageFolder.c_str());
     rmdir(folder);

@@ -34,7 +34,8 @@ if [ -z "$db" ] || [ ! -f "$db" ]; then
 fi
 
 folders=(core tools base controls app platform fuzz bench tests)
-excluded=(core/fz tests/core/fz)
+# bench/mupdf: MuPDF's own drawing loop, the yardstick the benchmarks set the engine against.
+excluded=(core/fz tests/core/fz bench/mupdf)
 extensions=(c cc cp cpp cxx c++ C h hh hp hpp hxx h++ H inl ipp tcc tpp)
 
 work=$(mktemp -d) || exit 2

@@ -62,6 +62,8 @@ int32_t ElementAt(folvane::PdfDocument& document, int32_t index, const FOLVANE_P
     PdfPage* page = document.LoadViewPage(index);
     if (!page)
         return 0;
+    // A hit test reads the elements, which a page only drawn does not have yet.
+    document.PreparePageModel(page);
     const PdfPoint q = page->DeviceToRotatedPoint(PdfPoint{point.x, point.y});
 
     // The last drawn is on top: visit from the last. The boxes are the page's cached ones, so

@@ -191,10 +191,10 @@ int32_t OnPage(folvane_document doc, int32_t index, Body&& body)
     });
 }
 
-// The loaded page, or null (never loads).
+// The loaded page, or null (never loads, and builds nothing: its flags are read).
 PdfPage* LoadedPage(folvane_document doc, int32_t index)
 {
-    return doc ? DocOf(doc)->GetLoadedPage(index) : nullptr;
+    return doc ? DocOf(doc)->PeekLoadedPage(index) : nullptr;
 }
 
 } // namespace
@@ -402,7 +402,8 @@ int32_t FOLVANE_PageHasImage(folvane_document doc, int32_t index)
 
 int32_t FOLVANE_HasImageCoveredPage(folvane_document doc, int32_t index, float fraction)
 {
-    PdfPage* page = LoadedPage(doc, index);
+    // The coverage is of the image elements.
+    PdfPage* page = doc ? DocOf(doc)->GetLoadedPage(index) : nullptr;
     return page && page->HasImageCoveredPage(fraction) ? 1 : 0;
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <cstring>
 #include <memory>
 
 #include <sys/mman.h>
@@ -110,7 +111,8 @@ folvane_bitmap FOLVANE_RenderPageBitmap(folvane_document doc, int32_t index, FOL
         // BGR orders are drawn as such: no pass swapping red and blue afterwards.
         const bool bgr = format == FOLVANE_BITMAP_BGRX || format == FOLVANE_BITMAP_BGRA;
         const uint32_t internal = format == FOLVANE_BITMAP_GRAY_ALPHA ? 3 : bgr ? 7 : 5;
-        if (!bitmap->Allocate(static_cast<int32_t>(width), static_cast<int32_t>(height), internal))
+        // Not cleared here: the draw device fills the bitmap before it draws.
+        if (!bitmap->AllocateUncleared(static_cast<int32_t>(width), static_cast<int32_t>(height), internal))
             return nullptr;
         AdviseHugePages(*bitmap);
 
@@ -120,10 +122,13 @@ folvane_bitmap FOLVANE_RenderPageBitmap(folvane_document doc, int32_t index, FOL
         // draws as a rendering stopped before its first object: the annotations only (the page
         // record holds no objects).
         folvane::PdfObjectRenderer renderer;
-        if (unloaded && !stoppedLoading)
-            renderer.RenderStoredPage(page, bitmap.Get(), box, comments, view, printing, nullptr, stop.get());
-        else
-            renderer.RenderPage(page, bitmap.Get(), box, comments, view, printing, nullptr, stop.get());
+        const int drawn =
+            unloaded && !stoppedLoading
+                ? renderer.RenderStoredPage(page, bitmap.Get(), box, comments, view, printing, nullptr, stop.get())
+                : renderer.RenderPage(page, bitmap.Get(), box, comments, view, printing, nullptr, stop.get());
+        // Without a device nothing filled the pixels: they must not show what the memory held.
+        if (!drawn)
+            std::memset(bitmap->GetData(), 0, bitmap->GetDataSize());
         return reinterpret_cast<folvane_bitmap>(bitmap.Detach());
     });
 }

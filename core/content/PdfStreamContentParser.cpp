@@ -526,7 +526,7 @@ void PdfStreamContentParser::SetFont(const std::string& name, const FzObject& re
     const FzObject entry = resources.DictGet("Font").DictGet(name.c_str());
     if (!entry.IsDict())
         return;
-    PdfFont font(FzFont(entry, resources, name));
+    const PdfFont font = m_budget->fonts.Get(entry, resources, name);
     if (!font.HasLibraryFont())
         return;
     m_state->GetTextState().SetFont(font);

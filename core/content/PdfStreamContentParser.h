@@ -9,6 +9,7 @@
 #include "fz/FzObject.h"
 #include "content/PdfAllStates.h"
 #include "content/PdfContentMarks.h"
+#include "content/PdfParseFontCache.h"
 
 namespace folvane {
 
@@ -56,6 +57,8 @@ struct PdfParseBudget {
     // Asked between operators whether the caller still wants the parse (not owned; null: the
     // parse runs to its end or a limit).
     PdfParseStop* stop = nullptr;
+    // The fonts loaded so far, found again by every later Tf of the parse.
+    PdfParseFontCache fonts;
 };
 
 // Turns the content of one holder into page objects appended in painting order, keeping the

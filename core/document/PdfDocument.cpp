@@ -16,6 +16,7 @@
 #include "annot/PdfAnnotAppearanceBuilder.h"
 #include "annot/PdfAnnotNameTables.h"
 #include "annot/PdfFieldManager.h"
+#include "annot/PdfPageAnnotManager.h"
 #include "content/PdfContentFormat.h"
 #include "content/PdfContentWriter.h"
 #include "decoration/PdfBackgroundManager.h"
@@ -431,9 +432,26 @@ PdfPage* PdfDocument::LoadPage(int index)
     // The caller may keep what it does to the page: it leaves the view pages.
     m_viewPages.erase(std::remove(m_viewPages.begin(), m_viewPages.end(), key), m_viewPages.end());
     auto found = m_pages.find(key);
-    if (found != m_pages.end())
+    if (found != m_pages.end()) {
+        PreparePageModel(found->second);
         return found->second;
-    return LoadPageObject(index, key);
+    }
+    return LoadPageObject(index, key, true);
+}
+
+void PdfDocument::PreparePageModel(PdfPage* page) const
+{
+    if (page)
+        page->EnsureEditModel(m_granularity);
+}
+
+PdfPage* PdfDocument::PeekLoadedPage(int index) const
+{
+    const int key = KeyOf(index);
+    if (key <= 0)
+        return nullptr;
+    auto found = m_pages.find(key);
+    return found != m_pages.end() ? found->second : nullptr;
 }
 
 PdfPage* PdfDocument::LoadViewPage(int index)
@@ -452,7 +470,7 @@ PdfPage* PdfDocument::LoadViewPage(int index)
     // Left from a page unloaded another way.
     if (view != m_viewPages.end())
         m_viewPages.erase(view);
-    PdfPage* page = LoadPageObject(index, key);
+    PdfPage* page = LoadPageObject(index, key, false);
     if (!page)
         return nullptr;
     m_viewPages.push_back(key);
@@ -505,7 +523,7 @@ void PdfDocument::TrimViewPages()
     }
 }
 
-PdfPage* PdfDocument::LoadPageObject(int index, int key)
+PdfPage* PdfDocument::LoadPageObject(int index, int key, bool withEditModel)
 {
     PdfPage* page = CreatePage(index);
     if (!page)
@@ -518,8 +536,10 @@ PdfPage* PdfDocument::LoadPageObject(int index, int key)
         delete page;
         return nullptr;
     }
-    page->BuildEditModel(m_granularity);
-    page->RebuildAnnotElements();
+    if (withEditModel)
+        page->EnsureEditModel(m_granularity);
+    else
+        page->GetAnnotManager()->LoadAnnots();
     return page;
 }
 
@@ -532,7 +552,11 @@ PdfPage* PdfDocument::GetLoadedPage(int index) const
 PdfPage* PdfDocument::GetLoadedPageById(int objectNumber) const
 {
     auto found = m_pages.find(objectNumber);
-    return found != m_pages.end() ? found->second : nullptr;
+    if (found == m_pages.end())
+        return nullptr;
+    // Its callers edit the page or read its elements.
+    PreparePageModel(found->second);
+    return found->second;
 }
 
 void PdfDocument::UnloadPage(int index, bool writeBack)
@@ -683,8 +707,10 @@ void PdfDocument::SetTextBlockGranularity(int granularity)
     if (granularity == m_granularity)
         return;
     m_granularity = granularity;
+    // A page without an edit model builds its blocks at the new granularity when it needs them.
     for (auto& entry : m_pages)
-        entry.second->SetTextBlockGranularity(granularity);
+        if (entry.second->HasEditModel())
+            entry.second->SetTextBlockGranularity(granularity);
     if (m_undo)
         m_undo->Clear();
 }

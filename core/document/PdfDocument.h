@@ -149,6 +149,12 @@ public:
     // stays loaded for good, as does every page LoadPage returns. The pointer holds until the
     // next LoadViewPage.
     PdfPage* LoadViewPage(int index);
+    // A page drawn only has its page objects and annotations; what an edit or a hit test needs
+    // (elements, text blocks) is built here on first use. LoadPage, GetLoadedPage and
+    // GetLoadedPageById do it for their callers.
+    void PreparePageModel(PdfPage* page) const;
+    // The loaded page, as it is: for reading its flags, never builds anything.
+    PdfPage* PeekLoadedPage(int index) const;
     static constexpr size_t kDefaultViewPageLimit = 6;
     // At least 1; takes effect at the next page LoadViewPage loads.
     void SetViewPageLimit(size_t limit) { m_viewPageLimit = limit > 0 ? limit : 1; }
@@ -280,8 +286,9 @@ private:
     int RunOnPage(int index, int options, bool changes, bool reload, int temporaryGranularity,
                   const std::function<int(PdfPage& page, bool temporary)>& operation);
 
-    // Loads the page into the page map (the work of LoadPage).
-    PdfPage* LoadPageObject(int index, int key);
+    // Loads the page into the page map (the work of LoadPage): with its edit model, or (for a
+    // view page) only what drawing needs.
+    PdfPage* LoadPageObject(int index, int key, bool withEditModel);
     // True when the path names the file the document was opened from.
     bool IsOwnFile(const std::string& path) const;
     // Whether dropping the loaded page would lose state a caller may come back to.

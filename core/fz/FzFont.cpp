@@ -1,6 +1,7 @@
 #include "fz/FzFont.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -65,6 +66,7 @@ const pdf_cmap* CodespaceCmap(const pdf_cmap* cmap)
 }
 
 thread_local const FzObject* t_loadingDict = nullptr;
+std::atomic<uint64_t> g_loadCount{0};
 
 // Publishes the dictionary for the length of one load; loads may nest (Type 3 glyphs).
 class LoadingDictScope {
@@ -112,7 +114,15 @@ FzFont::FzFont(const FzObject& fontDict, const FzObject& resources, const std::s
     pdf_obj* dict = fontDict.GetObject();
     pdf_obj* rdb = resources.IsEmpty() ? nullptr : resources.GetObject();
     LoadingDictScope scope(&m_dict);
+    g_loadCount.fetch_add(1, std::memory_order_relaxed);
     m_font = FzLibCast(FzGuarded<pdf_font_desc*>(ctx, nullptr, [&] { return pdf_load_font(ctx, doc, rdb, dict); }));
+    if (m_font)
+        m_fallback = std::make_shared<FallbackSlot>();
+}
+
+uint64_t FzFont::GetLoadCount()
+{
+    return g_loadCount.load(std::memory_order_relaxed);
 }
 
 FzFont::FzFont(const FzFont& other)
@@ -436,8 +446,10 @@ struct FzFont::UnicodeFallback {
 const FzFont::UnicodeFallback& FzFont::Fallback() const
 {
     if (!m_fallback)
-        m_fallback = BuildFallback();
-    return *m_fallback;
+        m_fallback = std::make_shared<FallbackSlot>();
+    if (!m_fallback->value)
+        m_fallback->value = BuildFallback();
+    return *m_fallback->value;
 }
 
 std::shared_ptr<const FzFont::UnicodeFallback> FzFont::BuildFallback() const

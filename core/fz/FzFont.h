@@ -33,6 +33,9 @@ public:
     static const FzObject* GetFontDictBeingLoaded();
     // The characters that count as blank: U+0001..U+0020 and the Unicode spaces and separators.
     static bool IsSpaceCodePoint(int32_t u);
+    // Fonts loaded from a dictionary by any document of the process, for tests that bound the
+    // loads of a parse.
+    static uint64_t GetLoadCount();
 
     const FzObject& GetFontDict() const { return m_dict; }
     const std::string& GetFontResourceName() const { return m_resourceName; }
@@ -127,7 +130,12 @@ private:
     // Both filled on demand by const queries.
     mutable std::string m_name;
     mutable std::unordered_map<int32_t, CachedCode> m_codeCache;
-    mutable std::shared_ptr<const UnicodeFallback> m_fallback;
+    // One slot for every copy of one load, so that a fallback built through any copy (a text
+    // object's) serves them all, the parse's font cache included.
+    struct FallbackSlot {
+        std::shared_ptr<const UnicodeFallback> value;
+    };
+    mutable std::shared_ptr<FallbackSlot> m_fallback;
 };
 
 } // namespace folvane

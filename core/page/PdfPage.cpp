@@ -2,6 +2,7 @@
 #include "page/PdfPageSizeInfo.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -860,6 +861,7 @@ void PdfPage::ClearEditModel()
     DeleteAll(m_shades);
     DeleteAll(m_forms);
     DeleteAllObjects();
+    m_editModelBuilt = false;
 }
 
 bool PdfPage::ReloadPageObjects(int options)
@@ -882,10 +884,29 @@ void PdfPage::BuildEditModel()
     BuildEditModel(GetDocument() ? GetDocument()->GetTextBlockGranularity() : 0);
 }
 
+namespace {
+std::atomic<uint64_t> g_editModelBuilds{0};
+} // namespace
+
+uint64_t PdfPage::GetEditModelBuildCount()
+{
+    return g_editModelBuilds.load(std::memory_order_relaxed);
+}
+
 void PdfPage::BuildEditModel(int granularity)
 {
+    g_editModelBuilds.fetch_add(1, std::memory_order_relaxed);
     BuildElements(this);
     BuildTextBlocks(granularity);
+    m_editModelBuilt = true;
+}
+
+void PdfPage::EnsureEditModel(int granularity)
+{
+    if (!m_editModelBuilt)
+        BuildEditModel(granularity);
+    if (!m_annotElementsBuilt)
+        RebuildAnnotElements();
 }
 
 void PdfPage::BuildElements(PdfPageObjectHolder* holder)
@@ -1452,6 +1473,7 @@ void PdfPage::RebuildAnnotElements()
     m_fields.swap(fields);
     m_annotManager->FieldIndex().Reset();
     DeleteAll(fields);
+    m_annotElementsBuilt = true;
 }
 
 void PdfPage::SetHolderChainModified(PdfPageObjectHolder* holder, bool flag)

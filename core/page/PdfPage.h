@@ -138,6 +138,15 @@ public:
     // Elements and text blocks at the document's granularity, or at the given one.
     void BuildEditModel();
     void BuildEditModel(int granularity);
+    // Whether the elements and text blocks stand over the page objects: a page loaded only to
+    // be drawn has none until it is edited or hit-tested.
+    bool HasEditModel() const { return m_editModelBuilt; }
+    // Whether the comment, link and field elements were made (RebuildAnnotElements).
+    bool HasAnnotElements() const { return m_annotElementsBuilt; }
+    // Builds what HasEditModel and HasAnnotElements say is missing, at the granularity.
+    void EnsureEditModel(int granularity);
+    // Edit models built by any page of the process, for tests that bound the work of a view.
+    static uint64_t GetEditModelBuildCount();
     // Elements for the holder's objects, nested forms depth first.
     void BuildElements(PdfPageObjectHolder* holder);
     void BuildTextBlocks(int granularity);
@@ -342,6 +351,8 @@ private:
     bool m_textDirty = false;
     bool m_imageDirty = false;
     bool m_contentUnreadable = false;
+    bool m_editModelBuilt = false;
+    bool m_annotElementsBuilt = false;
     PdfTextBlock* m_lastAddedTextBlock = nullptr;
     std::vector<PdfTextBlock*> m_textBlocks;
     PdfTextSegmenter* m_segmenter = nullptr;

@@ -27,6 +27,16 @@ void PdfBitmap::Clear()
 
 bool PdfBitmap::Allocate(int32_t width, int32_t height, uint32_t format)
 {
+    return AllocatePixels(width, height, format, true);
+}
+
+bool PdfBitmap::AllocateUncleared(int32_t width, int32_t height, uint32_t format)
+{
+    return AllocatePixels(width, height, format, false);
+}
+
+bool PdfBitmap::AllocatePixels(int32_t width, int32_t height, uint32_t format, bool zeroed)
+{
     Clear();
     if (width <= 0 || height <= 0)
         return false;
@@ -40,7 +50,8 @@ bool PdfBitmap::Allocate(int32_t width, int32_t height, uint32_t format)
     const uint64_t size = stride * static_cast<uint64_t>(height);
     if (size == 0 || size > 0xffffffffu)
         return false;
-    auto* data = static_cast<unsigned char*>(std::calloc(static_cast<size_t>(size), 1));
+    auto* data = static_cast<unsigned char*>(zeroed ? std::calloc(static_cast<size_t>(size), 1)
+                                                    : std::malloc(static_cast<size_t>(size)));
     if (!data)
         return false;
     m_data = data;

@@ -21,6 +21,9 @@ public:
 
     // Zeroed pixels of a stride computed from the width.
     bool Allocate(int32_t width, int32_t height, uint32_t format);
+    // The same without clearing: for a caller that writes every pixel before any is read (a
+    // draw device clears its target itself).
+    bool AllocateUncleared(int32_t width, int32_t height, uint32_t format);
     // Wraps the caller's pixels (not copied, not owned) or, without data, allocates. Fails for
     // a stride too small for one row or a size beyond 32 bits.
     bool Attach(int32_t width, int32_t height, uint32_t format, unsigned char* data, uint32_t stride);
@@ -57,6 +60,7 @@ public:
 
 private:
     void Clear();
+    bool AllocatePixels(int32_t width, int32_t height, uint32_t format, bool zeroed);
 
     uint32_t m_format = 0;
     int32_t m_width = 0;

@@ -2,6 +2,7 @@
 // point): only the last few stay loaded, pages in use stay whatever happens, and a page drawn
 // again after it was unloaded looks as it did.
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "api/FolvanePageApi.h"
 #include "api/FolvaneUndoApi.h"
 #include "document/PdfDocument.h"
+#include "fz/FzFont.h"
 #include "page/PdfPage.h"
 #include "resources/PdfFontService.h"
 #include "text/PdfTextStyle.h"
@@ -322,4 +324,127 @@ TEST_F(FolvaneApiViewPages, ReleasedViewCachesKeepEditedPagesAndDrawTheSame)
     ASSERT_TRUE(before && after && reference);
     EXPECT_TRUE(SamePixels(before.get(), after.get()));
     EXPECT_TRUE(SamePixels(reference.get(), after.get()));
+}
+
+// Drawing builds no edit model: pages only drawn have no elements and no text blocks. The first
+// hit test or edit of a drawn page builds it once, on the same page object, and the edit works
+// as on a page loaded for editing.
+TEST_F(FolvaneApiViewPages, DrawnPagesGetTheirEditModelOnlyWhenEditedOrHitTested)
+{
+    const struct Case {
+        const char* name;
+        std::function<PdfPage*(folvane_document, PdfDocument&)> reach;
+    } cases[] = {
+        {"element under a point",
+         [](folvane_document doc, PdfDocument& engine) {
+             const FOLVANE_POINT_s point{75, 75};
+             FOLVANE_PAGE_ELEMENT_s element{};
+             FOLVANE_GetPageElementAtPos(doc, 3, &point, &element);
+             return engine.PeekLoadedPage(3);
+         }},
+        {"loaded for editing", [](folvane_document, PdfDocument& engine) { return engine.LoadPage(3); }},
+        {"the loaded page asked for", [](folvane_document, PdfDocument& engine) { return engine.GetLoadedPage(3); }},
+    };
+    fzdoctest::TempDir dir;
+    const std::string path = ManyPagesPdf(dir, 20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocPtr doc(FOLVANE_LoadFile(path.c_str(), nullptr, nullptr));
+        ASSERT_TRUE(doc);
+        PdfDocument& engine = *Engine(doc.get());
+        const uint64_t before = PdfPage::GetEditModelBuildCount();
+        for (int i = 0; i < 4; ++i)
+            ASSERT_TRUE(Render(doc.get(), i));
+        EXPECT_EQ(before, PdfPage::GetEditModelBuildCount());
+        PdfPage* drawn = engine.PeekLoadedPage(3);
+        ASSERT_NE(nullptr, drawn);
+        EXPECT_FALSE(drawn->HasEditModel());
+        // Its flags are read without building anything.
+        EXPECT_EQ(0, FOLVANE_IsPageDirty(doc.get(), 3));
+        EXPECT_EQ(before, PdfPage::GetEditModelBuildCount());
+
+        PdfPage* reached = c.reach(doc.get(), engine);
+        EXPECT_EQ(drawn, reached);
+        ASSERT_NE(nullptr, reached);
+        EXPECT_TRUE(reached->HasEditModel());
+        EXPECT_TRUE(reached->HasAnnotElements());
+        EXPECT_EQ(before + 1, PdfPage::GetEditModelBuildCount());
+        EXPECT_EQ(1u, reached->GetPathElements().size());
+        // Reached again: nothing is built twice.
+        EXPECT_EQ(reached, engine.GetLoadedPage(3));
+        EXPECT_EQ(before + 1, PdfPage::GetEditModelBuildCount());
+
+        const BitmapPtr unedited = Render(doc.get(), 3);
+        ASSERT_TRUE(reached->FocusTextBlockAtPos(InFirstBlock(*reached)));
+        ASSERT_EQ(1, reached->AddCharInTextBlock('s'));
+        reached->KillTextBlockFocus(0, false);
+        const BitmapPtr edited = Render(doc.get(), 3);
+        ASSERT_TRUE(unedited && edited);
+        EXPECT_FALSE(SamePixels(unedited.get(), edited.get()));
+        ASSERT_EQ(1, FOLVANE_CanUndo(doc.get()));
+        folvane_undo_info info = FOLVANE_Undo(doc.get());
+        ASSERT_NE(nullptr, info);
+        FOLVANE_DestroyUndoInfo(info);
+        EXPECT_TRUE(SamePixels(unedited.get(), Render(doc.get(), 3).get()));
+    }
+}
+
+// A page's fonts are loaded once per font dictionary, however often the content selects them,
+// the forms inside the page included; a text extraction after it looks the same.
+TEST_F(FolvaneApiViewPages, FontsLoadedPerPageAreItsDistinctFontDictionaries)
+{
+    const std::string form = "BT /F1 10 Tf 0 0 Td (in a form) Tj /F2 10 Tf (again) Tj ET";
+    std::string content;
+    for (int i = 0; i < 40; ++i)
+        content += "BT /F" + std::to_string(1 + i % 2) + " 12 Tf 10 " + std::to_string(10 + i * 4) + " Td (x" +
+                   std::to_string(i) + ") Tj ET ";
+    content += "/X1 Do";
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R "
+        "/Resources << /Font << /F1 5 0 R /F2 6 0 R >> /XObject << /X1 7 0 R >> >> >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>",
+        "<< /Type /XObject /Subtype /Form /BBox [0 0 200 200] /Resources << /Font << /F1 5 0 R /F2 6 0 R >> >> "
+        "/Length " +
+            std::to_string(form.size()) + " >>\nstream\n" + form + "\nendstream",
+    };
+    fzdoctest::TempDir dir;
+    const std::string path = dir.File("fonts.pdf");
+    fzdoctest::WriteFile(path, fzdoctest::MakePdf(objects));
+    DocPtr doc(FOLVANE_LoadFile(path.c_str(), nullptr, nullptr));
+    ASSERT_TRUE(doc);
+    const uint64_t before = folvane::FzFont::GetLoadCount();
+    ASSERT_TRUE(Render(doc.get(), 0));
+    EXPECT_EQ(before + 2, folvane::FzFont::GetLoadCount());
+    PdfPage* page = Engine(doc.get())->LoadPage(0);
+    ASSERT_NE(nullptr, page);
+    EXPECT_EQ(before + 2, folvane::FzFont::GetLoadCount());
+    // A reload is a parse of its own: the two again, not one per Tf.
+    ASSERT_TRUE(page->ReloadPageObjects(0));
+    EXPECT_EQ(before + 4, folvane::FzFont::GetLoadCount());
+}
+
+// TeX output selects its fonts at nearly every word: a page of it loads no more fonts than its
+// resources name.
+TEST_F(FolvaneApiViewPages, TexPagesLoadNoMoreFontsThanTheyName)
+{
+    const char* const files[] = {"etex_man.pdf", "byrne-latex.pdf", "dvipdfmx.pdf"};
+    for (const char* name : files) {
+        SCOPED_TRACE(name);
+        DocPtr doc(FOLVANE_LoadFile(fzdoctest::CorpusFile(name).c_str(), nullptr, nullptr));
+        ASSERT_TRUE(doc);
+        PdfDocument& engine = *Engine(doc.get());
+        const int pages = std::min(3, FOLVANE_GetPageCount(doc.get()));
+        for (int i = 0; i < pages; ++i) {
+            PdfPage* page = engine.LoadViewPage(i);
+            ASSERT_NE(nullptr, page);
+            const int named = page->GetResources().DictGet("Font").DictLength();
+            const uint64_t before = folvane::FzFont::GetLoadCount();
+            ASSERT_TRUE(page->ReloadPageObjects(0));
+            EXPECT_LE(folvane::FzFont::GetLoadCount() - before, static_cast<uint64_t>(named)) << "page " << i;
+        }
+    }
 }

@@ -76,6 +76,7 @@ void PdfDocument::Construct()
                 entry.second->InvalidateElementBoxes();
         }
     });
+    undo->SetOnChange([this] { m_unsavedEdits = true; });
     m_fontCache = cache.release();
     m_undo = undo.release();
     if (PdfFontService::Instance().IsInitialized())
@@ -294,9 +295,15 @@ const unsigned char* PdfDocument::GetCryptKeyPointer() const
 
 void PdfDocument::PrepareSave()
 {
+    std::vector<PdfPage*> written;
+    PrepareSave(written);
+}
+
+void PdfDocument::PrepareSave(std::vector<PdfPage*>& written)
+{
     for (auto& entry : m_pages) {
-        if (entry.second->IsModified())
-            entry.second->WriteBack(false);
+        if (entry.second->IsModified() && entry.second->WriteBack(false))
+            written.push_back(entry.second);
     }
     // Only a manager that exists can hold files to embed or attachments to free.
     if (m_embeddedFiles)
@@ -322,7 +329,8 @@ bool PdfDocument::Save(const std::string& path, const PdfSaveOptions& options, P
         *refusal = PdfSaveRefusal::None;
     if (!m_document)
         return false;
-    PrepareSave();
+    std::vector<PdfPage*> written;
+    PrepareSave(written);
     // The library writer knows methods 0 to 5 only.
     if (options.encryptionMethod < 0 || options.encryptionMethod > 5)
         return false;
@@ -353,6 +361,12 @@ bool PdfDocument::Save(const std::string& path, const PdfSaveOptions& options, P
     const bool saved = m_document->Save(target, &write);
     if (saved && ontoOwnFile)
         m_redacted = false;
+    // What the file now holds is no longer pending; after a failed save it still is.
+    if (saved) {
+        for (PdfPage* page : written)
+            page->ClearModifiedTree();
+        m_unsavedEdits = false;
+    }
     // The fields this save completed need their signers no more.
     ReleaseSigners();
     if (refusal) {
@@ -491,8 +505,11 @@ void PdfDocument::UnloadPage(int index, bool writeBack)
     auto found = m_pages.find(key);
     if (found == m_pages.end())
         return;
-    if (writeBack)
+    if (writeBack && found->second->IsModified()) {
         found->second->WriteBack(false);
+        // The edits now live in the document only, not in the page.
+        m_unsavedEdits = true;
+    }
     DeletePageObject(found->second);
     m_pages.erase(found);
 }
@@ -1640,8 +1657,11 @@ int PdfDocument::DeleteCommentsInPages(const std::map<int, std::vector<int>>& id
             if (side.Get()->DeleteComment(id, false))
                 ++deleted;
     }
-    if (deleted > 0 && m_undo)
-        m_undo->Clear();
+    if (deleted > 0) {
+        if (m_undo)
+            m_undo->Clear();
+        m_unsavedEdits = true;
+    }
     return deleted;
 }
 

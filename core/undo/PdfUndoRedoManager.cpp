@@ -32,6 +32,8 @@ void PdfUndoRedoManager::Push(PdfUndoRedoCmd* command)
         throw;
     }
     DeleteAll(m_redo);
+    if (m_onChange)
+        m_onChange();
 }
 
 int PdfUndoRedoManager::Move(std::deque<PdfUndoRedoCmd*>& from, std::deque<PdfUndoRedoCmd*>& to,
@@ -62,8 +64,11 @@ int PdfUndoRedoManager::Move(std::deque<PdfUndoRedoCmd*>& from, std::deque<PdfUn
     }
     if (m_afterStep)
         m_afterStep();
-    if (result != 0)
+    if (result != 0) {
+        if (m_onChange)
+            m_onChange();
         return 1;
+    }
     // A step that did nothing (its target is gone) or failed half-way can never be run again:
     // left on top it would block every step below it.
     to.pop_back();

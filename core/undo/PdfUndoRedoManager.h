@@ -45,6 +45,8 @@ public:
     // Called after every step that ran (also one that failed half-way), for the caches of
     // what steps may change behind the pages' backs.
     void SetAfterStep(std::function<void()> afterStep) { m_afterStep = std::move(afterStep); }
+    // Called when a step is recorded, undone or redone: the document has changed.
+    void SetOnChange(std::function<void()> onChange) { m_onChange = std::move(onChange); }
 
 private:
     static void DeleteAll(std::deque<PdfUndoRedoCmd*>& stack);
@@ -54,6 +56,7 @@ private:
     std::deque<PdfUndoRedoCmd*> m_undo;
     std::deque<PdfUndoRedoCmd*> m_redo;
     std::function<void()> m_afterStep;
+    std::function<void()> m_onChange;
 };
 
 } // namespace folvane

@@ -455,6 +455,7 @@ int32_t FOLVANE_DeleteComments(folvane_document doc, folvane_annot_info_list lis
         if (deleted > 0) {
             if (folvane::PdfUndoRedoManager* undo = document->GetUndoRedoManager())
                 undo->Clear();
+            document->MarkEdited();
         }
         return deleted;
     });

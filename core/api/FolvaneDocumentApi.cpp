@@ -222,7 +222,8 @@ int32_t FOLVANE_IsDocDirty(folvane_document doc)
 {
     if (!doc)
         return 0;
-    return DocOf(doc)->IsDirty() || DocOf(doc)->HasDirtyPage() ? 1 : 0;
+    const PdfDocument* document = DocOf(doc);
+    return document->IsDirty() || document->HasUnsavedEdits() || document->HasDirtyPage() ? 1 : 0;
 }
 
 void FOLVANE_SetDocDirty(folvane_document doc)

@@ -437,6 +437,7 @@ int32_t FOLVANE_AddImageObjectInRange(folvane_document doc, const FOLVANE_PAGE_R
         // Steps recorded before may name objects of pages that changed underneath them.
         if (folvane::PdfUndoRedoManager* history = document->GetUndoRedoManager())
             history->Clear();
+        document->MarkEdited();
         return 1;
     });
 }

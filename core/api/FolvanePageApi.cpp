@@ -171,6 +171,8 @@ int32_t StructuralChange(folvane_document doc, Operation&& operation)
         if (!operation(document))
             return 0;
         ClearUndo(document);
+        // Outside the history: the document records the change itself.
+        document->MarkEdited();
         return 1;
     });
 }

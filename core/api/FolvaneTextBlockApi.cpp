@@ -454,6 +454,9 @@ int32_t FOLVANE_ReplaceAllTextInTextBlock(folvane_document doc, int32_t index, c
         // Every hit holds a glyph of the page as it was: more rounds than that means the
         // replacements are being found again.
         const size_t rounds = GlyphCount(page);
+        // A hit left selected by an earlier find would start the search past it: every
+        // occurrence on the page is replaced, wherever the cursor stands.
+        page.GetTextCursor().findMatch = false;
         int32_t replaced = 0;
         for (size_t round = 0; round < rounds && replaced < INT32_MAX; ++round) {
             if (!page.FindTextInTextBlock(search, word))
@@ -465,6 +468,7 @@ int32_t FOLVANE_ReplaceAllTextInTextBlock(folvane_document doc, int32_t index, c
             page.MarkTextEdited();
             if (folvane::PdfUndoRedoManager* undo = document.GetUndoRedoManager())
                 undo->Clear();
+            document.MarkEdited();
         }
         return replaced;
     });

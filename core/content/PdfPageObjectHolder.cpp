@@ -1,6 +1,7 @@
 #include "content/PdfPageObjectHolder.h"
 
 #include <algorithm>
+#include <set>
 
 #include "content/PdfFormOwner.h"
 #include "fz/FzGeometryMath.h"
@@ -442,6 +443,25 @@ int PdfPageObjectHolder::WriteBack(bool force)
         }
     }
     return written;
+}
+
+void PdfPageObjectHolder::ClearModifiedTree()
+{
+    // Forms nest through their objects: walk them with a list, not the call stack.
+    std::vector<PdfPageObjectHolder*> pending{this};
+    std::set<PdfPageObjectHolder*> seen;
+    while (!pending.empty()) {
+        PdfPageObjectHolder* holder = pending.back();
+        pending.pop_back();
+        if (!seen.insert(holder).second)
+            continue;
+        holder->m_modified = false;
+        for (PdfPageObject* object : holder->m_objects) {
+            PdfFormObject* formObject = object ? object->AsForm() : nullptr;
+            if (PdfForm* form = formObject ? formObject->GetForm() : nullptr)
+                pending.push_back(form);
+        }
+    }
 }
 
 // Page placement.

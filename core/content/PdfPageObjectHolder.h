@@ -73,6 +73,9 @@ public:
 
     bool IsModified() const { return m_modified; }
     void SetModified(bool modified) { m_modified = modified; }
+    // After its content was stored: clears the flag of this holder and of the forms inside it,
+    // so that the next edit marks the whole chain again.
+    void ClearModifiedTree();
     const PdfTransparencyGroup& GetTransparencyGroup() const { return m_group; }
     void SetTransparencyGroup(const PdfTransparencyGroup& group) { m_group = group; }
     const std::vector<PdfFont>& GetFonts() const { return m_fonts; }

@@ -83,8 +83,10 @@ void PdfDocument::Construct()
                 entry.second->InvalidateElementBoxes();
         }
     });
-    // Every step the history takes, undoes or redoes reaches the observers.
+    // Every step the history takes, undoes or redoes reaches the observers, and leaves edits
+    // that the file does not hold yet.
     undo->SetNotice([this](const PdfUndoRedoCmd& step) {
+        m_unsavedEdits = true;
         const uint32_t kinds = step.GetChangeKinds();
         if (kinds != 0)
             NotifyChange(PdfDocChange{kinds, step.GetChangedPageId()});
@@ -309,9 +311,15 @@ const unsigned char* PdfDocument::GetCryptKeyPointer() const
 
 void PdfDocument::PrepareSave()
 {
+    std::vector<PdfPage*> written;
+    PrepareSave(written);
+}
+
+void PdfDocument::PrepareSave(std::vector<PdfPage*>& written)
+{
     for (auto& entry : m_pages) {
-        if (entry.second->IsModified())
-            entry.second->WriteBack(false);
+        if (entry.second->IsModified() && entry.second->WriteBack(false))
+            written.push_back(entry.second);
     }
     // Only a manager that exists can hold files to embed or attachments to free.
     if (m_embeddedFiles)
@@ -340,7 +348,8 @@ bool PdfDocument::Save(const std::string& path, const PdfSaveOptions& options, P
             status->Fail(PdfDocStatus::Kind::Internal, "save", 0, "no document");
         return false;
     }
-    PrepareSave();
+    std::vector<PdfPage*> written;
+    PrepareSave(written);
     // The library writer knows methods 0 to 5 only.
     if (options.encryptionMethod < 0 || options.encryptionMethod > 5) {
         m_document->GetStatusRecorder().Fail(PdfDocStatus::Kind::Unsupported, "save", 0, "unknown encryption method");
@@ -375,8 +384,13 @@ bool PdfDocument::Save(const std::string& path, const PdfSaveOptions& options, P
     const bool saved = m_document->Save(target, &write);
     if (saved && ontoOwnFile)
         m_redacted = false;
-    if (saved)
+    // What the file now holds is no longer pending; after a failed save it still is.
+    if (saved) {
+        for (PdfPage* page : written)
+            page->ClearModifiedTree();
+        m_unsavedEdits = false;
         NotifyChange(PdfDocChange{PdfDocChange::kSaved, 0});
+    }
     // The fields this save completed need their signers no more.
     ReleaseSigners();
     if (status)
@@ -565,8 +579,11 @@ void PdfDocument::UnloadPage(int index, bool writeBack)
     auto found = m_pages.find(key);
     if (found == m_pages.end())
         return;
-    if (writeBack)
+    if (writeBack && found->second->IsModified()) {
         found->second->WriteBack(false);
+        // The edits now live in the document only, not in the page.
+        m_unsavedEdits = true;
+    }
     DeletePageObject(found->second);
     m_pages.erase(found);
 }
@@ -1737,8 +1754,11 @@ int PdfDocument::DeleteCommentsInPages(const std::map<int, std::vector<int>>& id
             if (side.Get()->DeleteComment(id, false))
                 ++deleted;
     }
-    if (deleted > 0 && m_undo)
-        m_undo->Clear();
+    if (deleted > 0) {
+        if (m_undo)
+            m_undo->Clear();
+        m_unsavedEdits = true;
+    }
     return deleted;
 }
 

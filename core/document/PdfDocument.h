@@ -242,6 +242,10 @@ public:
 
     bool IsDirty() const { return m_dirty; }
     void SetDirty(bool dirty) { m_dirty = dirty; }
+    // Edits not yet in a saved file: set by recorded, undone and redone steps and by changes
+    // that bypass the history; a successful save clears it.
+    bool HasUnsavedEdits() const { return m_unsavedEdits; }
+    void MarkEdited() { m_unsavedEdits = true; }
     bool IsCommentsVisible() const { return m_commentsVisible; }
     void SetCommentsVisible(bool visible) { m_commentsVisible = visible; }
     int GetTextBlockGranularity() const { return m_granularity; }
@@ -257,6 +261,8 @@ public:
 
 private:
     void Construct();
+    // PrepareSave that lists the pages whose content it wrote.
+    void PrepareSave(std::vector<PdfPage*>& written);
     // After a refused password the library's key may be stale: authenticate the last
     // accepted password again so that the document stays readable.
     void RestoreAcceptedKey();
@@ -298,6 +304,7 @@ private:
 
     FzDocument* m_document = nullptr;
     bool m_dirty = false;
+    bool m_unsavedEdits = false;
     bool m_commentsVisible = true;
     bool m_commentsTakenOff = false;
     bool m_redacted = false;

@@ -193,3 +193,35 @@ TEST_F(FolvaneTextBlockCorpusTest, ReplacingTheFirstWordOfALineKeepsTheGapAfterI
     ASSERT_EQ(0, FOLVANE_SaveDoc(d, out.c_str()));
     EXPECT_EQ(2u, CountWholeWord(PageText(out), "margorp"));
 }
+
+// A find that left a hit selected (the first, the last, or from the back) must not narrow a
+// replace-all: every occurrence on the page goes.
+TEST_F(FolvaneTextBlockCorpusTest, ReplaceAllReplacesEveryOccurrenceWhereverTheLastFindStopped)
+{
+    struct Case {
+        const char* name;
+        int finds;
+        int backward;
+    };
+    const Case cases[] = {{"first hit selected", 1, 0}, {"last hit selected", 2, 0}, {"found from the back", 1, 1}};
+    const std::string source = fzdoctest::CorpusFile("makeindex.pdf");
+    const std::vector<int32_t> query = Ints("program");
+    const std::vector<int32_t> with = Ints("margorp");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fzdoctest::TempDir dir;
+        std::unique_ptr<PdfDocument> doc = Open(source);
+        ASSERT_NE(nullptr, doc);
+        const folvane_document d = HandleOf(doc.get());
+        FOLVANE_SetTextBlockGranularity(d, 3);
+        const FOLVANE_TEXT_FIND_OPTIONS_s find = {1, 1, c.backward};
+        for (int i = 0; i < c.finds; ++i)
+            ASSERT_EQ(1, FOLVANE_FindTextInTextBlock(d, 0, query.data(), 7, &find));
+        EXPECT_EQ(2, FOLVANE_ReplaceAllTextInTextBlock(d, 0, query.data(), 7, with.data(), 7, &find));
+        const std::string out = dir.File("replaced.pdf");
+        ASSERT_EQ(0, FOLVANE_SaveDoc(d, out.c_str()));
+        const std::string text = PageText(out);
+        EXPECT_EQ(0u, CountWholeWord(text, "program")) << text;
+        EXPECT_EQ(2u, CountWholeWord(text, "margorp")) << text;
+    }
+}

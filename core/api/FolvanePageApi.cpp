@@ -439,6 +439,8 @@ int32_t FOLVANE_GetPageContentRect(folvane_document doc, int32_t index, FOLVANE_
     return OnPage(doc, index, [&](PdfPage* page) {
         if (!out)
             return;
+        // The content box is the union of the elements, which a page only drawn lacks.
+        DocOf(doc)->PreparePageModel(page);
         PdfRect box = page->GetContentRect();
         if (IsDegenerate(box))
             box = page->GetMediaRect();

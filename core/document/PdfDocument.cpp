@@ -1910,9 +1910,13 @@ int PdfDocument::RunOnPage(int index, int options, bool changes, bool reload, in
         if (changes && loaded->HasUnreadableContent())
             return 0;
         const int result = operation(*loaded, false);
-        if (result == 1 && changes && reload) {
-            loaded->ReloadPageObjects(0);
-            loaded->BuildEditModel(m_granularity);
+        if (result == 1 && changes) {
+            // A reload forgets that the page changed: the document remembers it.
+            m_unsavedEdits = true;
+            if (reload) {
+                loaded->ReloadPageObjects(0);
+                loaded->BuildEditModel(m_granularity);
+            }
         }
         return result;
     }
@@ -1921,7 +1925,11 @@ int PdfDocument::RunOnPage(int index, int options, bool changes, bool reload, in
         return 0;
     if (temporaryGranularity > 0)
         temporary->BuildEditModel(temporaryGranularity);
-    return operation(*temporary, true);
+    const int result = operation(*temporary, true);
+    // What a temporary page wrote lives in the document only.
+    if (result == 1 && changes)
+        m_unsavedEdits = true;
+    return result;
 }
 
 int PdfDocument::AddImageObject(int index, uint64_t xobjectId, const PdfRect& deviceRect)

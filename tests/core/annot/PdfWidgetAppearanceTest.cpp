@@ -3,7 +3,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -248,9 +250,19 @@ TEST(PdfWidgetAppearance, DrawingWritesNothingToTheDocument)
         EXPECT_EQ(std::string::npos, shown.output.find("/AP")) << shown.output;
         EXPECT_NE(std::string::npos, shown.output.find("/Widget")) << shown.output;
     }
-    // No object was added: the saved file has the objects of the original.
+    // No object was added: beyond the original's eight, the saved file holds only the object
+    // streams and the cross-reference stream the save packs them into.
     const fzdoctest::RunResult info = fzdoctest::Run({"qpdf", "--show-xref", saved});
-    EXPECT_EQ(std::string::npos, info.output.find("9/0")) << info.output;
+    std::istringstream lines(info.output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const int number = std::atoi(line.c_str());
+        if (number <= 8)
+            continue;
+        const fzdoctest::RunResult shown = fzdoctest::Run({"qpdf", "--show-object=" + std::to_string(number), saved});
+        EXPECT_TRUE(shown.output.find("/ObjStm") != std::string::npos || shown.output.find("/XRef") != std::string::npos)
+            << number << ": " << shown.output;
+    }
 }
 
 // Hidden, NoView and Print choose where a drawn widget appears, as for other annotations.

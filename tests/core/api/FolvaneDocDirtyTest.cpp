@@ -11,6 +11,7 @@
 
 #include "FzDocTestSupport.h"
 #include "api/FolvaneAttachmentApi.h"
+#include "api/FolvaneBackgroundApi.h"
 #include "api/FolvaneDocumentApi.h"
 #include "api/FolvaneOutlineApi.h"
 #include "api/FolvanePageApi.h"
@@ -180,4 +181,39 @@ TEST_F(FolvaneDocDirtyTest, SavingClearsEditedPagesOnlyWhenTheSaveSucceeds)
     FOLVANE_SetDocDirty(d);
     ASSERT_EQ(0, FOLVANE_SaveDoc(d, second.c_str()));
     EXPECT_EQ(1, FOLVANE_IsDocDirty(d));
+}
+
+// A decoration written through a temporary page, or into a loaded page that is read again
+// after it, leaves no page marked: the document still holds edits no file has.
+TEST_F(FolvaneDocDirtyTest, BackgroundOnLoadedAndUnloadedPagesMarksTheDocument)
+{
+    fzdoctest::TempDir dir;
+    std::unique_ptr<PdfDocument> doc = Open(fzdoctest::CorpusFile("dvipdfmx.pdf"));
+    ASSERT_NE(nullptr, doc);
+    const folvane_document d = HandleOf(doc.get());
+    FOLVANE_BACKGROUND_INFO_s info = {};
+    info.red = 1.0f;
+    info.opacity = 1.0f;
+    info.relativeScale = 1.0f;
+    info.vertAlign = 1;
+    info.horizAlign = 1;
+    info.unit = 3;
+    info.pageStart = -1;
+    info.pageEnd = -1;
+    info.evenPages = 1;
+    info.oddPages = 1;
+    folvane_background_settings settings = FOLVANE_CreateBackgroundSettings(&info);
+    ASSERT_NE(nullptr, settings);
+    for (const bool loaded : {false, true}) {
+        SCOPED_TRACE(loaded ? "loaded page" : "page not loaded");
+        if (loaded)
+            ASSERT_NE(nullptr, doc->LoadPage(1));
+        ASSERT_EQ(0, FOLVANE_IsDocDirty(d));
+        ASSERT_EQ(1, FOLVANE_AddBackground(d, loaded ? 1 : 2, settings, 1));
+        EXPECT_EQ(1, FOLVANE_IsDocDirty(d));
+        const std::string out = dir.File(loaded ? "loaded.pdf" : "unloaded.pdf");
+        ASSERT_EQ(0, FOLVANE_SaveDoc(d, out.c_str()));
+        EXPECT_EQ(0, FOLVANE_IsDocDirty(d));
+    }
+    FOLVANE_DestroyBackgroundSettings(settings);
 }

@@ -201,9 +201,15 @@ std::vector<std::string> Images(const std::string& pdf, const std::string& passw
     std::vector<std::string> rows;
     std::istringstream in(r.output);
     std::string line;
-    int row = 0;
+    // The rows follow the dashed line; poppler's complaints about the file (which a rewrite may
+    // settle) come before it or between rows.
+    bool inRows = false;
     while (std::getline(in, line)) {
-        if (row++ < 2)
+        if (!inRows) {
+            inRows = line.compare(0, 4, "----") == 0;
+            continue;
+        }
+        if (line.find("Error") != std::string::npos)
             continue;
         std::istringstream fields(line);
         std::string f, kept;
@@ -327,8 +333,24 @@ TEST_P(CorpusSweep, WrittenBackPagesReadAsBefore)
                    text.end());
         return text;
     };
+    // A full save packs objects into object streams, and poppler reads some forms' fields
+    // differently from such a file: the text before is that of the source packed by qpdf.
+    std::string reference = source;
+    if (!GetParam().update) {
+        std::vector<std::string> argv = {"qpdf"};
+        if (!Password().empty())
+            argv.push_back("--password=" + Password());
+        const std::string packed = m_dir.File("reference.pdf");
+        for (const char* a : {"--object-streams=generate"})
+            argv.push_back(a);
+        argv.push_back(source);
+        argv.push_back(packed);
+        const int status = fzdoctest::Run(argv).status;
+        if (status == 0 || status == 3)
+            reference = packed;
+    }
     for (int index : written) {
-        const std::string before = squeezed(Text(source, index, Password()));
+        const std::string before = squeezed(Text(reference, index, Password()));
         const std::string after = squeezed(Text(out, index, Password()));
         if (before == after)
             continue;

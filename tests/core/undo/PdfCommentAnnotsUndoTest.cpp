@@ -35,6 +35,16 @@ std::string ReadAll(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A saved file's bytes with every object and stream written out plainly, so that a search
+// for a comment's text also looks inside object streams and compressed streams.
+std::string ReadUnpacked(const std::string& path)
+{
+    const std::string plain = path + ".qdf";
+    const int status = fzdoctest::Run({"qpdf", "--qdf", "--object-streams=disable", path, plain}).status;
+    EXPECT_TRUE(status == 0 || status == 3) << path;
+    return ReadAll(plain);
+}
+
 // A copy of a corpus file in the test's folder, opened.
 std::unique_ptr<PdfDocument> OpenCopy(fzdoctest::TempDir& dir, const std::string& name)
 {
@@ -225,7 +235,7 @@ TEST(PdfCommentAnnotsUndoTest, DeleteAllLeavesNoPopupBehind)
     EXPECT_TRUE(StrayPopups(*page).empty());
     const std::string out = SaveFull(*doc, dir, "none.pdf");
     EXPECT_FALSE(Has(annottest::QpdfAnnotRefs(out, page->GetDictionary().GetObjectNumber()), popup));
-    EXPECT_EQ(std::string::npos, ReadAll(out).find("A sticky note"));
+    EXPECT_EQ(std::string::npos, ReadUnpacked(out).find("A sticky note"));
 }
 
 // A full save after the step holds no text of a comment that left the page (an add undone, a
@@ -243,12 +253,12 @@ TEST(PdfCommentAnnotsUndoTest, FullSaveHoldsNoTextOfARemovedComment)
     ASSERT_EQ(1, undo->Undo());
     ASSERT_TRUE(page->DeleteComment(NoteWithPopup(*page), true));
 
-    const std::string gone = ReadAll(SaveFull(*doc, dir, "gone.pdf"));
+    const std::string gone = ReadUnpacked(SaveFull(*doc, dir, "gone.pdf"));
     EXPECT_EQ(std::string::npos, gone.find("words of a passing square"));
     EXPECT_EQ(std::string::npos, gone.find("A sticky note"));
 
     ASSERT_EQ(1, undo->Undo());
-    const std::string back = ReadAll(SaveFull(*doc, dir, "back.pdf"));
+    const std::string back = ReadUnpacked(SaveFull(*doc, dir, "back.pdf"));
     EXPECT_NE(std::string::npos, back.find("A sticky note"));
 }
 

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchPdf.h"
 #include "BenchProcess.h"
 #include "fz/FzDocument.h"
 #include "fz/FzObject.h"
@@ -240,21 +241,7 @@ std::string MakeBigFile(const std::string& path, int megabytes)
                           std::to_string(imageBytes) + " >>\nstream\n" + samples + "\nendstream");
     }
     objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-    std::string pdf = "%PDF-1.7\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    char line[32];
-    for (size_t off : offsets) {
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", off);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
+    const std::string pdf = bench::MakePdf(objects);
     std::ofstream(path, std::ios::binary) << pdf;
     return FileSize(path) > 0 ? path : std::string();
 }

@@ -1,8 +1,10 @@
 #include "FolvaneWatermarkSettingsApi.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
+#include "FolvaneDecorationHandle.h"
 #include "FolvaneGuard.h"
 #include "api/FolvaneConvert.h"
 #include "decoration/PdfWatermarkSettingsData.h"
@@ -14,7 +16,7 @@ namespace {
 
 PdfWatermarkSettingsData* DataOf(folvane_watermark_settings settings)
 {
-    return reinterpret_cast<PdfWatermarkSettingsData*>(settings);
+    return &settings->data;
 }
 
 uint64_t CopyOut(const std::string& text, void* buffer, uint32_t capacity)
@@ -31,15 +33,16 @@ folvane_watermark_settings FOLVANE_CreateWatermarkSettings(const FOLVANE_WATERMA
 {
     if (!info)
         return nullptr;
-    return FolvaneGuarded<folvane_watermark_settings>(nullptr, [&] {
-        return reinterpret_cast<folvane_watermark_settings>(
-            new PdfWatermarkSettingsData(folvane::ConvertWatermarkSettingsFromApi(*info)));
+    return FolvaneGuarded<folvane_watermark_settings>(nullptr, [&]() -> folvane_watermark_settings {
+        std::unique_ptr<folvane_watermark_settings_s> settings(new folvane_watermark_settings_s());
+        settings->data = folvane::ConvertWatermarkSettingsFromApi(*info);
+        return settings.release();
     });
 }
 
 void FOLVANE_DestroyWatermarkSettings(folvane_watermark_settings settings)
 {
-    delete DataOf(settings);
+    delete settings;
 }
 
 int32_t FOLVANE_GetWatermarkSettingsInfo(folvane_watermark_settings settings, FOLVANE_WATERMARK_INFO_s* info)
@@ -84,6 +87,7 @@ int32_t FOLVANE_SetWatermarkSettingsFilePath(folvane_watermark_settings settings
         // A local caller's file name: kept byte for byte.
         data.filePath = path;
         data.imageChanged = changed == 1;
+        settings->pathFromCaller = true;
         return 1;
     });
 }

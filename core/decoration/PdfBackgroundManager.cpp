@@ -1,61 +1,16 @@
 #include "decoration/PdfBackgroundManager.h"
 
-#include <algorithm>
-#include <cmath>
 
-#include "content/PdfContentWriter.h"
 #include "content/PdfForm.h"
 #include "content/PdfFormObject.h"
 #include "content/PdfPageObject.h"
 #include "content/PdfPageObjectHolder.h"
 #include "decoration/PdfBackgroundSettings.h"
-#include "fz/FzGeometryMath.h"
+#include "decoration/PdfDecorationPlacement.h"
 #include "fz/FzImage.h"
-#include "fz/FzObject.h"
-#include "types/Geometry.h"
 
 namespace folvane {
 
-namespace {
-
-int NumberOf(uint64_t id)
-{
-    return static_cast<int>(id & 0xFFFFFFFFu);
-}
-
-uint64_t IdOf(const FzObject& object)
-{
-    const int number = object.GetObjectNumber();
-    const int generation = object.GetGeneration();
-    return number > 0 ? static_cast<uint32_t>(number) | (static_cast<uint64_t>(static_cast<uint32_t>(generation)) << 32)
-                      : 0;
-}
-
-// An image XObject the id still names; empty when the number was freed or reused.
-FzObject ImageXObject(const FzLibDoc& lib, uint64_t id)
-{
-    if (NumberOf(id) < 1)
-        return FzObject();
-    const FzObject object = FzObject::NewIndirect(lib, NumberOf(id), static_cast<int>(id >> 32));
-    return object.IsStream() && object.DictGet("Subtype").IsName() && object.DictGet("Subtype").ToName() == "Image"
-               ? object
-               : FzObject();
-}
-
-// A new image XObject over the record's library image; false when it has none.
-bool NewImageXObject(const FzLibDoc& lib, const PdfImage& source, std::unique_ptr<FzImage>& image)
-{
-    if (!source.GetLibraryImage())
-        return false;
-    std::unique_ptr<FzImage> made(new FzImage(lib, source.GetLibraryImage(), true));
-    made->EnsureXObject();
-    if (!made->HasXObject() || IdOf(made->GetXObject()) == 0)
-        return false;
-    image = std::move(made);
-    return true;
-}
-
-} // namespace
 
 const char* const PdfBackgroundManager::kTypeName = "Background";
 
@@ -83,15 +38,8 @@ bool PdfBackgroundManager::ReadSettingsFromObject(PdfPageObject* object, PdfBack
     if (!date.empty())
         settings.lastModified.Assign(date);
     if (settings.sourceType == 1) {
-        const FzObject xobjects = object->AsForm()->GetForm()->GetDictionary().DictGet("Resources").DictGet("XObject");
-        if (xobjects.IsDict() && xobjects.DictLength() > 0) {
-            const FzObject first = xobjects.GetDictValue(0);
-            const FzObject subtype = first.DictGet("Subtype");
-            if (subtype.IsName() && subtype.ToName() == "Image") {
-                settings.documentImageObjectId = IdOf(first);
-                settings.imageObjectId = settings.documentImageObjectId;
-            }
-        }
+        settings.documentImageObjectId = FirstImageOfForm(object);
+        settings.imageObjectId = settings.documentImageObjectId;
     }
     return true;
 }
@@ -112,48 +60,9 @@ void PdfBackgroundManager::StoreDocSettings(PdfForm* form, const PdfBackgroundSe
 PdfMatrix PdfBackgroundManager::ComputePlacementMatrix(const PdfDecorationGeometry& geometry,
                                                        const PdfBackgroundSettingsData& settings, const PdfRect& box)
 {
-    const float width = geometry.width;
-    const float height = geometry.height;
-    const int angle = NormalizeAngle(settings.rotation);
-    const PdfRect turned = GetRotatedBounds(angle, box);
-    const float bw0 = std::fabs(turned.x1 - turned.x0);
-    const float bh0 = std::fabs(turned.y1 - turned.y0);
-    PdfMatrix scale;
-    if (settings.sourceType == 1 && settings.scale > 0.0f) {
-        scale.a = scale.d = settings.scale;
-    } else if (settings.relativeScale > 0.0f && bw0 > 0.0f && bh0 > 0.0f) {
-        const float s = std::min(settings.relativeScale * height / bh0, settings.relativeScale * width / bw0);
-        scale.a = scale.d = s;
-    }
-    PdfRect scaled = FzGeometryMath::TransformRect(box, scale);
-    const PdfPoint centre{scaled.x0 + std::fabs(scaled.x1 - scaled.x0) / 2.0f,
-                          scaled.y0 + std::fabs(scaled.y1 - scaled.y0) / 2.0f};
-    const PdfMatrix rotation = FzGeometryMath::Rotation(static_cast<float>(geometry.rotate + angle));
-    const PdfPoint turnedCentre = FzGeometryMath::TransformPoint(centre, rotation);
-    const PdfRect placed = GetRotatedBounds(angle, scaled);
-    const float bw = std::fabs(placed.x1 - placed.x0);
-    const float bh = std::fabs(placed.y1 - placed.y0);
-    float h = settings.alignment.horizValue;
-    float v = settings.alignment.vertValue;
-    if (settings.alignment.unit == 10) {
-        h *= width;
-        v *= height;
-    }
-    float x = width / 2.0f + h;
-    if (settings.alignment.horizAlign == 0)
-        x = bw / 2.0f + h;
-    else if (settings.alignment.horizAlign == 2)
-        x = width - bw / 2.0f - h;
-    float y = height / 2.0f - v;
-    if (settings.alignment.vertAlign == 0)
-        y = bh / 2.0f + v;
-    else if (settings.alignment.vertAlign == 2)
-        y = height - bh / 2.0f - v;
-    const PdfPoint target = geometry.deviceToPdf ? geometry.deviceToPdf(PdfPoint{x, y}) : PdfPoint{x, height - y};
-    PdfMatrix move;
-    move.e = target.x - turnedCentre.x;
-    move.f = target.y - turnedCentre.y;
-    return FzGeometryMath::Concat(FzGeometryMath::Concat(scale, rotation), move);
+    const PdfDecorationPlacement placement(geometry, settings.sourceType == 1, settings.scale, settings.relativeScale,
+                                           settings.rotation, settings.alignment, box);
+    return placement.MatrixAt(placement.SingleTarget());
 }
 
 bool PdfBackgroundManager::BuildForm(PdfPageObjectHolder* page, const PdfDecorationGeometry& geometry,
@@ -167,20 +76,8 @@ bool PdfBackgroundManager::BuildForm(PdfPageObjectHolder* page, const PdfDecorat
     std::unique_ptr<FzImage> image;
     uint64_t replaced = 0;
     if (settings.sourceType != 0) {
-        const FzObject kept = settings.imageChanged ? FzObject() : ImageXObject(lib, settings.imageObjectId);
-        if (!kept.IsEmpty()) {
-            image.reset(new FzImage(kept));
-            if (!image->GetImage())
-                image.reset();
-        }
-        if (!image) {
-            // Nothing to draw is a failure: an add never reports a background it did not place.
-            if (!NewImageXObject(lib, settings.image, image))
-                return false;
-            if (NumberOf(settings.imageObjectId) > 0)
-                replaced = settings.imageObjectId;
-        }
-        if (image->GetWidth() <= 0 || image->GetHeight() <= 0)
+        // Nothing to draw is a failure: an add never reports a background it did not place.
+        if (!ChooseBuildImage(lib, settings.imageChanged, settings.image, settings.imageObjectId, image, &replaced))
             return false;
         box = PdfRect{0.0f, 0.0f, static_cast<float>(image->GetWidth()), static_cast<float>(image->GetHeight())};
     } else {
@@ -191,13 +88,8 @@ bool PdfBackgroundManager::BuildForm(PdfPageObjectHolder* page, const PdfDecorat
     form->DeleteAllObjects();
     form->SetModified(true);
     if (image) {
-        if (!AddImageObject(form.get(), *image))
+        if (!DrawBuildImage(form.get(), *image, replaced, settings.documentImageObjectId, settings.imageObjectId))
             return false;
-        const uint64_t now = IdOf(image->GetXObject());
-        if (replaced && NumberOf(replaced) != NumberOf(now) &&
-            NumberOf(replaced) != NumberOf(settings.documentImageObjectId))
-            DeleteObject(NumberOf(replaced));
-        settings.imageObjectId = now;
     } else {
         AddColorRectangle(form.get(), PdfColor(settings.red, settings.green, settings.blue), PdfPoint{0.0f, 0.0f},
                           PdfPoint{box.x1, box.y1});
@@ -244,18 +136,8 @@ bool PdfBackgroundManager::DeleteBackgroundWithSettings(PdfPageObjectHolder* pag
                                                         PdfBackgroundSettingsData& settings, bool deleteObjects,
                                                         bool rewrite)
 {
-    if (!page)
-        return false;
-    const bool removed = RemovePlacements(page, settings.formObjectId, deleteObjects, false);
-    const int image = NumberOf(settings.imageObjectId);
-    const bool deletable = image > 0 && image != NumberOf(settings.documentImageObjectId);
-    if (!removed && (!deleteObjects || !deletable))
-        return false;
-    if (deleteObjects && deletable && !ImageXObject(page->GetLibDoc(), settings.imageObjectId).IsEmpty())
-        DeleteObject(image);
-    if (rewrite && removed)
-        PdfContentWriter(page).Write(true);
-    return true;
+    return DeleteWithSettings(page, settings.formObjectId, settings.imageObjectId, settings.documentImageObjectId,
+                              deleteObjects, rewrite);
 }
 
 } // namespace folvane

@@ -18,6 +18,7 @@
 #include "fz/FzImage.h"
 #include "fz/FzObject.h"
 #include "fz/FzStreamReader.h"
+#include "resources/PdfImage.h"
 #include "types/PdfDate.h"
 #include "types/Geometry.h"
 
@@ -572,6 +573,91 @@ bool PdfCompoundTypeManager::RemovePlacements(PdfPageObjectHolder* page, uint64_
     if (!extGState.empty() && !PrivateResourceCategory(page, "ExtGState").IsEmpty())
         page->RemoveExtGState(extGState.c_str());
     if (rewrite)
+        PdfContentWriter(page).Write(true);
+    return true;
+}
+
+uint64_t PdfCompoundTypeManager::IdOf(const FzObject& object)
+{
+    const int number = object.GetObjectNumber();
+    const int generation = object.GetGeneration();
+    return number > 0 ? static_cast<uint32_t>(number) | (static_cast<uint64_t>(static_cast<uint32_t>(generation)) << 32)
+                      : 0;
+}
+
+FzObject PdfCompoundTypeManager::ImageXObject(const FzLibDoc& lib, uint64_t id)
+{
+    if (NumberOf(id) < 1)
+        return FzObject();
+    const FzObject object = FzObject::NewIndirect(lib, NumberOf(id), static_cast<int>(id >> 32));
+    return object.IsStream() && IsNamed(object.DictGet("Subtype"), "Image") ? object : FzObject();
+}
+
+uint64_t PdfCompoundTypeManager::FirstImageOfForm(PdfPageObject* object)
+{
+    PdfFormObject* formObject = object ? object->AsForm() : nullptr;
+    PdfForm* form = formObject ? formObject->GetForm() : nullptr;
+    if (!form)
+        return 0;
+    const FzObject xobjects = form->GetDictionary().DictGet("Resources").DictGet("XObject");
+    if (!xobjects.IsDict() || xobjects.DictLength() < 1)
+        return 0;
+    const FzObject first = xobjects.GetDictValue(0);
+    return IsNamed(first.DictGet("Subtype"), "Image") ? IdOf(first) : 0;
+}
+
+bool PdfCompoundTypeManager::ChooseBuildImage(const FzLibDoc& lib, bool imageChanged, const PdfImage& source,
+                                              uint64_t imageObjectId, std::unique_ptr<FzImage>& image,
+                                              uint64_t* replaced)
+{
+    image.reset();
+    *replaced = 0;
+    const FzObject kept = imageChanged ? FzObject() : ImageXObject(lib, imageObjectId);
+    if (!kept.IsEmpty()) {
+        image.reset(new FzImage(kept));
+        if (!image->GetImage())
+            image.reset();
+    }
+    if (!image) {
+        if (!source.GetLibraryImage())
+            return false;
+        std::unique_ptr<FzImage> made(new FzImage(lib, source.GetLibraryImage(), true));
+        made->EnsureXObject();
+        if (!made->HasXObject() || IdOf(made->GetXObject()) == 0)
+            return false;
+        image = std::move(made);
+        if (NumberOf(imageObjectId) > 0)
+            *replaced = imageObjectId;
+    }
+    return image->GetWidth() > 0 && image->GetHeight() > 0;
+}
+
+bool PdfCompoundTypeManager::DrawBuildImage(PdfForm* form, const FzImage& image, uint64_t replaced,
+                                            uint64_t documentImageObjectId, uint64_t& imageObjectId) const
+{
+    if (!AddImageObject(form, image))
+        return false;
+    const uint64_t now = IdOf(image.GetXObject());
+    if (replaced && NumberOf(replaced) != NumberOf(now) && NumberOf(replaced) != NumberOf(documentImageObjectId))
+        DeleteObject(NumberOf(replaced));
+    imageObjectId = now;
+    return true;
+}
+
+bool PdfCompoundTypeManager::DeleteWithSettings(PdfPageObjectHolder* page, uint64_t formObjectId,
+                                                uint64_t imageObjectId, uint64_t documentImageObjectId,
+                                                bool deleteObjects, bool rewrite)
+{
+    if (!page)
+        return false;
+    const bool removed = RemovePlacements(page, formObjectId, deleteObjects, false);
+    const int image = NumberOf(imageObjectId);
+    const bool deletable = image > 0 && image != NumberOf(documentImageObjectId);
+    if (!removed && (!deleteObjects || !deletable))
+        return false;
+    if (deleteObjects && deletable && !ImageXObject(page->GetLibDoc(), imageObjectId).IsEmpty())
+        DeleteObject(image);
+    if (rewrite && removed)
         PdfContentWriter(page).Write(true);
     return true;
 }

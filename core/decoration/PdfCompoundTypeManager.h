@@ -16,10 +16,12 @@
 namespace folvane {
 
 class FzImage;
+class FzObject;
 class PdfDocSettings;
 class PdfDocument;
 class PdfForm;
 class PdfFormObject;
+class PdfImage;
 class PdfImageObject;
 class PdfPageObject;
 class PdfPageObjectHolder;
@@ -123,6 +125,28 @@ protected:
     // Takes the page's placements of the form off it, freeing the form with deleteXObject. The
     // result tells whether one was removed.
     bool RemovePlacements(PdfPageObjectHolder* page, uint64_t formObjectId, bool deleteXObject, bool rewrite);
+
+    // Takes the placements off the page and, with deleteObjects, frees the form and the image
+    // the build made (never the image the document had when the settings were read); true
+    // when a placement went or that image was freed.
+    bool DeleteWithSettings(PdfPageObjectHolder* page, uint64_t formObjectId, uint64_t imageObjectId,
+                            uint64_t documentImageObjectId, bool deleteObjects, bool rewrite);
+
+    // Number | generation << 32 of an indirect object; 0 for a direct one.
+    static uint64_t IdOf(const FzObject& object);
+    // The image XObject the id still names; empty when the number was freed or reused.
+    static FzObject ImageXObject(const FzLibDoc& lib, uint64_t id);
+    // The id of the first /XObject of the object's form when that is an image; 0 otherwise.
+    static uint64_t FirstImageOfForm(PdfPageObject* object);
+    // The image a build draws: the XObject the id names unless the image changed (or the id
+    // names none); else a new XObject over `source`, `*replaced` naming the one it supersedes.
+    // False when there is no image of positive size.
+    static bool ChooseBuildImage(const FzLibDoc& lib, bool imageChanged, const PdfImage& source,
+                                 uint64_t imageObjectId, std::unique_ptr<FzImage>& image, uint64_t* replaced);
+    // Draws the chosen image into the form and sets imageObjectId to it; only then the
+    // superseded one is freed, unless it is the document's own.
+    bool DrawBuildImage(PdfForm* form, const FzImage& image, uint64_t replaced, uint64_t documentImageObjectId,
+                        uint64_t& imageObjectId) const;
 
     int32_t m_backupPageId = 0;
     std::map<int32_t, std::unique_ptr<PdfPageObject>> m_backupObjects;

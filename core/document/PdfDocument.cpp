@@ -22,6 +22,8 @@
 #include "decoration/PdfBackgroundManager.h"
 #include "decoration/PdfBackgroundSettingsData.h"
 #include "decoration/PdfDecorationGeometry.h"
+#include "decoration/PdfWatermarkManager.h"
+#include "decoration/PdfWatermarkSettingsData.h"
 #include "content/PdfImageObject.h"
 #include "document/PdfPartTrimmer.h"
 #include "document/PdfTocExtractor.h"
@@ -140,6 +142,7 @@ void PdfDocument::Close()
     m_undo = nullptr;
     // Its backup holds objects of the library document.
     m_backgroundManager.reset();
+    m_watermarkManager.reset();
     delete m_optionalContent;
     m_optionalContent = nullptr;
     delete m_pageLabels;
@@ -2055,6 +2058,77 @@ bool PdfDocument::LoadFirstBackgroundSettings(int index, PdfBackgroundSettingsDa
     return RunOnPage(index, kDecorationReadOptions, false, false, 0, [&](PdfPage& page, bool) {
         return manager->LoadFirstBackgroundSettings(&page, settings) ? 1 : 0;
     }) == 1;
+}
+
+PdfWatermarkManager* PdfDocument::GetWatermarkManager()
+{
+    if (!m_watermarkManager)
+        m_watermarkManager.reset(new PdfWatermarkManager(this, GetLibraryDocument()));
+    return m_watermarkManager.get();
+}
+
+bool PdfDocument::HasWatermark(int index)
+{
+    PdfWatermarkManager* manager = GetWatermarkManager();
+    return RunOnPage(index, kDecorationReadOptions, false, false, 0, [&](PdfPage& page, bool) {
+        return manager->HasWatermark(&page) ? 1 : 0;
+    }) == 1;
+}
+
+bool PdfDocument::LoadFirstWatermarkSettings(int index, PdfWatermarkSettingsData& settings)
+{
+    PdfWatermarkManager* manager = GetWatermarkManager();
+    return RunOnPage(index, kDecorationReadOptions, false, false, 0, [&](PdfPage& page, bool) {
+        return manager->LoadFirstWatermarkSettings(&page, settings) ? 1 : 0;
+    }) == 1;
+}
+
+int PdfDocument::DeleteWatermark(int index, bool backup)
+{
+    PdfWatermarkManager* manager = GetWatermarkManager();
+    return RunOnPage(index, kDecorationEditOptions, true, true, 0, [&](PdfPage& page, bool) {
+        return manager->DeleteWatermark(&page, backup, true) ? 1 : 0;
+    });
+}
+
+int PdfDocument::RestoreBackupWatermark(int index)
+{
+    PdfWatermarkManager* manager = GetWatermarkManager();
+    return RunOnPage(index, kDecorationEditOptions, true, true, 0, [&](PdfPage& page, bool) {
+        return manager->RestoreBackupWatermark(&page) ? 1 : 0;
+    });
+}
+
+int PdfDocument::AddWatermark(int index, PdfWatermarkSettingsData& settings, bool replace, bool placeBuilt)
+{
+    PdfWatermarkManager* manager = GetWatermarkManager();
+    return RunOnPage(index, kDecorationEditOptions, true, true, 0, [&](PdfPage& page, bool) {
+        return manager->AddWatermark(&page, GeometryOf(page), settings, replace, placeBuilt) ? 1 : 0;
+    });
+}
+
+int PdfDocument::UpdateWatermark(int index, PdfWatermarkSettingsData& settings)
+{
+    PdfWatermarkManager* manager = GetWatermarkManager();
+    return RunOnPage(index, kDecorationEditOptions, true, true, 0, [&](PdfPage& page, bool) {
+        return manager->UpdateWatermark(&page, GeometryOf(page), settings) ? 1 : 0;
+    });
+}
+
+int PdfDocument::DeleteWatermarkWithSettings(int index, PdfWatermarkSettingsData& settings, bool deleteObjects)
+{
+    PdfWatermarkManager* manager = GetWatermarkManager();
+    return RunOnPage(index, kDecorationEditOptions, true, true, 0, [&](PdfPage& page, bool) {
+        return manager->DeleteWatermarkWithSettings(&page, settings, deleteObjects, true) ? 1 : 0;
+    });
+}
+
+int PdfDocument::DeleteAllWatermarks(int index)
+{
+    PdfWatermarkManager* manager = GetWatermarkManager();
+    return RunOnPage(index, kDecorationEditOptions, true, true, 0, [&](PdfPage& page, bool) {
+        return manager->DeleteAllWatermarks(&page) ? 1 : 0;
+    });
 }
 
 PdfFieldInfo PdfDocument::GetSignatureInfo(int fieldNumber)

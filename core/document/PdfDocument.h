@@ -49,6 +49,7 @@ class PdfPage;
 class PdfPageLabels;
 class PdfUndoRedoManager;
 class PdfWatermarkManager;
+struct PdfWatermarkSettingsData;
 class PdfXObjectClassifier;
 
 // The engine document behind a document handle: the library document, the loaded pages (by
@@ -120,7 +121,8 @@ public:
     // Made on first request; owned by the document.
     PdfOptionalContent* GetOptionalContent();
     PdfHeaderFooterManager* GetHeaderFooterManager() { return nullptr; }
-    PdfWatermarkManager* GetWatermarkManager() { return nullptr; }
+    // Made on first request; owned by the document.
+    PdfWatermarkManager* GetWatermarkManager();
     // Made on first request; owned by the document.
     PdfBackgroundManager* GetBackgroundManager();
     // Made on first request with the fields loaded; owned by the document.
@@ -317,6 +319,7 @@ private:
     PdfFontCache* m_fontCache = nullptr;
     PdfUndoRedoManager* m_undo = nullptr;
     std::unique_ptr<PdfBackgroundManager> m_backgroundManager;
+    std::unique_ptr<PdfWatermarkManager> m_watermarkManager;
     PdfFieldManager* m_fieldManager = nullptr;
     PdfAnnotAppearanceBuilder* m_appearanceBuilder = nullptr;
     // Made on first use by the attachment feature; absent until then.
@@ -418,6 +421,17 @@ public:
     int UpdateBackground(int index, PdfBackgroundSettingsData& settings);
     int DeleteBackgroundWithSettings(int index, PdfBackgroundSettingsData& settings, bool deleteObjects);
     bool LoadFirstBackgroundSettings(int index, PdfBackgroundSettingsData& settings);
+
+    // Watermarks of one page, in the same way. With placeBuilt the form the settings name was
+    // built for this run over a range and is only placed.
+    bool HasWatermark(int index);
+    bool LoadFirstWatermarkSettings(int index, PdfWatermarkSettingsData& settings);
+    int DeleteWatermark(int index, bool backup);
+    int RestoreBackupWatermark(int index);
+    int AddWatermark(int index, PdfWatermarkSettingsData& settings, bool replace, bool placeBuilt = false);
+    int UpdateWatermark(int index, PdfWatermarkSettingsData& settings);
+    int DeleteWatermarkWithSettings(int index, PdfWatermarkSettingsData& settings, bool deleteObjects);
+    int DeleteAllWatermarks(int index);
 
     // Image objects placing an image XObject already in the document. On a page that is not
     // loaded a temporary page is parsed, written back at once and deleted; the page map stays

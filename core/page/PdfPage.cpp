@@ -14,6 +14,7 @@
 #include "annot/PdfField.h"
 #include "annot/PdfFieldManager.h"
 #include "annot/PdfPageAnnotManager.h"
+#include "decoration/PdfWatermarkManager.h"
 #include "document/PdfDocument.h"
 #include "fz/FzBuffer.h"
 #include "fz/FzDocument.h"
@@ -144,7 +145,7 @@ PdfPage::PdfPage(PdfDocument* document, FzPage* page)
 {
     std::unique_ptr<PdfPageAnnotManager> manager(new PdfPageAnnotManager(this));
     manager->SetTextCursor(&m_textCursor);
-    std::unique_ptr<PdfTextSegmenter> segmenter(new PdfTextSegmenter(this));
+    std::unique_ptr<PdfTextSegmenter> segmenter(new PdfTextSegmenter(this, document ? document->GetWatermarkManager() : nullptr));
     m_annotManager = manager.release();
     m_segmenter = segmenter.release();
     ReadGroupAttributes();
@@ -2517,7 +2518,8 @@ PdfObjectLocation PdfPage::AddFittedRecognisedText(const PdfRect& rect, const st
 const std::vector<PdfRect>& PdfPage::GetTableFrames()
 {
     if (!m_tableFramesFound) {
-        m_tableFrames = PdfTableFrameDetector().FindTableFrames(*this);
+        m_tableFrames =
+            PdfTableFrameDetector(GetDocument() ? GetDocument()->GetWatermarkManager() : nullptr).FindTableFrames(*this);
         m_tableFramesFound = true;
     }
     return m_tableFrames;

@@ -119,14 +119,14 @@ std::vector<PdfRect> PdfTableFrameDetector::FindTableFrames(PdfPage& page) const
 void PdfTableFrameDetector::CollectPaths(PdfPage& page, PdfPageObjectHolder& holder, std::vector<PdfRect>& result,
                                          int depth) const
 {
-    const PdfCompoundTypeManager decorations(page.GetDocument());
     std::vector<PdfPathObject*> candidates;
     for (auto it = holder.Begin(); it != holder.End(); ++it) {
         PdfPageObject* object = *it;
         if (!object)
             continue;
         if (PdfFormObject* form = object->AsForm()) {
-            if (form->GetForm() && depth < kMaxFormDepth && !decorations.IsCompoundObject(object, "Watermark", true))
+            const bool watermark = m_decorations && m_decorations->IsCompoundObject(object, "Watermark", true);
+            if (form->GetForm() && depth < kMaxFormDepth && !watermark)
                 CollectPaths(page, *form->GetForm(), result, depth + 1);
             continue;
         }

@@ -6,6 +6,7 @@
 
 namespace folvane {
 
+class PdfCompoundTypeManager;
 class PdfPage;
 class PdfPageObjectHolder;
 class PdfPathObject;
@@ -31,6 +32,9 @@ struct PdfRulingGroup {
 // Stateless: made for one request.
 class PdfTableFrameDetector {
 public:
+    // Watermarks of the decorations are not looked into; without them every form is.
+    explicit PdfTableFrameDetector(const PdfCompoundTypeManager* decorations = nullptr) : m_decorations(decorations) {}
+
     // Frames in page PDF space, in the order found.
     std::vector<PdfRect> FindTableFrames(PdfPage& page) const;
 
@@ -46,6 +50,9 @@ public:
                                                      std::vector<PdfRulingLine>& verticals) const;
     std::vector<PdfRulingGroup> SplitByHorizontalLines(std::vector<PdfRulingGroup>& groups) const;
     bool GetFrameRect(PdfPage& page, PdfRulingGroup& group, PdfRect& frame) const;
+
+private:
+    const PdfCompoundTypeManager* m_decorations = nullptr;
 };
 
 } // namespace folvane

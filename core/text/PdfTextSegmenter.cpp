@@ -364,7 +364,6 @@ void PdfTextSegmenter::CollectObjects(PdfPageObjectHolder* holder, RunList& runs
 {
     if (!holder || !m_page)
         return;
-    const PdfCompoundTypeManager decorations(m_page->GetDocument());
     for (auto it = holder->Begin(); it != holder->End(); ++it) {
         PdfPageObject* object = *it;
         if (!object)
@@ -375,7 +374,8 @@ void PdfTextSegmenter::CollectObjects(PdfPageObjectHolder* holder, RunList& runs
             text->TrimTrailingBlanks();
             runs.emplace_back(new PdfPageText(m_page, text));
         } else if (PdfFormObject* formObject = object->AsForm()) {
-            if (formObject->GetForm() && !decorations.IsCompoundObject(object, "Watermark", true))
+            const bool watermark = m_decorations && m_decorations->IsCompoundObject(object, "Watermark", true);
+            if (formObject->GetForm() && !watermark)
                 forms.push_back(formObject);
         } else if (PdfPathObject* path = object->AsPath()) {
             if (path->GetAxisLine(nullptr, nullptr) || path->IsRectangle(nullptr))

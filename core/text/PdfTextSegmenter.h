@@ -11,6 +11,7 @@
 
 namespace folvane {
 
+class PdfCompoundTypeManager;
 class PdfFormObject;
 class PdfPage;
 class PdfPageObjectHolder;
@@ -34,7 +35,11 @@ public:
     // million objects, and loading it must not hang.
     static constexpr size_t kDefaultWorkLimit = size_t(1) << 25;
 
-    explicit PdfTextSegmenter(PdfPage* page) : m_page(page) {}
+    // Objects of the decorations' watermarks are no text to group; without them none is left out.
+    explicit PdfTextSegmenter(PdfPage* page, const PdfCompoundTypeManager* decorations = nullptr)
+        : m_page(page), m_decorations(decorations)
+    {
+    }
     PdfTextSegmenter(const PdfTextSegmenter&) = delete;
     PdfTextSegmenter& operator=(const PdfTextSegmenter&) = delete;
 
@@ -108,6 +113,7 @@ private:
     void StartCall();
 
     PdfPage* m_page = nullptr;
+    const PdfCompoundTypeManager* m_decorations = nullptr;
     size_t m_work = 0;
     size_t m_workLimit = kDefaultWorkLimit;
     bool m_exhausted = false;

@@ -28,20 +28,7 @@ bool PdfBackgroundManager::RestoreBackupBackground(PdfPageObjectHolder* page)
 
 bool PdfBackgroundManager::ReadSettingsFromObject(PdfPageObject* object, PdfBackgroundSettingsData& settings) const
 {
-    PdfBackgroundSettings fresh;
-    bool read = false;
-    std::string date;
-    if (!ReadCompoundSettings(object, kTypeName, fresh, &read, &date))
-        return false;
-    if (read)
-        settings = fresh.data;
-    if (!date.empty())
-        settings.lastModified.Assign(date);
-    if (settings.sourceType == 1) {
-        settings.documentImageObjectId = FirstImageOfForm(object);
-        settings.imageObjectId = settings.documentImageObjectId;
-    }
-    return true;
+    return ReadKindSettings<PdfBackgroundSettings>(object, kTypeName, settings);
 }
 
 bool PdfBackgroundManager::LoadFirstBackgroundSettings(PdfPageObjectHolder* page,

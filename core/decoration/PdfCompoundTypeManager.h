@@ -109,6 +109,27 @@ protected:
     // and `*lastModified` holds the /LastModified text (empty when missing).
     bool ReadCompoundSettings(PdfPageObject* object, const std::string& typeName, PdfDocSettings& settings,
                               bool* textRead, std::string* lastModified) const;
+    // ReadCompoundSettings into a kind's record: the settings document of type Settings (whose
+    // `data` is the record) replaces it when read, the date is taken, and an image decoration
+    // names the image its form draws as the document's own.
+    template <class Settings, class Data>
+    bool ReadKindSettings(PdfPageObject* object, const std::string& typeName, Data& data) const
+    {
+        Settings fresh;
+        bool read = false;
+        std::string date;
+        if (!ReadCompoundSettings(object, typeName, fresh, &read, &date))
+            return false;
+        if (read)
+            data = fresh.data;
+        if (!date.empty())
+            data.lastModified.Assign(date);
+        if (data.sourceType == 1) {
+            data.documentImageObjectId = FirstImageOfForm(object);
+            data.imageObjectId = data.documentImageObjectId;
+        }
+        return true;
+    }
     // The first object of the page for which read() gives true.
     static bool LoadFirstSettings(PdfPageObjectHolder* page, const std::function<bool(PdfPageObject*)>& read);
     // The settings text into /DocSettings of the form's compound dictionary, Flate-compressed;

@@ -133,19 +133,8 @@ bool PdfWatermarkManager::DeleteAllWatermarks(PdfPageObjectHolder* page)
 
 bool PdfWatermarkManager::ReadSettingsFromObject(PdfPageObject* object, PdfWatermarkSettingsData& settings) const
 {
-    PdfWatermarkSettings fresh;
-    bool read = false;
-    std::string date;
-    if (!ReadCompoundSettings(object, kTypeName, fresh, &read, &date))
+    if (!ReadKindSettings<PdfWatermarkSettings>(object, kTypeName, settings))
         return false;
-    if (read)
-        settings = fresh.data;
-    if (!date.empty())
-        settings.lastModified.Assign(date);
-    if (settings.sourceType == 1) {
-        settings.documentImageObjectId = FirstImageOfForm(object);
-        settings.imageObjectId = settings.documentImageObjectId;
-    }
     settings.formObjectId = 0;
     return true;
 }

@@ -1,0 +1,185 @@
+// Decorations over a whole long document, whole process each run, beside qpdf:
+//  - a 500-page file made here from a TeX file (mutool merge of 11 copies, so that every page
+//    has content streams of its own, then the first 500 pages by qpdf);
+//  - watermark row: open + FOLVANE_AddWatermarkInRange of a "DRAFT" text on every page + save,
+//    against `qpdf in.pdf --overlay stamp.pdf --repeat=1 -- out.pdf` with a one-page "DRAFT"
+//    stamp, and the engine on the first 250 pages: both ratios.
+//
+//   folvane_decoration_bench [-n rounds] [-w work-dir] dvipdfmx.pdf
+//
+// Each figure is the best of the rounds; the runs of one round are interleaved.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "BenchPdf.h"
+#include "BenchProcess.h"
+#include "api/FolvaneDocumentApi.h"
+#include "api/FolvanePageApi.h"
+#include "api/FolvaneWatermarkApi.h"
+#include "api/FolvaneWatermarkSettingsApi.h"
+
+namespace {
+
+std::string SelfPath()
+{
+    char buf[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+}
+
+bool WriteText(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+    return static_cast<bool>(out);
+}
+
+// What every row works on.
+struct Shared {
+    std::string self;
+    std::string work;
+    std::string big;   // 500 pages, content streams of their own
+    std::string stamp; // one page, "DRAFT"
+    int rounds = 3;
+};
+
+// The 500-page file and the stamp; false when a tool failed.
+bool MakeShared(const std::string& source, Shared& shared)
+{
+    std::vector<std::string> merge = {"mutool", "merge", "-o", shared.work + "/merged.pdf"};
+    for (int i = 0; i < 11; ++i)
+        merge.push_back(source);
+    shared.big = shared.work + "/big500.pdf";
+    if (!bench::Run(merge) ||
+        !bench::Run({"qpdf", shared.work + "/merged.pdf", "--pages", shared.work + "/merged.pdf", "1-500", "--",
+                     shared.big}))
+        return false;
+    const std::string content = "BT /F1 96 Tf 1 0 0 rg 120 400 Td (DRAFT) Tj ET";
+    shared.stamp = shared.work + "/stamp.pdf";
+    return WriteText(shared.stamp,
+                     bench::MakePdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.28 841.89] /Contents 4 0 R "
+                                     "/Resources << /Font << /F1 5 0 R >> >> >>",
+                                     "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                                         "\nendstream",
+                                     "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}));
+}
+
+// One whole-process run of a command; its time in seconds, or -1 when it failed.
+double TimeRun(const std::vector<std::string>& argv)
+{
+    const bench::Clock::time_point start = bench::Clock::now();
+    if (!bench::Run(argv))
+        return -1;
+    return bench::SecondsSince(start);
+}
+
+// The best time of each command over the rounds, the commands of a round run one after the
+// other; -1 for a command that failed once.
+std::vector<double> BestOfInterleaved(const std::vector<std::vector<std::string>>& commands, int rounds)
+{
+    std::vector<double> best(commands.size(), 0.0);
+    for (int round = 0; round < rounds; ++round) {
+        for (size_t i = 0; i < commands.size(); ++i) {
+            if (best[i] < 0)
+                continue;
+            const double t = TimeRun(commands[i]);
+            best[i] = t < 0 ? -1 : (round == 0 ? t : std::min(best[i], t));
+        }
+    }
+    return best;
+}
+
+// Child: open, watermark pages 0..pages-1, save. Exit code 0 only when all of it worked.
+int WatermarkChild(const std::string& in, const std::string& out, int pages)
+{
+    folvane_document doc = FOLVANE_LoadDocument(in.c_str());
+    if (!doc)
+        return 2;
+    FOLVANE_InitPageList(doc);
+    FOLVANE_WATERMARK_INFO_s info = {};
+    std::strcpy(info.textStyle.fontName, "DejaVu Sans");
+    info.textStyle.fontSize = 96;
+    info.red = 1.0f;
+    info.opacity = 0.5f;
+    info.onTop = 1;
+    info.vertAlign = 1;
+    info.horizAlign = 1;
+    info.unit = 3;
+    info.pageStart = -1;
+    info.pageEnd = -1;
+    info.evenPages = 1;
+    info.oddPages = 1;
+    folvane_watermark_settings settings = FOLVANE_CreateWatermarkSettings(&info);
+    FOLVANE_SetWatermarkSettingsText(settings, "DRAFT");
+    FOLVANE_PAGE_RANGE_s range = {};
+    range.from = 0;
+    range.to = pages - 1;
+    const int added = FOLVANE_AddWatermarkInRange(doc, &range, settings, 1);
+    const int saved = added == 1 ? FOLVANE_SaveDoc(doc, out.c_str()) : -1;
+    FOLVANE_DestroyWatermarkSettings(settings);
+    FOLVANE_CloseDoc(doc);
+    return added == 1 && saved == 0 ? 0 : 3;
+}
+
+// The watermark row.
+void WatermarkRow(const Shared& shared)
+{
+    const std::string out = shared.work + "/out.pdf";
+    const std::vector<double> t = BestOfInterleaved(
+        {{shared.self, "--child-watermark", shared.big, out, "500"},
+         {"qpdf", shared.big, "--overlay", shared.stamp, "--repeat=1", "--", shared.work + "/qpdf.pdf"},
+         {shared.self, "--child-watermark", shared.big, out, "250"}},
+        shared.rounds);
+    if (t[0] < 0 || t[1] < 0 || t[2] < 0) {
+        std::printf("watermark: a run failed (engine 500 %.3f, qpdf %.3f, engine 250 %.3f)\n", t[0], t[1], t[2]);
+        return;
+    }
+    std::printf("watermark, 500 pages: engine %.3f s, qpdf overlay %.3f s, engine/qpdf %.2f\n", t[0], t[1],
+                t[0] / t[1]);
+    std::printf("watermark, 250 pages: engine %.3f s, 500/250 pages %.2f\n", t[2], t[0] / t[2]);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 5 && std::strcmp(argv[1], "--child-watermark") == 0)
+        return WatermarkChild(argv[2], argv[3], std::atoi(argv[4]));
+    Shared shared;
+    shared.self = SelfPath();
+    std::string source;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-n") == 0 && i + 1 < argc)
+            shared.rounds = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "-w") == 0 && i + 1 < argc)
+            shared.work = argv[++i];
+        else
+            source = argv[i];
+    }
+    if (source.empty()) {
+        std::fprintf(stderr, "usage: folvane_decoration_bench [-n rounds] [-w work-dir] dvipdfmx.pdf\n");
+        return 1;
+    }
+    if (shared.work.empty()) {
+        char pattern[] = "/tmp/folvane-decoration-bench-XXXXXX";
+        if (!mkdtemp(pattern))
+            return 1;
+        shared.work = pattern;
+    }
+    if (!MakeShared(source, shared)) {
+        std::fprintf(stderr, "could not make the 500-page file from %s\n", source.c_str());
+        return 1;
+    }
+    WatermarkRow(shared);
+    return 0;
+}

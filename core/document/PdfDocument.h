@@ -43,6 +43,7 @@ class PdfEmbeddedFileManager;
 class PdfFieldManager;
 class PdfFontCache;
 class PdfHeaderFooterManager;
+struct PdfHeaderFooterSettingsData;
 class PdfOptionalContent;
 class PdfOutlineTree;
 class PdfPage;
@@ -119,7 +120,8 @@ public:
     PdfEmbeddedFileManager* GetEmbeddedFileManager();
     // Made on first request; owned by the document.
     PdfOptionalContent* GetOptionalContent();
-    PdfHeaderFooterManager* GetHeaderFooterManager() { return nullptr; }
+    // Made on first request; owned by the document.
+    PdfHeaderFooterManager* GetHeaderFooterManager();
     PdfWatermarkManager* GetWatermarkManager() { return nullptr; }
     // Made on first request; owned by the document.
     PdfBackgroundManager* GetBackgroundManager();
@@ -317,6 +319,7 @@ private:
     PdfFontCache* m_fontCache = nullptr;
     PdfUndoRedoManager* m_undo = nullptr;
     std::unique_ptr<PdfBackgroundManager> m_backgroundManager;
+    std::unique_ptr<PdfHeaderFooterManager> m_headerFooterManager;
     PdfFieldManager* m_fieldManager = nullptr;
     PdfAnnotAppearanceBuilder* m_appearanceBuilder = nullptr;
     // Made on first use by the attachment feature; absent until then.
@@ -418,6 +421,13 @@ public:
     int UpdateBackground(int index, PdfBackgroundSettingsData& settings);
     int DeleteBackgroundWithSettings(int index, PdfBackgroundSettingsData& settings, bool deleteObjects);
     bool LoadFirstBackgroundSettings(int index, PdfBackgroundSettingsData& settings);
+    // Headers and footers of one page in the same way; the pages are counted once per call.
+    int DeleteHeaderFooter(int index, bool backup);
+    int RestoreBackupHeaderFooter(int index);
+    int AddHeaderFooter(int index, PdfHeaderFooterSettingsData& settings, bool replace);
+    int UpdateHeaderFooter(int index, PdfHeaderFooterSettingsData& settings);
+    int DeleteHeaderFooterWithSettings(int index, PdfHeaderFooterSettingsData& settings);
+    bool LoadFirstHeaderFooterSettings(int index, PdfHeaderFooterSettingsData& settings);
 
     // Image objects placing an image XObject already in the document. On a page that is not
     // loaded a temporary page is parsed, written back at once and deleted; the page map stays

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -363,6 +364,18 @@ bool PdfCompoundTypeManager::RestoreBackup(PdfPageObjectHolder* page)
 {
     if (!page || m_backupObjects.empty() || NumberOf(page->GetObjectId()) != m_backupPageId)
         return false;
+    // A kept form whose name the page no longer has would paint nothing the file names.
+    for (auto it = m_backupObjects.begin(); it != m_backupObjects.end();) {
+        PdfFormObject* formObject = it->second ? it->second->AsForm() : nullptr;
+        if (formObject && !page->GetXObject(formObject->GetXObjectName().c_str()).IsDict())
+            it = m_backupObjects.erase(it);
+        else
+            ++it;
+    }
+    if (m_backupObjects.empty()) {
+        m_backupPageId = 0;
+        return false;
+    }
     PutBack(page, m_backupObjects);
     m_backupObjects.clear();
     m_backupPageId = 0;
@@ -474,36 +487,69 @@ std::unique_ptr<PdfForm> PdfCompoundTypeManager::FormForBuild(PdfPageObjectHolde
 bool PdfCompoundTypeManager::AddDecoration(PdfPageObjectHolder* page, const PdfDecorationKind& kind,
                                            uint64_t& formObjectId, bool replace)
 {
-    if (!page || !kind.build)
+    std::vector<PdfDecorationPart> parts(1);
+    parts[0].build = kind.build;
+    parts[0].formObjectId = &formObjectId;
+    return AddDecorations(page, kind.typeName, parts, replace, true);
+}
+
+bool PdfCompoundTypeManager::AddDecorations(PdfPageObjectHolder* page, const std::string& typeName,
+                                            std::vector<PdfDecorationPart>& parts, bool replace, bool endBackup)
+{
+    if (!page || parts.empty())
         return false;
+    for (const PdfDecorationPart& part : parts) {
+        if (!part.build || !part.formObjectId)
+            return false;
+    }
     Learn(page);
-    // Replaced decorations stay at hand until the build has worked.
+    // Replaced decorations stay at hand until every build has worked.
     Removed replaced;
     if (replace) {
         std::vector<int> indices;
         for (int i = 0, n = page->GetObjectCount(); i < n; ++i) {
-            if (IsCompoundObject(page->GetObject(i), kind.typeName, true))
+            if (IsCompoundObject(page->GetObject(i), typeName, true))
                 indices.push_back(i);
         }
         if (!indices.empty())
             replaced = TakeObjects(page, indices);
     }
-    bool made = false;
-    std::unique_ptr<PdfForm> form = FormForBuild(page, kind.typeName, formObjectId, &made);
-    const uint64_t id = form ? form->GetObjectId() : 0;
-    const bool built = form && kind.build(page, form);
-    if (!built) {
-        if (made)
-            DeleteObject(NumberOf(id));
-        PutBack(page, replaced);
-        return false;
+    // The objects already there: whatever else stands on the page after a failed build is this add's.
+    std::unordered_set<const PdfPageObject*> existing;
+    for (int i = 0, n = parts.size() > 1 ? page->GetObjectCount() : 0; i < n; ++i)
+        existing.insert(page->GetObject(i));
+    std::vector<uint64_t> ids;
+    std::vector<int> made;
+    for (PdfDecorationPart& part : parts) {
+        bool fresh = false;
+        std::unique_ptr<PdfForm> form = FormForBuild(page, typeName, *part.formObjectId, &fresh);
+        const uint64_t id = form ? form->GetObjectId() : 0;
+        if (fresh)
+            made.push_back(NumberOf(id));
+        if (!form || !part.build(page, form)) {
+            // What this add placed goes again, with the names it registered and the forms it made.
+            std::vector<int> placed;
+            for (int i = 0, n = ids.empty() ? 0 : page->GetObjectCount(); i < n; ++i) {
+                if (!existing.count(page->GetObject(i)))
+                    placed.push_back(i);
+            }
+            Removed undone = TakeObjects(page, placed);
+            for (auto& entry : undone)
+                RemoveCompoundObject(page, entry.second.get(), false);
+            for (int number : made)
+                DeleteObject(number);
+            PutBack(page, replaced);
+            return false;
+        }
+        ids.push_back(id);
     }
-    if (replace) {
+    if (replace && endBackup) {
         // A delete of the kind ends the backup, as an explicit delete would.
         m_backupObjects.clear();
         m_backupPageId = 0;
     }
-    formObjectId = id;
+    for (size_t i = 0; i < parts.size(); ++i)
+        *parts[i].formObjectId = ids[i];
     return PdfContentWriter(page).Write(true) == 1;
 }
 

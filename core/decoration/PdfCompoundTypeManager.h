@@ -37,6 +37,13 @@ struct PdfDecorationKind {
     std::function<bool(PdfPageObjectHolder* page, std::unique_ptr<PdfForm>& form)> build;
 };
 
+// One of the forms a single add places: its build and the id of the form it reuses (0, or an
+// id that no longer names a usable form of the kind: a new one), written after a success.
+struct PdfDecorationPart {
+    std::function<bool(PdfPageObjectHolder* page, std::unique_ptr<PdfForm>& form)> build;
+    uint64_t* formObjectId = nullptr;
+};
+
 // Page decorations (watermarks, backgrounds, headers and footers) stored as compound objects: a
 // form XObject tagged with /PieceInfo /ADBE_CompoundType, placed on pages through a form object
 // in an Artifact mark of type Pagination. This base holds what the kinds share: recognising,
@@ -140,6 +147,11 @@ protected:
     // of the kind go first. A failed build leaves the page and the document as they were.
     bool AddDecoration(PdfPageObjectHolder* page, const PdfDecorationKind& kind, uint64_t& formObjectId,
                        bool replace);
+    // The same for several forms of the type at once, all or nothing: when one build fails,
+    // the forms placed before it leave the page, the forms made for them are freed and the ids
+    // stay as they were. With endBackup a replace ends the backup.
+    bool AddDecorations(PdfPageObjectHolder* page, const std::string& typeName, std::vector<PdfDecorationPart>& parts,
+                        bool replace, bool endBackup);
     // Builds the decoration again in its form and places it on the page in place of the page's
     // placements of it; false for no id, and a failed build puts the placements back.
     bool UpdateDecoration(PdfPageObjectHolder* page, const PdfDecorationKind& kind, uint64_t& formObjectId);

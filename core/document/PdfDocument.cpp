@@ -24,6 +24,7 @@
 #include "decoration/PdfDecorationGeometry.h"
 #include "decoration/PdfWatermarkManager.h"
 #include "decoration/PdfWatermarkSettingsData.h"
+#include "decoration/PdfHeaderFooterManager.h"
 #include "content/PdfImageObject.h"
 #include "document/PdfPartTrimmer.h"
 #include "document/PdfTocExtractor.h"
@@ -143,6 +144,7 @@ void PdfDocument::Close()
     // Its backup holds objects of the library document.
     m_backgroundManager.reset();
     m_watermarkManager.reset();
+    m_headerFooterManager.reset();
     delete m_optionalContent;
     m_optionalContent = nullptr;
     delete m_pageLabels;
@@ -2129,6 +2131,63 @@ int PdfDocument::DeleteAllWatermarks(int index)
     return RunOnPage(index, kDecorationEditOptions, true, true, 0, [&](PdfPage& page, bool) {
         return manager->DeleteAllWatermarks(&page) ? 1 : 0;
     });
+}
+
+PdfHeaderFooterManager* PdfDocument::GetHeaderFooterManager()
+{
+    if (!m_headerFooterManager)
+        m_headerFooterManager.reset(new PdfHeaderFooterManager(this, GetLibraryDocument()));
+    return m_headerFooterManager.get();
+}
+
+int PdfDocument::DeleteHeaderFooter(int index, bool backup)
+{
+    PdfHeaderFooterManager* manager = GetHeaderFooterManager();
+    return RunOnPage(index, kDecorationEditOptions, true, true, 0, [&](PdfPage& page, bool) {
+        return manager->DeleteHeaderFooter(&page, backup, true) ? 1 : 0;
+    });
+}
+
+int PdfDocument::RestoreBackupHeaderFooter(int index)
+{
+    PdfHeaderFooterManager* manager = GetHeaderFooterManager();
+    return RunOnPage(index, kDecorationEditOptions, true, true, 0, [&](PdfPage& page, bool) {
+        return manager->RestoreBackupHeaderFooter(&page) ? 1 : 0;
+    });
+}
+
+int PdfDocument::AddHeaderFooter(int index, PdfHeaderFooterSettingsData& settings, bool replace)
+{
+    PdfHeaderFooterManager* manager = GetHeaderFooterManager();
+    const PdfHeaderFooterManager::PageNumbering numbering{index, GetPageCount()};
+    return RunOnPage(index, kDecorationEditOptions, true, true, 0, [&](PdfPage& page, bool) {
+        return manager->AddHeaderFooter(&page, GeometryOf(page), numbering, settings, replace) ? 1 : 0;
+    });
+}
+
+int PdfDocument::UpdateHeaderFooter(int index, PdfHeaderFooterSettingsData& settings)
+{
+    PdfHeaderFooterManager* manager = GetHeaderFooterManager();
+    const PdfHeaderFooterManager::PageNumbering numbering{index, GetPageCount()};
+    return RunOnPage(index, kDecorationEditOptions, true, true, 0, [&](PdfPage& page, bool) {
+        return manager->UpdateHeaderFooter(&page, GeometryOf(page), numbering, settings) ? 1 : 0;
+    });
+}
+
+int PdfDocument::DeleteHeaderFooterWithSettings(int index, PdfHeaderFooterSettingsData& settings)
+{
+    PdfHeaderFooterManager* manager = GetHeaderFooterManager();
+    return RunOnPage(index, kDecorationEditOptions, true, true, 0, [&](PdfPage& page, bool) {
+        return manager->DeleteHeaderFooterWithSettings(&page, settings) ? 1 : 0;
+    });
+}
+
+bool PdfDocument::LoadFirstHeaderFooterSettings(int index, PdfHeaderFooterSettingsData& settings)
+{
+    PdfHeaderFooterManager* manager = GetHeaderFooterManager();
+    return RunOnPage(index, kDecorationReadOptions, false, false, 0, [&](PdfPage& page, bool) {
+        return manager->LoadFirstHeaderFooterSettings(&page, settings) ? 1 : 0;
+    }) == 1;
 }
 
 PdfFieldInfo PdfDocument::GetSignatureInfo(int fieldNumber)

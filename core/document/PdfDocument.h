@@ -43,6 +43,7 @@ class PdfEmbeddedFileManager;
 class PdfFieldManager;
 class PdfFontCache;
 class PdfHeaderFooterManager;
+struct PdfHeaderFooterSettingsData;
 class PdfOptionalContent;
 class PdfOutlineTree;
 class PdfPage;
@@ -120,7 +121,8 @@ public:
     PdfEmbeddedFileManager* GetEmbeddedFileManager();
     // Made on first request; owned by the document.
     PdfOptionalContent* GetOptionalContent();
-    PdfHeaderFooterManager* GetHeaderFooterManager() { return nullptr; }
+    // Made on first request; owned by the document.
+    PdfHeaderFooterManager* GetHeaderFooterManager();
     // Made on first request; owned by the document.
     PdfWatermarkManager* GetWatermarkManager();
     // Made on first request; owned by the document.
@@ -320,6 +322,7 @@ private:
     PdfUndoRedoManager* m_undo = nullptr;
     std::unique_ptr<PdfBackgroundManager> m_backgroundManager;
     std::unique_ptr<PdfWatermarkManager> m_watermarkManager;
+    std::unique_ptr<PdfHeaderFooterManager> m_headerFooterManager;
     PdfFieldManager* m_fieldManager = nullptr;
     PdfAnnotAppearanceBuilder* m_appearanceBuilder = nullptr;
     // Made on first use by the attachment feature; absent until then.
@@ -421,6 +424,13 @@ public:
     int UpdateBackground(int index, PdfBackgroundSettingsData& settings);
     int DeleteBackgroundWithSettings(int index, PdfBackgroundSettingsData& settings, bool deleteObjects);
     bool LoadFirstBackgroundSettings(int index, PdfBackgroundSettingsData& settings);
+    // Headers and footers of one page in the same way; the pages are counted once per call.
+    int DeleteHeaderFooter(int index, bool backup);
+    int RestoreBackupHeaderFooter(int index);
+    int AddHeaderFooter(int index, PdfHeaderFooterSettingsData& settings, bool replace);
+    int UpdateHeaderFooter(int index, PdfHeaderFooterSettingsData& settings);
+    int DeleteHeaderFooterWithSettings(int index, PdfHeaderFooterSettingsData& settings);
+    bool LoadFirstHeaderFooterSettings(int index, PdfHeaderFooterSettingsData& settings);
 
     // Watermarks of one page, in the same way. With placeBuilt the form the settings name was
     // built for this run over a range and is only placed.

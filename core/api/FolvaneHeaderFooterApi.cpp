@@ -1,0 +1,92 @@
+#include "FolvaneHeaderFooterApi.h"
+
+#include <functional>
+#include <memory>
+
+#include "FolvaneGuard.h"
+#include "decoration/PdfHeaderFooterSettingsData.h"
+#include "document/PdfDocument.h"
+#include "undo/PdfUndoRedoManager.h"
+
+using folvane::FolvaneGuarded;
+using folvane::PdfDocument;
+using folvane::PdfHeaderFooterSettingsData;
+
+namespace {
+
+PdfDocument* DocOf(folvane_document doc)
+{
+    return reinterpret_cast<PdfDocument*>(doc);
+}
+
+PdfHeaderFooterSettingsData* DataOf(folvane_header_footer_settings settings)
+{
+    return reinterpret_cast<PdfHeaderFooterSettingsData*>(settings);
+}
+
+// Runs a changing operation on an existing page; the history goes only after it worked.
+int32_t Change(folvane_document doc, int32_t page, const std::function<int(PdfDocument&)>& operation)
+{
+    if (!doc)
+        return 0;
+    return FolvaneGuarded<int32_t>(0, [&]() -> int32_t {
+        PdfDocument* document = DocOf(doc);
+        if (page < 0 || page >= document->GetPageCount() || operation(*document) != 1)
+            return 0;
+        if (folvane::PdfUndoRedoManager* undo = document->GetUndoRedoManager())
+            undo->Clear();
+        return 1;
+    });
+}
+
+} // namespace
+
+int32_t FOLVANE_AddHeaderFooter(folvane_document doc, int32_t page, folvane_header_footer_settings settings,
+                                int32_t replace)
+{
+    if (!settings)
+        return 0;
+    return Change(doc, page,
+                  [&](PdfDocument& d) { return d.AddHeaderFooter(page, *DataOf(settings), replace == 1); });
+}
+
+int32_t FOLVANE_UpdateHeaderFooter(folvane_document doc, int32_t page, folvane_header_footer_settings settings)
+{
+    if (!settings)
+        return 0;
+    return Change(doc, page, [&](PdfDocument& d) { return d.UpdateHeaderFooter(page, *DataOf(settings)); });
+}
+
+int32_t FOLVANE_DeleteHeaderFooterWithSettings(folvane_document doc, int32_t page,
+                                               folvane_header_footer_settings settings)
+{
+    if (!settings)
+        return 0;
+    return Change(doc, page,
+                  [&](PdfDocument& d) { return d.DeleteHeaderFooterWithSettings(page, *DataOf(settings)); });
+}
+
+int32_t FOLVANE_DeleteHeaderFooter(folvane_document doc, int32_t page, int32_t backup)
+{
+    return Change(doc, page, [&](PdfDocument& d) { return d.DeleteHeaderFooter(page, backup == 1); });
+}
+
+int32_t FOLVANE_RestoreBackupHeaderFooter(folvane_document doc, int32_t page)
+{
+    return Change(doc, page, [&](PdfDocument& d) { return d.RestoreBackupHeaderFooter(page); });
+}
+
+folvane_header_footer_settings FOLVANE_LoadFirstHeaderFooterSettings(folvane_document doc)
+{
+    if (!doc)
+        return nullptr;
+    return FolvaneGuarded<folvane_header_footer_settings>(nullptr, [&]() -> folvane_header_footer_settings {
+        PdfDocument* document = DocOf(doc);
+        for (int index = 0, count = document->GetPageCount(); index < count; ++index) {
+            std::unique_ptr<PdfHeaderFooterSettingsData> settings(new PdfHeaderFooterSettingsData());
+            if (document->LoadFirstHeaderFooterSettings(index, *settings))
+                return reinterpret_cast<folvane_header_footer_settings>(settings.release());
+        }
+        return nullptr;
+    });
+}

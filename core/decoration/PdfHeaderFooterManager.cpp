@@ -1,0 +1,242 @@
+#include "decoration/PdfHeaderFooterManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "content/PdfContentWriter.h"
+#include "content/PdfForm.h"
+#include "content/PdfFormObject.h"
+#include "content/PdfPageObject.h"
+#include "content/PdfPageObjectHolder.h"
+#include "decoration/LayoutDecorationText.h"
+#include "decoration/PdfHeaderFooterSettings.h"
+#include "fz/FzGeometryMath.h"
+
+namespace folvane {
+
+namespace {
+
+int NumberOf(uint64_t id)
+{
+    return static_cast<int>(id & 0xFFFFFFFFu);
+}
+
+bool ShowsPageNumber(const std::vector<HeaderFooterMacroPiece>& pieces)
+{
+    return std::any_of(pieces.begin(), pieces.end(), [](const HeaderFooterMacroPiece& piece) {
+        return piece.kind == HeaderFooterMacroPiece::kPageNumber;
+    });
+}
+
+// Whether the page places the form with this object number.
+bool Places(PdfPageObjectHolder* page, int number)
+{
+    for (int i = page->GetObjectCount() - 1; i >= 0; --i) {
+        PdfFormObject* object = page->GetObject(i) ? page->GetObject(i)->AsForm() : nullptr;
+        if (object && object->GetForm() && NumberOf(object->GetForm()->GetObjectId()) == number)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+const char* const PdfHeaderFooterManager::kTypeName = "Header";
+
+PdfHeaderFooterManager::~PdfHeaderFooterManager() = default;
+
+void PdfHeaderFooterManager::ExpandMacros(const PageNumbering& numbering, PdfHeaderFooterSettingsData& settings) const
+{
+    PdfHeaderFooterMacros::Expand(settings, numbering.index, numbering.count, m_clock);
+}
+
+PdfMatrix PdfHeaderFooterManager::ComputePlacementMatrix(const PdfDecorationGeometry& geometry,
+                                                         const PdfHeaderFooterSettingsData& settings, int slot,
+                                                         const PdfRect& box)
+{
+    const float width = geometry.width;
+    const float height = geometry.height;
+    const float w = std::fabs(box.x1 - box.x0);
+    const float h = std::fabs(box.y1 - box.y0);
+    float x = settings.marginLeft;
+    if (slot % 3 == 1)
+        x = (width - w) / 2.0f;
+    else if (slot % 3 == 2)
+        x = width - settings.marginRight - w;
+    const float y = slot < 3 ? settings.marginTop : height - settings.marginBottom + h;
+    const PdfPoint target = geometry.deviceToPdf ? geometry.deviceToPdf(PdfPoint{x, y}) : PdfPoint{x, height - y};
+    PdfMatrix matrix = FzGeometryMath::Rotation(static_cast<float>(geometry.rotate));
+    const PdfPoint corner = FzGeometryMath::TransformPoint(PdfPoint{box.x0, box.y0}, matrix);
+    matrix.e = target.x - corner.x;
+    matrix.f = target.y - corner.y;
+    return matrix;
+}
+
+bool PdfHeaderFooterManager::BuildSlotForm(PdfPageObjectHolder* page, const PdfDecorationGeometry& geometry,
+                                           std::unique_ptr<PdfForm>& form, const PdfHeaderFooterSettingsData& settings,
+                                           int slot)
+{
+    if (!page || !form || slot < 0 || slot >= kSlotCount)
+        return false;
+    form->DeleteAllObjects();
+    form->SetModified(true);
+    const std::string& text = settings.expandedTexts[slot];
+    PdfRect box{0.0f, 0.0f, 0.0f, 0.0f};
+    if (!text.empty()) {
+        const PdfColor color(settings.color[0], settings.color[1], settings.color[2]);
+        if (!LayoutDecorationText(this, form.get(), box, text, settings.font.name, color, settings.font.size,
+                                  settings.font.underline, settings.font.bold, settings.font.italic))
+            return false;
+    }
+    form->SetBBox(box);
+    PdfForm* raw = form.get();
+    std::string name;
+    PdfFormObject* object = InsertCompoundObject(page, std::move(form), kTypeName, true, name);
+    if (!object)
+        return false;
+    object->SetMatrix(text.empty() ? PdfMatrix() : ComputePlacementMatrix(geometry, settings, slot, box));
+    object->UpdateBounds(false);
+    if (!text.empty())
+        StoreDocSettings(raw, settings);
+    return true;
+}
+
+PdfHeaderFooterManager::Build PdfHeaderFooterManager::SlotBuild(const PdfDecorationGeometry& geometry,
+                                                                const PdfHeaderFooterSettingsData& settings, int slot)
+{
+    return [this, &geometry, &settings, slot](PdfPageObjectHolder* page, std::unique_ptr<PdfForm>& form) {
+        return BuildSlotForm(page, geometry, form, settings, slot);
+    };
+}
+
+bool PdfHeaderFooterManager::AddHeaderFooter(PdfPageObjectHolder* page, const PdfDecorationGeometry& geometry,
+                                             const PageNumbering& numbering, PdfHeaderFooterSettingsData& settings,
+                                             bool replace)
+{
+    if (!page)
+        return false;
+    ExpandMacros(numbering, settings);
+    // A page-number slot always gets a form of its own; the others reuse theirs when it is usable.
+    uint64_t ids[kSlotCount] = {0, 0, 0, 0, 0, 0};
+    std::vector<PdfDecorationPart> parts;
+    std::vector<int> slots;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        if (settings.expandedTexts[slot].empty())
+            continue;
+        ids[slot] = ShowsPageNumber(settings.slotMacros[slot]) ? 0 : settings.slotXObjectIds[slot];
+        PdfDecorationPart part;
+        part.build = SlotBuild(geometry, settings, slot);
+        part.formObjectId = &ids[slot];
+        parts.push_back(part);
+        slots.push_back(slot);
+    }
+    // Nothing to place is a success only when the replace removed something.
+    if (parts.empty())
+        return replace && DeleteHeaderFooter(page, false, true);
+    // Replacing is not an explicit delete: the backup stays.
+    if (!AddDecorations(page, kTypeName, parts, replace, false))
+        return false;
+    for (int slot : slots)
+        settings.slotXObjectIds[slot] = ids[slot];
+    return true;
+}
+
+bool PdfHeaderFooterManager::UpdateHeaderFooter(PdfPageObjectHolder* page, const PdfDecorationGeometry& geometry,
+                                                const PageNumbering& numbering, PdfHeaderFooterSettingsData& settings)
+{
+    if (!page)
+        return false;
+    ExpandMacros(numbering, settings);
+    bool ok = true;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        uint64_t& id = settings.slotXObjectIds[slot];
+        if (NumberOf(id) < 1) {
+            if (settings.expandedTexts[slot].empty())
+                continue;
+            uint64_t made = 0;
+            std::vector<PdfDecorationPart> parts(1);
+            parts[0].build = SlotBuild(geometry, settings, slot);
+            parts[0].formObjectId = &made;
+            if (AddDecorations(page, kTypeName, parts, false, false))
+                id = made;
+            else
+                ok = false;
+            continue;
+        }
+        // A slot whose form this page does not place is not this page's to change.
+        if (!Places(page, NumberOf(id)))
+            continue;
+        PdfDecorationKind kind;
+        kind.typeName = kTypeName;
+        kind.build = SlotBuild(geometry, settings, slot);
+        if (!UpdateDecoration(page, kind, id))
+            ok = false;
+    }
+    return ok;
+}
+
+bool PdfHeaderFooterManager::DeleteHeaderFooter(PdfPageObjectHolder* page, bool backup, bool rewrite)
+{
+    // The backup holds one page's objects only: those of another page would name its resources.
+    if (backup && page && NumberOf(page->GetObjectId()) != m_backupPageId) {
+        m_backupObjects.clear();
+        m_backupPageId = 0;
+    }
+    return DeleteDecorations(page, kTypeName, backup, rewrite, false);
+}
+
+bool PdfHeaderFooterManager::RestoreBackupHeaderFooter(PdfPageObjectHolder* page)
+{
+    return RestoreBackup(page);
+}
+
+bool PdfHeaderFooterManager::DeleteHeaderFooterWithSettings(PdfPageObjectHolder* page,
+                                                            const PdfHeaderFooterSettingsData& settings)
+{
+    if (!page)
+        return false;
+    bool removed = false;
+    std::set<int> seen;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        const uint64_t id = settings.slotXObjectIds[slot];
+        if (NumberOf(id) < 1 || !seen.insert(NumberOf(id)).second)
+            continue;
+        const bool own = ShowsPageNumber(PdfHeaderFooterMacros::SplitMacros(settings.slotTexts[slot]));
+        removed = RemovePlacements(page, id, own, false) || removed;
+    }
+    if (!removed)
+        return false;
+    PdfContentWriter(page).Write(true);
+    return true;
+}
+
+bool PdfHeaderFooterManager::ReadSettingsFromObject(PdfPageObject* object, PdfHeaderFooterSettingsData& settings) const
+{
+    PdfHeaderFooterSettings fresh;
+    bool read = false;
+    std::string date;
+    if (!ReadCompoundSettings(object, kTypeName, fresh, &read, &date))
+        return false;
+    if (read)
+        settings = fresh.data;
+    if (!date.empty())
+        settings.lastModified.Assign(date);
+    return true;
+}
+
+bool PdfHeaderFooterManager::LoadFirstHeaderFooterSettings(PdfPageObjectHolder* page,
+                                                           PdfHeaderFooterSettingsData& settings) const
+{
+    return LoadFirstSettings(page, [&](PdfPageObject* object) { return ReadSettingsFromObject(object, settings); });
+}
+
+void PdfHeaderFooterManager::StoreDocSettings(PdfForm* form, const PdfHeaderFooterSettingsData& settings) const
+{
+    PdfHeaderFooterSettings document;
+    document.data = settings;
+    PdfCompoundTypeManager::StoreDocSettings(form, document);
+}
+
+} // namespace folvane

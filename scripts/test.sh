@@ -19,6 +19,19 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 status=0
 report=()
+times_file=$(mktemp)
+trap 'rm -f "$times_file"' EXIT
+
+# Sets the variable named $1 to the processor seconds (user + system) of every child finished
+# so far. It runs in this shell: in a subshell, as in $(...), children start from zero.
+children_cpu_seconds() {
+  local user system
+  times >"$times_file"
+  read -r user system < <(tail -n 1 "$times_file" | awk '{
+    for (i = 1; i <= 2; i++) { split($i, p, "m"); sub("s", "", p[2]); printf "%d ", p[1] * 60 + p[2] }
+    print "" }')
+  printf -v "$1" '%d' $((user + system))
+}
 
 # run_configuration NAME DIR CTEST-ARGS -- CMAKE-ARGS: configures, builds, runs the tests and
 # notes the times. A build that fails ends the run; failing tests are reported at the end.
@@ -29,14 +42,18 @@ run_configuration() {
   shift
   cmake_args=("$@")
   cmake -S . -B "$dir" -G Ninja -DTAVRIN_BUILD_TESTS=ON "${cmake_args[@]}"
-  local build_start build_end test_end result=0
+  local build_start build_end test_end cpu_start cpu_built cpu_tested result=0
   build_start=$(date +%s)
+  children_cpu_seconds cpu_start
   cmake --build "$dir" -j "$jobs"
   build_end=$(date +%s)
+  children_cpu_seconds cpu_built
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600 "${ctest_args[@]}" || result=$?
   test_end=$(date +%s)
+  children_cpu_seconds cpu_tested
   [ $result -eq 0 ] || status=$result
-  report+=("$name: build $((build_end - build_start)) s, tests $((test_end - build_end)) s$([ $result -eq 0 ] || echo ", tests FAILED")")
+  # Processor time tells the cost on a machine shared with other work, where wall time does not.
+  report+=("$name: build $((build_end - build_start)) s (CPU $((cpu_built - cpu_start)) s), tests $((test_end - build_end)) s (CPU $((cpu_tested - cpu_built)) s)$([ $result -eq 0 ] || echo ", tests FAILED")")
   echo "${report[-1]}"
 }
 

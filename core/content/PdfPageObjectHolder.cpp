@@ -15,6 +15,7 @@
 #include "content/PdfTextState.h"
 #include "document/PdfDocument.h"
 #include "resources/PdfFontCache.h"
+#include "resources/PdfFontLook.h"
 
 namespace folvane {
 
@@ -352,6 +353,20 @@ PdfFont PdfPageObjectHolder::GetFontShowing(const std::string& fontName, uint32_
     if (!cache)
         return PdfFont();
     return FontForDictionary(cache->GetFontEntryShowing(fontName, codePoint).dictionary);
+}
+
+PdfFont PdfPageObjectHolder::GetFontLike(const PdfFont& like, uint32_t codePoint)
+{
+    PdfFontCache* cache = m_document ? m_document->GetFontCache() : nullptr;
+    if (!cache || !like.IsLoaded())
+        return PdfFont();
+    return FontForDictionary(cache->GetLookFaceEntry(PdfFontLook::Of(like), codePoint).dictionary);
+}
+
+bool PdfPageObjectHolder::IsFontLikeAnother(const PdfFont& font) const
+{
+    const PdfFontCache* cache = m_document ? m_document->GetFontCache() : nullptr;
+    return cache && font.IsLoaded() && cache->IsLookFace(font.GetFontDict());
 }
 
 PdfFont PdfPageObjectHolder::FontForDictionary(const FzObject& fontDict)

@@ -153,6 +153,12 @@ public:
     // The first of the named font, the default font and a face of the machine that shows the
     // code point (PdfFontCache::GetFontEntryShowing), registered here; empty when none does.
     PdfFont GetFontShowing(const std::string& fontName, uint32_t codePoint);
+    // A face of the machine in the look of `like` (serif, sans or fixed pitch; bold; italic)
+    // that shows the code point, embedded (PdfFontCache::GetLookFaceEntry) and registered
+    // here; empty when none does.
+    PdfFont GetFontLike(const PdfFont& like, uint32_t codePoint);
+    // Whether the font is one of those faces.
+    bool IsFontLikeAnother(const PdfFont& font) const;
     // By the key a font was imported under: the own Font resource when the number is this
     // holder's, else the font list's entry with that source number and name.
     PdfFont FindFontByKey(int32_t number, const std::string& name) const;

@@ -1,10 +1,15 @@
 #include "resources/PdfFontCache.h"
 
 #include <algorithm>
+#include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <sstream>
 
+#include "fz/FzBuffer.h"
 #include "fz/FzLocalObjects.h"
+#include "fz/HbFontSubset.h"
+#include "resources/PdfFontLook.h"
 #include "resources/PdfFontFileInfo.h"
 #include "resources/PdfFontService.h"
 #include "resources/PdfUnicodeGlyphBlocks.h"
@@ -175,6 +180,85 @@ bool InRanges(const CodePointRange (&ranges)[N], uint32_t c)
 // the system's font configuration prefers: wide-coverage faces that Debian installs by default.
 const char* const kPreferredFamilies[] = {"DejaVu Sans", "DejaVu Serif", "Noto Sans", "Noto Serif"};
 
+// The code points a simple font's codes reach: WinAnsi's, or its lower half and the block's
+// 128 in the upper half.
+std::vector<uint32_t> EncodedCodePoints(const PdfGlyphBlock* block)
+{
+    std::vector<uint32_t> codePoints;
+    for (uint32_t c = 0x20; c < 0x7F; ++c)
+        codePoints.push_back(c);
+    if (block) {
+        for (int k = 0; k < kUpperHalfCodes; ++k)
+            codePoints.push_back(static_cast<uint32_t>(block->first + k));
+        return codePoints;
+    }
+    for (uint32_t c = 0xA0; c <= 0xFF; ++c)
+        codePoints.push_back(c);
+    for (uint32_t c = 0x100; c <= 0x2122; ++c) {
+        if (PdfFontService::IsWinAnsiExtraCodePoint(c))
+            codePoints.push_back(c);
+    }
+    return codePoints;
+}
+
+// Font files larger than this are no face to embed for a few typed letters.
+constexpr std::streamoff kMaxFontFileBytes = 64 << 20;
+
+bool ReadFontFile(const std::string& path, std::string* out)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size <= 0 || size > kMaxFontFileBytes)
+        return false;
+    in.seekg(0, std::ios::beg);
+    out->resize(static_cast<size_t>(size));
+    in.read(&(*out)[0], size);
+    if (!in) {
+        out->clear();
+        return false;
+    }
+    return true;
+}
+
+std::string Hex(uint32_t value, int digits)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string out(static_cast<size_t>(digits), '0');
+    for (int i = digits - 1; i >= 0; --i, value >>= 4)
+        out[static_cast<size_t>(i)] = kDigits[value & 0xF];
+    return out;
+}
+
+std::string Utf16Hex(uint32_t u)
+{
+    if (u < 0x10000)
+        return Hex(u, 4);
+    const uint32_t v = u - 0x10000;
+    return Hex(0xD800 + (v >> 10), 4) + Hex(0xDC00 + (v & 0x3FF), 4);
+}
+
+// Six capitals from the face and the block.
+std::string SubsetTag(const std::string& seed, const PdfGlyphBlock* block)
+{
+    uint64_t hash = 1469598103934665603ull;
+    auto mix = [&hash](uint64_t byte) {
+        hash ^= byte;
+        hash *= 1099511628211ull;
+    };
+    for (unsigned char c : seed)
+        mix(c);
+    mix(block ? static_cast<uint64_t>(block->first) : 0);
+    std::string tag(6, 'A');
+    for (char& c : tag) {
+        c = static_cast<char>('A' + hash % 26);
+        hash /= 26;
+    }
+    return tag;
+}
+
 // The choice for code points that no script of its own claims.
 bool IsCatchAllChoice(const PdfFontEntry& entry)
 {
@@ -191,6 +275,9 @@ PdfFontCache::~PdfFontCache()
 void PdfFontCache::Clear()
 {
     m_defaults.clear();
+    m_lookFaces.clear();
+    m_embedded.clear();
+    m_unembeddable.clear();
     m_standard.clear();
     m_simple.clear();
     m_type0.clear();
@@ -203,6 +290,11 @@ void PdfFontCache::ForgetLocalEntries()
         list->erase(std::remove_if(list->begin(), list->end(), local), list->end());
     for (auto it = m_defaults.begin(); it != m_defaults.end();)
         it = local(it->second) ? m_defaults.erase(it) : std::next(it);
+    for (auto it = m_lookFaces.begin(); it != m_lookFaces.end();)
+        it = local(it->second) ? m_lookFaces.erase(it) : std::next(it);
+    m_embedded.erase(std::remove_if(m_embedded.begin(), m_embedded.end(),
+                                    [&](const EmbeddedFace& e) { return local(e.entry); }),
+                     m_embedded.end());
 }
 
 PdfFontEntry PdfFontCache::GetFontEntry(const std::string& fontName, uint32_t codePoint)
@@ -418,6 +510,17 @@ bool PdfFontCache::CreateSimpleFont(const std::string* requested, uint32_t codeP
 {
     if (Lookup(m_simple, requested, entry))
         return true;
+    entry.dictionary = FzObject::AddObject(m_document, NewSimpleFontDict(entry));
+    if (!entry.dictionary.IsIndirect() || !FillSimpleFont(entry)) {
+        DeleteFontObjects(entry.dictionary);
+        entry.dictionary = FzObject();
+        return false;
+    }
+    return ValidateAndCache(m_simple, codePoint, check, entry);
+}
+
+FzObject PdfFontCache::NewSimpleFontDict(const PdfFontEntry& entry) const
+{
     FzObject dict = FontDict(m_document, "Type1", entry.fontName);
     if (entry.glyphBlock) {
         FzObject encoding = FzObject::NewDict(m_document, 2);
@@ -432,13 +535,165 @@ bool PdfFontCache::CreateSimpleFont(const std::string* requested, uint32_t codeP
         dict.DictPut("Encoding", Name(m_document, entry.encoding));
     }
     dict.DictPut("FontDescriptor", NewFontDescriptor(entry.fontName));
+    return dict;
+}
+
+PdfFontEntry PdfFontCache::GetLookFaceEntry(const PdfSubstituteFontStyle& look, uint32_t codePoint)
+{
+    PdfFontService::PlatformFontProvider* provider = PdfFontService::Instance().GetProvider();
+    if (!m_document.IsValid() || !provider || codePoint == 0)
+        return PdfFontEntry();
+    const uint64_t key = (static_cast<uint64_t>(PdfFontLook::Key(look)) << 32) | codePoint;
+    const auto known = m_lookFaces.find(key);
+    if (known != m_lookFaces.end())
+        return known->second;
+    // WinAnsi's own characters in its codes, any other in the codes 128-255 over its block.
+    const bool winAnsi = codePoint <= 0xFF || PdfFontService::IsWinAnsiExtraCodePoint(codePoint);
+    const PdfGlyphBlock* block = winAnsi ? nullptr : PdfUnicodeGlyphBlocks::ForCodePoint(codePoint);
+    if (!winAnsi && !block)
+        return PdfFontEntry();
+    PdfFontEntry found;
+    for (const std::string& name : PdfFontLook::FaceNames(look)) {
+        PdfFontFileInfo face;
+        if (!provider->FindFontFile(name, &face) || face.path.empty())
+            continue;
+        auto same = [&](const EmbeddedFace& e) {
+            return e.path == face.path && e.faceIndex == face.faceIndex && e.block == block;
+        };
+        const auto made = std::find_if(m_embedded.begin(), m_embedded.end(), same);
+        if (made != m_embedded.end()) {
+            if (EntryShows(made->entry, codePoint)) {
+                found = made->entry;
+                break;
+            }
+            continue;
+        }
+        if (std::any_of(m_unembeddable.begin(), m_unembeddable.end(), same))
+            continue;
+        std::string file;
+        std::string program;
+        bool cff = false;
+        // TrueType outlines only: a simple TrueType font carries them in every reader.
+        if (!ReadFontFile(face.path, &file) ||
+            !HbFontSubset::Cut(file, face.faceIndex, EncodedCodePoints(block), &program, &cff) || cff) {
+            m_unembeddable.push_back({face.path, face.faceIndex, block, PdfFontEntry()});
+            continue;
+        }
+        PdfFontEntry entry = SimpleFaceEntry(face.name, block);
+        // A face that lacks only this character may still serve others of its block.
+        if (CreateEmbeddedFace(program, face.name + face.path, codePoint, entry)) {
+            m_embedded.push_back({face.path, face.faceIndex, block, entry});
+            found = entry;
+            break;
+        }
+    }
+    // Remembered either way: a character no face of the look has is not looked for again.
+    if (m_lookFaces.size() >= kMaxRememberedDefaults)
+        m_lookFaces.clear();
+    m_lookFaces.emplace(key, found);
+    return found;
+}
+
+bool PdfFontCache::IsLookFace(const FzObject& dict) const
+{
+    const int number = dict.GetObjectNumber();
+    return number > 0 && std::any_of(m_embedded.begin(), m_embedded.end(), [number](const EmbeddedFace& e) {
+               return e.entry.dictionary.GetObjectNumber() == number;
+           });
+}
+
+bool PdfFontCache::CreateEmbeddedFace(const std::string& program, const std::string& seed, uint32_t codePoint,
+                                      PdfFontEntry& entry)
+{
+    FzObject dict = NewSimpleFontDict(entry);
+    dict.DictPut("Subtype", Name(m_document, "TrueType"));
+    const FzObject descriptor = dict.DictGet("FontDescriptor");
+    FzObject fontFile = FzObject::AddObject(m_document, FzObject::NewDict(m_document, 2));
+    if (fontFile.IsEmpty())
+        return false;
+    fontFile.DictPut("Length1", FzObject::NewInt(m_document, static_cast<int>(program.size())));
     entry.dictionary = FzObject::AddObject(m_document, dict);
-    if (!entry.dictionary.IsIndirect() || !FillSimpleFont(entry)) {
+    std::vector<int> made = {fontFile.GetObjectNumber()};
+    auto fail = [&] {
         DeleteFontObjects(entry.dictionary);
+        for (int number : made)
+            FzObject::DeleteObject(m_document, number);
         entry.dictionary = FzObject();
         return false;
+    };
+    if (!entry.dictionary.IsIndirect() ||
+        !fontFile.WriteFlateStream(FzBuffer(m_document, program.data(), program.size())))
+        return fail();
+    descriptor.DictPut("FontFile2", fontFile);
+    FzFont font(entry.dictionary, FzObject(), std::string());
+    if (!font.HasLibraryFont() || font.GetLibraryFontKind() != 2) {
+        font.EvictFromStore();
+        return fail();
     }
-    return ValidateAndCache(m_simple, codePoint, check, entry);
+    entry.syntheticBold = font.IsSyntheticBold();
+    WriteSimpleWidths(entry.dictionary, font);
+    const FzObject toUnicode = NewToUnicode(font);
+    if (toUnicode.IsEmpty()) {
+        font.EvictFromStore();
+        return fail();
+    }
+    made.push_back(toUnicode.GetObjectNumber());
+    entry.dictionary.DictPut("ToUnicode", toUnicode);
+    FinishFill(entry, font, descriptor, {entry.dictionary});
+    // The tag marks a subset; it differs with the face and the block, as two subsets of one
+    // document must.
+    const std::string tagged = SubsetTag(seed, entry.glyphBlock) + "+" + entry.writtenFontName;
+    entry.dictionary.DictPut("BaseFont", Name(m_document, tagged));
+    descriptor.DictPut("FontName", Name(m_document, tagged));
+    entry.writtenFontName = tagged;
+    // Kept apart from the named faces: a request by the face's name gets the font it names.
+    std::vector<PdfFontEntry> kept;
+    if (!ValidateAndCache(kept, codePoint, Check::kDefault, entry)) {
+        for (int number : made)
+            FzObject::DeleteObject(m_document, number);
+        return false;
+    }
+    return true;
+}
+
+FzObject PdfFontCache::NewToUnicode(const FzFont& font) const
+{
+    std::ostringstream bfchar;
+    int count = 0;
+    std::string entries;
+    auto flush = [&] {
+        if (count == 0)
+            return;
+        entries += std::to_string(count) + " beginbfchar\n" + bfchar.str() + "endbfchar\n";
+        bfchar.str(std::string());
+        count = 0;
+    };
+    for (uint32_t code = 0; code <= kLastSimpleCode; ++code) {
+        const std::vector<int32_t> unicode = font.CharCodeToUnicode(code);
+        if (unicode.empty() || unicode.front() <= 0 || unicode.front() > 0x10FFFF)
+            continue;
+        bfchar << '<' << Hex(code, 2) << "> <" << Utf16Hex(static_cast<uint32_t>(unicode.front())) << ">\n";
+        // A bfchar section holds at most 100 entries.
+        if (++count == 100)
+            flush();
+    }
+    flush();
+    if (entries.empty())
+        return FzObject();
+    const std::string text = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                             "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                             "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                             "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n" +
+                             entries +
+                             "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    FzObject stream = FzObject::AddObject(m_document, FzObject::NewDict(m_document, 2));
+    if (stream.IsEmpty())
+        return FzObject();
+    if (!stream.WriteFlateStream(FzBuffer(m_document, text.data(), text.size()))) {
+        FzObject::DeleteObject(m_document, stream.GetObjectNumber());
+        return FzObject();
+    }
+    return stream;
 }
 
 bool PdfFontCache::FillSimpleFont(PdfFontEntry& entry)

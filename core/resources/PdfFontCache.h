@@ -9,12 +9,14 @@
 #include "fz/FzFont.h"
 #include "fz/FzLibDoc.h"
 #include "resources/PdfFontEntry.h"
+#include "resources/PdfSubstituteFontStyle.h"
 
 namespace folvane {
 
 // A document's font dictionaries made for new text. Each font is created once per document and
-// found again by later requests, whichever page asks. No font program is embedded: the
-// dictionaries name a font that every reader finds on its own machine.
+// found again by later requests, whichever page asks. Most dictionaries name a font that every
+// reader finds on its own machine; the faces that stand in for a font of the page in its look
+// are embedded, cut down to the glyphs their codes reach.
 class PdfFontCache {
 public:
     explicit PdfFontCache(FzLibDoc document) : m_document(document) {}
@@ -44,13 +46,25 @@ public:
     // does.
     PdfFontEntry GetFontEntryShowing(const std::string& fontName, uint32_t codePoint);
 
+    // A face of the machine in the look (serif, sans or fixed pitch; bold; italic) that shows
+    // the code point, as a simple TrueType font whose codes 128-255 show WinAnsi or the
+    // character's block of 128 code points. The face is embedded, cut down to the glyphs of its
+    // 256 codes, with a full descriptor, its widths and a ToUnicode map. The dictionary is empty
+    // when no face of that look has the character.
+    PdfFontEntry GetLookFaceEntry(const PdfSubstituteFontStyle& look, uint32_t codePoint);
+    // Whether the dictionary is one of those faces.
+    bool IsLookFace(const FzObject& dict) const;
+
     // The W array of a CID font: the measured widths of the entry's CID ranges.
     static FzObject BuildCidWidths(const PdfFontEntry& entry, const FzFont& font);
     // The W array of widths by CID: runs of one width as "first last w", other consecutive CIDs
     // as "first [w1 w2 ...]".
     static FzObject CidWidthsArray(FzLibDoc document, const std::map<int32_t, int32_t>& widths);
 
-    size_t GetEntryCount() const { return m_standard.size() + m_simple.size() + m_type0.size(); }
+    size_t GetEntryCount() const
+    {
+        return m_standard.size() + m_simple.size() + m_type0.size() + m_embedded.size();
+    }
 
     // Whether a code of the font shows the code point with a glyph of its own and a width; a
     // combining mark, which has no width, needs only the glyph.
@@ -91,6 +105,23 @@ private:
                            const std::vector<FzObject>& baseFontHolders);
 
     FzObject NewFontDescriptor(const std::string& fontName) const;
+    // A new simple font dictionary of the entry's name and encoding with an empty descriptor.
+    FzObject NewSimpleFontDict(const PdfFontEntry& entry) const;
+    // Embeds the cut-down face program into a simple font made in `entry`, its subset tag made
+    // from `seed`; false (nothing left in the document) when the font does not show the code
+    // point.
+    bool CreateEmbeddedFace(const std::string& program, const std::string& seed, uint32_t codePoint,
+                            PdfFontEntry& entry);
+    // The ToUnicode map of the loaded simple font's codes 0-255, as a new stream.
+    FzObject NewToUnicode(const FzFont& font) const;
+
+    // A face embedded for the look of a font, by file, face and block.
+    struct EmbeddedFace {
+        std::string path;
+        int32_t faceIndex = 0;
+        const PdfGlyphBlock* block = nullptr;
+        PdfFontEntry entry;
+    };
 
     FzLibDoc m_document;
     std::vector<PdfFontEntry> m_standard;
@@ -99,6 +130,11 @@ private:
     // The default font found for each code point, up to a bound.
     static constexpr size_t kMaxRememberedDefaults = 4096;
     std::unordered_map<uint32_t, PdfFontEntry> m_defaults;
+    std::vector<EmbeddedFace> m_embedded;
+    // Faces whose embedding failed once, by path, face and block; not read again.
+    std::vector<EmbeddedFace> m_unembeddable;
+    // The embedded face found for a look and code point, up to a bound.
+    std::unordered_map<uint64_t, PdfFontEntry> m_lookFaces;
 };
 
 } // namespace folvane

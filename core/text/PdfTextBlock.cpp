@@ -367,16 +367,20 @@ bool PdfTextBlock::PlaceCaret(PdfTextCursor& cursor) const
 }
 
 void PdfTextBlock::ApplyAdjustParagraphs(PdfTextCursor& cursor, const PdfTextCursor& before,
-                                         PdfCompositeUndoRedoCmd& composite)
+                                         PdfCompositeUndoRedoCmd& composite, bool boxesFresh)
 {
     if (m_layoutDeferred)
         return;
-    UpdateBBox();
+    if (boxesFresh)
+        UniteParagraphBoxes();
+    else
+        UpdateBBox();
     std::unique_ptr<PdfTextAdjustParagraphsCmd> command(new PdfTextAdjustParagraphsCmd(this));
     float top = HasArea(m_fixedRect) ? m_fixedRect.y1 : m_bbox.y1;
     for (size_t i = 0; i < m_paragraphs.size(); ++i) {
         PdfTextParagraph* paragraph = m_paragraphs[i];
-        paragraph->UpdateBBox();
+        if (!boxesFresh)
+            paragraph->UpdateBBox();
         // A paragraph with no place of its own (no text, no line rectangle) stays put.
         const bool placed = HasArea(paragraph->GetBBox());
         float dy = (i == 0 ? top : top - paragraph->paragraphGap) - paragraph->GetBBox().y1;
@@ -391,7 +395,10 @@ void PdfTextBlock::ApplyAdjustParagraphs(PdfTextCursor& cursor, const PdfTextCur
     RefreshSelection(cursor);
     command->SetCursors(before, cursor);
     composite.Append(command.release());
-    UpdateBBox();
+    if (boxesFresh)
+        UniteParagraphBoxes();
+    else
+        UpdateBBox();
 }
 
 bool PdfTextBlock::ApplyTranslateBlock(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite, float dx, float dy)
@@ -672,7 +679,8 @@ bool PdfTextBlock::ApplyInsertTextLines(PdfTextCursor& cursor, const std::vector
         return false;
     const PdfTextCursor before = cursor;
     const size_t first = composite.GetCount();
-    const float gap = HasValidSelection(cursor) ? WordGapAfter(cursor.selectionEnd) : 0;
+    const bool selection = HasValidSelection(cursor);
+    const float gap = selection ? WordGapAfter(cursor.selectionEnd) : 0;
     bool changed = ApplyDeleteSelectedText(cursor, composite);
     // New text starts at the caret's rectangle, which a caller may not have placed.
     PlaceCaret(cursor);
@@ -694,7 +702,7 @@ bool PdfTextBlock::ApplyInsertTextLines(PdfTextCursor& cursor, const std::vector
     if (changed && placed && gap != 0)
         KeepWordGap(cursor, gap, composite);
     if (changed) {
-        ApplyAdjustParagraphs(cursor, before, composite);
+        ApplyAdjustParagraphs(cursor, before, composite, !selection);
         KeepCursorBefore(composite, first, before);
     }
     return changed;

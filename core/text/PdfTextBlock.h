@@ -114,7 +114,10 @@ public:
     bool ApplyDeleteSelectedText(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite);
     // Stacks the paragraphs again under the top of the block and places the caret anew;
     // `before` is the cursor as it was before the edit.
-    void ApplyAdjustParagraphs(PdfTextCursor& cursor, const PdfTextCursor& before, PdfCompositeUndoRedoCmd& composite);
+    // `boxesFresh`: the edits before left every line's box up to date (typing), so the boxes
+    // are only united, not measured again.
+    void ApplyAdjustParagraphs(PdfTextCursor& cursor, const PdfTextCursor& before, PdfCompositeUndoRedoCmd& composite,
+                               bool boxesFresh = false);
     // A new frame: the text follows its top-left corner and every paragraph flows into the new
     // width; a frame narrower than a word becomes as wide as the text. An empty block only
     // places its empty line there, unrecorded.

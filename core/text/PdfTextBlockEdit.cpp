@@ -373,7 +373,9 @@ bool DoInsertChars(PdfTextBlock* block, const PdfTextPosition& at, const std::ve
     PdfTextLine* line = paragraph ? paragraph->GetLine(at.line) : nullptr;
     if (!line || glyphs.empty() || !line->InsertChars(at.run, at.character, glyphs))
         return false;
-    RefreshParagraphAndBlock(*block, *paragraph);
+    // Only this line changed: a keystroke costs the line, not the block.
+    RefreshLine(*block, *line);
+    RefreshTouchedLines(*block, *paragraph, true);
     return true;
 }
 
@@ -384,8 +386,10 @@ std::vector<PdfGlyphItem> DoDeleteChars(PdfTextBlock* block, const PdfTextPositi
     if (!line)
         return {};
     std::vector<PdfGlyphItem> removed = line->DeleteChars(start.run, start.character, last);
-    if (!removed.empty())
-        RefreshParagraphAndBlock(*block, *paragraph);
+    if (!removed.empty()) {
+        RefreshLine(*block, *line);
+        RefreshTouchedLines(*block, *paragraph, true);
+    }
     return removed;
 }
 

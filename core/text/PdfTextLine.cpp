@@ -1,6 +1,7 @@
 #include "text/PdfTextLine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 
@@ -80,8 +81,18 @@ void PdfTextLine::SetEmptyRect(const PdfRect& rect)
     m_origin = PdfPoint{rect.x0, rect.y0};
 }
 
+namespace {
+std::atomic<uint64_t> g_boxRefreshes{0};
+} // namespace
+
+uint64_t PdfTextLine::GetBoxRefreshCount()
+{
+    return g_boxRefreshes.load(std::memory_order_relaxed);
+}
+
 void PdfTextLine::UpdateBBox()
 {
+    g_boxRefreshes.fetch_add(1, std::memory_order_relaxed);
     m_bbox = PdfRect();
     for (const PdfPageText* run : m_runs) {
         if (run->GetCharCount() > 0)

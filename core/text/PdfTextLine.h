@@ -52,6 +52,8 @@ public:
     // caret rectangle, then recomputes the box.
     void Translate(int first, float dx, float dy);
     // Box, origin and caret rectangle from the runs.
+    // Line boxes refreshed by any line of the process, for tests that bound the work of an edit.
+    static uint64_t GetBoxRefreshCount();
     void UpdateBBox();
     // Runs lying wholly outside the rectangle (rotated page space) lose their characters.
     void ClipToRect(const PdfRect& rect);

@@ -705,13 +705,21 @@ bool PdfTextParagraph::AdjustLines(int paragraph, PdfCompositeUndoRedoCmd& compo
         // A box of a hostile run must not turn into an offset that undo cannot take back.
         if (!Finite(dy))
             dy = 0;
-        m_lines[i]->Translate(0, 0, dy);
+        // A line that stays keeps its box: lines below an edit cost nothing to look at.
+        if (dy != 0)
+            m_lines[i]->Translate(0, 0, dy);
         command->offsets.push_back(dy);
     }
     command->paragraph = paragraph;
     composite.Append(command.release());
-    UpdateBBox();
-    m_owner->UpdateBBox();
+    // Below the first line the edits that came before left their lines' boxes up to date.
+    if (from == 0) {
+        UpdateBBox();
+        m_owner->UpdateBBox();
+    } else {
+        UniteLineBoxes();
+        m_owner->UniteParagraphBoxes();
+    }
     return true;
 }
 
@@ -1063,21 +1071,40 @@ int PdfTextParagraph::WrapOntoNewLines(PdfTextCursor& cursor, const PdfTextPosit
 }
 
 bool PdfTextParagraph::PushDownLines(PdfTextCursor& cursor, const PdfTextPosition& position,
-                                     PdfCompositeUndoRedoCmd& composite, const PdfPoint& min, const PdfPoint& max)
+                                     PdfCompositeUndoRedoCmd& composite, const PdfPoint& min, const PdfPoint& max,
+                                     bool settle)
 {
     const int p = position.paragraph;
     if (!HasLine(position) || !Finite(min.x) || !Finite(max.x))
         return false;
     bool moved = false;
     // Every pass goes on one line and every line keeps a glyph: lines never outnumber glyphs.
-    const int maxPasses = CountGlyphs() + GetLineCount() + 4;
+    // Counted only when the passes outnumber the lines of the start, which keystrokes never do.
+    const int cheapPasses = 2 * GetLineCount() + 4;
+    int maxPasses = -1;
+    auto withinBound = [&](int pass) {
+        if (pass < cheapPasses)
+            return true;
+        if (maxPasses < 0)
+            maxPasses = CountGlyphs() + GetLineCount() + 4;
+        return pass < maxPasses;
+    };
+    // Whether the line before this pass took text from the one before it.
+    bool fed = true;
+    bool feeds = false;
     int i = position.line;
-    for (int pass = 0; pass < maxPasses && i >= 0 && i < GetLineCount(); ++pass, ++i) {
+    for (int pass = 0; withinBound(pass) && i >= 0 && i < GetLineCount(); ++pass, ++i) {
+        fed = feeds || pass == 0;
+        feeds = false;
         const PdfTextLine* line = m_lines[static_cast<size_t>(i)];
         // Both the run boxes and the glyphs pass the edge: either alone can reach past the
         // other (a run's advance, a scripted run's full-size glyph boxes).
-        if (!(LastGlyphRight(*line) > max.x) || !(line->GetBBox().x1 > max.x))
+        if (!(LastGlyphRight(*line) > max.x) || !(line->GetBBox().x1 > max.x)) {
+            // A line that took nothing and fits leaves the lines below as they were.
+            if (settle && !fed)
+                break;
             continue;
+        }
         const float over = line->GetBBox().x1 - max.x;
         PdfTextPosition keep = Position(p, i, -1, -1);
         // A frame narrower than the first glyph still leaves that glyph on the line.
@@ -1131,6 +1158,7 @@ bool PdfTextParagraph::PushDownLines(PdfTextCursor& cursor, const PdfTextPositio
         if (joins)
             TranslateLineTexts(LineWord(p, i + 1), tailRuns, composite, gap, 0);
         moved = true;
+        feeds = true;
     }
     if (alignment == 1 || alignment == 2) {
         Align(position, alignment, composite);
@@ -1699,12 +1727,14 @@ bool Typable(uint32_t u)
 
 // Encodes from `at` on while the run's font shows the code points, a window at a time, so that
 // a long list costs what it converts rather than its length on every call.
-std::vector<PdfGlyphItem> EncodeFrom(const PdfPageText& run, const std::vector<int32_t>& codePoints, size_t& at)
+std::vector<PdfGlyphItem> EncodeFrom(const PdfPageText& run, const std::vector<int32_t>& codePoints, size_t& at,
+                                     size_t limit = SIZE_MAX)
 {
     constexpr size_t kWindow = 256;
+    limit = std::min(limit, codePoints.size());
     std::vector<PdfGlyphItem> glyphs;
-    while (at < codePoints.size()) {
-        const size_t n = std::min(kWindow, codePoints.size() - at);
+    while (at < limit) {
+        const size_t n = std::min(kWindow, limit - at);
         std::vector<int32_t> window(codePoints.begin() + static_cast<std::ptrdiff_t>(at),
                                     codePoints.begin() + static_cast<std::ptrdiff_t>(at + n));
         const std::vector<PdfGlyphItem> part = run.EncodeText(window);
@@ -1714,6 +1744,35 @@ std::vector<PdfGlyphItem> EncodeFrom(const PdfPageText& run, const std::vector<i
             break;
     }
     return glyphs;
+}
+
+// When the caret's run shows letters in a face that stands in for another font: the nearest
+// run before it in a font of its own, on its line or the lines above, whose letters that face
+// stood in for; null otherwise. A few runs are looked at, not the paragraph.
+const PdfPageText* OwnRunBefore(const PdfTextParagraph& paragraph, int caretLine, int caretRun)
+{
+    constexpr int kMaxRuns = 64;
+    const PdfTextLine* line = paragraph.GetLine(caretLine);
+    const PdfPageText* run = line ? line->GetRun(caretRun) : nullptr;
+    PdfPageObjectHolder* holder = run ? run->GetHolder() : nullptr;
+    if (!holder || run->IsVirtualSpace() || !holder->IsFontLikeAnother(run->GetFont()))
+        return nullptr;
+    int looked = 0;
+    for (int l = caretLine, r = caretRun - 1; l >= 0 && looked < kMaxRuns; --l) {
+        const PdfTextLine* at = paragraph.GetLine(l);
+        if (l != caretLine)
+            r = at->GetRunCount() - 1;
+        for (; r >= 0 && looked < kMaxRuns; --r, ++looked) {
+            const PdfPageText* before = at->GetRun(r);
+            if (before->IsVirtualSpace() || before->GetCharCount() == 0)
+                continue;
+            if (before->GetHolder() != holder)
+                return nullptr;
+            if (!holder->IsFontLikeAnother(before->GetFont()))
+                return before;
+        }
+    }
+    return nullptr;
 }
 
 // 1 line start (any caret on a line without runs), 2 inside a run, 3 end of a run, 4 end of the
@@ -1745,7 +1804,7 @@ void FinishRun(PdfPageText& run, const std::vector<PdfGlyphItem>& glyphs, const 
 std::vector<std::unique_ptr<PdfPageText>> PdfTextParagraph::MakeTexts(PdfPage* page, PdfPageObjectHolder* holder,
                                                                       const PdfFont& font, const PdfTextStyle& style,
                                                                       const std::vector<int32_t>& codePoints,
-                                                                      PdfTextLine* line)
+                                                                      PdfTextLine* line, const PdfFont& like)
 {
     std::vector<std::unique_ptr<PdfPageText>> runs;
     if (!holder)
@@ -1757,27 +1816,50 @@ std::vector<std::unique_ptr<PdfPageText>> PdfTextParagraph::MakeTexts(PdfPage* p
             left.push_back(u);
     }
     size_t at = 0;
-    // A run in the font that takes the code points from `at` on; false when it takes none.
-    auto make = [&](const PdfFont& f) {
+    // A run in the font that takes the code points from `at` on, up to `limit`; false when it
+    // takes none.
+    auto make = [&](const PdfFont& f, size_t limit) {
         if (!f.IsLoaded())
             return false;
         std::unique_ptr<PdfPageText> run(PdfPageText::CreateWithNewObject(page, holder, f, style.fontSize));
         if (!run)
             return false;
-        const std::vector<PdfGlyphItem> glyphs = EncodeFrom(*run, left, at);
+        const std::vector<PdfGlyphItem> glyphs = EncodeFrom(*run, left, at, limit);
         if (glyphs.empty())
             return false;
         FinishRun(*run, glyphs, style, line);
         runs.push_back(std::move(run));
         return true;
     };
-    if (at < left.size() && !make(font))
-        make(holder->GetFont(style.fontName, static_cast<uint32_t>(left[at])));
+    PdfFont own;
+    const int likeNumber = like.IsLoaded() ? like.GetFontDict().GetObjectNumber() : 0;
+    if (at < left.size()) {
+        // The caret's own font keeps what it shows even when it lacks the first letter.
+        if (make(font, SIZE_MAX) || (likeNumber > 0 && font.GetFontDict().GetObjectNumber() == likeNumber)) {
+            own = font;
+        } else {
+            own = holder->GetFont(style.fontName, static_cast<uint32_t>(left[at]));
+            if (!make(own, SIZE_MAX))
+                own = PdfFont();
+        }
+    }
+    // The font whose look stands in faces follow: the one typed in, else the caret's.
+    const PdfFont& look = own.IsLoaded() ? own : like;
     // A code point no font shows is asked about once.
     std::unordered_set<int32_t> unshown;
     while (at < left.size()) {
+        // The own font takes every letter it shows; another face only those it lacks.
+        if (own.IsLoaded() && make(own, SIZE_MAX))
+            continue;
+        size_t lacking = at + 1;
+        while (own.IsLoaded() && lacking < left.size() && own.CanShowUnicode(left[lacking]) != 1)
+            ++lacking;
+        if (!own.IsLoaded())
+            lacking = SIZE_MAX;
         const int32_t u = left[at];
-        if (unshown.count(u) || !make(holder->GetDefaultFont(static_cast<uint32_t>(u)))) {
+        const uint32_t c = static_cast<uint32_t>(u);
+        if (unshown.count(u) || !(make(holder->GetFontLike(look, c), lacking) ||
+                                  make(holder->GetDefaultFont(c), lacking))) {
             unshown.insert(u);
             ++at;
         }
@@ -1969,7 +2051,14 @@ bool PdfTextParagraph::InsertShownCodePoints(PdfTextCursor& cursor, const std::v
     bool inserted = false;
     PdfFont font;
     bool fontChosen = false;
-    if (const PdfPageText* run = line->GetRun(kind == 1 ? 0 : cursor.caret.run)) {
+    // After letters a face stood in for, the text's own font takes the letters it shows again.
+    const PdfPageText* own = kind == 1 ? nullptr : OwnRunBefore(*this, l, cursor.caret.run);
+    if (own && own->GetFont().CanShowUnicode(left.front()) != 1)
+        own = nullptr;
+    if (own) {
+        font = own->GetFont();
+        fontChosen = true;
+    } else if (const PdfPageText* run = line->GetRun(kind == 1 ? 0 : cursor.caret.run)) {
         if (run->IsVirtualSpace()) {
             const int nextIndex = cursor.caret.run + 1;
             const PdfPageText* next = kind != 1 ? line->GetRun(nextIndex) : nullptr;
@@ -2008,6 +2097,9 @@ bool PdfTextParagraph::InsertShownCodePoints(PdfTextCursor& cursor, const std::v
         if (holder) {
             if (!fontChosen && !cursor.style.thirdFontName.empty())
                 font = holder->LoadFontResource(cursor.style.thirdFontName);
+            // Typing in the look of the caret's run: its own font first, whatever name it has.
+            if (!font.IsLoaded() && run && !run->IsVirtualSpace() && cursor.style.MatchesText(run))
+                font = run->GetFont();
             const std::vector<int32_t> rest(left.begin() + static_cast<std::ptrdiff_t>(at), left.end());
             // A cursor without a size (never placed on text) types at the size of the text it
             // stands in.
@@ -2019,8 +2111,8 @@ bool PdfTextParagraph::InsertShownCodePoints(PdfTextCursor& cursor, const std::v
                 if (!(style.fontSize > 0) || !std::isfinite(style.fontSize))
                     style.fontSize = 12;
             }
-            std::vector<std::unique_ptr<PdfPageText>> runs =
-                MakeTexts(m_owner->GetPage(), holder, font, style, rest, line);
+            std::vector<std::unique_ptr<PdfPageText>> runs = MakeTexts(
+                m_owner->GetPage(), holder, font, style, rest, line, own ? own->GetFont() : run ? run->GetFont() : PdfFont());
             // Inside a run the new runs go between its two parts; split only once there is
             // something to put there.
             bool placed = !runs.empty() && (now != 2 || SplitText(caret, composite));
@@ -2075,7 +2167,8 @@ bool PdfTextParagraph::InsertShownCodePoints(PdfTextCursor& cursor, const std::v
     if (!HasFrame(m_owner->GetFixedRect()) && line->GetBBox().x1 > page->GetPageSize().width)
         FixBlockRectToPage(composite);
     const PdfRect rect = m_owner->GetRect();
-    PushDownLines(cursor, Position(p, l, 0, 0), composite, PdfPoint{rect.x0, rect.y0}, PdfPoint{rect.x1, rect.y1});
+    PushDownLines(cursor, Position(p, l, 0, 0), composite, PdfPoint{rect.x0, rect.y0}, PdfPoint{rect.x1, rect.y1},
+                  true);
     // The lines down to the caret's stand where they stood; those below follow it.
     AdjustLines(p, composite, l + 1);
     // The reflow moves the caret but its commands carry no cursor: redo is to leave the caret

@@ -135,12 +135,14 @@ public:
     bool InsertTexts(PdfTextCursor& cursor, std::vector<std::unique_ptr<PdfPageText>> runs,
                      PdfCompositeUndoRedoCmd& composite);
     // New detached runs of the holder showing the code points in text order, in the style: the
-    // given font first, then the style's font showing the first code point, then the default
-    // font of each code point left. What no font shows is dropped.
+    // given font first (when it is `like`, it keeps every letter it shows), else the style's
+    // font showing the first code point; what that font lacks comes from a face of its look
+    // (of `like`'s without it), then from the default font of the code point. What no font
+    // shows is dropped.
     static std::vector<std::unique_ptr<PdfPageText>> MakeTexts(PdfPage* page, PdfPageObjectHolder* holder,
                                                                const PdfFont& font, const PdfTextStyle& style,
                                                                const std::vector<int32_t>& codePoints,
-                                                               PdfTextLine* line);
+                                                               PdfTextLine* line, const PdfFont& like);
 
     // ---- Recorded edits ----
     // Each primitive makes its change through the command body on the owner block and appends
@@ -189,8 +191,10 @@ public:
     // none). Both end: every pass moves a glyph or goes on, and a line keeps at least one glyph.
     bool PullUpLines(PdfTextCursor& cursor, const PdfTextPosition& position, PdfCompositeUndoRedoCmd& composite,
                      const PdfPoint& limit);
+    // With `settle`, the walk ends at the first line below the start that took nothing and
+    // fits: lines further down are left as they are.
     bool PushDownLines(PdfTextCursor& cursor, const PdfTextPosition& position, PdfCompositeUndoRedoCmd& composite,
-                       const PdfPoint& min, const PdfPoint& max);
+                       const PdfPoint& min, const PdfPoint& max, bool settle = false);
     // Push-down on the paragraph's last line, from the glyph `keep` that stays: the rest goes
     // onto as many new lines as it fills, each run moved once. The number of lines added.
     int WrapOntoNewLines(PdfTextCursor& cursor, const PdfTextPosition& keep, PdfCompositeUndoRedoCmd& composite,

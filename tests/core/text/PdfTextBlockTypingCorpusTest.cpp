@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <sstream>
@@ -11,10 +12,14 @@
 #include <vector>
 
 #include "FzDocTestSupport.h"
+#include "ImageTestSupport.h"
 #include "TextBlockTestSupport.h"
 #include "document/PdfDocument.h"
+#include "resources/PdfFontCache.h"
+#include "undo/PdfUndoRedoManager.h"
 #include "document/PdfSaveOptions.h"
 #include "page/PdfPage.h"
+#include "fz/FzGeometryMath.h"
 #include "text/PdfPageText.h"
 #include "text/PdfTextCursor.h"
 #include "resources/PdfFont.h"
@@ -94,7 +99,182 @@ std::vector<uint32_t> CodePoints(const std::string& ascii)
     return std::vector<uint32_t>(ascii.begin(), ascii.end());
 }
 
+// The paragraph whose last run is in a font of that base name, with the caret after it.
+std::pair<PdfTextBlock*, int> CaretAfterFont(PdfPage& page, const std::string& baseFont)
+{
+    const auto found = texttest::FindParagraph(page, [&](const PdfTextParagraph& p) {
+        const PdfTextLine* last = p.GetLine(p.GetLineCount() - 1);
+        const PdfPageText* run = last->GetRunCount() > 0 ? last->GetRun(last->GetRunCount() - 1) : nullptr;
+        return last->GetCharCount() > 10 && run && !run->IsVirtualSpace() &&
+               run->GetFont().GetFontDict().DictGet("BaseFont").ToName().find(baseFont) != std::string::npos;
+    });
+    if (found.first)
+        CaretAtEnd(*found.first, found.second, page.GetTextCursor());
+    return found;
+}
+
+// The rows of pdffonts that name fonts the source did not have.
+std::vector<std::string> AddedFontRows(const std::string& source, const std::string& path)
+{
+    const std::string originalFonts = fzdoctest::Run({"pdffonts", "-f", "1", "-l", "1", source}).output;
+    const std::string fonts = fzdoctest::Run({"pdffonts", "-f", "1", "-l", "1", path}).output;
+    std::vector<std::string> added;
+    std::istringstream lines(fonts);
+    for (std::string row; std::getline(lines, row);) {
+        const std::string name = row.substr(0, row.find(' '));
+        if (!name.empty() && name[0] != '-' && name != "name" && originalFonts.find(name) == std::string::npos)
+            added.push_back(row);
+    }
+    return added;
+}
+
+// The box of the page's raster (top-down pixels at `dpi`) over a box of the page.
+struct PixelBox {
+    int x0, y0, x1, y1;
+};
+
+PixelBox ToPixels(const PdfRect& box, float pageHeight, int dpi)
+{
+    const float s = static_cast<float>(dpi) / 72.0f;
+    return {static_cast<int>(box.x0 * s) - 1, static_cast<int>((pageHeight - box.y1) * s) - 1,
+            static_cast<int>(box.x1 * s) + 2, static_cast<int>((pageHeight - box.y0) * s) + 2};
+}
+
+imagetest::Raster Crop(const imagetest::Raster& r, const PixelBox& b)
+{
+    imagetest::Raster out;
+    const int x0 = std::max(b.x0, 0), y0 = std::max(b.y0, 0);
+    const int x1 = std::min(b.x1, r.width), y1 = std::min(b.y1, r.height);
+    if (x1 <= x0 || y1 <= y0)
+        return out;
+    out.width = x1 - x0;
+    out.height = y1 - y0;
+    for (int y = y0; y < y1; ++y)
+        out.rgb.insert(out.rgb.end(), r.At(x0, y), r.At(x1, y));
+    return out;
+}
+
+int DarkPixels(const imagetest::Raster& r)
+{
+    int dark = 0;
+    for (size_t i = 0; i + 2 < r.rgb.size(); i += 3)
+        dark += r.rgb[i] < 128 && r.rgb[i + 1] < 128 && r.rgb[i + 2] < 128;
+    return dark;
+}
+
 } // namespace
+
+TEST_F(PdfTextBlockTypingCorpusTest, LettersATeXSubsetLacksComeEmbeddedInAFaceOfItsLook)
+{
+    // TeX's subsets (1 Tf, scaled Tm) hold only the letters the page uses: a typed word takes
+    // those from the run's font and the rest from a serif face of the machine, embedded.
+    const std::string source = fzdoctest::CorpusFile("makeindex.pdf");
+    fzdoctest::TempDir dir;
+    std::unique_ptr<PdfDocument> doc = OpenBlocks(source);
+    ASSERT_NE(nullptr, doc);
+    PdfPage* page = doc->LoadPage(0);
+    const auto [block, index] = CaretAfterFont(*page, "CMR10");
+    ASSERT_NE(nullptr, block);
+    PdfTextCursor& cursor = page->GetTextCursor();
+    const PdfPageText* caretRun = block->GetParagraph(index)->GetLine(cursor.caret.line)->GetRun(cursor.caret.run);
+    const PdfFont own = caretRun->GetFont();
+    std::string lacking;
+    for (char c : std::string("zqxjZQXJKVWYkvwy")) {
+        if (own.CanShowUnicode(c) != 1 && lacking.size() < 3)
+            lacking.push_back(c);
+    }
+    ASSERT_FALSE(lacking.empty()) << "the subset shows every letter tried";
+    ASSERT_EQ(1, own.CanShowUnicode('e'));
+    const std::string word = "e" + lacking + "e";
+    ASSERT_EQ(1, block->AddChar(cursor, ' '));
+    for (char c : word)
+        ASSERT_EQ(1, block->AddChar(cursor, static_cast<uint32_t>(c))) << c;
+
+    // The typed runs: the run's own font for the letters it has, one embedded serif face for
+    // the others, each run where the one before it ends.
+    const PdfTextLine* line = block->GetParagraph(index)->GetLine(cursor.caret.line);
+    std::string typed;
+    PdfRect box;
+    const PdfPageText* before = nullptr;
+    for (int r = cursor.caret.run; r >= 0 && typed.size() < word.size(); --r) {
+        const PdfPageText* run = line->GetRun(r);
+        if (run->IsVirtualSpace())
+            break;
+        const FzObject dict = run->GetFont().GetFontDict();
+        const std::vector<int32_t> points = run->GetCodePoints(0, run->GetCharCount() - 1);
+        const std::string text = texttest::Utf8(std::vector<uint32_t>(points.begin(), points.end()));
+        const bool ownFont = dict.GetObjectNumber() == own.GetFontDict().GetObjectNumber();
+        for (char c : text)
+            EXPECT_EQ(ownFont, lacking.find(c) == std::string::npos) << text;
+        if (!ownFont) {
+            const std::string base = dict.DictGet("BaseFont").ToName();
+            EXPECT_EQ('+', base.size() > 6 ? base[6] : 0) << base;
+            EXPECT_NE(std::string::npos, base.find("Serif")) << base;
+            const FzObject descriptor = dict.DictGet("FontDescriptor");
+            EXPECT_TRUE(descriptor.DictGet("FontFile2").IsStream()) << base;
+            for (const char* key : {"Flags", "FontBBox", "ItalicAngle", "Ascent", "Descent", "CapHeight", "StemV"})
+                EXPECT_FALSE(descriptor.DictGet(key).IsEmpty()) << key;
+            EXPECT_TRUE(dict.DictGet("ToUnicode").IsStream());
+            EXPECT_TRUE(dict.DictGet("Widths").IsArray());
+        }
+        if (before) {
+            EXPECT_NEAR(run->GetEndPoint().x, before->GetOrigin().x, 0.05f) << text;
+        }
+        before = run;
+        typed = text + typed;
+        box = FzGeometryMath::UnionRect(box, run->GetBBox());
+    }
+    EXPECT_EQ(word, typed);
+
+    const std::string path = dir.File("typed.pdf");
+    ASSERT_TRUE(doc->Save(path, PdfSaveOptions()));
+    EXPECT_TRUE(fzdoctest::QpdfChecks(path));
+    // poppler reads the word as one, and lists every font typing added as an embedded subset
+    // with a Unicode map.
+    bool whole = false;
+    for (const Word& w : Words(path))
+        whole = whole || w.text == word;
+    EXPECT_TRUE(whole) << word;
+    const std::vector<std::string> added = AddedFontRows(source, path);
+    ASSERT_FALSE(added.empty());
+    for (const std::string& row : added) {
+        EXPECT_NE(std::string::npos, row.find("TrueType")) << row;
+        EXPECT_NE(std::string::npos, row.find("yes yes yes")) << row;
+    }
+    // Both renderers draw the word from the embedded program: the same letters, pixel for
+    // pixel within anti-aliasing, where a face each machine picks for itself would differ.
+    const float height = page->GetPageSize().height;
+    const PixelBox pixels = ToPixels(box, height, 144);
+    const imagetest::Raster poppler = Crop(imagetest::PopplerRender(path, dir.File("p"), 1, 144), pixels);
+    const imagetest::Raster mupdf = Crop(imagetest::MutoolRender(path, dir.File("m.ppm"), 1, 144), pixels);
+    ASSERT_GT(DarkPixels(poppler), 20);
+    EXPECT_GT(DarkPixels(mupdf), 20);
+    EXPECT_LT(imagetest::DifferingShare(poppler, mupdf, 96), 0.04);
+}
+
+TEST_F(PdfTextBlockTypingCorpusTest, ALetterNoFontShowsFailsTheKeystrokeAndLeavesNoStep)
+{
+    const std::string source = fzdoctest::CorpusFile("makeindex.pdf");
+    std::unique_ptr<PdfDocument> doc = OpenBlocks(source);
+    ASSERT_NE(nullptr, doc);
+    PdfPage* page = doc->LoadPage(0);
+    const auto [block, index] = CaretAfterFont(*page, "CMR10");
+    ASSERT_NE(nullptr, block);
+    PdfTextCursor& cursor = page->GetTextCursor();
+    const std::string text = texttest::BlockText(*block);
+    const size_t steps = doc->GetUndoRedoManager()->GetUndoCount();
+    const size_t fonts = doc->GetFontCache()->GetEntryCount();
+    const PdfTextPosition caret = cursor.caret;
+    // Unassigned: neither the subset, nor a face of its look, nor any face of the machine.
+    for (uint32_t u : {0x2FE0u, 0x2FE0u})
+        EXPECT_EQ(0, block->AddChar(cursor, u));
+    EXPECT_EQ(steps, doc->GetUndoRedoManager()->GetUndoCount());
+    EXPECT_EQ(fonts, doc->GetFontCache()->GetEntryCount());
+    EXPECT_FALSE(doc->HasUnsavedEdits());
+    EXPECT_EQ(text, texttest::BlockText(*block));
+    EXPECT_EQ(caret.run, cursor.caret.run);
+    EXPECT_EQ(caret.character, cursor.caret.character);
+}
 
 TEST_F(PdfTextBlockTypingCorpusTest, ASentenceTypedIntoAFramedBlockWrapsAtTheFrame)
 {

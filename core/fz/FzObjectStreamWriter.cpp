@@ -12,9 +12,10 @@ namespace folvane {
 
 namespace {
 
-// Objects an object stream holds at most, as other writers keep them: a reader that wants one
-// object decodes the whole stream.
-constexpr int kPerStream = 200;
+// Objects an object stream holds at most. A reader that wants one object decodes the whole
+// stream, some tens of kilobytes at this count; fewer per stream compress worse, and a file
+// packed by its own writer with a smaller count could come out smaller than ours.
+constexpr int kPerStream = 1000;
 
 struct Entry {
     char type = 0; // 0 free, 1 at an offset, 2 in an object stream
@@ -336,26 +337,60 @@ bool EndsStreamAt(const PackState& st, int64_t at, int64_t end)
     return end - at >= 9 && std::memcmp(st.bytes + at, kEnd, 9) == 0;
 }
 
+// The encrypted form of no bytes. RC4 keeps the length, so it is empty; AES is an IV and one
+// block of padding, which the library does not write for empty data. That block is the first
+// block of sixteen padding bytes encrypted: data that decrypts to a whole block of padding.
+fz_buffer* SealedEmpty(PackState& st, int num, int gen)
+{
+    fz_context* ctx = st.ctx;
+    const size_t length = pdf_encrypted_len(ctx, st.doc->crypt, num, gen, 0);
+    fz_buffer* sealed = fz_new_buffer(ctx, 64);
+    if (length == 0)
+        return sealed;
+    constexpr size_t kBlock = 16;
+    fz_try(ctx) {
+        if (length != 2 * kBlock)
+            fz_throw(ctx, FZ_ERROR_GENERIC, "an empty stream of an unknown cipher");
+        unsigned char padding[kBlock];
+        std::memset(padding, static_cast<int>(kBlock), kBlock);
+        pdf_encrypt_data(ctx, st.doc->crypt, num, gen, AppendEncrypted, sealed, padding, kBlock);
+        if (sealed->len != 3 * kBlock)
+            fz_throw(ctx, FZ_ERROR_GENERIC, "an empty stream of an unknown cipher");
+        sealed->len = length;
+    }
+    fz_catch(ctx) {
+        fz_drop_buffer(ctx, sealed);
+        fz_rethrow(ctx);
+    }
+    return sealed;
+}
+
 // The stream's data must be as long as its Length says. The library writes an empty stream of
 // an encrypted file with the Length of its encrypted form but without its bytes: such a stream
-// is written again with them (it decrypts to nothing, as meant). False when the stream is
-// whole; a stream broken otherwise fails the packing.
+// is written again with them (it decrypts to nothing, as meant). An empty stream keeps no
+// filter: nothing has nothing to decode, and a filter over it only makes readers warn. False
+// when the stream is whole and written as it is; a stream broken otherwise fails the packing.
 bool RepairEmptyStream(PackState& st, const Source& s, const pdf_xref_entry* x)
 {
     fz_context* ctx = st.ctx;
     const int64_t length = pdf_dict_get_int(ctx, x->obj, PDF_NAME(Length));
     if (x->stm_ofs <= s.ofs || x->stm_ofs > s.end)
         fz_throw(ctx, FZ_ERROR_GENERIC, "a stream without data");
-    if (x->stm_ofs + length <= s.end && EndsStreamAt(st, x->stm_ofs + length, s.end))
-        return false;
-    if (!st.doc->crypt || !EndsStreamAt(st, x->stm_ofs, s.end))
+    const bool filtered = pdf_dict_get(ctx, x->obj, PDF_NAME(Filter)) || pdf_dict_get(ctx, x->obj, PDF_NAME(DecodeParms));
+    if (x->stm_ofs + length <= s.end && EndsStreamAt(st, x->stm_ofs + length, s.end)) {
+        // Data held in another file is not this stream's to judge.
+        if (length != 0 || !filtered || pdf_dict_get(ctx, x->obj, PDF_NAME(F)))
+            return false;
+    } else if (!st.doc->crypt || !EndsStreamAt(st, x->stm_ofs, s.end)) {
         fz_throw(ctx, FZ_ERROR_GENERIC, "a stream shorter than its length");
-    fz_buffer* sealed = fz_new_buffer(ctx, pdf_encrypted_len(ctx, st.doc->crypt, s.num, x->gen, 0));
+    }
+    fz_buffer* sealed = SealedEmpty(st, s.num, x->gen);
     pdf_obj* copy = nullptr;
     fz_var(copy);
     fz_try(ctx) {
-        pdf_encrypt_data(ctx, st.doc->crypt, s.num, x->gen, AppendEncrypted, sealed, nullptr, 0);
         copy = pdf_copy_dict(ctx, x->obj);
+        pdf_dict_del(ctx, copy, PDF_NAME(Filter));
+        pdf_dict_del(ctx, copy, PDF_NAME(DecodeParms));
         pdf_dict_put_int(ctx, copy, PDF_NAME(Length), static_cast<int64_t>(sealed->len));
         const int64_t at = fz_tell_output(ctx, st.out);
         char head[48];
@@ -436,9 +471,14 @@ void Pack(PackState& st)
         }
         if (pdf_obj_num_is_stream(ctx, doc, s.num) && (RepairEmptyStream(st, s, x) || WriteCompressed(st, s.num, x)))
             continue;
-        // Streams and the rest as written, encryption included.
+        // Streams and the rest as written, encryption included, with one line end after
+        // each (the library's writer leaves a blank line).
+        int64_t end = s.end;
+        while (end > s.ofs && IsBlank(st.bytes[end - 1]))
+            --end;
         const int64_t at = fz_tell_output(ctx, st.out);
-        fz_write_data(ctx, st.out, st.bytes + s.ofs, static_cast<size_t>(s.end - s.ofs));
+        fz_write_data(ctx, st.out, st.bytes + s.ofs, static_cast<size_t>(end - s.ofs));
+        fz_write_byte(ctx, st.out, '\n');
         st.entries[static_cast<size_t>(s.num)] = Entry{1, at, x->gen};
     }
     FlushObjectStream(st);

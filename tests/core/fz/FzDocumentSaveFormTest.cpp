@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -162,9 +165,8 @@ TEST(FzDocumentSaveFormTest, FullSavesArePackedAndReadTheSame)
             EXPECT_EQ(FzDocument::SaveForm::Packed, doc->GetSaveForm()) << doc->GetSaveNote();
             EXPECT_TRUE(doc->GetSaveNote().empty());
 
-            // Nothing was edited: the packed file is not larger than the one it came from (a
-            // file packed by a writer of its own may come out a few hundred bytes larger).
-            EXPECT_LE(fzdoctest::FileSize(out), fzdoctest::FileSize(original) * 1001 / 1000 + 64);
+            // Nothing was edited: the packed file is not larger than the one it came from.
+            EXPECT_LE(fzdoctest::FileSize(out), fzdoctest::FileSize(original));
             packedTotal += fzdoctest::FileSize(out);
             originalTotal += fzdoctest::FileSize(original);
             EXPECT_TRUE(QpdfChecksWith(out, password));
@@ -194,6 +196,108 @@ TEST(FzDocumentSaveFormTest, FullSavesArePackedAndReadTheSame)
         }
     }
     EXPECT_LT(packedTotal, originalTotal);
+}
+
+// Every file of the corpus, whatever its writer packed it like, saved in full without an edit.
+TEST(FzDocumentSaveFormTest, NoCorpusFileGrowsWhenSavedWithoutEdits)
+{
+    TempDir dir;
+    const std::map<std::string, std::string> passwords = {
+        {"encrypted-rc4-40.pdf", "user2"},
+        {"encrypted-aes256-user-owner.pdf", "user"},
+    };
+    std::vector<std::string> names;
+    if (DIR* d = opendir(TAVRIN_CORPUS_DIR)) {
+        while (const dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".pdf") == 0)
+                names.push_back(name);
+        }
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    ASSERT_GT(names.size(), 10u);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const auto known = passwords.find(name);
+        const std::string password = known == passwords.end() ? std::string() : known->second;
+        for (const bool garbage : {false, true}) {
+            SCOPED_TRACE(garbage ? "with garbage collection" : "plain");
+            auto doc = OpenWith(CorpusFile(name), password);
+            ASSERT_NE(nullptr, doc);
+            FzDocument::SaveOptions options;
+            options.collectGarbage = garbage;
+            std::string out = dir.File((garbage ? "gc-" : "full-") + name);
+            const bool saved = doc->Save(out, &options);
+            // A signed file is only ever updated: without edits, not even that.
+            if (doc->HasSignedBytes()) {
+                EXPECT_EQ(!garbage, saved);
+                continue;
+            }
+            ASSERT_TRUE(saved) << doc->GetSaveNote();
+            EXPECT_LE(fzdoctest::FileSize(out), fzdoctest::FileSize(CorpusFile(name)));
+        }
+    }
+}
+
+namespace {
+
+// The warnings in a reader's output but the one about its own build.
+std::string Warnings(const std::string& output)
+{
+    std::istringstream lines(output);
+    std::string line, found;
+    while (std::getline(lines, line)) {
+        if (line.find("warning") != std::string::npos && line.find("ICC support is not available") == std::string::npos)
+            found += line + "\n";
+    }
+    return found;
+}
+
+} // namespace
+
+// An encrypted empty stream is an IV and a block of padding under AES, and no bytes under RC4.
+TEST(FzDocumentSaveFormTest, EmptyStreamsOfEncryptedFilesReadWithoutWarnings)
+{
+    TempDir dir;
+    // Objects 18 and 19 of this file are empty streams; saving keeps object numbers.
+    const std::string original = CorpusFile("qpdf-form.pdf");
+    const struct {
+        int method;
+        const char* name;
+    } methods[] = {{2, "rc4-40"}, {3, "rc4-128"}, {4, "aes-128"}, {5, "aes-256"}};
+    for (const auto& m : methods) {
+        SCOPED_TRACE(m.name);
+        auto doc = OpenWith(original, "");
+        ASSERT_NE(nullptr, doc);
+        FzDocument::SaveOptions options;
+        options.encryption = m.method;
+        options.permissions = -1;
+        std::strcpy(options.userPassword, "reader");
+        std::strcpy(options.ownerPassword, "keeper");
+        std::string out = dir.File(std::string(m.name) + ".pdf");
+        ASSERT_TRUE(doc->Save(out, &options));
+        ASSERT_EQ(FzDocument::SaveForm::Packed, doc->GetSaveForm()) << doc->GetSaveNote();
+        // Saved again keeping that encryption: the empty streams are read and written again.
+        auto again = OpenWith(out, "reader");
+        ASSERT_NE(nullptr, again);
+        std::string second = dir.File(std::string(m.name) + "-again.pdf");
+        ASSERT_TRUE(again->Save(second, nullptr));
+        for (const std::string& path : {out, second}) {
+            SCOPED_TRACE(path);
+            const RunResult check = fzdoctest::Run({"qpdf", "--check", "--password=reader", path});
+            EXPECT_EQ(0, check.status) << check.output;
+            EXPECT_EQ(std::string::npos, check.output.find("WARNING")) << check.output;
+            const RunResult shown = fzdoctest::Run({"mutool", "show", "-p", "reader", path, "18", "19"});
+            EXPECT_EQ(0, shown.status) << shown.output;
+            EXPECT_EQ("", Warnings(shown.output));
+            EXPECT_NE(std::string::npos, shown.output.find("stream")) << shown.output;
+            const RunResult drawn =
+                fzdoctest::Run({"mutool", "draw", "-p", "reader", "-o", dir.File("drawn.png"), path, "1"});
+            EXPECT_EQ(0, drawn.status) << drawn.output;
+            EXPECT_EQ("", Warnings(drawn.output));
+        }
+    }
 }
 
 TEST(FzDocumentSaveFormTest, NewEncryptionIsPackedAndOpensWithItsPasswords)

@@ -51,7 +51,16 @@ public:
     const FzObject& GetDictionary() const { return m_dict; }
     Type GetType() const { return m_type; }
     PdfPage* GetPage() const { return m_page; }
-    int GetObjectNumber() const { return m_dict.GetObjectNumber(); }
+    // The dictionary's object number; for a dictionary held in Annots itself the id the page
+    // gave it (above every object number, so the two never meet).
+    int GetObjectNumber() const { return m_id > 0 && !m_dict.IsIndirect() ? m_id : m_dict.GetObjectNumber(); }
+    // The number records and elements name it by: the page's id for one that was held in
+    // Annots itself (kept after it became an object of its own), else its object number.
+    int GetId() const { return m_id > 0 ? m_id : m_dict.GetObjectNumber(); }
+    int GetIdGeneration() const { return m_id > 0 ? 0 : m_dict.GetGeneration(); }
+    void SetId(int id) { m_id = id; }
+    // The dictionary became an object of its own: the same annotation, held by reference.
+    void Rebind(const FzObject& dict) { m_dict = dict; }
     // Rect in PDF space, normalised; all zero when missing.
     PdfRect GetRect() const;
 
@@ -290,6 +299,7 @@ public:
 
 private:
     FzObject m_dict;
+    int m_id = 0;
     PdfPage* m_page = nullptr;
     Type m_type = kUnknown;
     // Indexed by APMode; a null entry of a mode that has been looked up records that it has

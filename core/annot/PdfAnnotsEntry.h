@@ -11,6 +11,9 @@ struct PdfAnnotsEntry {
     int32_t index = 0;
     int32_t objectNumber = 0;
     int32_t generation = 0;
+    // The page whose Annots held it when that is another page than the list's (a reply there);
+    // 0 for the list's own page.
+    int32_t pageObjectNumber = 0;
 };
 
 using PdfAnnotsEntries = std::vector<PdfAnnotsEntry>;

@@ -1,6 +1,7 @@
 #include "annot/PdfPageAnnotManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <iomanip>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "document/PdfDocument.h"
 #include "fz/FzBuffer.h"
 #include "fz/FzColorSpace.h"
+#include "fz/FzDocument.h"
 #include "fz/FzGeometryMath.h"
 #include "fz/FzObjectCopy.h"
 #include "navigation/PdfAction.h"
@@ -307,14 +309,47 @@ void PdfPageAnnotManager::LoadAnnots()
     }
 }
 
+int32_t PdfPageAnnotManager::DirectIdOf(const FzObject& dict) const
+{
+    const void* address = dict.GetObject();
+    if (!address)
+        return 0;
+    const auto found = m_directIds.find(address);
+    if (found != m_directIds.end())
+        return found->second;
+    // One count for every page, so that no two pages give the same id.
+    static std::atomic<int32_t> next{kDirectIdBase};
+    int32_t id = next.load();
+    do {
+        if (id == INT32_MAX)
+            return 0;
+    } while (!next.compare_exchange_weak(id, id + 1));
+    m_directIds.emplace(address, id);
+    m_directHeld.push_back(dict);
+    return id;
+}
+
 void PdfPageAnnotManager::LoadDirectAnnot(const FzObject& dict)
 {
-    // Without a number of its own it cannot be named by a record; it is drawn as the file has
-    // it (its appearance, never one built for it), like annotations of unknown kinds.
     std::unique_ptr<PdfAnnot> annot(new PdfAnnot(m_page, dict));
     const PdfAnnot::Type type = annot->GetType();
+    // A widget belongs to the form's field tree and a popup to its parent, both by reference.
     if (type == PdfAnnot::kPopup || type == PdfAnnot::kWidget)
         return;
+    if (type != PdfAnnot::kUnknown) {
+        // Named by an id of the page's own until its first change makes it an object.
+        const int32_t id = DirectIdOf(dict);
+        if (id == 0 || m_annots.count(id))
+            return;
+        annot->SetId(id);
+        LoadActionAndAppearance(*annot);
+        LoadSubtypeData(*annot);
+        PdfAnnot* filed = annot.release();
+        m_annots[id] = filed;
+        NoteFiled(filed);
+        return;
+    }
+    // Unknown kinds are drawn as the file has them (their appearance, never one built).
     const PdfRect rect = annot->GetRect();
     const FzObject ap = dict.DictGet("AP");
     if (rect.x0 != rect.x1 && rect.y0 != rect.y1 && ap.IsDict() && !ap.DictGet("N").IsEmpty())
@@ -329,6 +364,10 @@ void PdfPageAnnotManager::LoadAnnot(const FzObject& dict)
     if (!m_page || !dict.IsIndirect() || !dict.IsDict() || number <= 0)
         return;
     PdfAnnot* annot = new PdfAnnot(m_page, dict);
+    // Once held in Annots itself: it keeps the id it was named by.
+    const auto direct = m_directIdOfNumber.find(number);
+    if (direct != m_directIdOfNumber.end())
+        annot->SetId(direct->second);
     if (annot->GetType() != PdfAnnot::kUnknown) {
         LoadActionAndAppearance(*annot);
         LoadSubtypeData(*annot);
@@ -363,10 +402,80 @@ std::vector<PdfAnnot*> PdfPageAnnotManager::GetAnnotsInDrawOrder() const
     return result;
 }
 
+int32_t PdfPageAnnotManager::ObjectNumberOf(int32_t id) const
+{
+    const auto made = id >= kDirectIdBase ? m_numberOfDirectId.find(id) : m_numberOfDirectId.end();
+    return made != m_numberOfDirectId.end() ? made->second : id;
+}
+
 PdfAnnot* PdfPageAnnotManager::FindAnnot(int objectNumber) const
 {
-    const auto it = m_annots.find(objectNumber);
+    auto it = m_annots.find(objectNumber);
+    if (it == m_annots.end() && objectNumber >= kDirectIdBase)
+        it = m_annots.find(ObjectNumberOf(objectNumber));
     return it == m_annots.end() ? nullptr : it->second;
+}
+
+PdfAnnot* PdfPageAnnotManager::FindAnnotToEdit(int id)
+{
+    PdfAnnot* annot = FindAnnot(id);
+    if (!annot || annot->GetDictionary().IsIndirect())
+        return annot;
+    return MakeIndirect(*annot) ? annot : nullptr;
+}
+
+bool PdfPageAnnotManager::MakeIndirect(PdfAnnot& annot)
+{
+    const FzObject dict = annot.GetDictionary();
+    const int32_t id = annot.GetId();
+    if (dict.IsIndirect() || !m_page || m_annots.count(id) == 0 || m_annots[id] != &annot)
+        return dict.IsIndirect();
+    const FzObject annots = OwnAnnots();
+    int slot = -1;
+    for (int i = 0, n = annots.IsArray() ? annots.ArrayLength() : 0; i < n && slot < 0; ++i) {
+        if (annots.ArrayGet(i).GetObject() == dict.GetObject())
+            slot = i;
+    }
+    if (slot < 0)
+        return false;
+    const FzLibDoc doc = m_page->GetDictionary().GetDocument();
+    // A copy of its own: another page may list the same dictionary in a shared Annots.
+    const FzObject copy = FzObjectCopy::Deep(doc, dict);
+    const FzObject ref = copy.IsDict() ? FzObject::AddObject(doc, copy) : FzObject();
+    const int number = ref.IsIndirect() ? ref.GetObjectNumber() : 0;
+    if (number <= 0)
+        return false;
+    annots.ArrayPut(slot, ref);
+    if (!annots.ArrayGet(slot).IsIndirect()) {
+        FzObject::DeleteObject(doc, number);
+        return false;
+    }
+    // The copy names the same appearance streams: the forms read from them stay good.
+    annot.Rebind(ref);
+    m_annots.erase(id);
+    m_annots[number] = &annot;
+    m_numberOfDirectId[id] = number;
+    m_directIdOfNumber[number] = id;
+    m_repliesValid = false;
+    return true;
+}
+
+bool PdfPageAnnotManager::MakeIndirect(std::unordered_set<int>& numbers)
+{
+    std::vector<int> direct;
+    for (const int number : numbers) {
+        const auto it = number >= kDirectIdBase ? m_annots.find(number) : m_annots.end();
+        if (it != m_annots.end() && !it->second->GetDictionary().IsIndirect())
+            direct.push_back(number);
+    }
+    for (const int id : direct) {
+        PdfAnnot* annot = m_annots[id];
+        if (!MakeIndirect(*annot))
+            return false;
+        numbers.erase(id);
+        numbers.insert(annot->GetObjectNumber());
+    }
+    return true;
 }
 
 void PdfPageAnnotManager::ForgetAppearanceForms(int objectNumber) const
@@ -377,16 +486,19 @@ void PdfPageAnnotManager::ForgetAppearanceForms(int objectNumber) const
 
 namespace {
 
-// The indirect annotation dictionaries of the page's Annots by number, each once, as
-// LoadAnnots files them.
-std::map<int, FzObject> AnnotDictsOf(PdfPage* page)
+// The annotation dictionaries of the page's Annots by number (direct ones by their ids), each
+// once, as LoadAnnots files them.
+template <typename DirectId>
+std::map<int, FzObject> AnnotDictsOf(PdfPage* page, DirectId directId)
 {
     std::map<int, FzObject> dicts;
     const FzObject annots = page ? page->GetDictionary().DictGet("Annots") : FzObject();
     for (int i = 0, n = annots.IsArray() ? annots.ArrayLength() : 0; i < n; ++i) {
         const FzObject dict = annots.ArrayGet(i);
-        const int number = dict.GetObjectNumber();
-        if (dict.IsIndirect() && number > 0 && dict.IsDict())
+        if (!dict.IsDict())
+            continue;
+        const int number = dict.IsIndirect() ? dict.GetObjectNumber() : directId(dict);
+        if (number > 0)
             dicts.emplace(number, dict);
     }
     return dicts;
@@ -397,7 +509,7 @@ std::map<int, FzObject> AnnotDictsOf(PdfPage* page)
 std::vector<int> PdfPageAnnotManager::ReadCommentTypes() const
 {
     std::vector<int> types;
-    for (const auto& entry : AnnotDictsOf(m_page)) {
+    for (const auto& entry : AnnotDictsOf(m_page, [this](const FzObject& d) { return DirectIdOf(d); })) {
         const PdfAnnot annot(m_page, entry.second);
         const int32_t subtype = annot.GetType() == PdfAnnot::kUnknown ? 0 : CommentSubtypeOf(annot);
         if (subtype != 0)
@@ -409,7 +521,7 @@ std::vector<int> PdfPageAnnotManager::ReadCommentTypes() const
 int PdfPageAnnotManager::ReadLinkCount() const
 {
     int count = 0;
-    for (const auto& entry : AnnotDictsOf(m_page)) {
+    for (const auto& entry : AnnotDictsOf(m_page, [this](const FzObject& d) { return DirectIdOf(d); })) {
         PdfAnnot annot(m_page, entry.second);
         if (annot.GetType() != PdfAnnot::kLink)
             continue;
@@ -480,7 +592,8 @@ void PdfPageAnnotManager::TransformAnnots(const PdfMatrix& matrix)
         const FzObject dict = annots.ArrayGet(i);
         if (!dict.IsDict())
             continue;
-        const int number = dict.GetObjectNumber();
+        // Direct dictionaries answer with their holder's number: each is its own.
+        const int number = dict.IsIndirect() ? dict.GetObjectNumber() : 0;
         if (number > 0 && !done.insert(number).second)
             continue;
         PdfAnnot annot(m_page, dict);
@@ -1089,7 +1202,14 @@ void PdfPageAnnotManager::ListAgain(PdfAnnot* comment, const PdfAnnotsEntries& e
         }
     }
     bool listed = false;
+    PdfAnnotsEntries others;
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        // Replies that stood on other pages go back there.
+        if (it->pageObjectNumber != 0) {
+            if (back.count(it->objectNumber))
+                others.insert(others.begin(), *it);
+            continue;
+        }
         const FzObject ref = FzObject::NewIndirect(doc, it->objectNumber, it->generation);
         if (it->objectNumber == number) {
             listed = true;
@@ -1108,6 +1228,153 @@ void PdfPageAnnotManager::ListAgain(PdfAnnot* comment, const PdfAnnotsEntries& e
     }
     if (!listed)
         annots.ArrayPush(FzObject::NewIndirect(doc, number, dict.GetGeneration()));
+    PutBackOnOtherPages(others);
+}
+
+namespace {
+
+// Annots entries the document-wide reply walk reads at most.
+constexpr size_t kMaxDocumentAnnots = size_t(1) << 22;
+
+struct Listed {
+    int page; // object number of the page that lists it
+    int number;
+};
+
+} // namespace
+
+bool PdfPageAnnotManager::FindRepliesInDocument(std::unordered_set<int>& numbers,
+                                                std::map<int, std::unordered_set<int>>& found) const
+{
+    found.clear();
+    PdfDocument* document = m_page ? m_page->GetDocument() : nullptr;
+    FzDocument* fz = document ? document->GetFzDocument() : nullptr;
+    if (!fz || numbers.empty())
+        return true;
+    // Who answers whom, whose popup is whose, and which popup each reply names, over every page.
+    std::unordered_multimap<int, Listed> answers;
+    std::unordered_multimap<int, Listed> popups;
+    std::unordered_multimap<int, Listed> named;
+    size_t read = 0;
+    for (int i = 0, n = document->GetPageCount(); i < n; ++i) {
+        const FzObject page = fz->GetPageDict(i);
+        const FzObject annots = page.DictGet("Annots");
+        const int count = annots.IsArray() ? annots.ArrayLength() : 0;
+        if (count <= 0)
+            continue;
+        if (static_cast<size_t>(count) > kMaxDocumentAnnots - read)
+            return false;
+        read += static_cast<size_t>(count);
+        const int pageNumber = page.GetObjectNumber();
+        for (int k = 0; k < count; ++k) {
+            const FzObject entry = annots.ArrayGet(k);
+            if (!entry.IsIndirect() || !entry.IsDict())
+                continue;
+            const Listed listed{pageNumber, entry.GetObjectNumber()};
+            const FzObject subtype = entry.DictGet("Subtype");
+            const std::string name = subtype.IsName() ? subtype.ToName() : std::string();
+            if (name == "Popup") {
+                const FzObject parent = entry.DictGet("Parent");
+                if (parent.IsIndirect())
+                    popups.emplace(parent.GetObjectNumber(), listed);
+                continue;
+            }
+            const FzObject irt = entry.DictGet("IRT");
+            const FzObject rt = entry.DictGet("RT");
+            const bool group = rt.IsName() && rt.ToName() == "Group";
+            if (!irt.IsIndirect() || !(group || name == "Text"))
+                continue;
+            answers.emplace(irt.GetObjectNumber(), listed);
+            const FzObject popup = entry.DictGet("Popup");
+            if (popup.IsIndirect())
+                named.emplace(listed.number, Listed{pageNumber, popup.GetObjectNumber()});
+        }
+    }
+    // Each number is walked once, so chains that loop end.
+    std::vector<int> pending(numbers.begin(), numbers.end());
+    std::unordered_set<int> visited(numbers.begin(), numbers.end());
+    auto take = [&](const std::unordered_multimap<int, Listed>& map, int key, bool walk) {
+        const auto range = map.equal_range(key);
+        for (auto it = range.first; it != range.second; ++it) {
+            if (numbers.count(it->second.number))
+                continue;
+            found[it->second.page].insert(it->second.number);
+            if (walk && visited.insert(it->second.number).second)
+                pending.push_back(it->second.number);
+        }
+    };
+    while (!pending.empty()) {
+        const int at = pending.back();
+        pending.pop_back();
+        take(answers, at, true);
+        take(popups, at, false);
+        if (!numbers.count(at))
+            take(named, at, false);
+    }
+    // Those on this page join the numbers.
+    const auto own = found.find(m_page->GetDictionary().GetObjectNumber());
+    if (own != found.end()) {
+        numbers.insert(own->second.begin(), own->second.end());
+        found.erase(own);
+    }
+    return true;
+}
+
+void PdfPageAnnotManager::TakeFromOtherPages(const std::map<int, std::unordered_set<int>>& found,
+                                             PdfAnnotsEntries& taken)
+{
+    PdfDocument* document = m_page ? m_page->GetDocument() : nullptr;
+    FzDocument* fz = document ? document->GetFzDocument() : nullptr;
+    if (!fz)
+        return;
+    for (const auto& page : found) {
+        const int index = document->GetPageIndexById(page.first);
+        FzPage* fzPage = index >= 0 ? fz->GetPage(index) : nullptr;
+        const FzObject annots = fzPage ? fzPage->GetOwnAnnots() : FzObject();
+        bool changed = false;
+        for (int i = 0; annots.IsArray() && i < annots.ArrayLength();) {
+            const FzObject entry = annots.ArrayGet(i);
+            const int number = entry.IsIndirect() ? entry.GetObjectNumber() : 0;
+            if (number <= 0 || !page.second.count(number)) {
+                ++i;
+                continue;
+            }
+            taken.push_back({i, number, entry.GetGeneration(), page.first});
+            annots.ArrayDelete(i);
+            changed = true;
+        }
+        // A loaded page lists its annotations again.
+        if (PdfPage* loaded = changed ? document->GetLoadedPageById(page.first) : nullptr)
+            loaded->RebuildAnnotElements();
+    }
+}
+
+void PdfPageAnnotManager::PutBackOnOtherPages(const PdfAnnotsEntries& entries)
+{
+    PdfDocument* document = m_page ? m_page->GetDocument() : nullptr;
+    FzDocument* fz = document ? document->GetFzDocument() : nullptr;
+    if (!fz || entries.empty())
+        return;
+    const FzLibDoc doc = m_page->GetDictionary().GetDocument();
+    std::set<int> pages;
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        const int index = document->GetPageIndexById(it->pageObjectNumber);
+        FzPage* fzPage = index >= 0 ? fz->GetPage(index) : nullptr;
+        if (!fzPage)
+            continue;
+        const FzObject ref = FzObject::NewIndirect(doc, it->objectNumber, it->generation);
+        FzObject annots = fzPage->GetOwnAnnots();
+        if (!annots.IsArray()) {
+            fzPage->AppendAnnotRef(it->objectNumber, it->generation);
+        } else {
+            annots.ArrayInsert(std::min(std::max(it->index, 0), annots.ArrayLength()), ref);
+        }
+        pages.insert(it->pageObjectNumber);
+    }
+    for (const int page : pages) {
+        if (PdfPage* loaded = document->GetLoadedPageById(page))
+            loaded->RebuildAnnotElements();
+    }
 }
 
 bool PdfPageAnnotManager::AttachCommentFile(PdfAnnot& annot, PdfPageComment::Data& data, bool localFile)
@@ -1188,7 +1455,7 @@ bool PdfPageAnnotManager::WriteSound(const FzObject& annot, const PdfSoundData& 
 
 PdfAnnot* PdfPageAnnotManager::TakeDeletedAnnot(int objectNumber)
 {
-    auto it = m_deletedAnnots.find(objectNumber);
+    auto it = m_deletedAnnots.find(ObjectNumberOf(objectNumber));
     if (it == m_deletedAnnots.end())
         return nullptr;
     PdfAnnot* annot = it->second;
@@ -1228,7 +1495,7 @@ PdfPageComment* PdfPageAnnotManager::AddComment(PdfPageComment::Data& data, cons
         // Put back from the document (a temporary page, or a page read again since): only an
         // annotation of a comment kind ever enters Annots this way.
         const int generation = static_cast<int>(static_cast<uint32_t>(data.id >> 32));
-        const FzObject ref = FzObject::NewIndirect(doc, number, generation);
+        const FzObject ref = FzObject::NewIndirect(doc, ObjectNumberOf(number), generation);
         if (!ref.IsDict())
             return nullptr;
         std::unique_ptr<PdfAnnot> loaded(new PdfAnnot(m_page, ref));
@@ -1266,7 +1533,7 @@ PdfPageComment* PdfPageAnnotManager::AddComment(PdfPageComment::Data& data, cons
 
 int PdfPageAnnotManager::UpdateComment(PdfPageComment::Data& data, PdfCompositeUndoRedoCmd* /*composite*/)
 {
-    PdfAnnot* annot = FindAnnot(static_cast<int>(static_cast<uint32_t>(data.id & 0xffffffffu)));
+    PdfAnnot* annot = FindAnnotToEdit(static_cast<int>(static_cast<uint32_t>(data.id & 0xffffffffu)));
     if (!annot || !m_page)
         return 0;
     const PdfAnnot::Type type = annot->GetType();
@@ -1414,6 +1681,10 @@ bool PdfPageAnnotManager::DeleteComment(int objectNumber, PdfAnnotsEntries* entr
     PdfAnnot* annot = FindAnnot(objectNumber);
     if (!annot || !IsDeletableComment(*annot) || !m_page || !m_page->GetFzPage())
         return false;
+    // Undo lists the same objects again: what goes is made an object of its own first.
+    if (!(annot = FindAnnotToEdit(objectNumber)))
+        return false;
+    objectNumber = annot->GetObjectNumber();
     // Only the Annots entries go: the dictionaries stay, so that undo can put the same comment
     // back. Its popups, its replies (and replies to them) and their popups go with it: left
     // listed, each would name a comment the page no longer has. A damaged Annots may list any
@@ -1422,6 +1693,12 @@ bool PdfPageAnnotManager::DeleteComment(int objectNumber, PdfAnnotsEntries* entr
     going.insert(objectNumber);
     if (const PdfAnnot* held = HeldPopupOf(*annot))
         going.insert(held->GetObjectNumber());
+    if (!MakeIndirect(going))
+        return false;
+    // Replies on other pages go too; those that lead back here join the rest.
+    std::map<int, std::unordered_set<int>> elsewhere;
+    if (!FindRepliesInDocument(going, elsewhere))
+        return false;
     PdfAnnotsEntries taken;
     FzObject annots = OwnAnnots();
     if (!annots.IsArray() && m_page->GetDictionary().DictGet("Annots").IsArray())
@@ -1447,6 +1724,7 @@ bool PdfPageAnnotManager::DeleteComment(int objectNumber, PdfAnnotsEntries* entr
         slot = found->second;
         m_annots.erase(found);
     }
+    TakeFromOtherPages(elsewhere, taken);
     if (PdfDocument* document = m_page->GetDocument())
         document->NoteCommentsTakenOff();
     if (entries)
@@ -1483,10 +1761,33 @@ uint32_t PdfPageAnnotManager::DeleteAllComments()
             numbers.insert(entry.first);
         }
     }
+    // Replies on other pages go too, each page getting a new array as this one does; those
+    // that lead back here join the rest.
+    std::map<int, std::unordered_set<int>> elsewhere;
+    if (!FindRepliesInDocument(numbers, elsewhere))
+        return 0;
+    // Dictionaries held in Annots itself go by address: undo sets the old array again, which
+    // holds them as they were.
+    std::unordered_set<const void*> direct;
+    for (const int number : numbers) {
+        const PdfAnnot* annot = number >= kDirectIdBase ? FindAnnot(number) : nullptr;
+        if (annot && !annot->GetDictionary().IsIndirect())
+            direct.insert(annot->GetDictionary().GetObject());
+    }
     // One pass over Annots; the caller keeps both values of the key for undo.
     FzObject previous, current;
-    if (page->RemoveAnnotRefs(numbers, previous, current) == 0)
+    if (page->RemoveAnnotRefs(numbers, previous, current, direct) == 0)
         return 0;
+    PdfDocument* document = m_page->GetDocument();
+    for (const auto& other : elsewhere) {
+        const int index = document ? document->GetPageIndexById(other.first) : -1;
+        FzPage* fzPage = index >= 0 ? document->GetFzDocument()->GetPage(index) : nullptr;
+        FzObject was, now;
+        if (fzPage && fzPage->RemoveAnnotRefs(other.second, was, now) > 0) {
+            if (PdfPage* loaded = document->GetLoadedPageById(other.first))
+                loaded->RebuildAnnotElements();
+        }
+    }
     for (const auto& entry : m_deletedAnnots)
         blocks = blocks || entry.second->GetTextBlock();
     // Steps of a free text's editing point at its block, which goes with the annotation.
@@ -1537,7 +1838,7 @@ void PdfPageAnnotManager::EnsurePopup(PdfAnnot& annot, const PdfRect& popupRect)
 PdfRect PdfPageAnnotManager::RefreshCommentAppearance(int objectNumber)
 {
     PdfAnnot* annot = FindAnnot(objectNumber);
-    if (!annot || !IsDeletableComment(*annot) || !m_page)
+    if (!annot || !IsDeletableComment(*annot) || !m_page || !(annot = FindAnnotToEdit(objectNumber)))
         return PdfRect();
     if (annot->GetType() == PdfAnnot::kFreeText)
         UpdateFreeTextFromBlock(*annot);
@@ -1737,7 +2038,8 @@ bool PdfPageAnnotManager::AddReply(int commentId, PdfPageComment::ReplyData& dat
         return false;
     PdfAnnot* annot = nullptr;
     if (data.objectNumber <= 0) {
-        const PdfAnnot* comment = FindAnnot(commentId);
+        // The reply names the comment by reference.
+        const PdfAnnot* comment = FindAnnotToEdit(commentId);
         if (!comment)
             return false;
         annot = CreateReplyAnnot(*comment, data);
@@ -1769,7 +2071,7 @@ bool PdfPageAnnotManager::AddReply(int commentId, PdfPageComment::ReplyData& dat
 bool PdfPageAnnotManager::UpdateTextReply(const PdfPageComment::ReplyData& data)
 {
     PdfAnnot* annot = FindAnnot(data.objectNumber);
-    if (!annot || !IsTextReply(*annot))
+    if (!annot || !IsTextReply(*annot) || !(annot = FindAnnotToEdit(data.objectNumber)))
         return false;
     NormaliseReviewState(*annot);
     annot->SetContents(PdfString(data.contents));
@@ -1781,18 +2083,24 @@ bool PdfPageAnnotManager::UpdateTextReply(const PdfPageComment::ReplyData& data)
 bool PdfPageAnnotManager::DeleteReply(int replyId, PdfAnnotsEntries* entries)
 {
     PdfAnnot* annot = FindAnnot(replyId);
-    if (!annot || !IsReply(*annot) || !m_page || !m_page->GetFzPage())
+    if (!annot || !IsReply(*annot) || !m_page || !m_page->GetFzPage() || !(annot = FindAnnotToEdit(replyId)))
         return false;
+    replyId = annot->GetObjectNumber();
     // Replies to it would name a reply that is gone.
     std::unordered_set<int> going = RepliesAndPopupsOf({replyId});
     going.insert(replyId);
     if (const PdfAnnot* held = HeldPopupOf(*annot))
         going.insert(held->GetObjectNumber());
+    if (!MakeIndirect(going))
+        return false;
     for (const auto& entry : m_annots) {
         if (entry.second->GetType() == PdfAnnot::kPopup &&
             entry.second->GetDictionary().DictGet("Parent").GetObjectNumber() == replyId)
             going.insert(entry.first);
     }
+    std::map<int, std::unordered_set<int>> elsewhere;
+    if (!FindRepliesInDocument(going, elsewhere))
+        return false;
     FzObject annots = OwnAnnots();
     if (!annots.IsArray() && m_page->GetDictionary().DictGet("Annots").IsArray())
         return false;
@@ -1817,6 +2125,7 @@ bool PdfPageAnnotManager::DeleteReply(int replyId, PdfAnnotsEntries* entries)
         slot = found->second;
         m_annots.erase(found);
     }
+    TakeFromOtherPages(elsewhere, taken);
     if (PdfDocument* document = m_page->GetDocument())
         document->NoteCommentsTakenOff();
     if (entries)
@@ -2169,8 +2478,9 @@ void PdfPageAnnotManager::LayOutFreeText(PdfAnnot& annot, const PdfPageComment::
 
 PdfTextBlock* PdfPageAnnotManager::GetCommentTextBlock(int objectNumber)
 {
+    // The block may give the comment the form it lacks: that is a change.
     PdfAnnot* annot = FindAnnot(objectNumber);
-    if (!annot || annot->GetType() != PdfAnnot::kFreeText)
+    if (!annot || annot->GetType() != PdfAnnot::kFreeText || !(annot = FindAnnotToEdit(objectNumber)))
         return nullptr;
     return EnsureFreeTextBlock(*annot);
 }
@@ -2415,7 +2725,7 @@ bool SameAction(const PdfActionInfo& a, const PdfActionInfo& b)
 
 PdfAnnot* PdfPageAnnotManager::LoadForPutBack(uint64_t id, int annotType)
 {
-    const int number = NumberOfId(id);
+    const int number = ObjectNumberOf(NumberOfId(id));
     // Already on the page: listing it twice would show and save it twice.
     if (!m_page || number <= 0 || FindAnnot(number))
         return nullptr;
@@ -2451,8 +2761,10 @@ bool PdfPageAnnotManager::ListOnPage(PdfAnnot* annot, bool created)
 bool PdfPageAnnotManager::RemoveOfType(int objectNumber, int annotType)
 {
     PdfAnnot* annot = FindAnnot(objectNumber);
-    if (!annot || annot->GetType() != annotType || !m_page)
+    // Undo puts back the same object.
+    if (!annot || annot->GetType() != annotType || !m_page || !(annot = FindAnnotToEdit(objectNumber)))
         return false;
+    objectNumber = annot->GetObjectNumber();
     RemoveFromPageAnnots(annot->GetDictionary());
     if (m_page->GetDictionary().DictGet("Annots").ArrayContainsObjectNumber(annot->GetDictionary()))
         return false;
@@ -2488,7 +2800,7 @@ PdfPageLink* PdfPageAnnotManager::AddLink(PdfPageLink::Data& data)
 
 bool PdfPageAnnotManager::UpdateLink(const PdfPageLink::Data& data)
 {
-    PdfAnnot* annot = FindAnnot(NumberOfId(data.id));
+    PdfAnnot* annot = FindAnnotToEdit(NumberOfId(data.id));
     if (!annot || !m_page)
         return false;
     // A record that gives back the action the link has leaves A and Dest alone: an action the
@@ -2538,7 +2850,7 @@ PdfLinkActionState PdfPageAnnotManager::GetLinkActionState(int objectNumber) con
 bool PdfPageAnnotManager::SetLinkActionState(int objectNumber, const PdfLinkActionState& state)
 {
     PdfAnnot* annot = FindAnnot(objectNumber);
-    if (!annot || annot->GetType() != PdfAnnot::kLink || !state.captured)
+    if (!annot || annot->GetType() != PdfAnnot::kLink || !state.captured || !(annot = FindAnnotToEdit(objectNumber)))
         return false;
     const FzObject& dict = annot->GetDictionary();
     const FzLibDoc doc = dict.GetDocument();

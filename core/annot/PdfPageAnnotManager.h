@@ -4,10 +4,12 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "annot/PdfAnnotsEntry.h"
+#include "fz/FzObject.h"
 #include "undo/PdfLinkActionState.h"
 #include "types/PdfElementIndex.h"
 #include "types/PdfColor.h"
@@ -59,7 +61,14 @@ public:
     // Files one indirect annotation dictionary: a known kind under its number (replacing the
     // one held there), an unknown kind with area and AP among the drawn ones; else nothing.
     void LoadAnnot(const FzObject& dict);
+    // By object number or by the id of a dictionary held in Annots itself (also after it
+    // became an object of its own).
     PdfAnnot* FindAnnot(int objectNumber) const;
+    // Ids of dictionaries held in Annots itself start here, above every object number.
+    static constexpr int32_t kDirectIdBase = 0x40000000;
+    // FindAnnot for a change: a dictionary held in Annots itself first becomes an object of
+    // its own, listed where it stood. Null when there is none or it could not be made one.
+    PdfAnnot* FindAnnotToEdit(int id);
     // After its dictionary was put back from a copy: the annotation's loaded forms are stale.
     void ForgetAppearanceForms(int objectNumber) const;
     // Ascending object number (annotations without area left out), Redact annotations after
@@ -168,8 +177,31 @@ private:
     // The held action, default appearance, destination and file specification of a new
     // annotation of a known kind.
     void LoadActionAndAppearance(PdfAnnot& annot) const;
-    // A dictionary held in Annots itself: only drawn.
+    // A dictionary held in Annots itself: a known kind is filed under its id, like the
+    // others; an unknown one with area and AP is only drawn.
     void LoadDirectAnnot(const FzObject& dict);
+    // The id of a dictionary held in Annots itself, given on first sight and kept for the
+    // manager's life (the dictionary is held, so its address is never reused); 0 once the
+    // ids run out.
+    int32_t DirectIdOf(const FzObject& dict) const;
+    // The object number a direct id names once its dictionary became an object; else the id.
+    int32_t ObjectNumberOf(int32_t id) const;
+    // Makes the direct dictionary of the annotation an object of its own in its Annots slot;
+    // false, with nothing changed, when its slot is not found or the library fails.
+    bool MakeIndirect(PdfAnnot& annot);
+    // The replies anywhere in the document whose IRT chain leads to one of the numbers (group
+    // members too), with their popups and the popups of the numbers: those on this page join
+    // the numbers, those of other pages go into found by page object number. Read from every
+    // page's Annots in one pass, no page built. False when the document lists more entries
+    // than the walk reads.
+    bool FindRepliesInDocument(std::unordered_set<int>& numbers, std::map<int, std::unordered_set<int>>& found) const;
+    // Takes the numbers out of other pages' Annots, each entry into taken with its page.
+    void TakeFromOtherPages(const std::map<int, std::unordered_set<int>>& found, PdfAnnotsEntries& taken);
+    // Puts entries of other pages back where they stood, last to first.
+    void PutBackOnOtherPages(const PdfAnnotsEntries& entries);
+    // Every direct annotation among the numbers made an object of its own, its number put in
+    // its id's place; false when one could not be.
+    bool MakeIndirect(std::unordered_set<int>& numbers);
     void LoadSubtypeData(PdfAnnot& annot) const;
 
     PdfPage* m_page = nullptr;
@@ -177,6 +209,13 @@ private:
     std::map<int32_t, PdfAnnot*> m_deletedAnnots;
     std::vector<PdfAnnot*> m_untypedAnnots;
     PdfTextCursor* m_textCursor = nullptr;
+    // Direct dictionaries by address with their ids (unique among all pages), the dictionaries
+    // held; the ids of those
+    // made objects of their own, both ways.
+    mutable std::unordered_map<const void*, int32_t> m_directIds;
+    mutable std::vector<FzObject> m_directHeld;
+    std::unordered_map<int32_t, int32_t> m_numberOfDirectId;
+    std::unordered_map<int32_t, int32_t> m_directIdOfNumber;
     mutable PdfElementIndex<PdfPageComment> m_commentIndex;
     mutable PdfElementIndex<PdfPageLink> m_linkIndex;
     mutable PdfElementIndex<PdfPageField> m_fieldIndex;

@@ -56,8 +56,8 @@ PdfPageComment::PdfPageComment(PdfPage* page, PdfAnnot* annot, Subtype subtype)
     : PdfPageElement(page, annot), m_subtype(subtype)
 {
     if (annot) {
-        m_objectNumber = annot->GetDictionary().GetObjectNumber();
-        m_generation = annot->GetDictionary().GetGeneration();
+        m_objectNumber = annot->GetId();
+        m_generation = annot->GetIdGeneration();
     }
 }
 

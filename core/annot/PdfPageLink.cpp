@@ -12,8 +12,8 @@ namespace folvane {
 PdfPageLink::PdfPageLink(PdfPage* page, PdfAnnot* annot) : PdfPageElement(page, annot)
 {
     if (annot) {
-        m_objectNumber = annot->GetDictionary().GetObjectNumber();
-        m_generation = annot->GetDictionary().GetGeneration();
+        m_objectNumber = annot->GetId();
+        m_generation = annot->GetIdGeneration();
     }
 }
 

@@ -1786,26 +1786,39 @@ int PdfDocument::DeleteAllCommentsInPages(const std::vector<int>& indices, std::
         const FzObject value = m_document ? m_document->GetPageDict(index).DictGet("Annots") : FzObject();
         return value.IsEmpty() || value.IsNull() ? FzObject() : value;
     };
+    // Replies on other pages go with their comments: every page's value before the batch, so
+    // that each page changed is recorded once, from what it had to what it has.
+    const int pageCount = GetPageCount();
+    std::vector<FzObject> before;
+    before.reserve(static_cast<size_t>(std::max(pageCount, 0)));
+    for (int index = 0; index < pageCount; ++index)
+        before.push_back(annotsOf(index));
     for (size_t i = 0; i < indices.size(); ++i) {
         const int index = indices[i];
         AnnotSide side(*this, index);
         if (side.Get()) {
-            PdfDeleteAllCommentsUndoRedoCmd::PageState state;
-            state.before = annotsOf(index);
             const int deleted = side.Get()->DeleteAllComments();
             // Only pages that lost comments are reported: a caller refreshes or lists these.
             if (deleted > 0) {
                 total += deleted;
                 changed.push_back(index);
-                const FzObject page = m_document->GetPageDict(index);
-                state.pageNumber = page.GetObjectNumber();
-                state.pageGeneration = page.GetGeneration();
-                state.after = annotsOf(index);
-                command->AddPage(state);
             }
         }
         if (afterPage)
             afterPage(i + 1);
+    }
+    for (int index = 0; index < pageCount && total > 0; ++index) {
+        const FzObject now = annotsOf(index);
+        const FzObject& was = before[static_cast<size_t>(index)];
+        if (now.GetObject() == was.GetObject() && now.IsEmpty() == was.IsEmpty())
+            continue;
+        PdfDeleteAllCommentsUndoRedoCmd::PageState state;
+        const FzObject page = m_document->GetPageDict(index);
+        state.pageNumber = page.GetObjectNumber();
+        state.pageGeneration = page.GetGeneration();
+        state.before = was;
+        state.after = now;
+        command->AddPage(state);
     }
     if (total > 0 && m_undo)
         m_undo->Push(command.release());

@@ -661,7 +661,8 @@ bool FzPage::DeleteAnnot(int number, bool deleteObjects)
     return true;
 }
 
-int FzPage::RemoveAnnotRefs(const std::unordered_set<int>& numbers, FzObject& previous, FzObject& current)
+int FzPage::RemoveAnnotRefs(const std::unordered_set<int>& numbers, FzObject& previous, FzObject& current,
+                            const std::unordered_set<const void*>& direct)
 {
     previous = FzObject();
     current = FzObject();
@@ -682,7 +683,8 @@ int FzPage::RemoveAnnotRefs(const std::unordered_set<int>& numbers, FzObject& pr
     for (int i = 0; i < n; ++i) {
         FzObject entry = annots.ArrayGet(i);
         const int number = entry.IsIndirect() ? entry.GetObjectNumber() : 0;
-        if (number > 0 && numbers.count(number) != 0) {
+        const bool named = number > 0 ? numbers.count(number) != 0 : direct.count(entry.GetObject()) != 0;
+        if (named) {
             ++removed;
             continue;
         }

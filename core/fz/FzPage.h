@@ -119,11 +119,12 @@ public:
     void AppendAnnotRef(int number, int generation);
     void AddAnnotWithPopup(const FzObject& annot);
     bool DeleteAnnot(int number, bool deleteObjects);
-    // In one pass: a new Annots array without the entries that refer to these numbers goes on
-    // the page (no key when none is left); the array it had stays as it was, since other pages
+    // In one pass: a new Annots array without the entries that refer to these numbers (and the
+    // dictionaries held in it at these addresses) goes on the page (no key when none is left); the array it had stays as it was, since other pages
     // may list the same one. The entries taken out; `previous` gets the Annots value the page
     // had and `current` the one it has now (empty handles for no key), for undo and redo.
-    int RemoveAnnotRefs(const std::unordered_set<int>& numbers, FzObject& previous, FzObject& current);
+    int RemoveAnnotRefs(const std::unordered_set<int>& numbers, FzObject& previous, FzObject& current,
+                        const std::unordered_set<const void*>& direct = std::unordered_set<const void*>());
     // Puts a value RemoveAnnotRefs handed out back on the page (an empty handle removes the
     // key), when the page still has `expected` there (the very object); false otherwise.
     bool ReplaceAnnotsValue(const FzObject& expected, const FzObject& value);

@@ -51,7 +51,9 @@ int PdfCommentUndoRedoCmd::Remove(const PdfPageComment::Data& record, PdfAnnotsE
     if (PdfPage* page = LoadedPage(PageOf(record))) {
         if (!page->GetAnnotManager()->DeleteComment(number, &taken))
             return 0;
-        // The comment, and members of its group that went with it.
+        // The comment (its id may differ from the number its entry had), and members of its
+        // group that went with it.
+        page->RemoveCommentElements(number);
         for (const PdfAnnotsEntry& entry : taken) {
             if (entry.objectNumber == number || page->GetAnnotManager()->CommentIndex().Find(entry.objectNumber))
                 page->RemoveCommentElements(entry.objectNumber);

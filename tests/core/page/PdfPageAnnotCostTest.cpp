@@ -267,7 +267,7 @@ TEST(PdfPageAnnotCost, ElementBoxesFollowEveryChangeOfThePage)
 }
 
 // Delete-all on the crowded page, loaded or through a temporary page: one walk over Annots (not
-// one per comment), the links, replies to links, other popups, direct dictionary and null stay in order, and
+// one per comment), the links, replies to links, other popups and null stay in order (the direct square goes too), and
 // undo puts back the very array with every entry; redo and a second undo keep to that, and the
 // saved file has the entries again.
 TEST(PdfPageAnnotCost, DeleteAllWalksAnnotsOnceAndUndoPutsTheSameArrayBack)
@@ -284,21 +284,22 @@ TEST(PdfPageAnnotCost, DeleteAllWalksAnnotsOnceAndUndoPutsTheSameArrayBack)
         const int comments = doc->GetCommentCount(0, 0);
         ASSERT_EQ(static_cast<size_t>(kAnnots + 3), entries.size());
 
-        // Then the repeated reference to a square, the direct dictionary and the null.
+        // Then the repeated reference to a square, the direct square and the null.
         std::vector<std::string> kept;
         const auto deletable = [](int i) { return i >= 0 && (KindOf(i) == kRedact || KindOf(i) == kShape); };
+        std::vector<bool> gone(kAnnots, false);
         for (int i = 0; i < kAnnots; ++i) {
-            // A popup goes with the comment that is its parent, a reply with the one it answers.
-            const bool gone =
-                deletable(i) || ((KindOf(i) == kPopup || KindOf(i) == kReply) && deletable(i - 1));
-            if (!gone)
+            // A popup goes with the comment that is its parent, a reply with the one it answers
+            // (a popup that goes too).
+            gone[i] = deletable(i) || (KindOf(i) == kPopup && deletable(i - 1)) ||
+                      (KindOf(i) == kReply && i > 0 && gone[i - 1]);
+            if (!gone[i])
                 kept.push_back(entries[static_cast<size_t>(i)]);
         }
-        kept.push_back("d");
         kept.push_back("null");
 
         const uint64_t reads = FzObject::ArrayGetCount();
-        int deleted = 0;
+        int deleted = 1; // the direct square
         for (int i = 0; i < kAnnots; ++i)
             deleted += deletable(i);
         std::vector<int> changed;
@@ -307,7 +308,7 @@ TEST(PdfPageAnnotCost, DeleteAllWalksAnnotsOnceAndUndoPutsTheSameArrayBack)
         // deleted comment made it millions.
         EXPECT_LT(FzObject::ArrayGetCount() - reads, static_cast<uint64_t>(20 * kAnnots));
         EXPECT_EQ(kept, Entries(pageDict.DictGet("Annots")));
-        EXPECT_EQ(1, doc->GetCommentCount(0, 0)) << "the direct dictionary, which no number names";
+        EXPECT_EQ(0, doc->GetCommentCount(0, 0)) << "the direct square went with the others";
         if (page)
             EXPECT_EQ(0, page->GetCommentCount());
         ASSERT_EQ(1u, doc->GetUndoRedoManager()->GetUndoCount());

@@ -14,7 +14,7 @@ namespace folvane {
 
 class PdfCompositeUndoRedoCmd;
 class PdfFont;
-class PdfPage;
+class PdfTextPage;
 class PdfPageObject;
 class PdfPageObjectHolder;
 class PdfPageText;
@@ -137,7 +137,7 @@ public:
     // New detached runs of the holder showing the code points in text order, in the style: the
     // given font first, then the style's font showing the first code point, then the default
     // font of each code point left. What no font shows is dropped.
-    static std::vector<std::unique_ptr<PdfPageText>> MakeTexts(PdfPage* page, PdfPageObjectHolder* holder,
+    static std::vector<std::unique_ptr<PdfPageText>> MakeTexts(PdfTextPage* page, PdfPageObjectHolder* holder,
                                                                const PdfFont& font, const PdfTextStyle& style,
                                                                const std::vector<int32_t>& codePoints,
                                                                PdfTextLine* line);

@@ -12,7 +12,7 @@
 namespace folvane {
 
 class PdfFormObject;
-class PdfPage;
+class PdfTextPage;
 class PdfPageObjectHolder;
 class PdfPageText;
 class PdfPathObject;
@@ -34,11 +34,11 @@ public:
     // million objects, and loading it must not hang.
     static constexpr size_t kDefaultWorkLimit = size_t(1) << 25;
 
-    explicit PdfTextSegmenter(PdfPage* page) : m_page(page) {}
+    explicit PdfTextSegmenter(PdfTextPage* page) : m_page(page) {}
     PdfTextSegmenter(const PdfTextSegmenter&) = delete;
     PdfTextSegmenter& operator=(const PdfTextSegmenter&) = delete;
 
-    PdfPage* GetPage() const { return m_page; }
+    PdfTextPage* GetPage() const { return m_page; }
 
     // New blocks (owned by the caller), the page's own content first, then each form's. Mode 1:
     // a block per paragraph, 2: per line, 3: per run, 4: one block per holder with a paragraph
@@ -107,7 +107,7 @@ private:
     bool SeparatorBetween(const Separators& separators, bool sideBySide, const PdfRect& a, const PdfRect& b);
     void StartCall();
 
-    PdfPage* m_page = nullptr;
+    PdfTextPage* m_page = nullptr;
     size_t m_work = 0;
     size_t m_workLimit = kDefaultWorkLimit;
     bool m_exhausted = false;

@@ -7,14 +7,14 @@
 #include "annot/PdfWidgetAppearance.h"
 #include "content/PdfContentFormat.h"
 #include "content/PdfForm.h"
-#include "document/PdfDocument.h"
+#include "annot/PdfAnnotDocument.h"
 #include "fz/FzBuffer.h"
 #include "fz/FzGeometryMath.h"
 #include "fz/FzObjectCopy.h"
 #include "navigation/PdfAction.h"
 #include "navigation/PdfDestination.h"
 #include "navigation/PdfFileSpec.h"
-#include "page/PdfPage.h"
+#include "annot/PdfAnnotPage.h"
 #include "text/PdfTextBlock.h"
 
 #include <algorithm>
@@ -165,7 +165,7 @@ const char* AnnotTypeToName(int type)
     return type > 0 && type < kTypeCount ? kTypeNames[type] : nullptr;
 }
 
-PdfAnnot* NewPdfAnnot(PdfPage* page, const FzObject& dict)
+PdfAnnot* NewPdfAnnot(PdfAnnotPage* page, const FzObject& dict)
 {
     return new PdfAnnot(page, dict);
 }
@@ -184,7 +184,7 @@ PdfMatrix RectRotationMatrix(int degrees, const PdfRect& rect)
     return FzGeometryMath::Concat(FzGeometryMath::Concat(t1, r), t2);
 }
 
-PdfAnnot::PdfAnnot(PdfPage* page, const FzObject& dict) : m_dict(dict), m_page(page)
+PdfAnnot::PdfAnnot(PdfAnnotPage* page, const FzObject& dict) : m_dict(dict), m_page(page)
 {
     const FzObject subtype = m_dict.DictGet("Subtype");
     m_type = subtype.IsName() ? AnnotTypeFromName(subtype.ToName()) : kUnknown;
@@ -589,7 +589,7 @@ PdfForm* PdfAnnot::GetAppearanceForm() const
     const FzObject entry = AppearanceStreamOf(m_dict, currentMode, GetAppearanceState());
     if (entry.IsEmpty() || !m_page)
         return nullptr;
-    PdfForm* form = PdfForm::CreateFromObject(m_page, entry);
+    PdfForm* form = PdfForm::CreateFromObject(m_page->GetObjectHolder(), entry);
     if (!form)
         return nullptr;
     // Cached forms are the annotation's: their objects are placed through its Rect.
@@ -655,7 +655,7 @@ PdfForm* PdfAnnot::CreateAppearanceForm(APMode mode, const PdfRect& bbox, const 
     ++m_changeCount;
     m_ownForm[mode] = true;
     m_formLooked[mode] = true;
-    m_forms[mode].reset(m_page ? PdfForm::CreateNew(m_page, bbox, matrix) : nullptr);
+    m_forms[mode].reset(m_page ? PdfForm::CreateNew(m_page->GetObjectHolder(), bbox, matrix) : nullptr);
     PdfForm* form = m_forms[mode].get();
     // A stream from the start: AP must never refer to a form that is no stream, which no
     // reader draws, even when the generator stops before writing its content.
@@ -739,7 +739,7 @@ PdfForm* PdfAnnot::LoadAppearanceForm() const
     const FzObject entry = GetAppearanceStream();
     if (entry.IsEmpty())
         return nullptr;
-    PdfForm* form = PdfForm::CreateFromObject(m_page, entry);
+    PdfForm* form = PdfForm::CreateFromObject(m_page->GetObjectHolder(), entry);
     if (form)
         form->ParseContent(nullptr, 0);
     return form;
@@ -773,7 +773,7 @@ PdfForm* PdfAnnot::GetOrBuildAppearanceForm()
 bool PdfAnnot::RebuildAppearance()
 {
     ++m_changeCount;
-    PdfDocument* document = m_page ? m_page->GetDocument() : nullptr;
+    PdfAnnotDocument* document = m_page ? m_page->GetDocument() : nullptr;
     PdfAnnotAppearanceBuilder* builder = document ? document->GetAnnotAppearanceBuilder() : nullptr;
     if (!builder || !builder->BuildAppearance(this, &commentImage))
         return false;

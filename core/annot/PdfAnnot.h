@@ -24,7 +24,7 @@ class PdfAction;
 class PdfDestination;
 class PdfFileSpec;
 class PdfForm;
-class PdfPage;
+class PdfAnnotPage;
 class PdfTextBlock;
 
 // The engine's object for one annotation dictionary of a page: typed access to its keys, its
@@ -43,14 +43,14 @@ public:
     // Appearance modes and their keys under AP: "N", "R", "D".
     enum APMode { kNormal = 0, kRollover = 1, kDown = 2 };
 
-    PdfAnnot(PdfPage* page, const FzObject& dict);
+    PdfAnnot(PdfAnnotPage* page, const FzObject& dict);
     PdfAnnot(const PdfAnnot&) = delete;
     PdfAnnot& operator=(const PdfAnnot&) = delete;
     ~PdfAnnot() override;
 
     const FzObject& GetDictionary() const { return m_dict; }
     Type GetType() const { return m_type; }
-    PdfPage* GetPage() const { return m_page; }
+    PdfAnnotPage* GetPage() const { return m_page; }
     // The dictionary's object number; for a dictionary held in Annots itself the id the page
     // gave it (above every object number, so the two never meet).
     int GetObjectNumber() const { return m_id > 0 && !m_dict.IsIndirect() ? m_id : m_dict.GetObjectNumber(); }
@@ -300,7 +300,7 @@ public:
 private:
     FzObject m_dict;
     int m_id = 0;
-    PdfPage* m_page = nullptr;
+    PdfAnnotPage* m_page = nullptr;
     Type m_type = kUnknown;
     // Indexed by APMode; a null entry of a mode that has been looked up records that it has
     // no form.
@@ -348,7 +348,7 @@ private:
 };
 
 // A new annotation over the dictionary, owned by the caller.
-PdfAnnot* NewPdfAnnot(PdfPage* page, const FzObject& dict);
+PdfAnnot* NewPdfAnnot(PdfAnnotPage* page, const FzObject& dict);
 
 // Turns the rectangle about its centre by the angle (exact for multiples of 90) and puts the
 // turned box's lower-left corner at the origin.

@@ -21,11 +21,11 @@
 #include "content/PdfImageObject.h"
 #include "content/PdfPathObject.h"
 #include "content/PdfTextObject.h"
-#include "document/PdfDocument.h"
+#include "annot/PdfAnnotDocument.h"
 #include "fz/FzColorSpace.h"
 #include "fz/FzImage.h"
 #include "types/PdfDate.h"
-#include "page/PdfPage.h"
+#include "annot/PdfAnnotPage.h"
 #include "types/PdfMatrix.h"
 #include "types/PdfSize.h"
 
@@ -242,7 +242,7 @@ PdfForm* BeginContent(PdfAnnot& annot, const PdfRect& bbox, const PdfMatrix& mat
     return form;
 }
 
-PdfColor RgbOf(const PdfColor& color, const PdfDocument* document)
+PdfColor RgbOf(const PdfColor& color, const PdfAnnotDocument* document)
 {
     return color.empty() || !document ? PdfColor()
                                        : FzColorSpace::DeviceToRgb(document->GetLibraryContext(), color);
@@ -250,7 +250,7 @@ PdfColor RgbOf(const PdfColor& color, const PdfDocument* document)
 
 // The opening of the shape generators: stroke colour C, fill colour IC when asked and present,
 // the opacity state and the line width.
-void WriteShapeHead(std::ostream& out, const PdfAnnot& annot, const PdfDocument* document, bool fill, float width)
+void WriteShapeHead(std::ostream& out, const PdfAnnot& annot, const PdfAnnotDocument* document, bool fill, float width)
 {
     PdfAnnotAppearanceBuilder::WriteStrokeColor(out, RgbOf(annot.GetColor(), document));
     const PdfColor ic = annot.GetInteriorColor();
@@ -955,7 +955,7 @@ bool PdfAnnotAppearanceBuilder::BuildCaret(PdfAnnot& annot)
 bool PdfAnnotAppearanceBuilder::BuildTextMarkup(PdfAnnot& annot)
 {
     const PdfRect r = annot.GetRect();
-    PdfPage* page = annot.GetPage();
+    PdfAnnotPage* page = annot.GetPage();
     if (!r.IsBounded() || !page)
         return false;
     const PdfAnnot::Type type = annot.GetType();
@@ -1022,7 +1022,7 @@ bool PdfAnnotAppearanceBuilder::BuildLink(PdfAnnot& annot)
     const PdfBorderStyle border = annot.GetBorderStyle();
     const float w = BorderWidth(border);
     const PdfRect r = annot.GetRect();
-    PdfPage* page = annot.GetPage();
+    PdfAnnotPage* page = annot.GetPage();
     if (!(w > 0)) {
         annot.ClearAppearanceForms();
         annot.SetAppearanceDict(FzObject());
@@ -1060,7 +1060,7 @@ namespace {
 // rotation so that the icon stays upright.
 PdfForm* BeginNote(PdfAnnot& annot, std::ostringstream& out)
 {
-    PdfPage* page = annot.GetPage();
+    PdfAnnotPage* page = annot.GetPage();
     const PdfRect r = annot.GetRect();
     if (!page || !r.IsBounded())
         return nullptr;
@@ -1166,7 +1166,7 @@ bool BuildRedactPass(PdfAnnotAppearanceBuilder& builder, PdfAnnot& annot, PdfAnn
         return false;
     PdfForm& form = *acquired;
     form.DeleteAllObjects();
-    const PdfDocument* document = builder.GetDocument();
+    const PdfAnnotDocument* document = builder.GetDocument();
     const PdfColor stroke = RgbOf(annot.GetColor(), document);
     const float w = BorderWidth(annot.GetBorderStyle());
     const std::string gs = builder.AddOpacityExtGState(annot, form, false);
@@ -1434,7 +1434,7 @@ bool PdfAnnotAppearanceBuilder::BuildLocalizedStamp(PdfAnnot& annot, const PdfCo
     float w = static_cast<float>(options.width), h = static_cast<float>(options.height);
     // A stamp read from a file comes without a box of its own: it is drawn in its Rect as the
     // reader of the page sees it. A box without area would hold nothing it draws.
-    const PdfPage* page = annot.GetPage();
+    const PdfAnnotPage* page = annot.GetPage();
     if (page && (w == 0 || h == 0)) {
         const PdfRect rect = page->PdfToRotatedRect(annot.GetRect());
         w = std::fabs(rect.x1 - rect.x0);
@@ -1501,7 +1501,7 @@ bool PdfAnnotAppearanceBuilder::StampBoxFits(const PdfAnnot& annot, float width,
 {
     if (!std::isfinite(width) || !std::isfinite(height) || width < 0 || height < 0)
         return false;
-    const PdfPage* page = annot.GetPage();
+    const PdfAnnotPage* page = annot.GetPage();
     if (!page)
         return true;
     const PdfSize size = page->GetPageSize();
@@ -1556,7 +1556,7 @@ bool PdfAnnotAppearanceBuilder::BuildImageStamp(PdfAnnot& annot, const PdfCommen
 {
     if (!options.image.IsValid() && static_cast<int32_t>(static_cast<uint32_t>(options.imageObjectId)) <= 0)
         return false;
-    PdfPage* page = annot.GetPage();
+    PdfAnnotPage* page = annot.GetPage();
     const PdfRect rect = page ? page->PdfToRotatedRect(annot.GetRect()) : annot.GetRect();
     const float w = rect.x1 - rect.x0, h = rect.y1 - rect.y0;
     if (!std::isfinite(w) || !std::isfinite(h) || w < 0 || h < 0)

@@ -16,7 +16,7 @@
 namespace folvane {
 
 class PdfAnnot;
-class PdfDocument;
+class PdfAnnotDocument;
 class PdfForm;
 class PdfPageObjectHolder;
 class PdfPathObject;
@@ -52,11 +52,11 @@ public:
         PdfPoint origin;
     };
 
-    explicit PdfAnnotAppearanceBuilder(PdfDocument* document) : m_document(document) {}
+    explicit PdfAnnotAppearanceBuilder(PdfAnnotDocument* document) : m_document(document) {}
     PdfAnnotAppearanceBuilder(const PdfAnnotAppearanceBuilder&) = delete;
     PdfAnnotAppearanceBuilder& operator=(const PdfAnnotAppearanceBuilder&) = delete;
 
-    PdfDocument* GetDocument() const { return m_document; }
+    PdfAnnotDocument* GetDocument() const { return m_document; }
 
     // By the annotation's type; true when a generator produced an appearance. Kinds without
     // a generator here (free text, widgets and the media kinds) keep their appearance.
@@ -207,7 +207,7 @@ private:
     // The N form made anew with BBox [0 0 W H] and the page rotation as Matrix, emptied.
     static PdfForm* BeginStampForm(PdfAnnot& annot, float width, float height);
 
-    PdfDocument* m_document;
+    PdfAnnotDocument* m_document;
 };
 
 } // namespace folvane

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "fz/FzObject.h"
+#include "annot/PdfAnnotDocument.h"
+#include "text/PdfTextPage.h"
 #include "navigation/PdfFileSpec.h"
 #include "types/PdfMatrix.h"
 #include "types/PdfPoint.h"
@@ -17,26 +19,18 @@ namespace folvane {
 
 class PdfPageAnnotManager;
 
-// How the annotation code sees a page: its coordinate transforms, its comment, link and field
-// elements and the operations that change annotations. Rectangles and points are in rotated
-// page space unless a name says otherwise.
-class PdfAnnotPage {
+// How the annotation code sees a page beyond its text side (comment text is edited in text
+// blocks): its comment, link and field elements and the operations that change annotations.
+// Rectangles and points are in rotated page space unless a name says otherwise.
+class PdfAnnotPage : public PdfTextPage {
 public:
-    virtual ~PdfAnnotPage() = default;
-
-    // Page dictionary number in the low 32 bits, generation in the high ones.
-    virtual uint64_t GetObjectId() const = 0;
+    PdfAnnotDocument* GetDocument() const override = 0;
     virtual PdfPageAnnotManager* GetAnnotManager() const = 0;
-    virtual PdfRect DeviceToRotatedRect(const PdfRect& rect) const = 0;
-    virtual PdfRect RotatedToDeviceRect(const PdfRect& rect) const = 0;
-    virtual PdfPoint DeviceToRotatedPoint(const PdfPoint& point) const = 0;
-    virtual PdfPoint RotatedToDevicePoint(const PdfPoint& point) const = 0;
-    virtual PdfRect PdfToRotatedRect(const PdfRect& rect) const = 0;
-    virtual PdfRect RotatedToPdfRect(const PdfRect& rect) const = 0;
-    virtual PdfPoint PdfToRotatedPoint(const PdfPoint& point) const = 0;
-    virtual PdfPoint RotatedToPdfPoint(const PdfPoint& point) const = 0;
-    virtual PdfMatrix GetDeviceMatrix() const = 0;
-    virtual PdfMatrix GetRotatedMatrix() const = 0;
+    virtual const std::vector<PdfPageComment*>& GetCommentElements() const = 0;
+    virtual const std::vector<PdfPageLink*>& GetLinkElements() const = 0;
+    virtual const std::vector<PdfPageField*>& GetFieldElements() const = 0;
+    // The page's annotations changed: boxes kept for hit tests are stale.
+    virtual void InvalidateElementBoxes() = 0;
 
     virtual int GetCommentCount() const = 0;
     // Subtype 0 lists every comment.

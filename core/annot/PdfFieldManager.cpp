@@ -8,12 +8,12 @@
 #include "annot/PdfAnnot.h"
 #include "annot/PdfField.h"
 #include "annot/PdfPageAnnotManager.h"
-#include "document/PdfDocument.h"
+#include "annot/PdfAnnotDocument.h"
 #include "fz/FzObject.h"
 #include "fz/FzSignature.h"
 #include "types/PdfDate.h"
 #include "annot/PdfAnnotPage.h"
-#include "page/PdfPage.h"
+#include "annot/PdfAnnotPage.h"
 #include "types/PdfColor.h"
 #include "types/PdfString.h"
 
@@ -63,7 +63,7 @@ void RestoreEntry(const FzObject& dict, const char* key, const FzObject& old)
 using TemporaryPages = std::map<int, std::unique_ptr<PdfAnnotPage>>;
 
 // The widget's annotation on its page: the loaded page, or a temporary one kept in pages.
-PdfAnnot* FindWidgetAnnot(PdfDocument& document, const PdfField& field, TemporaryPages& pages)
+PdfAnnot* FindWidgetAnnot(PdfAnnotDocument& document, const PdfField& field, TemporaryPages& pages)
 {
     const int pageNumber = field.GetPageObject().GetObjectNumber();
     if (pageNumber <= 0)
@@ -75,7 +75,7 @@ PdfAnnot* FindWidgetAnnot(PdfDocument& document, const PdfField& field, Temporar
         if (index < 0)
             return nullptr;
     }
-    PdfAnnotPage* page = document.GetLoadedPage(index);
+    PdfAnnotPage* page = document.GetLoadedAnnotPage(index);
     if (!page) {
         std::unique_ptr<PdfAnnotPage>& temporary = pages[index];
         if (!temporary)
@@ -146,7 +146,7 @@ void UnlinkFromForm(const FzObject& widget, const FzObject& fields)
 
 } // namespace
 
-PdfFieldManager::PdfFieldManager(PdfDocument* document) : m_document(document)
+PdfFieldManager::PdfFieldManager(PdfAnnotDocument* document) : m_document(document)
 {
     if (document)
         m_signature = std::make_unique<FzSignature>(document->GetLibraryDocument());
@@ -155,7 +155,7 @@ PdfFieldManager::PdfFieldManager(PdfDocument* document) : m_document(document)
 // Forwards the library's request for one field's signature bytes to the document.
 class PdfFieldManager::FieldSignData : public internal::IFzSignDataCB {
 public:
-    FieldSignData(PdfDocument* document, int fieldNumber) : m_document(document), m_fieldNumber(fieldNumber) {}
+    FieldSignData(PdfAnnotDocument* document, int fieldNumber) : m_document(document), m_fieldNumber(fieldNumber) {}
     int SignData(const unsigned char* data, uint32_t length, unsigned char* output, uintptr_t reserved1,
                  uintptr_t reserved2) override
     {
@@ -163,7 +163,7 @@ public:
     }
 
 private:
-    PdfDocument* m_document;
+    PdfAnnotDocument* m_document;
     int m_fieldNumber;
 };
 

@@ -17,19 +17,19 @@ namespace folvane {
 class FzObject;
 class FzSignature;
 class PdfAnnot;
-class PdfDocument;
+class PdfAnnotDocument;
 class PdfField;
 
 // The document's registry of terminal fields, one per widget, keyed by the widget's object
 // number, and the signing state of its signature fields.
 class PdfFieldManager : public internal::IFzSignDataCB {
 public:
-    explicit PdfFieldManager(PdfDocument* document);
+    explicit PdfFieldManager(PdfAnnotDocument* document);
     PdfFieldManager(const PdfFieldManager&) = delete;
     PdfFieldManager& operator=(const PdfFieldManager&) = delete;
     ~PdfFieldManager() override;
 
-    PdfDocument* GetDocument() const { return m_document; }
+    PdfAnnotDocument* GetDocument() const { return m_document; }
     // Rebuilds the widget map from AcroForm Fields. Each node is read once, so that loops and
     // shared branches of a broken tree end; the depth is bounded.
     void LoadFields();
@@ -71,7 +71,7 @@ private:
     void LoadNode(const FzObject& node, int depth, std::unordered_set<int>& visited, int& budget);
     PdfFieldInfo ReadSignatureInfo(const PdfField& field) const;
 
-    PdfDocument* m_document = nullptr;
+    PdfAnnotDocument* m_document = nullptr;
     std::map<int32_t, PdfField*> m_widgets;
     std::map<int32_t, PdfFieldInfo> m_signatures;
     std::unique_ptr<FzSignature> m_signature;

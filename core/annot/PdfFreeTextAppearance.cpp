@@ -13,7 +13,7 @@
 #include "content/PdfPathObject.h"
 #include "content/PdfTextObject.h"
 #include "fz/FzColorSpace.h"
-#include "page/PdfPage.h"
+#include "annot/PdfAnnotPage.h"
 #include "resources/PdfFont.h"
 #include "text/PdfTextBlock.h"
 #include "types/PdfStringMap.h"
@@ -70,7 +70,7 @@ void Mark(PdfPageObject& object, const char* mark)
         attributes->Set(PdfFreeTextAppearance::kMarkKey, mark);
 }
 
-float PageHeight(const PdfPage& page)
+float PageHeight(const PdfAnnotPage& page)
 {
     const PdfRect media = page.GetMediaRect();
     return std::fabs(media.y1 - media.y0);
@@ -79,7 +79,7 @@ float PageHeight(const PdfPage& page)
 // What every variant needs: a form, and a block that holds all of its text (a block that
 // lacks some must never replace the file's appearance).
 struct FreeTextParts {
-    PdfPage* page = nullptr;
+    PdfAnnotPage* page = nullptr;
     PdfForm* form = nullptr;
     PdfTextBlock* block = nullptr;
     float bw = 0;
@@ -195,7 +195,7 @@ bool PdfFreeTextAppearance::BuildPlain(PdfAnnotAppearanceBuilder& builder, PdfAn
     FreeTextParts parts;
     if (!GetParts(annot, parts))
         return false;
-    PdfPage& page = *parts.page;
+    PdfAnnotPage& page = *parts.page;
     PdfForm& form = *parts.form;
     PdfRect box = page.PdfToRotatedRect(annot.GetRect());
     if (GrowToText(box, parts.bw, BlockHeight(*parts.block), PageHeight(page)))
@@ -215,7 +215,7 @@ bool PdfFreeTextAppearance::BuildTypewriter(PdfAnnotAppearanceBuilder& builder, 
     FreeTextParts parts;
     if (!GetParts(annot, parts))
         return false;
-    PdfPage& page = *parts.page;
+    PdfAnnotPage& page = *parts.page;
     PdfForm& form = *parts.form;
     const PdfRect text = parts.block->GetRect();
     PdfRect box = page.PdfToRotatedRect(annot.GetRect());
@@ -254,7 +254,7 @@ bool PdfFreeTextAppearance::BuildCallout(PdfAnnotAppearanceBuilder& builder, Pdf
     FreeTextParts parts;
     if (!GetParts(annot, parts))
         return false;
-    PdfPage& page = *parts.page;
+    PdfAnnotPage& page = *parts.page;
     PdfForm& form = *parts.form;
     PdfRect box = page.PdfToRotatedRect(annot.GetRect());
     PdfRect inner = annot.GetInnerRect();

@@ -21,7 +21,7 @@
 #include "text/PdfRichText.h"
 #include "annot/PdfSoundData.h"
 #include "content/PdfForm.h"
-#include "document/PdfDocument.h"
+#include "annot/PdfAnnotDocument.h"
 #include "fz/FzBuffer.h"
 #include "fz/FzColorSpace.h"
 #include "fz/FzDocument.h"
@@ -36,7 +36,7 @@
 #include "types/PdfUtf8.h"
 #include "fz/FzObject.h"
 #include "fz/FzPage.h"
-#include "page/PdfPage.h"
+#include "annot/PdfAnnotPage.h"
 #include "text/PdfTextBlock.h"
 #include "text/PdfTextParagraph.h"
 #include "undo/PdfCompositeUndoRedoCmd.h"
@@ -46,7 +46,7 @@ namespace folvane {
 
 namespace {
 
-fz_context* LibraryContextOf(const PdfDocument* document)
+fz_context* LibraryContextOf(const PdfAnnotDocument* document)
 {
     return document ? document->GetLibraryContext() : nullptr;
 }
@@ -217,7 +217,7 @@ PdfColor PdfPageAnnotManager::ParseDAColor(const FzObject& da)
 void PdfPageAnnotManager::LoadActionAndAppearance(PdfAnnot& annot) const
 {
     const FzObject& dict = annot.GetDictionary();
-    PdfDocument* document = m_page ? m_page->GetDocument() : nullptr;
+    PdfAnnotDocument* document = m_page ? m_page->GetDocument() : nullptr;
     annot.SetAction(PdfAction::ReadFromObject(document, dict.DictGet("A")));
     const FzObject da = dict.DictGet("DA");
     if (da.IsEmpty() || da.IsNull())
@@ -231,7 +231,7 @@ void PdfPageAnnotManager::LoadSubtypeData(PdfAnnot& annot) const
 {
     const FzObject& dict = annot.GetDictionary();
     if (annot.GetType() == PdfAnnot::kLink) {
-        PdfDocument* document = m_page ? m_page->GetDocument() : nullptr;
+        PdfAnnotDocument* document = m_page ? m_page->GetDocument() : nullptr;
         const FzObject dest = dict.DictGet("Dest");
         annot.SetDestination(dest.IsEmpty() || dest.IsNull()
                                  ? nullptr
@@ -252,7 +252,7 @@ const std::vector<Element*>& NoElements()
 
 } // namespace
 
-PdfPageAnnotManager::PdfPageAnnotManager(PdfPage* page)
+PdfPageAnnotManager::PdfPageAnnotManager(PdfAnnotPage* page)
     : m_page(page),
       m_commentIndex(page ? page->GetCommentElements() : NoElements<PdfPageComment>(),
                      [](const PdfPageComment& c) { return c.GetObjectNumber(); }),
@@ -275,7 +275,7 @@ void PdfPageAnnotManager::Clear()
                         std::any_of(m_deletedAnnots.begin(), m_deletedAnnots.end(), [](const auto& e) { return e.second->GetTextBlock(); });
     if (blocks && m_page && m_page->GetDocument()) {
         if (PdfUndoRedoManager* undo = m_page->GetDocument()->GetUndoRedoManager())
-            undo->DropCommandsHolding(m_page);
+            undo->DropCommandsHolding(m_page->GetObjectHolder()->AsPage());
     }
     for (auto& entry : m_annots)
         delete entry.second;
@@ -489,7 +489,7 @@ namespace {
 // The annotation dictionaries of the page's Annots by number (direct ones by their ids), each
 // once, as LoadAnnots files them.
 template <typename DirectId>
-std::map<int, FzObject> AnnotDictsOf(PdfPage* page, DirectId directId)
+std::map<int, FzObject> AnnotDictsOf(PdfAnnotPage* page, DirectId directId)
 {
     std::map<int, FzObject> dicts;
     const FzObject annots = page ? page->GetDictionary().DictGet("Annots") : FzObject();
@@ -564,7 +564,7 @@ std::vector<PdfPageLink*> PdfPageAnnotManager::CreateLinkElements()
 std::vector<PdfPageField*> PdfPageAnnotManager::CreateFieldElements()
 {
     std::vector<PdfPageField*> elements;
-    PdfDocument* document = m_page ? m_page->GetDocument() : nullptr;
+    PdfAnnotDocument* document = m_page ? m_page->GetDocument() : nullptr;
     PdfFieldManager* fields = document ? document->GetFieldManager() : nullptr;
     if (!fields)
         return elements;
@@ -721,7 +721,7 @@ bool HasArea(const PdfRect& r)
 }
 
 // The page's visible area in PDF space: the CropBox, else the MediaBox.
-PdfRect PageArea(const PdfPage& page)
+PdfRect PageArea(const PdfAnnotPage& page)
 {
     PdfRect area = page.GetCropRect();
     if (!HasArea(area) || !area.IsBounded())
@@ -1381,7 +1381,7 @@ bool PdfPageAnnotManager::AttachCommentFile(PdfAnnot& annot, PdfPageComment::Dat
 {
     if (annot.GetType() != PdfAnnot::kFileAttachment || !m_page)
         return true;
-    PdfDocument* document = m_page->GetDocument();
+    PdfAnnotDocument* document = m_page->GetDocument();
     PdfEmbeddedFileManager* manager = document ? document->GetEmbeddedFileManager() : nullptr;
     if (!manager)
         return !localFile;
@@ -1725,7 +1725,7 @@ bool PdfPageAnnotManager::DeleteComment(int objectNumber, PdfAnnotsEntries* entr
         m_annots.erase(found);
     }
     TakeFromOtherPages(elsewhere, taken);
-    if (PdfDocument* document = m_page->GetDocument())
+    if (PdfAnnotDocument* document = m_page->GetDocument())
         document->NoteCommentsTakenOff();
     if (entries)
         *entries = std::move(taken);
@@ -1793,7 +1793,7 @@ uint32_t PdfPageAnnotManager::DeleteAllComments()
     // Steps of a free text's editing point at its block, which goes with the annotation.
     if (blocks && m_page->GetDocument()) {
         if (PdfUndoRedoManager* undo = m_page->GetDocument()->GetUndoRedoManager())
-            undo->DropCommandsHolding(m_page);
+            undo->DropCommandsHolding(m_page->GetObjectHolder()->AsPage());
     }
     uint32_t count = 0;
     for (auto it = m_annots.begin(); it != m_annots.end();) {
@@ -1809,7 +1809,7 @@ uint32_t PdfPageAnnotManager::DeleteAllComments()
     for (auto& entry : m_deletedAnnots)
         delete entry.second;
     m_deletedAnnots.clear();
-    if (PdfDocument* document = m_page->GetDocument())
+    if (PdfAnnotDocument* document = m_page->GetDocument())
         document->NoteCommentsTakenOff();
     return count;
 }
@@ -2126,7 +2126,7 @@ bool PdfPageAnnotManager::DeleteReply(int replyId, PdfAnnotsEntries* entries)
         m_annots.erase(found);
     }
     TakeFromOtherPages(elsewhere, taken);
-    if (PdfDocument* document = m_page->GetDocument())
+    if (PdfAnnotDocument* document = m_page->GetDocument())
         document->NoteCommentsTakenOff();
     if (entries)
         *entries = std::move(taken);
@@ -2237,7 +2237,7 @@ void PdfPageAnnotManager::SetFreeTextContent(PdfAnnot& annot, const std::string&
     // the old block.
     if (annot.GetTextBlock()) {
         if (PdfUndoRedoManager* undo = m_page->GetDocument() ? m_page->GetDocument()->GetUndoRedoManager() : nullptr)
-            undo->DropCommandsHolding(m_page);
+            undo->DropCommandsHolding(m_page->GetObjectHolder()->AsPage());
     }
     // Kept to put back when the block turns out to lack text: the file's appearance then stays
     // as it came.
@@ -2903,7 +2903,7 @@ PdfAnnot* PdfPageAnnotManager::CreateWidgetAnnot(PdfPageField::Data& data)
 
 PdfPageField* PdfPageAnnotManager::AddField(PdfPageField::Data& data)
 {
-    PdfDocument* document = m_page ? m_page->GetDocument() : nullptr;
+    PdfAnnotDocument* document = m_page ? m_page->GetDocument() : nullptr;
     PdfFieldManager* fields = document ? document->GetFieldManager() : nullptr;
     PdfField::KindEntry kind;
     // The kind first: a widget that would get no field is never made.
@@ -2960,7 +2960,7 @@ void RefreshWidgetAppearance(PdfAnnot& annot, const PdfField& field)
 bool PdfPageAnnotManager::UpdateField(const PdfPageField::Data& data)
 {
     PdfAnnot* annot = FindAnnot(NumberOfId(data.widgetId));
-    PdfDocument* document = m_page ? m_page->GetDocument() : nullptr;
+    PdfAnnotDocument* document = m_page ? m_page->GetDocument() : nullptr;
     PdfFieldManager* fields = document ? document->GetFieldManager() : nullptr;
     if (!annot || !fields || annot->GetType() != PdfAnnot::kWidget)
         return false;
@@ -3003,7 +3003,7 @@ bool PdfPageAnnotManager::WriteField(PdfPageField::Data& data)
     PdfAnnot* annot = FindAnnot(NumberOfId(data.widgetId));
     if (!annot || !m_page)
         return false;
-    PdfDocument* document = m_page->GetDocument();
+    PdfAnnotDocument* document = m_page->GetDocument();
     if (PdfFieldManager* fields = document ? document->GetFieldManager() : nullptr)
         fields->SetFieldName(data);
     annot->SetModDate(CurrentPdfDateText());

@@ -28,19 +28,19 @@ class FzObject;
 class PdfAnnot;
 class PdfCompositeUndoRedoCmd;
 class PdfForm;
-class PdfPage;
+class PdfAnnotPage;
 class PdfTextBlock;
 class PdfTextCursor;
 
 // The annotations of one loaded page, keyed by object number.
 class PdfPageAnnotManager {
 public:
-    explicit PdfPageAnnotManager(PdfPage* page);
+    explicit PdfPageAnnotManager(PdfAnnotPage* page);
     PdfPageAnnotManager(const PdfPageAnnotManager&) = delete;
     PdfPageAnnotManager& operator=(const PdfPageAnnotManager&) = delete;
     ~PdfPageAnnotManager();
 
-    PdfPage* GetPage() const { return m_page; }
+    PdfAnnotPage* GetPage() const { return m_page; }
     // The page's comment, link and field elements by number, kept in step by the page with its
     // lists (lookups by id are map lookups, not walks of the page).
     PdfElementIndex<PdfPageComment>& CommentIndex() const { return m_commentIndex; }
@@ -204,7 +204,7 @@ private:
     bool MakeIndirect(std::unordered_set<int>& numbers);
     void LoadSubtypeData(PdfAnnot& annot) const;
 
-    PdfPage* m_page = nullptr;
+    PdfAnnotPage* m_page = nullptr;
     std::map<int32_t, PdfAnnot*> m_annots;
     std::map<int32_t, PdfAnnot*> m_deletedAnnots;
     std::vector<PdfAnnot*> m_untypedAnnots;

@@ -5,7 +5,7 @@
 #include "annot/PdfAnnot.h"
 #include "annot/PdfAnnotNameTables.h"
 #include "navigation/PdfFileSpec.h"
-#include "page/PdfPage.h"
+#include "annot/PdfAnnotPage.h"
 
 namespace folvane {
 
@@ -52,7 +52,7 @@ int32_t WholeUnits(float extent)
 
 } // namespace
 
-PdfPageComment::PdfPageComment(PdfPage* page, PdfAnnot* annot, Subtype subtype)
+PdfPageComment::PdfPageComment(PdfAnnotPage* page, PdfAnnot* annot, Subtype subtype)
     : PdfPageElement(page, annot), m_subtype(subtype)
 {
     if (annot) {
@@ -61,7 +61,7 @@ PdfPageComment::PdfPageComment(PdfPage* page, PdfAnnot* annot, Subtype subtype)
     }
 }
 
-PdfPageComment* NewPdfPageComment(PdfPage* page, PdfAnnot* annot, PdfPageComment::Subtype subtype)
+PdfPageComment* NewPdfPageComment(PdfAnnotPage* page, PdfAnnot* annot, PdfPageComment::Subtype subtype)
 {
     return new PdfPageComment(page, annot, subtype);
 }
@@ -79,7 +79,8 @@ PdfPageComment::Data::Data(const PdfPageComment& element)
 {
     ++g_recordsBuilt;
     id = PackId(element.GetObjectNumber(), element.GetGeneration());
-    PdfPage* page = element.GetPage();
+    // A comment element is always made on an annotation page.
+    const PdfAnnotPage* page = static_cast<const PdfAnnotPage*>(element.GetPage());
     pageId = page ? page->GetObjectId() : 0;
     subtype = element.GetSubtype();
     rect = element.GetBBox();

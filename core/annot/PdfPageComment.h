@@ -13,6 +13,8 @@
 
 namespace folvane {
 
+class PdfAnnotPage;
+
 // The element over one comment annotation of the page.
 class PdfPageComment : public PdfPageElement {
 public:
@@ -112,7 +114,7 @@ public:
         int32_t state = 0;
     };
 
-    PdfPageComment(PdfPage* page, PdfAnnot* annot, Subtype subtype);
+    PdfPageComment(PdfAnnotPage* page, PdfAnnot* annot, Subtype subtype);
 
     int GetType() const override { return 0; }
     // The annotation's Rect in rotated page space.
@@ -131,6 +133,6 @@ private:
 };
 
 // A new comment element, owned by the caller.
-PdfPageComment* NewPdfPageComment(PdfPage* page, PdfAnnot* annot, PdfPageComment::Subtype subtype);
+PdfPageComment* NewPdfPageComment(PdfAnnotPage* page, PdfAnnot* annot, PdfPageComment::Subtype subtype);
 
 } // namespace folvane

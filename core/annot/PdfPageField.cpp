@@ -3,12 +3,12 @@
 #include "annot/PdfAnnot.h"
 #include "annot/PdfField.h"
 #include "annot/PdfFieldManager.h"
-#include "page/PdfPage.h"
+#include "annot/PdfAnnotPage.h"
 
 namespace folvane {
 
 
-PdfPageField::PdfPageField(PdfPage* page, PdfAnnot* widget, PdfField* field)
+PdfPageField::PdfPageField(PdfAnnotPage* page, PdfAnnot* widget, PdfField* field)
     : PdfPageElement(page, widget), m_field(field)
 {
     if (field) {
@@ -26,7 +26,7 @@ PdfPageField::Data::Data(const PdfPageField& element)
 {
     widgetId = element.GetWidgetId();
     fieldId = element.GetFieldId();
-    PdfPage* page = element.GetPage();
+    const PdfPageContext* page = element.GetPage();
     pageId = page ? page->GetObjectId() : 0;
     rect = element.GetBBox();
     const PdfField* field = element.GetField();

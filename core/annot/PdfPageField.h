@@ -8,6 +8,8 @@
 
 namespace folvane {
 
+class PdfAnnotPage;
+
 class PdfField;
 
 // The element over one widget annotation of a form field of the page.
@@ -42,7 +44,7 @@ public:
 
     // The field stays the document field manager's. Without a field the ids come from the
     // widget.
-    PdfPageField(PdfPage* page, PdfAnnot* widget, PdfField* field);
+    PdfPageField(PdfAnnotPage* page, PdfAnnot* widget, PdfField* field);
 
     int GetType() const override { return 6; }
     // The annotation's Rect in rotated page space.

@@ -5,11 +5,11 @@
 #include "annot/PdfAnnot.h"
 #include "navigation/PdfAction.h"
 #include "navigation/PdfDestination.h"
-#include "page/PdfPage.h"
+#include "annot/PdfAnnotPage.h"
 
 namespace folvane {
 
-PdfPageLink::PdfPageLink(PdfPage* page, PdfAnnot* annot) : PdfPageElement(page, annot)
+PdfPageLink::PdfPageLink(PdfAnnotPage* page, PdfAnnot* annot) : PdfPageElement(page, annot)
 {
     if (annot) {
         m_objectNumber = annot->GetId();
@@ -46,7 +46,7 @@ PdfPageLink::Data::Data(const PdfPageLink& element)
     FzObject entry = aa.DictGet("U");
     if (entry.IsEmpty() || entry.IsNull())
         entry = aa.DictGet("D");
-    PdfPage* page = element.GetPage();
+    const PdfPageContext* page = element.GetPage();
     std::unique_ptr<PdfAction> read(PdfAction::ReadFromObject(page ? page->GetDocument() : nullptr, entry));
     if (read)
         action = PdfActionInfo(*read);

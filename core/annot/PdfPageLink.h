@@ -10,6 +10,8 @@
 
 namespace folvane {
 
+class PdfAnnotPage;
+
 // The element over one Link annotation of the page.
 class PdfPageLink : public PdfPageElement {
 public:
@@ -27,7 +29,7 @@ public:
         PdfActionInfo action;
     };
 
-    PdfPageLink(PdfPage* page, PdfAnnot* annot);
+    PdfPageLink(PdfAnnotPage* page, PdfAnnot* annot);
 
     int GetType() const override { return 3; }
     // The annotation's Rect in rotated page space.

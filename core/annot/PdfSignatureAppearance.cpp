@@ -11,9 +11,9 @@
 #include "content/PdfContentWriter.h"
 #include "content/PdfForm.h"
 #include "content/PdfTextObject.h"
-#include "document/PdfDocument.h"
+#include "annot/PdfAnnotDocument.h"
 #include "types/PdfDate.h"
-#include "page/PdfPage.h"
+#include "annot/PdfAnnotPage.h"
 
 namespace folvane {
 
@@ -134,8 +134,8 @@ std::vector<std::vector<int32_t>> PdfSignatureAppearance::FitTextLinesToBox(
 bool PdfSignatureAppearance::Build(PdfAnnotAppearanceBuilder& builder, PdfAnnot& annot)
 {
     // Other widgets are not drawn here, whatever their Rect or appearance.
-    PdfPage* page = annot.GetPage();
-    PdfDocument* document = page ? page->GetDocument() : nullptr;
+    PdfAnnotPage* page = annot.GetPage();
+    PdfAnnotDocument* document = page ? page->GetDocument() : nullptr;
     PdfFieldManager* fields = document ? document->GetFieldManager() : nullptr;
     const PdfField* field = fields ? fields->FindField(annot.GetObjectNumber()) : nullptr;
     if (!field || field->GetFieldType() != PdfField::kSignature)

@@ -12,7 +12,7 @@
 #include "content/PdfForm.h"
 #include "content/PdfPathObject.h"
 #include "content/PdfTextObject.h"
-#include "page/PdfPage.h"
+#include "annot/PdfAnnotPage.h"
 #include "resources/PdfFont.h"
 #include "types/PdfColor.h"
 #include "types/PdfMatrix.h"
@@ -731,7 +731,7 @@ std::string OnStateFor(const PdfAnnot& widget)
 
 PdfForm* PdfWidgetAppearance::Build(PdfAnnot& widget)
 {
-    PdfPage* page = widget.GetPage();
+    PdfAnnotPage* page = widget.GetPage();
     if (!page || widget.GetType() != PdfAnnot::kWidget)
         return nullptr;
     const WidgetKind kind = KindOfWidget(widget);
@@ -760,7 +760,7 @@ PdfForm* PdfWidgetAppearance::Build(PdfAnnot& widget)
     formDict.DictPut("BBox", FzObject::NewRect(doc, PdfRect{0, 0, rw, rh}));
     formDict.DictPut("Matrix", FzObject::NewMatrix(doc, matrix));
     formDict.DictPut("Resources", resources);
-    std::unique_ptr<PdfForm> form(PdfForm::CreateFromObject(page, formDict));
+    std::unique_ptr<PdfForm> form(PdfForm::CreateFromObject(page->GetObjectHolder(), formDict));
     if (!form)
         return nullptr;
     const bool radio = kind == WidgetKind::kRadio;
@@ -776,7 +776,7 @@ bool PdfWidgetAppearance::NeedsAppearances(const PdfAnnot& widget)
 
 bool PdfWidgetAppearance::WriteAppearance(PdfAnnot& widget)
 {
-    PdfPage* page = widget.GetPage();
+    PdfAnnotPage* page = widget.GetPage();
     if (!page || widget.GetType() != PdfAnnot::kWidget)
         return false;
     const WidgetKind kind = KindOfWidget(widget);

@@ -139,7 +139,7 @@ PdfUndoInfo* BuildUndoInfoRecord(PdfUndoRedoCmd* command)
         return composite->IsEmpty() ? nullptr : BuildUndoInfoRecord(composite->GetCommand(0));
     if (auto* text = dynamic_cast<PdfTextBlockUndoRedoCmd*>(command)) {
         // A text-block edit: the page of the block.
-        const PdfPage* page = text->GetBlock() ? text->GetBlock()->GetPage() : nullptr;
+        const PdfPage* page = text->GetBlock() ? static_cast<const PdfPage*>(text->GetBlock()->GetPage()) : nullptr;
         if (!page)
             return nullptr;
         std::unique_ptr<PdfUndoInfo> info(new PdfUndoInfo());

@@ -5,7 +5,7 @@
 
 #include "fz/FzBuffer.h"
 #include "fz/FzGeometryMath.h"
-#include "document/PdfDocument.h"
+#include "model/PdfDocContext.h"
 #include "content/PdfAllStates.h"
 #include "content/PdfContentReader.h"
 #include "content/PdfFormObject.h"
@@ -14,7 +14,7 @@
 
 namespace folvane {
 
-PdfForm::PdfForm(PdfDocument* document, const FzObject& formDict)
+PdfForm::PdfForm(PdfDocContext* document, const FzObject& formDict)
     : PdfPageObjectHolder(document, formDict.GetDocument()), m_dict(formDict)
 {
     PdfTransparencyGroup group;
@@ -73,7 +73,7 @@ void PdfForm::SetResources(const FzObject& resources)
 
 void PdfForm::DumpContent()
 {
-    PdfDocument* document = GetDocument();
+    PdfDocContext* document = GetDocument();
     if (!document)
         return;
     PdfDumpFile out(document->GetFilePath(), "_form_" + std::to_string(m_dict.GetObjectNumber()) + ".txt");

@@ -18,7 +18,7 @@ struct PdfParseBudget;
 // objects parsed from it. Painted and owned by a form object, or standing alone.
 class PdfForm : public PdfPageObjectHolder {
 public:
-    PdfForm(PdfDocument* document, const FzObject& formDict);
+    PdfForm(PdfDocContext* document, const FzObject& formDict);
     ~PdfForm() override;
 
     // A new form over the dictionary in the holder's document; null for an empty handle.

@@ -13,7 +13,7 @@
 #include "content/PdfImageObject.h"
 #include "content/PdfPageObject.h"
 #include "content/PdfTextState.h"
-#include "document/PdfDocument.h"
+#include "model/PdfDocContext.h"
 #include "resources/PdfFontCache.h"
 #include "resources/PdfFontLook.h"
 
@@ -45,7 +45,7 @@ bool EntryIsFont(const std::string& key, const FzObject& value, const FzObject& 
 
 } // namespace
 
-PdfPageObjectHolder::PdfPageObjectHolder(PdfDocument* document, FzLibDoc libDoc)
+PdfPageObjectHolder::PdfPageObjectHolder(PdfDocContext* document, FzLibDoc libDoc)
     : m_document(document), m_libDoc(libDoc)
 {
 }

@@ -15,7 +15,7 @@
 
 namespace folvane {
 
-class PdfDocument;
+class PdfDocContext;
 class PdfForm;
 class PdfPage;
 class PdfPageObject;
@@ -38,7 +38,7 @@ public:
     using ConstIterator = ObjectList::const_iterator;
 
     // `libDoc` is the document's library document and context.
-    PdfPageObjectHolder(PdfDocument* document, FzLibDoc libDoc);
+    PdfPageObjectHolder(PdfDocContext* document, FzLibDoc libDoc);
     PdfPageObjectHolder(const PdfPageObjectHolder&) = delete;
     PdfPageObjectHolder& operator=(const PdfPageObjectHolder&) = delete;
     // Destroys the font list and deletes every object.
@@ -64,7 +64,7 @@ public:
     const PdfPage* AsPage() const { return const_cast<PdfPageObjectHolder*>(this)->AsPage(); }
     const PdfForm* AsForm() const { return const_cast<PdfPageObjectHolder*>(this)->AsForm(); }
 
-    PdfDocument* GetDocument() const { return m_document; }
+    PdfDocContext* GetDocument() const { return m_document; }
     FzLibDoc GetLibDoc() const { return m_libDoc; }
     fz_context* GetLibraryContext() const { return m_libDoc.ctx; }
 
@@ -180,7 +180,7 @@ public:
 private:
     PdfFont FontForDictionary(const FzObject& fontDict);
 
-    PdfDocument* m_document = nullptr;
+    PdfDocContext* m_document = nullptr;
     FzLibDoc m_libDoc;
     int32_t m_nextObjectId = 1;
     ObjectList m_objects;

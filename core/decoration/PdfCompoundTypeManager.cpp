@@ -111,9 +111,9 @@ int FormNumber(PdfPageObject* object)
 
 } // namespace
 
-PdfCompoundTypeManager::PdfCompoundTypeManager(PdfDocument* document) : m_document(document) {}
+PdfCompoundTypeManager::PdfCompoundTypeManager(PdfDocContext* document) : m_document(document) {}
 
-PdfCompoundTypeManager::PdfCompoundTypeManager(PdfDocument* document, const FzLibDoc& libDoc)
+PdfCompoundTypeManager::PdfCompoundTypeManager(PdfDocContext* document, const FzLibDoc& libDoc)
     : m_document(document), m_libDoc(libDoc)
 {
 }

@@ -18,7 +18,7 @@ namespace folvane {
 class FzImage;
 class FzObject;
 class PdfDocSettings;
-class PdfDocument;
+class PdfDocContext;
 class PdfForm;
 class PdfFormObject;
 class PdfImage;
@@ -51,15 +51,15 @@ struct PdfDecorationPart {
 // the settings stream, and the add, update and removal steps that take a kind's build.
 class PdfCompoundTypeManager {
 public:
-    explicit PdfCompoundTypeManager(PdfDocument* document);
+    explicit PdfCompoundTypeManager(PdfDocContext* document);
     // With the library document the manager frees objects in; without it the library document
     // of the first page handed to it.
-    PdfCompoundTypeManager(PdfDocument* document, const FzLibDoc& libDoc);
+    PdfCompoundTypeManager(PdfDocContext* document, const FzLibDoc& libDoc);
     PdfCompoundTypeManager(const PdfCompoundTypeManager&) = delete;
     PdfCompoundTypeManager& operator=(const PdfCompoundTypeManager&) = delete;
     virtual ~PdfCompoundTypeManager();
 
-    PdfDocument* GetDocument() const { return m_document; }
+    PdfDocContext* GetDocument() const { return m_document; }
 
     // True when a form object stands in an Artifact mark whose properties (inline, or named in
     // the holder's /Properties resources) have /Type /Pagination and /Subtype the type name;
@@ -195,7 +195,7 @@ private:
     // Takes the library document of the first page seen.
     void Learn(PdfPageObjectHolder* page) const;
 
-    PdfDocument* m_document = nullptr;
+    PdfDocContext* m_document = nullptr;
     mutable FzLibDoc m_libDoc;
 };
 

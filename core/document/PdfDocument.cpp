@@ -568,6 +568,11 @@ PdfPage* PdfDocument::GetLoadedPage(int index) const
     return key > 0 ? GetLoadedPageById(key) : nullptr;
 }
 
+PdfAnnotPage* PdfDocument::GetLoadedAnnotPage(int index) const
+{
+    return GetLoadedPage(index);
+}
+
 PdfPage* PdfDocument::GetLoadedPageById(int objectNumber) const
 {
     auto found = m_pages.find(objectNumber);

@@ -16,7 +16,7 @@
 #include "fz/FzLibDoc.h"
 #include "fz/FzObject.h"
 #include "model/PdfDocChange.h"
-#include "page/PdfPageSizeInfo.h"
+#include "page/PdfPageDocument.h"
 #include "types/PdfDocStatus.h"
 #include "types/PdfDocumentInfo.h"
 #include "types/PdfMatrix.h"
@@ -55,7 +55,7 @@ class PdfXObjectClassifier;
 
 // The engine document behind a document handle: the library document, the loaded pages (by
 // page object number), the undo history, the font cache, and the password and permission state.
-class PdfDocument {
+class PdfDocument final : public PdfPageDocument {
 public:
     // Takes ownership of the library document.
     explicit PdfDocument(FzDocument* document);
@@ -63,7 +63,7 @@ public:
     PdfDocument(FzLibDoc document, const std::string& path);
     PdfDocument(const PdfDocument&) = delete;
     PdfDocument& operator=(const PdfDocument&) = delete;
-    ~PdfDocument();
+    ~PdfDocument() override;
 
     // The most pages one call may create (a new document, added pages): a caller's count is
     // checked before any page is made.
@@ -76,7 +76,7 @@ public:
     // Null when count is above kMaxPagesPerCall, for a page size InsertPage refuses, or when a
     // page cannot be made; 0 or less gives a document without pages.
     static PdfDocument* CreateNew(const PdfSize& size, int count);
-    void InitPageList();
+    void InitPageList() override;
     void Close();
 
     // Passwords and permissions.
@@ -97,14 +97,14 @@ public:
     // update; a save that would rewrite it is refused (see PdfDocStatus::Kind).
     bool Save(const std::string& path, const PdfSaveOptions& options, PdfDocStatus* status = nullptr);
     // The record of the last failure met by the document, with the library's last warnings.
-    PdfDocStatus GetStatus() const;
+    PdfDocStatus GetStatus() const override;
     // Observers are told of every change made through the history, the page-list operations
     // and saving; they are not owned, and are removed before they go.
-    void AddObserver(PdfDocObserver* observer);
-    void RemoveObserver(PdfDocObserver* observer);
-    void NotifyChange(const PdfDocChange& change) const;
+    void AddObserver(PdfDocObserver* observer) override;
+    void RemoveObserver(PdfDocObserver* observer) override;
+    void NotifyChange(const PdfDocChange& change) const override;
     // Notes a failure the engine met above the library (a stop, a limit).
-    void RecordFailure(PdfDocStatus::Kind kind, const std::string& operation, const std::string& message = std::string());
+    void RecordFailure(PdfDocStatus::Kind kind, const std::string& operation, const std::string& message = std::string()) override;
     void PrepareSave();
 
     // Lazily made members. The managers of features not built yet stay absent (null).
@@ -116,9 +116,9 @@ public:
     // Made on first request; owned by the document.
     PdfOutlineTree* GetOutlineTree();
     // Made on first request; owned by the document. Null once the document is closed.
-    PdfAnnotAppearanceBuilder* GetAnnotAppearanceBuilder();
+    PdfAnnotAppearanceBuilder* GetAnnotAppearanceBuilder() override;
     // Made and loaded on first request; owned by the document.
-    PdfEmbeddedFileManager* GetEmbeddedFileManager();
+    PdfEmbeddedFileManager* GetEmbeddedFileManager() override;
     // Made on first request; owned by the document.
     PdfOptionalContent* GetOptionalContent();
     // Made on first request; owned by the document.
@@ -128,19 +128,19 @@ public:
     // Made on first request; owned by the document.
     PdfBackgroundManager* GetBackgroundManager();
     // Made on first request with the fields loaded; owned by the document.
-    PdfFieldManager* GetFieldManager();
+    PdfFieldManager* GetFieldManager() override;
     PdfXObjectClassifier* GetXObjectClassifier() { return nullptr; }
-    PdfUndoRedoManager* GetUndoRedoManager() const { return m_undo; }
+    PdfUndoRedoManager* GetUndoRedoManager() const override { return m_undo; }
     // A comment was taken off a page: its dictionary stays for undo, and every later full save
     // leaves out what no page reaches, so that the removed text is not in the file.
-    void NoteCommentsTakenOff() { m_commentsTakenOff = true; }
+    void NoteCommentsTakenOff() override { m_commentsTakenOff = true; }
     // Content was removed under a redaction: until a full save onto the document's own file
     // succeeds, every save rewrites the whole file, also when an update was asked (the old
     // bytes still hold what went). Every full save from then on leaves out the objects no page
     // reaches: the superseded streams stay in the document's memory.
     void NoteRedacted() { m_redacted = true; m_everRedacted = true; }
     bool IsRedacted() const { return m_redacted; }
-    PdfFontCache* GetFontCache() const { return m_fontCache; }
+    PdfFontCache* GetFontCache() const override { return m_fontCache; }
 
     // Page map. A page is parsed once, when first loaded, and stays loaded under its page
     // object number until unloaded, deleted by a page-list operation or closed. A page whose
@@ -169,13 +169,14 @@ public:
     // store of decoded images and fonts. Pages in use stay.
     void ReleaseViewCaches();
     PdfPage* GetLoadedPage(int index) const;
-    PdfPage* GetLoadedPageById(int objectNumber) const;
+    PdfAnnotPage* GetLoadedAnnotPage(int index) const override;
+    PdfPage* GetLoadedPageById(int objectNumber) const override;
     void UnloadPage(int index, bool writeBack);
     // A page the caller owns; nothing parsed. Null when there is no page at index.
-    PdfPage* CreatePage(int index) const;
+    PdfPage* CreatePage(int index) const override;
     // A temporary page with its annotation elements built; the caller deletes it through the
     // returned interface. Null when there is no page at index.
-    PdfAnnotPage* CreateTempAnnotPage(int index) const;
+    PdfAnnotPage* CreateTempAnnotPage(int index) const override;
     size_t GetLoadedPageCount() const { return m_pages.size(); }
 
     // Page-list operations. None records an undo step. Operations that change pages act on
@@ -214,19 +215,19 @@ public:
     void RescanAttachments(bool added, bool removed);
 
     // Queries.
-    FzDocument* GetFzDocument() const { return m_document; }
-    FzLibDoc GetLibraryDocument() const;
-    fz_context* GetLibraryContext() const;
-    std::string GetFilePath() const;
-    FzObject GetCatalog() const;
+    FzDocument* GetFzDocument() const override { return m_document; }
+    FzLibDoc GetLibraryDocument() const override;
+    fz_context* GetLibraryContext() const override;
+    std::string GetFilePath() const override;
+    FzObject GetCatalog() const override;
     PdfDocumentInfo GetDocumentInfo() const;
     PdfViewerPreferences GetViewerPreferences() const;
-    int GetPageCount() const;
+    int GetPageCount() const override;
     PdfSize GetPageSize(int index) const;
     int GetPageRotate(int index) const;
     bool SetPageRotate(int index, int degrees);
-    uint64_t GetPageId(int index) const;
-    int GetPageIndexById(int objectNumber) const;
+    uint64_t GetPageId(int index) const override;
+    int GetPageIndexById(int objectNumber) const override;
     PdfRect DeviceToRotatedRect(int index, const PdfRect& rect) const;
     PdfRect RotatedToDeviceRect(int index, const PdfRect& rect) const;
     PdfPoint DeviceToRotatedPoint(int index, const PdfPoint& point) const;
@@ -252,16 +253,16 @@ public:
     void MarkEdited() { m_unsavedEdits = true; }
     bool IsCommentsVisible() const { return m_commentsVisible; }
     void SetCommentsVisible(bool visible) { m_commentsVisible = visible; }
-    int GetTextBlockGranularity() const { return m_granularity; }
+    int GetTextBlockGranularity() const override { return m_granularity; }
     // A new value clears the undo history; the same value changes nothing.
     void SetTextBlockGranularity(int granularity);
     // Pending resize records, one per page (keyed by page object number), so that resetting
     // one page never applies the boxes of another. Get answers the empty record for a page
     // without one.
-    PdfPageSizeInfo GetPageSizeInfo(int objectNumber) const;
-    void SetPageSizeInfo(int objectNumber, const PdfPageSizeInfo& info);
-    void ClearPageSizeInfo(int objectNumber);
-    IPdfSignClientCB* GetSigner() const { return m_signer; }
+    PdfPageSizeInfo GetPageSizeInfo(int objectNumber) const override;
+    void SetPageSizeInfo(int objectNumber, const PdfPageSizeInfo& info) override;
+    void ClearPageSizeInfo(int objectNumber) override;
+    IPdfSignClientCB* GetSigner() const override { return m_signer; }
 
 private:
     void Construct();
@@ -466,10 +467,10 @@ public:
     // The request for one queued field's signature bytes, passed to the signer that field was
     // signed with (not to a later one); 0 when it has none.
     int SignFieldData(int fieldNumber, const unsigned char* data, uint32_t length, unsigned char* output,
-                      uintptr_t reserved1, uintptr_t reserved2);
+                      uintptr_t reserved1, uintptr_t reserved2) override;
     // The library's request for signature bytes, passed to the signer; 0 without one.
     int SignData(const unsigned char* data, uint32_t length, unsigned char* output,
-                 uintptr_t reserved1, uintptr_t reserved2);
+                 uintptr_t reserved1, uintptr_t reserved2) override;
     int CheckSignature(int fieldNumber);
     int ClearSignature(int fieldNumber);
     void ClearAllSignatures();

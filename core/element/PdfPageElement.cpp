@@ -3,7 +3,7 @@
 #include "fz/FzGeometryMath.h"
 #include "content/PdfForm.h"
 #include "content/PdfFormObject.h"
-#include "page/PdfPage.h"
+#include "element/PdfPageContext.h"
 #include "content/PdfPageObject.h"
 
 namespace folvane {

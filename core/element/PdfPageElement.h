@@ -7,7 +7,7 @@
 namespace folvane {
 
 class PdfAnnot;
-class PdfPage;
+class PdfPageContext;
 class PdfPageComment;
 class PdfPageField;
 class PdfPageForm;
@@ -25,9 +25,9 @@ class PdfPageText;
 class PdfPageElement {
 public:
     // Over a page object; no annotation.
-    PdfPageElement(PdfPage* page, PdfPageObject* object) : m_page(page), m_object(object) {}
+    PdfPageElement(PdfPageContext* page, PdfPageObject* object) : m_page(page), m_object(object) {}
     // Over an annotation; no page object.
-    PdfPageElement(PdfPage* page, PdfAnnot* annot) : m_page(page), m_annot(annot) {}
+    PdfPageElement(PdfPageContext* page, PdfAnnot* annot) : m_page(page), m_annot(annot) {}
     PdfPageElement(const PdfPageElement&) = delete;
     PdfPageElement& operator=(const PdfPageElement&) = delete;
     virtual ~PdfPageElement() = default;
@@ -48,7 +48,7 @@ public:
     // The holder of the page object; null without one.
     virtual PdfPageObjectHolder* GetHolder() const;
 
-    PdfPage* GetPage() const { return m_page; }
+    PdfPageContext* GetPage() const { return m_page; }
     PdfPageObject* GetPageObject() const { return m_object; }
     PdfAnnot* GetAnnot() const { return m_annot; }
 
@@ -72,7 +72,7 @@ protected:
     void SetPageObject(PdfPageObject* object) { m_object = object; }
 
 private:
-    PdfPage* m_page = nullptr;
+    PdfPageContext* m_page = nullptr;
     PdfPageObject* m_object = nullptr;
     PdfAnnot* m_annot = nullptr;
 };

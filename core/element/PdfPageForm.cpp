@@ -9,22 +9,22 @@
 #include "content/PdfPathObject.h"
 #include "fz/FzColorSpace.h"
 #include "fz/FzObject.h"
-#include "page/PdfPage.h"
+#include "element/PdfPageContext.h"
 
 namespace folvane {
 
 namespace {
 
-void SetRgbColors(PdfPathObject& path, const PdfColor& color, PdfPage* page)
+void SetRgbColors(PdfPathObject& path, const PdfColor& color, PdfPageContext* page)
 {
-    const PdfColor rgb = FzColorSpace::DeviceToRgb(page->GetLibDoc().ctx, color);
+    const PdfColor rgb = FzColorSpace::DeviceToRgb(page->GetObjectHolder()->GetLibDoc().ctx, color);
     if (rgb.size() < 3)
         return;
     path.GetColorState().SetColor("DeviceRGB", rgb.data(), 3, false);
     path.GetColorState().SetColor("DeviceRGB", rgb.data(), 3, true);
 }
 
-void SetFilledRect(PdfPathObject& path, PdfPage* page, const PdfRect& rotated)
+void SetFilledRect(PdfPathObject& path, PdfPageContext* page, const PdfRect& rotated)
 {
     const PdfRect r = page->RotatedToPdfRect(rotated);
     path.SetFill(true);
@@ -55,10 +55,10 @@ PdfPageForm::~PdfPageForm()
 template <typename Fill>
 bool PdfPageForm::CreateCover(int32_t kind, uint64_t* formId, Fill fill)
 {
-    PdfPage* page = GetPage();
+    PdfPageContext* page = GetPage();
     if (m_detached || !page || GetPageObject())
         return false;
-    std::unique_ptr<PdfForm> form(PdfForm::CreateNew(page, PdfRect{0, 0, 0, 0}, PdfMatrix()));
+    std::unique_ptr<PdfForm> form(PdfForm::CreateNew(page->GetObjectHolder(), PdfRect{0, 0, 0, 0}, PdfMatrix()));
     if (!form)
         return false;
     const uint64_t id = form->GetObjectId();
@@ -66,10 +66,10 @@ bool PdfPageForm::CreateCover(int32_t kind, uint64_t* formId, Fill fill)
     fill(*path);
     form->AppendObject(path.release());
     form->SetModified(true);
-    std::unique_ptr<PdfFormObject> object(new PdfFormObject(page, form.release()));
+    std::unique_ptr<PdfFormObject> object(new PdfFormObject(page->GetObjectHolder(), form.release()));
     object->UpdateBounds(true);
-    const std::string name = page->NewFormName();
-    page->AddFormResource(name.c_str(), FzObject::NewIndirect(page->GetLibDoc(), static_cast<int>(id & 0xffffffffu),
+    const std::string name = page->GetObjectHolder()->NewFormName();
+    page->GetObjectHolder()->AddFormResource(name.c_str(), FzObject::NewIndirect(page->GetObjectHolder()->GetLibDoc(), static_cast<int>(id & 0xffffffffu),
                                                              static_cast<int>(id >> 32)));
     object->SetXObjectName(name);
     if (formId)
@@ -86,7 +86,7 @@ bool PdfPageForm::CreateWhiteOut(Data& data)
 {
     if (data.points.empty())
         return false;
-    PdfPage* page = GetPage();
+    PdfPageContext* page = GetPage();
     uint64_t id = 0;
     const bool made = CreateCover(1, &id, [&](PdfPathObject& path) {
         PdfStrokeState& stroke = path.GetStrokeState();
@@ -115,7 +115,7 @@ bool PdfPageForm::CreateWhiteOut(Data& data)
 
 bool PdfPageForm::CreateCipherText(const PdfRect& rect, const PdfColor& interior)
 {
-    PdfPage* page = GetPage();
+    PdfPageContext* page = GetPage();
     return CreateCover(2, nullptr, [&](PdfPathObject& path) {
         SetRgbColors(path, interior, page);
         SetFilledRect(path, page, rect);
@@ -126,17 +126,17 @@ void PdfPageForm::Attach()
 {
     if (!m_detached || !GetPage())
         return;
-    GetPage()->InsertObjectAt(m_index, m_detached);
+    GetPage()->GetObjectHolder()->InsertObjectAt(m_index, m_detached);
     m_detached = nullptr;
 }
 
 void PdfPageForm::Detach()
 {
-    PdfPage* page = GetPage();
+    PdfPageContext* page = GetPage();
     if (m_detached || !GetPageObject() || !page)
         return;
-    m_index = page->IndexOfObject(GetPageObject());
-    m_detached = page->RemoveObject(GetPageObject());
+    m_index = page->GetObjectHolder()->IndexOfObject(GetPageObject());
+    m_detached = page->GetObjectHolder()->RemoveObject(GetPageObject());
 }
 
 uint64_t PdfPageForm::GetFormObjectId() const

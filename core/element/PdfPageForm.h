@@ -36,7 +36,7 @@ public:
         uint64_t GetId() const;
     };
 
-    PdfPageForm(PdfPage* page, PdfPageObject* object = nullptr, int32_t kind = 0)
+    PdfPageForm(PdfPageContext* page, PdfPageObject* object = nullptr, int32_t kind = 0)
         : PdfPageElement(page, object), m_kind(kind) {}
     // Deletes the object while it is detached.
     ~PdfPageForm() override;

@@ -13,7 +13,7 @@
 #include "fz/FzGeometryMath.h"
 #include "fz/FzImage.h"
 #include "fz/FzObject.h"
-#include "page/PdfPage.h"
+#include "element/PdfPageContext.h"
 #include "types/Geometry.h"
 
 namespace folvane {
@@ -83,7 +83,7 @@ PdfPageImage::~PdfPageImage()
     delete m_detached;
 }
 
-PdfPageImage* PdfPageImage::CreateFromImage(PdfPage* page, PdfPageObjectHolder* holder, const PdfImage& image,
+PdfPageImage* PdfPageImage::CreateFromImage(PdfPageContext* page, PdfPageObjectHolder* holder, const PdfImage& image,
                                             const PdfRect& rect)
 {
     if (!page || !holder || !image.GetLibraryImage())
@@ -95,7 +95,7 @@ PdfPageImage* PdfPageImage::CreateFromImage(PdfPage* page, PdfPageObjectHolder* 
     return CreateOver(page, holder, fzImage.release(), rect);
 }
 
-PdfPageImage* PdfPageImage::CreateFromXObject(PdfPage* page, PdfPageObjectHolder* holder, uint64_t xobjectId,
+PdfPageImage* PdfPageImage::CreateFromXObject(PdfPageContext* page, PdfPageObjectHolder* holder, uint64_t xobjectId,
                                               const PdfRect& rect)
 {
     if (!page || !holder || (xobjectId & 0xffffffffu) == 0)
@@ -107,7 +107,7 @@ PdfPageImage* PdfPageImage::CreateFromXObject(PdfPage* page, PdfPageObjectHolder
     return CreateOver(page, holder, new FzImage(ref), rect);
 }
 
-PdfPageImage* PdfPageImage::CreateOver(PdfPage* page, PdfPageObjectHolder* holder, FzImage* image,
+PdfPageImage* PdfPageImage::CreateOver(PdfPageContext* page, PdfPageObjectHolder* holder, FzImage* image,
                                        const PdfRect& rect)
 {
     std::unique_ptr<FzImage> owned(image);
@@ -319,16 +319,16 @@ int32_t PdfPageImage::GetOrderIndex() const
     PdfPageObject* object = GetOrderObject();
     if (!object || !GetPage())
         return -1;
-    return GetPage()->IndexOfObject(object);
+    return GetPage()->GetObjectHolder()->IndexOfObject(object);
 }
 
 void PdfPageImage::SetOrderIndex(int32_t index)
 {
     PdfPageObject* object = GetOrderObject();
-    PdfPage* page = GetPage();
-    if (object && page && object->GetHolder() == page) {
-        if (PdfPageObject* taken = page->RemoveObject(object))
-            page->InsertObjectAt(index, taken);
+    PdfPageContext* page = GetPage();
+    if (object && page && object->GetHolder() == page->GetObjectHolder()) {
+        if (PdfPageObject* taken = page->GetObjectHolder()->RemoveObject(object))
+            page->GetObjectHolder()->InsertObjectAt(index, taken);
     }
     MarkHoldersModified(true);
 }

@@ -32,16 +32,16 @@ public:
         int32_t xobjectGeneration = 0;
     };
 
-    PdfPageImage(PdfPage* page, int32_t id, PdfPageObject* object) : PdfPageElement(page, object), m_id(id) {}
+    PdfPageImage(PdfPageContext* page, int32_t id, PdfPageObject* object) : PdfPageElement(page, object), m_id(id) {}
     // Deletes the object while it is detached.
     ~PdfPageImage() override;
 
     // A new image object in the holder showing the image, detached, filling the rectangle
     // (rotated page space); it takes the page's next image id. Null when the image is empty.
-    static PdfPageImage* CreateFromImage(PdfPage* page, PdfPageObjectHolder* holder, const PdfImage& image,
+    static PdfPageImage* CreateFromImage(PdfPageContext* page, PdfPageObjectHolder* holder, const PdfImage& image,
                                          const PdfRect& rect);
     // The same over an image XObject already in the document (number | generation << 32).
-    static PdfPageImage* CreateFromXObject(PdfPage* page, PdfPageObjectHolder* holder, uint64_t xobjectId,
+    static PdfPageImage* CreateFromXObject(PdfPageContext* page, PdfPageObjectHolder* holder, uint64_t xobjectId,
                                            const PdfRect& rect);
 
     int GetType() const override { return 2; }
@@ -77,7 +77,7 @@ public:
     PdfImage ReplaceImage(const PdfImage& image);
 
 private:
-    static PdfPageImage* CreateOver(PdfPage* page, PdfPageObjectHolder* holder, FzImage* image, const PdfRect& rect);
+    static PdfPageImage* CreateOver(PdfPageContext* page, PdfPageObjectHolder* holder, FzImage* image, const PdfRect& rect);
     // The object that takes part in the page's drawing order; null when it is not on the page.
     PdfPageObject* GetOrderObject() const;
     void RefreshBox() const;

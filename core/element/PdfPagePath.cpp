@@ -6,7 +6,7 @@
 #include "content/PdfPathObject.h"
 #include "fz/FzGeometryMath.h"
 #include "fz/FzPath.h"
-#include "page/PdfPage.h"
+#include "element/PdfPageContext.h"
 
 namespace folvane {
 
@@ -17,12 +17,12 @@ constexpr float kThinRectExtent = 2.0f;
 
 } // namespace
 
-PdfPagePath::PdfPagePath(PdfPage* page, int32_t id, PdfPageObject* object)
+PdfPagePath::PdfPagePath(PdfPageContext* page, int32_t id, PdfPageObject* object)
     : PdfPageElement(page, object), m_id(id)
 {
 }
 
-PdfPagePath::PdfPagePath(PdfPage* page, int32_t id, PdfPathObject* object, bool owned)
+PdfPagePath::PdfPagePath(PdfPageContext* page, int32_t id, PdfPathObject* object, bool owned)
     : PdfPageElement(page, object), m_id(id), m_detached(owned ? object : nullptr)
 {
 }
@@ -32,7 +32,7 @@ PdfPagePath::~PdfPagePath()
     delete m_detached;
 }
 
-PdfPagePath* PdfPagePath::CreateWithNewObject(PdfPage* page, PdfPageObjectHolder* holder)
+PdfPagePath* PdfPagePath::CreateWithNewObject(PdfPageContext* page, PdfPageObjectHolder* holder)
 {
     if (!page || !holder)
         return nullptr;
@@ -44,7 +44,7 @@ PdfPagePath* PdfPagePath::CreateWithNewObject(PdfPage* page, PdfPageObjectHolder
 
 PdfPagePath* PdfPagePath::CreateCopy(const PdfPagePath& source)
 {
-    PdfPage* page = source.GetPage();
+    PdfPageContext* page = source.GetPage();
     const PdfPathObject* original = source.GetPathObject();
     if (!page || !original)
         return nullptr;

@@ -43,12 +43,12 @@ public:
     };
 
     // Attached, over an object of page content.
-    PdfPagePath(PdfPage* page, int32_t id, PdfPageObject* object);
+    PdfPagePath(PdfPageContext* page, int32_t id, PdfPageObject* object);
     // Deletes the object while it is detached.
     ~PdfPagePath() override;
 
     // A detached element owning a new empty path object of the holder; id from the page.
-    static PdfPagePath* CreateWithNewObject(PdfPage* page, PdfPageObjectHolder* holder);
+    static PdfPagePath* CreateWithNewObject(PdfPageContext* page, PdfPageObjectHolder* holder);
     // A detached element owning a copy of the source's path object in the same holder.
     static PdfPagePath* CreateCopy(const PdfPagePath& source);
 
@@ -108,7 +108,7 @@ public:
 
 private:
     // A detached element owning the object.
-    PdfPagePath(PdfPage* page, int32_t id, PdfPathObject* object, bool owned);
+    PdfPagePath(PdfPageContext* page, int32_t id, PdfPathObject* object, bool owned);
     bool GetSegment(bool horizontal, PdfPoint* start, PdfPoint* end) const;
     void GetColorRGB(bool stroke, float* r, float* g, float* b) const;
     bool IsThinRect(bool horizontal) const;

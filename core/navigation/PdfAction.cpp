@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "document/PdfDocument.h"
+#include "model/PdfDocContext.h"
 
 #include "navigation/PdfActionInfo.h"
 #include "navigation/PdfDestination.h"
@@ -39,7 +39,7 @@ FzObject NumberOrNull(FzLibDoc doc, float value)
 
 // [page /Kind params]: a page reference for a local destination, a page number otherwise; a
 // named destination without page is written as its name.
-FzObject WriteDestination(PdfDocument* document, const PdfDestination& dest)
+FzObject WriteDestination(PdfDocContext* document, const PdfDestination& dest)
 {
     const FzLibDoc doc = document->GetLibraryDocument();
     const char* kindName = DestinationKindName(dest.kind);
@@ -110,7 +110,7 @@ PdfAction::~PdfAction()
         delete next;
 }
 
-PdfAction* PdfAction::ReadFromObject(PdfDocument* document, const FzObject& object)
+PdfAction* PdfAction::ReadFromObject(PdfDocContext* document, const FzObject& object)
 {
     if (!object.IsDict())
         return nullptr;
@@ -189,7 +189,7 @@ void PdfAction::SetFromActionInfo(const PdfActionInfo& info)
     }
 }
 
-FzObject PdfAction::WriteToObject(PdfDocument* document) const
+FzObject PdfAction::WriteToObject(PdfDocContext* document) const
 {
     const char* name = ActionKindName(kind);
     if (!document || !name)

@@ -11,7 +11,7 @@ namespace folvane {
 
 class PdfActionInfo;
 class PdfDestination;
-class PdfDocument;
+class PdfDocContext;
 class PdfFileSpec;
 
 // Action kind codes by their S names (exact, case-sensitive); 0 for anything else.
@@ -29,7 +29,7 @@ public:
 
     // An action dictionary read by its S; null for an unknown kind or no dictionary. Next is
     // not followed.
-    static PdfAction* ReadFromObject(PdfDocument* document, const FzObject& object);
+    static PdfAction* ReadFromObject(PdfDocContext* document, const FzObject& object);
 
     // Refills the action in place; the action's own kind decides what is taken.
     void SetFromActionInfo(const PdfActionInfo& info);
@@ -46,7 +46,7 @@ public:
 
     // A new action dictionary (S, D, F, N, URI as the kind uses them); an empty handle for
     // kind 0 and kinds the engine does not write.
-    FzObject WriteToObject(PdfDocument* document) const;
+    FzObject WriteToObject(PdfDocContext* document) const;
 };
 
 } // namespace folvane

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <limits>
 
-#include "document/PdfDocument.h"
+#include "model/PdfDocContext.h"
 #include "fz/FzDocument.h"
 
 namespace folvane {
@@ -46,7 +46,7 @@ PdfDestination::PdfDestination(bool isLocal, const PdfString& destName)
 
 PdfDestination::~PdfDestination() = default;
 
-PdfDestination* PdfDestination::ReadFromObject(bool isLocal, PdfDocument* document, const FzObject& object)
+PdfDestination* PdfDestination::ReadFromObject(bool isLocal, PdfDocContext* document, const FzObject& object)
 {
     PdfString destName;
     FzObject value = object;

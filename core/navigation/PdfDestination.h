@@ -8,7 +8,7 @@
 
 namespace folvane {
 
-class PdfDocument;
+class PdfDocContext;
 
 // Destination kind codes by their names (exact, case-sensitive); 0 for anything else.
 uint32_t DestinationKindFromName(const std::string& name);
@@ -25,7 +25,7 @@ public:
 
     // A destination array, a name or string (looked up as a named destination) or a {D ...}
     // dictionary; null when the value does not lead to an array.
-    static PdfDestination* ReadFromObject(bool local, PdfDocument* document, const FzObject& value);
+    static PdfDestination* ReadFromObject(bool local, PdfDocContext* document, const FzObject& value);
 
     bool HasPage() const { return pageIndex >= 0; }
 

@@ -7,7 +7,7 @@
 #include <set>
 #include <unordered_set>
 
-#include "document/PdfDocument.h"
+#include "model/PdfDocContext.h"
 #include "fz/FzBuffer.h"
 #include "fz/FzDocument.h"
 #include "fz/FzObject.h"

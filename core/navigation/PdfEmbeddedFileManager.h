@@ -14,7 +14,7 @@ namespace folvane {
 class FzObject;
 struct PdfFileInfo;
 class PdfDeletedAttachment;
-class PdfDocument;
+class PdfDocContext;
 class PdfFileSpec;
 
 // The document's attachments: the EmbeddedFiles name tree, then the file-attachment
@@ -25,7 +25,7 @@ class PdfFileSpec;
 // numbers of the filespecs.
 class PdfEmbeddedFileManager {
 public:
-    explicit PdfEmbeddedFileManager(PdfDocument* document) : m_document(document), m_nextListId(kFirstListId) {}
+    explicit PdfEmbeddedFileManager(PdfDocContext* document) : m_document(document), m_nextListId(kFirstListId) {}
 
     // Ids of inline specifications count from here, above every object number a document
     // can have.
@@ -94,7 +94,7 @@ private:
     // Whether another record still refers to the object number.
     bool IsReferenced(int number) const;
 
-    PdfDocument* m_document;
+    PdfDocContext* m_document;
     std::vector<PdfFileSpec*> m_records;
     // Specifications written inline (name tree, annotation FS) have no number of their own:
     // the ids they are listed under until a change makes them objects.

@@ -1,6 +1,6 @@
 #include "navigation/PdfFileSpec.h"
 
-#include "document/PdfDocument.h"
+#include "model/PdfDocContext.h"
 
 namespace folvane {
 
@@ -25,7 +25,7 @@ PdfFileSpec* PdfFileSpec::ReadFromObject(const FzObject& object)
     return spec;
 }
 
-FzObject PdfFileSpec::WriteToObject(PdfDocument* document) const
+FzObject PdfFileSpec::WriteToObject(PdfDocContext* document) const
 {
     if (!object.IsEmpty())
         return object;

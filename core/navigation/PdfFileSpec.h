@@ -9,7 +9,7 @@
 
 namespace folvane {
 
-class PdfDocument;
+class PdfDocContext;
 
 // A file specification: a plain string or a Filespec dictionary (F, UF, Desc, EF).
 class PdfFileSpec {
@@ -29,7 +29,7 @@ public:
     // direct dictionary of UF, F and a non-empty Desc (text as UTF-16BE after FE FF, bytes read
     // from a document unchanged). An empty handle when the record names no file or a value
     // cannot be made.
-    FzObject WriteToObject(PdfDocument* document) const;
+    FzObject WriteToObject(PdfDocContext* document) const;
 
     // UF as text, F when UF is empty: a name from the document, never a local file to read.
     std::string GetFilePath() const;

@@ -1,6 +1,6 @@
 #include "navigation/PdfOptionalContent.h"
 
-#include "document/PdfDocument.h"
+#include "model/PdfDocContext.h"
 #include "fz/FzObject.h"
 #include "navigation/PdfOCDefaultStates.h"
 

@@ -5,19 +5,19 @@
 namespace folvane {
 
 class FzObject;
-class PdfDocument;
+class PdfDocContext;
 class PdfOCDefaultStates;
 
 // The document's optional content (the catalog's OCProperties), read afresh at each question.
 // Made on first request by the document, which owns it.
 class PdfOptionalContent {
 public:
-    explicit PdfOptionalContent(PdfDocument* document) : m_document(document) {}
+    explicit PdfOptionalContent(PdfDocContext* document) : m_document(document) {}
     PdfOptionalContent(const PdfOptionalContent&) = delete;
     PdfOptionalContent& operator=(const PdfOptionalContent&) = delete;
     ~PdfOptionalContent();
 
-    PdfDocument* GetDocument() const { return m_document; }
+    PdfDocContext* GetDocument() const { return m_document; }
     // True when the catalog's OCProperties entry is a dictionary.
     bool HasOCProperties() const;
     // The catalog's OCProperties; an empty handle when there is none.
@@ -39,7 +39,7 @@ public:
     FzObject GetConfiguration(const FzObject& group) const;
 
 private:
-    PdfDocument* m_document = nullptr;
+    PdfDocContext* m_document = nullptr;
 };
 
 } // namespace folvane

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "document/PdfDocument.h"
+#include "model/PdfDocContext.h"
 #include "fz/FzColorSpace.h"
 #include "navigation/PdfAction.h"
 #include "navigation/PdfDestination.h"

@@ -8,12 +8,12 @@
 
 namespace folvane {
 
-class PdfDocument;
+class PdfDocContext;
 
 // Reads and writes the entries of one outline item dictionary, for one operation.
 class PdfOutlineItem {
 public:
-    PdfOutlineItem(PdfDocument* document, const FzObject& item) : m_document(document), m_item(item) {}
+    PdfOutlineItem(PdfDocContext* document, const FzObject& item) : m_document(document), m_item(item) {}
 
     // A reference with an object number of 0 or less removes the key.
     void SetParent(uint64_t id) const { SetLink("Parent", id); }
@@ -37,7 +37,7 @@ public:
 private:
     void SetLink(const char* key, uint64_t id) const;
 
-    PdfDocument* m_document;
+    PdfDocContext* m_document;
     FzObject m_item;
 };
 

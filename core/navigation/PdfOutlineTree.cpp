@@ -5,7 +5,7 @@
 #include <cmath>
 #include <unordered_set>
 
-#include "document/PdfDocument.h"
+#include "model/PdfDocContext.h"
 #include "navigation/PdfAction.h"
 #include "navigation/PdfOutlineItem.h"
 #include "types/PdfString.h"
@@ -54,7 +54,7 @@ bool SameAction(const PdfActionInfo& a, const PdfActionInfo& b)
 
 } // namespace
 
-PdfOutlineTree::PdfOutlineTree(PdfDocument* document) : m_document(document)
+PdfOutlineTree::PdfOutlineTree(PdfDocContext* document) : m_document(document)
 {
     if (m_document)
         m_outlines = m_document->GetCatalog().DictGet("Outlines");

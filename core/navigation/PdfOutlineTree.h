@@ -9,7 +9,7 @@
 
 namespace folvane {
 
-class PdfDocument;
+class PdfDocContext;
 
 // The document's outline, read and written in its PDF objects (the catalog's Outlines and the
 // item dictionaries chained to it); nothing is cached but the root and its first item. Items
@@ -19,7 +19,7 @@ class PdfDocument;
 // of chains are bounded.
 class PdfOutlineTree {
 public:
-    explicit PdfOutlineTree(PdfDocument* document);
+    explicit PdfOutlineTree(PdfDocContext* document);
 
     bool IsEmpty() const { return (m_first & 0xFFFFFFFFu) == 0; }
     uint64_t GetFirstItemId();
@@ -72,7 +72,7 @@ private:
     int VisibleBelow(const FzObject& node) const;
     void WriteCount(const FzObject& node, bool isRoot) const;
 
-    PdfDocument* m_document;
+    PdfDocContext* m_document;
     FzObject m_outlines;
     uint64_t m_first = 0;
     // Set while an extraction appends many items: the root is counted once at its end.

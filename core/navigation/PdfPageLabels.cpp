@@ -1,6 +1,6 @@
 #include "navigation/PdfPageLabels.h"
 
-#include "document/PdfDocument.h"
+#include "model/PdfDocContext.h"
 #include "fz/FzNumberTree.h"
 #include "fz/FzObject.h"
 #include "types/PdfString.h"

@@ -5,13 +5,13 @@
 
 namespace folvane {
 
-class PdfDocument;
+class PdfDocContext;
 
 // The label a reader shows for a page, from the catalog's PageLabels number tree (read again at
 // every query: the reader keeps no copy).
 class PdfPageLabels {
 public:
-    explicit PdfPageLabels(PdfDocument* document) : m_document(document) {}
+    explicit PdfPageLabels(PdfDocContext* document) : m_document(document) {}
 
     // UTF-8; empty for an index without page or a document without PageLabels dictionary; the
     // page number (index + 1) when no range covers the page or its range is not a dictionary.
@@ -24,7 +24,7 @@ public:
     static std::string FormatLetterNumeral(int64_t value, bool upper);
 
 private:
-    PdfDocument* m_document;
+    PdfDocContext* m_document;
 };
 
 } // namespace folvane

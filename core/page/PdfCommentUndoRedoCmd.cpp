@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 #include "annot/PdfPageAnnotManager.h"
-#include "document/PdfDocument.h"
+#include "page/PdfPageDocument.h"
 #include "annot/PdfAnnotPage.h"
 #include "page/PdfPage.h"
 
@@ -20,7 +20,7 @@ int LowNumber(uint64_t id)
 
 } // namespace
 
-PdfCommentUndoRedoCmd::PdfCommentUndoRedoCmd(PdfDocument* document, int32_t kind_) : kind(kind_), m_document(document)
+PdfCommentUndoRedoCmd::PdfCommentUndoRedoCmd(PdfPageDocument* document, int32_t kind_) : kind(kind_), m_document(document)
 {
 }
 

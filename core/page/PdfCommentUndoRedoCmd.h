@@ -13,7 +13,7 @@
 namespace folvane {
 
 class PdfAnnotPage;
-class PdfDocument;
+class PdfPageDocument;
 class PdfPage;
 class PdfPageAnnotManager;
 
@@ -28,7 +28,7 @@ public:
         kTextEdit = 6,
     };
 
-    PdfCommentUndoRedoCmd(PdfDocument* document, int32_t kind);
+    PdfCommentUndoRedoCmd(PdfPageDocument* document, int32_t kind);
 
     // 1 when the change was reverted / applied; 0 when nothing could be done (page or
     // annotation gone), also for a batch none of whose records was applied.
@@ -80,7 +80,7 @@ private:
     // A temporary annotation page for the page of the id; null when it has none.
     PdfAnnotPage* TempPage(uint64_t id) const;
 
-    PdfDocument* m_document = nullptr;
+    PdfPageDocument* m_document = nullptr;
 };
 
 } // namespace folvane

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "document/PdfDocument.h"
+#include "page/PdfPageDocument.h"
 #include "undo/PdfCompositeUndoRedoCmd.h"
 #include "undo/PdfUndoRedoManager.h"
 

@@ -7,7 +7,7 @@
 #include "fz/FzDeepCopy.h"
 #include "annot/PdfFieldManager.h"
 #include "annot/PdfPageAnnotManager.h"
-#include "document/PdfDocument.h"
+#include "page/PdfPageDocument.h"
 #include "annot/PdfAnnotPage.h"
 #include "page/PdfPage.h"
 
@@ -46,7 +46,7 @@ void PutEntries(const FzObject& dict, const FzObject& copy)
 
 } // namespace
 
-PdfFieldUndoRedoCmd::PdfFieldUndoRedoCmd(PdfDocument* document, int32_t kind) : m_document(document), m_kind(kind)
+PdfFieldUndoRedoCmd::PdfFieldUndoRedoCmd(PdfPageDocument* document, int32_t kind) : m_document(document), m_kind(kind)
 {
 }
 

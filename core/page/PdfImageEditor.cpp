@@ -7,7 +7,7 @@
 #include "content/PdfImageObject.h"
 #include "content/PdfPageObject.h"
 #include "content/PdfPageObjectHolder.h"
-#include "document/PdfDocument.h"
+#include "page/PdfPageDocument.h"
 #include "fz/FzImage.h"
 #include "page/PdfOcrRequest.h"
 #include "page/PdfPage.h"
@@ -70,7 +70,7 @@ PdfImageEditor::~PdfImageEditor() = default;
 bool PdfImageEditor::CreateImageOcrTexts(const PdfObjectLocation& location, PdfOcrRequest& request,
                                          const PdfImage& newImage)
 {
-    PdfDocument* document = GetDocument();
+    PdfPageDocument* document = GetDocument();
     PdfPage* page = document ? document->GetLoadedPageById(static_cast<int>(LowOf(location.pageId))) : nullptr;
     if (!page || LowOf(location.pageId) == 0)
         return false;
@@ -152,7 +152,7 @@ std::vector<PdfObjectLocation> PdfImageEditor::DeleteImageCopies(const PdfObject
                                                                  const std::vector<PdfObjectLocation>& locations)
 {
     std::vector<PdfObjectLocation> removed;
-    PdfDocument* document = GetDocument();
+    PdfPageDocument* document = GetDocument();
     if (locations.empty() || !document)
         return removed;
     PdfPage* sourcePage = document->GetLoadedPageById(static_cast<int>(LowOf(source.pageId)));

@@ -13,7 +13,7 @@ struct PdfOcrRequest;
 // Edits of image objects that make one undo step of several changes.
 class PdfImageEditor : public PdfEditor {
 public:
-    explicit PdfImageEditor(PdfDocument* document) : PdfEditor(document) {}
+    explicit PdfImageEditor(PdfPageDocument* document) : PdfEditor(document) {}
     ~PdfImageEditor() override;
 
     // Gives the located image object (on a loaded page) the new image and sets each recognised

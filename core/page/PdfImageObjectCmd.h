@@ -9,7 +9,7 @@
 
 namespace folvane {
 
-class PdfDocument;
+class PdfPageDocument;
 class PdfImageObject;
 
 // An image object added to or removed from its holder, or the image it shows exchanged. The
@@ -20,7 +20,7 @@ class PdfImageObjectCmd : public PdfUndoRedoCmd {
 public:
     enum Kind : int32_t { kAdded = 0, kRemoved = 1, kImageExchanged = 2 };
 
-    PdfImageObjectCmd(PdfDocument* document, int32_t kind, const PdfObjectLocation& location);
+    PdfImageObjectCmd(PdfPageDocument* document, int32_t kind, const PdfObjectLocation& location);
     ~PdfImageObjectCmd() override;
 
     // Kind 2: the image the next undo or redo puts into the object.
@@ -41,7 +41,7 @@ private:
     int PutBack();
     int Exchange();
 
-    PdfDocument* m_document = nullptr;
+    PdfPageDocument* m_document = nullptr;
     int32_t m_kind = 0;
     PdfObjectLocation m_location;
     PdfImageObject* m_held = nullptr;

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "annot/PdfPageAnnotManager.h"
-#include "document/PdfDocument.h"
+#include "page/PdfPageDocument.h"
 #include "annot/PdfAnnotPage.h"
 #include "page/PdfPage.h"
 
@@ -18,7 +18,7 @@ int LowNumber(uint64_t id)
 
 } // namespace
 
-PdfLinkUndoRedoCmd::PdfLinkUndoRedoCmd(PdfDocument* document, uint64_t pageId, int32_t kind)
+PdfLinkUndoRedoCmd::PdfLinkUndoRedoCmd(PdfPageDocument* document, uint64_t pageId, int32_t kind)
     : m_document(document), m_pageId(pageId), m_kind(kind)
 {
 }

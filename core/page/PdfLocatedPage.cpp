@@ -1,12 +1,12 @@
 #include "page/PdfLocatedPage.h"
 
 #include "content/PdfContentWriter.h"
-#include "document/PdfDocument.h"
+#include "page/PdfPageDocument.h"
 #include "page/PdfPage.h"
 
 namespace folvane {
 
-PdfLocatedPage::PdfLocatedPage(PdfDocument* document, uint64_t pageId, bool allowTemporary)
+PdfLocatedPage::PdfLocatedPage(PdfPageDocument* document, uint64_t pageId, bool allowTemporary)
 {
     const int number = static_cast<int>(static_cast<uint32_t>(pageId & 0xffffffffu));
     if (!document || number <= 0)

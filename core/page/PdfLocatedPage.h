@@ -5,7 +5,7 @@
 
 namespace folvane {
 
-class PdfDocument;
+class PdfPageDocument;
 class PdfPage;
 class PdfPageObjectHolder;
 struct PdfObjectLocation;
@@ -16,7 +16,7 @@ struct PdfObjectLocation;
 // was not read.
 class PdfLocatedPage {
 public:
-    PdfLocatedPage(PdfDocument* document, uint64_t pageId, bool allowTemporary);
+    PdfLocatedPage(PdfPageDocument* document, uint64_t pageId, bool allowTemporary);
     ~PdfLocatedPage();
     PdfLocatedPage(const PdfLocatedPage&) = delete;
     PdfLocatedPage& operator=(const PdfLocatedPage&) = delete;

@@ -15,7 +15,7 @@
 #include "annot/PdfFieldManager.h"
 #include "annot/PdfPageAnnotManager.h"
 #include "decoration/PdfWatermarkManager.h"
-#include "document/PdfDocument.h"
+#include "page/PdfPageDocument.h"
 #include "fz/FzBuffer.h"
 #include "fz/FzDocument.h"
 #include "fz/FzGeometryMath.h"
@@ -140,7 +140,7 @@ void DropTextBlockHistory(PdfPage* page)
 
 } // namespace
 
-PdfPage::PdfPage(PdfDocument* document, FzPage* page)
+PdfPage::PdfPage(PdfPageDocument* document, FzPage* page)
     : PdfPageObjectHolder(document, page ? page->GetDocument() : FzLibDoc()), m_page(page)
 {
     std::unique_ptr<PdfPageAnnotManager> manager(new PdfPageAnnotManager(this));
@@ -1680,7 +1680,7 @@ bool PdfPage::RewriteWithMatrix(const PdfMatrix& matrix)
 
 bool PdfPage::ApplyPageSizeInfo(const PdfPageSizeInfo* info)
 {
-    PdfDocument* document = GetDocument();
+    PdfPageDocument* document = GetDocument();
     if (!m_page || !document)
         return false;
     const int number = m_page->GetObjectNumber();

@@ -11,12 +11,14 @@
 #include "types/PdfSize.h"
 #include "annot/PdfAnnotPage.h"
 #include "element/PdfObjectLocation.h"
+#include "page/PdfPageDocument.h"
 #include "page/PdfPageDrawCache.h"
 #include "element/PdfPageForm.h"
 #include "element/PdfPageImage.h"
 #include "element/PdfPagePath.h"
 #include "content/PdfPageObjectHolder.h"
 #include "text/PdfTextCursor.h"
+#include "text/PdfTextPage.h"
 
 namespace folvane {
 
@@ -39,13 +41,18 @@ struct PdfTextStyle;
 // annotation interface, and the editor model around them (elements per kind, text blocks,
 // text cursor, annotation manager, change flags).
 class PdfRedactionEraser;
-class PdfPage : public PdfPageObjectHolder, public PdfAnnotPage {
+class PdfPage final : public PdfPageObjectHolder, public PdfAnnotPage {
 public:
     // The library page is borrowed: the library document wrapper owns it.
-    PdfPage(PdfDocument* document, FzPage* page);
+    PdfPage(PdfPageDocument* document, FzPage* page);
     ~PdfPage() override;
 
-    FzPage* GetFzPage() const { return m_page; }
+    FzPage* GetFzPage() const override { return m_page; }
+    PdfPageObjectHolder* GetObjectHolder() override { return this; }
+    PdfPageDocument* GetDocument() const override
+    {
+        return static_cast<PdfPageDocument*>(PdfPageObjectHolder::GetDocument());
+    }
 
     // Holder side.
     uint64_t GetObjectId() const override;
@@ -198,7 +205,7 @@ public:
     // 0 for a change under a unit or without a focused block.
     int UpdateTextBlockRect(const PdfRect& rect);
     // False, with nothing changed, when [first, first + count) leaves the block list.
-    bool SetTextBlocksDeleted(int first, int count, bool deleted);
+    bool SetTextBlocksDeleted(int first, int count, bool deleted) override;
     // Edits of the focused block with the page's cursor, one undo step each when something
     // changed: 1, or 0 without a focused block (or for a value that is not finite).
     int SetTextBlockFontName(const std::string& name);
@@ -232,7 +239,7 @@ public:
     // Erases the text of every block inside the rectangle and rebuilds the blocks; with a
     // prepared eraser, also what else it found under the rectangle (images, drawings).
     void EraseTextInRect(const PdfRect& rect, PdfRedactionEraser* prepared = nullptr);
-    void SetTextCursor(const PdfTextCursor& cursor);
+    void SetTextCursor(const PdfTextCursor& cursor) override;
     // Reloads the annotations and replaces the comment, link and field elements.
     void RebuildAnnotElements();
 
@@ -244,7 +251,7 @@ public:
     // Takes one text-block edit step: pushed, and the page marked changed (content and text),
     // only when it holds a command; an empty one is dropped so the redo stack stays. True when
     // pushed.
-    bool PushTextBlockStep(PdfCompositeUndoRedoCmd* composite);
+    bool PushTextBlockStep(PdfCompositeUndoRedoCmd* composite) override;
     // Both change flags of an edit of the page's text.
     void MarkTextEdited();
 
@@ -256,16 +263,16 @@ public:
     void SetImageDirty(bool dirty) { m_imageDirty = dirty; }
 
     // Boxes, rotation and size. Rectangles are in rotated page space.
-    PdfRect GetMediaRect() const;
+    PdfRect GetMediaRect() const override;
     // A degenerate (or missing, all-zero) CropBox comes back as stored.
-    PdfRect GetCropRect() const;
+    PdfRect GetCropRect() const override;
     bool SetCropRect(const PdfRect& rect);
     // Cuts the text blocks, sets the CropBox and rewrites the content; the writer's result.
     bool CropToRect(const PdfRect& rect);
     // Union of the image, path and shading boxes and the non-empty text blocks.
     PdfRect GetContentRect() const;
-    int GetRotate() const;
-    PdfSize GetPageSize() const;
+    int GetRotate() const override;
+    PdfSize GetPageSize() const override;
     // Resizes the page to the size (swapped in place for Rotate 90/270) and fits the content
     // into it; the page's resize record is kept by the document and copied into info. A size
     // that is not finite, below kMinPageExtent or above kMaxPageExtent is refused.
@@ -312,16 +319,16 @@ public:
     std::vector<PdfPageShade*>& GetShadeElements() { return m_shades; }
     std::vector<PdfPageForm*>& GetFormElements() { return m_forms; }
     int32_t GetNextImageId() const { return m_nextImageId; }
-    int32_t TakeImageId() { return m_nextImageId++; }
+    int32_t TakeImageId() override { return m_nextImageId++; }
     int32_t GetNextPathId() const { return m_nextPathId; }
-    int32_t TakePathId() { return m_nextPathId++; }
-    const std::vector<PdfTextBlock*>& GetTextBlocks() const { return m_textBlocks; }
-    std::vector<PdfTextBlock*>& GetTextBlocks() { return m_textBlocks; }
-    const std::vector<PdfTextBlock*>& GetSourceTextBlocks() const { return m_sourceTextBlocks; }
+    int32_t TakePathId() override { return m_nextPathId++; }
+    const std::vector<PdfTextBlock*>& GetTextBlocks() const override { return m_textBlocks; }
+    std::vector<PdfTextBlock*>& GetTextBlocks() override { return m_textBlocks; }
+    const std::vector<PdfTextBlock*>& GetSourceTextBlocks() const override { return m_sourceTextBlocks; }
     PdfTextBlock* GetLastAddedTextBlock() const { return m_lastAddedTextBlock; }
     void SetLastAddedTextBlock(PdfTextBlock* block) { m_lastAddedTextBlock = block; }
     PdfTextSegmenter* GetTextSegmenter() const { return m_segmenter; }
-    const PdfTextCursor& GetTextCursor() const { return m_textCursor; }
+    const PdfTextCursor& GetTextCursor() const override { return m_textCursor; }
     PdfTextCursor& GetTextCursor() { return m_textCursor; }
 
 private:

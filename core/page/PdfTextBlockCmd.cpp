@@ -1,6 +1,6 @@
 #include "page/PdfTextBlockCmd.h"
 
-#include "document/PdfDocument.h"
+#include "page/PdfPageDocument.h"
 #include "page/PdfPage.h"
 
 namespace folvane {

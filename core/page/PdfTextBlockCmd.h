@@ -7,14 +7,14 @@
 
 namespace folvane {
 
-class PdfDocument;
+class PdfPageDocument;
 
 // A range of whole text blocks of a page was added (kind 0: undo marks them deleted) or deleted
 // (kind 1: undo restores them). The page is found again by its object number each time, so the
 // command holds no page.
 class PdfTextBlockCmd : public PdfUndoRedoCmd {
 public:
-    PdfTextBlockCmd(PdfDocument* document, int kind, uint64_t pageId, int first, int count)
+    PdfTextBlockCmd(PdfPageDocument* document, int kind, uint64_t pageId, int first, int count)
         : m_document(document), m_kind(kind), m_pageId(pageId), m_first(first), m_count(count)
     {
     }
@@ -28,7 +28,7 @@ public:
 private:
     int Run(bool undo) const;
 
-    PdfDocument* m_document = nullptr;
+    PdfPageDocument* m_document = nullptr;
     int m_kind = 0;
     uint64_t m_pageId = 0;
     int m_first = 0;

@@ -3,13 +3,13 @@
 #include <memory>
 
 #include "content/PdfTextObject.h"
-#include "document/PdfDocument.h"
+#include "page/PdfPageDocument.h"
 #include "page/PdfPage.h"
 #include "page/PdfLocatedPage.h"
 
 namespace folvane {
 
-PdfTextObjectCmd::PdfTextObjectCmd(PdfDocument* document, int32_t kind, const PdfObjectLocation& location)
+PdfTextObjectCmd::PdfTextObjectCmd(PdfPageDocument* document, int32_t kind, const PdfObjectLocation& location)
     : m_document(document), m_kind(kind), m_location(location)
 {
 }

@@ -8,7 +8,7 @@
 
 namespace folvane {
 
-class PdfDocument;
+class PdfPageDocument;
 class PdfTextObject;
 
 // A text object added to or removed from its holder, named by its location so that the step
@@ -18,7 +18,7 @@ class PdfTextObjectCmd : public PdfUndoRedoCmd {
 public:
     enum Kind : int32_t { kAdded = 0, kRemoved = 1 };
 
-    PdfTextObjectCmd(PdfDocument* document, int32_t kind, const PdfObjectLocation& location);
+    PdfTextObjectCmd(PdfPageDocument* document, int32_t kind, const PdfObjectLocation& location);
     ~PdfTextObjectCmd() override;
 
     const PdfObjectLocation& GetLocation() const { return m_location; }
@@ -35,7 +35,7 @@ private:
     int TakeOut();
     int PutBack();
 
-    PdfDocument* m_document = nullptr;
+    PdfPageDocument* m_document = nullptr;
     int32_t m_kind = 0;
     PdfObjectLocation m_location;
     PdfTextObject* m_held = nullptr;

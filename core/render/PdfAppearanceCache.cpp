@@ -25,7 +25,7 @@ namespace {
 // not hand them to a later edit.
 void ForgetLocalFonts(PdfPage* page)
 {
-    PdfDocument* document = page ? page->GetDocument() : nullptr;
+    PdfPageDocument* document = page ? page->GetDocument() : nullptr;
     if (PdfFontCache* fonts = document ? document->GetFontCache() : nullptr)
         fonts->ForgetLocalEntries();
 }
@@ -83,7 +83,7 @@ PdfAppearanceCache::Shown PdfAppearanceCache::Find(PdfAnnot& annot, std::unique_
 
 PdfAppearanceCache::Entry* PdfAppearanceCache::Build(PdfAnnot& annot)
 {
-    PdfDocument* document = m_page->GetDocument();
+    PdfPageDocument* document = m_page->GetDocument();
     PdfAnnotAppearanceBuilder* builder = document ? document->GetAnnotAppearanceBuilder() : nullptr;
     if (!builder)
         return nullptr;

@@ -209,7 +209,7 @@ bool PdfObjectRenderer::Begin(PdfPage* page, PdfBitmap* bitmap, const PdfIntRect
     Reset();
     if (!page || !bitmap)
         return false;
-    m_document = page->GetDocument();
+    m_document = static_cast<PdfDocument*>(page->GetDocument());
     m_libDoc = page->GetLibDoc();
     // A page that blends is drawn as an isolated group and put on the paper at its end, so that
     // a blend mode over an empty area blends with nothing, not with the white. Other pages are

@@ -10,7 +10,7 @@
 #include "content/PdfTextObject.h"
 #include "content/PdfTextState.h"
 #include "fz/FzGeometryMath.h"
-#include "page/PdfPage.h"
+#include "element/PdfPageContext.h"
 #include "element/PdfPagePath.h"
 #include "text/PdfTextLine.h"
 #include "types/Geometry.h"
@@ -93,7 +93,7 @@ PdfRect BoxOfCorners(const PdfPoint& corner0, const PdfPoint& corner1)
 
 } // namespace
 
-PdfPageText::PdfPageText(PdfPage* page, PdfPageObjectHolder* holder, const PdfPoint& origin,
+PdfPageText::PdfPageText(PdfPageContext* page, PdfPageObjectHolder* holder, const PdfPoint& origin,
                          const PdfPoint& corner0, const PdfPoint& corner1)
     : PdfPageElement(page, static_cast<PdfPageObject*>(nullptr))
 {
@@ -103,7 +103,7 @@ PdfPageText::PdfPageText(PdfPage* page, PdfPageObjectHolder* holder, const PdfPo
     m_space->box = BoxOfCorners(corner0, corner1);
 }
 
-PdfPageText* PdfPageText::CreateVirtualSpace(PdfPage* page, PdfPageObjectHolder* holder, const PdfFont& font,
+PdfPageText* PdfPageText::CreateVirtualSpace(PdfPageContext* page, PdfPageObjectHolder* holder, const PdfFont& font,
                                              const PdfPoint& origin, const PdfPoint& corner0,
                                              const PdfPoint& corner1, float size)
 {
@@ -113,7 +113,7 @@ PdfPageText* PdfPageText::CreateVirtualSpace(PdfPage* page, PdfPageObjectHolder*
     return space;
 }
 
-PdfPageText* PdfPageText::CreateWithNewObject(PdfPage* page, PdfPageObjectHolder* holder, const PdfFont& font,
+PdfPageText* PdfPageText::CreateWithNewObject(PdfPageContext* page, PdfPageObjectHolder* holder, const PdfFont& font,
                                               float size)
 {
     if (!holder)
@@ -124,7 +124,7 @@ PdfPageText* PdfPageText::CreateWithNewObject(PdfPage* page, PdfPageObjectHolder
     PdfTextState& state = text->GetTextState();
     state.SetFont(font);
     if (holder->IsPage()) {
-        const int rotate = holder->AsPage()->GetRotate();
+        const int rotate = page ? page->GetRotate() : 0;
         if (rotate != 0)
             state.SetTextMatrix(FzGeometryMath::Rotation(static_cast<float>(rotate)));
     } else {
@@ -288,7 +288,7 @@ PdfMatrix PdfPageText::GetCurrentRenderMatrix() const
     m.e = text->GetOrigin().x;
     m.f = text->GetOrigin().y;
     m = FzGeometryMath::Concat(m, GetHolderMatrix());
-    if (const PdfPage* page = GetPage())
+    if (const PdfPageContext* page = GetPage())
         m = FzGeometryMath::Concat(m, page->GetRotatedMatrix());
     return m;
 }
@@ -748,7 +748,7 @@ bool PdfPageText::RemoveCharsWhere(Gone gone)
 
 namespace folvane {
 
-PdfPageText::PdfPageText(PdfPage* page, PdfPageObject* object) : PdfPageElement(page, object)
+PdfPageText::PdfPageText(PdfPageContext* page, PdfPageObject* object) : PdfPageElement(page, object)
 {
     if (const PdfTextObject* text = GetTextObject())
         RefreshBoldFlag(*text);

@@ -33,15 +33,15 @@ public:
     };
 
     // Over a text object that lies in its holder; bold when it is drawn fill-then-stroke.
-    PdfPageText(PdfPage* page, PdfPageObject* object);
+    PdfPageText(PdfPageContext* page, PdfPageObject* object);
     // A virtual space; points in rotated page space.
-    PdfPageText(PdfPage* page, PdfPageObjectHolder* holder, const PdfPoint& origin, const PdfPoint& corner0,
+    PdfPageText(PdfPageContext* page, PdfPageObjectHolder* holder, const PdfPoint& origin, const PdfPoint& corner0,
                 const PdfPoint& corner1);
-    static PdfPageText* CreateVirtualSpace(PdfPage* page, PdfPageObjectHolder* holder, const PdfFont& font,
+    static PdfPageText* CreateVirtualSpace(PdfPageContext* page, PdfPageObjectHolder* holder, const PdfFont& font,
                                            const PdfPoint& origin, const PdfPoint& corner0, const PdfPoint& corner1,
                                            float size);
     // A detached element owning a new empty text object of the holder, shown at `size`.
-    static PdfPageText* CreateWithNewObject(PdfPage* page, PdfPageObjectHolder* holder, const PdfFont& font,
+    static PdfPageText* CreateWithNewObject(PdfPageContext* page, PdfPageObjectHolder* holder, const PdfFont& font,
                                             float size);
     // A virtual space filling the gap between two neighbours of a line; null below one unit.
     static PdfPageText* CreateGapSpace(const PdfPageText& left, const PdfPageText& right);

@@ -5,7 +5,7 @@
 
 #include "content/PdfTextObject.h"
 #include "fz/FzGeometryMath.h"
-#include "page/PdfPage.h"
+#include "text/PdfTextPage.h"
 #include "text/PdfPageText.h"
 #include "text/PdfTextBlock.h"
 #include "text/PdfTextLine.h"
@@ -127,7 +127,7 @@ void AddGapSpace(const PdfPageText& left, const PdfPageText& right, std::vector<
 }
 
 template <typename Visit>
-void ForEachBlock(const PdfPage* page, Visit visit)
+void ForEachBlock(const PdfTextPage* page, Visit visit)
 {
     if (!page)
         return;

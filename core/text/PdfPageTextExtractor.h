@@ -9,7 +9,7 @@
 
 namespace folvane {
 
-class PdfPage;
+class PdfTextPage;
 class PdfPageText;
 class PdfTextBlock;
 
@@ -17,7 +17,7 @@ class PdfTextBlock;
 // block, paragraph, line and run order; it parses nothing itself. Made for one call.
 class PdfPageTextExtractor {
 public:
-    explicit PdfPageTextExtractor(const PdfPage* page) : m_page(page) {}
+    explicit PdfPageTextExtractor(const PdfTextPage* page) : m_page(page) {}
 
     // The code points of every line that holds the rectangle's vertical centre and has its
     // middle within the rectangle's vertical range, whole; the corners are taken as given, so
@@ -36,7 +36,7 @@ public:
     static void CollectBlockLines(const PdfTextBlock& block, std::vector<std::vector<PdfTextCharInfo>>& out);
 
 private:
-    const PdfPage* m_page = nullptr;
+    const PdfTextPage* m_page = nullptr;
 };
 
 } // namespace folvane

@@ -11,9 +11,9 @@
 #include "content/PdfTextChar.h"
 #include "content/PdfTextObject.h"
 #include "content/PdfTextState.h"
-#include "document/PdfDocument.h"
+#include "model/PdfDocContext.h"
 #include "fz/FzGeometryMath.h"
-#include "page/PdfPage.h"
+#include "text/PdfTextPage.h"
 #include "text/PdfPageText.h"
 #include "resources/PdfFontCache.h"
 #include "types/PdfString.h"
@@ -60,7 +60,7 @@ bool Typable(uint32_t u)
 
 } // namespace
 
-PdfTextBlock::PdfTextBlock(PdfPage* page, PdfPageObject* object)
+PdfTextBlock::PdfTextBlock(PdfTextPage* page, PdfPageObject* object)
     : m_page(page), m_object(object), m_selector(new PdfTextSelector(*this))
 {
     std::unique_ptr<PdfTextParagraph> paragraph(new PdfTextParagraph(this));
@@ -511,7 +511,7 @@ PdfPageObjectHolder* PdfTextBlock::GetNewTextHolder() const
         return m_holder;
     if (m_object && m_object->AsForm())
         return m_object->AsForm()->GetForm();
-    return m_page;
+    return m_page ? m_page->GetObjectHolder() : nullptr;
 }
 
 bool PdfTextBlock::HasValidSelection(const PdfTextCursor& cursor) const
@@ -556,7 +556,7 @@ bool PdfTextBlock::CanShowAll(const PdfTextCursor& cursor, const std::vector<std
     const PdfPageObjectHolder* holder = run ? run->GetHolder() : GetNewTextHolder();
     if (holder && !cursor.style.thirdFontName.empty())
         fonts.push_back(holder->LoadFontResource(cursor.style.thirdFontName));
-    PdfDocument* document = m_page ? m_page->GetDocument() : nullptr;
+    PdfDocContext* document = m_page ? m_page->GetDocument() : nullptr;
     PdfFontCache* cache = document ? document->GetFontCache() : nullptr;
     std::unordered_map<uint32_t, bool> known;
     for (const std::vector<uint32_t>& piece : pieces) {

@@ -14,7 +14,7 @@ namespace folvane {
 
 class PdfCompositeUndoRedoCmd;
 class PdfFont;
-class PdfPage;
+class PdfTextPage;
 class PdfPageObject;
 class PdfPageObjectHolder;
 class PdfPageText;
@@ -26,12 +26,12 @@ class PdfTextSelector;
 class PdfTextBlock {
 public:
     // One empty paragraph.
-    explicit PdfTextBlock(PdfPage* page, PdfPageObject* object = nullptr);
+    explicit PdfTextBlock(PdfTextPage* page, PdfPageObject* object = nullptr);
     PdfTextBlock(const PdfTextBlock&) = delete;
     PdfTextBlock& operator=(const PdfTextBlock&) = delete;
     ~PdfTextBlock();
 
-    PdfPage* GetPage() const { return m_page; }
+    PdfTextPage* GetPage() const { return m_page; }
     PdfPageObject* GetPageObject() const { return m_object; }
     // Deleted, or a single empty paragraph.
     bool IsEmpty() const;
@@ -160,7 +160,7 @@ private:
     // Pushes the composite on the document's history.
     void Push(std::unique_ptr<PdfCompositeUndoRedoCmd> composite);
 
-    PdfPage* m_page = nullptr;
+    PdfTextPage* m_page = nullptr;
     PdfPageObject* m_object = nullptr;
     PdfRect m_fixedRect;
     PdfRect m_bbox;

@@ -1,6 +1,7 @@
 #include "text/PdfTextBlockUndoRedoCmd.h"
 
-#include "page/PdfPage.h"
+#include "content/PdfPageObjectHolder.h"
+#include "text/PdfTextPage.h"
 #include "text/PdfTextBlock.h"
 #include "text/PdfTextParagraph.h"
 
@@ -8,7 +9,7 @@ namespace folvane {
 
 bool PdfTextBlockUndoRedoCmd::HoldsPage(const PdfPage* page) const
 {
-    return m_block && page && m_block->GetPage() == page;
+    return m_block && page && m_block->GetPage() && m_block->GetPage()->GetObjectHolder()->AsPage() == page;
 }
 
 void PdfTextBlockUndoRedoCmd::RestoreCursor(bool undo) const

@@ -10,7 +10,7 @@
 #include "content/PdfForm.h"
 #include "content/PdfFormObject.h"
 #include "fz/FzGeometryMath.h"
-#include "page/PdfPage.h"
+#include "text/PdfTextPage.h"
 #include "text/PdfPageText.h"
 #include "text/PdfTextAddDeleteCharsCmd.h"
 #include "text/PdfTextAddDeleteLineCmd.h"
@@ -1801,7 +1801,7 @@ void FinishRun(PdfPageText& run, const std::vector<PdfGlyphItem>& glyphs, const 
 
 } // namespace
 
-std::vector<std::unique_ptr<PdfPageText>> PdfTextParagraph::MakeTexts(PdfPage* page, PdfPageObjectHolder* holder,
+std::vector<std::unique_ptr<PdfPageText>> PdfTextParagraph::MakeTexts(PdfTextPage* page, PdfPageObjectHolder* holder,
                                                                       const PdfFont& font, const PdfTextStyle& style,
                                                                       const std::vector<int32_t>& codePoints,
                                                                       PdfTextLine* line, const PdfFont& like)
@@ -2163,7 +2163,7 @@ bool PdfTextParagraph::InsertShownCodePoints(PdfTextCursor& cursor, const std::v
     // A block built in bulk flows once at the end, against boxes that are up to date then.
     if (m_owner->IsLayoutDeferred())
         return true;
-    const PdfPage* page = m_owner->GetPage();
+    const PdfTextPage* page = m_owner->GetPage();
     if (!HasFrame(m_owner->GetFixedRect()) && line->GetBBox().x1 > page->GetPageSize().width)
         FixBlockRectToPage(composite);
     const PdfRect rect = m_owner->GetRect();

@@ -14,7 +14,7 @@ namespace folvane {
 
 class PdfCompositeUndoRedoCmd;
 class PdfFont;
-class PdfPage;
+class PdfTextPage;
 class PdfPageObject;
 class PdfPageObjectHolder;
 class PdfPageText;
@@ -139,7 +139,7 @@ public:
     // font showing the first code point; what that font lacks comes from a face of its look
     // (of `like`'s without it), then from the default font of the code point. What no font
     // shows is dropped.
-    static std::vector<std::unique_ptr<PdfPageText>> MakeTexts(PdfPage* page, PdfPageObjectHolder* holder,
+    static std::vector<std::unique_ptr<PdfPageText>> MakeTexts(PdfTextPage* page, PdfPageObjectHolder* holder,
                                                                const PdfFont& font, const PdfTextStyle& style,
                                                                const std::vector<int32_t>& codePoints,
                                                                PdfTextLine* line, const PdfFont& like);

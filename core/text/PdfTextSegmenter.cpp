@@ -13,7 +13,7 @@
 #include "content/PdfTextState.h"
 #include "decoration/PdfCompoundTypeManager.h"
 #include "fz/FzGeometryMath.h"
-#include "page/PdfPage.h"
+#include "text/PdfTextPage.h"
 #include "element/PdfPagePath.h"
 #include "text/PdfPageText.h"
 #include "text/PdfTextBlock.h"
@@ -171,7 +171,7 @@ std::unique_ptr<PdfTextLine> LineOf(PdfTextLineGroup& group)
 
 // A block of one paragraph of the one line.
 // The line's box is already up to date.
-void AppendLineBlock(PdfPage* page, std::unique_ptr<PdfTextLine> line, PdfTextSegmenter::Blocks& result)
+void AppendLineBlock(PdfTextPage* page, std::unique_ptr<PdfTextLine> line, PdfTextSegmenter::Blocks& result)
 {
     std::unique_ptr<PdfTextBlock> block(new PdfTextBlock(page));
     PdfTextParagraph* paragraph = block->GetParagraph(0);
@@ -234,9 +234,9 @@ PdfTextSegmenter::Blocks PdfTextSegmenter::Segment(int mode)
         return result;
     try {
         if (mode == 4)
-            SegmentHolderByRows(m_page, result);
+            SegmentHolderByRows(m_page->GetObjectHolder(), result);
         else
-            SegmentHolder(m_page, mode, result);
+            SegmentHolder(m_page->GetObjectHolder(), mode, result);
     } catch (...) {
         for (PdfTextBlock* block : result)
             delete block;
@@ -255,7 +255,8 @@ PdfTextSegmenter::Blocks PdfTextSegmenter::SegmentObjectRange(int32_t firstId, i
         // One walk over the page instead of a lookup per id: the range may be far wider than the
         // page is long.
         std::vector<std::pair<int32_t, PdfPageObject*>> found;
-        for (auto it = m_page->Begin(); it != m_page->End(); ++it) {
+        PdfPageObjectHolder* holder = m_page->GetObjectHolder();
+        for (auto it = holder->Begin(); it != holder->End(); ++it) {
             PdfPageObject* object = *it;
             if (object && object->GetId() > 0 && object->GetId() >= firstId && object->GetId() <= lastId)
                 found.emplace_back(object->GetId(), object);

@@ -13,7 +13,7 @@ namespace folvane {
 
 class PdfCompoundTypeManager;
 class PdfFormObject;
-class PdfPage;
+class PdfTextPage;
 class PdfPageObjectHolder;
 class PdfPageText;
 class PdfPathObject;
@@ -36,14 +36,14 @@ public:
     static constexpr size_t kDefaultWorkLimit = size_t(1) << 25;
 
     // Objects of the decorations' watermarks are no text to group; without them none is left out.
-    explicit PdfTextSegmenter(PdfPage* page, const PdfCompoundTypeManager* decorations = nullptr)
+    explicit PdfTextSegmenter(PdfTextPage* page, const PdfCompoundTypeManager* decorations = nullptr)
         : m_page(page), m_decorations(decorations)
     {
     }
     PdfTextSegmenter(const PdfTextSegmenter&) = delete;
     PdfTextSegmenter& operator=(const PdfTextSegmenter&) = delete;
 
-    PdfPage* GetPage() const { return m_page; }
+    PdfTextPage* GetPage() const { return m_page; }
 
     // New blocks (owned by the caller), the page's own content first, then each form's. Mode 1:
     // a block per paragraph, 2: per line, 3: per run, 4: one block per holder with a paragraph
@@ -112,7 +112,7 @@ private:
     bool SeparatorBetween(const Separators& separators, bool sideBySide, const PdfRect& a, const PdfRect& b);
     void StartCall();
 
-    PdfPage* m_page = nullptr;
+    PdfTextPage* m_page = nullptr;
     const PdfCompoundTypeManager* m_decorations = nullptr;
     size_t m_work = 0;
     size_t m_workLimit = kDefaultWorkLimit;

@@ -20,6 +20,8 @@ public:
     // The loaded page at index with its edit model (null when not loaded).
     virtual PdfAnnotPage* GetLoadedAnnotPage(int index) const = 0;
     virtual PdfAnnotPage* CreateTempAnnotPage(int index) const = 0;
+    // The loaded page of that page object (null when not loaded).
+    virtual PdfAnnotPage* GetLoadedAnnotPageById(int objectNumber) const = 0;
     virtual PdfFieldManager* GetFieldManager() = 0;
     virtual PdfAnnotAppearanceBuilder* GetAnnotAppearanceBuilder() = 0;
     virtual PdfEmbeddedFileManager* GetEmbeddedFileManager() = 0;

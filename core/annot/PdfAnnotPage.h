@@ -29,6 +29,8 @@ public:
     virtual const std::vector<PdfPageComment*>& GetCommentElements() const = 0;
     virtual const std::vector<PdfPageLink*>& GetLinkElements() const = 0;
     virtual const std::vector<PdfPageField*>& GetFieldElements() const = 0;
+    // Lists the comment, link and field elements again from the page's Annots.
+    virtual void RebuildAnnotElements() = 0;
     // The page's annotations changed: boxes kept for hit tests are stale.
     virtual void InvalidateElementBoxes() = 0;
 

@@ -1247,7 +1247,7 @@ bool PdfPageAnnotManager::FindRepliesInDocument(std::unordered_set<int>& numbers
                                                 std::map<int, std::unordered_set<int>>& found) const
 {
     found.clear();
-    PdfDocument* document = m_page ? m_page->GetDocument() : nullptr;
+    PdfAnnotDocument* document = m_page ? m_page->GetDocument() : nullptr;
     FzDocument* fz = document ? document->GetFzDocument() : nullptr;
     if (!fz || numbers.empty())
         return true;
@@ -1323,7 +1323,7 @@ bool PdfPageAnnotManager::FindRepliesInDocument(std::unordered_set<int>& numbers
 void PdfPageAnnotManager::TakeFromOtherPages(const std::map<int, std::unordered_set<int>>& found,
                                              PdfAnnotsEntries& taken)
 {
-    PdfDocument* document = m_page ? m_page->GetDocument() : nullptr;
+    PdfAnnotDocument* document = m_page ? m_page->GetDocument() : nullptr;
     FzDocument* fz = document ? document->GetFzDocument() : nullptr;
     if (!fz)
         return;
@@ -1344,14 +1344,14 @@ void PdfPageAnnotManager::TakeFromOtherPages(const std::map<int, std::unordered_
             changed = true;
         }
         // A loaded page lists its annotations again.
-        if (PdfPage* loaded = changed ? document->GetLoadedPageById(page.first) : nullptr)
+        if (PdfAnnotPage* loaded = changed ? document->GetLoadedAnnotPageById(page.first) : nullptr)
             loaded->RebuildAnnotElements();
     }
 }
 
 void PdfPageAnnotManager::PutBackOnOtherPages(const PdfAnnotsEntries& entries)
 {
-    PdfDocument* document = m_page ? m_page->GetDocument() : nullptr;
+    PdfAnnotDocument* document = m_page ? m_page->GetDocument() : nullptr;
     FzDocument* fz = document ? document->GetFzDocument() : nullptr;
     if (!fz || entries.empty())
         return;
@@ -1372,7 +1372,7 @@ void PdfPageAnnotManager::PutBackOnOtherPages(const PdfAnnotsEntries& entries)
         pages.insert(it->pageObjectNumber);
     }
     for (const int page : pages) {
-        if (PdfPage* loaded = document->GetLoadedPageById(page))
+        if (PdfAnnotPage* loaded = document->GetLoadedAnnotPageById(page))
             loaded->RebuildAnnotElements();
     }
 }
@@ -1778,13 +1778,13 @@ uint32_t PdfPageAnnotManager::DeleteAllComments()
     FzObject previous, current;
     if (page->RemoveAnnotRefs(numbers, previous, current, direct) == 0)
         return 0;
-    PdfDocument* document = m_page->GetDocument();
+    PdfAnnotDocument* document = m_page->GetDocument();
     for (const auto& other : elsewhere) {
         const int index = document ? document->GetPageIndexById(other.first) : -1;
         FzPage* fzPage = index >= 0 ? document->GetFzDocument()->GetPage(index) : nullptr;
         FzObject was, now;
         if (fzPage && fzPage->RemoveAnnotRefs(other.second, was, now) > 0) {
-            if (PdfPage* loaded = document->GetLoadedPageById(other.first))
+            if (PdfAnnotPage* loaded = document->GetLoadedAnnotPageById(other.first))
                 loaded->RebuildAnnotElements();
         }
     }

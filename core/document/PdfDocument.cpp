@@ -573,6 +573,11 @@ PdfAnnotPage* PdfDocument::GetLoadedAnnotPage(int index) const
     return GetLoadedPage(index);
 }
 
+PdfAnnotPage* PdfDocument::GetLoadedAnnotPageById(int objectNumber) const
+{
+    return GetLoadedPageById(objectNumber);
+}
+
 PdfPage* PdfDocument::GetLoadedPageById(int objectNumber) const
 {
     auto found = m_pages.find(objectNumber);

@@ -124,7 +124,7 @@ public:
     // Made on first request; owned by the document.
     PdfHeaderFooterManager* GetHeaderFooterManager();
     // Made on first request; owned by the document.
-    PdfWatermarkManager* GetWatermarkManager();
+    PdfWatermarkManager* GetWatermarkManager() override;
     // Made on first request; owned by the document.
     PdfBackgroundManager* GetBackgroundManager();
     // Made on first request with the fields loaded; owned by the document.
@@ -170,6 +170,7 @@ public:
     void ReleaseViewCaches();
     PdfPage* GetLoadedPage(int index) const;
     PdfAnnotPage* GetLoadedAnnotPage(int index) const override;
+    PdfAnnotPage* GetLoadedAnnotPageById(int objectNumber) const override;
     PdfPage* GetLoadedPageById(int objectNumber) const override;
     void UnloadPage(int index, bool writeBack);
     // A page the caller owns; nothing parsed. Null when there is no page at index.

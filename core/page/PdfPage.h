@@ -241,7 +241,7 @@ public:
     void EraseTextInRect(const PdfRect& rect, PdfRedactionEraser* prepared = nullptr);
     void SetTextCursor(const PdfTextCursor& cursor) override;
     // Reloads the annotations and replaces the comment, link and field elements.
-    void RebuildAnnotElements();
+    void RebuildAnnotElements() override;
 
     // Sets the flag on the holder (this page or a form inside it) and on the holders that
     // enclose it, up to the first that already has it.

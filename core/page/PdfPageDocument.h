@@ -6,6 +6,7 @@
 namespace folvane {
 
 class PdfPage;
+class PdfWatermarkManager;
 
 // What the page code sees of the document beyond the annotation side: its loaded pages and the
 // pending resize records.
@@ -16,6 +17,8 @@ public:
     virtual PdfPageSizeInfo GetPageSizeInfo(int objectNumber) const = 0;
     virtual void SetPageSizeInfo(int objectNumber, const PdfPageSizeInfo& info) = 0;
     virtual void ClearPageSizeInfo(int objectNumber) = 0;
+    // Made on first request; owned by the document.
+    virtual PdfWatermarkManager* GetWatermarkManager() = 0;
 };
 
 } // namespace folvane

@@ -144,8 +144,9 @@ TEST_F(PdfTextParagraphTypingTest, TypedTextGoesIntoTheRunOrIntoNewRunsBetweenIt
          "abcdefg xy", "0,0,1,1", false},
         {"after a virtual space: the front of the next run", {{{"abc", "def"}}}, At(0, 0, 1, 0), CodePoints("xy"),
          false, "chars", "abc xydef", "0,0,2,1", false},
+        // The run's font takes back the letters after the one it lacks.
         {"a code point only a fallback shows", {{{"abcdefg"}}}, At(0, 0, 0, 2), {'x', kAlpha, 'y'}, false,
-         "chars split texts", "abcx \xCE\xB1y defg", "0,0,1,1", true},
+         "chars split texts", "abcx \xCE\xB1 y defg", "0,0,2,0", true},
         {"dropped code points among showable ones", {{{"abcdefg"}}}, At(0, 0, 0, 2), {0xD800, 'x', 0, 0x110000},
          false, "chars", "abcxdefg", "0,0,0,3", false},
     };
@@ -235,7 +236,7 @@ TEST_F(PdfTextParagraphTypingTest, InsertsThatCannotGoInRecordNothingAndFreeThei
     ASSERT_EQ(1u, glyphs.size());
     auto made = [&] {
         return PdfTextParagraph::MakeTexts(f.doc.Page(), f.doc.Page(), run.GetFont(), f.cursor.style, {'q', 'r'},
-                                           nullptr);
+                                           nullptr, run.GetFont());
     };
     ASSERT_EQ(1u, made().size());
 

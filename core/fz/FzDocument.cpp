@@ -997,7 +997,9 @@ void FzDocument::ExtendPageList(size_t index)
 {
     TreeWalk& walk = *m_pending;
     const size_t before = walk.pages.size();
-    const bool done = WalkTree(walk, index == SIZE_MAX ? SIZE_MAX : index + 1);
+    // The last page the root claims ends the walk, so that the count is the tree's from then on.
+    const bool last = index == SIZE_MAX || index + 1 >= static_cast<size_t>(std::max(m_pageCount, 0));
+    const bool done = WalkTree(walk, last ? SIZE_MAX : index + 1);
     // A page object named twice becomes a copy of its own, which only the whole walk makes.
     bool whole = done || walk.miscounted || walk.sharedKids || !walk.skipped.empty();
     for (size_t i = before; i < walk.pages.size() && !whole; ++i) {

@@ -89,7 +89,7 @@ int RenderFile(const std::string& path, double scale, const std::string& outPref
     return failed ? kSomeFailed : kAllDrawn;
 }
 
-// The first page as the view shows it on opening: LoadFile (which reads every page's size), the
+// The first page as the view shows it on opening: LoadFile (the first pages' sizes), the
 // first page's image, then the document closed.
 int RenderFirstPage(const std::string& path, double scale)
 {

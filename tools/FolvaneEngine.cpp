@@ -167,18 +167,61 @@ bool FolvaneEngine::FinishLoadingUnlocked()
     return true;
 }
 
+namespace {
+
+// Page sizes read with the page list; a longer document's others are read when asked for.
+constexpr size_t kSizesReadAtOnce = 256;
+
+} // namespace
+
 bool FolvaneEngine::ReloadPageSizeListUnlocked()
 {
     std::vector<FOLVANE_SIZE_s> sizes;
     const int32_t count = FOLVANE_GetPageCount(m_document);
+    // Each size reads a page object: a long document's are read when first asked for.
+    const size_t read = count > 0 ? std::min(static_cast<size_t>(count), kSizesReadAtOnce) : 0;
     if (count > 0) {
         sizes.resize(static_cast<size_t>(count), FOLVANE_SIZE_s{0, 0});
-        for (int32_t i = 0; i < count; ++i)
-            FOLVANE_GetPageSize(m_document, i, &sizes[static_cast<size_t>(i)]);
+        for (size_t i = 0; i < read; ++i)
+            FOLVANE_GetPageSize(m_document, static_cast<int32_t>(i), &sizes[i]);
     }
     std::lock_guard<std::mutex> cache(m_cacheMutex);
     m_pageSizes.swap(sizes);
+    m_sizesRead = read;
     return count != 0;
+}
+
+void FolvaneEngine::ReadRemainingPageSizes()
+{
+    auto lock = Lock();
+    size_t from = 0, count = 0;
+    {
+        std::lock_guard<std::mutex> cache(m_cacheMutex);
+        from = m_sizesRead;
+        count = m_pageSizes.size();
+    }
+    if (from >= count || !m_document)
+        return;
+    // Only the engine lock's holder changes the cache. The count read on opening was the
+    // document's own claim: once every page has been found, the count is what was found.
+    std::vector<FOLVANE_SIZE_s> sizes;
+    for (size_t i = from; i < count; ++i) {
+        sizes.push_back(FOLVANE_SIZE_s{0, 0});
+        FOLVANE_GetPageSize(m_document, static_cast<int32_t>(i), &sizes.back());
+    }
+    const int32_t found = FOLVANE_GetPageCount(m_document);
+    for (size_t i = count; found > 0 && i < static_cast<size_t>(found); ++i) {
+        sizes.push_back(FOLVANE_SIZE_s{0, 0});
+        FOLVANE_GetPageSize(m_document, static_cast<int32_t>(i), &sizes.back());
+    }
+    std::lock_guard<std::mutex> cache(m_cacheMutex);
+    if (m_pageSizes.size() != count || m_sizesRead != from)
+        return;
+    m_pageSizes.resize(from);
+    m_pageSizes.insert(m_pageSizes.end(), sizes.begin(), sizes.end());
+    if (found >= 0 && static_cast<size_t>(found) >= from)
+        m_pageSizes.resize(static_cast<size_t>(found), FOLVANE_SIZE_s{0, 0});
+    m_sizesRead = m_pageSizes.size();
 }
 
 void FolvaneEngine::ReloadOnePageSize(int page)
@@ -203,6 +246,7 @@ void FolvaneEngine::ClearCaches()
     std::lock_guard<std::mutex> cache(m_cacheMutex);
     m_filePath.clear();
     m_pageSizes.clear();
+    m_sizesRead = 0;
     m_docInfo = FolvaneDocInformation();
 }
 
@@ -378,8 +422,17 @@ int FolvaneEngine::GetPageCount() const
 
 FOLVANE_SIZE_s FolvaneEngine::GetPageSize(int index) const
 {
+    {
+        std::lock_guard<std::mutex> cache(m_cacheMutex);
+        if (index < 0 || static_cast<size_t>(index) >= m_pageSizes.size())
+            return FOLVANE_SIZE_s{0, 0};
+        if (static_cast<size_t>(index) < m_sizesRead)
+            return m_pageSizes[static_cast<size_t>(index)];
+    }
+    // The cache is the facade's own: filling it changes nothing the caller sees but the time.
+    const_cast<FolvaneEngine*>(this)->ReadRemainingPageSizes();
     std::lock_guard<std::mutex> cache(m_cacheMutex);
-    if (index < 0 || static_cast<size_t>(index) >= m_pageSizes.size())
+    if (static_cast<size_t>(index) >= m_pageSizes.size())
         return FOLVANE_SIZE_s{0, 0};
     return m_pageSizes[static_cast<size_t>(index)];
 }

@@ -82,7 +82,9 @@ public:
     // ---- Caches (no engine call) --------------------------------------------------------------
 
     int GetPageCount() const;
-    // {0, 0} for an index outside the cache.
+    // {0, 0} for an index outside the cache. Of a long document only the first pages' sizes are
+    // read on opening: the first call asking for a later one reads all the others, holding the
+    // engine lock (never call it from inside an engine call).
     FOLVANE_SIZE_s GetPageSize(int index) const;
     std::string GetFilePath() const;
     FolvaneDocInformation::Version GetFileVersion() const;
@@ -386,6 +388,7 @@ private:
     bool FinishLoadingUnlocked();
     bool ReloadPageSizeListUnlocked();
     void ReloadOnePageSize(int page);
+    void ReadRemainingPageSizes();
     void RefreshCaches();
     void ClearCaches();
     FolvaneDocInformation ReadDocInformation() const;
@@ -421,5 +424,7 @@ private:
     // until the document is closed.
     std::unique_ptr<char[]> m_memoryBytes;
     std::vector<FOLVANE_SIZE_s> m_pageSizes;
+    // Sizes read on opening; the others are read together when first asked for.
+    size_t m_sizesRead = 0;
     FolvaneDocInformation m_docInfo;
 };

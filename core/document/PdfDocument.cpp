@@ -134,7 +134,7 @@ PdfDocument* PdfDocument::CreateNew(const PdfSize& size, int count)
 void PdfDocument::InitPageList()
 {
     if (m_document)
-        m_document->LoadPageList();
+        m_document->OpenPageList();
 }
 
 void PdfDocument::Close()

@@ -761,6 +761,8 @@ void FzDocument::Close()
     m_password.clear();
     m_sharedKids = false;
     m_walked = false;
+    m_pending.reset();
+    m_pendingNumbers.clear();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -850,7 +852,10 @@ int FzDocument::GetPageCount()
 
 FzPage* FzDocument::GetPage(int index) const
 {
-    if (index < 0 || static_cast<size_t>(index) >= m_pages.size())
+    if (index < 0)
+        return nullptr;
+    ListThrough(static_cast<size_t>(index));
+    if (static_cast<size_t>(index) >= m_pages.size())
         return nullptr;
     return m_pages[static_cast<size_t>(index)].get();
 }
@@ -880,38 +885,43 @@ int FzDocument::FindPageIndex(int objectNumber) const
         if (m_pages[i]->GetObjectNumber() == objectNumber)
             return static_cast<int>(i);
     }
-    return -1;
+    if (!m_pending)
+        return -1;
+    ListThrough(SIZE_MAX);
+    return FindPageIndex(objectNumber);
 }
 
-void FzDocument::WalkTree(TreeWalk& walk) const
+bool FzDocument::WalkTree(TreeWalk& walk, size_t pageLimit) const
 {
-    FzObject root = GetCatalog().DictGet("Pages");
-    if (!root.IsDict())
-        return;
-    walk.nodes.push_back(TreeNode{root, -1, 0});
-    // Object numbers of the nodes walked: a node is walked once, however often it is named,
-    // and a Kids entry back to the root or an ancestor ends there.
-    std::unordered_set<int> visited;
-    if (root.IsIndirect())
-        visited.insert(root.GetObjectNumber());
-    std::unordered_set<const void*> kidsSeen;
-    // Depth first without recursion: a hostile tree cannot exhaust the stack.
-    struct Level {
-        int node;
-        FzObject kids;
-        int next;
-        int length;
-    };
-    std::vector<Level> stack;
-    FzObject rootKids = root.DictGet("Kids");
-    if (rootKids.IsArray()) {
-        kidsSeen.insert(Identity(rootKids));
-        stack.push_back(Level{0, rootKids, 0, rootKids.ArrayLength()});
+    if (!walk.started) {
+        walk.started = true;
+        FzObject root = GetCatalog().DictGet("Pages");
+        if (!root.IsDict())
+            return true;
+        walk.nodes.push_back(TreeNode{root, -1, 0});
+        // Object numbers of the nodes walked: a node is walked once, however often it is
+        // named, and a Kids entry back to the root or an ancestor ends there.
+        if (root.IsIndirect())
+            walk.visited.insert(root.GetObjectNumber());
+        FzObject rootKids = root.DictGet("Kids");
+        if (rootKids.IsArray()) {
+            walk.kidsSeen.insert(Identity(rootKids));
+            walk.stack.push_back(TreeLevel{0, rootKids, 0, rootKids.ArrayLength(), 0});
+        }
     }
-    while (!stack.empty()) {
-        Level& level = stack.back();
+    // A node's Count and Type, against the pages found under it.
+    auto checkNode = [&walk](const FzObject& node, size_t pages) {
+        FzObject count = node.DictGet("Count");
+        if (!count.IsInt() || count.ToInt() < 0 || static_cast<size_t>(count.ToInt()) != pages
+            || node.DictGet("Type").ToName() != "Pages")
+            walk.miscounted = true;
+    };
+    // Depth first without recursion: a hostile tree cannot exhaust the stack.
+    while (!walk.stack.empty() && walk.pages.size() < pageLimit) {
+        TreeLevel& level = walk.stack.back();
         if (level.next >= level.length) {
-            stack.pop_back();
+            checkNode(walk.nodes[static_cast<size_t>(level.node)].node, walk.pages.size() - level.firstPage);
+            walk.stack.pop_back();
             continue;
         }
         const int parent = level.node;
@@ -921,7 +931,7 @@ void FzDocument::WalkTree(TreeWalk& walk) const
             continue;
         const bool indirect = entry.IsIndirect();
         const int number = entry.GetObjectNumber();
-        if (indirect && visited.count(number)) {
+        if (indirect && walk.visited.count(number)) {
             walk.skipped.push_back(PageSlot{parent, at});
             continue;
         }
@@ -935,16 +945,77 @@ void FzDocument::WalkTree(TreeWalk& walk) const
             continue;
         }
         if (indirect)
-            visited.insert(number);
+            walk.visited.insert(number);
         const int index = static_cast<int>(walk.nodes.size());
         walk.nodes.push_back(TreeNode{entry, parent, 0});
         // Whatever its Count says, a node's pages are listed.
         if (childKids.IsArray()) {
-            if (!kidsSeen.insert(Identity(childKids)).second)
+            if (!walk.kidsSeen.insert(Identity(childKids)).second)
                 walk.sharedKids = true;
-            stack.push_back(Level{index, childKids, 0, childKids.ArrayLength()});
+            walk.stack.push_back(TreeLevel{index, childKids, 0, childKids.ArrayLength(), walk.pages.size()});
+        } else {
+            checkNode(entry, 0);
         }
     }
+    return walk.stack.empty();
+}
+
+void FzDocument::OpenPageList()
+{
+    if (!m_lib.IsValid() || m_pending)
+        return;
+    // A list already made is made again as LoadPageList does: its records stay, for the pages
+    // loaded over them. Small trees are listed whole at once too.
+    constexpr int kListedAtOnce = 256;
+    FzObject root = GetCatalog().DictGet("Pages");
+    FzObject count = root.DictGet("Count");
+    fz_context* ctx = m_lib.ctx;
+    pdf_document* doc = m_lib.doc;
+    const int objects = FzGuarded<int>(ctx, 0, [&] { return pdf_xref_len(ctx, doc); });
+    // Every page listed on demand is an object of its own: a larger Count is not believed.
+    const bool plausible = !m_walked && m_pages.empty() && root.IsIndirect() && root.DictGet("Type").ToName() == "Pages"
+                           && root.DictGet("Kids").IsArray() && count.IsInt() && count.ToInt() > kListedAtOnce
+                           && count.ToInt() < objects;
+    if (!plausible) {
+        LoadPageList();
+        return;
+    }
+    m_pendingNumbers.clear();
+    m_pending = std::make_unique<TreeWalk>();
+    m_pageCount = count.ToInt();
+}
+
+void FzDocument::ListThrough(size_t index) const
+{
+    if (!m_pending || index < m_pages.size())
+        return;
+    // The list is a cache of the tree: filling it does not change the document.
+    const_cast<FzDocument*>(this)->ExtendPageList(index);
+}
+
+void FzDocument::ExtendPageList(size_t index)
+{
+    TreeWalk& walk = *m_pending;
+    const size_t before = walk.pages.size();
+    // The last page the root claims ends the walk, so that the count is the tree's from then on.
+    const bool last = index == SIZE_MAX || index + 1 >= static_cast<size_t>(std::max(m_pageCount, 0));
+    const bool done = WalkTree(walk, last ? SIZE_MAX : index + 1);
+    // A page object named twice becomes a copy of its own, which only the whole walk makes.
+    bool whole = done || walk.miscounted || walk.sharedKids || !walk.skipped.empty();
+    for (size_t i = before; i < walk.pages.size() && !whole; ++i) {
+        const FzObject& entry = walk.pages[i];
+        if (!entry.IsIndirect() || !m_pendingNumbers.insert(entry.GetObjectNumber()).second)
+            whole = true;
+    }
+    if (whole) {
+        // Records listed so far are kept by the rebuild.
+        m_pendingNumbers.clear();
+        if (RebuildPageList())
+            AfterTreeEdit();
+        return;
+    }
+    for (size_t i = before; i < walk.pages.size(); ++i)
+        m_pages.push_back(std::make_shared<FzPage>(walk.pages[i]));
 }
 
 bool FzDocument::RepairTree(TreeWalk& walk)
@@ -1011,6 +1082,7 @@ bool FzDocument::RepairTree(TreeWalk& walk)
 
 bool FzDocument::RebuildPageList(std::vector<std::shared_ptr<FzPage>>* removed)
 {
+    m_pending.reset();
     TreeWalk walk;
     WalkTree(walk);
     const bool repaired = RepairTree(walk);
@@ -1095,6 +1167,8 @@ FzObject FzDocument::CreatePageObject(const PdfRect& mediaBox)
 
 bool FzDocument::LocatePage(int index, PageLocation& where) const
 {
+    // Edits act on the whole list.
+    ListThrough(SIZE_MAX);
     if (!m_lib.IsValid() || index < 0 || static_cast<size_t>(index) >= m_pages.size()
         || m_slots.size() != m_pages.size())
         return false;
@@ -1128,6 +1202,7 @@ bool FzDocument::SharesContents(const FzPage* page) const
 {
     if (!page)
         return false;
+    ListThrough(SIZE_MAX);
     // A Contents array is always replaced by a new stream: only a single stream is at risk.
     FzObject contents = page->GetContents();
     if (!contents.IsIndirect())

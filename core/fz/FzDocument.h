@@ -98,6 +98,12 @@ public:
     // page object named a second time becomes a copy of its own there. Records of pages that
     // are listed again are kept, so pointers to them stay valid.
     std::vector<PdfSize> LoadPageList();
+    // The same for a large tree whose root Count is plausible, but the pages are listed only as
+    // far as they are asked for: the count is the root's until the whole tree has been walked.
+    // An entry the list cannot take as it stands (a node named again, a page object named
+    // twice, a node whose Count or Type differs from what lies under it) and the end of the
+    // walk make the whole list, with the repairs LoadPageList makes.
+    void OpenPageList();
     FzObject CreatePageObject(const PdfRect& mediaBox);
     // Inserts an indirect page object before / after the page at index; an index that is not
     // a page appends to the root node. A page that stood under another node gets the values it
@@ -214,6 +220,14 @@ private:
         int node = -1;
         int at = -1;
     };
+    // A Kids array being walked.
+    struct TreeLevel {
+        int node;
+        FzObject kids;
+        int next;
+        int length;
+        size_t firstPage; // pages listed before it
+    };
     struct TreeWalk {
         std::vector<FzObject> pages;
         std::vector<PageSlot> slots;
@@ -222,6 +236,13 @@ private:
         std::vector<PageSlot> skipped;
         // Two nodes hold one Kids array: an edit of one is an edit of the other.
         bool sharedKids = false;
+        // A node whose Count or Type is not what the walk found under it.
+        bool miscounted = false;
+        // Where the walk stands, for a walk that stops and goes on later.
+        bool started = false;
+        std::vector<TreeLevel> stack;
+        std::unordered_set<int> visited;
+        std::unordered_set<const void*> kidsSeen;
     };
     struct PageLocation {
         FzObject parent;
@@ -232,7 +253,11 @@ private:
 
     // The listed page at index, where the tree holds it; false when it is not there.
     bool LocatePage(int index, PageLocation& where) const;
-    void WalkTree(TreeWalk& walk) const;
+    // Walks on until `pageLimit` pages are listed or the tree is done; true when done.
+    bool WalkTree(TreeWalk& walk, size_t pageLimit = SIZE_MAX) const;
+    // Lists pages on demand up to index (SIZE_MAX: all), while the list is partial.
+    void ListThrough(size_t index) const;
+    void ExtendPageList(size_t index);
     // Makes the tree say what the walk found: entries naming a node again go, a page object
     // listed again becomes a copy of its own, and every node gets its count (also into the
     // walk's nodes) and Type /Pages.
@@ -261,6 +286,9 @@ private:
     std::vector<TreeNode> m_nodes;
     bool m_sharedKids = false;
     bool m_walked = false;
+    // The walk so far while pages are listed on demand; null once the whole tree is listed.
+    std::unique_ptr<TreeWalk> m_pending;
+    std::unordered_set<int> m_pendingNumbers;
     // Records that left the list by a rebuild may still be borrowed by a loaded page: they
     // live until Close.
     std::vector<std::shared_ptr<FzPage>> m_retired;

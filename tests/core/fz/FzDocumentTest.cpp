@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -269,6 +270,146 @@ TEST(FzDocumentTest, PageListRulesForBrokenTrees)
         EXPECT_EQ(c.count, CountOf(doc->GetCatalog().DictGet("Pages")));
         const std::vector<int> objects = ListObjects(*doc);
         ExpectSavedOrder(*doc, dir, std::string(c.name) + "-saved.pdf", objects, c.widths);
+    }
+}
+
+namespace {
+
+// Catalog 1, root 2, then `nodes` nodes of `perNode` pages each (nodes 0: the pages stand under
+// the root), page widths 1, 2, ...; `edit` may change any object (index 0 is object 1).
+std::vector<std::string> LargeTree(int nodes, int perNode, int flatPages,
+                                   const std::function<void(std::vector<std::string>&)>& edit = nullptr)
+{
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
+    std::string rootKids;
+    int width = 0;
+    auto addPage = [&](int parent) {
+        objects.push_back(Page(parent, ++width));
+        return static_cast<int>(objects.size());
+    };
+    for (int i = 0; i < flatPages; ++i)
+        rootKids += std::to_string(addPage(2)) + " 0 R ";
+    for (int n = 0; n < nodes; ++n) {
+        objects.push_back("");
+        const int node = static_cast<int>(objects.size());
+        rootKids += std::to_string(node) + " 0 R ";
+        std::string kids;
+        for (int i = 0; i < perNode; ++i)
+            kids += std::to_string(addPage(node)) + " 0 R ";
+        objects[static_cast<size_t>(node - 1)] = "<< /Type /Pages /Parent 2 0 R /Kids [" + kids + "] /Count " +
+                                                  std::to_string(perNode) + " >>";
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + rootKids + "] /Count " + std::to_string(width) + " >>";
+    if (edit)
+        edit(objects);
+    return objects;
+}
+
+// Objects the library has parsed so far.
+int ParsedObjects(FzDocument& doc)
+{
+    fz_context* ctx = doc.GetContext();
+    pdf_document* lib = doc.GetLibraryDocument();
+    int parsed = 0;
+    for (int i = 1, n = pdf_xref_len(ctx, lib); i < n; ++i) {
+        pdf_xref_entry* entry = pdf_get_xref_entry(ctx, lib, i);
+        parsed += entry && entry->obj ? 1 : 0;
+    }
+    return parsed;
+}
+
+} // namespace
+
+TEST(FzDocumentTest, LargeTreeListsPagesAsAsked)
+{
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::vector<std::string> objects;
+    };
+    const Case cases[] = {
+        {"flat", LargeTree(0, 0, 5000)},
+        {"nested", LargeTree(50, 100, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File(std::string(c.name) + ".pdf");
+        ASSERT_TRUE(fzdoctest::WriteFile(path, MakePdf(c.objects)));
+        std::unique_ptr<FzDocument> doc(FzDocument::OpenFile(path));
+        ASSERT_NE(nullptr, doc);
+        doc->OpenPageList();
+        EXPECT_EQ(5000, doc->GetPageCount());
+        ASSERT_NE(nullptr, doc->GetPage(0));
+        EXPECT_FLOAT_EQ(1, doc->GetPage(0)->GetPageSize().width);
+        // Catalog, root, a node and the first page; not the other 4,999 pages.
+        EXPECT_LE(ParsedObjects(*doc), 8);
+        FzPage* first = doc->GetPage(0);
+        const int lastObject = static_cast<int>(c.objects.size());
+        EXPECT_EQ(4999, doc->FindPageIndex(lastObject));
+        // The whole list is the one the eager walk makes, and records listed early stay.
+        EXPECT_EQ(first, doc->GetPage(0));
+        std::unique_ptr<FzDocument> eager(FzDocument::OpenFile(path));
+        ASSERT_NE(nullptr, eager);
+        eager->LoadPageList();
+        EXPECT_EQ(ListObjects(*eager), ListObjects(*doc));
+        EXPECT_EQ(5000, doc->GetPageCount());
+        EXPECT_EQ(nullptr, doc->GetPage(5000));
+    }
+}
+
+TEST(FzDocumentTest, LargeBrokenTreeListedOnDemandIsRepaired)
+{
+    TempDir dir;
+    // Root 2 holds 50 nodes of 100 pages; object 3 is the first node.
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<std::string>&)> edit;
+        int count; // pages once the whole tree is walked
+        int firstNode; // the Count of the first node then
+    };
+    auto replaceIn = [](std::string& text, const std::string& from, const std::string& to) {
+        const size_t at = text.find(from);
+        ASSERT_NE(std::string::npos, at) << from;
+        text.replace(at, from.size(), to);
+    };
+    const Case cases[] = {
+        // A node claiming one page more than it holds.
+        {"node-count-high", [&](std::vector<std::string>& o) { replaceIn(o[2], "/Count 100", "/Count 101"); },
+         5000, 100},
+        // The root's Count says more pages than there are.
+        {"root-count-high", [&](std::vector<std::string>& o) { replaceIn(o[1], "/Count 5000", "/Count 5100"); },
+         5000, 100},
+        // A later node names the first node again: walked once, the entry goes.
+        {"node-again", [&](std::vector<std::string>& o) { replaceIn(o[1], "] /Count", " 3 0 R] /Count"); }, 5000, 100},
+        // The first node names its own first page twice: a copy of its own.
+        {"page-twice",
+         [&](std::vector<std::string>& o) {
+             replaceIn(o[2], "/Kids [4 0 R", "/Kids [4 0 R 4 0 R");
+             replaceIn(o[1], "/Count 5000", "/Count 5001");
+         },
+         5001, 101},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> objects = LargeTree(50, 100, 0, c.edit);
+        const std::string path = dir.File(std::string(c.name) + ".pdf");
+        ASSERT_TRUE(fzdoctest::WriteFile(path, MakePdf(objects)));
+        std::unique_ptr<FzDocument> eager(FzDocument::OpenFile(path));
+        ASSERT_NE(nullptr, eager);
+        eager->LoadPageList();
+        std::unique_ptr<FzDocument> doc(FzDocument::OpenFile(path));
+        ASSERT_NE(nullptr, doc);
+        doc->OpenPageList();
+        // Page by page, as a view asks, to the end of the list.
+        std::vector<int> listed;
+        for (int i = 0; doc->GetPage(i); ++i)
+            listed.push_back(doc->GetPage(i)->GetObjectNumber());
+        EXPECT_EQ(c.count, doc->GetPageCount());
+        EXPECT_EQ(c.count, eager->GetPageCount());
+        EXPECT_EQ(static_cast<size_t>(c.count), listed.size());
+        EXPECT_EQ(ListObjects(*eager), ListObjects(*doc));
+        EXPECT_EQ(c.count, CountOf(doc->GetCatalog().DictGet("Pages")));
+        EXPECT_EQ(c.firstNode, CountOf(FzObject::LoadObject(doc->GetLibDoc(), 3, 0)));
     }
 }
 

@@ -17,6 +17,7 @@
 #include "PdfPageTestSupport.h"
 #include "content/PdfPageObject.h"
 #include "content/PdfTextObject.h"
+#include "decoration/PdfWatermarkManager.h"
 #include "document/PdfDocument.h"
 #include "page/PdfPage.h"
 #include "text/PdfPageText.h"
@@ -177,7 +178,8 @@ OwnedBlocks Own(std::vector<PdfTextBlock*> blocks)
 
 OwnedBlocks Segment(PdfPage* page, int mode)
 {
-    PdfTextSegmenter segmenter(page);
+    // As the page's own: the document's decorations tell which forms are watermarks.
+    PdfTextSegmenter segmenter(page, page->GetDocument() ? page->GetDocument()->GetWatermarkManager() : nullptr);
     return Own(segmenter.Segment(mode));
 }
 

@@ -24,6 +24,7 @@
 #include "api/FolvaneDocumentApi.h"
 #include "api/FolvaneHeaderFooterApi.h"
 #include "api/FolvaneHeaderFooterSettingsApi.h"
+#include "api/FolvanePageApi.h"
 
 namespace {
 

@@ -7,17 +7,20 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "ImageTestSupport.h"
-#include "TestFiles.h"
+#include "FzDocTestSupport.h"
 #include "api/FolvaneDocumentApi.h"
 #include "api/FolvaneHeaderFooterApi.h"
 #include "api/FolvaneHeaderFooterSettingsApi.h"
 #include "api/FolvaneImageApi.h"
+#include "api/FolvanePageApi.h"
 #include "api/FolvaneUndoApi.h"
 #include "decoration/PdfHeaderFooterSettingsData.h"
 
@@ -250,18 +253,18 @@ TEST(FolvaneHeaderFooterApiTest, PageNumberSlotsGetAFormPerPageOthersShareOne)
         const std::vector<std::string> texts = PageTexts(saved);
         ASSERT_EQ(3u, texts.size());
         for (int page = 0; page < 3; ++page) {
-            if (c.perPageText)
+            if (c.perPageText) {
                 EXPECT_NE(std::string::npos, texts[page].find("Page " + std::to_string(page + 1) + " of 3"))
                     << texts[page];
-            else if (c.slot == 0)
+            } else if (c.slot == 0) {
                 EXPECT_NE(std::string::npos, texts[page].find("Draft copy")) << texts[page];
+            }
         }
         // Each page names the form under its own "VYX" name (the last named form is the third
         // page's own for a page-number slot).
         const std::string qdf = fzdoctest::Run({"qpdf", "--qdf", "--object-streams=disable", saved, "-"}).output;
-        EXPECT_EQ(3, static_cast<int>(std::count_if(
-                         std::sregex_iterator(qdf.begin(), qdf.end(), std::regex("/VYX[0-9]+ [0-9]+ 0 R")),
-                         std::sregex_iterator(), [](const std::smatch&) { return true; })));
+        const std::regex named("/VYX[0-9]+ [0-9]+ 0 R");
+        EXPECT_EQ(3, std::distance(std::sregex_iterator(qdf.begin(), qdf.end(), named), std::sregex_iterator()));
     }
 }
 
@@ -399,8 +402,9 @@ TEST(FolvaneHeaderFooterApiTest, DeletesRestoresAndTheHistory)
             EXPECT_EQ(c.headed[page], texts[page].find("Head") != std::string::npos) << page;
             // What a restore brought back is the page's own footer, never another page's.
             for (int other = 0; other < 3; ++other) {
-                if (other != page)
+                if (other != page) {
                     EXPECT_EQ(std::string::npos, texts[page].find("Page " + std::to_string(other + 1) + " of"));
+                }
             }
         }
     }

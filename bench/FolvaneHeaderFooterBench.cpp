@@ -24,6 +24,7 @@
 #include "api/FolvaneDocumentApi.h"
 #include "api/FolvaneHeaderFooterApi.h"
 #include "api/FolvaneHeaderFooterSettingsApi.h"
+#include "api/FolvanePageApi.h"
 
 namespace {
 
@@ -35,8 +36,11 @@ double Median(std::vector<double> v)
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
+// After one untimed run: the first run of a process also finds and loads the system fonts.
 double MedianSeconds(int rounds, const std::function<bool()>& run)
 {
+    if (!run())
+        return -1.0;
     std::vector<double> times;
     for (int i = 0; i < rounds; ++i) {
         const bench::Clock::time_point start = bench::Clock::now();

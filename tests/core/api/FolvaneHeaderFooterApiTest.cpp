@@ -7,17 +7,20 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "ImageTestSupport.h"
-#include "TestFiles.h"
+#include "FzDocTestSupport.h"
 #include "api/FolvaneDocumentApi.h"
 #include "api/FolvaneHeaderFooterApi.h"
 #include "api/FolvaneHeaderFooterSettingsApi.h"
 #include "api/FolvaneImageApi.h"
+#include "api/FolvanePageApi.h"
 #include "api/FolvaneUndoApi.h"
 #include "decoration/PdfHeaderFooterSettingsData.h"
 
@@ -126,7 +129,7 @@ std::vector<Word> Words(const std::string& pdf, int page, double* width, double*
         *height = std::stod(m[2]);
     }
     std::vector<Word> words;
-    const std::regex word("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+    const std::regex word("<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">([^<]*)</word>");
     for (std::sregex_iterator it(html.begin(), html.end(), word), end; it != end; ++it)
         words.push_back(Word{(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]),
                              std::stod((*it)[4])});
@@ -157,9 +160,17 @@ int CountHeaderForms(const std::string& pdf)
 TEST(FolvaneHeaderFooterApiTest, SlotsStandInTheMarginsOfUprightRotatedAndCroppedPages)
 {
     fzdoctest::TempDir dir;
-    const std::vector<std::string> sources = {BlankPages(dir, "a4.pdf", 1), fzdoctest::CorpusFile("makeindex-rot90.pdf"),
-                                              fzdoctest::CorpusFile("pic-rot90-crop.pdf")};
-    for (const std::string& source : sources) {
+    // Poppler's word boxes are in the displayed media box: the displayed crop box starts at
+    // (x, y) in them and is width x height.
+    struct Case {
+        std::string source;
+        double x, y, width, height;
+    };
+    const std::vector<Case> cases = {{BlankPages(dir, "a4.pdf", 1), 0, 0, 595, 842},
+                                     {fzdoctest::CorpusFile("makeindex-rot90.pdf"), 0, 0, 792, 612},
+                                     {fzdoctest::CorpusFile("pic-rot90-crop.pdf"), 20, 30, 280, 390}};
+    for (const Case& c : cases) {
+        const std::string& source = c.source;
         SCOPED_TRACE(source);
         Doc doc(Open(source));
         ASSERT_NE(nullptr, doc);
@@ -167,9 +178,8 @@ TEST(FolvaneHeaderFooterApiTest, SlotsStandInTheMarginsOfUprightRotatedAndCroppe
             Make({{0, "HdrLeft"}, {1, "HdrMid"}, {2, "HdrRight"}, {4, "FtrMid"}}, 50, 30, 40, 36);
         ASSERT_EQ(1, FOLVANE_AddHeaderFooter(doc.get(), 0, settings.get(), 1));
         const std::string saved = Saved(doc, dir, "placed.pdf");
-        double width = 0, height = 0;
-        const std::vector<Word> words = Words(saved, 1, &width, &height);
-        ASSERT_GT(width, 0);
+        double pageWidth = 0, pageHeight = 0;
+        const std::vector<Word> words = Words(saved, 1, &pageWidth, &pageHeight);
         const Word* left = Find(words, "HdrLeft");
         const Word* mid = Find(words, "HdrMid");
         const Word* right = Find(words, "HdrRight");
@@ -178,12 +188,12 @@ TEST(FolvaneHeaderFooterApiTest, SlotsStandInTheMarginsOfUprightRotatedAndCroppe
         // The header's words end about marginTop below the top edge; the footer's box begins
         // marginBottom above the bottom edge.
         for (const Word* w : {left, mid, right})
-            EXPECT_NEAR(36.0, w->y1, 4.0) << w->text;
-        EXPECT_NEAR(height - 30.0, footer->y0, 4.0);
-        EXPECT_NEAR(50.0, left->x0, 3.0);
-        EXPECT_NEAR(width - 40.0, right->x1, 3.0);
-        EXPECT_NEAR(width / 2.0, (mid->x0 + mid->x1) / 2.0, 3.0);
-        EXPECT_NEAR(width / 2.0, (footer->x0 + footer->x1) / 2.0, 3.0);
+            EXPECT_NEAR(c.y + 36.0, w->y1, 4.0) << w->text;
+        EXPECT_NEAR(c.y + c.height - 30.0, footer->y0, 4.0);
+        EXPECT_NEAR(c.x + 50.0, left->x0, 3.0);
+        EXPECT_NEAR(c.x + c.width - 40.0, right->x1, 3.0);
+        EXPECT_NEAR(c.x + c.width / 2.0, (mid->x0 + mid->x1) / 2.0, 3.0);
+        EXPECT_NEAR(c.x + c.width / 2.0, (footer->x0 + footer->x1) / 2.0, 3.0);
         // Upright on the displayed page: the words run left to right, wider than tall.
         EXPECT_GT(left->x1 - left->x0, left->y1 - left->y0);
     }
@@ -205,7 +215,7 @@ TEST(FolvaneHeaderFooterApiTest, ABoxTallerThanItsMarginReachesBeyondThePageEdge
     // The box's lower-left corner sits 10 pt below the top edge and its top edge above it.
     const std::string qdf = fzdoctest::Run({"qpdf", "--qdf", "--object-streams=disable", saved, "-"}).output;
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(qdf, m, std::regex("/BBox \\[ ([-0-9.]+) ([-0-9.]+) ([-0-9.]+) ([-0-9.]+) \\]")));
+    ASSERT_TRUE(std::regex_search(qdf, m, std::regex("/BBox\\s*\\[\\s*([-0-9.]+)\\s+([-0-9.]+)\\s+([-0-9.]+)\\s+([-0-9.]+)\\s*\\]")));
     const double bottom = std::stod(m[2]);
     const double top = std::stod(m[4]);
     EXPECT_GT(top - bottom, 20.0);
@@ -250,18 +260,18 @@ TEST(FolvaneHeaderFooterApiTest, PageNumberSlotsGetAFormPerPageOthersShareOne)
         const std::vector<std::string> texts = PageTexts(saved);
         ASSERT_EQ(3u, texts.size());
         for (int page = 0; page < 3; ++page) {
-            if (c.perPageText)
+            if (c.perPageText) {
                 EXPECT_NE(std::string::npos, texts[page].find("Page " + std::to_string(page + 1) + " of 3"))
                     << texts[page];
-            else if (c.slot == 0)
+            } else if (c.slot == 0) {
                 EXPECT_NE(std::string::npos, texts[page].find("Draft copy")) << texts[page];
+            }
         }
         // Each page names the form under its own "VYX" name (the last named form is the third
         // page's own for a page-number slot).
         const std::string qdf = fzdoctest::Run({"qpdf", "--qdf", "--object-streams=disable", saved, "-"}).output;
-        EXPECT_EQ(3, static_cast<int>(std::count_if(
-                         std::sregex_iterator(qdf.begin(), qdf.end(), std::regex("/VYX[0-9]+ [0-9]+ 0 R")),
-                         std::sregex_iterator(), [](const std::smatch&) { return true; })));
+        const std::regex named("/VYX[0-9]+ [0-9]+ 0 R");
+        EXPECT_EQ(3, std::distance(std::sregex_iterator(qdf.begin(), qdf.end(), named), std::sregex_iterator()));
     }
 }
 
@@ -315,8 +325,9 @@ TEST(FolvaneHeaderFooterApiTest, PageOfTotalFooterOnATeXFileSurvivesASaveAndARem
     }
     EXPECT_EQ(0, fzdoctest::Run({"mutool", "draw", "-q", "-o", dir.File("all%d.png"), "-r", "10", saved}).status);
 
-    // Reopened: the settings come back with the macro unexpanded and no form ids; the footers
-    // go from every page, and the read-back settings number the pages again.
+    // Reopened: the settings come back with the macro unexpanded, no form ids and no locale;
+    // the footers go from every page, and the read-back settings number the pages again (in
+    // the default wording, since no locale was read).
     Doc reopened(Open(saved));
     ASSERT_NE(nullptr, reopened);
     Settings read(FOLVANE_LoadFirstHeaderFooterSettings(reopened.get()));
@@ -324,6 +335,7 @@ TEST(FolvaneHeaderFooterApiTest, PageOfTotalFooterOnATeXFileSurvivesASaveAndARem
     EXPECT_EQ(kPageOfTotal, DataOf(read).slotTexts[4]);
     EXPECT_EQ("", DataOf(read).slotTexts[0]);
     EXPECT_EQ(0u, DataOf(read).slotXObjectIds[4]);
+    EXPECT_EQ("", DataOf(read).locale);
     EXPECT_EQ(0, FOLVANE_DeleteHeaderFooterWithSettings(reopened.get(), 0, read.get()));
     for (int page = 0; page < pages; ++page)
         ASSERT_EQ(1, FOLVANE_DeleteHeaderFooter(reopened.get(), page, 0)) << page;
@@ -337,7 +349,8 @@ TEST(FolvaneHeaderFooterApiTest, PageOfTotalFooterOnATeXFileSurvivesASaveAndARem
     const std::vector<std::string> again = PageTexts(Saved(reopened, dir, "again.pdf"));
     ASSERT_EQ(48u, again.size());
     for (int page = 0; page < pages; ++page)
-        EXPECT_NE(std::string::npos, again[page].find("Page " + std::to_string(page + 1) + " of 48")) << page;
+        EXPECT_NE(std::string::npos, again[page].find("\xe7\xac\xac " + std::to_string(page + 1) + " \xe9\xa1\xb5"))
+            << again[page];
 }
 
 TEST(FolvaneHeaderFooterApiTest, DeletesRestoresAndTheHistory)
@@ -399,8 +412,9 @@ TEST(FolvaneHeaderFooterApiTest, DeletesRestoresAndTheHistory)
             EXPECT_EQ(c.headed[page], texts[page].find("Head") != std::string::npos) << page;
             // What a restore brought back is the page's own footer, never another page's.
             for (int other = 0; other < 3; ++other) {
-                if (other != page)
+                if (other != page) {
                     EXPECT_EQ(std::string::npos, texts[page].find("Page " + std::to_string(other + 1) + " of"));
+                }
             }
         }
     }

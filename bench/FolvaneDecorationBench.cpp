@@ -3,7 +3,10 @@
 //    has content streams of its own, then the first 500 pages by qpdf);
 //  - watermark row: open + FOLVANE_AddWatermarkInRange of a "DRAFT" text on every page + save,
 //    against `qpdf in.pdf --overlay stamp.pdf --repeat=1 -- out.pdf` with a one-page "DRAFT"
-//    stamp, and the engine on the first 250 pages: both ratios.
+//    stamp, and the engine on the first 250 pages: both ratios;
+//  - header rows: open + one FOLVANE_AddHeaderFooter per page + save, a header without macros
+//    (one form shared by every page) against the same qpdf overlay, and a "Page n of t" footer
+//    (one form per page) on 500 and on 250 pages: targets at most 4x qpdf and 2.3 for 500/250.
 //
 //   folvane_decoration_bench [-n rounds] [-w work-dir] dvipdfmx.pdf
 //
@@ -13,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +27,8 @@
 #include "BenchPdf.h"
 #include "BenchProcess.h"
 #include "api/FolvaneDocumentApi.h"
+#include "api/FolvaneHeaderFooterApi.h"
+#include "api/FolvaneHeaderFooterSettingsApi.h"
 #include "api/FolvanePageApi.h"
 #include "api/FolvaneWatermarkApi.h"
 #include "api/FolvaneWatermarkSettingsApi.h"
@@ -149,12 +155,68 @@ void WatermarkRow(const Shared& shared)
     std::printf("watermark, 250 pages: engine %.3f s, 500/250 pages %.2f\n", t[2], t[0] / t[2]);
 }
 
+// Child: open, one header/footer add on each of pages 0..pages-1 in the slot with the text,
+// save. Exit code 0 only when all of it worked.
+int HeaderFooterChild(const std::string& in, const std::string& out, int pages, uint32_t slot, const char* text)
+{
+    folvane_document doc = FOLVANE_LoadDocument(in.c_str());
+    if (!doc)
+        return 2;
+    FOLVANE_InitPageList(doc);
+    FOLVANE_HEADER_FOOTER_INFO_s info = {};
+    std::strcpy(info.textStyle.fontName, "Helvetica");
+    info.textStyle.fontSize = 12;
+    for (float& margin : info.margins)
+        margin = 36;
+    info.pageStart = -1;
+    info.pageEnd = -1;
+    info.evenPages = 1;
+    info.oddPages = 1;
+    info.localeId = 2;
+    folvane_header_footer_settings settings = FOLVANE_CreateHeaderFooterSettings(&info);
+    bool ok = settings && FOLVANE_SetHeaderFooterSettingsText(settings, slot, text) == 1;
+    for (int page = 0, n = std::min(pages, FOLVANE_GetPageCount(doc)); ok && page < n; ++page)
+        ok = FOLVANE_AddHeaderFooter(doc, page, settings, 1) == 1;
+    ok = ok && FOLVANE_SaveDoc(doc, out.c_str()) == 0;
+    if (settings)
+        FOLVANE_DestroyHeaderFooterSettings(settings);
+    FOLVANE_CloseDoc(doc);
+    return ok ? 0 : 3;
+}
+
+const char kHeaderText[] = "Confidential draft";
+const char kFooterText[] = "<<page_page_index_of_page_total_num>>";
+
+// The header rows: a shared header against qpdf, a page-number footer on 500 and 250 pages.
+void HeaderFooterRows(const Shared& shared)
+{
+    const std::string out = shared.work + "/out-hf.pdf";
+    const std::vector<double> t = BestOfInterleaved(
+        {{shared.self, "--child-header", shared.big, out, "500", "0", kHeaderText},
+         {"qpdf", shared.big, "--overlay", shared.stamp, "--repeat=1", "--", shared.work + "/qpdf.pdf"},
+         {shared.self, "--child-header", shared.big, out, "500", "4", kFooterText},
+         {shared.self, "--child-header", shared.big, out, "250", "4", kFooterText}},
+        shared.rounds);
+    if (t[0] < 0 || t[1] < 0 || t[2] < 0 || t[3] < 0) {
+        std::printf("header/footer: a run failed (header %.3f, qpdf %.3f, footer 500 %.3f, footer 250 %.3f)\n", t[0],
+                    t[1], t[2], t[3]);
+        return;
+    }
+    std::printf("macro-free header, 500 pages: engine %.3f s, qpdf overlay %.3f s, engine/qpdf %.2f\n", t[0], t[1],
+                t[0] / t[1]);
+    std::printf("page-number footer: 500 pages %.3f s, 250 pages %.3f s, 500/250 pages %.2f\n", t[2], t[3],
+                t[2] / t[3]);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 5 && std::strcmp(argv[1], "--child-watermark") == 0)
         return WatermarkChild(argv[2], argv[3], std::atoi(argv[4]));
+    if (argc == 7 && std::strcmp(argv[1], "--child-header") == 0)
+        return HeaderFooterChild(argv[2], argv[3], std::atoi(argv[4]), static_cast<uint32_t>(std::atoi(argv[5])),
+                                 argv[6]);
     Shared shared;
     shared.self = SelfPath();
     std::string source;
@@ -181,5 +243,6 @@ int main(int argc, char** argv)
         return 1;
     }
     WatermarkRow(shared);
+    HeaderFooterRows(shared);
     return 0;
 }

@@ -5,16 +5,19 @@
 
 #include "FolvaneActionApi.h"
 #include "FolvaneAttachmentApi.h"
+#include "FolvaneBackgroundApi.h"
 #include "FolvaneCommentApi.h"
 #include "FolvaneCommentListApi.h"
 #include "FolvaneCommentTextApi.h"
 #include "FolvaneElementApi.h"
+#include "FolvaneHeaderFooterApi.h"
 #include "FolvaneImageApi.h"
 #include "FolvaneLinkApi.h"
 #include "FolvaneOutlineApi.h"
 #include "FolvanePageTextApi.h"
 #include "FolvaneTextBlockApi.h"
 #include "FolvaneUndoApi.h"
+#include "FolvaneWatermarkApi.h"
 
 namespace {
 
@@ -1712,4 +1715,133 @@ std::vector<std::vector<FOLVANE_POINT_s>> FolvaneEngine::GetCommentInkListArray(
             strokes.push_back(std::move(points));
     }
     return strokes;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Page decorations
+
+BackgroundSettingsHolder FolvaneEngine::LoadFirstBackgroundSettings()
+{
+    auto lock = Lock();
+    return BackgroundSettingsHolder(FOLVANE_LoadFirstBackgroundSettings(m_document));
+}
+
+bool FolvaneEngine::DeleteBackground(int page, bool keepBackup)
+{
+    auto lock = Lock();
+    return Flag(FOLVANE_DeleteBackground(m_document, page, keepBackup ? 1 : 0));
+}
+
+bool FolvaneEngine::RestoreBackupBackground(int page)
+{
+    auto lock = Lock();
+    return Flag(FOLVANE_RestoreBackupBackground(m_document, page));
+}
+
+bool FolvaneEngine::AddBackground(int page, folvane_background_settings settings, bool replace)
+{
+    auto lock = Lock();
+    return Flag(FOLVANE_AddBackground(m_document, page, settings, replace ? 1 : 0));
+}
+
+bool FolvaneEngine::UpdateBackground(int page, folvane_background_settings settings)
+{
+    auto lock = Lock();
+    return Flag(FOLVANE_UpdateBackground(m_document, page, settings));
+}
+
+bool FolvaneEngine::DeleteBackgroundWithSettings(int page, folvane_background_settings settings, bool deleteObjects)
+{
+    auto lock = Lock();
+    return Flag(FOLVANE_DeleteBackgroundWithSettings(m_document, page, settings, deleteObjects ? 1 : 0));
+}
+
+HeaderFooterSettingsHolder FolvaneEngine::LoadFirstHeaderFooterSettings()
+{
+    auto lock = Lock();
+    return HeaderFooterSettingsHolder(FOLVANE_LoadFirstHeaderFooterSettings(m_document));
+}
+
+bool FolvaneEngine::DeleteHeaderFooter(int page, bool keepBackup)
+{
+    auto lock = Lock();
+    return Flag(FOLVANE_DeleteHeaderFooter(m_document, page, keepBackup ? 1 : 0));
+}
+
+bool FolvaneEngine::RestoreBackupHeaderFooter(int page)
+{
+    auto lock = Lock();
+    return Flag(FOLVANE_RestoreBackupHeaderFooter(m_document, page));
+}
+
+bool FolvaneEngine::AddHeaderFooter(int page, folvane_header_footer_settings settings, bool replace)
+{
+    auto lock = Lock();
+    return Flag(FOLVANE_AddHeaderFooter(m_document, page, settings, replace ? 1 : 0));
+}
+
+bool FolvaneEngine::UpdateHeaderFooter(int page, folvane_header_footer_settings settings)
+{
+    auto lock = Lock();
+    return Flag(FOLVANE_UpdateHeaderFooter(m_document, page, settings));
+}
+
+bool FolvaneEngine::DeleteHeaderFooterWithSettings(int page, folvane_header_footer_settings settings)
+{
+    auto lock = Lock();
+    return Flag(FOLVANE_DeleteHeaderFooterWithSettings(m_document, page, settings));
+}
+
+bool FolvaneEngine::HasWatermark(int page)
+{
+    auto lock = Lock();
+    return Flag(FOLVANE_HasWatermark(m_document, page));
+}
+
+WatermarkSettingsHolder FolvaneEngine::LoadFirstWatermarkSettings()
+{
+    auto lock = Lock();
+    return WatermarkSettingsHolder(FOLVANE_LoadFirstWatermarkSettings(m_document));
+}
+
+bool FolvaneEngine::DeleteWatermark(int page, bool keepBackup)
+{
+    auto lock = Lock();
+    return Flag(FOLVANE_DeleteWatermark(m_document, page, keepBackup ? 1 : 0));
+}
+
+bool FolvaneEngine::RestoreBackupWatermark(int page)
+{
+    auto lock = Lock();
+    return Flag(FOLVANE_RestoreBackupWatermark(m_document, page));
+}
+
+bool FolvaneEngine::AddWatermark(int page, folvane_watermark_settings settings, bool replace)
+{
+    auto lock = Lock();
+    return Flag(FOLVANE_AddWatermark(m_document, page, settings, replace ? 1 : 0));
+}
+
+bool FolvaneEngine::AddWatermarkInRange(const FOLVANE_PAGE_RANGE_s* range, folvane_watermark_settings settings, int replace)
+{
+    auto lock = Lock();
+    return Flag(FOLVANE_AddWatermarkInRange(m_document, range, settings, replace != 0 ? 1 : 0));
+}
+
+bool FolvaneEngine::UpdateWatermark(int page, folvane_watermark_settings settings)
+{
+    auto lock = Lock();
+    return Flag(FOLVANE_UpdateWatermark(m_document, page, settings));
+}
+
+bool FolvaneEngine::DeleteWatermarkWithSettings(int page, folvane_watermark_settings settings, bool deleteObjects)
+{
+    auto lock = Lock();
+    return Flag(FOLVANE_DeleteWatermarkWithSettings(m_document, page, settings, deleteObjects ? 1 : 0));
+}
+
+bool FolvaneEngine::DeleteAllWatermarks(int page)
+{
+    auto lock = Lock();
+    return Flag(FOLVANE_DeleteAllWatermarks(m_document, page));
 }

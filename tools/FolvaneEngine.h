@@ -377,6 +377,35 @@ public:
     // The code points of one selected line.
     std::vector<int> GetTextBlockSelectionLineUnicodeList(int page, int line);
 
+    // ---- Page decorations (page first) --------------------------------------------------------
+    // The settings of the first decorated page come back in a holder (empty when no page has
+    // one); the page functions take settings handles the caller keeps.
+
+    BackgroundSettingsHolder LoadFirstBackgroundSettings();
+    bool DeleteBackground(int page, bool keepBackup);
+    bool RestoreBackupBackground(int page);
+    bool AddBackground(int page, folvane_background_settings settings, bool replace);
+    bool UpdateBackground(int page, folvane_background_settings settings);
+    bool DeleteBackgroundWithSettings(int page, folvane_background_settings settings, bool deleteObjects);
+
+    HeaderFooterSettingsHolder LoadFirstHeaderFooterSettings();
+    bool DeleteHeaderFooter(int page, bool keepBackup);
+    bool RestoreBackupHeaderFooter(int page);
+    bool AddHeaderFooter(int page, folvane_header_footer_settings settings, bool replace);
+    bool UpdateHeaderFooter(int page, folvane_header_footer_settings settings);
+    bool DeleteHeaderFooterWithSettings(int page, folvane_header_footer_settings settings);
+
+    bool HasWatermark(int page);
+    WatermarkSettingsHolder LoadFirstWatermarkSettings();
+    bool DeleteWatermark(int page, bool keepBackup);
+    bool RestoreBackupWatermark(int page);
+    bool AddWatermark(int page, folvane_watermark_settings settings, bool replace);
+    // Any nonzero replace reaches the engine as 1.
+    bool AddWatermarkInRange(const FOLVANE_PAGE_RANGE_s* range, folvane_watermark_settings settings, int replace);
+    bool UpdateWatermark(int page, folvane_watermark_settings settings);
+    bool DeleteWatermarkWithSettings(int page, folvane_watermark_settings settings, bool deleteObjects);
+    bool DeleteAllWatermarks(int page);
+
 private:
     // Held for an engine call when the facade is thread-safe; empty otherwise.
     std::unique_lock<std::mutex> Lock();

@@ -1,9 +1,9 @@
 #pragma once
 
-// Every facade method of the page-text, outline, attachment, link, image, comment and text-block
-// families, called with arguments that tell each other apart. Both the fake-engine tests and the
-// real-engine tests walk this table: the first check what reaches the engine, the second what
-// comes back without a document.
+// Every facade method of the page-text, outline, attachment, link, image, comment, text-block and
+// page-decoration families, called with arguments that tell each other apart. Both the
+// fake-engine tests and the real-engine tests walk this table: the first check what reaches the
+// engine, the second what comes back without a document.
 
 #include <cstdint>
 #include <cstdio>
@@ -63,6 +63,9 @@ struct MethodArgs {
     // Handles only the fake sees; the real engine gets none.
     folvane_action action = nullptr;
     folvane_bitmap bitmap = nullptr;
+    folvane_background_settings background = nullptr;
+    folvane_header_footer_settings headerFooter = nullptr;
+    folvane_watermark_settings watermark = nullptr;
 };
 
 using Shown = std::vector<std::string>;
@@ -582,11 +585,83 @@ inline const std::vector<MethodRow>& TextBlockRows()
     return rows;
 }
 
+inline const std::vector<MethodRow>& DecorationRows()
+{
+    // bool arguments alternate between true and false, so that both forms show.
+    static const std::vector<MethodRow> rows = {
+        {"LoadFirstBackgroundSettings", "FOLVANE_LoadFirstBackgroundSettings", Other,
+         [](FolvaneEngine& e, [[maybe_unused]] MethodArgs& a) { return V(e.LoadFirstBackgroundSettings()); },
+         []([[maybe_unused]] MethodArgs& a) { return Shown{}; }},
+        {"DeleteBackground", "FOLVANE_DeleteBackground", Flag,
+         [](FolvaneEngine& e, [[maybe_unused]] MethodArgs& a) { return V(e.DeleteBackground(3, true)); },
+         []([[maybe_unused]] MethodArgs& a) { return Shown{"3", "1"}; }},
+        {"RestoreBackupBackground", "FOLVANE_RestoreBackupBackground", Flag,
+         [](FolvaneEngine& e, [[maybe_unused]] MethodArgs& a) { return V(e.RestoreBackupBackground(3)); },
+         []([[maybe_unused]] MethodArgs& a) { return Shown{"3"}; }},
+        {"AddBackground", "FOLVANE_AddBackground", Flag,
+         [](FolvaneEngine& e, [[maybe_unused]] MethodArgs& a) { return V(e.AddBackground(3, a.background, false)); },
+         []([[maybe_unused]] MethodArgs& a) { return Shown{"3", ShowPointer(a.background), "0"}; }},
+        {"UpdateBackground", "FOLVANE_UpdateBackground", Flag,
+         [](FolvaneEngine& e, [[maybe_unused]] MethodArgs& a) { return V(e.UpdateBackground(3, a.background)); },
+         []([[maybe_unused]] MethodArgs& a) { return Shown{"3", ShowPointer(a.background)}; }},
+        {"DeleteBackgroundWithSettings", "FOLVANE_DeleteBackgroundWithSettings", Flag,
+         [](FolvaneEngine& e, [[maybe_unused]] MethodArgs& a) { return V(e.DeleteBackgroundWithSettings(3, a.background, true)); },
+         []([[maybe_unused]] MethodArgs& a) { return Shown{"3", ShowPointer(a.background), "1"}; }},
+        {"LoadFirstHeaderFooterSettings", "FOLVANE_LoadFirstHeaderFooterSettings", Other,
+         [](FolvaneEngine& e, [[maybe_unused]] MethodArgs& a) { return V(e.LoadFirstHeaderFooterSettings()); },
+         []([[maybe_unused]] MethodArgs& a) { return Shown{}; }},
+        {"DeleteHeaderFooter", "FOLVANE_DeleteHeaderFooter", Flag,
+         [](FolvaneEngine& e, [[maybe_unused]] MethodArgs& a) { return V(e.DeleteHeaderFooter(3, false)); },
+         []([[maybe_unused]] MethodArgs& a) { return Shown{"3", "0"}; }},
+        {"RestoreBackupHeaderFooter", "FOLVANE_RestoreBackupHeaderFooter", Flag,
+         [](FolvaneEngine& e, [[maybe_unused]] MethodArgs& a) { return V(e.RestoreBackupHeaderFooter(3)); },
+         []([[maybe_unused]] MethodArgs& a) { return Shown{"3"}; }},
+        {"AddHeaderFooter", "FOLVANE_AddHeaderFooter", Flag,
+         [](FolvaneEngine& e, [[maybe_unused]] MethodArgs& a) { return V(e.AddHeaderFooter(3, a.headerFooter, true)); },
+         []([[maybe_unused]] MethodArgs& a) { return Shown{"3", ShowPointer(a.headerFooter), "1"}; }},
+        {"UpdateHeaderFooter", "FOLVANE_UpdateHeaderFooter", Flag,
+         [](FolvaneEngine& e, [[maybe_unused]] MethodArgs& a) { return V(e.UpdateHeaderFooter(3, a.headerFooter)); },
+         []([[maybe_unused]] MethodArgs& a) { return Shown{"3", ShowPointer(a.headerFooter)}; }},
+        {"DeleteHeaderFooterWithSettings", "FOLVANE_DeleteHeaderFooterWithSettings", Flag,
+         [](FolvaneEngine& e, [[maybe_unused]] MethodArgs& a) { return V(e.DeleteHeaderFooterWithSettings(3, a.headerFooter)); },
+         []([[maybe_unused]] MethodArgs& a) { return Shown{"3", ShowPointer(a.headerFooter)}; }},
+        {"HasWatermark", "FOLVANE_HasWatermark", Flag,
+         [](FolvaneEngine& e, [[maybe_unused]] MethodArgs& a) { return V(e.HasWatermark(3)); },
+         []([[maybe_unused]] MethodArgs& a) { return Shown{"3"}; }},
+        {"LoadFirstWatermarkSettings", "FOLVANE_LoadFirstWatermarkSettings", Other,
+         [](FolvaneEngine& e, [[maybe_unused]] MethodArgs& a) { return V(e.LoadFirstWatermarkSettings()); },
+         []([[maybe_unused]] MethodArgs& a) { return Shown{}; }},
+        {"DeleteWatermark", "FOLVANE_DeleteWatermark", Flag,
+         [](FolvaneEngine& e, [[maybe_unused]] MethodArgs& a) { return V(e.DeleteWatermark(3, true)); },
+         []([[maybe_unused]] MethodArgs& a) { return Shown{"3", "1"}; }},
+        {"RestoreBackupWatermark", "FOLVANE_RestoreBackupWatermark", Flag,
+         [](FolvaneEngine& e, [[maybe_unused]] MethodArgs& a) { return V(e.RestoreBackupWatermark(3)); },
+         []([[maybe_unused]] MethodArgs& a) { return Shown{"3"}; }},
+        {"AddWatermark", "FOLVANE_AddWatermark", Flag,
+         [](FolvaneEngine& e, [[maybe_unused]] MethodArgs& a) { return V(e.AddWatermark(3, a.watermark, false)); },
+         []([[maybe_unused]] MethodArgs& a) { return Shown{"3", ShowPointer(a.watermark), "0"}; }},
+        {"AddWatermarkInRange", "FOLVANE_AddWatermarkInRange", Flag,
+         [](FolvaneEngine& e, [[maybe_unused]] MethodArgs& a) { return V(e.AddWatermarkInRange(&a.range, a.watermark, 7)); },
+         []([[maybe_unused]] MethodArgs& a) { return Shown{P(a.range), ShowPointer(a.watermark), "1"}; }},
+        {"UpdateWatermark", "FOLVANE_UpdateWatermark", Flag,
+         [](FolvaneEngine& e, [[maybe_unused]] MethodArgs& a) { return V(e.UpdateWatermark(3, a.watermark)); },
+         []([[maybe_unused]] MethodArgs& a) { return Shown{"3", ShowPointer(a.watermark)}; }},
+        {"DeleteWatermarkWithSettings", "FOLVANE_DeleteWatermarkWithSettings", Flag,
+         [](FolvaneEngine& e, [[maybe_unused]] MethodArgs& a) { return V(e.DeleteWatermarkWithSettings(3, a.watermark, false)); },
+         []([[maybe_unused]] MethodArgs& a) { return Shown{"3", ShowPointer(a.watermark), "0"}; }},
+        {"DeleteAllWatermarks", "FOLVANE_DeleteAllWatermarks", Flag,
+         [](FolvaneEngine& e, [[maybe_unused]] MethodArgs& a) { return V(e.DeleteAllWatermarks(3)); },
+         []([[maybe_unused]] MethodArgs& a) { return Shown{"3"}; }},
+    };
+    return rows;
+}
+
 inline std::vector<MethodRow> AllRows()
 {
     std::vector<MethodRow> all = PageFamilyRows();
     all.insert(all.end(), CommentRows().begin(), CommentRows().end());
     all.insert(all.end(), TextBlockRows().begin(), TextBlockRows().end());
+    all.insert(all.end(), DecorationRows().begin(), DecorationRows().end());
     return all;
 }
 

@@ -1,5 +1,5 @@
-// Every facade method of the page-text, outline, attachment, link, image, comment and text-block
-// families on a facade without a document: the engine's failure value, never a crash.
+// Every facade method of the page-text, outline, attachment, link, image, comment, text-block and
+// page-decoration families on a facade without a document: the engine's failure value, never a crash.
 
 #include <gtest/gtest.h>
 

@@ -15,6 +15,12 @@ namespace {
 
 const folvane_action kAction = reinterpret_cast<folvane_action>(static_cast<intptr_t>(0x5000));
 const folvane_bitmap kBitmap = reinterpret_cast<folvane_bitmap>(static_cast<intptr_t>(0x6000));
+const folvane_background_settings kBackground =
+    reinterpret_cast<folvane_background_settings>(static_cast<intptr_t>(0x8100));
+const folvane_header_footer_settings kHeaderFooter =
+    reinterpret_cast<folvane_header_footer_settings>(static_cast<intptr_t>(0x8200));
+const folvane_watermark_settings kWatermark =
+    reinterpret_cast<folvane_watermark_settings>(static_cast<intptr_t>(0x8300));
 
 class FakeFacade : public ::testing::Test {
 protected:
@@ -23,6 +29,9 @@ protected:
         OpenFakeDocument(engine);
         args.action = kAction;
         args.bitmap = kBitmap;
+        args.background = kBackground;
+        args.headerFooter = kHeaderFooter;
+        args.watermark = kWatermark;
     }
     void TearDown() override { FakeEngine::Instance().Reset(); }
 
@@ -442,4 +451,79 @@ TEST_F(FakeFacade, ImageObjectsOnARangeLeaveThePageSizesAlone)
     fake.Return("FOLVANE_GetPageCount", 1);
     EXPECT_TRUE(engine.DeletePages(&args.range));
     EXPECT_EQ(fake.CountOf("FOLVANE_GetPageSize"), 1);
+}
+
+// ---- Page decorations ------------------------------------------------------------------------------
+
+// A bool reaches the engine as exactly 1 or 0; the range's replace is 1 for any nonzero value.
+TEST_F(FakeFacade, DecorationFlagsReachTheEngineAsOneOrZero)
+{
+    struct Case {
+        const char* function;
+        std::function<void(bool)> call;
+        size_t flagArg;
+    };
+    const Case cases[] = {
+        {"FOLVANE_DeleteBackground", [&](bool on) { engine.DeleteBackground(0, on); }, 2},
+        {"FOLVANE_AddBackground", [&](bool on) { engine.AddBackground(0, kBackground, on); }, 3},
+        {"FOLVANE_DeleteBackgroundWithSettings",
+         [&](bool on) { engine.DeleteBackgroundWithSettings(0, kBackground, on); }, 3},
+        {"FOLVANE_DeleteHeaderFooter", [&](bool on) { engine.DeleteHeaderFooter(0, on); }, 2},
+        {"FOLVANE_AddHeaderFooter", [&](bool on) { engine.AddHeaderFooter(0, kHeaderFooter, on); }, 3},
+        {"FOLVANE_DeleteWatermark", [&](bool on) { engine.DeleteWatermark(0, on); }, 2},
+        {"FOLVANE_AddWatermark", [&](bool on) { engine.AddWatermark(0, kWatermark, on); }, 3},
+        {"FOLVANE_DeleteWatermarkWithSettings",
+         [&](bool on) { engine.DeleteWatermarkWithSettings(0, kWatermark, on); }, 3},
+    };
+    for (const Case& c : cases) {
+        for (bool on : {true, false}) {
+            SCOPED_TRACE(std::string(c.function) + (on ? " true" : " false"));
+            fake.Reset();
+            c.call(on);
+            const auto calls = fake.CallsOf(c.function);
+            ASSERT_EQ(calls.size(), 1u);
+            EXPECT_EQ(calls[0].args[c.flagArg].i, on ? 1 : 0);
+        }
+    }
+    const std::pair<int, int64_t> replaces[] = {{7, 1}, {1, 1}, {-1, 1}, {INT32_MIN, 1}, {0, 0}};
+    for (const auto& replace : replaces) {
+        fake.Reset();
+        engine.AddWatermarkInRange(&args.range, kWatermark, replace.first);
+        const auto calls = fake.CallsOf("FOLVANE_AddWatermarkInRange");
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].args[3].i, replace.second) << replace.first;
+    }
+}
+
+// The settings read back belong to the caller's holder, which releases the engine's handle once
+// with the matching function; no settings give an empty holder and no release.
+TEST_F(FakeFacade, FirstSettingsComeInTheirHoldersReleasedOnce)
+{
+    struct Case {
+        const char* load;
+        const char* destroy;
+        std::function<bool()> loadAndDrop;
+    };
+    const Case cases[] = {
+        {"FOLVANE_LoadFirstBackgroundSettings", "FOLVANE_DestroyBackgroundSettings",
+         [&] { return static_cast<bool>(engine.LoadFirstBackgroundSettings()); }},
+        {"FOLVANE_LoadFirstHeaderFooterSettings", "FOLVANE_DestroyHeaderFooterSettings",
+         [&] { return static_cast<bool>(engine.LoadFirstHeaderFooterSettings()); }},
+        {"FOLVANE_LoadFirstWatermarkSettings", "FOLVANE_DestroyWatermarkSettings",
+         [&] { return static_cast<bool>(engine.LoadFirstWatermarkSettings()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.load);
+        fake.Reset();
+        fake.Return(c.load, 0x8800);
+        EXPECT_TRUE(c.loadAndDrop());
+        const auto destroyed = fake.CallsOf(c.destroy);
+        ASSERT_EQ(destroyed.size(), 1u);
+        EXPECT_EQ(destroyed[0].args[0].p, reinterpret_cast<const void*>(0x8800));
+        EXPECT_EQ(fake.Calls().size(), 2u);
+
+        fake.Reset();
+        EXPECT_FALSE(c.loadAndDrop());
+        EXPECT_EQ(fake.Calls().size(), 1u);
+    }
 }

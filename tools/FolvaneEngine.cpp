@@ -1,7 +1,9 @@
 #include "FolvaneEngine.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <unordered_map>
 
 #include "FolvaneActionApi.h"
 #include "FolvaneAttachmentApi.h"
@@ -18,6 +20,7 @@
 #include "FolvaneTextBlockApi.h"
 #include "FolvaneUndoApi.h"
 #include "FolvaneWatermarkApi.h"
+#include "FolvaneXObjectApi.h"
 
 namespace {
 
@@ -1844,4 +1847,103 @@ bool FolvaneEngine::DeleteAllWatermarks(int page)
 {
     auto lock = Lock();
     return Flag(FOLVANE_DeleteAllWatermarks(m_document, page));
+}
+
+// ---------------------------------------------------------------------------------------------
+// XObjects
+
+namespace {
+
+using XObjCategoriesHolder = FolvaneHandleHolder<folvane_xobj_categories, &FOLVANE_DestroyXObjCategories>;
+
+// Page ids to indices: the engine's own lookup walks the page list for every id, so a category on
+// every page of a long document would cost pages x pages. Read once, only when a kept category
+// asks for it.
+class PageIndexMap {
+public:
+    PageIndexMap(folvane_document document, int pageCount) : m_document(document), m_pageCount(pageCount) {}
+
+    int IndexOf(const FOLVANE_OBJECT_ID_s& id)
+    {
+        if (!m_filled) {
+            m_filled = true;
+            m_indices.reserve(static_cast<size_t>(std::max(m_pageCount, 0)));
+            for (int i = 0; i < m_pageCount; ++i) {
+                FOLVANE_OBJECT_ID_s page{};
+                // A page dictionary listed twice keeps its first index.
+                if (FOLVANE_GetPageId(m_document, i, &page) == 1)
+                    m_indices.emplace(page.objNum, i);
+            }
+        }
+        const auto found = m_indices.find(id.objNum);
+        return found == m_indices.end() ? -1 : found->second;
+    }
+
+private:
+    folvane_document m_document;
+    int m_pageCount;
+    bool m_filled = false;
+    std::unordered_map<int32_t, int> m_indices;
+};
+
+} // namespace
+
+std::vector<PdfXObjectCategory> FolvaneEngine::ClassifyXObjects(int leastPages)
+{
+    const int32_t threshold = leastPages > 0 ? leastPages : 3;
+    std::vector<PdfXObjectCategory> result;
+    auto lock = Lock();
+    XObjCategoriesHolder list(FOLVANE_CreateXObjCategories());
+    // The cache, not a fresh count: after CloseDoc it is empty and nothing is classified.
+    for (int page = 0; page < GetPageCount(); ++page)
+        FOLVANE_ClassifyXObjects(m_document, page, list.Get());
+
+    PageIndexMap pages(m_document, GetPageCount());
+    const int32_t count = FOLVANE_GetXObjCategoryCount(list.Get());
+    for (int32_t k = 0; k < count; ++k) {
+        if (FOLVANE_GetXObjCategoryXObjPageIdCount(list.Get(), k) < threshold)
+            continue;
+        PdfXObjectCategory category;
+        category.type = FOLVANE_GetXObjCategoryXObjType(list.Get(), k);
+        // Zeroed records: the engine writes the numbers only.
+        const std::vector<FOLVANE_OBJECT_ID_s> pageIds = CountThenFill<FOLVANE_OBJECT_ID_s>(
+            CountTest::Signed, [&](FOLVANE_OBJECT_ID_s* array, uint32_t capacity) {
+                return FOLVANE_GetXObjCategoryXObjPageIdList(list.Get(), k, array, capacity);
+            });
+        category.pageIndexList.reserve(pageIds.size());
+        for (const FOLVANE_OBJECT_ID_s& id : pageIds)
+            category.pageIndexList.push_back(pages.IndexOf(id));
+        const int32_t items = FOLVANE_GetXObjCategoryXObjCount(list.Get(), k);
+        for (int32_t j = 0; j < items; ++j) {
+            FOLVANE_XOBJECT_INFO_s record{};
+            FOLVANE_GetXObjCategoryXObjInfo(list.Get(), k, j, &record);
+            PdfXObjectInfo info;
+            info.objectId = record.objectId;
+            info.pageIndex = pages.IndexOf(record.pageId);
+            category.xobjectList.push_back(info);
+        }
+        result.push_back(std::move(category));
+    }
+    return result;
+}
+
+bool FolvaneEngine::DeleteXObjects(int page, const std::vector<PdfXObjectInfo>& items)
+{
+    // Built before the lock: nothing of this waits for the engine.
+    std::vector<FOLVANE_OBJECT_ID_s> ids;
+    ids.reserve(items.size());
+    for (const PdfXObjectInfo& item : items)
+        ids.push_back(item.objectId);
+    if (ids.size() > UINT32_MAX)
+        return false;
+    auto lock = Lock();
+    return Flag(FOLVANE_DeleteXObjects(m_document, page, ids.empty() ? nullptr : ids.data(),
+                                       static_cast<unsigned>(ids.size())));
+}
+
+BitmapHolder FolvaneEngine::CreateXObjectThumbnail(int page, const FOLVANE_OBJECT_ID_s* id,
+                                                   const FOLVANE_DEVICE_SIZE_s* size)
+{
+    auto lock = Lock();
+    return BitmapHolder(FOLVANE_CreateXObjectThumbnail(m_document, page, id, size));
 }

@@ -12,6 +12,8 @@
 #include "FolvanePageApi.h"
 #include "FolvaneRecords.h"
 #include "KLToolsGlobal.h"
+#include "PdfXObjectCategory.h"
+#include "PdfXObjectInfo.h"
 
 // One engine document behind an object: every method forwards to one FOLVANE_* function on the
 // held document and turns its result into a plain value, a string, a vector or an owning holder.
@@ -405,6 +407,17 @@ public:
     bool UpdateWatermark(int page, folvane_watermark_settings settings);
     bool DeleteWatermarkWithSettings(int page, folvane_watermark_settings settings, bool deleteObjects);
     bool DeleteAllWatermarks(int page);
+
+    // ---- XObjects -----------------------------------------------------------------------------
+
+    // The categories of XObjects the pages place that recur on at least leastPages pages (3 when
+    // leastPages is 0 or less). Every page of the cache is classified under one hold of the lock.
+    std::vector<PdfXObjectCategory> ClassifyXObjects(int leastPages);
+    // Removes every placement of the items' XObjects from the page (their pageIndex is not
+    // read); false when nothing was removed, an empty list included.
+    bool DeleteXObjects(int page, const std::vector<PdfXObjectInfo>& items);
+    // The object placing the XObject on the page, fitted into size; empty on failure.
+    BitmapHolder CreateXObjectThumbnail(int page, const FOLVANE_OBJECT_ID_s* id, const FOLVANE_DEVICE_SIZE_s* size);
 
 private:
     // Held for an engine call when the facade is thread-safe; empty otherwise.

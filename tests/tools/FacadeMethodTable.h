@@ -1,9 +1,9 @@
 #pragma once
 
-// Every facade method of the page-text, outline, attachment, link, image, comment, text-block and
-// page-decoration families, called with arguments that tell each other apart. Both the
-// fake-engine tests and the real-engine tests walk this table: the first check what reaches the
-// engine, the second what comes back without a document.
+// Every facade method of the page-text, outline, attachment, link, image, comment, text-block,
+// page-decoration and XObject families (the classification aside), called with arguments that
+// tell each other apart. Both the fake-engine tests and the real-engine tests walk this table:
+// the first check what reaches the engine, the second what comes back without a document.
 
 #include <cstdint>
 #include <cstdio>
@@ -53,6 +53,7 @@ struct MethodArgs {
     FOLVANE_COMMENT_REPLY_INFO_s replyInfo{};
     FOLVANE_TEXT_CURSOR_s cursor{};
     FOLVANE_RGB_s color{0.5f, 0.25f, 1};
+    FOLVANE_DEVICE_SIZE_s thumbnailSize{64, 48};
     FOLVANE_TEXT_STYLE_s textStyle{};
     FOLVANE_TEXT_FIND_OPTIONS_s find{};
     unsigned int imageId = 7;
@@ -656,12 +657,27 @@ inline const std::vector<MethodRow>& DecorationRows()
     return rows;
 }
 
+// The XObject methods of one engine call (the classification makes many, tested on its own).
+inline const std::vector<MethodRow>& XObjectRows()
+{
+    static const std::vector<MethodRow> rows = {
+        {"DeleteXObjects", "FOLVANE_DeleteXObjects", Flag,
+         [](FolvaneEngine& e, [[maybe_unused]] MethodArgs& a) { return V(e.DeleteXObjects(3, {PdfXObjectInfo{a.id, 5}})); },
+         []([[maybe_unused]] MethodArgs& a) { return Shown{"3", "*", "1"}; }},
+        {"CreateXObjectThumbnail", "FOLVANE_CreateXObjectThumbnail", Other,
+         [](FolvaneEngine& e, [[maybe_unused]] MethodArgs& a) { return V(e.CreateXObjectThumbnail(3, &a.id, &a.thumbnailSize)); },
+         []([[maybe_unused]] MethodArgs& a) { return Shown{"3", P(a.id), P(a.thumbnailSize)}; }},
+    };
+    return rows;
+}
+
 inline std::vector<MethodRow> AllRows()
 {
     std::vector<MethodRow> all = PageFamilyRows();
     all.insert(all.end(), CommentRows().begin(), CommentRows().end());
     all.insert(all.end(), TextBlockRows().begin(), TextBlockRows().end());
     all.insert(all.end(), DecorationRows().begin(), DecorationRows().end());
+    all.insert(all.end(), XObjectRows().begin(), XObjectRows().end());
     return all;
 }
 

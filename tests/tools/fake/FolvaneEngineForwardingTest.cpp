@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 #include "FacadeMethodTable.h"
 #include "FakeEngineSupport.h"
+#include "FolvaneXObjectApi.h"
 
 using namespace fakeengine;
 using namespace facadetable;
@@ -526,4 +528,203 @@ TEST_F(FakeFacade, FirstSettingsComeInTheirHoldersReleasedOnce)
         EXPECT_FALSE(c.loadAndDrop());
         EXPECT_EQ(fake.Calls().size(), 1u);
     }
+}
+
+// ---- XObject categories ----------------------------------------------------------------------------
+
+namespace {
+
+const int64_t kCategoryList = 0x9000;
+
+// A category list the fake engine answers from: each category's type, the object numbers of its
+// pages, and its items as (XObject number, page number).
+struct ScriptedCategory {
+    int type;
+    std::vector<int32_t> pages;
+    std::vector<std::pair<int32_t, int32_t>> items;
+};
+
+// Pages of the scripted document have the object numbers 100 + index.
+void ScriptCategories(FakeEngine& fake, std::vector<ScriptedCategory> categories, int pageCount)
+{
+    auto shared = std::make_shared<std::vector<ScriptedCategory>>(std::move(categories));
+    auto at = [shared](const FakeArg& index) -> const ScriptedCategory* {
+        return index.i >= 0 && index.i < static_cast<int64_t>(shared->size()) ? &(*shared)[index.i] : nullptr;
+    };
+    fake.Return("FOLVANE_CreateXObjCategories", kCategoryList);
+    fake.Return("FOLVANE_ClassifyXObjects", 1);
+    fake.Return("FOLVANE_GetXObjCategoryCount", static_cast<int64_t>(shared->size()));
+    fake.OnCall("FOLVANE_GetXObjCategoryXObjType", [at](const std::vector<FakeArg>& a) {
+        return int64_t(at(a[1]) ? at(a[1])->type : 0);
+    });
+    fake.OnCall("FOLVANE_GetXObjCategoryXObjPageIdCount", [at](const std::vector<FakeArg>& a) {
+        return int64_t(at(a[1]) ? at(a[1])->pages.size() : 0);
+    });
+    fake.OnCall("FOLVANE_GetXObjCategoryXObjPageIdList", [at](const std::vector<FakeArg>& a) {
+        const ScriptedCategory* c = at(a[1]);
+        if (!c)
+            return int64_t(0);
+        auto* out = a[2].Out<FOLVANE_OBJECT_ID_s>();
+        if (out && a[3].i >= static_cast<int64_t>(c->pages.size()))
+            for (size_t i = 0; i < c->pages.size(); ++i)
+                out[i].objNum = c->pages[i]; // the numbers only
+        return int64_t(c->pages.size());
+    });
+    fake.OnCall("FOLVANE_GetXObjCategoryXObjCount", [at](const std::vector<FakeArg>& a) {
+        return int64_t(at(a[1]) ? at(a[1])->items.size() : 0);
+    });
+    fake.OnCall("FOLVANE_GetXObjCategoryXObjInfo", [at](const std::vector<FakeArg>& a) {
+        const ScriptedCategory* c = at(a[1]);
+        if (!c || a[2].i < 0 || a[2].i >= static_cast<int64_t>(c->items.size()))
+            return int64_t(0);
+        auto* out = a[3].Out<FOLVANE_XOBJECT_INFO_s>();
+        out->objectId = FOLVANE_OBJECT_ID_s{c->items[a[2].i].first, 0};
+        out->pageId = FOLVANE_OBJECT_ID_s{c->items[a[2].i].second, 0};
+        out->type = c->type;
+        return int64_t(1);
+    });
+    fake.OnCall("FOLVANE_GetPageId", [pageCount](const std::vector<FakeArg>& a) {
+        if (a[1].i < 0 || a[1].i >= pageCount)
+            return int64_t(0);
+        *a[2].Out<FOLVANE_OBJECT_ID_s>() = FOLVANE_OBJECT_ID_s{static_cast<int32_t>(100 + a[1].i), 0};
+        return int64_t(1);
+    });
+}
+
+// A facade on a fake document of the given number of pages.
+void OpenFakePages(FolvaneEngine& engine, int pages)
+{
+    FakeEngine& fake = FakeEngine::Instance();
+    fake.Reset();
+    fake.OnCall("FOLVANE_LoadFile", [](const std::vector<FakeArg>& a) {
+        *a[2].Out<int32_t>() = 0;
+        return static_cast<int64_t>(0x1000);
+    });
+    fake.Return("FOLVANE_GetPageCount", pages);
+    ASSERT_EQ(engine.LoadFile("fake.pdf", ""), 0);
+    fake.Reset();
+}
+
+std::vector<int> Types(const std::vector<PdfXObjectCategory>& categories)
+{
+    std::vector<int> types;
+    for (const PdfXObjectCategory& c : categories)
+        types.push_back(c.type);
+    return types;
+}
+
+} // namespace
+
+TEST_F(FakeFacade, ClassificationKeepsCategoriesOnEnoughPages)
+{
+    FolvaneEngine six;
+    OpenFakePages(six, 6);
+    const std::vector<ScriptedCategory> script = {
+        {1, {100, 101}, {{10, 100}}},
+        {4, {100, 101, 104}, {{11, 100}, {12, 101}, {11, 104}}},
+        {0, {100, 101, 102, 103, 104}, {{13, 100}}},
+    };
+    const std::pair<int, std::vector<int>> cases[] = {
+        {0, {4, 0}}, {-5, {4, 0}}, {3, {4, 0}}, {1, {1, 4, 0}}, {2, {1, 4, 0}}, {4, {0}}, {6, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        fake.Reset();
+        ScriptCategories(fake, script, 6);
+        EXPECT_EQ(Types(six.ClassifyXObjects(c.first)), c.second);
+        // Every cached page into one list, which is released once.
+        const auto classified = fake.CallsOf("FOLVANE_ClassifyXObjects");
+        ASSERT_EQ(classified.size(), 6u);
+        for (size_t i = 0; i < classified.size(); ++i)
+            EXPECT_TRUE(ArgsMatch({ShowPointer(FakeDocument()), std::to_string(i),
+                                   ShowPointer(reinterpret_cast<void*>(kCategoryList))},
+                                  classified[i].Shown()));
+        const auto destroyed = fake.CallsOf("FOLVANE_DestroyXObjCategories");
+        ASSERT_EQ(destroyed.size(), 1u);
+        EXPECT_EQ(destroyed[0].args[0].p, reinterpret_cast<const void*>(kCategoryList));
+        EXPECT_EQ(fake.Calls().back().function, "FOLVANE_DestroyXObjCategories");
+    }
+}
+
+// Page ids become indices, an id of no page -1; the items keep the engine's order.
+TEST_F(FakeFacade, ClassificationMapsPageIdsToIndices)
+{
+    FolvaneEngine four;
+    OpenFakePages(four, 4);
+    ScriptCategories(fake, {{4, {100, 103, 555}, {{20, 103}, {21, 100}, {22, 555}}}}, 4);
+    const std::vector<PdfXObjectCategory> categories = four.ClassifyXObjects(1);
+    ASSERT_EQ(categories.size(), 1u);
+    EXPECT_EQ(categories[0].type, 4);
+    EXPECT_EQ(categories[0].pageIndexList, (std::vector<int>{0, 3, -1}));
+    ASSERT_EQ(categories[0].xobjectList.size(), 3u);
+    std::vector<std::pair<int32_t, int>> items;
+    for (const PdfXObjectInfo& info : categories[0].xobjectList)
+        items.emplace_back(info.objectId.objNum, info.pageIndex);
+    EXPECT_EQ(items, (std::vector<std::pair<int32_t, int>>{{20, 3}, {21, 0}, {22, -1}}));
+    // The page ids are read once for the whole run, not once per id.
+    EXPECT_EQ(fake.CountOf("FOLVANE_GetPageId"), 4);
+}
+
+// After CloseDoc the cache is empty: nothing is classified, the list still goes.
+TEST_F(FakeFacade, ClassificationAfterCloseDocClassifiesNothing)
+{
+    engine.CloseDoc();
+    fake.Reset();
+    ScriptCategories(fake, {}, 0);
+    EXPECT_TRUE(engine.ClassifyXObjects(3).empty());
+    EXPECT_EQ(fake.CountOf("FOLVANE_ClassifyXObjects"), 0);
+    EXPECT_EQ(fake.CountOf("FOLVANE_CreateXObjCategories"), fake.CountOf("FOLVANE_DestroyXObjCategories"));
+}
+
+TEST_F(FakeFacade, AThrowDuringClassificationReleasesTheListOnce)
+{
+    FolvaneEngine safe(true);
+    OpenFakePages(safe, 3);
+    for (const char* thrower : {"FOLVANE_ClassifyXObjects", "FOLVANE_GetXObjCategoryXObjPageIdList",
+                                "FOLVANE_GetXObjCategoryXObjInfo", "FOLVANE_GetPageId"}) {
+        SCOPED_TRACE(thrower);
+        fake.Reset();
+        ScriptCategories(fake, {{1, {100, 101, 102}, {{30, 100}}}}, 3);
+        fake.OnCall(thrower, [](const std::vector<FakeArg>&) -> int64_t { throw std::bad_alloc(); });
+        EXPECT_THROW(safe.ClassifyXObjects(3), std::bad_alloc);
+        EXPECT_EQ(fake.CountOf("FOLVANE_DestroyXObjCategories"), 1);
+        // The lock is free again.
+        fake.Return("FOLVANE_IsPageLoaded", 1);
+        EXPECT_TRUE(safe.IsPageLoaded(0));
+    }
+}
+
+TEST_F(FakeFacade, DeleteXObjectsPassesTheIdsInOrder)
+{
+    std::vector<FOLVANE_OBJECT_ID_s> seen;
+    fake.OnCall("FOLVANE_DeleteXObjects", [&](const std::vector<FakeArg>& a) {
+        const auto* ids = static_cast<const FOLVANE_OBJECT_ID_s*>(a[2].p);
+        for (int64_t i = 0; i < a[3].i; ++i)
+            seen.push_back(ids[i]);
+        return int64_t(1);
+    });
+    // The items' page indices are not the page: the method's page is.
+    EXPECT_TRUE(engine.DeleteXObjects(2, {PdfXObjectInfo{{8, 0}, 7}, PdfXObjectInfo{{16, 1}, -1},
+                                          PdfXObjectInfo{{8, 0}, 0}}));
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].objNum, 8);
+    EXPECT_EQ(seen[1].objNum, 16);
+    EXPECT_EQ(seen[1].genNum, 1);
+    EXPECT_EQ(seen[2].objNum, 8);
+    EXPECT_EQ(fake.CallsOf("FOLVANE_DeleteXObjects")[0].Shown()[1], "2");
+
+    // An empty list: a null array and no count.
+    fake.Reset();
+    fake.Return("FOLVANE_DeleteXObjects", 0);
+    EXPECT_FALSE(engine.DeleteXObjects(0, {}));
+    const auto calls = fake.CallsOf("FOLVANE_DeleteXObjects");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(ArgsMatch({ShowPointer(FakeDocument()), "0", "null", "0"}, calls[0].Shown()));
+}
+
+TEST(PdfXObjectInfo, ARecordWithoutAPageHasIndexMinusOne)
+{
+    PdfXObjectInfo info;
+    EXPECT_EQ(info.pageIndex, -1);
+    EXPECT_EQ(info.objectId.objNum, 0);
 }

@@ -134,6 +134,34 @@ TEST(FakeFacadeLock, InkStrokesAreReadUnderOneHold)
     fake.Reset();
 }
 
+// The classification holds the lock from making the list to releasing it: a call from another
+// thread comes after the whole run.
+TEST(FakeFacadeLock, ClassificationRunsUnderOneHold)
+{
+    FolvaneEngine engine(true);
+    OpenFakeDocument(engine);
+    FakeEngine& fake = FakeEngine::Instance();
+    fake.Return("FOLVANE_CreateXObjCategories", 0x9000);
+    fake.Return("FOLVANE_GetXObjCategoryCount", 1);
+    fake.Return("FOLVANE_GetXObjCategoryXObjPageIdCount", 3);
+    fake.Return("FOLVANE_GetXObjCategoryXObjPageIdList", 3);
+    fake.Return("FOLVANE_GetXObjCategoryXObjCount", 2);
+    fake.BlockNext("FOLVANE_ClassifyXObjects");
+    std::thread classifier([&] { EXPECT_EQ(engine.ClassifyXObjects(3).size(), 1u); });
+    fake.WaitUntilBlocked();
+    std::thread other([&] { engine.GetCommentCount(0); });
+    GiveOthersAChance();
+    fake.Unblock();
+    classifier.join();
+    other.join();
+    const std::vector<FakeCall> calls = fake.Calls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls.front().function, "FOLVANE_CreateXObjCategories");
+    EXPECT_EQ(calls[calls.size() - 2].function, "FOLVANE_DestroyXObjCategories");
+    EXPECT_EQ(calls.back().function, "FOLVANE_GetCommentCount");
+    fake.Reset();
+}
+
 TEST(FakeFacadeLock, AnEngineThatThrowsLeavesTheLockFree)
 {
     FolvaneEngine engine(true);

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
@@ -107,6 +108,30 @@ TEST(FakeFacadeLock, TryingTheLockGivesUpAtOnceWithoutTheEngine)
     FakeEngine::Instance().Reset();
 }
 
+namespace {
+
+// Runs `run` on a thread held inside its first call of `blocked`, tries GetCommentCount from a
+// second thread meanwhile, lets the first go, and gives the engine calls in the order made.
+std::vector<std::string> OrderWithAnotherCaller(FolvaneEngine& engine, const char* blocked,
+                                                const std::function<void()>& run)
+{
+    FakeEngine& fake = FakeEngine::Instance();
+    fake.BlockNext(blocked);
+    std::thread first(run);
+    fake.WaitUntilBlocked();
+    std::thread other([&] { engine.GetCommentCount(0); });
+    GiveOthersAChance();
+    fake.Unblock();
+    first.join();
+    other.join();
+    std::vector<std::string> order;
+    for (const FakeCall& call : fake.Calls())
+        order.push_back(call.function);
+    return order;
+}
+
+} // namespace
+
 // Holding the lock from the first call to the last: the ink strokes are read with nobody
 // between the count and the fills.
 TEST(FakeFacadeLock, InkStrokesAreReadUnderOneHold)
@@ -116,18 +141,9 @@ TEST(FakeFacadeLock, InkStrokesAreReadUnderOneHold)
     FakeEngine& fake = FakeEngine::Instance();
     fake.Return("FOLVANE_GetCommentInkListCount", 2);
     fake.Return("FOLVANE_GetCommentInkListPointsByIndex", 0);
-    fake.BlockNext("FOLVANE_GetCommentInkListCount");
     FOLVANE_OBJECT_ID_s id{5, 0};
-    std::thread reader([&] { engine.GetCommentInkListArray(0, &id); });
-    fake.WaitUntilBlocked();
-    std::thread other([&] { engine.GetCommentCount(0); });
-    GiveOthersAChance();
-    fake.Unblock();
-    reader.join();
-    other.join();
-    std::vector<std::string> order;
-    for (const FakeCall& call : fake.Calls())
-        order.push_back(call.function);
+    const std::vector<std::string> order = OrderWithAnotherCaller(
+        engine, "FOLVANE_GetCommentInkListCount", [&] { engine.GetCommentInkListArray(0, &id); });
     EXPECT_EQ(order, (std::vector<std::string>{"FOLVANE_GetCommentInkListCount",
                                                "FOLVANE_GetCommentInkListPointsByIndex",
                                                "FOLVANE_GetCommentInkListPointsByIndex", "FOLVANE_GetCommentCount"}));
@@ -146,19 +162,12 @@ TEST(FakeFacadeLock, ClassificationRunsUnderOneHold)
     fake.Return("FOLVANE_GetXObjCategoryXObjPageIdCount", 3);
     fake.Return("FOLVANE_GetXObjCategoryXObjPageIdList", 3);
     fake.Return("FOLVANE_GetXObjCategoryXObjCount", 2);
-    fake.BlockNext("FOLVANE_ClassifyXObjects");
-    std::thread classifier([&] { EXPECT_EQ(engine.ClassifyXObjects(3).size(), 1u); });
-    fake.WaitUntilBlocked();
-    std::thread other([&] { engine.GetCommentCount(0); });
-    GiveOthersAChance();
-    fake.Unblock();
-    classifier.join();
-    other.join();
-    const std::vector<FakeCall> calls = fake.Calls();
-    ASSERT_GE(calls.size(), 3u);
-    EXPECT_EQ(calls.front().function, "FOLVANE_CreateXObjCategories");
-    EXPECT_EQ(calls[calls.size() - 2].function, "FOLVANE_DestroyXObjCategories");
-    EXPECT_EQ(calls.back().function, "FOLVANE_GetCommentCount");
+    const std::vector<std::string> order = OrderWithAnotherCaller(
+        engine, "FOLVANE_ClassifyXObjects", [&] { EXPECT_EQ(engine.ClassifyXObjects(3).size(), 1u); });
+    ASSERT_GE(order.size(), 3u);
+    EXPECT_EQ(order.front(), "FOLVANE_CreateXObjCategories");
+    EXPECT_EQ(order[order.size() - 2], "FOLVANE_DestroyXObjCategories");
+    EXPECT_EQ(order.back(), "FOLVANE_GetCommentCount");
     fake.Reset();
 }
 

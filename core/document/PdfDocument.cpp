@@ -25,6 +25,9 @@
 #include "decoration/PdfWatermarkManager.h"
 #include "decoration/PdfWatermarkSettingsData.h"
 #include "decoration/PdfHeaderFooterManager.h"
+#include "content/PdfPageObject.h"
+#include "decoration/PdfXObjCategory.h"
+#include "decoration/PdfXObjectClassifier.h"
 #include "content/PdfImageObject.h"
 #include "document/PdfPartTrimmer.h"
 #include "document/PdfTocExtractor.h"
@@ -145,6 +148,7 @@ void PdfDocument::Close()
     m_backgroundManager.reset();
     m_watermarkManager.reset();
     m_headerFooterManager.reset();
+    m_xobjectClassifier.reset();
     delete m_optionalContent;
     m_optionalContent = nullptr;
     delete m_pageLabels;
@@ -2027,8 +2031,38 @@ PdfDecorationGeometry GeometryOf(const PdfPage& page)
 // reading one needs only the forms.
 constexpr int kDecorationEditOptions = 64;
 constexpr int kDecorationReadOptions = 94;
+// Classifying needs the forms and the images.
+constexpr int kXObjectReadOptions = 92;
 
 } // namespace
+
+PdfXObjectClassifier* PdfDocument::GetXObjectClassifier()
+{
+    if (!m_xobjectClassifier)
+        m_xobjectClassifier.reset(new PdfXObjectClassifier(this));
+    return m_xobjectClassifier.get();
+}
+
+int PdfDocument::ClassifyXObjects(int index, std::vector<PdfXObjCategory>& list)
+{
+    PdfXObjectClassifier* classifier = GetXObjectClassifier();
+    // A temporary page needs its forms and images, not their content: forms are read as asked.
+    return RunOnPage(index, kXObjectReadOptions, false, false, 0, [&](PdfPage& page, bool temporary) {
+        classifier->MergeCategories(list, classifier->ClassifyPage(&page, !temporary));
+        return 1;
+    });
+}
+
+int PdfDocument::DeleteXObjects(int index, const std::vector<uint64_t>& ids)
+{
+    PdfXObjectClassifier* classifier = GetXObjectClassifier();
+    // A loaded page's model points at the objects taken until the reload rebuilds it: they go
+    // only after that.
+    std::vector<std::unique_ptr<PdfPageObject>> removed;
+    return RunOnPage(index, kDecorationEditOptions, true, true, 0, [&](PdfPage& page, bool) {
+        return classifier->DeleteXObjects(&page, ids, &removed) ? 1 : 0;
+    });
+}
 
 PdfBackgroundManager* PdfDocument::GetBackgroundManager()
 {

@@ -52,6 +52,7 @@ class PdfUndoRedoManager;
 class PdfWatermarkManager;
 struct PdfWatermarkSettingsData;
 class PdfXObjectClassifier;
+struct PdfXObjCategory;
 
 // The engine document behind a document handle: the library document, the loaded pages (by
 // page object number), the undo history, the font cache, and the password and permission state.
@@ -129,7 +130,8 @@ public:
     PdfBackgroundManager* GetBackgroundManager();
     // Made on first request with the fields loaded; owned by the document.
     PdfFieldManager* GetFieldManager() override;
-    PdfXObjectClassifier* GetXObjectClassifier() { return nullptr; }
+    // Made on first request; owned by the document.
+    PdfXObjectClassifier* GetXObjectClassifier();
     PdfUndoRedoManager* GetUndoRedoManager() const override { return m_undo; }
     // A comment was taken off a page: its dictionary stays for undo, and every later full save
     // leaves out what no page reaches, so that the removed text is not in the file.
@@ -325,6 +327,7 @@ private:
     std::unique_ptr<PdfBackgroundManager> m_backgroundManager;
     std::unique_ptr<PdfWatermarkManager> m_watermarkManager;
     std::unique_ptr<PdfHeaderFooterManager> m_headerFooterManager;
+    std::unique_ptr<PdfXObjectClassifier> m_xobjectClassifier;
     PdfFieldManager* m_fieldManager = nullptr;
     PdfAnnotAppearanceBuilder* m_appearanceBuilder = nullptr;
     // Made on first use by the attachment feature; absent until then.
@@ -444,6 +447,13 @@ public:
     int UpdateWatermark(int index, PdfWatermarkSettingsData& settings);
     int DeleteWatermarkWithSettings(int index, PdfWatermarkSettingsData& settings, bool deleteObjects);
     int DeleteAllWatermarks(int index);
+
+    // XObject categories: merges the page's categories into the list; 0 when the index has no
+    // page. A page that is not loaded is read for the call; nothing of the page changes.
+    int ClassifyXObjects(int index, std::vector<PdfXObjCategory>& list);
+    // Removes every placement of the XObjects from the page (the XObjects stay); 1, or 0 when
+    // nothing places them, the index has no page or its content cannot be read whole.
+    int DeleteXObjects(int index, const std::vector<uint64_t>& ids);
 
     // Image objects placing an image XObject already in the document. On a page that is not
     // loaded a temporary page is parsed, written back at once and deleted; the page map stays

@@ -19,6 +19,12 @@ PdfMatrix FzGeometryMath::Invert(const PdfMatrix& m)
     return FromFz(fz_invert_matrix(ToFz(m)));
 }
 
+PdfIntRect FzGeometryMath::RoundRect(const PdfRect& r)
+{
+    const fz_irect i = fz_round_rect(fz_make_rect(r.x0, r.y0, r.x1, r.y1));
+    return PdfIntRect{i.x0, i.y0, i.x1, i.y1};
+}
+
 PdfPoint FzGeometryMath::TransformPoint(const PdfPoint& p, const PdfMatrix& m)
 {
     return FromFz(fz_transform_point(ToFz(p), ToFz(m)));

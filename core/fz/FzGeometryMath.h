@@ -1,5 +1,6 @@
 #pragma once
 
+#include "types/PdfIntRect.h"
 #include "types/PdfMatrix.h"
 #include "types/PdfPoint.h"
 #include "types/PdfRect.h"
@@ -26,6 +27,9 @@ public:
     // The common part; the zero rectangle when there is none or either side is empty. An
     // infinite side gives the other one.
     static PdfRect IntersectRect(const PdfRect& a, const PdfRect& b);
+    // Whole pixels covering the rectangle, as the library rounds a box before it allocates
+    // (edges within a thousandth of a pixel count as on it).
+    static PdfIntRect RoundRect(const PdfRect& r);
     // A rotation by the angle in degrees, exact for multiples of 90.
     static PdfMatrix Rotation(float degrees);
 };

@@ -158,6 +158,11 @@ TEST(FolvaneXObjectApiTest, SlideDeckGroupsItsRecurringForms)
     EXPECT_EQ(all[1], recurring[0]);
     EXPECT_EQ(all[2], recurring[1]);
     EXPECT_EQ(all[3], (Category{4, {12, 12}, {4, 4}, {5, 6}}));
+
+    // Loaded pages, their forms read already, give the same.
+    for (int i = 0; i < 13; ++i)
+        ASSERT_TRUE(reinterpret_cast<folvane::PdfDocument*>(doc.get())->LoadPage(i));
+    EXPECT_EQ(Classify(doc.get(), 1), all);
 }
 
 TEST(FolvaneXObjectApiTest, RemovedLogoStaysGoneFromTheSavedFile)

@@ -6,7 +6,9 @@
 //    stamp, and the engine on the first 250 pages: both ratios;
 //  - header rows: open + one FOLVANE_AddHeaderFooter per page + save, a header without macros
 //    (one form shared by every page) against the same qpdf overlay, and a "Page n of t" footer
-//    (one form per page) on 500 and on 250 pages: targets at most 4x qpdf and 2.3 for 500/250.
+//    (one form per page) on 500 and on 250 pages: targets at most 4x qpdf and 2.3 for 500/250;
+//  - XObject row: open + FOLVANE_ClassifyXObjects of every page into one list, on the 500-page
+//    file with a watermark on every page, against the first 250 pages: target 2.3 for 500/250.
 //
 //   folvane_decoration_bench [-n rounds] [-w work-dir] dvipdfmx.pdf
 //
@@ -32,6 +34,7 @@
 #include "api/FolvanePageApi.h"
 #include "api/FolvaneWatermarkApi.h"
 #include "api/FolvaneWatermarkSettingsApi.h"
+#include "api/FolvaneXObjectApi.h"
 
 namespace {
 
@@ -208,12 +211,55 @@ void HeaderFooterRows(const Shared& shared)
                 t[2] / t[3]);
 }
 
+// Child: open, classify pages 0..pages-1 into one list. Exit code 0 only when every page was
+// classified and the watermark came out as one category on all of them.
+int ClassifyChild(const std::string& in, int pages)
+{
+    folvane_document doc = FOLVANE_LoadDocument(in.c_str());
+    if (!doc)
+        return 2;
+    FOLVANE_InitPageList(doc);
+    folvane_xobj_categories list = FOLVANE_CreateXObjCategories();
+    bool ok = list != nullptr;
+    const int n = std::min(pages, FOLVANE_GetPageCount(doc));
+    for (int page = 0; ok && page < n; ++page)
+        ok = FOLVANE_ClassifyXObjects(doc, page, list) == 1;
+    bool watermark = false;
+    for (int c = 0; ok && c < FOLVANE_GetXObjCategoryCount(list); ++c)
+        watermark = watermark || (FOLVANE_GetXObjCategoryXObjType(list, c) == 4 &&
+                                  FOLVANE_GetXObjCategoryXObjPageIdCount(list, c) == n);
+    FOLVANE_DestroyXObjCategories(list);
+    FOLVANE_CloseDoc(doc);
+    return ok && watermark ? 0 : 3;
+}
+
+// The XObject row: every page of the watermarked 500-page file classified, against 250 pages.
+void XObjectRow(const Shared& shared)
+{
+    const std::string decorated = shared.work + "/decorated.pdf";
+    if (TimeRun({shared.self, "--child-watermark", shared.big, decorated, "500"}) < 0) {
+        std::printf("xobject classification: the watermarked file could not be made\n");
+        return;
+    }
+    const std::vector<double> t = BestOfInterleaved(
+        {{shared.self, "--child-classify", decorated, "500"}, {shared.self, "--child-classify", decorated, "250"}},
+        shared.rounds);
+    if (t[0] < 0 || t[1] < 0) {
+        std::printf("xobject classification: a run failed (500 %.3f, 250 %.3f)\n", t[0], t[1]);
+        return;
+    }
+    std::printf("xobject classification: 500 pages %.3f s, 250 pages %.3f s, 500/250 pages %.2f\n", t[0], t[1],
+                t[0] / t[1]);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 5 && std::strcmp(argv[1], "--child-watermark") == 0)
         return WatermarkChild(argv[2], argv[3], std::atoi(argv[4]));
+    if (argc == 4 && std::strcmp(argv[1], "--child-classify") == 0)
+        return ClassifyChild(argv[2], std::atoi(argv[3]));
     if (argc == 7 && std::strcmp(argv[1], "--child-header") == 0)
         return HeaderFooterChild(argv[2], argv[3], std::atoi(argv[4]), static_cast<uint32_t>(std::atoi(argv[5])),
                                  argv[6]);
@@ -244,5 +290,6 @@ int main(int argc, char** argv)
     }
     WatermarkRow(shared);
     HeaderFooterRows(shared);
+    XObjectRow(shared);
     return 0;
 }

@@ -3,7 +3,8 @@
 // the renderer (a page whose content is refused through the interface, by the library's
 // interpreter), document information; then a bounded sequence of interface calls chosen by the
 // input's last bytes over every family (outlines, comments, replies, fields, links, actions,
-// attachments, images, text blocks, undo and redo: list, read, add, update, delete), a save
+// attachments, images, text blocks, undo and redo: list, read, add, update, delete), the
+// XObjects of the first pages classified, drawn small and one of them removed, a save
 // read back into memory and reopened, a full save and close. Built as a libFuzzer target and,
 // with a small main that feeds it files, as an ordinary test over the corpus and the
 // regressions.
@@ -33,6 +34,7 @@
 #include "FolvanePageApi.h"
 #include "FolvaneTextBlockApi.h"
 #include "FolvaneUndoApi.h"
+#include "FolvaneXObjectApi.h"
 #include "document/PdfDocument.h"
 #include "page/PdfPage.h"
 #include "render/PdfObjectRenderer.h"
@@ -93,6 +95,8 @@ void RenderSmall(folvane::PdfPage* page)
 // The interface sequence: its steps and the items any one step visits are bounded, so that an
 // input costs what these bounds allow whatever the file holds.
 constexpr int kSteps = 40;
+// XObject categories drawn as thumbnails.
+constexpr int kXObjectThumbnails = 8;
 constexpr size_t kSelectorBytes = 64;
 constexpr int kItemsVisited = 64;
 constexpr uint32_t kTextBuffer = 1024;
@@ -476,6 +480,34 @@ void SaveAndReopen(folvane_document doc)
     unlink(path.c_str());
 }
 
+// The first pages classified into one list; the first item of every category drawn small, and
+// the XObject the input picks taken off its page.
+void XObjectPass(folvane_document doc, uint32_t v)
+{
+    const int32_t pages = std::min(FOLVANE_GetPageCount(doc), kPagesLoaded);
+    folvane_xobj_categories list = FOLVANE_CreateXObjCategories();
+    if (!list)
+        return;
+    for (int32_t i = 0; i < pages; ++i)
+        FOLVANE_ClassifyXObjects(doc, i, list);
+    const int32_t count = FOLVANE_GetXObjCategoryCount(list);
+    const FOLVANE_DEVICE_SIZE_s size{32, 32};
+    for (int32_t c = 0; c < count && c < kXObjectThumbnails; ++c) {
+        FOLVANE_XOBJECT_INFO_s info;
+        if (!FOLVANE_GetXObjCategoryXObjInfo(list, c, 0, &info))
+            continue;
+        const int32_t page = FOLVANE_GetPageIndex(doc, &info.pageId);
+        FOLVANE_DestroyBitmap(FOLVANE_CreateXObjectThumbnail(doc, page, &info.objectId, &size));
+    }
+    FOLVANE_XOBJECT_INFO_s picked;
+    if (count > 0 && FOLVANE_GetXObjCategoryXObjInfo(list, static_cast<int32_t>(v % static_cast<uint32_t>(count)), 0,
+                                                     &picked)) {
+        const FOLVANE_OBJECT_ID_s ids[2] = {picked.objectId, picked.objectId};
+        FOLVANE_DeleteXObjects(doc, FOLVANE_GetPageIndex(doc, &picked.pageId), ids, 2);
+    }
+    FOLVANE_DestroyXObjCategories(list);
+}
+
 void DriveFamilies(folvane_document doc, const uint8_t* data, size_t size)
 {
     const int32_t pages = FOLVANE_GetPageCount(doc);
@@ -563,6 +595,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FOLVANE_GetDocInformation(doc, type, buffer, sizeof buffer, &date);
     }
     DriveFamilies(doc, data, size);
+    XObjectPass(doc, size > 0 ? data[size / 2] : 0);
     const std::string path = TempPdfPath();
     if (!path.empty()) {
         FOLVANE_SaveDoc(doc, path.c_str());

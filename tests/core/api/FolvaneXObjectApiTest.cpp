@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -12,12 +13,19 @@
 #include <vector>
 
 #include "FzDocTestSupport.h"
+#include "api/FolvaneBackgroundApi.h"
 #include "api/FolvaneBitmapApi.h"
+#include "api/FolvaneHeaderFooterApi.h"
+#include "api/FolvaneHeaderFooterSettingsApi.h"
+#include "api/FolvaneWatermarkApi.h"
+#include "api/FolvaneWatermarkSettingsApi.h"
 #include "api/FolvaneDocumentApi.h"
 #include "api/FolvanePageApi.h"
 #include "api/FolvaneUndoApi.h"
 #include "api/FolvaneXObjectApi.h"
+#include "content/PdfPageObject.h"
 #include "document/PdfDocument.h"
+#include "page/PdfPage.h"
 #include "undo/PdfUndoRedoCmd.h"
 #include "undo/PdfUndoRedoManager.h"
 
@@ -150,6 +158,11 @@ TEST(FolvaneXObjectApiTest, SlideDeckGroupsItsRecurringForms)
     EXPECT_EQ(all[1], recurring[0]);
     EXPECT_EQ(all[2], recurring[1]);
     EXPECT_EQ(all[3], (Category{4, {12, 12}, {4, 4}, {5, 6}}));
+
+    // Loaded pages, their forms read already, give the same.
+    for (int i = 0; i < 13; ++i)
+        ASSERT_TRUE(reinterpret_cast<folvane::PdfDocument*>(doc.get())->LoadPage(i));
+    EXPECT_EQ(Classify(doc.get(), 1), all);
 }
 
 TEST(FolvaneXObjectApiTest, RemovedLogoStaysGoneFromTheSavedFile)
@@ -157,29 +170,38 @@ TEST(FolvaneXObjectApiTest, RemovedLogoStaysGoneFromTheSavedFile)
     const fzdoctest::TempDir dir;
     const std::string source = fzdoctest::CorpusFile("tug2003-slides.pdf");
     const std::vector<std::pair<int, int>> before = ListedImages(source, 1, 13);
-    Doc doc = Open(source);
-    // Pages 2 and 3 share their content streams: only page 3 may change.
-    const FOLVANE_OBJECT_ID_s form8 = {8, 0};
-    ASSERT_EQ(FOLVANE_DeleteXObjects(doc.get(), 2, &form8, 1), 1);
-    const std::string saved = dir.File("removed.pdf");
-    ASSERT_EQ(FOLVANE_SaveDoc(doc.get(), saved.c_str()), 0);
-    EXPECT_TRUE(fzdoctest::QpdfChecks(saved));
-    EXPECT_TRUE(ListedImages(saved, 3, 3).empty());
-    std::vector<std::pair<int, int>> others;
-    for (const auto& row : before) {
-        if (row.first != 3)
-            others.push_back(row);
-    }
-    std::vector<std::pair<int, int>> after = ListedImages(saved, 1, 13);
-    EXPECT_EQ(after, others);
+    for (bool loaded : {false, true}) {
+        Doc doc = Open(source);
+        folvane::PdfDocument* engine = reinterpret_cast<folvane::PdfDocument*>(doc.get());
+        if (loaded)
+            ASSERT_TRUE(engine->LoadPage(2));
+        // Pages 2 and 3 share their content streams: only page 3 may change.
+        const FOLVANE_OBJECT_ID_s form8 = {8, 0};
+        ASSERT_EQ(FOLVANE_DeleteXObjects(doc.get(), 2, &form8, 1), 1);
+        if (loaded) {
+            EXPECT_EQ(engine->GetLoadedPage(2)->FindXObjectById(8), nullptr);
+            EXPECT_NE(engine->GetLoadedPage(2)->FindXObjectById(16), nullptr);
+        }
+        const std::string saved = dir.File(loaded ? "removed-loaded.pdf" : "removed.pdf");
+        ASSERT_EQ(FOLVANE_SaveDoc(doc.get(), saved.c_str()), 0);
+        EXPECT_TRUE(fzdoctest::QpdfChecks(saved));
+        EXPECT_TRUE(ListedImages(saved, 3, 3).empty());
+        std::vector<std::pair<int, int>> others;
+        for (const auto& row : before) {
+            if (row.first != 3)
+                others.push_back(row);
+        }
+        std::vector<std::pair<int, int>> after = ListedImages(saved, 1, 13);
+        EXPECT_EQ(after, others);
 
-    // Reopened, page 3 shows neither the form nor its image; the XObject itself stays.
-    Doc reopened = Open(saved);
-    const std::vector<Category> all = Classify(reopened.get(), 1);
-    ASSERT_GE(all.size(), 3u);
-    EXPECT_EQ(all[1].pages, Pages(2, 13));
-    EXPECT_EQ(all[2].type, 4);
-    EXPECT_EQ(all[2].pages, (std::set<int>{2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
+        // Reopened, page 3 shows neither the form nor its image; the XObject itself stays.
+        Doc reopened = Open(saved);
+        const std::vector<Category> all = Classify(reopened.get(), 1);
+        ASSERT_GE(all.size(), 3u);
+        EXPECT_EQ(all[1].pages, Pages(2, 13));
+        EXPECT_EQ(all[2].type, 4);
+        EXPECT_EQ(all[2].pages, (std::set<int>{2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
+    }
 }
 
 TEST(FolvaneXObjectApiTest, ExportedEdges)
@@ -306,4 +328,66 @@ TEST(FolvaneXObjectApiTest, ThumbnailFitsTheSmallerScale)
     EXPECT_FALSE(Bitmap(FOLVANE_CreateXObjectThumbnail(nullptr, 0, &id, &size)));
     EXPECT_FALSE(Bitmap(FOLVANE_CreateXObjectThumbnail(doc.get(), 0, nullptr, &size)));
     EXPECT_FALSE(Bitmap(FOLVANE_CreateXObjectThumbnail(doc.get(), 0, &id, nullptr)));
+}
+
+TEST(FolvaneXObjectApiTest, DecoratedPagesGiveTheirTypes)
+{
+    const fzdoctest::TempDir dir;
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>",
+                                        "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>"};
+    for (int i = 0; i < 3; ++i)
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 6 0 R /Resources << >> >>");
+    objects.push_back("<< /Length 26 >>\nstream\n0 0 1 rg 500 20 20 20 re f\nendstream");
+    const std::string path = dir.File("decorated.pdf");
+    fzdoctest::WriteFile(path, fzdoctest::MakePdf(objects));
+    Doc doc = Open(path);
+
+    FOLVANE_BACKGROUND_INFO_s background = {};
+    background.red = 1.0f;
+    background.opacity = 1.0f;
+    background.relativeScale = 1.0f;
+    background.vertAlign = background.horizAlign = 1;
+    background.unit = 3;
+    background.pageStart = background.pageEnd = -1;
+    background.evenPages = background.oddPages = 1;
+    FOLVANE_HEADER_FOOTER_INFO_s header = {};
+    std::strcpy(header.textStyle.fontName, "Helvetica");
+    header.textStyle.fontSize = 12;
+    header.margins[0] = header.margins[1] = header.margins[2] = header.margins[3] = 36;
+    header.pageStart = header.pageEnd = -1;
+    header.evenPages = header.oddPages = 1;
+    header.localeId = 2;
+    FOLVANE_WATERMARK_INFO_s watermark = {};
+    std::strcpy(watermark.textStyle.fontName, "Helvetica");
+    watermark.textStyle.fontSize = 24;
+    watermark.opacity = 1.0f;
+    watermark.lines = 1;
+    watermark.onTop = 1;
+    watermark.vertAlign = watermark.horizAlign = 1;
+    watermark.unit = 3;
+    watermark.pageStart = watermark.pageEnd = -1;
+    watermark.evenPages = watermark.oddPages = 1;
+    folvane_background_settings b = FOLVANE_CreateBackgroundSettings(&background);
+    folvane_header_footer_settings h = FOLVANE_CreateHeaderFooterSettings(&header);
+    folvane_watermark_settings w = FOLVANE_CreateWatermarkSettings(&watermark);
+    ASSERT_EQ(FOLVANE_SetHeaderFooterSettingsText(h, 0, "Draft"), 1);
+    ASSERT_EQ(FOLVANE_SetWatermarkSettingsText(w, "Copy"), 1);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(FOLVANE_AddBackground(doc.get(), i, b, 0), 1);
+        ASSERT_EQ(FOLVANE_AddHeaderFooter(doc.get(), i, h, 0), 1);
+        ASSERT_EQ(FOLVANE_AddWatermark(doc.get(), i, w, 0), 1);
+    }
+    FOLVANE_DestroyBackgroundSettings(b);
+    FOLVANE_DestroyHeaderFooterSettings(h);
+    FOLVANE_DestroyWatermarkSettings(w);
+
+    // Loaded pages and pages read for the call alike.
+    for (bool loaded : {false, true}) {
+        if (loaded)
+            reinterpret_cast<folvane::PdfDocument*>(doc.get())->LoadPage(1);
+        std::set<int> types;
+        for (const Category& c : Classify(doc.get(), 3))
+            types.insert(c.type);
+        EXPECT_EQ(types, (std::set<int>{2, 3, 4})) << loaded;
+    }
 }

@@ -1,9 +1,9 @@
 // Pages through a long document the way the document view does (RenderPageBitmap page after page,
-// no page ever closed) and prints the peak resident memory after the first screens and at the
-// end, with the total time. The document is made at run time: the pages of the given PDFs,
+// no page ever closed), or with --find the way a find does (the text of every page), and prints
+// the peak resident memory after the first screens and at the end, with the total time. The document is made at run time: the pages of the given PDFs,
 // repeated, joined with qpdf into one file of -n pages (5,000 unless told) in a temporary folder.
 //
-//   folvane_paging_memory_bench [-r dpi] [-n pages] [-s screen-pages] file.pdf ...
+//   folvane_paging_memory_bench [-r dpi] [-n pages] [-s screen-pages] [--find] file.pdf ...
 //
 // Files that do not open without a password are left out of the document.
 
@@ -63,6 +63,7 @@ int main(int argc, char** argv)
     float dpi = 96;
     int pages = 5000;
     int screenPages = 30;
+    bool find = false;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "-r") && i + 1 < argc)
@@ -71,11 +72,13 @@ int main(int argc, char** argv)
             pages = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "-s") && i + 1 < argc)
             screenPages = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--find"))
+            find = true;
         else
             files.push_back(argv[i]);
     }
     if (files.empty() || dpi <= 0 || pages <= 0 || screenPages <= 0) {
-        std::fprintf(stderr, "usage: %s [-r dpi] [-n pages] [-s screen-pages] file.pdf ...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [-r dpi] [-n pages] [-s screen-pages] [--find] file.pdf ...\n", argv[0]);
         return 2;
     }
     const float scale = dpi / 72.0f;
@@ -100,12 +103,20 @@ int main(int argc, char** argv)
     FolvaneEngine engine(true);
     int failed = 0;
     int drawn = 0;
+    int withText = 0;
     double early = 0;
     if (engine.LoadFile(path.c_str(), "") == 0) {
         const int count = engine.GetPageCount();
         for (int i = 0; i < count; ++i) {
-            BitmapHolder bitmap = engine.RenderPageBitmap(i, FOLVANE_BITMAP_BGRA, scale, 0, nullptr, 0, nullptr);
-            if (bitmap)
+            bool done = true;
+            if (find) {
+                // A page without text is no failure.
+                withText += engine.GetPageText(i).empty() ? 0 : 1;
+            } else {
+                BitmapHolder bitmap = engine.RenderPageBitmap(i, FOLVANE_BITMAP_BGRA, scale, 0, nullptr, 0, nullptr);
+                done = static_cast<bool>(bitmap);
+            }
+            if (done)
                 ++drawn;
             else
                 ++failed;
@@ -117,7 +128,10 @@ int main(int argc, char** argv)
         for (int i = 0; i < count; ++i)
             loaded += engine.IsPageLoaded(i) ? 1 : 0;
         const double end = PeakRssMb();
-        std::printf("%d pages at %g dpi: %d drawn, %d without bitmap, %.3f s\n", count, dpi, drawn, failed, seconds);
+        if (find)
+            std::printf("%d pages read for a find, %d with text, %.3f s\n", count, withText, seconds);
+        else
+            std::printf("%d pages at %g dpi: %d drawn, %d without bitmap, %.3f s\n", count, dpi, drawn, failed, seconds);
         std::printf("peak RSS: %.1f MB before opening, %.1f MB after the first %d pages, %.1f MB at the end "
                     "(+%.1f MB after the first screens)\n",
                     before, early, std::min(screenPages, count), end, end - early);

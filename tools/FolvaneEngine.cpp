@@ -199,6 +199,11 @@ bool FolvaneEngine::ReloadPageSizeListUnlocked()
 
 void FolvaneEngine::ReadRemainingPageSizes()
 {
+    ReadSizesThrough(SIZE_MAX);
+}
+
+void FolvaneEngine::ReadSizesThrough(size_t last)
+{
     auto lock = Lock();
     size_t from = 0, count = 0;
     {
@@ -206,16 +211,18 @@ void FolvaneEngine::ReadRemainingPageSizes()
         from = m_sizesRead;
         count = m_pageSizes.size();
     }
-    if (from >= count || !m_document)
+    if (from >= count || !m_document || last < from)
         return;
     // Only the engine lock's holder changes the cache. The count read on opening was the
     // document's own claim: once every page has been found, the count is what was found.
+    const bool toTheEnd = last >= count - 1;
+    const size_t end = toTheEnd ? count : last + 1;
     std::vector<FOLVANE_SIZE_s> sizes;
-    for (size_t i = from; i < count; ++i) {
+    for (size_t i = from; i < end; ++i) {
         sizes.push_back(FOLVANE_SIZE_s{0, 0});
         FOLVANE_GetPageSize(m_document, static_cast<int32_t>(i), &sizes.back());
     }
-    const int32_t found = FOLVANE_GetPageCount(m_document);
+    const int32_t found = toTheEnd ? FOLVANE_GetPageCount(m_document) : -1;
     for (size_t i = count; found > 0 && i < static_cast<size_t>(found); ++i) {
         sizes.push_back(FOLVANE_SIZE_s{0, 0});
         FOLVANE_GetPageSize(m_document, static_cast<int32_t>(i), &sizes.back());
@@ -223,6 +230,11 @@ void FolvaneEngine::ReadRemainingPageSizes()
     std::lock_guard<std::mutex> cache(m_cacheMutex);
     if (m_pageSizes.size() != count || m_sizesRead != from)
         return;
+    if (!toTheEnd) {
+        std::copy(sizes.begin(), sizes.end(), m_pageSizes.begin() + static_cast<std::ptrdiff_t>(from));
+        m_sizesRead = end;
+        return;
+    }
     m_pageSizes.resize(from);
     m_pageSizes.insert(m_pageSizes.end(), sizes.begin(), sizes.end());
     if (found >= 0 && static_cast<size_t>(found) >= from)
@@ -424,6 +436,18 @@ int FolvaneEngine::GetPageCount() const
 {
     std::lock_guard<std::mutex> cache(m_cacheMutex);
     return static_cast<int>(m_pageSizes.size());
+}
+
+int FolvaneEngine::GetKnownPageSizeCount() const
+{
+    std::lock_guard<std::mutex> cache(m_cacheMutex);
+    return static_cast<int>(m_sizesRead);
+}
+
+void FolvaneEngine::ReadPageSizesThrough(int index)
+{
+    if (index >= 0)
+        ReadSizesThrough(static_cast<size_t>(index));
 }
 
 FOLVANE_SIZE_s FolvaneEngine::GetPageSize(int index) const

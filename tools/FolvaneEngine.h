@@ -88,6 +88,11 @@ public:
     // read on opening: the first call asking for a later one reads all the others, holding the
     // engine lock (never call it from inside an engine call).
     FOLVANE_SIZE_s GetPageSize(int index) const;
+    // The pages whose sizes are read (the first ones); their sizes ask no engine call.
+    int GetKnownPageSizeCount() const;
+    // Reads the sizes up to the page at index, holding the engine lock; reading the last
+    // page's makes the count the number of pages found.
+    void ReadPageSizesThrough(int index);
     std::string GetFilePath() const;
     FolvaneDocInformation::Version GetFileVersion() const;
     // Text of key 0 to 5, 8 or 9 (Title, Author, Subject, Keywords, Creator, Producer, Trapped,
@@ -431,6 +436,7 @@ private:
     bool ReloadPageSizeListUnlocked();
     void ReloadOnePageSize(int page);
     void ReadRemainingPageSizes();
+    void ReadSizesThrough(size_t last);
     void RefreshCaches();
     void ClearCaches();
     FolvaneDocInformation ReadDocInformation() const;

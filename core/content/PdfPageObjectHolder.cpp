@@ -12,6 +12,7 @@
 #include "content/PdfFormObject.h"
 #include "content/PdfImageObject.h"
 #include "content/PdfPageObject.h"
+#include "content/PdfTextObject.h"
 #include "content/PdfTextState.h"
 #include "model/PdfDocContext.h"
 #include "resources/PdfFontCache.h"
@@ -104,6 +105,33 @@ PdfPageObject* PdfPageObjectHolder::FindXObjectById(uint64_t objectId) const
         }
     }
     return nullptr;
+}
+
+size_t PdfPageObjectHolder::EstimateParsedBytes() const
+{
+    // An object with its states and list entry; a path's segments live in the library.
+    constexpr size_t kPerObject = 384;
+    constexpr size_t kPerPath = 256;
+    size_t bytes = 0;
+    std::set<const PdfPageObjectHolder*> seen{this};
+    std::vector<const PdfPageObjectHolder*> pending{this};
+    while (!pending.empty()) {
+        const PdfPageObjectHolder* holder = pending.back();
+        pending.pop_back();
+        bytes += sizeof(PdfPageObjectHolder) + holder->m_fonts.size() * sizeof(PdfFont);
+        for (PdfPageObject* object : holder->m_objects) {
+            bytes += kPerObject;
+            if (PdfTextObject* text = object->AsText())
+                bytes += (text->GetChars().size() + text->GetHeldBlanks().size()) * sizeof(PdfTextChar);
+            else if (object->IsPath())
+                bytes += kPerPath;
+            else if (PdfFormObject* form = object->AsForm()) {
+                if (form->GetForm() && seen.insert(form->GetForm()).second)
+                    pending.push_back(form->GetForm());
+            }
+        }
+    }
+    return bytes;
 }
 
 void PdfPageObjectHolder::DeleteAllObjects()

@@ -89,6 +89,8 @@ public:
     Iterator ObjectsBegin() { return m_objects.begin(); }
     Iterator ObjectsEnd() { return m_objects.end(); }
     int GetObjectCount() const { return static_cast<int>(m_objects.size()); }
+    // About how much memory the parsed objects take, forms inside included (each form once).
+    size_t EstimateParsedBytes() const;
     PdfPageObject* GetObject(int index) const;
     PdfPageObject* FindObjectById(int32_t id) const;
     int IndexOfObject(const PdfPageObject* object) const;

@@ -161,6 +161,7 @@ void PdfDocument::Close()
         delete entry.second;
     m_pages.clear();
     m_viewPages.clear();
+    m_viewPageBytes.clear();
     // After the pages: their field elements point into it.
     delete m_fieldManager;
     m_fieldManager = nullptr;
@@ -454,6 +455,7 @@ PdfPage* PdfDocument::LoadPage(int index)
         return nullptr;
     // The caller may keep what it does to the page: it leaves the view pages.
     m_viewPages.erase(std::remove(m_viewPages.begin(), m_viewPages.end(), key), m_viewPages.end());
+    m_viewPageBytes.erase(key);
     auto found = m_pages.find(key);
     if (found != m_pages.end()) {
         PreparePageModel(found->second);
@@ -497,8 +499,20 @@ PdfPage* PdfDocument::LoadViewPage(int index)
     if (!page)
         return nullptr;
     m_viewPages.push_back(key);
+    m_viewPageBytes[key] = page->EstimateParsedBytes();
     TrimViewPages();
     return page;
+}
+
+size_t PdfDocument::GetViewPageBytes() const
+{
+    size_t bytes = 0;
+    for (int key : m_viewPages) {
+        auto found = m_viewPageBytes.find(key);
+        if (found != m_viewPageBytes.end() && m_pages.count(key))
+            bytes += found->second;
+    }
+    return bytes;
 }
 
 size_t PdfDocument::GetViewPageCount() const
@@ -532,9 +546,15 @@ void PdfDocument::ReleaseViewCaches()
 void PdfDocument::TrimViewPages()
 {
     // Each turn takes one key off, and the page just loaded is the last key: it stays.
-    while (m_viewPages.size() > m_viewPageLimit) {
+    size_t bytes = GetViewPageBytes();
+    while (m_viewPages.size() > m_viewPageLimit || (m_viewPages.size() > 1 && bytes > m_viewPageBudget)) {
         const int key = m_viewPages.front();
         m_viewPages.erase(m_viewPages.begin());
+        auto estimate = m_viewPageBytes.find(key);
+        if (estimate != m_viewPageBytes.end()) {
+            bytes -= std::min(bytes, m_pages.count(key) ? estimate->second : 0);
+            m_viewPageBytes.erase(estimate);
+        }
         auto found = m_pages.find(key);
         // A page in use is no longer a view page: it stays loaded as an edited page does.
         if (found == m_pages.end() || IsPageInUse(found->second))

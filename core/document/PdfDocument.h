@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <set>
 #include <string>
@@ -165,6 +166,13 @@ public:
     // At least 1; takes effect at the next page LoadViewPage loads.
     void SetViewPageLimit(size_t limit) { m_viewPageLimit = limit > 0 ? limit : 1; }
     size_t GetViewPageLimit() const { return m_viewPageLimit; }
+    // The view pages also keep within a memory budget (their parsed objects, as estimated when
+    // loaded): the least recently used go beyond it, but for the page just loaded.
+    static constexpr size_t kDefaultViewPageBudget = size_t(24) << 20;
+    void SetViewPageBudget(size_t bytes) { m_viewPageBudget = bytes; }
+    size_t GetViewPageBudget() const { return m_viewPageBudget; }
+    // What the view pages kept take, by the same estimate.
+    size_t GetViewPageBytes() const;
     // The loaded pages that are view pages.
     size_t GetViewPageCount() const;
     // For a view that is hidden: unloads every view page not in use and empties the library's
@@ -322,6 +330,9 @@ private:
     // Keys of the view pages, the least recently used first; at most the limit long.
     std::vector<int> m_viewPages;
     size_t m_viewPageLimit = kDefaultViewPageLimit;
+    size_t m_viewPageBudget = kDefaultViewPageBudget;
+    // The estimated bytes of each view page, by key.
+    std::unordered_map<int, size_t> m_viewPageBytes;
     PdfFontCache* m_fontCache = nullptr;
     PdfUndoRedoManager* m_undo = nullptr;
     std::unique_ptr<PdfBackgroundManager> m_backgroundManager;

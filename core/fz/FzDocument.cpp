@@ -2135,6 +2135,8 @@ bool FzDocument::Save(std::string& path, const SaveOptions* options)
         m_status->Fail(Kind::Internal, "save", 0, "no document");
         return false;
     }
+    // A full save may renumber objects: the walk cannot go on over the numbers it started with.
+    ListThrough(SIZE_MAX);
     if (path.empty())
         path = m_path;
     if (path.empty()) {

@@ -18,6 +18,7 @@ public:
     void SetScale(double pixelsPerPoint);
 
     int PageCount() const { return m_sizes.size(); }
+    const QVector<QSizeF> &PageSizes() const { return m_sizes; }
     int Columns() const { return m_columns; }
     double Scale() const { return m_scale; }
     QSizeF PageSizePt(int page) const;

@@ -6,6 +6,8 @@
 #include <FolvaneEngine.h>
 
 #include <QApplication>
+#include <QHash>
+#include <QPair>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -73,16 +75,53 @@ void CPdfView::SetEngine(FolvaneEngine *engine)
     ReloadPages();
 }
 
+namespace {
+
+// The size most of the known pages have, for the pages not sized yet.
+QSizeF CommonSize(const QVector<QSizeF> &sizes, int known)
+{
+    QHash<QPair<int, int>, int> counts;
+    QSizeF common(612, 792);
+    int most = 0;
+    for (int i = 0; i < known; ++i) {
+        const QSizeF &size = sizes[i];
+        if (!(size.width() > 0.0 && size.height() > 0.0))
+            continue;
+        const int n = ++counts[qMakePair(int(std::lround(size.width())), int(std::lround(size.height())))];
+        if (n > most) {
+            most = n;
+            common = size;
+        }
+    }
+    return common;
+}
+
+// The engine's sizes from `from` to `known`, the rest of `count` estimated.
+void FillSizes(const FolvaneEngine &engine, QVector<QSizeF> &sizes, int from, int known, int count)
+{
+    sizes.resize(count);
+    for (int i = from; i < known; ++i) {
+        const FOLVANE_SIZE_s size = engine.GetPageSize(i);
+        sizes[i] = QSizeF(size.width, size.height);
+    }
+    const QSizeF estimate = CommonSize(sizes, known);
+    for (int i = known; i < count; ++i)
+        sizes[i] = estimate;
+}
+
+} // namespace
+
 void CPdfView::ReloadPages()
 {
     QVector<QSizeF> sizes;
+    m_sizesKnown = 0;
     if (m_engine) {
+        // A long document's later sizes are read as its pages come near: opening reads none.
         const int count = std::max(0, m_engine->GetPageCount());
+        const int known = std::clamp(m_engine->GetKnownPageSizeCount(), 0, count);
         sizes.reserve(count);
-        for (int i = 0; i < count; ++i) {
-            const FOLVANE_SIZE_s size = m_engine->GetPageSize(i);
-            sizes.append(QSizeF(size.width, size.height));
-        }
+        FillSizes(*m_engine, sizes, 0, known, count);
+        m_sizesKnown = known;
     }
     m_cache.Clear();
     m_layout.SetPageSizes(sizes);
@@ -96,6 +135,40 @@ void CPdfView::ReloadPages()
         GoToPage(std::min(page, PageCount() - 1));
     viewport()->update();
     ScheduleRequests();
+}
+
+bool CPdfView::ReadSizesThrough(int page)
+{
+    if (!m_engine || page < m_sizesKnown || m_sizesKnown >= PageCount())
+        return false;
+    m_engine->ReadPageSizesThrough(std::min(PageCount() - 1, page + kSizesReadAhead));
+    const int count = std::max(0, m_engine->GetPageCount());
+    const int known = std::clamp(m_engine->GetKnownPageSizeCount(), 0, count);
+    if (known <= m_sizesKnown && count == PageCount())
+        return false;
+    // The page at the top keeps the part of it above the viewport's top edge.
+    const int top = verticalScrollBar()->value();
+    const int anchor = std::min(m_layout.PageAt(top), count - 1);
+    const int inAnchor = anchor >= 0 ? top - m_layout.PageRect(anchor).top() : 0;
+    QVector<QSizeF> sizes = m_layout.PageSizes();
+    FillSizes(*m_engine, sizes, m_sizesKnown, known, count);
+    const bool countChanged = count != PageCount();
+    m_sizesKnown = known;
+    m_layout.SetPageSizes(sizes);
+    if (m_mode != ZoomFixed)
+        m_percent = FitPercent(m_mode);
+    m_layout.SetScale(m_percent / 100.0 * kPixelsPerPointAt100);
+    UpdateScrollBars();
+    if (anchor >= 0)
+        verticalScrollBar()->setValue(m_layout.PageRect(anchor).top() + inAnchor);
+    if (countChanged) {
+        // The document's own count was wrong: what is past its end is gone.
+        m_cache.Clear();
+        m_currentPage = std::min(m_currentPage, count - 1);
+        emit SignalCurrentPageChanged(m_currentPage, count);
+    }
+    viewport()->update();
+    return true;
 }
 
 double CPdfView::RenderScale() const
@@ -257,6 +330,9 @@ void CPdfView::GoToPage(int page)
 {
     if (PageCount() <= 0)
         return;
+    ReadSizesThrough(std::clamp(page, 0, PageCount() - 1));
+    if (PageCount() <= 0)
+        return;
     page = std::clamp(page, 0, PageCount() - 1);
     const QRect rect = m_layout.PageRect(page);
     verticalScrollBar()->setValue(rect.top() - CPageLayout::kGap);
@@ -319,8 +395,14 @@ void CPdfView::SlotUpdateRequests()
     if (!m_thread)
         return;
     QVector<CPageRenderThread::Request> requests;
-    const QRect visible = VisibleContent();
-    const QPair<int, int> range = m_layout.PagesIn(visible.top(), visible.bottom() + 1);
+    QRect visible = VisibleContent();
+    QPair<int, int> range = m_layout.PagesIn(visible.top(), visible.bottom() + 1);
+    // Pages are drawn at their own size: the ones coming near are sized first.
+    const int near = kPrefetchPages * m_layout.Columns();
+    if (range.first >= 0 && m_cache.IsShown() && ReadSizesThrough(range.second + near)) {
+        visible = VisibleContent();
+        range = m_layout.PagesIn(visible.top(), visible.bottom() + 1);
+    }
     if (range.first < 0 || !m_cache.IsShown()) {
         m_cache.SetPinned({}, 0);
         m_thread->SetRequests(requests);
@@ -344,7 +426,6 @@ void CPdfView::SlotUpdateRequests()
         wantedBytes += PageImageBytes(page, scale);
     // Neighbours only while they fit in the budget beside it: one the budget would take back
     // at once would be drawn again at every scroll.
-    const int near = kPrefetchPages * m_layout.Columns();
     for (int i = 1; i <= near; ++i) {
         for (int page : {range.second + i, range.first - i}) {
             if (page < 0 || page >= PageCount())
@@ -605,6 +686,9 @@ int CPdfView::PageAtViewportPoint(const QPoint &point, QPointF *devicePoint) con
 void CPdfView::ShowPageRect(int page, const QRectF &rect)
 {
     if (page < 0 || page >= PageCount())
+        return;
+    ReadSizesThrough(page);
+    if (page >= PageCount())
         return;
     const QRect pageRect = m_layout.PageRect(page);
     const double scale = m_layout.Scale();

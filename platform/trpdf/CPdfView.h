@@ -38,6 +38,8 @@ public:
     static constexpr double kPixelsPerPointAt100 = 96.0 / 72.0;
     // Pages rendered beyond the viewport on each side.
     static constexpr int kPrefetchPages = 2;
+    // Sizes read ahead of the pages that come near, once the sizes read at opening run out.
+    static constexpr int kSizesReadAhead = 64;
 
     explicit CPdfView(QWidget *parent = nullptr);
     ~CPdfView() override;
@@ -49,6 +51,9 @@ public:
     void ReloadPages();
 
     int PageCount() const { return m_layout.PageCount(); }
+    // Pages laid out at their own size; the later ones have the size of most known pages
+    // until they come near.
+    int KnownSizeCount() const { return m_sizesKnown; }
     int CurrentPage() const { return m_currentPage; }
     void GoToPage(int page);
     void NextPage();
@@ -120,6 +125,9 @@ private slots:
 
 private:
     void ApplyZoom(double percent, const QPoint &anchor);
+    // Reads the sizes up to the page (and some beyond) and lays out again, the page at the
+    // top staying where it is; false when nothing changed.
+    bool ReadSizesThrough(int page);
     void RelayoutKeepingPage(double percent);
     double FitPercent(ZoomMode mode) const;
     void UpdateScrollBars();
@@ -143,6 +151,7 @@ private:
     double m_percent = 100.0;
     int m_displayMode = 1;
     int m_currentPage = -1;
+    int m_sizesKnown = 0;
     int m_wheelPending = 0;
     int m_findPage = -1;
     QVector<QRectF> m_findHits;

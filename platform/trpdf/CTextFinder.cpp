@@ -35,6 +35,8 @@ void CTextFinder::Reset()
 {
     m_timer.stop();
     m_hits.clear();
+    m_hitOrder.clear();
+    m_noHits.clear();
     m_page = -1;
     m_index = -1;
     m_toVisit = 0;
@@ -106,12 +108,31 @@ QVector<CTextFinder::HitRects> CTextFinder::FindInLines(const std::vector<std::v
 
 const QVector<CTextFinder::HitRects> &CTextFinder::HitsOf(int page)
 {
+    static const QVector<HitRects> kNone;
+    if (page >= 0 && page < m_noHits.size() && m_noHits.testBit(page))
+        return kNone;
     auto it = m_hits.find(page);
-    if (it == m_hits.end()) {
-        ++m_pagesRead;
-        it = m_hits.insert(page, FindInLines(m_engine->GetPageText(page), m_text, m_matchCase));
+    if (it != m_hits.end()) {
+        m_hitOrder.removeOne(page);
+        m_hitOrder.append(page);
+        return it.value();
     }
-    return it.value();
+    ++m_pagesRead;
+    QVector<HitRects> hits = FindInLines(m_engine->GetPageText(page), m_text, m_matchCase);
+    if (hits.isEmpty()) {
+        if (page >= m_noHits.size())
+            m_noHits.resize(std::max(page + 1, m_engine->GetPageCount()));
+        if (page >= 0)
+            m_noHits.setBit(page);
+        return kNone;
+    }
+    // Only the last pages' hits stay: a find through a long document keeps memory flat.
+    while (m_hitOrder.size() >= kKeptHitPages) {
+        const int oldest = m_hitOrder.takeFirst();
+        m_hits.remove(oldest);
+    }
+    m_hitOrder.append(page);
+    return m_hits.insert(page, hits).value();
 }
 
 void CTextFinder::Find(const QString &text, bool matchCase, bool backward, int fromPage)

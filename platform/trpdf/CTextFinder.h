@@ -2,6 +2,7 @@
 
 #include "TRPDFGlobal.h"
 
+#include <QBitArray>
 #include <QHash>
 #include <QObject>
 #include <QRectF>
@@ -26,6 +27,9 @@ public:
     static constexpr int kPagesPerStep = 4;
     // Hits kept for one page; a page with more shows only these.
     static constexpr int kMaxHitsPerPage = 2000;
+    // Pages whose hits are kept, the ones read last; another page's are read again when the
+    // find comes back to it. Pages without hits are remembered as such, a bit each.
+    static constexpr int kKeptHitPages = 8;
 
     // One hit: a rectangle per line it covers, in device space.
     using HitRects = QVector<QRectF>;
@@ -45,8 +49,10 @@ public:
     int PagesRead() const { return m_pagesRead; }
     int CurrentPage() const { return m_page; }
     int CurrentIndex() const { return m_index; }
-    // Every hit of a page already searched; empty for a page not searched.
+    // Every hit of a page searched lately; empty for a page not searched or no longer kept.
     QVector<HitRects> PageHits(int page) const { return m_hits.value(page); }
+    // Pages whose hits are kept.
+    int KeptPageCount() const { return m_hits.size(); }
 
     // The hits of text in one page's lines; whitespace runs and line ends match one space.
     static QVector<HitRects> FindInLines(const std::vector<std::vector<FOLVANE_PAGE_TEXT_GLYPH_s>> &lines,
@@ -70,6 +76,10 @@ private:
     bool m_matchCase = false;
     bool m_backward = false;
     QHash<int, QVector<HitRects>> m_hits;
+    // The pages of m_hits, the one read or used last at the end.
+    QVector<int> m_hitOrder;
+    // Pages searched that have no hit.
+    QBitArray m_noHits;
     int m_page = -1;
     int m_index = -1;
     int m_nextPage = 0;

@@ -171,6 +171,38 @@ TEST_F(FolvaneApiViewPages, ReadingEveryPageKeepsOnlyAFewLoaded)
     }
 }
 
+// The view pages also keep within a byte budget: the least recently used go first, the page
+// just drawn always stays, and a large budget leaves the page count as the bound.
+TEST_F(FolvaneApiViewPages, ViewPagesKeepWithinTheByteBudget)
+{
+    fzdoctest::TempDir dir;
+    const std::string path = ManyPagesPdf(dir, 40);
+    const struct Case {
+        double pages; // the budget, in pages
+        size_t kept;
+    } cases[] = {{0.5, 1}, {2.5, 2}, {100, PdfDocument::kDefaultViewPageLimit}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pages);
+        DocPtr doc(FOLVANE_LoadFile(path.c_str(), nullptr, nullptr));
+        ASSERT_TRUE(doc);
+        PdfDocument& engine = *Engine(doc.get());
+        ASSERT_TRUE(Render(doc.get(), 0, 0.25f));
+        const size_t onePage = engine.GetViewPageBytes();
+        ASSERT_GT(onePage, 0u);
+        engine.SetViewPageBudget(static_cast<size_t>(c.pages * onePage));
+        size_t most = 0;
+        for (int i = 1; i < 40; ++i) {
+            ASSERT_TRUE(Render(doc.get(), i, 0.25f));
+            most = std::max(most, engine.GetViewPageCount());
+        }
+        EXPECT_EQ(c.kept, most);
+        EXPECT_EQ(c.kept, engine.GetViewPageCount());
+        EXPECT_EQ(c.kept * onePage, engine.GetViewPageBytes());
+        EXPECT_EQ(1, FOLVANE_IsPageLoaded(doc.get(), 39));
+        EXPECT_EQ(static_cast<int>(c.kept), LoadedPages(doc.get()));
+    }
+}
+
 // A page drawn once and then put in use in one of these ways stays loaded (the same object)
 // however many pages are drawn after it; a page left as it was drawn goes.
 TEST_F(FolvaneApiViewPages, APageInUseStaysLoadedWhileCleanPagesGo)

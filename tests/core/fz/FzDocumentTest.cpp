@@ -413,6 +413,41 @@ TEST(FzDocumentTest, LargeBrokenTreeListedOnDemandIsRepaired)
     }
 }
 
+TEST(FzDocumentTest, SaveInTheMiddleOfTheWalkListsEveryPage)
+{
+    TempDir dir;
+    // An object nothing refers to, for the collecting save to drop.
+    const std::vector<std::string> objects =
+        LargeTree(50, 100, 0, [](std::vector<std::string>& o) { o.push_back("<< /Unused true >>"); });
+    const std::string path = dir.File("large.pdf");
+    ASSERT_TRUE(fzdoctest::WriteFile(path, MakePdf(objects)));
+    for (const bool collect : {false, true}) {
+        SCOPED_TRACE(collect ? "collecting" : "plain");
+        std::unique_ptr<FzDocument> doc(FzDocument::OpenFile(path));
+        ASSERT_NE(nullptr, doc);
+        doc->OpenPageList();
+        ASSERT_NE(nullptr, doc->GetPage(2500));
+        FzDocument::SaveOptions options;
+        options.collectGarbage = collect;
+        std::string out = dir.File(collect ? "collected.pdf" : "saved.pdf");
+        ASSERT_TRUE(doc->Save(out, &options));
+        ASSERT_NE(nullptr, doc->GetPage(4999));
+        EXPECT_FLOAT_EQ(5000, doc->GetPage(4999)->GetPageSize().width);
+        EXPECT_EQ(nullptr, doc->GetPage(5000));
+        EXPECT_EQ(5000, doc->GetPageCount());
+        EXPECT_TRUE(QpdfChecks(out));
+        const std::vector<int> widths = PopplerPageWidths(out);
+        ASSERT_EQ(5000u, widths.size());
+        EXPECT_EQ(1, widths.front());
+        EXPECT_EQ(5000, widths.back());
+        // The list still names the pages the library document holds.
+        std::unique_ptr<FzDocument> eager(FzDocument::OpenFile(path));
+        ASSERT_NE(nullptr, eager);
+        eager->LoadPageList();
+        EXPECT_EQ(ListWidths(*eager), ListWidths(*doc));
+    }
+}
+
 TEST(FzDocumentTest, RepairedNodesCountTheirOwnPages)
 {
     TempDir dir;

@@ -153,3 +153,76 @@ TEST(CPdfViewScrollTest, FiveHundredPagesScrollWithoutStalls)
     EXPECT_EQ(stale.Pages(), (QVector<QPair<int, int>>{{499, 1}, {498, 1}}));
     EXPECT_EQ(stale.Threads(), QSet<QThread *>{&thread});
 }
+
+namespace {
+
+// `count` pages of 300 x 400 under one node, but the last one, 800 x 400.
+QByteArray LongFlatPdf(int count)
+{
+    QByteArray pdf("%PDF-1.7\n");
+    QVector<int> offsets;
+    auto add = [&](const QByteArray &object) {
+        offsets.append(pdf.size());
+        pdf += QByteArray::number(offsets.size()) + " 0 obj\n" + object + "\nendobj\n";
+    };
+    add("<< /Type /Catalog /Pages 2 0 R >>");
+    QByteArray kids;
+    for (int i = 0; i < count; ++i)
+        kids += QByteArray::number(3 + i) + " 0 R ";
+    add("<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(count) + " >>");
+    for (int i = 0; i < count; ++i)
+        add(QByteArray("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ") + (i + 1 == count ? "800" : "300") + " 400] >>");
+    const int xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
+    for (int offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+} // namespace
+
+// Opening 5,000 pages sizes only the first ones (the others are laid out like them); the pages
+// that come near are sized before they are drawn, and the last page shows at its own size.
+TEST(CPdfViewScrollTest, LongDocumentSizesPagesAsTheyComeNear)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("flat.pdf"));
+    WriteFile(path, LongFlatPdf(5000));
+
+    QWidget window;
+    window.resize(900, 1000);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    int status = -1;
+    std::unique_ptr<MainBox> box(MainBox::CreatePdfBox(&window, path, QString(), {{"zoom", 100.0f}}, status));
+    ASSERT_TRUE(box);
+    CPdfView *view = box->View();
+    ASSERT_EQ(view->PageCount(), 5000);
+    box->resize(window.size());
+    box->show();
+    ASSERT_TRUE(WaitFor([&] { return view->IsPageRendered(0); }, 60000));
+    // The sizes read on opening, at most: the view asked for none beyond them.
+    const int opened = box->Engine()->GetKnownPageSizeCount();
+    EXPECT_LE(opened, 256);
+    EXPECT_EQ(view->KnownSizeCount(), opened);
+    // Every page not sized yet is laid out as the known ones are.
+    EXPECT_EQ(view->PageViewportRect(4999).size(), view->PageViewportRect(0).size());
+
+    // Paging on past the known sizes reads some more, not all.
+    view->GoToPage(opened + 10);
+    ASSERT_TRUE(WaitFor([&] { return view->IsPageRendered(opened + 10); }, 60000));
+    EXPECT_GT(view->KnownSizeCount(), opened + 10);
+    EXPECT_LT(view->KnownSizeCount(), 1000);
+    EXPECT_EQ(view->CurrentPage(), opened + 10);
+
+    view->GoToPage(4999);
+    ASSERT_TRUE(WaitFor([&] { return view->IsPageRendered(4999); }, 60000));
+    EXPECT_EQ(view->KnownSizeCount(), 5000);
+    EXPECT_EQ(view->CurrentPage(), 4999);
+    const QSize last = view->PageViewportRect(4999).size();
+    const QSize first = view->PageViewportRect(0).size();
+    EXPECT_NEAR(double(last.width()) / first.width(), 800.0 / 300.0, 0.02);
+    EXPECT_EQ(last.height(), first.height());
+}

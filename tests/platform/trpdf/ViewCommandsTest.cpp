@@ -273,6 +273,41 @@ TEST_F(ViewCommandsTest, FindThroughALongDocumentReadsAFewPagesPerTurn)
     EXPECT_EQ(finder->PagesRead(), 0);
 }
 
+TEST_F(ViewCommandsTest, FindThroughEveryPageKeepsTheHitsOfAFew)
+{
+    constexpr int kPages = 40;
+    QVector<QStringList> pages(kPages, QStringList{QStringLiteral("a needle and a needle")});
+    QWidget window;
+    std::unique_ptr<MainBox> box = Show(window, Write(QStringLiteral("hits.pdf"), TextPdf(pages)));
+    ASSERT_TRUE(box);
+    CTextFinder *finder = box->Finder();
+    auto next = [&](bool backward) {
+        QSignalSpy found(finder, &CTextFinder::SignalFound);
+        finder->Find(QStringLiteral("needle"), false, backward, 0);
+        EXPECT_TRUE(WaitFor([&] { return !found.isEmpty(); }));
+        return found.isEmpty() ? -1 : found.first().at(0).toInt();
+    };
+    QVector<QVector<CTextFinder::HitRects>> seen;
+    int most = 0;
+    for (int page = 0; page < kPages; ++page) {
+        for (int hit = 0; hit < 2; ++hit)
+            ASSERT_EQ(next(false), page);
+        seen.append(finder->PageHits(page));
+        ASSERT_EQ(seen.back().size(), 2);
+        most = std::max(most, finder->KeptPageCount());
+    }
+    EXPECT_LE(most, CTextFinder::kKeptHitPages);
+    EXPECT_TRUE(finder->PageHits(0).isEmpty());
+    // Back to the first pages: read again, the same hits.
+    ASSERT_EQ(next(true), kPages - 1);
+    for (int page = kPages - 2; page >= 0; --page) {
+        for (int hit = 0; hit < 2; ++hit)
+            ASSERT_EQ(next(true), page);
+        EXPECT_EQ(finder->PageHits(page), seen[page]) << page;
+    }
+    EXPECT_LE(finder->KeptPageCount(), CTextFinder::kKeptHitPages);
+}
+
 TEST_F(ViewCommandsTest, GoToPageJumpsAndRejectsPagesOutsideTheDocument)
 {
     QWidget window;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <hb-subset.h>
+#include <hb-ot.h>
 #include <hb.h>
 
 namespace folvane {
@@ -100,9 +101,9 @@ bool HbFontSubset::Cut(const std::string& file, int faceIndex, const std::vector
 }
 
 bool HbFontSubset::CutKeepingGlyphIds(const std::string& file, int faceIndex, const std::vector<uint32_t>& codePoints,
-                                      std::string* out, bool* cff, std::vector<Glyph>* glyphs)
+                                      std::string* out, bool* cff, std::vector<Glyph>* glyphs, Metrics* metrics)
 {
-    if (!Usable(file, faceIndex, out) || !glyphs)
+    if (!Usable(file, faceIndex, out) || !glyphs || !metrics)
         return false;
     const Blob blob = FileBlob(file);
     bool outlinesCff = false;
@@ -127,6 +128,18 @@ bool HbFontSubset::CutKeepingGlyphIds(const std::string& file, int faceIndex, co
     }
     if (glyphs->empty() || !Subset(face.get(), codePoints, ids, HB_SUBSET_FLAGS_RETAIN_GIDS, out))
         return false;
+    auto position = [&](hb_ot_metrics_tag_t tag) {
+        hb_position_t value = 0;
+        return hb_ot_metrics_get_position(font.get(), tag, &value) ? static_cast<int32_t>(value * 1000L / upem) : 0;
+    };
+    metrics->ascent = position(HB_OT_METRICS_TAG_HORIZONTAL_ASCENDER);
+    metrics->descent = position(HB_OT_METRICS_TAG_HORIZONTAL_DESCENDER);
+    metrics->capHeight = position(HB_OT_METRICS_TAG_CAP_HEIGHT);
+    hb_codepoint_t h = 0;
+    hb_glyph_extents_t extents;
+    if (metrics->capHeight <= 0 && hb_font_get_nominal_glyph(font.get(), 'H', &h) &&
+        hb_font_get_glyph_extents(font.get(), h, &extents))
+        metrics->capHeight = static_cast<int32_t>(extents.y_bearing * 1000L / upem);
     if (cff)
         *cff = outlinesCff;
     return true;

@@ -269,6 +269,26 @@ std::string SubsetTag(const std::string& seed, const PdfGlyphBlock* block)
     return tag;
 }
 
+uint64_t LookKey(const PdfSubstituteFontStyle& look, uint32_t codePoint)
+{
+    return (static_cast<uint64_t>(PdfFontLook::Key(look)) << 32) | codePoint;
+}
+
+// The entry found for the key before, else the one `find` gives, remembered either way (a
+// character no face has is not looked for again), up to `bound` entries.
+template <typename Find>
+PdfFontEntry Remembered(std::unordered_map<uint64_t, PdfFontEntry>& known, uint64_t key, size_t bound, Find find)
+{
+    const auto it = known.find(key);
+    if (it != known.end())
+        return it->second;
+    PdfFontEntry found = find();
+    if (known.size() >= bound)
+        known.clear();
+    known.emplace(key, found);
+    return found;
+}
+
 // The choice for code points that no script of its own claims.
 bool IsCatchAllChoice(const PdfFontEntry& entry)
 {
@@ -555,21 +575,13 @@ PdfFontEntry PdfFontCache::GetLookFaceEntry(const PdfSubstituteFontStyle& look, 
 {
     if (!m_document.IsValid() || !PdfFontService::Instance().GetProvider() || codePoint == 0)
         return PdfFontEntry();
-    const uint64_t key = (static_cast<uint64_t>(PdfFontLook::Key(look)) << 32) | codePoint;
-    const auto known = m_lookFaces.find(key);
-    if (known != m_lookFaces.end())
-        return known->second;
     // WinAnsi's own characters in its codes, any other in the codes 128-255 over its block.
     const bool winAnsi = codePoint <= 0xFF || PdfFontService::IsWinAnsiExtraCodePoint(codePoint);
     const PdfGlyphBlock* block = winAnsi ? nullptr : PdfUnicodeGlyphBlocks::ForCodePoint(codePoint);
     if (!winAnsi && !block)
         return PdfFontEntry();
-    const PdfFontEntry found = EmbedFromFaces(FacesFor(look, codePoint, false), block, false, codePoint);
-    // Remembered either way: a character no face of the look has is not looked for again.
-    if (m_lookFaces.size() >= kMaxRememberedDefaults)
-        m_lookFaces.clear();
-    m_lookFaces.emplace(key, found);
-    return found;
+    return Remembered(m_lookFaces, LookKey(look, codePoint), kMaxRememberedDefaults,
+                      [&] { return EmbedFromFaces(FacesFor(look, codePoint, false), block, false, codePoint); });
 }
 
 PdfFontEntry PdfFontCache::GetCidFaceEntry(const PdfSubstituteFontStyle& look, uint32_t codePoint)
@@ -577,15 +589,8 @@ PdfFontEntry PdfFontCache::GetCidFaceEntry(const PdfSubstituteFontStyle& look, u
     const PdfGlyphBlock* block = PdfUnicodeGlyphBlocks::ForCodePoint(codePoint);
     if (!m_document.IsValid() || !PdfFontService::Instance().GetProvider() || codePoint == 0 || !block)
         return PdfFontEntry();
-    const uint64_t key = (static_cast<uint64_t>(PdfFontLook::Key(look)) << 32) | codePoint;
-    const auto known = m_cidFaces.find(key);
-    if (known != m_cidFaces.end())
-        return known->second;
-    const PdfFontEntry found = EmbedFromFaces(FacesFor(look, codePoint, true), block, true, codePoint);
-    if (m_cidFaces.size() >= kMaxRememberedDefaults)
-        m_cidFaces.clear();
-    m_cidFaces.emplace(key, found);
-    return found;
+    return Remembered(m_cidFaces, LookKey(look, codePoint), kMaxRememberedDefaults,
+                      [&] { return EmbedFromFaces(FacesFor(look, codePoint, true), block, true, codePoint); });
 }
 
 PdfFontEntry PdfFontCache::GetEmbeddedFaceEntry(const PdfSubstituteFontStyle& look, uint32_t codePoint)
@@ -652,13 +657,15 @@ PdfFontEntry PdfFontCache::EmbedFromFaces(const std::vector<PdfFontFileInfo>& fa
         std::string program;
         bool cff = false;
         std::vector<HbFontSubset::Glyph> glyphs;
+        HbFontSubset::Metrics metrics;
         bool cut = ReadFontFile(face.path, &file);
         if (cid) {
             // The block and the space, so that a space typed after the text needs no other face.
             std::vector<uint32_t> codePoints = {0x20};
             for (int k = 0; k < kUpperHalfCodes; ++k)
                 codePoints.push_back(static_cast<uint32_t>(block->first + k));
-            cut = cut && HbFontSubset::CutKeepingGlyphIds(file, face.faceIndex, codePoints, &program, &cff, &glyphs);
+            cut = cut && HbFontSubset::CutKeepingGlyphIds(file, face.faceIndex, codePoints, &program, &cff, &glyphs,
+                                                           &metrics);
         } else {
             // TrueType outlines only: a simple TrueType font carries them in every reader.
             cut = cut && HbFontSubset::Cut(file, face.faceIndex, EncodedCodePoints(block), &program, &cff) && !cff;
@@ -669,8 +676,9 @@ PdfFontEntry PdfFontCache::EmbedFromFaces(const std::vector<PdfFontFileInfo>& fa
         }
         PdfFontEntry entry = SimpleFaceEntry(face.name, block);
         // A face that lacks only this character may still serve others of its block.
-        const bool created = cid ? CreateEmbeddedCidFace(program, cff, glyphs, face.name + face.path, codePoint, entry)
-                                 : CreateEmbeddedFace(program, face.name + face.path, codePoint, entry);
+        const std::string seed = face.name + face.path;
+        const bool created = cid ? CreateEmbeddedCidFace(program, cff, glyphs, metrics, seed, codePoint, entry)
+                                 : CreateEmbeddedFace(program, seed, codePoint, entry);
         if (created) {
             m_embedded.push_back({face.path, face.faceIndex, block, entry, cid});
             return entry;
@@ -742,7 +750,8 @@ bool PdfFontCache::CreateEmbeddedFace(const std::string& program, const std::str
 }
 
 bool PdfFontCache::CreateEmbeddedCidFace(const std::string& program, bool cff,
-                                         const std::vector<HbFontSubset::Glyph>& glyphs, const std::string& seed,
+                                         const std::vector<HbFontSubset::Glyph>& glyphs,
+                                         const HbFontSubset::Metrics& metrics, const std::string& seed,
                                          uint32_t codePoint, PdfFontEntry& entry)
 {
     entry.cid = true;
@@ -811,6 +820,13 @@ bool PdfFontCache::CreateEmbeddedCidFace(const std::string& program, bool cff,
     }
     entry.syntheticBold = font.IsSyntheticBold();
     FinishFill(entry, font, descriptor, {entry.dictionary, descendant});
+    // The face's own tables: the library reads CFF outlines without them.
+    if (metrics.ascent > 0 && metrics.descent <= 0) {
+        descriptor.DictPut("Ascent", FzObject::NewInt(m_document, metrics.ascent));
+        descriptor.DictPut("Descent", FzObject::NewInt(m_document, metrics.descent));
+    }
+    if (metrics.capHeight > 0)
+        descriptor.DictPut("CapHeight", FzObject::NewInt(m_document, metrics.capHeight));
     const std::string tagged = SubsetTag(seed + "/cid", entry.glyphBlock) + "+" + entry.writtenFontName;
     // The block only named the cut: a CID font's codes are not re-mapped.
     entry.glyphBlock = nullptr;

@@ -125,7 +125,8 @@ private:
     // Embeds the cut-down face program as a CID font made in `entry`; false (nothing left in
     // the document) when it does not show the code point.
     bool CreateEmbeddedCidFace(const std::string& program, bool cff, const std::vector<HbFontSubset::Glyph>& glyphs,
-                               const std::string& seed, uint32_t codePoint, PdfFontEntry& entry);
+                               const HbFontSubset::Metrics& metrics, const std::string& seed, uint32_t codePoint,
+                               PdfFontEntry& entry);
     // The first face that shows the code point, embedded as a simple (block or WinAnsi) or a
     // CID font; faces that fail to embed are not read again.
     PdfFontEntry EmbedFromFaces(const std::vector<PdfFontFileInfo>& faces, const PdfGlyphBlock* block, bool cid,

@@ -166,21 +166,26 @@ int DarkPixels(const imagetest::Raster& r)
     return dark;
 }
 
-// A glyph's ink: the dark pixels inside their bounding box, row by row.
+// A glyph's ink: how dark each pixel is (0-255) inside the box of its darker pixels.
 struct Ink {
     int width = 0;
     int height = 0;
-    std::vector<bool> dark;
-    int Count() const { return static_cast<int>(std::count(dark.begin(), dark.end(), true)); }
+    std::vector<int> dark;
+    int At(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height ? dark[y * width + x] : 0; }
+    int Count() const
+    {
+        return static_cast<int>(std::count_if(dark.begin(), dark.end(), [](int d) { return d >= 128; }));
+    }
 };
 
-template <typename IsDark>
-Ink InkWhere(int width, int height, IsDark isDark)
+template <typename Darkness>
+Ink InkWhere(int width, int height, Darkness darkness)
 {
+    constexpr int kInked = 64;
     int x0 = width, y0 = height, x1 = -1, y1 = -1;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            if (isDark(x, y)) {
+            if (darkness(x, y) >= kInked) {
                 x0 = std::min(x0, x);
                 y0 = std::min(y0, y);
                 x1 = std::max(x1, x);
@@ -195,7 +200,7 @@ Ink InkWhere(int width, int height, IsDark isDark)
     ink.height = y1 - y0 + 1;
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x)
-            ink.dark.push_back(isDark(x, y));
+            ink.dark.push_back(darkness(x, y));
     }
     return ink;
 }
@@ -204,11 +209,12 @@ Ink InkOf(const imagetest::Raster& r)
 {
     return InkWhere(r.width, r.height, [&](int x, int y) {
         const unsigned char* p = r.At(x, y);
-        return p[0] < 128 && p[1] < 128 && p[2] < 128;
+        return 255 - (p[0] + p[1] + p[2]) / 3;
     });
 }
 
-// The glyph of the code point as FreeType draws it from the face file at `ppem` pixels.
+// The glyph of the code point as FreeType draws it from the face file at `ppem` pixels, inside
+// its advance.
 Ink FaceInk(const std::string& path, int faceIndex, uint32_t codePoint, double ppem)
 {
     Ink ink;
@@ -220,8 +226,12 @@ Ink FaceInk(const std::string& path, int faceIndex, uint32_t codePoint, double p
         if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(ppem * 64), 72, 72) == 0 &&
             FT_Load_Char(face, codePoint, FT_LOAD_RENDER | FT_LOAD_NO_HINTING) == 0) {
             const FT_Bitmap& b = face->glyph->bitmap;
-            ink = InkWhere(static_cast<int>(b.width), static_cast<int>(b.rows),
-                           [&](int x, int y) { return b.buffer[y * b.pitch + x] >= 128; });
+            // Only what falls inside the glyph's advance, as the page's character box holds it.
+            const int left = face->glyph->bitmap_left;
+            const int advance = static_cast<int>(face->glyph->advance.x / 64);
+            ink = InkWhere(static_cast<int>(b.width), static_cast<int>(b.rows), [&](int x, int y) {
+                return left + x >= 0 && left + x < advance ? static_cast<int>(b.buffer[y * b.pitch + x]) : 0;
+            });
         }
         FT_Done_Face(face);
     }
@@ -229,23 +239,31 @@ Ink FaceInk(const std::string& path, int faceIndex, uint32_t codePoint, double p
     return ink;
 }
 
-// The share of the two glyphs' ink that only one of them has, their boxes laid over each other
-// at the top left; 1 when their sizes differ by more than a pixel.
+// The share of the two glyphs' ink that only one of them has, laid over each other at the
+// best of the shifts by a pixel (the pen stands at another fraction of a pixel); 1 when their
+// sizes differ by more than two pixels.
 double InkDifference(const Ink& a, const Ink& b)
 {
-    if (a.dark.empty() || b.dark.empty() || std::abs(a.width - b.width) > 1 || std::abs(a.height - b.height) > 1)
+    if (a.dark.empty() || b.dark.empty() || std::abs(a.width - b.width) > 2 || std::abs(a.height - b.height) > 2)
         return 1;
-    int differing = 0;
-    int inked = 0;
-    for (int y = 0; y < std::max(a.height, b.height); ++y) {
-        for (int x = 0; x < std::max(a.width, b.width); ++x) {
-            const bool da = x < a.width && y < a.height && a.dark[y * a.width + x];
-            const bool db = x < b.width && y < b.height && b.dark[y * b.width + x];
-            differing += da != db;
-            inked += da || db;
+    double best = 1;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            long differing = 0;
+            long inked = 0;
+            for (int y = -1; y <= std::max(a.height, b.height); ++y) {
+                for (int x = -1; x <= std::max(a.width, b.width); ++x) {
+                    const int da = a.At(x, y);
+                    const int db = b.At(x + dx, y + dy);
+                    differing += std::abs(da - db);
+                    inked += std::max(da, db);
+                }
+            }
+            if (inked > 0)
+                best = std::min(best, static_cast<double>(differing) / inked);
         }
     }
-    return inked == 0 ? 1 : static_cast<double>(differing) / inked;
+    return best;
 }
 
 // The pixels of a character box of the page, rounded inwards so that no neighbour shows.
@@ -348,9 +366,10 @@ TEST_F(PdfTextBlockTypingCorpusTest, LettersATeXSubsetLacksComeEmbeddedInAFaceOf
     // Each typed letter is drawn in the face its run used: a letter of the run's own font looks
     // as that font's untouched letter elsewhere on the page, a letter of the embedded face as
     // FreeType draws it from the face file the font names.
-    const int dpi = 144;
-    const imagetest::Raster page144 = imagetest::PopplerRender(path, dir.File("g"), 1, dpi);
-    ASSERT_GT(page144.width, 0);
+    // Fine enough that where the pen falls inside a pixel changes little.
+    const int dpi = 288;
+    const imagetest::Raster pageRaster = imagetest::PopplerRender(path, dir.File("g"), 1, dpi);
+    ASSERT_GT(pageRaster.width, 0);
     PdfFontService::PlatformFontProvider* provider = PdfFontService::Instance().GetProvider();
     ASSERT_NE(nullptr, provider);
     // An untouched glyph of the font at the size: a run of the page outside the typed line.
@@ -376,7 +395,7 @@ TEST_F(PdfTextBlockTypingCorpusTest, LettersATeXSubsetLacksComeEmbeddedInAFaceOf
         return nullptr;
     };
     auto glyphInk = [&](const PdfPageText& run, int index) {
-        return InkOf(Crop(page144, GlyphPixels(run.GetCharBox(index), height, dpi)));
+        return InkOf(Crop(pageRaster, GlyphPixels(run.GetCharBox(index), height, dpi)));
     };
     int compared = 0;
     for (int r = cursor.caret.run, seen = 0; r >= 0 && seen < static_cast<int>(word.size()); --r) {
@@ -540,8 +559,8 @@ TEST_F(PdfTextBlockTypingCorpusTest, LettersOfOtherScriptsComeFromEmbeddedFaces)
         SCOPED_TRACE(c.name);
         fzdoctest::TempDir dir;
         std::unique_ptr<PdfDocument> doc = OpenBlocks(source);
-        ASSERT_NE(nullptr, doc);
-        PdfPage* page = doc->LoadPage(0);
+        PdfPage* page = doc ? doc->LoadPage(0) : nullptr;
+        ASSERT_NE(nullptr, page);
         const auto [block, index] = CaretAfterFont(*page, "CMR10");
         ASSERT_NE(nullptr, block);
         PdfTextCursor& cursor = page->GetTextCursor();

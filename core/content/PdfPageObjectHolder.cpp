@@ -388,7 +388,7 @@ PdfFont PdfPageObjectHolder::GetFontLike(const PdfFont& like, uint32_t codePoint
     PdfFontCache* cache = m_document ? m_document->GetFontCache() : nullptr;
     if (!cache || !like.IsLoaded())
         return PdfFont();
-    return FontForDictionary(cache->GetLookFaceEntry(PdfFontLook::Of(like), codePoint).dictionary);
+    return FontForDictionary(cache->GetEmbeddedFaceEntry(PdfFontLook::Of(like), codePoint).dictionary);
 }
 
 bool PdfPageObjectHolder::IsFontLikeAnother(const PdfFont& font) const

@@ -156,8 +156,9 @@ public:
     // code point (PdfFontCache::GetFontEntryShowing), registered here; empty when none does.
     PdfFont GetFontShowing(const std::string& fontName, uint32_t codePoint);
     // A face of the machine in the look of `like` (serif, sans or fixed pitch; bold; italic)
-    // that shows the code point, embedded (PdfFontCache::GetLookFaceEntry) and registered
-    // here; empty when none does.
+    // that shows the code point, embedded (PdfFontCache::GetEmbeddedFaceEntry: a simple font,
+    // else a CID font, of another face when the look has none) and registered here; empty when
+    // none does.
     PdfFont GetFontLike(const PdfFont& like, uint32_t codePoint);
     // Whether the font is one of those faces.
     bool IsFontLikeAnother(const PdfFont& font) const;

@@ -1,6 +1,7 @@
 #include "content/PdfTextObject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <iterator>
 
@@ -33,6 +34,16 @@ PdfTextObject* PdfTextObject::Clone(const PdfTextObject& source)
     return new PdfTextObject(source);
 }
 
+PdfTextObject* PdfTextObject::CloneTail(const PdfTextObject& source, int from)
+{
+    const int count = source.GetCharCount();
+    from = std::clamp(from, 0, count);
+    PdfTextObject* tail = new PdfTextObject(source, from, count);
+    tail->SetMatrix(source.GetMatrix());
+    tail->m_rightToLeft = source.m_rightToLeft;
+    return tail;
+}
+
 PdfTextObject* PdfTextObject::CloneRange(const PdfTextObject& source, int from, int to)
 {
     // Out-of-range bounds are clamped rather than trusted.
@@ -63,7 +74,7 @@ std::vector<PdfTextChar> PdfTextObject::TakeChars(int from, int to)
     if (!taken.empty()) {
         m_heldBlanks.clear();
         m_chars.erase(m_chars.begin() + from, m_chars.begin() + to + 1);
-        UpdateLayout(1.0f);
+        UpdateLayoutAfterInsert(0, 0);
     }
     return taken;
 }
@@ -74,7 +85,7 @@ bool PdfTextObject::InsertChars(int index, const std::vector<PdfTextChar>& chars
         return false;
     m_heldBlanks.clear();
     m_chars.insert(m_chars.begin() + index, chars.begin(), chars.end());
-    UpdateLayout(1.0f);
+    UpdateLayoutAfterInsert(static_cast<size_t>(index), chars.size());
     return true;
 }
 
@@ -84,7 +95,7 @@ bool PdfTextObject::InsertChars(int index, const PdfTextChar& ch)
         return false;
     m_heldBlanks.clear();
     m_chars.insert(m_chars.begin() + index, ch);
-    UpdateLayout(1.0f);
+    UpdateLayoutAfterInsert(static_cast<size_t>(index), 1);
     return true;
 }
 
@@ -93,15 +104,16 @@ void PdfTextObject::AppendChars(const std::vector<PdfTextChar>& chars)
     if (chars.empty())
         return;
     m_heldBlanks.clear();
+    const size_t from = m_chars.size();
     m_chars.insert(m_chars.end(), chars.begin(), chars.end());
-    UpdateLayout(1.0f);
+    UpdateLayoutAfterInsert(from, chars.size());
 }
 
 void PdfTextObject::AppendChars(const PdfTextChar& ch)
 {
     m_heldBlanks.clear();
     m_chars.push_back(ch);
-    UpdateLayout(1.0f);
+    UpdateLayoutAfterInsert(m_chars.size() - 1, 1);
 }
 
 namespace {
@@ -209,6 +221,7 @@ void PdfTextObject::SetCharacters(const std::vector<std::string>& strings, const
 {
     m_chars.clear();
     m_heldBlanks.clear();
+    m_measured = false;
     const PdfFont& font = GetTextState().GetFontRef();
     if (!font.IsLoaded())
         return;
@@ -264,8 +277,40 @@ void PdfTextObject::SetOrigin(const PdfPoint& origin, bool layout)
         UpdateLayout(1.0f);
 }
 
+namespace {
+std::atomic<uint64_t> g_measures{0};
+} // namespace
+
+uint64_t PdfTextObject::GetMeasureCount()
+{
+    return g_measures.load(std::memory_order_relaxed);
+}
+
+PdfTextObject::MeasureKey PdfTextObject::CurrentMeasureKey() const
+{
+    const PdfTextState& state = GetTextState();
+    const PdfFont& font = state.GetFontRef();
+    return MeasureKey{font.IsLoaded() ? static_cast<const void*>(font.GetLibraryFont()) : nullptr,
+                      state.GetFontSize(), state.IsVertical()};
+}
+
+void PdfTextObject::UpdateLayoutAfterInsert(size_t from, size_t count)
+{
+    // A long run costs its arithmetic on each keystroke, not a font lookup per character.
+    if (m_measured && m_measureKey == CurrentMeasureKey())
+        Layout(1.0f, from, from + count);
+    else
+        UpdateLayout(1.0f);
+}
+
 PdfPoint PdfTextObject::UpdateLayout(float scale)
 {
+    return Layout(scale, 0, m_chars.size());
+}
+
+PdfPoint PdfTextObject::Layout(float scale, size_t from, size_t to)
+{
+    m_measured = false;
     SetBBox(PdfRect());
     m_rightToLeft = false;
     m_advance = 0;
@@ -281,20 +326,33 @@ PdfPoint PdfTextObject::UpdateLayout(float scale)
     float pos = 0;
     float xmin = 10000, xmax = -10000, ymin = 10000, ymax = -10000;
     const size_t n = m_chars.size();
+    size_t measured = 0;
     for (size_t i = 0; i < n; ++i) {
         PdfTextChar& c = m_chars[i];
         c.box = PdfRect();
         c.position = pos;
-        std::vector<int32_t> mapped = font.CharCodeToUnicode(c.code);
-        // A no-break space drawn with the space glyph stays the character it was typed as.
-        const bool noBreak = c.unicode.size() == 1 && c.unicode[0] == 0x00A0 && mapped.size() == 1 && mapped[0] == 0x20;
-        if (!noBreak)
-            c.unicode = std::move(mapped);
-        bool blank = c.blankGlyph;
-        c.glyphBox = font.GetCharBBox(c.code, true, &blank);
-        c.blankGlyph = blank;
-        const PdfCharMetrics m = font.GetCharMetrics(c.code);
-        float advance = 0;
+        const bool measure = i >= from && i < to;
+        if (measure) {
+            ++measured;
+            std::vector<int32_t> mapped = font.CharCodeToUnicode(c.code);
+            // A no-break space drawn with the space glyph stays the character it was typed as.
+            const bool noBreak =
+                c.unicode.size() == 1 && c.unicode[0] == 0x00A0 && mapped.size() == 1 && mapped[0] == 0x20;
+            if (!noBreak)
+                c.unicode = std::move(mapped);
+            bool blank = c.blankGlyph;
+            c.glyphBox = font.GetCharBBox(c.code, true, &blank);
+            c.blankGlyph = blank;
+            const PdfCharMetrics m = font.GetCharMetrics(c.code);
+            if (vertical) {
+                // Kept moved by the vertical origin, as a later layout reuses it.
+                c.glyphBox.Translate(-m.verticalOriginX / 1000.0f, -m.verticalOriginY / 1000.0f);
+                c.advance = m.verticalAdvance * fs / 1000.0f;
+            } else {
+                c.advance = m.width * fs / 1000.0f;
+            }
+        }
+        float advance = c.advance;
         if (!vertical) {
             const PdfRect& g = c.glyphBox;
             ymin = std::min({ymin, g.y0, g.y1});
@@ -303,22 +361,17 @@ PdfPoint PdfTextObject::UpdateLayout(float scale)
             const float a1 = fs * g.x1 + pos;
             xmin = std::min({a0, a1, i == 0 ? pos : xmin});
             xmax = std::max({a0, a1, xmax});
-            advance = m.width * fs / 1000.0f;
             pos += advance;
             if (i + 1 == n && advance > std::fabs(g.x1 - g.x0))
                 xmax = std::max(xmax, pos);
         } else {
-            PdfRect g = c.glyphBox;
-            g.Translate(-m.verticalOriginX / 1000.0f, -m.verticalOriginY / 1000.0f);
-            c.glyphBox = g;
+            const PdfRect& g = c.glyphBox;
             xmin = std::min({xmin, g.x0, g.x1});
             xmax = std::max({xmax, g.x0, g.x1});
             ymin = std::min({ymin, fs * g.y0 + pos, fs * g.y1 + pos});
             ymax = std::max({ymax, fs * g.y0 + pos, fs * g.y1 + pos});
-            advance = m.verticalAdvance * fs / 1000.0f;
             pos += advance;
         }
-        c.advance = advance;
         if (c.code == 32 && c.codeLength == 1)
             pos += tw;
         pos += tc;
@@ -326,6 +379,7 @@ PdfPoint PdfTextObject::UpdateLayout(float scale)
             pos -= c.adjustment * fs / 1000.0f;
     }
     m_advance = pos;
+    g_measures.fetch_add(measured, std::memory_order_relaxed);
 
     // Typed right-to-left text keeps its codes in typed order and mirrors the pen positions
     // inside the run's advance, so that the run takes the same room on its line.
@@ -367,6 +421,8 @@ PdfPoint PdfTextObject::UpdateLayout(float scale)
         box.y1 += half;
     }
     SetBBox(box);
+    m_measured = true;
+    m_measureKey = CurrentMeasureKey();
     return result;
 }
 

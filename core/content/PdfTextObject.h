@@ -21,6 +21,9 @@ public:
     // As Clone with the characters [from, to) only and the identity matrix; the caller passes
     // 0 <= from <= to <= the character count.
     static PdfTextObject* CloneRange(const PdfTextObject& source, int from, int to);
+    // As Clone with the characters from `from` on only (clamped), not laid out: the tail of a
+    // split, which copies none of the characters it leaves.
+    static PdfTextObject* CloneTail(const PdfTextObject& source, int from);
 
     void WriteContent(std::ostream& out) const override;
     int GetType() const override { return 4; }
@@ -37,6 +40,8 @@ public:
     void SetOrigin(const PdfPoint& origin, bool layout = true);
     // Recomputes every character and the boxes; returns the advance of the whole run.
     PdfPoint UpdateLayout(float scale);
+    // How many characters layouts have measured in the font, over the process.
+    static uint64_t GetMeasureCount();
 
     // Set by the editor on the objects it makes: a horizontal run of those whose letters are
     // all right to left is drawn right to left within its advance. Objects read from a file keep
@@ -100,6 +105,22 @@ private:
 
     // Whether the characters call for a right-to-left layout.
     bool WantsRightToLeft() const;
+    // Lays out again after characters [from, from + count) were put in: the others keep what
+    // the last layout measured when the font and sizes are still those it used.
+    void UpdateLayoutAfterInsert(size_t from, size_t count);
+    // Lays out measuring the characters [from, to) in the font only, the others as measured.
+    PdfPoint Layout(float scale, size_t from, size_t to);
+    // What the measures of the last layout depend on.
+    struct MeasureKey {
+        const void* font = nullptr;
+        float fontSize = 0;
+        bool vertical = false;
+        bool operator==(const MeasureKey& o) const
+        {
+            return font == o.font && fontSize == o.fontSize && vertical == o.vertical;
+        }
+    };
+    MeasureKey CurrentMeasureKey() const;
 
     std::vector<PdfTextChar> m_chars;
     // Blanks trimmed off the end of m_chars, shown by nothing but the writer.
@@ -109,6 +130,9 @@ private:
     bool m_rightToLeft = false;
     // The run's advance from the last layout, before horizontal scaling.
     float m_advance = 0;
+    // Every character carries the measures of this key; false until a layout measured them.
+    bool m_measured = false;
+    MeasureKey m_measureKey;
 };
 
 } // namespace folvane

@@ -11,6 +11,7 @@
 #include <mupdf/pdf.h>
 #include FT_FREETYPE_H
 #include FT_FONT_FORMATS_H
+#include FT_TRUETYPE_TABLES_H
 
 #include "fz/FtGsub.h"
 #include "fz/FzCompat.h"
@@ -793,6 +794,36 @@ int FzFont::GetUnicodeCharWidth(int32_t unicode) const
     return glyph == 0 ? 0 : GetGlyphWidth(static_cast<int>(glyph));
 }
 
+namespace {
+
+// The face's cap height in font units: OS/2's, else the top of its 'H'; 0 when it has neither.
+// Called with the library's FreeType lock held.
+long CapHeightUnits(FT_Face face)
+{
+    const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    if (os2 && os2->version != 0xFFFF && os2->version >= 2 && os2->sCapHeight > 0)
+        return os2->sCapHeight;
+    FT_CharMap selected = face->charmap;
+    FT_CharMap unicodeMap = nullptr;
+    for (FT_Int i = 0; i < face->num_charmaps && !unicodeMap; ++i) {
+        if (face->charmaps[i]->encoding == FT_ENCODING_UNICODE)
+            unicodeMap = face->charmaps[i];
+    }
+    if (!unicodeMap)
+        return 0;
+    if (unicodeMap != selected)
+        FT_Set_Charmap(face, unicodeMap);
+    const FT_UInt glyph = FT_Get_Char_Index(face, 'H');
+    if (unicodeMap != selected && selected)
+        FT_Set_Charmap(face, selected);
+    if (glyph == 0 || FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0)
+        return 0;
+    // Unscaled: the bearing is in font units.
+    return face->glyph->metrics.horiBearingY;
+}
+
+} // namespace
+
 void FzFont::WriteFontDescriptor(const FzObject& dict) const
 {
     FT_Face face = static_cast<FT_Face>(OutlineFace());
@@ -808,6 +839,7 @@ void FzFont::WriteFontDescriptor(const FzObject& dict) const
     const FT_BBox bbox = face->bbox;
     const long ascender = face->ascender;
     const long descender = face->descender;
+    const long capHeight = CapHeightUnits(face);
     FzUnlock(m_doc.ctx, FZ_LOCK_FREETYPE);
 
     auto scaled = [unitsPerEm](long v) { return static_cast<int>(unitsPerEm ? v * 1000 / unitsPerEm : v); };
@@ -833,7 +865,7 @@ void FzFont::WriteFontDescriptor(const FzObject& dict) const
     dict.DictPut("ItalicAngle", FzObject::NewInt(doc, italic ? -12 : 0));
     dict.DictPut("Ascent", FzObject::NewInt(doc, scaled(ascender)));
     dict.DictPut("Descent", FzObject::NewInt(doc, scaled(descender)));
-    dict.DictPut("CapHeight", FzObject::NewInt(doc, scaled(ascender)));
+    dict.DictPut("CapHeight", FzObject::NewInt(doc, scaled(capHeight > 0 ? capHeight : ascender)));
     dict.DictPut("StemV", FzObject::NewInt(doc, bold ? 120 : 70));
 }
 

@@ -180,6 +180,16 @@ bool InRanges(const CodePointRange (&ranges)[N], uint32_t c)
 // the system's font configuration prefers: wide-coverage faces that Debian installs by default.
 const char* const kPreferredFamilies[] = {"DejaVu Sans", "DejaVu Serif", "Noto Sans", "Noto Serif"};
 
+// The code page of a Chinese (936), Japanese (932) or Korean (949) character; 0 for others.
+uint16_t CjkCodePage(uint32_t c)
+{
+    if ((c >= 0x3040 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF65 && c <= 0xFF9F))
+        return 932;
+    if ((c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F) || (c >= 0xAC00 && c <= 0xD7AF))
+        return 949;
+    return InRanges(kCollectionScripts, c) && c >= 0x2E80 ? 936 : 0;
+}
+
 // The code points a simple font's codes reach: WinAnsi's, or its lower half and the block's
 // 128 in the upper half.
 std::vector<uint32_t> EncodedCodePoints(const PdfGlyphBlock* block)
@@ -259,6 +269,26 @@ std::string SubsetTag(const std::string& seed, const PdfGlyphBlock* block)
     return tag;
 }
 
+uint64_t LookKey(const PdfSubstituteFontStyle& look, uint32_t codePoint)
+{
+    return (static_cast<uint64_t>(PdfFontLook::Key(look)) << 32) | codePoint;
+}
+
+// The entry found for the key before, else the one `find` gives, remembered either way (a
+// character no face has is not looked for again), up to `bound` entries.
+template <typename Find>
+PdfFontEntry Remembered(std::unordered_map<uint64_t, PdfFontEntry>& known, uint64_t key, size_t bound, Find find)
+{
+    const auto it = known.find(key);
+    if (it != known.end())
+        return it->second;
+    PdfFontEntry found = find();
+    if (known.size() >= bound)
+        known.clear();
+    known.emplace(key, found);
+    return found;
+}
+
 // The choice for code points that no script of its own claims.
 bool IsCatchAllChoice(const PdfFontEntry& entry)
 {
@@ -276,6 +306,7 @@ void PdfFontCache::Clear()
 {
     m_defaults.clear();
     m_lookFaces.clear();
+    m_cidFaces.clear();
     m_embedded.clear();
     m_unembeddable.clear();
     m_standard.clear();
@@ -292,6 +323,8 @@ void PdfFontCache::ForgetLocalEntries()
         it = local(it->second) ? m_defaults.erase(it) : std::next(it);
     for (auto it = m_lookFaces.begin(); it != m_lookFaces.end();)
         it = local(it->second) ? m_lookFaces.erase(it) : std::next(it);
+    for (auto it = m_cidFaces.begin(); it != m_cidFaces.end();)
+        it = local(it->second) ? m_cidFaces.erase(it) : std::next(it);
     m_embedded.erase(std::remove_if(m_embedded.begin(), m_embedded.end(),
                                     [&](const EmbeddedFace& e) { return local(e.entry); }),
                      m_embedded.end());
@@ -540,32 +573,82 @@ FzObject PdfFontCache::NewSimpleFontDict(const PdfFontEntry& entry) const
 
 PdfFontEntry PdfFontCache::GetLookFaceEntry(const PdfSubstituteFontStyle& look, uint32_t codePoint)
 {
-    PdfFontService::PlatformFontProvider* provider = PdfFontService::Instance().GetProvider();
-    if (!m_document.IsValid() || !provider || codePoint == 0)
+    if (!m_document.IsValid() || !PdfFontService::Instance().GetProvider() || codePoint == 0)
         return PdfFontEntry();
-    const uint64_t key = (static_cast<uint64_t>(PdfFontLook::Key(look)) << 32) | codePoint;
-    const auto known = m_lookFaces.find(key);
-    if (known != m_lookFaces.end())
-        return known->second;
     // WinAnsi's own characters in its codes, any other in the codes 128-255 over its block.
     const bool winAnsi = codePoint <= 0xFF || PdfFontService::IsWinAnsiExtraCodePoint(codePoint);
     const PdfGlyphBlock* block = winAnsi ? nullptr : PdfUnicodeGlyphBlocks::ForCodePoint(codePoint);
     if (!winAnsi && !block)
         return PdfFontEntry();
-    PdfFontEntry found;
+    return Remembered(m_lookFaces, LookKey(look, codePoint), kMaxRememberedDefaults,
+                      [&] { return EmbedFromFaces(FacesFor(look, codePoint, false), block, false, codePoint); });
+}
+
+PdfFontEntry PdfFontCache::GetCidFaceEntry(const PdfSubstituteFontStyle& look, uint32_t codePoint)
+{
+    const PdfGlyphBlock* block = PdfUnicodeGlyphBlocks::ForCodePoint(codePoint);
+    if (!m_document.IsValid() || !PdfFontService::Instance().GetProvider() || codePoint == 0 || !block)
+        return PdfFontEntry();
+    return Remembered(m_cidFaces, LookKey(look, codePoint), kMaxRememberedDefaults,
+                      [&] { return EmbedFromFaces(FacesFor(look, codePoint, true), block, true, codePoint); });
+}
+
+PdfFontEntry PdfFontCache::GetEmbeddedFaceEntry(const PdfSubstituteFontStyle& look, uint32_t codePoint)
+{
+    PdfFontEntry entry = GetLookFaceEntry(look, codePoint);
+    return entry.dictionary.IsEmpty() ? GetCidFaceEntry(look, codePoint) : entry;
+}
+
+std::vector<PdfFontFileInfo> PdfFontCache::FacesFor(const PdfSubstituteFontStyle& look, uint32_t codePoint,
+                                                    bool anyFace) const
+{
+    const PdfFontService& service = PdfFontService::Instance();
+    PdfFontService::PlatformFontProvider* provider = service.GetProvider();
+    std::vector<PdfFontFileInfo> faces;
+    if (!provider)
+        return faces;
+    auto add = [&faces](const PdfFontFileInfo& face) {
+        const bool known = std::any_of(faces.begin(), faces.end(), [&](const PdfFontFileInfo& f) {
+            return f.path == face.path && f.faceIndex == face.faceIndex;
+        });
+        if (!face.path.empty() && !known)
+            faces.push_back(face);
+    };
     for (const std::string& name : PdfFontLook::FaceNames(look)) {
         PdfFontFileInfo face;
-        if (!provider->FindFontFile(name, &face) || face.path.empty())
-            continue;
+        if (provider->FindFontFile(name, &face))
+            add(face);
+    }
+    if (!anyFace)
+        return faces;
+    // Chinese, Japanese and Korean text: the look's face of the language's collection.
+    const uint16_t codePage = CjkCodePage(codePoint);
+    PdfFontFileInfo cjk;
+    if (codePage != 0 && provider->FindSubstituteFont(look.weight, look.italic, look.serif, look.fixedPitch, false,
+                                                      codePage, &cjk))
+        add(cjk);
+    for (const char* name : kPreferredFamilies) {
+        PdfFontFileInfo face;
+        if (provider->FindFontFile(name, &face))
+            add(face);
+    }
+    PdfFontFileInfo best;
+    if (anyFace && service.FindSystemFontForCodePoint(codePoint, &best))
+        add(best);
+    return faces;
+}
+
+PdfFontEntry PdfFontCache::EmbedFromFaces(const std::vector<PdfFontFileInfo>& faces, const PdfGlyphBlock* block,
+                                          bool cid, uint32_t codePoint)
+{
+    for (const PdfFontFileInfo& face : faces) {
         auto same = [&](const EmbeddedFace& e) {
-            return e.path == face.path && e.faceIndex == face.faceIndex && e.block == block;
+            return e.path == face.path && e.faceIndex == face.faceIndex && e.block == block && e.cid == cid;
         };
         const auto made = std::find_if(m_embedded.begin(), m_embedded.end(), same);
         if (made != m_embedded.end()) {
-            if (EntryShows(made->entry, codePoint)) {
-                found = made->entry;
-                break;
-            }
+            if (EntryShows(made->entry, codePoint))
+                return made->entry;
             continue;
         }
         if (std::any_of(m_unembeddable.begin(), m_unembeddable.end(), same))
@@ -573,25 +656,35 @@ PdfFontEntry PdfFontCache::GetLookFaceEntry(const PdfSubstituteFontStyle& look, 
         std::string file;
         std::string program;
         bool cff = false;
-        // TrueType outlines only: a simple TrueType font carries them in every reader.
-        if (!ReadFontFile(face.path, &file) ||
-            !HbFontSubset::Cut(file, face.faceIndex, EncodedCodePoints(block), &program, &cff) || cff) {
-            m_unembeddable.push_back({face.path, face.faceIndex, block, PdfFontEntry()});
+        std::vector<HbFontSubset::Glyph> glyphs;
+        HbFontSubset::Metrics metrics;
+        bool cut = ReadFontFile(face.path, &file);
+        if (cid) {
+            // The block and the space, so that a space typed after the text needs no other face.
+            std::vector<uint32_t> codePoints = {0x20};
+            for (int k = 0; k < kUpperHalfCodes; ++k)
+                codePoints.push_back(static_cast<uint32_t>(block->first + k));
+            cut = cut && HbFontSubset::CutKeepingGlyphIds(file, face.faceIndex, codePoints, &program, &cff, &glyphs,
+                                                           &metrics);
+        } else {
+            // TrueType outlines only: a simple TrueType font carries them in every reader.
+            cut = cut && HbFontSubset::Cut(file, face.faceIndex, EncodedCodePoints(block), &program, &cff) && !cff;
+        }
+        if (!cut) {
+            m_unembeddable.push_back({face.path, face.faceIndex, block, PdfFontEntry(), cid});
             continue;
         }
         PdfFontEntry entry = SimpleFaceEntry(face.name, block);
         // A face that lacks only this character may still serve others of its block.
-        if (CreateEmbeddedFace(program, face.name + face.path, codePoint, entry)) {
-            m_embedded.push_back({face.path, face.faceIndex, block, entry});
-            found = entry;
-            break;
+        const std::string seed = face.name + face.path;
+        const bool created = cid ? CreateEmbeddedCidFace(program, cff, glyphs, metrics, seed, codePoint, entry)
+                                 : CreateEmbeddedFace(program, seed, codePoint, entry);
+        if (created) {
+            m_embedded.push_back({face.path, face.faceIndex, block, entry, cid});
+            return entry;
         }
     }
-    // Remembered either way: a character no face of the look has is not looked for again.
-    if (m_lookFaces.size() >= kMaxRememberedDefaults)
-        m_lookFaces.clear();
-    m_lookFaces.emplace(key, found);
-    return found;
+    return PdfFontEntry();
 }
 
 bool PdfFontCache::IsLookFace(const FzObject& dict) const
@@ -656,7 +749,112 @@ bool PdfFontCache::CreateEmbeddedFace(const std::string& program, const std::str
     return true;
 }
 
+bool PdfFontCache::CreateEmbeddedCidFace(const std::string& program, bool cff,
+                                         const std::vector<HbFontSubset::Glyph>& glyphs,
+                                         const HbFontSubset::Metrics& metrics, const std::string& seed,
+                                         uint32_t codePoint, PdfFontEntry& entry)
+{
+    entry.cid = true;
+    entry.encoding = "Identity-H";
+    entry.registry = "Adobe";
+    entry.ordering = "Identity";
+    entry.supplement = 0;
+    FzObject info = FzObject::NewDict(m_document, 3);
+    info.DictPut("Registry", FzObject::NewString(m_document, "Adobe", 5));
+    info.DictPut("Ordering", FzObject::NewString(m_document, "Identity", 8));
+    info.DictPut("Supplement", FzObject::NewInt(m_document, 0));
+    FzObject descendant = FontDict(m_document, cff ? "CIDFontType0" : "CIDFontType2", entry.fontName);
+    descendant.DictPut("CIDSystemInfo", info);
+    const FzObject descriptor = NewFontDescriptor(entry.fontName);
+    descendant.DictPut("FontDescriptor", descriptor);
+    // The CIDs are the face's glyph ids: the cut keeps every glyph at its place.
+    if (!cff)
+        descendant.DictPut("CIDToGIDMap", Name(m_document, "Identity"));
+    std::map<int32_t, int32_t> widths;
+    std::map<uint32_t, uint32_t> codes;
+    for (const HbFontSubset::Glyph& g : glyphs) {
+        if (g.glyph > static_cast<uint32_t>(kMaxCid))
+            continue;
+        widths.emplace(static_cast<int32_t>(g.glyph), g.advance);
+        codes.emplace(g.glyph, g.codePoint);
+    }
+    descendant.DictPut("W", CidWidthsArray(m_document, widths));
+    FzObject dict = FontDict(m_document, "Type0", entry.fontName);
+    dict.DictPut("Encoding", Name(m_document, entry.encoding));
+    FzObject descendants = FzObject::NewArray(m_document, 1);
+    descendants.ArrayPush(descendant);
+    dict.DictPut("DescendantFonts", descendants);
+
+    FzObject fontFile = FzObject::AddObject(m_document, FzObject::NewDict(m_document, 2));
+    entry.dictionary = FzObject::AddObject(m_document, dict);
+    std::vector<int> made;
+    auto fail = [&] {
+        DeleteFontObjects(entry.dictionary);
+        if (entry.dictionary.IsEmpty() && descriptor.IsIndirect())
+            made.push_back(descriptor.GetObjectNumber());
+        for (int number : made)
+            FzObject::DeleteObject(m_document, number);
+        entry.dictionary = FzObject();
+        return false;
+    };
+    if (!fontFile.IsEmpty())
+        made.push_back(fontFile.GetObjectNumber());
+    if (fontFile.IsEmpty() || !entry.dictionary.IsIndirect())
+        return fail();
+    if (cff)
+        fontFile.DictPut("Subtype", Name(m_document, "OpenType"));
+    else
+        fontFile.DictPut("Length1", FzObject::NewInt(m_document, static_cast<int>(program.size())));
+    if (!fontFile.WriteFlateStream(FzBuffer(m_document, program.data(), program.size())))
+        return fail();
+    descriptor.DictPut(cff ? "FontFile3" : "FontFile2", fontFile);
+    const FzObject toUnicode = NewToUnicodeStream(codes, 2);
+    if (toUnicode.IsEmpty())
+        return fail();
+    made.push_back(toUnicode.GetObjectNumber());
+    entry.dictionary.DictPut("ToUnicode", toUnicode);
+    FzFont font(entry.dictionary, FzObject(), std::string());
+    if (!font.HasLibraryFont()) {
+        font.EvictFromStore();
+        return fail();
+    }
+    entry.syntheticBold = font.IsSyntheticBold();
+    FinishFill(entry, font, descriptor, {entry.dictionary, descendant});
+    // The face's own tables: the library reads CFF outlines without them.
+    if (metrics.ascent > 0 && metrics.descent <= 0) {
+        descriptor.DictPut("Ascent", FzObject::NewInt(m_document, metrics.ascent));
+        descriptor.DictPut("Descent", FzObject::NewInt(m_document, metrics.descent));
+    }
+    if (metrics.capHeight > 0)
+        descriptor.DictPut("CapHeight", FzObject::NewInt(m_document, metrics.capHeight));
+    const std::string tagged = SubsetTag(seed + "/cid", entry.glyphBlock) + "+" + entry.writtenFontName;
+    // The block only named the cut: a CID font's codes are not re-mapped.
+    entry.glyphBlock = nullptr;
+    entry.dictionary.DictPut("BaseFont", Name(m_document, tagged));
+    descendant.DictPut("BaseFont", Name(m_document, tagged));
+    descriptor.DictPut("FontName", Name(m_document, tagged));
+    entry.writtenFontName = tagged;
+    std::vector<PdfFontEntry> kept;
+    if (!ValidateAndCache(kept, codePoint, Check::kDefault, entry)) {
+        for (int number : made)
+            FzObject::DeleteObject(m_document, number);
+        return false;
+    }
+    return true;
+}
+
 FzObject PdfFontCache::NewToUnicode(const FzFont& font) const
+{
+    std::map<uint32_t, uint32_t> codes;
+    for (uint32_t code = 0; code <= kLastSimpleCode; ++code) {
+        const std::vector<int32_t> unicode = font.CharCodeToUnicode(code);
+        if (!unicode.empty() && unicode.front() > 0 && unicode.front() <= 0x10FFFF)
+            codes.emplace(code, static_cast<uint32_t>(unicode.front()));
+    }
+    return NewToUnicodeStream(codes, 1);
+}
+
+FzObject PdfFontCache::NewToUnicodeStream(const std::map<uint32_t, uint32_t>& codes, int bytes) const
 {
     std::ostringstream bfchar;
     int count = 0;
@@ -668,11 +866,10 @@ FzObject PdfFontCache::NewToUnicode(const FzFont& font) const
         bfchar.str(std::string());
         count = 0;
     };
-    for (uint32_t code = 0; code <= kLastSimpleCode; ++code) {
-        const std::vector<int32_t> unicode = font.CharCodeToUnicode(code);
-        if (unicode.empty() || unicode.front() <= 0 || unicode.front() > 0x10FFFF)
+    for (const auto& [code, unicode] : codes) {
+        if (unicode == 0 || unicode > 0x10FFFF || (unicode >= 0xD800 && unicode <= 0xDFFF))
             continue;
-        bfchar << '<' << Hex(code, 2) << "> <" << Utf16Hex(static_cast<uint32_t>(unicode.front())) << ">\n";
+        bfchar << '<' << Hex(code, bytes * 2) << "> <" << Utf16Hex(unicode) << ">\n";
         // A bfchar section holds at most 100 entries.
         if (++count == 100)
             flush();
@@ -680,10 +877,12 @@ FzObject PdfFontCache::NewToUnicode(const FzFont& font) const
     flush();
     if (entries.empty())
         return FzObject();
+    const std::string low(static_cast<size_t>(bytes * 2), '0');
+    const std::string high(static_cast<size_t>(bytes * 2), 'F');
     const std::string text = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
                              "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
                              "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-                             "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n" +
+                             "1 begincodespacerange\n<" + low + "> <" + high + ">\nendcodespacerange\n" +
                              entries +
                              "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
     FzObject stream = FzObject::AddObject(m_document, FzObject::NewDict(m_document, 2));

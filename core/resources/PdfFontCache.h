@@ -8,6 +8,8 @@
 
 #include "fz/FzFont.h"
 #include "fz/FzLibDoc.h"
+#include "fz/HbFontSubset.h"
+#include "resources/PdfFontFileInfo.h"
 #include "resources/PdfFontEntry.h"
 #include "resources/PdfSubstituteFontStyle.h"
 
@@ -52,6 +54,14 @@ public:
     // 256 codes, with a full descriptor, its widths and a ToUnicode map. The dictionary is empty
     // when no face of that look has the character.
     PdfFontEntry GetLookFaceEntry(const PdfSubstituteFontStyle& look, uint32_t codePoint);
+    // A face of the machine that shows the code point, embedded as a CID font (Type0,
+    // Identity-H, CIDs the face's glyph ids) cut down to the glyphs of the character's block
+    // of 128 code points and the space, with a full descriptor, W and ToUnicode: the faces of
+    // the look first, then the wide-coverage faces, then the face the system prefers for the
+    // character. The dictionary is empty when no face that has it can be embedded.
+    PdfFontEntry GetCidFaceEntry(const PdfSubstituteFontStyle& look, uint32_t codePoint);
+    // The look's simple face (GetLookFaceEntry), else its CID face (GetCidFaceEntry).
+    PdfFontEntry GetEmbeddedFaceEntry(const PdfSubstituteFontStyle& look, uint32_t codePoint);
     // Whether the dictionary is one of those faces.
     bool IsLookFace(const FzObject& dict) const;
 
@@ -112,8 +122,21 @@ private:
     // point.
     bool CreateEmbeddedFace(const std::string& program, const std::string& seed, uint32_t codePoint,
                             PdfFontEntry& entry);
+    // Embeds the cut-down face program as a CID font made in `entry`; false (nothing left in
+    // the document) when it does not show the code point.
+    bool CreateEmbeddedCidFace(const std::string& program, bool cff, const std::vector<HbFontSubset::Glyph>& glyphs,
+                               const HbFontSubset::Metrics& metrics, const std::string& seed, uint32_t codePoint,
+                               PdfFontEntry& entry);
+    // The first face that shows the code point, embedded as a simple (block or WinAnsi) or a
+    // CID font; faces that fail to embed are not read again.
+    PdfFontEntry EmbedFromFaces(const std::vector<PdfFontFileInfo>& faces, const PdfGlyphBlock* block, bool cid,
+                                uint32_t codePoint);
     // The ToUnicode map of the loaded simple font's codes 0-255, as a new stream.
     FzObject NewToUnicode(const FzFont& font) const;
+    // A ToUnicode stream of codes of `bytes` bytes to code points.
+    FzObject NewToUnicodeStream(const std::map<uint32_t, uint32_t>& codes, int bytes) const;
+    // The faces tried for a character in a look, best first, each once.
+    std::vector<PdfFontFileInfo> FacesFor(const PdfSubstituteFontStyle& look, uint32_t codePoint, bool anyFace) const;
 
     // A face embedded for the look of a font, by file, face and block.
     struct EmbeddedFace {
@@ -121,6 +144,7 @@ private:
         int32_t faceIndex = 0;
         const PdfGlyphBlock* block = nullptr;
         PdfFontEntry entry;
+        bool cid = false;
     };
 
     FzLibDoc m_document;
@@ -135,6 +159,8 @@ private:
     std::vector<EmbeddedFace> m_unembeddable;
     // The embedded face found for a look and code point, up to a bound.
     std::unordered_map<uint64_t, PdfFontEntry> m_lookFaces;
+    // The same for the CID faces.
+    std::unordered_map<uint64_t, PdfFontEntry> m_cidFaces;
 };
 
 } // namespace folvane

@@ -316,8 +316,15 @@ std::vector<int32_t> PdfPageText::GetCodePoints(int from, int to) const
     if (!text)
         return {};
     std::vector<int32_t> codePoints;
-    for (const PdfTextChar& c : text->CopyChars(from, to))
-        codePoints.insert(codePoints.end(), c.unicode.begin(), c.unicode.end());
+    const std::vector<PdfTextChar>& chars = text->GetChars();
+    const int count = static_cast<int>(chars.size());
+    if (from < 0 || to < 0 || from >= count || to >= count || from > to)
+        return codePoints;
+    // Read in place: a long run is not copied for a few of its characters.
+    for (int i = from; i <= to; ++i) {
+        const std::vector<int32_t>& unicode = chars[static_cast<size_t>(i)].unicode;
+        codePoints.insert(codePoints.end(), unicode.begin(), unicode.end());
+    }
     return codePoints;
 }
 
@@ -511,7 +518,14 @@ PdfGlyphRun PdfPageText::GetGlyphRun() const
 std::vector<PdfGlyphItem> PdfPageText::GetGlyphs(int from, int to) const
 {
     const PdfTextObject* text = m_space ? nullptr : GetTextObject();
-    return text ? GlyphsOf(text->CopyChars(from, to)) : std::vector<PdfGlyphItem>();
+    if (!text || from < 0 || to < from || to >= text->GetCharCount())
+        return std::vector<PdfGlyphItem>();
+    const std::vector<PdfTextChar>& chars = text->GetChars();
+    std::vector<PdfGlyphItem> glyphs;
+    glyphs.reserve(static_cast<size_t>(to - from + 1));
+    for (int i = from; i <= to; ++i)
+        glyphs.push_back(GlyphOf(chars[static_cast<size_t>(i)]));
+    return glyphs;
 }
 
 std::vector<PdfGlyphItem> PdfPageText::EncodeText(std::vector<int32_t>& codePoints) const
@@ -873,8 +887,7 @@ PdfPageText* PdfPageText::SplitAfter(int character)
     const PdfPoint offset = AlongRun(*text, text->GetPenPosition(character + 1));
     if (!std::isfinite(offset.x) || !std::isfinite(offset.y))
         return nullptr;
-    std::unique_ptr<PdfTextObject> tail(PdfTextObject::Clone(*text));
-    tail->TakeChars(0, character);
+    std::unique_ptr<PdfTextObject> tail(PdfTextObject::CloneTail(*text, character + 1));
     const PdfPoint origin = text->GetOrigin();
     tail->SetOrigin(PdfPoint{origin.x + offset.x, origin.y + offset.y});
     std::unique_ptr<PdfPageText> run(new PdfPageText(GetPage(), tail.get()));

@@ -9,9 +9,12 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
 
 #include "PdfPageTestSupport.h"
 #include "resources/PdfFontCache.h"
+#include "resources/PdfFontFileInfo.h"
+#include "resources/PdfFontLook.h"
 #include "resources/PdfFontService.h"
 
 using namespace folvane;
@@ -63,6 +66,28 @@ int FaceAdvance(const std::string& path, int faceIndex, uint32_t codePoint)
     }
     FT_Done_FreeType(library);
     return width;
+}
+
+// The cap height of a face in thousandths of the em, from OS/2 or else the top of its 'H',
+// read with FreeType alone; -1 when the file does not open.
+int FaceCapHeight(const std::string& path, int faceIndex)
+{
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return -1;
+    int height = -1;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, path.c_str(), faceIndex, &face) == 0) {
+        const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+        long units = os2 && os2->version >= 2 && os2->version != 0xFFFF ? os2->sCapHeight : 0;
+        const FT_UInt h = FT_Get_Char_Index(face, 'H');
+        if (units <= 0 && h != 0 && FT_Load_Glyph(face, h, FT_LOAD_NO_SCALE) == 0)
+            units = face->glyph->metrics.horiBearingY;
+        height = static_cast<int>(units * 1000 / face->units_per_EM);
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return height;
 }
 
 int WidthOfCode(const FzObject& dict, int code)
@@ -325,4 +350,95 @@ TEST(PdfFontCacheWithoutDocumentTest, GivesEmptyEntries)
     PdfFontCache cache{FzLibDoc()};
     EXPECT_TRUE(cache.GetDefaultFontEntry('A').dictionary.IsEmpty());
     EXPECT_TRUE(cache.GetFontEntry("Arial", 'A').dictionary.IsEmpty());
+}
+
+// A face embedded as a CID font: Type0 over Identity-H, the CIDs the face's own glyph ids, the
+// program cut down and embedded, a full descriptor whose cap height is the face's, W and a
+// ToUnicode map that reads the typed code point back. CFF outlines (the CJK faces) go into a
+// CIDFontType0 with an OpenType program, TrueType ones into a CIDFontType2.
+TEST_F(PdfFontCacheTest, FacesEmbeddedAsCidFonts)
+{
+    struct Case {
+        const char* font;
+        uint32_t codePoint;
+    };
+    const Case cases[] = {
+        {"CMR10", 0x03A9},           // Greek capital omega, a serif face
+        {"Helvetica-Bold", 0x0436},  // Cyrillic zhe, a bold sans face
+        {"CMTT10", 0x0416},          // Cyrillic capital zhe, a fixed-pitch face
+        {"CMR10", 0x4E2D},           // a Han character: only a face that has it
+    };
+    PdfFontService::PlatformFontProvider* provider = PdfFontService::Instance().GetProvider();
+    ASSERT_NE(nullptr, provider);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.font + std::string(" U+") + std::to_string(c.codePoint));
+        PdfFontFileInfo any;
+        const bool installed = PdfFontService::Instance().FindSystemFontForCodePoint(c.codePoint, &any);
+        const PdfSubstituteFontStyle look = PdfFontLook::FromName(c.font, 0, 0, 0, 0);
+        const PdfFontEntry entry = cache.GetCidFaceEntry(look, c.codePoint);
+        if (!installed) {
+            // Nothing on the machine shows it: no font, nothing left in the document.
+            EXPECT_TRUE(entry.dictionary.IsEmpty());
+            continue;
+        }
+        ASSERT_FALSE(entry.dictionary.IsEmpty());
+        EXPECT_TRUE(cache.IsLookFace(entry.dictionary));
+        const FzObject dict = Stored(entry);
+        EXPECT_EQ("Type0", dict.DictGet("Subtype").ToName());
+        EXPECT_EQ("Identity-H", dict.DictGet("Encoding").ToName());
+        const std::string base = dict.DictGet("BaseFont").ToName();
+        EXPECT_EQ('+', base.size() > 7 ? base[6] : 0) << base;
+        const FzObject descendant = dict.DictGet("DescendantFonts").ArrayGet(0);
+        EXPECT_EQ(base, descendant.DictGet("BaseFont").ToName());
+        const FzObject descriptor = descendant.DictGet("FontDescriptor");
+        EXPECT_EQ(base, descriptor.DictGet("FontName").ToName());
+        const std::string subtype = descendant.DictGet("Subtype").ToName();
+        if (subtype == "CIDFontType2") {
+            EXPECT_TRUE(descriptor.DictGet("FontFile2").IsStream());
+            EXPECT_EQ("Identity", descendant.DictGet("CIDToGIDMap").ToName());
+        } else {
+            EXPECT_EQ("CIDFontType0", subtype);
+            EXPECT_EQ("OpenType", descriptor.DictGet("FontFile3").DictGet("Subtype").ToName());
+        }
+        for (const char* key : {"Flags", "FontBBox", "ItalicAngle", "Ascent", "Descent", "CapHeight", "StemV"})
+            EXPECT_FALSE(descriptor.DictGet(key).IsEmpty()) << key;
+        EXPECT_LT(descriptor.DictGet("CapHeight").ToInt(), descriptor.DictGet("Ascent").ToInt());
+        EXPECT_TRUE(descendant.DictGet("W").IsArray());
+        EXPECT_TRUE(dict.DictGet("ToUnicode").IsStream());
+
+        PdfFont font(FzFont(entry.dictionary, FzObject(), "F"));
+        uint32_t code = 0;
+        ASSERT_EQ(2, font.UnicodeToCharCode(static_cast<int32_t>(c.codePoint), &code));
+        EXPECT_EQ(1, font.CanShowUnicode(static_cast<int32_t>(c.codePoint)));
+        // The block came with the space, so text after the letters needs no other face.
+        EXPECT_EQ(1, font.CanShowUnicode(0x20));
+        const std::vector<int32_t> back = font.CharCodeToUnicode(code);
+        ASSERT_FALSE(back.empty());
+        EXPECT_EQ(static_cast<int32_t>(c.codePoint), back.front());
+        // Asked again, the same font.
+        EXPECT_EQ(entry.dictionary.GetObjectNumber(), cache.GetCidFaceEntry(look, c.codePoint).dictionary.GetObjectNumber());
+    }
+}
+
+// The descriptor's cap height is the face's (OS/2, else the top of its 'H'), not its ascender.
+TEST_F(PdfFontCacheTest, DescriptorsCarryTheFacesCapHeight)
+{
+    PdfFontService::PlatformFontProvider* provider = PdfFontService::Instance().GetProvider();
+    ASSERT_NE(nullptr, provider);
+    const PdfSubstituteFontStyle serif = PdfFontLook::FromName("CMR10", 0, 0, 0, 0);
+    int checked = 0;
+    for (const PdfFontEntry& entry : {cache.GetLookFaceEntry(serif, 'z'), cache.GetCidFaceEntry(serif, 0x03A9)}) {
+        ASSERT_FALSE(entry.dictionary.IsEmpty());
+        PdfFontFileInfo face;
+        ASSERT_TRUE(provider->FindFontFile(entry.fontName, &face)) << entry.fontName;
+        FzObject descriptor = Stored(entry).DictGet("FontDescriptor");
+        if (descriptor.IsEmpty())
+            descriptor = Stored(entry).DictGet("DescendantFonts").ArrayGet(0).DictGet("FontDescriptor");
+        const int expected = FaceCapHeight(face.path, face.faceIndex);
+        ASSERT_GT(expected, 0) << face.path;
+        EXPECT_NEAR(expected, descriptor.DictGet("CapHeight").ToInt(), 1) << face.path;
+        EXPECT_NE(descriptor.DictGet("Ascent").ToInt(), descriptor.DictGet("CapHeight").ToInt());
+        ++checked;
+    }
+    EXPECT_EQ(2, checked);
 }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -23,6 +26,7 @@
 #include "text/PdfPageText.h"
 #include "text/PdfTextCursor.h"
 #include "resources/PdfFont.h"
+#include "resources/PdfFontFileInfo.h"
 #include "resources/PdfFontService.h"
 #include "text/PdfTextBlock.h"
 #include "text/PdfTextLine.h"
@@ -162,6 +166,114 @@ int DarkPixels(const imagetest::Raster& r)
     return dark;
 }
 
+// A glyph's ink: how dark each pixel is (0-255) inside the box of its darker pixels.
+struct Ink {
+    int width = 0;
+    int height = 0;
+    std::vector<int> dark;
+    int At(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height ? dark[y * width + x] : 0; }
+    int Count() const
+    {
+        return static_cast<int>(std::count_if(dark.begin(), dark.end(), [](int d) { return d >= 128; }));
+    }
+};
+
+template <typename Darkness>
+Ink InkWhere(int width, int height, Darkness darkness)
+{
+    constexpr int kInked = 64;
+    int x0 = width, y0 = height, x1 = -1, y1 = -1;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (darkness(x, y) >= kInked) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+        }
+    }
+    Ink ink;
+    if (x1 < x0)
+        return ink;
+    ink.width = x1 - x0 + 1;
+    ink.height = y1 - y0 + 1;
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x)
+            ink.dark.push_back(darkness(x, y));
+    }
+    return ink;
+}
+
+Ink InkOf(const imagetest::Raster& r)
+{
+    return InkWhere(r.width, r.height, [&](int x, int y) {
+        const unsigned char* p = r.At(x, y);
+        return 255 - (p[0] + p[1] + p[2]) / 3;
+    });
+}
+
+// The glyph of the code point as FreeType draws it from the face file at `ppem` pixels, inside
+// its advance.
+Ink FaceInk(const std::string& path, int faceIndex, uint32_t codePoint, double ppem)
+{
+    Ink ink;
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return ink;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, path.c_str(), faceIndex, &face) == 0) {
+        if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(ppem * 64), 72, 72) == 0 &&
+            FT_Load_Char(face, codePoint, FT_LOAD_RENDER | FT_LOAD_NO_HINTING) == 0) {
+            const FT_Bitmap& b = face->glyph->bitmap;
+            // Only what falls inside the glyph's advance, as the page's character box holds it.
+            const int left = face->glyph->bitmap_left;
+            const int advance = static_cast<int>(face->glyph->advance.x / 64);
+            ink = InkWhere(static_cast<int>(b.width), static_cast<int>(b.rows), [&](int x, int y) {
+                return left + x >= 0 && left + x < advance ? static_cast<int>(b.buffer[y * b.pitch + x]) : 0;
+            });
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return ink;
+}
+
+// The share of the two glyphs' ink that only one of them has, laid over each other at the
+// best of the shifts by a pixel (the pen stands at another fraction of a pixel); 1 when their
+// sizes differ by more than two pixels.
+double InkDifference(const Ink& a, const Ink& b)
+{
+    if (a.dark.empty() || b.dark.empty() || std::abs(a.width - b.width) > 2 || std::abs(a.height - b.height) > 2)
+        return 1;
+    double best = 1;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            long differing = 0;
+            long inked = 0;
+            for (int y = -1; y <= std::max(a.height, b.height); ++y) {
+                for (int x = -1; x <= std::max(a.width, b.width); ++x) {
+                    const int da = a.At(x, y);
+                    const int db = b.At(x + dx, y + dy);
+                    differing += std::abs(da - db);
+                    inked += std::max(da, db);
+                }
+            }
+            if (inked > 0)
+                best = std::min(best, static_cast<double>(differing) / inked);
+        }
+    }
+    return best;
+}
+
+// The pixels of a character box of the page, rounded inwards so that no neighbour shows.
+PixelBox GlyphPixels(const PdfRect& box, float pageHeight, int dpi)
+{
+    const float s = static_cast<float>(dpi) / 72.0f;
+    return {static_cast<int>(std::ceil(box.x0 * s)), static_cast<int>(std::floor((pageHeight - box.y1) * s)),
+            static_cast<int>(std::floor(box.x1 * s)), static_cast<int>(std::ceil((pageHeight - box.y0) * s))};
+}
+
 } // namespace
 
 TEST_F(PdfTextBlockTypingCorpusTest, LettersATeXSubsetLacksComeEmbeddedInAFaceOfItsLook)
@@ -250,6 +362,71 @@ TEST_F(PdfTextBlockTypingCorpusTest, LettersATeXSubsetLacksComeEmbeddedInAFaceOf
     ASSERT_GT(DarkPixels(poppler), 20);
     EXPECT_GT(DarkPixels(mupdf), 20);
     EXPECT_LT(imagetest::DifferingShare(poppler, mupdf, 96), 0.04);
+
+    // Each typed letter is drawn in the face its run used: a letter of the run's own font looks
+    // as that font's untouched letter elsewhere on the page, a letter of the embedded face as
+    // FreeType draws it from the face file the font names.
+    // Fine enough that where the pen falls inside a pixel changes little.
+    const int dpi = 288;
+    const imagetest::Raster pageRaster = imagetest::PopplerRender(path, dir.File("g"), 1, dpi);
+    ASSERT_GT(pageRaster.width, 0);
+    PdfFontService::PlatformFontProvider* provider = PdfFontService::Instance().GetProvider();
+    ASSERT_NE(nullptr, provider);
+    // An untouched glyph of the font at the size: a run of the page outside the typed line.
+    auto untouched = [&](int fontNumber, float size, int32_t c) -> const PdfPageText* {
+        for (PdfTextBlock* b : page->GetTextBlocks()) {
+            for (int p = 0; p < b->GetParagraphCount(); ++p) {
+                const PdfTextParagraph* paragraph = b->GetParagraph(p);
+                for (int l = 0; l < paragraph->GetLineCount(); ++l) {
+                    if (paragraph->GetLine(l) == line)
+                        continue;
+                    for (int r = 0; r < paragraph->GetLine(l)->GetRunCount(); ++r) {
+                        const PdfPageText* run = paragraph->GetLine(l)->GetRun(r);
+                        if (run->IsVirtualSpace() || run->GetFont().GetFontDict().GetObjectNumber() != fontNumber ||
+                            std::fabs(run->GetRenderedFontSize() - size) > 0.01f)
+                            continue;
+                        const std::vector<int32_t> points = run->GetCodePoints(0, run->GetCharCount() - 1);
+                        if (std::find(points.begin(), points.end(), c) != points.end())
+                            return run;
+                    }
+                }
+            }
+        }
+        return nullptr;
+    };
+    auto glyphInk = [&](const PdfPageText& run, int index) {
+        return InkOf(Crop(pageRaster, GlyphPixels(run.GetCharBox(index), height, dpi)));
+    };
+    int compared = 0;
+    for (int r = cursor.caret.run, seen = 0; r >= 0 && seen < static_cast<int>(word.size()); --r) {
+        const PdfPageText* run = line->GetRun(r);
+        const FzObject dict = run->GetFont().GetFontDict();
+        const std::vector<int32_t> points = run->GetCodePoints(0, run->GetCharCount() - 1);
+        for (int i = 0; i < run->GetCharCount(); ++i, ++seen) {
+            const int32_t c = points[static_cast<size_t>(i)];
+            const Ink drawn = glyphInk(*run, i);
+            ASSERT_GT(drawn.Count(), 10) << static_cast<char>(c);
+            Ink expected;
+            if (dict.GetObjectNumber() == own.GetFontDict().GetObjectNumber()) {
+                const PdfPageText* other = untouched(dict.GetObjectNumber(), run->GetRenderedFontSize(), c);
+                ASSERT_NE(nullptr, other) << static_cast<char>(c);
+                const std::vector<int32_t> at = other->GetCodePoints(0, other->GetCharCount() - 1);
+                expected = glyphInk(*other, static_cast<int>(std::find(at.begin(), at.end(), c) - at.begin()));
+            } else {
+                std::string name = dict.DictGet("FontDescriptor").DictGet("FontName").ToName();
+                name = name.substr(name.find('+') + 1);
+                PdfFontFileInfo face;
+                ASSERT_TRUE(provider->FindFontFile(name, &face)) << name;
+                expected = FaceInk(face.path, face.faceIndex, static_cast<uint32_t>(c),
+                                   run->GetRenderedFontSize() * dpi / 72.0);
+            }
+            EXPECT_LT(InkDifference(drawn, expected), 0.3)
+                << static_cast<char>(c) << " drawn " << drawn.width << "x" << drawn.height << " expected "
+                << expected.width << "x" << expected.height;
+            ++compared;
+        }
+    }
+    EXPECT_EQ(static_cast<int>(word.size()), compared);
 }
 
 TEST_F(PdfTextBlockTypingCorpusTest, ALetterNoFontShowsFailsTheKeystrokeAndLeavesNoStep)
@@ -359,4 +536,63 @@ TEST_F(PdfTextBlockTypingCorpusTest, ACharacterThePageFontsLackBringsTheFontThat
         << fonts;
     const std::string text = fzdoctest::Run({"pdftotext", "-f", "1", "-l", "1", "-enc", "UTF-8", path, "-"}).output;
     EXPECT_NE(std::string::npos, text.find("\xE4\xB8\xAD")) << text;
+}
+
+// Letters of other scripts typed after a TeX paragraph (1 Tf, scaled Tm), each after a typed
+// space: every font typing added is embedded as a subset with a Unicode map, and both poppler
+// and MuPDF read the letters back. A script no face of the machine has fails the keystroke.
+TEST_F(PdfTextBlockTypingCorpusTest, LettersOfOtherScriptsComeFromEmbeddedFaces)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> typed;
+        const char* utf8;
+    };
+    const Case cases[] = {
+        {"greek", {0x03B1, 0x03B2, 0x03B3}, "\xCE\xB1\xCE\xB2\xCE\xB3"},
+        {"cyrillic", {0x0436, 0x0437, 0x0438}, "\xD0\xB6\xD0\xB7\xD0\xB8"},
+        {"han", {0x4E2D, 0x6587}, "\xE4\xB8\xAD\xE6\x96\x87"},
+        {"braille", {0x2801, 0x2803}, "\xE2\xA0\x81\xE2\xA0\x83"},
+    };
+    const std::string source = fzdoctest::CorpusFile("makeindex.pdf");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fzdoctest::TempDir dir;
+        std::unique_ptr<PdfDocument> doc = OpenBlocks(source);
+        PdfPage* page = doc ? doc->LoadPage(0) : nullptr;
+        ASSERT_NE(nullptr, page);
+        const auto [block, index] = CaretAfterFont(*page, "CMR10");
+        ASSERT_NE(nullptr, block);
+        PdfTextCursor& cursor = page->GetTextCursor();
+        PdfFontFileInfo face;
+        const bool installed = PdfFontService::Instance().FindSystemFontForCodePoint(c.typed.front(), &face);
+        ASSERT_EQ(1, block->AddChar(cursor, ' '));
+        int added = 0;
+        for (uint32_t u : c.typed)
+            added += block->AddChar(cursor, u);
+        if (!installed) {
+            EXPECT_EQ(0, added);
+            continue;
+        }
+        ASSERT_EQ(static_cast<int>(c.typed.size()), added);
+        const std::string path = dir.File("typed.pdf");
+        ASSERT_TRUE(doc->Save(path, PdfSaveOptions()));
+        EXPECT_TRUE(fzdoctest::QpdfChecks(path));
+        const std::vector<std::string> rows = AddedFontRows(source, path);
+        ASSERT_FALSE(rows.empty());
+        for (const std::string& row : rows)
+            EXPECT_NE(std::string::npos, row.find("yes yes yes")) << row;
+        const std::string utf8 = c.utf8;
+        const std::string poppler = fzdoctest::Run({"pdftotext", "-f", "1", "-l", "1", "-enc", "UTF-8", path, "-"}).output;
+        EXPECT_NE(std::string::npos, poppler.find(utf8)) << poppler;
+        const std::string mupdf = fzdoctest::Run({"mutool", "draw", "-q", "-F", "txt", path, "1"}).output;
+        EXPECT_NE(std::string::npos, mupdf.find(utf8)) << mupdf;
+        // Drawn, not only extracted: the letters leave ink where they stand.
+        const PdfTextLine* line = block->GetParagraph(index)->GetLine(cursor.caret.line);
+        const PdfRect box = line->GetRun(cursor.caret.run)->GetBBox();
+        const float height = page->GetPageSize().height;
+        const PixelBox pixels = ToPixels(box, height, 144);
+        EXPECT_GT(DarkPixels(Crop(imagetest::PopplerRender(path, dir.File("p"), 1, 144), pixels)), 20);
+        EXPECT_GT(DarkPixels(Crop(imagetest::MutoolRender(path, dir.File("m.ppm"), 1, 144), pixels)), 20);
+    }
 }

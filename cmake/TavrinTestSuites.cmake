@@ -1,11 +1,14 @@
 # One CTest entry per GoogleTest suite of a program, for programs whose start is the
-# expensive part (a private X server and Qt per process): running each case in its own
-# process cost ten times the tests themselves. The suites are listed after each build,
-# like gtest_discover_tests does for single cases.
+# expensive part (a private X server and Qt per process, or the whole engine under the
+# sanitizers): running each case in its own process cost ten times the tests themselves.
+# The suites are listed after each build, like gtest_discover_tests does for single cases.
 set(_TAVRIN_SUITE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TavrinListSuites.cmake)
 
 function(tavrin_discover_test_suites target)
-  cmake_parse_arguments(ARG "" "PREFIX;LABELS;TIMEOUT" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX;LABELS;TIMEOUT;WORKING_DIRECTORY" "" ${ARGN})
+  if(NOT ARG_WORKING_DIRECTORY)
+    set(ARG_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
   get_target_property(emulator ${target} CROSSCOMPILING_EMULATOR)
   if(NOT emulator)
     set(emulator "")
@@ -19,7 +22,7 @@ function(tavrin_discover_test_suites target)
       -DTEST_PREFIX=${ARG_PREFIX}
       -DTEST_LABELS=${ARG_LABELS}
       -DTEST_TIMEOUT=${ARG_TIMEOUT}
-      -DTEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}
+      -DTEST_WORKING_DIR=${ARG_WORKING_DIRECTORY}
       -DOUT_FILE=${out}
       -P ${_TAVRIN_SUITE_SCRIPT}
     BYPRODUCTS ${out}

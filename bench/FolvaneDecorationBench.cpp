@@ -27,6 +27,7 @@
 #include "BenchPdf.h"
 #include "BenchProcess.h"
 #include "api/FolvaneDocumentApi.h"
+#include "api/FolvaneGlobal.h"
 #include "api/FolvaneHeaderFooterApi.h"
 #include "api/FolvaneHeaderFooterSettingsApi.h"
 #include "api/FolvanePageApi.h"
@@ -212,6 +213,8 @@ void HeaderFooterRows(const Shared& shared)
 
 int main(int argc, char** argv)
 {
+    // As the program's caller starts the engine: decoration text needs the machine's faces.
+    FOLVANE_Init(nullptr);
     if (argc == 5 && std::strcmp(argv[1], "--child-watermark") == 0)
         return WatermarkChild(argv[2], argv[3], std::atoi(argv[4]));
     if (argc == 7 && std::strcmp(argv[1], "--child-header") == 0)

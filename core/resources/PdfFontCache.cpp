@@ -265,6 +265,31 @@ bool IsCatchAllChoice(const PdfFontEntry& entry)
     return entry.cid && entry.ordering == "GB1";
 }
 
+// A ToUnicode CMap of the bfchar sections over the code space, as a new stream; empty
+// without entries.
+FzObject ToUnicodeStream(FzLibDoc doc, const char* codeSpace, const std::string& entries)
+{
+    if (entries.empty())
+        return FzObject();
+    const std::string text = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                             "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                             "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                             "1 begincodespacerange\n" +
+                             std::string(codeSpace) + "\nendcodespacerange\n" + entries +
+                             "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    FzObject stream = FzObject::AddObject(doc, FzObject::NewDict(doc, 2));
+    if (stream.IsEmpty())
+        return FzObject();
+    if (!stream.WriteFlateStream(FzBuffer(doc, text.data(), text.size()))) {
+        FzObject::DeleteObject(doc, stream.GetObjectNumber());
+        return FzObject();
+    }
+    return stream;
+}
+
+// How many wanted code points a CID font of decoration text holds at most.
+constexpr size_t kMaxTextFaceCodePoints = 4096;
+
 } // namespace
 
 PdfFontCache::~PdfFontCache()
@@ -276,6 +301,8 @@ void PdfFontCache::Clear()
 {
     m_defaults.clear();
     m_lookFaces.clear();
+    m_textFaces.clear();
+    m_namedFaces.clear();
     m_embedded.clear();
     m_unembeddable.clear();
     m_standard.clear();
@@ -292,6 +319,8 @@ void PdfFontCache::ForgetLocalEntries()
         it = local(it->second) ? m_defaults.erase(it) : std::next(it);
     for (auto it = m_lookFaces.begin(); it != m_lookFaces.end();)
         it = local(it->second) ? m_lookFaces.erase(it) : std::next(it);
+    for (auto it = m_textFaces.begin(); it != m_textFaces.end();)
+        it = local(it->second) ? m_textFaces.erase(it) : std::next(it);
     m_embedded.erase(std::remove_if(m_embedded.begin(), m_embedded.end(),
                                     [&](const EmbeddedFace& e) { return local(e.entry); }),
                      m_embedded.end());
@@ -678,22 +707,7 @@ FzObject PdfFontCache::NewToUnicode(const FzFont& font) const
             flush();
     }
     flush();
-    if (entries.empty())
-        return FzObject();
-    const std::string text = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-                             "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-                             "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-                             "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n" +
-                             entries +
-                             "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-    FzObject stream = FzObject::AddObject(m_document, FzObject::NewDict(m_document, 2));
-    if (stream.IsEmpty())
-        return FzObject();
-    if (!stream.WriteFlateStream(FzBuffer(m_document, text.data(), text.size()))) {
-        FzObject::DeleteObject(m_document, stream.GetObjectNumber());
-        return FzObject();
-    }
-    return stream;
+    return ToUnicodeStream(m_document, "<00> <FF>", entries);
 }
 
 bool PdfFontCache::FillSimpleFont(PdfFontEntry& entry)
@@ -863,6 +877,223 @@ FzObject PdfFontCache::CidWidthsArray(FzLibDoc doc, const std::map<int32_t, int3
         it = next;
     }
     return out;
+}
+
+
+bool PdfFontCache::IsWinAnsiCodePoint(uint32_t c)
+{
+    return (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF) || PdfFontService::IsWinAnsiExtraCodePoint(c);
+}
+
+PdfFontEntry PdfFontCache::GetEmbeddedFontEntry(const std::string& fontName, uint32_t codePoint,
+                                                const std::vector<uint32_t>& wanted)
+{
+    if (fontName.empty() || !m_document.IsValid() || codePoint == 0)
+        return PdfFontEntry();
+    auto named = m_namedFaces.find(fontName);
+    if (named == m_namedFaces.end()) {
+        PdfFontFileInfo face;
+        if (!PdfFontService::Instance().FindSystemFont(fontName, PdfSubstituteFontStyle(), false, 0, &face))
+            face = PdfFontFileInfo();
+        if (m_namedFaces.size() >= kMaxRememberedDefaults)
+            m_namedFaces.clear();
+        named = m_namedFaces.emplace(fontName, face).first;
+    }
+    return EmbeddedFaceEntry(named->second, codePoint, wanted);
+}
+
+PdfFontEntry PdfFontCache::GetEmbeddedDefaultFontEntry(uint32_t codePoint, const std::vector<uint32_t>& wanted)
+{
+    const PdfFontService& service = PdfFontService::Instance();
+    PdfFontService::PlatformFontProvider* provider = service.GetProvider();
+    if (!m_document.IsValid() || !provider || codePoint == 0)
+        return PdfFontEntry();
+    std::vector<PdfFontFileInfo> faces;
+    for (const char* family : kPreferredFamilies) {
+        PdfFontFileInfo face;
+        if (provider->FindFontFile(family, &face))
+            faces.push_back(face);
+    }
+    PdfFontFileInfo best;
+    if (service.FindSystemFontForCodePoint(codePoint, &best))
+        faces.push_back(best);
+    for (const PdfFontFileInfo& face : faces) {
+        PdfFontEntry entry = EmbeddedFaceEntry(face, codePoint, wanted);
+        if (!entry.dictionary.IsEmpty())
+            return entry;
+    }
+    return PdfFontEntry();
+}
+
+PdfFontEntry PdfFontCache::EmbeddedFaceEntry(const PdfFontFileInfo& face, uint32_t codePoint,
+                                             const std::vector<uint32_t>& wanted)
+{
+    if (face.path.empty())
+        return PdfFontEntry();
+    const std::string faceKey = face.path + '\n' + std::to_string(face.faceIndex) + '\n';
+    const std::string seed = face.name + face.path;
+    auto remember = [this](const std::string& key, const PdfFontEntry& entry) {
+        if (m_textFaces.size() >= kMaxRememberedDefaults)
+            m_textFaces.clear();
+        m_textFaces[key] = entry;
+    };
+    std::string file;
+    // TrueType outlines of WinAnsi characters: the face as a simple font, one for every text.
+    if (IsWinAnsiCodePoint(codePoint)) {
+        const std::string key = faceKey + "simple";
+        auto known = m_textFaces.find(key);
+        if (known == m_textFaces.end()) {
+            std::string program;
+            bool cff = false;
+            PdfFontEntry entry = SimpleFaceEntry(face.name, nullptr);
+            if (ReadFontFile(face.path, &file) &&
+                HbFontSubset::Cut(file, face.faceIndex, EncodedCodePoints(nullptr), &program, &cff) && !cff) {
+                // A face that lacks only this character still shows others: not remembered.
+                if (!CreateEmbeddedFace(program, seed, codePoint, entry))
+                    return PdfFontEntry();
+            } else {
+                // CFF outlines go into a CID font.
+                entry = PdfFontEntry();
+            }
+            remember(key, entry);
+            known = m_textFaces.find(key);
+        }
+        if (!known->second.dictionary.IsEmpty())
+            return EntryShows(known->second, codePoint) ? known->second : PdfFontEntry();
+    }
+    // Any other character, or a CFF face: a CID font of WinAnsi and the text's wanted code
+    // points, so that texts differing only in WinAnsi characters share it.
+    std::vector<uint32_t> codePoints = EncodedCodePoints(nullptr);
+    for (uint32_t c : wanted) {
+        if (codePoints.size() < kMaxTextFaceCodePoints && c != 0)
+            codePoints.push_back(c);
+    }
+    codePoints.push_back(codePoint);
+    std::sort(codePoints.begin(), codePoints.end());
+    codePoints.erase(std::unique(codePoints.begin(), codePoints.end()), codePoints.end());
+    std::string key = faceKey + "cid";
+    for (uint32_t c : codePoints)
+        key += ' ' + std::to_string(c);
+    auto known = m_textFaces.find(key);
+    if (known == m_textFaces.end()) {
+        std::string program;
+        bool cff = false;
+        std::vector<HbFontSubset::Glyph> glyphs;
+        PdfFontEntry entry;
+        if ((!file.empty() || ReadFontFile(face.path, &file)) &&
+            HbFontSubset::CutKeepingGlyphs(file, face.faceIndex, codePoints, &program, &cff, &glyphs))
+            CreateEmbeddedCidFace(program, cff, glyphs, face.name, face.name + key, entry);
+        remember(key, entry);
+        known = m_textFaces.find(key);
+    }
+    return EntryShows(known->second, codePoint) ? known->second : PdfFontEntry();
+}
+
+
+FzObject PdfFontCache::NewCidToUnicode(const std::vector<HbFontSubset::Glyph>& glyphs) const
+{
+    std::map<uint32_t, uint32_t> byCid;
+    for (const HbFontSubset::Glyph& g : glyphs)
+        byCid.emplace(g.glyph, g.codePoint);
+    std::string entries;
+    std::string section;
+    int count = 0;
+    for (const auto& pair : byCid) {
+        if (pair.first > 0xFFFF || pair.second == 0 || pair.second > 0x10FFFF)
+            continue;
+        section += '<' + Hex(pair.first, 4) + "> <" + Utf16Hex(pair.second) + ">\n";
+        // A bfchar section holds at most 100 entries.
+        if (++count == 100) {
+            entries += "100 beginbfchar\n" + section + "endbfchar\n";
+            section.clear();
+            count = 0;
+        }
+    }
+    if (count > 0)
+        entries += std::to_string(count) + " beginbfchar\n" + section + "endbfchar\n";
+    return ToUnicodeStream(m_document, "<0000> <FFFF>", entries);
+}
+
+bool PdfFontCache::CreateEmbeddedCidFace(const std::string& program, bool cff,
+                                         const std::vector<HbFontSubset::Glyph>& glyphs, const std::string& name,
+                                         const std::string& seed, PdfFontEntry& entry)
+{
+    entry = PdfFontEntry();
+    if (glyphs.empty())
+        return false;
+    entry.cid = true;
+    entry.fontName = name;
+    entry.encoding = "Identity-H";
+    entry.registry = "Adobe";
+    entry.ordering = "Identity";
+    FzObject info = FzObject::NewDict(m_document, 3);
+    info.DictPut("Registry", FzObject::NewString(m_document, "Adobe", 5));
+    info.DictPut("Ordering", FzObject::NewString(m_document, "Identity", 8));
+    info.DictPut("Supplement", FzObject::NewInt(m_document, 0));
+    FzObject descendant = FontDict(m_document, cff ? "CIDFontType0" : "CIDFontType2", name);
+    descendant.DictPut("CIDSystemInfo", info);
+    const FzObject descriptor = NewFontDescriptor(name);
+    descendant.DictPut("FontDescriptor", descriptor);
+    // The CIDs are the face's glyph numbers, which the cut kept.
+    if (!cff)
+        descendant.DictPut("CIDToGIDMap", Name(m_document, "Identity"));
+    std::map<int32_t, int32_t> widths;
+    for (const HbFontSubset::Glyph& g : glyphs) {
+        if (g.glyph <= static_cast<uint32_t>(kMaxCid))
+            widths[static_cast<int32_t>(g.glyph)] = g.advance;
+    }
+    descendant.DictPut("W", CidWidthsArray(m_document, widths));
+    FzObject dict = FontDict(m_document, "Type0", name);
+    dict.DictPut("Encoding", Name(m_document, entry.encoding));
+    FzObject descendants = FzObject::NewArray(m_document, 1);
+    descendants.ArrayPush(descendant);
+    dict.DictPut("DescendantFonts", descendants);
+
+    FzObject fontFile = FzObject::AddObject(m_document, FzObject::NewDict(m_document, 2));
+    if (fontFile.IsEmpty()) {
+        FzObject::DeleteObject(m_document, descriptor.GetObjectNumber());
+        return false;
+    }
+    std::vector<int> made = {fontFile.GetObjectNumber(), descriptor.GetObjectNumber()};
+    entry.dictionary = FzObject::AddObject(m_document, dict);
+    auto fail = [&] {
+        if (entry.dictionary.IsIndirect())
+            made.push_back(entry.dictionary.GetObjectNumber());
+        for (int number : made)
+            FzObject::DeleteObject(m_document, number);
+        entry = PdfFontEntry();
+        return false;
+    };
+    if (cff)
+        fontFile.DictPut("Subtype", Name(m_document, "OpenType"));
+    else
+        fontFile.DictPut("Length1", FzObject::NewInt(m_document, static_cast<int>(program.size())));
+    if (!entry.dictionary.IsIndirect() ||
+        !fontFile.WriteFlateStream(FzBuffer(m_document, program.data(), program.size())))
+        return fail();
+    descriptor.DictPut(cff ? "FontFile3" : "FontFile2", fontFile);
+    const FzObject toUnicode = NewCidToUnicode(glyphs);
+    if (toUnicode.IsEmpty())
+        return fail();
+    made.push_back(toUnicode.GetObjectNumber());
+    entry.dictionary.DictPut("ToUnicode", toUnicode);
+    FzFont font(entry.dictionary, FzObject(), std::string());
+    if (!font.HasLibraryFont()) {
+        font.EvictFromStore();
+        return fail();
+    }
+    entry.syntheticBold = font.IsSyntheticBold();
+    const FzObject written = entry.dictionary.DictGet("DescendantFonts").ArrayGet(0);
+    FinishFill(entry, font, descriptor, {entry.dictionary, written});
+    // Two subsets of one face in a document differ in their code points, and so in their tags.
+    const std::string tagged = SubsetTag(seed, nullptr) + "+" + entry.writtenFontName;
+    entry.dictionary.DictPut("BaseFont", Name(m_document, tagged));
+    written.DictPut("BaseFont", Name(m_document, tagged));
+    descriptor.DictPut("FontName", Name(m_document, tagged));
+    entry.writtenFontName = tagged;
+    if (entry.syntheticBold || !EntryShows(entry, glyphs.front().codePoint))
+        return fail();
+    return true;
 }
 
 } // namespace folvane

@@ -8,6 +8,8 @@
 
 #include "fz/FzFont.h"
 #include "fz/FzLibDoc.h"
+#include "fz/HbFontSubset.h"
+#include "resources/PdfFontFileInfo.h"
 #include "resources/PdfFontEntry.h"
 #include "resources/PdfSubstituteFontStyle.h"
 
@@ -54,6 +56,21 @@ public:
     PdfFontEntry GetLookFaceEntry(const PdfSubstituteFontStyle& look, uint32_t codePoint);
     // Whether the dictionary is one of those faces.
     bool IsLookFace(const FzObject& dict) const;
+
+    // Embedded fonts of the face the font service finds for the name (none for an empty name),
+    // so that the text shows alike in every reader whatever that machine has. A WinAnsi code
+    // point of a TrueType face gets the face as a simple font over WinAnsi, one per face and
+    // document; any other gets the face as a CID font (Identity-H) holding the glyphs of
+    // `wanted`, one per face and set of wanted code points, so that a text asks for all its
+    // characters at once. The dictionary is empty when the face cannot show the code point or
+    // cannot be embedded.
+    PdfFontEntry GetEmbeddedFontEntry(const std::string& fontName, uint32_t codePoint,
+                                      const std::vector<uint32_t>& wanted);
+    // The same from the faces that show what a named face lacks: the DejaVu and Noto families,
+    // then the face the system's font configuration knows for the code point.
+    PdfFontEntry GetEmbeddedDefaultFontEntry(uint32_t codePoint, const std::vector<uint32_t>& wanted);
+    // A character of WinAnsi, which the simple fonts' codes show.
+    static bool IsWinAnsiCodePoint(uint32_t codePoint);
 
     // The W array of a CID font: the measured widths of the entry's CID ranges.
     static FzObject BuildCidWidths(const PdfFontEntry& entry, const FzFont& font);
@@ -114,6 +131,15 @@ private:
                             PdfFontEntry& entry);
     // The ToUnicode map of the loaded simple font's codes 0-255, as a new stream.
     FzObject NewToUnicode(const FzFont& font) const;
+    // The face embedded for `face`, found or made (see GetEmbeddedFontEntry).
+    PdfFontEntry EmbeddedFaceEntry(const PdfFontFileInfo& face, uint32_t codePoint,
+                                   const std::vector<uint32_t>& wanted);
+    // A CID font (Identity-H, CIDs the face's glyph numbers) of the cut program; false, nothing
+    // left in the document, when it does not show the code point.
+    bool CreateEmbeddedCidFace(const std::string& program, bool cff, const std::vector<HbFontSubset::Glyph>& glyphs,
+                               const std::string& name, const std::string& seed, PdfFontEntry& entry);
+    // The ToUnicode map of a CID font's CIDs (two-byte codes), as a new stream.
+    FzObject NewCidToUnicode(const std::vector<HbFontSubset::Glyph>& glyphs) const;
 
     // A face embedded for the look of a font, by file, face and block.
     struct EmbeddedFace {
@@ -135,6 +161,11 @@ private:
     std::vector<EmbeddedFace> m_unembeddable;
     // The embedded face found for a look and code point, up to a bound.
     std::unordered_map<uint64_t, PdfFontEntry> m_lookFaces;
+    // Faces embedded for decoration text by file, face, kind and wanted code points; an empty
+    // dictionary for one that failed, which is not cut again.
+    std::map<std::string, PdfFontEntry> m_textFaces;
+    // The face found for a font name; an empty path when none.
+    std::map<std::string, PdfFontFileInfo> m_namedFaces;
 };
 
 } // namespace folvane

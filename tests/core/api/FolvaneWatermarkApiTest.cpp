@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "DecorationApiTestSupport.h"
 #include "FzDocTestSupport.h"
 #include "ImageTestSupport.h"
 #include "api/FolvaneBitmapApi.h"
@@ -37,48 +38,23 @@
 
 namespace {
 
-struct DocCloser {
-    void operator()(folvane_document d) const { FOLVANE_CloseDoc(d); }
-};
-using Doc = std::unique_ptr<folvane_document_s, DocCloser>;
-struct SettingsCloser {
-    void operator()(folvane_watermark_settings s) const { FOLVANE_DestroyWatermarkSettings(s); }
-};
-using Settings = std::unique_ptr<folvane_watermark_settings_s, SettingsCloser>;
-struct BitmapCloser {
-    void operator()(folvane_bitmap b) const { FOLVANE_DestroyBitmap(b); }
-};
-using Bitmap = std::unique_ptr<folvane_bitmap_s, BitmapCloser>;
-
-folvane_document Open(const std::string& path)
-{
-    folvane_document d = FOLVANE_LoadDocument(path.c_str());
-    FOLVANE_InitPageList(d);
-    return d;
-}
-
-folvane::PdfDocument* Engine(const Doc& d)
-{
-    return reinterpret_cast<folvane::PdfDocument*>(d.get());
-}
+using decotest::CountMatches;
+using decotest::Doc;
+using decotest::Engine;
+using decotest::Open;
+using decotest::PageTexts;
+using decotest::Saved;
+using Settings = decotest::Owned<folvane_watermark_settings, FOLVANE_DestroyWatermarkSettings>;
+using Bitmap = decotest::Owned<folvane_bitmap, FOLVANE_DestroyBitmap>;
 
 FOLVANE_WATERMARK_INFO_s TextInfo(int lines, bool onTop = true, const char* font = "DejaVu Sans")
 {
-    FOLVANE_WATERMARK_INFO_s info = {};
+    FOLVANE_WATERMARK_INFO_s info = decotest::RedCentred<FOLVANE_WATERMARK_INFO_s>();
     std::strncpy(info.textStyle.fontName, font, sizeof info.textStyle.fontName - 1);
     info.textStyle.fontSize = 24;
-    info.red = 1.0f;
-    info.opacity = 1.0f;
     info.relativeScale = 0;
     info.lines = lines;
     info.onTop = onTop ? 1 : 0;
-    info.vertAlign = 1;
-    info.horizAlign = 1;
-    info.unit = 3;
-    info.pageStart = -1;
-    info.pageEnd = -1;
-    info.evenPages = 1;
-    info.oddPages = 1;
     return info;
 }
 
@@ -98,19 +74,7 @@ FOLVANE_WATERMARK_INFO_s Info(const Settings& settings)
 
 std::string BlankA4(const fzdoctest::TempDir& dir, const std::string& name, int pages = 1)
 {
-    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
-    std::string kids;
-    for (int i = 0; i < pages; ++i) {
-        kids += std::to_string(3 + i) + " 0 R ";
-        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " +
-                          std::to_string(3 + pages) + " 0 R /Resources << >> >>");
-    }
-    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>";
-    const std::string content = "0 0 1 rg 500 20 20 20 re f";
-    objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
-    const std::string path = dir.File(name);
-    fzdoctest::WriteFile(path, fzdoctest::MakePdf(objects));
-    return path;
+    return decotest::BlankPages(dir, name, pages, "/MediaBox [0 0 612 792]");
 }
 
 // The watermark form objects of the loaded page, in page order, with their indices.
@@ -124,14 +88,6 @@ std::vector<std::pair<int, folvane::PdfFormObject*>> Tiles(folvane::PdfDocument*
             tiles.emplace_back(i, page->GetObject(i)->AsForm());
     }
     return tiles;
-}
-
-std::string Saved(const Doc& doc, const fzdoctest::TempDir& dir, const std::string& name)
-{
-    const std::string path = dir.File(name);
-    EXPECT_EQ(0, FOLVANE_SaveDoc(doc.get(), path.c_str()));
-    EXPECT_TRUE(fzdoctest::QpdfChecks(path)) << name;
-    return path;
 }
 
 bool IsRed(const unsigned char* p)
@@ -155,31 +111,10 @@ void RecordUndoStep(const Doc& doc, int page)
     ASSERT_EQ(1, FOLVANE_CanUndo(doc.get()));
 }
 
-// pdftotext's text of every page, in one run.
-std::vector<std::string> PageTexts(const std::string& pdf)
-{
-    const std::string all = fzdoctest::Run({"pdftotext", pdf, "-"}).output;
-    std::vector<std::string> pages;
-    size_t start = 0;
-    for (size_t feed = all.find('\f'); feed != std::string::npos; feed = all.find('\f', start)) {
-        pages.push_back(all.substr(start, feed - start));
-        start = feed + 1;
-    }
-    return pages;
-}
-
 // The file with its /ID blanked: each full save draws a new one.
 std::string WithoutId(const std::string& bytes)
 {
     return std::regex_replace(bytes, std::regex("/ID *\\[ *<[0-9A-Fa-f]*> *<[0-9A-Fa-f]*> *\\]"), "/ID[]");
-}
-
-int CountMatches(const std::string& text, const std::string& what)
-{
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
 }
 
 } // namespace
@@ -504,10 +439,12 @@ TEST(FolvaneWatermarkApiTest, TiledTextOnEveryPageOfATexFile)
     all.all = 1;
     ASSERT_EQ(1, FOLVANE_AddWatermarkInRange(doc.get(), &all, settings.get(), 1));
     const std::string saved = Saved(doc, dir, "tiled.pdf");
-    // The font is stored once, not once per page: one font dictionary, at most one program.
+    // The font is stored once, not once per page: one font dictionary and one program, an
+    // embedded subset with a ToUnicode map.
     const std::string json = fzdoctest::Run({"qpdf", "--json", saved}).output;
     EXPECT_EQ(CountMatches(sourceJson, "\"/BaseFont\"") + 1, CountMatches(json, "\"/BaseFont\""));
-    EXPECT_LE(CountMatches(json, "\"/FontFile"), CountMatches(sourceJson, "\"/FontFile") + 1);
+    EXPECT_EQ(CountMatches(sourceJson, "\"/FontFile") + 1, CountMatches(json, "\"/FontFile"));
+    EXPECT_TRUE(decotest::AddedFontsAreEmbeddedSubsets(source, saved, 1));
     const std::vector<std::string> marked = PageTexts(saved);
     ASSERT_EQ(static_cast<size_t>(pages), marked.size());
     for (int p = 0; p < pages; ++p)

@@ -320,7 +320,7 @@ void PdfFontCache::ForgetLocalEntries()
     for (auto it = m_lookFaces.begin(); it != m_lookFaces.end();)
         it = local(it->second) ? m_lookFaces.erase(it) : std::next(it);
     for (auto it = m_textFaces.begin(); it != m_textFaces.end();)
-        it = local(it->second) ? m_textFaces.erase(it) : std::next(it);
+        it = local(it->second.entry) ? m_textFaces.erase(it) : std::next(it);
     m_embedded.erase(std::remove_if(m_embedded.begin(), m_embedded.end(),
                                     [&](const EmbeddedFace& e) { return local(e.entry); }),
                      m_embedded.end());
@@ -931,11 +931,10 @@ PdfFontEntry PdfFontCache::EmbeddedFaceEntry(const PdfFontFileInfo& face, uint32
     if (face.path.empty())
         return PdfFontEntry();
     const std::string faceKey = face.path + '\n' + std::to_string(face.faceIndex) + '\n';
-    const std::string seed = face.name + face.path;
-    auto remember = [this](const std::string& key, const PdfFontEntry& entry) {
+    auto remember = [this](const std::string& key, TextFace made) {
         if (m_textFaces.size() >= kMaxRememberedDefaults)
             m_textFaces.clear();
-        m_textFaces[key] = entry;
+        return m_textFaces.insert_or_assign(key, std::move(made)).first;
     };
     std::string file;
     // TrueType outlines of WinAnsi characters: the face as a simple font, one for every text.
@@ -945,21 +944,22 @@ PdfFontEntry PdfFontCache::EmbeddedFaceEntry(const PdfFontFileInfo& face, uint32
         if (known == m_textFaces.end()) {
             std::string program;
             bool cff = false;
-            PdfFontEntry entry = SimpleFaceEntry(face.name, nullptr);
+            TextFace made;
+            made.made = true;
+            made.entry = SimpleFaceEntry(face.name, nullptr);
             if (ReadFontFile(face.path, &file) &&
                 HbFontSubset::Cut(file, face.faceIndex, EncodedCodePoints(nullptr), &program, &cff) && !cff) {
                 // A face that lacks only this character still shows others: not remembered.
-                if (!CreateEmbeddedFace(program, seed, codePoint, entry))
+                if (!CreateEmbeddedFace(program, face.name + face.path, codePoint, made.entry))
                     return PdfFontEntry();
             } else {
                 // CFF outlines go into a CID font.
-                entry = PdfFontEntry();
+                made.entry = PdfFontEntry();
             }
-            remember(key, entry);
-            known = m_textFaces.find(key);
+            known = remember(key, made);
         }
-        if (!known->second.dictionary.IsEmpty())
-            return EntryShows(known->second, codePoint) ? known->second : PdfFontEntry();
+        if (!known->second.entry.dictionary.IsEmpty())
+            return EntryShows(known->second.entry, codePoint) ? known->second.entry : PdfFontEntry();
     }
     // Any other character, or a CFF face: a CID font of WinAnsi and the text's wanted code
     // points, so that texts differing only in WinAnsi characters share it.
@@ -975,20 +975,30 @@ PdfFontEntry PdfFontCache::EmbeddedFaceEntry(const PdfFontFileInfo& face, uint32
     for (uint32_t c : codePoints)
         key += ' ' + std::to_string(c);
     auto known = m_textFaces.find(key);
-    if (known == m_textFaces.end()) {
+    const auto covers = [codePoint](const TextFace& made) {
+        return std::binary_search(made.covered.begin(), made.covered.end(), codePoint);
+    };
+    if (known == m_textFaces.end() || (!known->second.made && covers(known->second))) {
         std::string program;
         bool cff = false;
         std::vector<HbFontSubset::Glyph> glyphs;
-        PdfFontEntry entry;
+        TextFace made;
         if ((!file.empty() || ReadFontFile(face.path, &file)) &&
-            HbFontSubset::CutKeepingGlyphs(file, face.faceIndex, codePoints, &program, &cff, &glyphs))
-            CreateEmbeddedCidFace(program, cff, glyphs, face.name, face.name + key, entry);
-        remember(key, entry);
-        known = m_textFaces.find(key);
+            HbFontSubset::CutKeepingGlyphs(file, face.faceIndex, codePoints, &program, &cff, &glyphs)) {
+            for (const HbFontSubset::Glyph& g : glyphs)
+                made.covered.push_back(g.codePoint);
+            std::sort(made.covered.begin(), made.covered.end());
+        }
+        // Only a face that has the character goes into the document.
+        if (covers(made)) {
+            made.made = true;
+            CreateEmbeddedCidFace(program, cff, glyphs, face.name, face.name + key, made.entry);
+        }
+        known = remember(key, made);
     }
-    return EntryShows(known->second, codePoint) ? known->second : PdfFontEntry();
+    const PdfFontEntry& entry = known->second.entry;
+    return covers(known->second) && EntryShows(entry, codePoint) ? entry : PdfFontEntry();
 }
-
 
 FzObject PdfFontCache::NewCidToUnicode(const std::vector<HbFontSubset::Glyph>& glyphs) const
 {

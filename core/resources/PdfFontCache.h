@@ -161,9 +161,15 @@ private:
     std::vector<EmbeddedFace> m_unembeddable;
     // The embedded face found for a look and code point, up to a bound.
     std::unordered_map<uint64_t, PdfFontEntry> m_lookFaces;
-    // Faces embedded for decoration text by file, face, kind and wanted code points; an empty
-    // dictionary for one that failed, which is not cut again.
-    std::map<std::string, PdfFontEntry> m_textFaces;
+    // A face embedded for decoration text: the code points of its cut that it has, and the font,
+    // made only once a code point it has is asked for (empty when that failed).
+    struct TextFace {
+        std::vector<uint32_t> covered;
+        bool made = false;
+        PdfFontEntry entry;
+    };
+    // By file, face, kind and wanted code points.
+    std::map<std::string, TextFace> m_textFaces;
     // The face found for a font name; an empty path when none.
     std::map<std::string, PdfFontFileInfo> m_namedFaces;
 };

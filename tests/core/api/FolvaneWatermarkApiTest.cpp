@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -488,6 +489,55 @@ TEST(FolvaneWatermarkApiTest, TiledTextOnEveryPageOfATexFile)
     ASSERT_EQ(before.size(), cleared.size());
     for (int p = 0; p < pages; ++p)
         EXPECT_EQ(before[p], cleared[p]) << "page " << p;
+}
+
+TEST(FolvaneWatermarkApiTest, MixedScriptsAreEmbeddedSubsetsEveryReaderShows)
+{
+    // Latin in the named face's simple font, Cyrillic in its CID font, Han in a CJK face with
+    // CFF outlines, which only a CID font carries.
+    const std::string text = "Draft \xD0\xA7\xD0\xB5\xD1\x80\xD0\xBD\xD0\xBE\xD0\xB2\xD0\xB8\xD0\xBA "
+                             "\xE8\x8D\x89\xE7\xA8\xBF";
+    fzdoctest::TempDir dir;
+    const std::string source = BlankA4(dir, "a4.pdf", 2);
+    Doc doc(Open(source));
+    FOLVANE_WATERMARK_INFO_s info = TextInfo(0);
+    info.textStyle.fontSize = 40;
+    Settings settings = Text(info, text.c_str());
+    FOLVANE_PAGE_RANGE_s all = {};
+    all.all = 1;
+    ASSERT_EQ(1, FOLVANE_AddWatermarkInRange(doc.get(), &all, settings.get(), 1));
+    const std::string saved = Saved(doc, dir, "mixed.pdf");
+    EXPECT_TRUE(decotest::AddedFontsAreEmbeddedSubsets(source, saved, 3));
+    const std::string json = fzdoctest::Run({"qpdf", "--json", saved}).output;
+    EXPECT_EQ(3, CountMatches(json, "\"/FontFile")) << "one program a font, shared by both pages";
+    const std::vector<std::string> texts = PageTexts(saved);
+    ASSERT_EQ(2u, texts.size());
+    for (const std::string& page : texts)
+        EXPECT_NE(std::string::npos, page.find(text)) << page;
+    // Both readers draw the text's glyphs in the same place: the red ink's box is the same.
+    int box[2][4];
+    for (int reader = 0; reader < 2; ++reader) {
+        const imagetest::Raster r = reader ? imagetest::MutoolRender(saved, dir.File("m.ppm"), 1, 72)
+                                           : imagetest::PopplerRender(saved, dir.File("p"), 1, 72);
+        int* b = box[reader];
+        b[0] = r.width, b[1] = r.height, b[2] = -1, b[3] = -1;
+        int ink = 0;
+        for (int y = 0; y < r.height; ++y) {
+            for (int x = 0; x < r.width; ++x) {
+                if (IsRed(r.At(x, y))) {
+                    ++ink;
+                    b[0] = std::min(b[0], x), b[1] = std::min(b[1], y);
+                    b[2] = std::max(b[2], x), b[3] = std::max(b[3], y);
+                }
+            }
+        }
+        EXPECT_GT(ink, 1000) << (reader ? "mutool" : "pdftoppm");
+    }
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(box[0][i], box[1][i], 2) << i;
+    // The Han characters stand right of the Cyrillic word: the box spans more than the Latin and
+    // Cyrillic would.
+    EXPECT_GT(box[0][2] - box[0][0], 250);
 }
 
 TEST(FolvaneWatermarkApiTest, TextReadsUprightOnATurnedPage)

@@ -180,6 +180,26 @@ bool InRanges(const CodePointRange (&ranges)[N], uint32_t c)
 // the system's font configuration prefers: wide-coverage faces that Debian installs by default.
 const char* const kPreferredFamilies[] = {"DejaVu Sans", "DejaVu Serif", "Noto Sans", "Noto Serif"};
 
+// The faces tried for a character a font lacks: the preferred families, then the face the
+// system's font configuration prefers for it. None before the font service starts.
+std::vector<PdfFontFileInfo> DefaultFaces(uint32_t codePoint)
+{
+    const PdfFontService& service = PdfFontService::Instance();
+    PdfFontService::PlatformFontProvider* provider = service.GetProvider();
+    std::vector<PdfFontFileInfo> faces;
+    if (!provider)
+        return faces;
+    for (const char* family : kPreferredFamilies) {
+        PdfFontFileInfo face;
+        if (provider->FindFontFile(family, &face))
+            faces.push_back(face);
+    }
+    PdfFontFileInfo best;
+    if (service.FindSystemFontForCodePoint(codePoint, &best))
+        faces.push_back(best);
+    return faces;
+}
+
 // The code points a simple font's codes reach: WinAnsi's, or its lower half and the block's
 // 128 in the upper half.
 std::vector<uint32_t> EncodedCodePoints(const PdfGlyphBlock* block)
@@ -388,19 +408,10 @@ PdfFontEntry PdfFontCache::GetInstalledFaceEntry(const PdfFontEntry& chosen, uin
         blocks.push_back(chosen.glyphBlock);
     if (const PdfGlyphBlock* block = PdfUnicodeGlyphBlocks::ForCodePoint(codePoint))
         blocks.push_back(block);
-    const PdfFontService& service = PdfFontService::Instance();
-    PdfFontService::PlatformFontProvider* provider = service.GetProvider();
+    PdfFontService::PlatformFontProvider* provider = PdfFontService::Instance().GetProvider();
     if (blocks.empty() || !provider)
         return PdfFontEntry();
-    std::vector<PdfFontFileInfo> faces;
-    for (const char* family : kPreferredFamilies) {
-        PdfFontFileInfo face;
-        if (provider->FindFontFile(family, &face))
-            faces.push_back(face);
-    }
-    PdfFontFileInfo best;
-    if (service.FindSystemFontForCodePoint(codePoint, &best))
-        faces.push_back(best);
+    const std::vector<PdfFontFileInfo> faces = DefaultFaces(codePoint);
     std::vector<std::string> tried;
     for (const PdfFontFileInfo& face : faces) {
         if (face.name.empty() || std::find(tried.begin(), tried.end(), face.name) != tried.end())
@@ -904,20 +915,9 @@ PdfFontEntry PdfFontCache::GetEmbeddedFontEntry(const std::string& fontName, uin
 
 PdfFontEntry PdfFontCache::GetEmbeddedDefaultFontEntry(uint32_t codePoint, const std::vector<uint32_t>& wanted)
 {
-    const PdfFontService& service = PdfFontService::Instance();
-    PdfFontService::PlatformFontProvider* provider = service.GetProvider();
-    if (!m_document.IsValid() || !provider || codePoint == 0)
+    if (!m_document.IsValid() || codePoint == 0)
         return PdfFontEntry();
-    std::vector<PdfFontFileInfo> faces;
-    for (const char* family : kPreferredFamilies) {
-        PdfFontFileInfo face;
-        if (provider->FindFontFile(family, &face))
-            faces.push_back(face);
-    }
-    PdfFontFileInfo best;
-    if (service.FindSystemFontForCodePoint(codePoint, &best))
-        faces.push_back(best);
-    for (const PdfFontFileInfo& face : faces) {
+    for (const PdfFontFileInfo& face : DefaultFaces(codePoint)) {
         PdfFontEntry entry = EmbeddedFaceEntry(face, codePoint, wanted);
         if (!entry.dictionary.IsEmpty())
             return entry;

@@ -29,6 +29,7 @@
 #include "BenchPdf.h"
 #include "BenchProcess.h"
 #include "api/FolvaneDocumentApi.h"
+#include "api/FolvaneGlobal.h"
 #include "api/FolvaneHeaderFooterApi.h"
 #include "api/FolvaneHeaderFooterSettingsApi.h"
 #include "api/FolvanePageApi.h"
@@ -256,6 +257,8 @@ void XObjectRow(const Shared& shared)
 
 int main(int argc, char** argv)
 {
+    // As the program's caller starts the engine: decoration text needs the machine's faces.
+    FOLVANE_Init(nullptr);
     if (argc == 5 && std::strcmp(argv[1], "--child-watermark") == 0)
         return WatermarkChild(argv[2], argv[3], std::atoi(argv[4]));
     if (argc == 4 && std::strcmp(argv[1], "--child-classify") == 0)

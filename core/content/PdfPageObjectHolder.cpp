@@ -397,6 +397,23 @@ bool PdfPageObjectHolder::IsFontLikeAnother(const PdfFont& font) const
     return cache && font.IsLoaded() && cache->IsLookFace(font.GetFontDict());
 }
 
+PdfFont PdfPageObjectHolder::GetEmbeddedFont(const std::string& fontName, uint32_t codePoint,
+                                             const std::vector<uint32_t>& wanted)
+{
+    PdfFontCache* cache = m_document ? m_document->GetFontCache() : nullptr;
+    if (!cache)
+        return PdfFont();
+    return FontForDictionary(cache->GetEmbeddedFontEntry(fontName, codePoint, wanted).dictionary);
+}
+
+PdfFont PdfPageObjectHolder::GetEmbeddedDefaultFont(uint32_t codePoint, const std::vector<uint32_t>& wanted)
+{
+    PdfFontCache* cache = m_document ? m_document->GetFontCache() : nullptr;
+    if (!cache)
+        return PdfFont();
+    return FontForDictionary(cache->GetEmbeddedDefaultFontEntry(codePoint, wanted).dictionary);
+}
+
 PdfFont PdfPageObjectHolder::FontForDictionary(const FzObject& fontDict)
 {
     if (fontDict.IsEmpty())

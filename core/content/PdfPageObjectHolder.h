@@ -162,6 +162,12 @@ public:
     PdfFont GetFontLike(const PdfFont& like, uint32_t codePoint);
     // Whether the font is one of those faces.
     bool IsFontLikeAnother(const PdfFont& font) const;
+    // Embedded fonts for a text whose characters beyond WinAnsi are `wanted`: of the face the
+    // font service finds for the name (PdfFontCache::GetEmbeddedFontEntry), or of a face that
+    // shows what it lacks (GetEmbeddedDefaultFontEntry); registered here, empty when none shows
+    // the code point.
+    PdfFont GetEmbeddedFont(const std::string& fontName, uint32_t codePoint, const std::vector<uint32_t>& wanted);
+    PdfFont GetEmbeddedDefaultFont(uint32_t codePoint, const std::vector<uint32_t>& wanted);
     // By the key a font was imported under: the own Font resource when the number is this
     // holder's, else the font list's entry with that source number and name.
     PdfFont FindFontByKey(int32_t number, const std::string& name) const;

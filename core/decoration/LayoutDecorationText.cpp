@@ -4,12 +4,14 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "content/PdfPageObject.h"
 #include "content/PdfPageObjectHolder.h"
 #include "content/PdfPathObject.h"
 #include "content/PdfTextObject.h"
 #include "decoration/PdfCompoundTypeManager.h"
 #include "fz/FzGeometryMath.h"
 #include "resources/PdfFont.h"
+#include "resources/PdfFontCache.h"
 #include "types/PdfUtf8.h"
 
 namespace folvane {
@@ -87,12 +89,28 @@ std::vector<PdfTextChar> ConvertTextRun(const PdfTextObject& object, std::vector
     return chars;
 }
 
-std::vector<std::unique_ptr<PdfTextObject>> LayoutTextRuns(PdfCompoundTypeManager* /*manager*/,
-                                                           PdfPageObjectHolder* holder,
-                                                           const std::vector<uint32_t>& line,
-                                                           const std::string& fontName, float x, float y,
-                                                           float fontSize, const PdfColor& color, bool bold,
-                                                           bool italic)
+namespace {
+
+// The text's characters beyond WinAnsi, sorted: the fonts for any of them are asked for all,
+// so that one font serves the whole text.
+std::vector<uint32_t> WantedCodePoints(const std::vector<std::vector<uint32_t>>& lines)
+{
+    std::vector<uint32_t> wanted;
+    for (const std::vector<uint32_t>& line : lines) {
+        for (uint32_t c : line) {
+            if (!PdfFontCache::IsWinAnsiCodePoint(c))
+                wanted.push_back(c);
+        }
+    }
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    return wanted;
+}
+
+std::vector<std::unique_ptr<PdfTextObject>> LayoutRuns(PdfPageObjectHolder* holder, const std::vector<uint32_t>& line,
+                                                       const std::vector<uint32_t>& wanted,
+                                                       const std::string& fontName, float x, float y, float fontSize,
+                                                       const PdfColor& color, bool bold, bool italic)
 {
     std::vector<std::unique_ptr<PdfTextObject>> runs;
     if (!holder)
@@ -107,9 +125,10 @@ std::vector<std::unique_ptr<PdfTextObject>> LayoutTextRuns(PdfCompoundTypeManage
         const uint32_t c = left.front();
         std::unique_ptr<PdfTextObject> run;
         if (!unshown.count(c)) {
-            run = MakeRun(holder, holder->GetFont(fontName, c), fontSize, left);
+            // Embedded faces, so that every reader shows the text alike.
+            run = MakeRun(holder, holder->GetEmbeddedFont(fontName, c, wanted), fontSize, left);
             if (!run)
-                run = MakeRun(holder, holder->GetDefaultFont(c), fontSize, left);
+                run = MakeRun(holder, holder->GetEmbeddedDefaultFont(c, wanted), fontSize, left);
         }
         if (!run) {
             unshown.insert(c);
@@ -134,7 +153,19 @@ std::vector<std::unique_ptr<PdfTextObject>> LayoutTextRuns(PdfCompoundTypeManage
     return runs;
 }
 
-bool LayoutDecorationText(PdfCompoundTypeManager* manager, PdfPageObjectHolder* holder, PdfRect& box,
+} // namespace
+
+std::vector<std::unique_ptr<PdfTextObject>> LayoutTextRuns(PdfCompoundTypeManager* /*manager*/,
+                                                           PdfPageObjectHolder* holder,
+                                                           const std::vector<uint32_t>& line,
+                                                           const std::string& fontName, float x, float y,
+                                                           float fontSize, const PdfColor& color, bool bold,
+                                                           bool italic)
+{
+    return LayoutRuns(holder, line, WantedCodePoints({line}), fontName, x, y, fontSize, color, bold, italic);
+}
+
+bool LayoutDecorationText(PdfCompoundTypeManager* /*manager*/, PdfPageObjectHolder* holder, PdfRect& box,
                           const std::string& text, const std::string& fontName, const PdfColor& color, float fontSize,
                           bool underline, bool bold, bool italic)
 {
@@ -144,18 +175,25 @@ bool LayoutDecorationText(PdfCompoundTypeManager* manager, PdfPageObjectHolder* 
     if (lines.empty())
         return false;
     const float thickness = underline ? fontSize * 0.125f * 0.165f : 0.0f;
+    const std::vector<uint32_t> wanted = WantedCodePoints(lines);
     float y = kTopEdge;
     float right = kLineStartX;
+    // Kept apart until the end: a text of which no font shows a character writes nothing.
+    std::vector<std::unique_ptr<PdfPageObject>> made;
+    bool shown = false;
+    bool anyCharacter = false;
     for (const std::vector<uint32_t>& line : lines) {
         y -= fontSize;
         if (line.empty())
             continue;
+        anyCharacter = true;
         std::vector<std::unique_ptr<PdfTextObject>> runs =
-            LayoutTextRuns(manager, holder, line, fontName, kLineStartX, y, fontSize, color, bold, italic);
+            LayoutRuns(holder, line, wanted, fontName, kLineStartX, y, fontSize, color, bold, italic);
         PdfRect lineBox;
         for (std::unique_ptr<PdfTextObject>& run : runs) {
             lineBox = FzGeometryMath::UnionRect(lineBox, run->GetBBox());
-            holder->AppendObject(run.release());
+            made.emplace_back(run.release());
+            shown = true;
         }
         // A line that shows nothing has the empty box: the next starts from 0.
         if (IsEmptyBox(lineBox))
@@ -165,11 +203,15 @@ bool LayoutDecorationText(PdfCompoundTypeManager* manager, PdfPageObjectHolder* 
             const float uy = y - 2.0f * thickness;
             if (PdfPathObject* rule = PdfCompoundTypeManager::CreateLineObject(
                     holder, color, thickness, PdfPoint{lineBox.x0, uy}, PdfPoint{lineBox.x1, uy}))
-                holder->AppendObject(rule);
+                made.emplace_back(rule);
             y = uy - thickness;
         }
         right = std::max(right, lineBox.x1);
     }
+    if (anyCharacter && !shown)
+        return false;
+    for (std::unique_ptr<PdfPageObject>& object : made)
+        holder->AppendObject(object.release());
     holder->SetModified(true);
     box = PdfRect{0.0f, y, right, kTopEdge};
     return true;

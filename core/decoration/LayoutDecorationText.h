@@ -24,13 +24,15 @@ class PdfTextObject;
 constexpr size_t kMaxDecorationTextCodePoints = 65536;
 constexpr size_t kMaxDecorationTextLines = 1024;
 
-// False, nothing written, for a text of no line (empty, or not UTF-8). Otherwise appends the
-// objects to the holder and writes the box (0, bottom, right edge >= 1, 1).
+// False, nothing written, for a text of no line (empty, or not UTF-8) and for one of which no
+// font shows a character. Otherwise appends the objects to the holder and writes the box (0,
+// bottom, right edge >= 1, 1). The fonts are embedded: the face the font service finds for the
+// name, and faces that show what it lacks.
 bool LayoutDecorationText(PdfCompoundTypeManager* manager, PdfPageObjectHolder* holder, PdfRect& box,
                           const std::string& text, const std::string& fontName, const PdfColor& color, float fontSize,
                           bool underline, bool bold, bool italic);
 
-// One line's text objects from the origin on, for the caller to append.
+// One line's text objects from the origin on, for the caller to append; the fonts as above.
 std::vector<std::unique_ptr<PdfTextObject>> LayoutTextRuns(PdfCompoundTypeManager* manager, PdfPageObjectHolder* holder,
                                                            const std::vector<uint32_t>& line,
                                                            const std::string& fontName, float x, float y,

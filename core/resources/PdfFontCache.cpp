@@ -180,6 +180,41 @@ bool InRanges(const CodePointRange (&ranges)[N], uint32_t c)
 // the system's font configuration prefers: wide-coverage faces that Debian installs by default.
 const char* const kPreferredFamilies[] = {"DejaVu Sans", "DejaVu Serif", "Noto Sans", "Noto Serif"};
 
+// Adds the face unless it names no file or the list holds it already.
+void AddFace(std::vector<PdfFontFileInfo>& faces, const PdfFontFileInfo& face)
+{
+    const bool known = std::any_of(faces.begin(), faces.end(), [&](const PdfFontFileInfo& f) {
+        return f.path == face.path && f.faceIndex == face.faceIndex;
+    });
+    if (!face.path.empty() && !known)
+        faces.push_back(face);
+}
+
+// Adds the faces tried for a character a font lacks: the preferred families, then the face the
+// system's font configuration prefers for it.
+void AddDefaultFaces(std::vector<PdfFontFileInfo>& faces, uint32_t codePoint)
+{
+    const PdfFontService& service = PdfFontService::Instance();
+    PdfFontService::PlatformFontProvider* provider = service.GetProvider();
+    if (!provider)
+        return;
+    for (const char* family : kPreferredFamilies) {
+        PdfFontFileInfo face;
+        if (provider->FindFontFile(family, &face))
+            AddFace(faces, face);
+    }
+    PdfFontFileInfo best;
+    if (service.FindSystemFontForCodePoint(codePoint, &best))
+        AddFace(faces, best);
+}
+
+std::vector<PdfFontFileInfo> DefaultFaces(uint32_t codePoint)
+{
+    std::vector<PdfFontFileInfo> faces;
+    AddDefaultFaces(faces, codePoint);
+    return faces;
+}
+
 // The code page of a Chinese (936), Japanese (932) or Korean (949) character; 0 for others.
 uint16_t CjkCodePage(uint32_t c)
 {
@@ -295,6 +330,9 @@ bool IsCatchAllChoice(const PdfFontEntry& entry)
     return entry.cid && entry.ordering == "GB1";
 }
 
+// How many wanted code points a CID font of decoration text holds at most.
+constexpr size_t kMaxTextFaceCodePoints = 4096;
+
 } // namespace
 
 PdfFontCache::~PdfFontCache()
@@ -307,6 +345,8 @@ void PdfFontCache::Clear()
     m_defaults.clear();
     m_lookFaces.clear();
     m_cidFaces.clear();
+    m_textFaces.clear();
+    m_namedFaces.clear();
     m_embedded.clear();
     m_unembeddable.clear();
     m_standard.clear();
@@ -325,6 +365,8 @@ void PdfFontCache::ForgetLocalEntries()
         it = local(it->second) ? m_lookFaces.erase(it) : std::next(it);
     for (auto it = m_cidFaces.begin(); it != m_cidFaces.end();)
         it = local(it->second) ? m_cidFaces.erase(it) : std::next(it);
+    for (auto it = m_textFaces.begin(); it != m_textFaces.end();)
+        it = local(it->second.entry) ? m_textFaces.erase(it) : std::next(it);
     m_embedded.erase(std::remove_if(m_embedded.begin(), m_embedded.end(),
                                     [&](const EmbeddedFace& e) { return local(e.entry); }),
                      m_embedded.end());
@@ -392,19 +434,9 @@ PdfFontEntry PdfFontCache::GetInstalledFaceEntry(const PdfFontEntry& chosen, uin
         blocks.push_back(chosen.glyphBlock);
     if (const PdfGlyphBlock* block = PdfUnicodeGlyphBlocks::ForCodePoint(codePoint))
         blocks.push_back(block);
-    const PdfFontService& service = PdfFontService::Instance();
-    PdfFontService::PlatformFontProvider* provider = service.GetProvider();
-    if (blocks.empty() || !provider)
+    if (blocks.empty() || !PdfFontService::Instance().GetProvider())
         return PdfFontEntry();
-    std::vector<PdfFontFileInfo> faces;
-    for (const char* family : kPreferredFamilies) {
-        PdfFontFileInfo face;
-        if (provider->FindFontFile(family, &face))
-            faces.push_back(face);
-    }
-    PdfFontFileInfo best;
-    if (service.FindSystemFontForCodePoint(codePoint, &best))
-        faces.push_back(best);
+    const std::vector<PdfFontFileInfo> faces = DefaultFaces(codePoint);
     std::vector<std::string> tried;
     for (const PdfFontFileInfo& face : faces) {
         if (face.name.empty() || std::find(tried.begin(), tried.end(), face.name) != tried.end())
@@ -602,22 +634,14 @@ PdfFontEntry PdfFontCache::GetEmbeddedFaceEntry(const PdfSubstituteFontStyle& lo
 std::vector<PdfFontFileInfo> PdfFontCache::FacesFor(const PdfSubstituteFontStyle& look, uint32_t codePoint,
                                                     bool anyFace) const
 {
-    const PdfFontService& service = PdfFontService::Instance();
-    PdfFontService::PlatformFontProvider* provider = service.GetProvider();
+    PdfFontService::PlatformFontProvider* provider = PdfFontService::Instance().GetProvider();
     std::vector<PdfFontFileInfo> faces;
     if (!provider)
         return faces;
-    auto add = [&faces](const PdfFontFileInfo& face) {
-        const bool known = std::any_of(faces.begin(), faces.end(), [&](const PdfFontFileInfo& f) {
-            return f.path == face.path && f.faceIndex == face.faceIndex;
-        });
-        if (!face.path.empty() && !known)
-            faces.push_back(face);
-    };
     for (const std::string& name : PdfFontLook::FaceNames(look)) {
         PdfFontFileInfo face;
         if (provider->FindFontFile(name, &face))
-            add(face);
+            AddFace(faces, face);
     }
     if (!anyFace)
         return faces;
@@ -626,15 +650,8 @@ std::vector<PdfFontFileInfo> PdfFontCache::FacesFor(const PdfSubstituteFontStyle
     PdfFontFileInfo cjk;
     if (codePage != 0 && provider->FindSubstituteFont(look.weight, look.italic, look.serif, look.fixedPitch, false,
                                                       codePage, &cjk))
-        add(cjk);
-    for (const char* name : kPreferredFamilies) {
-        PdfFontFileInfo face;
-        if (provider->FindFontFile(name, &face))
-            add(face);
-    }
-    PdfFontFileInfo best;
-    if (anyFace && service.FindSystemFontForCodePoint(codePoint, &best))
-        add(best);
+        AddFace(faces, cjk);
+    AddDefaultFaces(faces, codePoint);
     return faces;
 }
 
@@ -735,18 +752,7 @@ bool PdfFontCache::CreateEmbeddedFace(const std::string& program, const std::str
     FinishFill(entry, font, descriptor, {entry.dictionary});
     // The tag marks a subset; it differs with the face and the block, as two subsets of one
     // document must.
-    const std::string tagged = SubsetTag(seed, entry.glyphBlock) + "+" + entry.writtenFontName;
-    entry.dictionary.DictPut("BaseFont", Name(m_document, tagged));
-    descriptor.DictPut("FontName", Name(m_document, tagged));
-    entry.writtenFontName = tagged;
-    // Kept apart from the named faces: a request by the face's name gets the font it names.
-    std::vector<PdfFontEntry> kept;
-    if (!ValidateAndCache(kept, codePoint, Check::kDefault, entry)) {
-        for (int number : made)
-            FzObject::DeleteObject(m_document, number);
-        return false;
-    }
-    return true;
+    return KeepTaggedFace(SubsetTag(seed, entry.glyphBlock), descriptor, {entry.dictionary}, made, codePoint, entry);
 }
 
 bool PdfFontCache::CreateEmbeddedCidFace(const std::string& program, bool cff,
@@ -827,13 +833,22 @@ bool PdfFontCache::CreateEmbeddedCidFace(const std::string& program, bool cff,
     }
     if (metrics.capHeight > 0)
         descriptor.DictPut("CapHeight", FzObject::NewInt(m_document, metrics.capHeight));
-    const std::string tagged = SubsetTag(seed + "/cid", entry.glyphBlock) + "+" + entry.writtenFontName;
+    const std::string tag = SubsetTag(seed + "/cid", entry.glyphBlock);
     // The block only named the cut: a CID font's codes are not re-mapped.
     entry.glyphBlock = nullptr;
-    entry.dictionary.DictPut("BaseFont", Name(m_document, tagged));
-    descendant.DictPut("BaseFont", Name(m_document, tagged));
+    return KeepTaggedFace(tag, descriptor, {entry.dictionary, descendant}, made, codePoint, entry);
+}
+
+bool PdfFontCache::KeepTaggedFace(const std::string& tag, const FzObject& descriptor,
+                                  const std::vector<FzObject>& baseFontHolders, const std::vector<int>& made,
+                                  uint32_t codePoint, PdfFontEntry& entry)
+{
+    const std::string tagged = tag + "+" + entry.writtenFontName;
+    for (const FzObject& holder : baseFontHolders)
+        holder.DictPut("BaseFont", Name(m_document, tagged));
     descriptor.DictPut("FontName", Name(m_document, tagged));
     entry.writtenFontName = tagged;
+    // Kept apart from the named faces: a request by the face's name gets the font it names.
     std::vector<PdfFontEntry> kept;
     if (!ValidateAndCache(kept, codePoint, Check::kDefault, entry)) {
         for (int number : made)
@@ -1062,6 +1077,117 @@ FzObject PdfFontCache::CidWidthsArray(FzLibDoc doc, const std::map<int32_t, int3
         it = next;
     }
     return out;
+}
+
+bool PdfFontCache::IsWinAnsiCodePoint(uint32_t c)
+{
+    return (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF) || PdfFontService::IsWinAnsiExtraCodePoint(c);
+}
+
+PdfFontEntry PdfFontCache::GetEmbeddedFontEntry(const std::string& fontName, uint32_t codePoint,
+                                                const std::vector<uint32_t>& wanted)
+{
+    if (fontName.empty() || !m_document.IsValid() || codePoint == 0)
+        return PdfFontEntry();
+    auto named = m_namedFaces.find(fontName);
+    if (named == m_namedFaces.end()) {
+        PdfFontFileInfo face;
+        if (!PdfFontService::Instance().FindSystemFont(fontName, PdfSubstituteFontStyle(), false, 0, &face))
+            face = PdfFontFileInfo();
+        if (m_namedFaces.size() >= kMaxRememberedDefaults)
+            m_namedFaces.clear();
+        named = m_namedFaces.emplace(fontName, face).first;
+    }
+    return EmbeddedFaceEntry(named->second, codePoint, wanted);
+}
+
+PdfFontEntry PdfFontCache::GetEmbeddedDefaultFontEntry(uint32_t codePoint, const std::vector<uint32_t>& wanted)
+{
+    if (!m_document.IsValid() || codePoint == 0)
+        return PdfFontEntry();
+    for (const PdfFontFileInfo& face : DefaultFaces(codePoint)) {
+        PdfFontEntry entry = EmbeddedFaceEntry(face, codePoint, wanted);
+        if (!entry.dictionary.IsEmpty())
+            return entry;
+    }
+    return PdfFontEntry();
+}
+
+PdfFontEntry PdfFontCache::EmbeddedFaceEntry(const PdfFontFileInfo& face, uint32_t codePoint,
+                                             const std::vector<uint32_t>& wanted)
+{
+    if (face.path.empty())
+        return PdfFontEntry();
+    const std::string faceKey = face.path + '\n' + std::to_string(face.faceIndex) + '\n';
+    auto remember = [this](const std::string& key, TextFace made) {
+        if (m_textFaces.size() >= kMaxRememberedDefaults)
+            m_textFaces.clear();
+        return m_textFaces.insert_or_assign(key, std::move(made)).first;
+    };
+    std::string file;
+    // TrueType outlines of WinAnsi characters: the face as a simple font, one for every text.
+    if (IsWinAnsiCodePoint(codePoint)) {
+        const std::string key = faceKey + "simple";
+        auto known = m_textFaces.find(key);
+        if (known == m_textFaces.end()) {
+            std::string program;
+            bool cff = false;
+            TextFace made;
+            made.made = true;
+            made.entry = SimpleFaceEntry(face.name, nullptr);
+            if (ReadFontFile(face.path, &file) &&
+                HbFontSubset::Cut(file, face.faceIndex, EncodedCodePoints(nullptr), &program, &cff) && !cff) {
+                // A face that lacks only this character still shows others: not remembered.
+                if (!CreateEmbeddedFace(program, face.name + face.path, codePoint, made.entry))
+                    return PdfFontEntry();
+            } else {
+                // CFF outlines go into a CID font.
+                made.entry = PdfFontEntry();
+            }
+            known = remember(key, made);
+        }
+        if (!known->second.entry.dictionary.IsEmpty())
+            return EntryShows(known->second.entry, codePoint) ? known->second.entry : PdfFontEntry();
+    }
+    // Any other character, or a CFF face: a CID font of WinAnsi and the text's wanted code
+    // points, so that texts differing only in WinAnsi characters share it.
+    std::vector<uint32_t> codePoints = EncodedCodePoints(nullptr);
+    for (uint32_t c : wanted) {
+        if (codePoints.size() < kMaxTextFaceCodePoints && c != 0)
+            codePoints.push_back(c);
+    }
+    codePoints.push_back(codePoint);
+    std::sort(codePoints.begin(), codePoints.end());
+    codePoints.erase(std::unique(codePoints.begin(), codePoints.end()), codePoints.end());
+    std::string key = faceKey + "cid";
+    for (uint32_t c : codePoints)
+        key += ' ' + std::to_string(c);
+    auto known = m_textFaces.find(key);
+    const auto covers = [codePoint](const TextFace& made) {
+        return std::binary_search(made.covered.begin(), made.covered.end(), codePoint);
+    };
+    if (known == m_textFaces.end() || (!known->second.made && covers(known->second))) {
+        std::string program;
+        bool cff = false;
+        std::vector<HbFontSubset::Glyph> glyphs;
+        HbFontSubset::Metrics metrics;
+        TextFace made;
+        if ((!file.empty() || ReadFontFile(face.path, &file)) &&
+            HbFontSubset::CutKeepingGlyphIds(file, face.faceIndex, codePoints, &program, &cff, &glyphs, &metrics)) {
+            for (const HbFontSubset::Glyph& g : glyphs)
+                made.covered.push_back(g.codePoint);
+            std::sort(made.covered.begin(), made.covered.end());
+        }
+        // Only a face that has the character goes into the document.
+        if (covers(made)) {
+            made.made = true;
+            made.entry.fontName = face.name;
+            CreateEmbeddedCidFace(program, cff, glyphs, metrics, face.name + key, codePoint, made.entry);
+        }
+        known = remember(key, made);
+    }
+    const PdfFontEntry& entry = known->second.entry;
+    return covers(known->second) && EntryShows(entry, codePoint) ? entry : PdfFontEntry();
 }
 
 } // namespace folvane

@@ -65,6 +65,21 @@ public:
     // Whether the dictionary is one of those faces.
     bool IsLookFace(const FzObject& dict) const;
 
+    // Embedded fonts of the face the font service finds for the name (none for an empty name),
+    // so that the text shows alike in every reader whatever that machine has. A WinAnsi code
+    // point of a TrueType face gets the face as a simple font over WinAnsi, one per face and
+    // document; any other gets the face as a CID font (Identity-H) holding the glyphs of
+    // `wanted`, one per face and set of wanted code points, so that a text asks for all its
+    // characters at once. The dictionary is empty when the face cannot show the code point or
+    // cannot be embedded.
+    PdfFontEntry GetEmbeddedFontEntry(const std::string& fontName, uint32_t codePoint,
+                                      const std::vector<uint32_t>& wanted);
+    // The same from the faces that show what a named face lacks: the DejaVu and Noto families,
+    // then the face the system's font configuration knows for the code point.
+    PdfFontEntry GetEmbeddedDefaultFontEntry(uint32_t codePoint, const std::vector<uint32_t>& wanted);
+    // A character of WinAnsi, which the simple fonts' codes show.
+    static bool IsWinAnsiCodePoint(uint32_t codePoint);
+
     // The W array of a CID font: the measured widths of the entry's CID ranges.
     static FzObject BuildCidWidths(const PdfFontEntry& entry, const FzFont& font);
     // The W array of widths by CID: runs of one width as "first last w", other consecutive CIDs
@@ -122,11 +137,16 @@ private:
     // point.
     bool CreateEmbeddedFace(const std::string& program, const std::string& seed, uint32_t codePoint,
                             PdfFontEntry& entry);
-    // Embeds the cut-down face program as a CID font made in `entry`; false (nothing left in
-    // the document) when it does not show the code point.
+    // Embeds the cut-down face program as a CID font made in `entry`, which names the face;
+    // false (nothing left in the document) when it does not show the code point.
     bool CreateEmbeddedCidFace(const std::string& program, bool cff, const std::vector<HbFontSubset::Glyph>& glyphs,
                                const HbFontSubset::Metrics& metrics, const std::string& seed, uint32_t codePoint,
                                PdfFontEntry& entry);
+    // Names the embedded subset by its tag (the dictionaries' BaseFont, the descriptor's
+    // FontName) and keeps it when it shows the code point; false, the objects made gone, when not.
+    bool KeepTaggedFace(const std::string& tag, const FzObject& descriptor,
+                        const std::vector<FzObject>& baseFontHolders, const std::vector<int>& made,
+                        uint32_t codePoint, PdfFontEntry& entry);
     // The first face that shows the code point, embedded as a simple (block or WinAnsi) or a
     // CID font; faces that fail to embed are not read again.
     PdfFontEntry EmbedFromFaces(const std::vector<PdfFontFileInfo>& faces, const PdfGlyphBlock* block, bool cid,
@@ -137,6 +157,9 @@ private:
     FzObject NewToUnicodeStream(const std::map<uint32_t, uint32_t>& codes, int bytes) const;
     // The faces tried for a character in a look, best first, each once.
     std::vector<PdfFontFileInfo> FacesFor(const PdfSubstituteFontStyle& look, uint32_t codePoint, bool anyFace) const;
+    // The face embedded for `face`, found or made (see GetEmbeddedFontEntry).
+    PdfFontEntry EmbeddedFaceEntry(const PdfFontFileInfo& face, uint32_t codePoint,
+                                   const std::vector<uint32_t>& wanted);
 
     // A face embedded for the look of a font, by file, face and block.
     struct EmbeddedFace {
@@ -161,6 +184,17 @@ private:
     std::unordered_map<uint64_t, PdfFontEntry> m_lookFaces;
     // The same for the CID faces.
     std::unordered_map<uint64_t, PdfFontEntry> m_cidFaces;
+    // A face embedded for decoration text: the code points of its cut that it has, and the font,
+    // made only once a code point it has is asked for (empty when that failed).
+    struct TextFace {
+        std::vector<uint32_t> covered;
+        bool made = false;
+        PdfFontEntry entry;
+    };
+    // By file, face, kind and wanted code points.
+    std::map<std::string, TextFace> m_textFaces;
+    // The face found for a font name; an empty path when none.
+    std::map<std::string, PdfFontFileInfo> m_namedFaces;
 };
 
 } // namespace folvane

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "DecorationApiTestSupport.h"
 #include "FzDocTestSupport.h"
 #include "ImageTestSupport.h"
 #include "OnePageDocument.h"
@@ -29,41 +30,17 @@
 
 namespace {
 
-struct DocCloser {
-    void operator()(folvane_document d) const { FOLVANE_CloseDoc(d); }
-};
-using Doc = std::unique_ptr<folvane_document_s, DocCloser>;
-struct SettingsCloser {
-    void operator()(folvane_background_settings s) const { FOLVANE_DestroyBackgroundSettings(s); }
-};
-using Settings = std::unique_ptr<folvane_background_settings_s, SettingsCloser>;
-
-folvane_document Open(const std::string& path)
-{
-    folvane_document d = FOLVANE_LoadDocument(path.c_str());
-    FOLVANE_InitPageList(d);
-    return d;
-}
-
-folvane::PdfDocument* Engine(const Doc& d)
-{
-    return reinterpret_cast<folvane::PdfDocument*>(d.get());
-}
+using decotest::Doc;
+using decotest::Engine;
+using decotest::Open;
+using decotest::Saved;
+using Settings = decotest::Owned<folvane_background_settings, FOLVANE_DestroyBackgroundSettings>;
 
 FOLVANE_BACKGROUND_INFO_s ColourInfo(float relativeScale = 1.0f)
 {
-    FOLVANE_BACKGROUND_INFO_s info = {};
+    FOLVANE_BACKGROUND_INFO_s info = decotest::RedCentred<FOLVANE_BACKGROUND_INFO_s>();
     info.sourceType = 0;
-    info.red = 1.0f;
-    info.opacity = 1.0f;
     info.relativeScale = relativeScale;
-    info.vertAlign = 1;
-    info.horizAlign = 1;
-    info.unit = 3;
-    info.pageStart = -1;
-    info.pageEnd = -1;
-    info.evenPages = 1;
-    info.oddPages = 1;
     return info;
 }
 
@@ -77,19 +54,7 @@ FOLVANE_BACKGROUND_INFO_s ImageInfo()
 std::string BlankA4(const fzdoctest::TempDir& dir, const std::string& name, int pages = 1,
                     const std::string& pageEntries = "/MediaBox [0 0 595 842]")
 {
-    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
-    std::string kids;
-    for (int i = 0; i < pages; ++i) {
-        kids += std::to_string(3 + i) + " 0 R ";
-        objects.push_back("<< /Type /Page /Parent 2 0 R " + pageEntries + " /Contents " +
-                          std::to_string(3 + pages) + " 0 R /Resources << >> >>");
-    }
-    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>";
-    const std::string content = "0 0 1 rg 500 20 20 20 re f";
-    objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
-    const std::string path = dir.File(name);
-    fzdoctest::WriteFile(path, fzdoctest::MakePdf(objects));
-    return path;
+    return decotest::BlankPages(dir, name, pages, pageEntries);
 }
 
 // A width x height RGB image whose top half is red and bottom half blue.
@@ -141,13 +106,6 @@ bool IsBlue(const unsigned char* p)
     return p[2] > 200 && p[0] < 60 && p[1] < 60;
 }
 
-std::string Saved(const Doc& doc, const fzdoctest::TempDir& dir, const std::string& name)
-{
-    const std::string path = dir.File(name);
-    EXPECT_EQ(0, FOLVANE_SaveDoc(doc.get(), path.c_str()));
-    EXPECT_TRUE(fzdoctest::QpdfChecks(path)) << name;
-    return path;
-}
 
 } // namespace
 
@@ -213,8 +171,9 @@ TEST(FolvaneBackgroundApiTest, ColourAndImageLandWhereTheSettingsSay)
                 EXPECT_GT(r.At(297, 100)[1], 200);
             }
         }
-        if (!c.image && c.relativeScale == 1.0f)
+        if (!c.image && c.relativeScale == 1.0f) {
             EXPECT_TRUE(IsRed(imagetest::PopplerRender(saved, dir.File("c")).At(20, 20)));
+        }
         FOLVANE_DestroyVYImage(doc.get(), image);
     }
 }

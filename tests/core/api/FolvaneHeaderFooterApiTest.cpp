@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ImageTestSupport.h"
+#include "DecorationApiTestSupport.h"
 #include "FzDocTestSupport.h"
 #include "api/FolvaneDocumentApi.h"
 #include "api/FolvaneHeaderFooterApi.h"
@@ -26,23 +27,15 @@
 
 namespace {
 
-struct DocCloser {
-    void operator()(folvane_document d) const { FOLVANE_CloseDoc(d); }
-};
-using Doc = std::unique_ptr<folvane_document_s, DocCloser>;
-struct SettingsCloser {
-    void operator()(folvane_header_footer_settings s) const { FOLVANE_DestroyHeaderFooterSettings(s); }
-};
-using Settings = std::unique_ptr<folvane_header_footer_settings_s, SettingsCloser>;
+using decotest::BlankPages;
+using decotest::Doc;
+using decotest::Open;
+using decotest::PageText;
+using decotest::PageTexts;
+using decotest::Saved;
+using Settings = decotest::Owned<folvane_header_footer_settings, FOLVANE_DestroyHeaderFooterSettings>;
 
 constexpr const char* kPageOfTotal = "<<page_page_index_of_page_total_num>>";
-
-folvane_document Open(const std::string& path)
-{
-    folvane_document d = FOLVANE_LoadDocument(path.c_str());
-    FOLVANE_InitPageList(d);
-    return d;
-}
 
 // Helvetica 12, en-US, every margin 36 unless given.
 Settings Make(const std::vector<std::pair<uint32_t, std::string>>& slots, float left = 36, float bottom = 36,
@@ -55,10 +48,7 @@ Settings Make(const std::vector<std::pair<uint32_t, std::string>>& slots, float 
     info.margins[1] = bottom;
     info.margins[2] = right;
     info.margins[3] = top;
-    info.pageStart = -1;
-    info.pageEnd = -1;
-    info.evenPages = 1;
-    info.oddPages = 1;
+    decotest::EveryPage(info);
     info.localeId = 2;
     Settings settings(FOLVANE_CreateHeaderFooterSettings(&info));
     for (const auto& slot : slots)
@@ -69,48 +59,6 @@ Settings Make(const std::vector<std::pair<uint32_t, std::string>>& slots, float 
 const folvane::PdfHeaderFooterSettingsData& DataOf(const Settings& s)
 {
     return *reinterpret_cast<const folvane::PdfHeaderFooterSettingsData*>(s.get());
-}
-
-std::string BlankPages(const fzdoctest::TempDir& dir, const std::string& name, int pages)
-{
-    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
-    std::string kids;
-    for (int i = 0; i < pages; ++i) {
-        kids += std::to_string(3 + i) + " 0 R ";
-        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents " +
-                          std::to_string(3 + pages) + " 0 R /Resources << >> >>");
-    }
-    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>";
-    const std::string content = "0 0 1 rg 500 20 20 20 re f";
-    objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
-    const std::string path = dir.File(name);
-    fzdoctest::WriteFile(path, fzdoctest::MakePdf(objects));
-    return path;
-}
-
-std::string Saved(const Doc& doc, const fzdoctest::TempDir& dir, const std::string& name)
-{
-    const std::string path = dir.File(name);
-    EXPECT_EQ(0, FOLVANE_SaveDoc(doc.get(), path.c_str()));
-    EXPECT_TRUE(fzdoctest::QpdfChecks(path)) << name;
-    return path;
-}
-
-std::string PageText(const std::string& pdf, int page)
-{
-    const std::string n = std::to_string(page);
-    return fzdoctest::Run({"pdftotext", "-f", n, "-l", n, pdf, "-"}).output;
-}
-
-// Every page's text, one entry per page.
-std::vector<std::string> PageTexts(const std::string& pdf)
-{
-    const std::string all = fzdoctest::Run({"pdftotext", pdf, "-"}).output;
-    std::vector<std::string> pages;
-    size_t from = 0;
-    for (size_t at = all.find('\f'); at != std::string::npos; from = at + 1, at = all.find('\f', from))
-        pages.push_back(all.substr(from, at - from));
-    return pages;
 }
 
 struct Word {
@@ -211,7 +159,10 @@ TEST(FolvaneHeaderFooterApiTest, ABoxTallerThanItsMarginReachesBeyondThePageEdge
     const std::vector<Word> words = Words(saved, 1, &width, &height);
     const Word* word = Find(words, "Tall");
     ASSERT_NE(nullptr, word);
-    EXPECT_NEAR(10.0, word->y1, 4.0);
+    // Poppler's word box reaches the face's descent below the letters' foot, which stands on
+    // the box's bottom edge, 10 pt down.
+    EXPECT_GT(word->y1, 10.0 - 1.0);
+    EXPECT_LT(word->y1, 10.0 + 0.3 * 20);
     // The box's lower-left corner sits 10 pt below the top edge and its top edge above it.
     const std::string qdf = fzdoctest::Run({"qpdf", "--qdf", "--object-streams=disable", saved, "-"}).output;
     std::smatch m;
@@ -294,6 +245,11 @@ TEST(FolvaneHeaderFooterApiTest, PageOfTotalFooterOnATeXFileSurvivesASaveAndARem
         EXPECT_NE(std::string::npos, texts[page].find(want)) << page;
     }
     EXPECT_NE(std::string::npos, PageText(saved, 7).find("Page 7 of 48"));
+    // The 48 footers draw one embedded subset, stored once.
+    const std::string sourceJson = fzdoctest::Run({"qpdf", "--json", source}).output;
+    const std::string json = fzdoctest::Run({"qpdf", "--json", saved}).output;
+    EXPECT_EQ(decotest::CountMatches(sourceJson, "\"/FontFile") + 1, decotest::CountMatches(json, "\"/FontFile"));
+    EXPECT_TRUE(decotest::AddedFontsAreEmbeddedSubsets(source, saved, 1));
     // Both renderers put the footer in the same place: what differs from the original page.
     for (int page : {1, 30}) {
         SCOPED_TRACE(page);

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "DecorationApiTestSupport.h"
 #include "FzDocTestSupport.h"
 #include "ImageTestSupport.h"
 #include "api/FolvaneBitmapApi.h"
@@ -37,48 +39,23 @@
 
 namespace {
 
-struct DocCloser {
-    void operator()(folvane_document d) const { FOLVANE_CloseDoc(d); }
-};
-using Doc = std::unique_ptr<folvane_document_s, DocCloser>;
-struct SettingsCloser {
-    void operator()(folvane_watermark_settings s) const { FOLVANE_DestroyWatermarkSettings(s); }
-};
-using Settings = std::unique_ptr<folvane_watermark_settings_s, SettingsCloser>;
-struct BitmapCloser {
-    void operator()(folvane_bitmap b) const { FOLVANE_DestroyBitmap(b); }
-};
-using Bitmap = std::unique_ptr<folvane_bitmap_s, BitmapCloser>;
-
-folvane_document Open(const std::string& path)
-{
-    folvane_document d = FOLVANE_LoadDocument(path.c_str());
-    FOLVANE_InitPageList(d);
-    return d;
-}
-
-folvane::PdfDocument* Engine(const Doc& d)
-{
-    return reinterpret_cast<folvane::PdfDocument*>(d.get());
-}
+using decotest::CountMatches;
+using decotest::Doc;
+using decotest::Engine;
+using decotest::Open;
+using decotest::PageTexts;
+using decotest::Saved;
+using Settings = decotest::Owned<folvane_watermark_settings, FOLVANE_DestroyWatermarkSettings>;
+using Bitmap = decotest::Owned<folvane_bitmap, FOLVANE_DestroyBitmap>;
 
 FOLVANE_WATERMARK_INFO_s TextInfo(int lines, bool onTop = true, const char* font = "DejaVu Sans")
 {
-    FOLVANE_WATERMARK_INFO_s info = {};
+    FOLVANE_WATERMARK_INFO_s info = decotest::RedCentred<FOLVANE_WATERMARK_INFO_s>();
     std::strncpy(info.textStyle.fontName, font, sizeof info.textStyle.fontName - 1);
     info.textStyle.fontSize = 24;
-    info.red = 1.0f;
-    info.opacity = 1.0f;
     info.relativeScale = 0;
     info.lines = lines;
     info.onTop = onTop ? 1 : 0;
-    info.vertAlign = 1;
-    info.horizAlign = 1;
-    info.unit = 3;
-    info.pageStart = -1;
-    info.pageEnd = -1;
-    info.evenPages = 1;
-    info.oddPages = 1;
     return info;
 }
 
@@ -98,19 +75,7 @@ FOLVANE_WATERMARK_INFO_s Info(const Settings& settings)
 
 std::string BlankA4(const fzdoctest::TempDir& dir, const std::string& name, int pages = 1)
 {
-    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
-    std::string kids;
-    for (int i = 0; i < pages; ++i) {
-        kids += std::to_string(3 + i) + " 0 R ";
-        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " +
-                          std::to_string(3 + pages) + " 0 R /Resources << >> >>");
-    }
-    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>";
-    const std::string content = "0 0 1 rg 500 20 20 20 re f";
-    objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
-    const std::string path = dir.File(name);
-    fzdoctest::WriteFile(path, fzdoctest::MakePdf(objects));
-    return path;
+    return decotest::BlankPages(dir, name, pages, "/MediaBox [0 0 612 792]");
 }
 
 // The watermark form objects of the loaded page, in page order, with their indices.
@@ -124,14 +89,6 @@ std::vector<std::pair<int, folvane::PdfFormObject*>> Tiles(folvane::PdfDocument*
             tiles.emplace_back(i, page->GetObject(i)->AsForm());
     }
     return tiles;
-}
-
-std::string Saved(const Doc& doc, const fzdoctest::TempDir& dir, const std::string& name)
-{
-    const std::string path = dir.File(name);
-    EXPECT_EQ(0, FOLVANE_SaveDoc(doc.get(), path.c_str()));
-    EXPECT_TRUE(fzdoctest::QpdfChecks(path)) << name;
-    return path;
 }
 
 bool IsRed(const unsigned char* p)
@@ -155,31 +112,10 @@ void RecordUndoStep(const Doc& doc, int page)
     ASSERT_EQ(1, FOLVANE_CanUndo(doc.get()));
 }
 
-// pdftotext's text of every page, in one run.
-std::vector<std::string> PageTexts(const std::string& pdf)
-{
-    const std::string all = fzdoctest::Run({"pdftotext", pdf, "-"}).output;
-    std::vector<std::string> pages;
-    size_t start = 0;
-    for (size_t feed = all.find('\f'); feed != std::string::npos; feed = all.find('\f', start)) {
-        pages.push_back(all.substr(start, feed - start));
-        start = feed + 1;
-    }
-    return pages;
-}
-
 // The file with its /ID blanked: each full save draws a new one.
 std::string WithoutId(const std::string& bytes)
 {
     return std::regex_replace(bytes, std::regex("/ID *\\[ *<[0-9A-Fa-f]*> *<[0-9A-Fa-f]*> *\\]"), "/ID[]");
-}
-
-int CountMatches(const std::string& text, const std::string& what)
-{
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
 }
 
 } // namespace
@@ -504,10 +440,12 @@ TEST(FolvaneWatermarkApiTest, TiledTextOnEveryPageOfATexFile)
     all.all = 1;
     ASSERT_EQ(1, FOLVANE_AddWatermarkInRange(doc.get(), &all, settings.get(), 1));
     const std::string saved = Saved(doc, dir, "tiled.pdf");
-    // The font is stored once, not once per page: one font dictionary, at most one program.
+    // The font is stored once, not once per page: one font dictionary and one program, an
+    // embedded subset with a ToUnicode map.
     const std::string json = fzdoctest::Run({"qpdf", "--json", saved}).output;
     EXPECT_EQ(CountMatches(sourceJson, "\"/BaseFont\"") + 1, CountMatches(json, "\"/BaseFont\""));
-    EXPECT_LE(CountMatches(json, "\"/FontFile"), CountMatches(sourceJson, "\"/FontFile") + 1);
+    EXPECT_EQ(CountMatches(sourceJson, "\"/FontFile") + 1, CountMatches(json, "\"/FontFile"));
+    EXPECT_TRUE(decotest::AddedFontsAreEmbeddedSubsets(source, saved, 1));
     const std::vector<std::string> marked = PageTexts(saved);
     ASSERT_EQ(static_cast<size_t>(pages), marked.size());
     for (int p = 0; p < pages; ++p)
@@ -551,6 +489,55 @@ TEST(FolvaneWatermarkApiTest, TiledTextOnEveryPageOfATexFile)
     ASSERT_EQ(before.size(), cleared.size());
     for (int p = 0; p < pages; ++p)
         EXPECT_EQ(before[p], cleared[p]) << "page " << p;
+}
+
+TEST(FolvaneWatermarkApiTest, MixedScriptsAreEmbeddedSubsetsEveryReaderShows)
+{
+    // Latin in the named face's simple font, Cyrillic in its CID font, Han in a CJK face with
+    // CFF outlines, which only a CID font carries.
+    const std::string text = "Draft \xD0\xA7\xD0\xB5\xD1\x80\xD0\xBD\xD0\xBE\xD0\xB2\xD0\xB8\xD0\xBA "
+                             "\xE8\x8D\x89\xE7\xA8\xBF";
+    fzdoctest::TempDir dir;
+    const std::string source = BlankA4(dir, "a4.pdf", 2);
+    Doc doc(Open(source));
+    FOLVANE_WATERMARK_INFO_s info = TextInfo(0);
+    info.textStyle.fontSize = 40;
+    Settings settings = Text(info, text.c_str());
+    FOLVANE_PAGE_RANGE_s all = {};
+    all.all = 1;
+    ASSERT_EQ(1, FOLVANE_AddWatermarkInRange(doc.get(), &all, settings.get(), 1));
+    const std::string saved = Saved(doc, dir, "mixed.pdf");
+    EXPECT_TRUE(decotest::AddedFontsAreEmbeddedSubsets(source, saved, 3));
+    const std::string json = fzdoctest::Run({"qpdf", "--json", saved}).output;
+    EXPECT_EQ(3, CountMatches(json, "\"/FontFile")) << "one program a font, shared by both pages";
+    const std::vector<std::string> texts = PageTexts(saved);
+    ASSERT_EQ(2u, texts.size());
+    for (const std::string& page : texts)
+        EXPECT_NE(std::string::npos, page.find(text)) << page;
+    // Both readers draw the text's glyphs in the same place: the red ink's box is the same.
+    int box[2][4];
+    for (int reader = 0; reader < 2; ++reader) {
+        const imagetest::Raster r = reader ? imagetest::MutoolRender(saved, dir.File("m.ppm"), 1, 72)
+                                           : imagetest::PopplerRender(saved, dir.File("p"), 1, 72);
+        int* b = box[reader];
+        b[0] = r.width, b[1] = r.height, b[2] = -1, b[3] = -1;
+        int ink = 0;
+        for (int y = 0; y < r.height; ++y) {
+            for (int x = 0; x < r.width; ++x) {
+                if (IsRed(r.At(x, y))) {
+                    ++ink;
+                    b[0] = std::min(b[0], x), b[1] = std::min(b[1], y);
+                    b[2] = std::max(b[2], x), b[3] = std::max(b[3], y);
+                }
+            }
+        }
+        EXPECT_GT(ink, 1000) << (reader ? "mutool" : "pdftoppm");
+    }
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(box[0][i], box[1][i], 2) << i;
+    // The Han characters stand right of the Cyrillic word: the box spans more than the Latin and
+    // Cyrillic would.
+    EXPECT_GT(box[0][2] - box[0][0], 250);
 }
 
 TEST(FolvaneWatermarkApiTest, TextReadsUprightOnATurnedPage)

@@ -16,6 +16,7 @@
 #include "decoration/LayoutDecorationText.h"
 #include "decoration/PdfCompoundTypeManager.h"
 #include "page/PdfPage.h"
+#include "resources/PdfFontService.h"
 
 using folvane::LayoutDecorationText;
 using folvane::PdfRect;
@@ -24,6 +25,8 @@ namespace {
 
 class Layout : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { folvane::PdfFontService::Instance().Initialize({}); }
+
     Layout() : doc("layout.pdf", "/MediaBox [0 0 300 300]", "")
     {
         form.reset(folvane::PdfForm::CreateNew(doc.Page(), PdfRect{0, 0, 1, 1}, folvane::PdfMatrix()));

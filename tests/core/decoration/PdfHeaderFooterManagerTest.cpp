@@ -18,6 +18,7 @@
 #include "fz/FzGeometryMath.h"
 #include "fz/FzObject.h"
 #include "page/PdfPage.h"
+#include "resources/PdfFontService.h"
 
 using folvane::FzObject;
 using folvane::PdfHeaderFooterManager;
@@ -55,9 +56,15 @@ int HeaderCount(PdfHeaderFooterManager& manager, folvane::PdfPage* page)
     return count;
 }
 
+// Slot texts are drawn in faces of the machine, which the font service finds once started.
+class PdfHeaderFooterManagerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { folvane::PdfFontService::Instance().Initialize({}); }
+};
+
 } // namespace
 
-TEST(PdfHeaderFooterManagerTest, ASlotThatCannotBeBuiltFailsTheAddAndLeavesNothing)
+TEST_F(PdfHeaderFooterManagerTest, ASlotThatCannotBeBuiltFailsTheAddAndLeavesNothing)
 {
     pagetest::OnePageDocument doc("fail.pdf", "/MediaBox [0 0 300 300]", kContent);
     PdfHeaderFooterManager manager(doc.Doc(), doc.Doc()->GetLibraryDocument());
@@ -99,7 +106,7 @@ TEST(PdfHeaderFooterManagerTest, ASlotThatCannotBeBuiltFailsTheAddAndLeavesNothi
     EXPECT_EQ(1, forms);
 }
 
-TEST(PdfHeaderFooterManagerTest, SlotIdsNamingNoHeaderFormGetANewForm)
+TEST_F(PdfHeaderFooterManagerTest, SlotIdsNamingNoHeaderFormGetANewForm)
 {
     // Object 5 is an image, object 6 a form XObject of another kind.
     pagetest::OnePageDocument doc(
@@ -124,7 +131,7 @@ TEST(PdfHeaderFooterManagerTest, SlotIdsNamingNoHeaderFormGetANewForm)
     EXPECT_EQ(1, HeaderCount(manager, doc.Page()));
 }
 
-TEST(PdfHeaderFooterManagerTest, ARestoreInsertsNothingThePageNoLongerNames)
+TEST_F(PdfHeaderFooterManagerTest, ARestoreInsertsNothingThePageNoLongerNames)
 {
     pagetest::OnePageDocument doc("restore.pdf", "/MediaBox [0 0 300 300]", kContent);
     PdfHeaderFooterManager manager(doc.Doc(), doc.Doc()->GetLibraryDocument());
@@ -145,7 +152,7 @@ TEST(PdfHeaderFooterManagerTest, ARestoreInsertsNothingThePageNoLongerNames)
     EXPECT_FALSE(manager.RestoreBackupHeaderFooter(doc.Page()));
 }
 
-TEST(PdfHeaderFooterManagerTest, SlotAnchorsOnUprightAndTurnedPages)
+TEST_F(PdfHeaderFooterManagerTest, SlotAnchorsOnUprightAndTurnedPages)
 {
     // A 100 x 20 box (0, -19)-(100, 1) on a 600 x 800 displayed page, margins left 10, bottom
     // 20, right 30, top 40; where its lower-left corner lands, in device space of the displayed

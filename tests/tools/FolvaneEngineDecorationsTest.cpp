@@ -8,6 +8,7 @@
 
 #include "FacadeTestSupport.h"
 #include "FolvaneEngine.h"
+#include "FolvaneGlobal.h"
 #include "FolvaneWatermarkSettingsApi.h"
 
 using namespace facadetest;
@@ -54,6 +55,8 @@ TEST(FolvaneEngineDecorations, NoDecorationGivesEmptyHolders)
 // (a second release shows under ASan).
 TEST(FolvaneEngineDecorations, WatermarkRoundTripThroughTheFacade)
 {
+    // Watermark text is drawn in faces of the machine, which the started engine finds.
+    FOLVANE_Init(nullptr);
     TempDir dir;
     const std::string path = dir.File("marked.pdf");
     ASSERT_TRUE(WriteFile(path, TwoPagePdf()));

@@ -21,6 +21,7 @@
 #include "api/FolvaneWatermarkSettingsApi.h"
 #include "api/FolvaneDocumentApi.h"
 #include "api/FolvanePageApi.h"
+#include "resources/PdfFontService.h"
 #include "api/FolvaneUndoApi.h"
 #include "api/FolvaneXObjectApi.h"
 #include "content/PdfPageObject.h"
@@ -332,6 +333,8 @@ TEST(FolvaneXObjectApiTest, ThumbnailFitsTheSmallerScale)
 
 TEST(FolvaneXObjectApiTest, DecoratedPagesGiveTheirTypes)
 {
+    // Decoration text is drawn in faces of the machine, which the started font service finds.
+    folvane::PdfFontService::Instance().Initialize({});
     const fzdoctest::TempDir dir;
     std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>",
                                         "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>"};

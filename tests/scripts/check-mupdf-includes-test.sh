@@ -3,7 +3,7 @@
 # header is found, with the sources that include it; a value type that includes the binding is
 # found; a file the compiler cannot read fails the check; the clean tree passes; a kept result
 # is not reused once a file it pulled in has changed.
-#   check-mupdf-includes-test.sh <check-mupdf-includes.sh> <c++ compiler>
+#   check-mupdf-includes-test.sh <check-mupdf-includes.py> <c++ compiler>
 set -u
 check=$1
 cxx=${2:-c++}

@@ -59,9 +59,9 @@ run_configuration() {
 
 # The benchmarks are timed in Release only; they are compiled there.
 run_configuration sanitizers "$build_dir" -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_SANITIZE=ON -DTAVRIN_BUILD_BENCH=OFF
-# The plugin's Java code and its launcher (built with fixed flags of its own) are the same in
-# both configurations: their tests run once, above.
-run_configuration release "$release_dir" -E '^platform\.pdf_tool\.' -- -DCMAKE_BUILD_TYPE=Release -DTAVRIN_SANITIZE=OFF
+# The plugin's Java code and its launcher (built with fixed flags of its own), and the include
+# rules of the tree, are the same in both configurations: they are checked once, above.
+run_configuration release "$release_dir" -E '^platform\.pdf_tool\.' -- -DCMAKE_BUILD_TYPE=Release -DTAVRIN_SANITIZE=OFF -DTAVRIN_TREE_CHECKS=OFF
 
 printf '%s\n' "${report[@]}"
 exit $status

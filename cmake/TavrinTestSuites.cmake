@@ -4,8 +4,10 @@
 # The suites are listed after each build, like gtest_discover_tests does for single cases.
 set(_TAVRIN_SUITE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TavrinListSuites.cmake)
 
+# COSTS names suites that take minutes, as SUITE=SECONDS: CTest starts the costliest first, so on
+# a fresh build they do not end a run with the other processors idle.
 function(tavrin_discover_test_suites target)
-  cmake_parse_arguments(ARG "" "PREFIX;LABELS;TIMEOUT;WORKING_DIRECTORY" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX;LABELS;TIMEOUT;WORKING_DIRECTORY" "COSTS" ${ARGN})
   if(NOT ARG_WORKING_DIRECTORY)
     set(ARG_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
@@ -15,6 +17,7 @@ function(tavrin_discover_test_suites target)
   endif()
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
   string(REPLACE ";" "|" emulator_arg "${emulator}")
+  string(REPLACE ";" "|" costs_arg "${ARG_COSTS}")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND}
       -DTEST_EXECUTABLE=$<TARGET_FILE:${target}>
@@ -23,6 +26,7 @@ function(tavrin_discover_test_suites target)
       -DTEST_LABELS=${ARG_LABELS}
       -DTEST_TIMEOUT=${ARG_TIMEOUT}
       -DTEST_WORKING_DIR=${ARG_WORKING_DIRECTORY}
+      "-DTEST_COSTS=${costs_arg}"
       -DOUT_FILE=${out}
       -P ${_TAVRIN_SUITE_SCRIPT}
     BYPRODUCTS ${out}

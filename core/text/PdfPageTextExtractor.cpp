@@ -126,22 +126,28 @@ void AddGapSpace(const PdfPageText& left, const PdfPageText& right, std::vector<
         line.push_back(SpaceBetween(right, lb, rb));
 }
 
-template <typename Visit>
-void ForEachBlock(const PdfTextPage* page, Visit visit)
+} // namespace
+
+PdfPageTextExtractor::PdfPageTextExtractor(const PdfTextPage* page)
 {
-    if (!page)
-        return;
-    for (const PdfTextBlock* block : page->GetTextBlocks()) {
-        if (block)
-            visit(*block);
-    }
-    for (const PdfTextBlock* block : page->GetSourceTextBlocks()) {
-        if (block)
-            visit(*block);
+    if (page) {
+        m_blocks = &page->GetTextBlocks();
+        m_sources = &page->GetSourceTextBlocks();
     }
 }
 
-} // namespace
+template <typename Visit>
+void PdfPageTextExtractor::ForEachBlock(Visit visit) const
+{
+    for (const std::vector<PdfTextBlock*>* list : {m_blocks, m_sources}) {
+        if (!list)
+            continue;
+        for (const PdfTextBlock* block : *list) {
+            if (block)
+                visit(*block);
+        }
+    }
+}
 
 void PdfPageTextExtractor::CollectBlockTextInRect(const PdfTextBlock& block, std::vector<uint32_t>& out,
                                                   const PdfRect& rect, const PdfPoint& centre)
@@ -219,14 +225,14 @@ std::vector<uint32_t> PdfPageTextExtractor::ExtractTextInRect(const PdfPoint& co
     const PdfRect rect{corner0.x, corner0.y, corner1.x, corner1.y};
     const PdfPoint centre{std::fabs(rect.x1 - rect.x0) * 0.5f + rect.x0, std::fabs(rect.y1 - rect.y0) * 0.5f + rect.y0};
     std::vector<uint32_t> result;
-    ForEachBlock(m_page, [&](const PdfTextBlock& block) { CollectBlockTextInRect(block, result, rect, centre); });
+    ForEachBlock([&](const PdfTextBlock& block) { CollectBlockTextInRect(block, result, rect, centre); });
     return result;
 }
 
 std::vector<std::vector<PdfTextCharInfo>> PdfPageTextExtractor::ExtractPageText() const
 {
     std::vector<std::vector<PdfTextCharInfo>> result;
-    ForEachBlock(m_page, [&](const PdfTextBlock& block) { CollectBlockLines(block, result); });
+    ForEachBlock([&](const PdfTextBlock& block) { CollectBlockLines(block, result); });
     return result;
 }
 

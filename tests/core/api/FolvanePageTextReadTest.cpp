@@ -189,41 +189,41 @@ TEST_F(FolvanePageTextRead, TextReadAfterAnEditIsTheEditedText)
     }
 }
 
-// Fonts: reading a page not loaded loads each of its font dictionaries once, however many Tf
-// select them (forms included); reading a drawn page loads none.
-TEST_F(FolvanePageTextRead, ReadingLoadsEachFontDictionaryOnce)
+// Fonts: reading a page not loaded loads each font dictionary its text selects once, however
+// many Tf select it (TeX's 1 Tf before a scaled Tm, a form's own selection included), and none
+// it only names; reading a drawn page loads none.
+TEST_F(FolvanePageTextRead, ReadingLoadsEachSelectedFontDictionaryOnce)
 {
-    const std::string form = "BT /F1 10 Tf 0 0 Td (in a form) Tj /F2 10 Tf (again) Tj ET";
-    std::string content;
-    for (int i = 0; i < 40; ++i)
-        content += "BT /F" + std::to_string(1 + i % 2) + " 1 Tf 12 0 0 12 10 " + std::to_string(10 + i * 4) +
-                   " Tm (x" + std::to_string(i) + ") Tj ET ";
-    content += "/X1 Do";
-    const std::vector<std::string> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R "
-        "/Resources << /Font << /F1 5 0 R /F2 6 0 R >> /XObject << /X1 7 0 R >> >> >>",
-        Stream(content),
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>",
-        "<< /Type /XObject /Subtype /Form /BBox [0 0 200 200] /Resources << /Font << /F1 5 0 R /F2 6 0 R >> >> "
-        "/Length " +
-            std::to_string(form.size()) + " >>\nstream\n" + form + "\nendstream",
-    };
+    std::string words;
+    for (int i = 0; i < 60; ++i)
+        words += "/F" + std::to_string(1 + i % 2) + " 1 Tf 10 0 0 10 20 " + std::to_string(20 + 9 * i) + " Tm (w" +
+                 std::to_string(i) + ") Tj ";
+    const std::string fonts = "/Font << /F1 5 0 R /F2 6 0 R /F3 7 0 R >>";
     fzdoctest::TempDir dir;
-    const std::string path = dir.File("fonts.pdf");
-    ASSERT_TRUE(fzdoctest::WriteFile(path, fzdoctest::MakePdf(objects)));
+    const std::string path = dir.File("tex-fonts.pdf");
+    ASSERT_TRUE(fzdoctest::WriteFile(
+        path, fzdoctest::MakePdf({
+                  "<< /Type /Catalog /Pages 2 0 R >>",
+                  "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 600] /Contents 4 0 R /Resources << " + fonts +
+                      " /XObject << /Fm 8 0 R >> >> >>",
+                  Stream("BT " + words + "ET /Fm Do"),
+                  "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>",
+                  "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+                  "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>",
+                  "<< /Type /XObject /Subtype /Form /BBox [0 0 300 20] /Resources << " + fonts +
+                      " >> /Length 46 >>\nstream\nBT /F2 1 Tf 8 0 0 8 200 5 Tm (in a form) Tj ET\nendstream",
+              })));
     DocPtr doc(FOLVANE_LoadFile(path.c_str(), nullptr, nullptr));
     ASSERT_TRUE(doc);
 
-    uint64_t fonts = folvane::FzFont::GetLoadCount();
+    uint64_t loaded = folvane::FzFont::GetLoadCount();
     const Lines read = ReadText(doc.get(), 0);
-    EXPECT_EQ(fonts + 2, folvane::FzFont::GetLoadCount());
+    EXPECT_EQ(loaded + 2, folvane::FzFont::GetLoadCount());
     EXPECT_FALSE(read.empty());
 
     ASSERT_TRUE(Draw(doc.get(), 0));
-    fonts = folvane::FzFont::GetLoadCount();
+    loaded = folvane::FzFont::GetLoadCount();
     EXPECT_TRUE(read == ReadText(doc.get(), 0));
-    EXPECT_EQ(fonts, folvane::FzFont::GetLoadCount());
+    EXPECT_EQ(loaded, folvane::FzFont::GetLoadCount());
 }

@@ -46,7 +46,6 @@
 #include "resources/PdfFontService.h"
 #include "page/PdfPage.h"
 #include "element/PdfPageImage.h"
-#include "text/PdfPageTextExtractor.h"
 #include "page/PdfCommentUndoRedoCmd.h"
 #include "document/PdfDeleteAllCommentsUndoRedoCmd.h"
 #include "document/PdfEmbeddedFileUndoRedoCmd.h"
@@ -810,13 +809,13 @@ constexpr int kPageTextOptions = 14;
 
 std::vector<std::vector<PdfTextCharInfo>> PdfDocument::GetPageText(int index) const
 {
-    if (PdfPage* loaded = GetLoadedPage(index))
-        return PdfPageTextExtractor(loaded).ExtractPageText();
+    // A page loaded only to be drawn is read as it is: reading builds no edit model.
+    if (PdfPage* loaded = PeekLoadedPage(index))
+        return loaded->ReadPageText();
     std::unique_ptr<PdfPage> page(CreatePage(index));
     if (!page || !page->ReloadPageObjects(kPageTextOptions))
         return {};
-    page->BuildEditModel(m_granularity);
-    return PdfPageTextExtractor(page.get()).ExtractPageText();
+    return page->ReadPageText();
 }
 
 bool PdfDocument::FindTextInPage(int index, const std::vector<uint32_t>& text, uint32_t options) const
@@ -826,7 +825,8 @@ bool PdfDocument::FindTextInPage(int index, const std::vector<uint32_t>& text, u
     std::unique_ptr<PdfPage> page(CreatePage(index));
     if (!page || !page->ReloadPageObjects(kPageTextOptions))
         return false;
-    page->BuildEditModel(m_granularity);
+    // A find reads the text blocks only.
+    page->BuildTextBlocks(m_granularity);
     return page->FindTextInTextBlock(text, options);
 }
 

@@ -937,28 +937,53 @@ void PdfPage::BuildTextBlocks(int granularity)
     m_lastAddedTextBlock = nullptr;
     DeleteAll(m_sourceTextBlocks);
     DeleteAll(m_textBlocks);
+    SegmentTextBlocks(granularity, m_textBlocks, m_sourceTextBlocks);
+}
+
+void PdfPage::SegmentTextBlocks(int granularity, std::vector<PdfTextBlock*>& blocks,
+                                std::vector<PdfTextBlock*>& sources)
+{
     if (!m_segmenter)
         return;
     if (granularity != 4 && granularity != 5) {
-        m_textBlocks = m_segmenter->Segment(granularity);
+        blocks = m_segmenter->Segment(granularity);
         return;
     }
-    m_sourceTextBlocks = m_segmenter->Segment(4);
+    sources = m_segmenter->Segment(4);
     if (granularity == 5) {
         PdfRect pageRect = GetMediaRect();
         const PdfRect crop = GetCropRect();
         if (crop.x0 != crop.x1 && crop.y0 != crop.y1)
             pageRect.Intersect(crop);
         // Building the model splits nothing: runs at the page's edge are taken whole.
-        for (PdfTextBlock* source : m_sourceTextBlocks) {
+        for (PdfTextBlock* source : sources) {
             std::unique_ptr<PdfTextBlock> block(PdfTextBlock::ClipToNewBlock(*source, pageRect, true));
             if (!block)
                 continue;
-            m_textBlocks.push_back(block.release());
+            blocks.push_back(block.release());
             source->UpdateBBox();
             break;
         }
     }
+}
+
+std::vector<std::vector<PdfTextCharInfo>> PdfPage::ReadPageText()
+{
+    if (m_editModelBuilt)
+        return PdfPageTextExtractor(this).ExtractPageText();
+    // Owned here, whatever the segmentation or the extraction throws.
+    struct ReadBlocks {
+        std::vector<PdfTextBlock*> blocks;
+        std::vector<PdfTextBlock*> sources;
+        ~ReadBlocks()
+        {
+            DeleteAll(blocks);
+            DeleteAll(sources);
+        }
+    } read;
+    const int granularity = GetDocument() ? GetDocument()->GetTextBlockGranularity() : 0;
+    SegmentTextBlocks(granularity, read.blocks, read.sources);
+    return PdfPageTextExtractor(read.blocks, read.sources).ExtractPageText();
 }
 
 std::vector<PdfTextBlock*> PdfPage::BuildTextBlocksForObjects(int32_t firstId, int32_t lastId)

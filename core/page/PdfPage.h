@@ -17,6 +17,7 @@
 #include "element/PdfPageImage.h"
 #include "element/PdfPagePath.h"
 #include "content/PdfPageObjectHolder.h"
+#include "text/PdfTextCharInfo.h"
 #include "text/PdfTextCursor.h"
 #include "text/PdfTextPage.h"
 
@@ -157,6 +158,10 @@ public:
     // Elements for the holder's objects, nested forms depth first.
     void BuildElements(PdfPageObjectHolder* holder);
     void BuildTextBlocks(int granularity);
+    // The page's text as the page-text extraction reads it. A page without an edit model (only
+    // drawn, or parsed for the call) is segmented into blocks kept for this call only: reading
+    // builds no elements and leaves the page's blocks, cursor and history as they were.
+    std::vector<std::vector<PdfTextCharInfo>> ReadPageText();
     // New blocks (owned by the caller) of the page's own text objects with ids firstId..lastId,
     // at the document's granularity: text just placed on the page.
     std::vector<PdfTextBlock*> BuildTextBlocksForObjects(int32_t firstId, int32_t lastId);
@@ -332,6 +337,9 @@ public:
     PdfTextCursor& GetTextCursor() { return m_textCursor; }
 
 private:
+    // The blocks of the page's text at the granularity, laid out as the page keeps them (for 4
+    // and 5 the rows in `sources`, the first clip of the page in `blocks`); the caller owns both.
+    void SegmentTextBlocks(int granularity, std::vector<PdfTextBlock*>& blocks, std::vector<PdfTextBlock*>& sources);
     // The focused block, or null when the cursor's index is not valid.
     PdfTextBlock* FocusedTextBlock() const;
     // ClipTextBlock without the granularity check.

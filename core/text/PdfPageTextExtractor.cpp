@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "content/PdfTextObject.h"
 #include "fz/FzGeometryMath.h"
@@ -88,22 +89,28 @@ void CollectRunChars(const PdfPageText& run, std::vector<PdfTextCharInfo>& line)
     const std::vector<PdfTextChar>& chars = text->GetChars();
     const int count = text->GetCharCount();
     const bool vertical = text->GetTextState().IsVertical();
+    // The PDF-space box of the character after the last one compared, for the next comparison.
+    PdfRect carried;
+    int carriedIndex = -1;
     for (int i = 0; i < count; ++i) {
         PdfTextCharInfo c = CharAt(run, *text, i);
         // A line never starts with blanks.
         if (line.empty() && !c.codePoints.empty() && IsBlankCodePoint(c.codePoints.front()))
             continue;
-        line.push_back(c);
+        line.push_back(std::move(c));
         // The gap after the first character counts too: "1" and "Introduction" set apart in
         // one string are two words.
         if (vertical || i > count - 2)
             continue;
+        const std::vector<int32_t>& current = line.back().codePoints;
         const std::vector<int32_t>& next = chars[static_cast<size_t>(i + 1)].unicode;
-        const PdfRect cb = PdfBoxOf(run, chars[static_cast<size_t>(i)]);
+        const PdfRect cb = carriedIndex == i ? carried : PdfBoxOf(run, chars[static_cast<size_t>(i)]);
         const PdfRect nb = PdfBoxOf(run, chars[static_cast<size_t>(i + 1)]);
+        carried = nb;
+        carriedIndex = i + 1;
         // A gap the content left without a blank glyph still separates words.
-        if (nb.x0 - cb.x1 > 1.0f && !c.codePoints.empty() && !IsBlankCodePoint(c.codePoints.back()) &&
-            !next.empty() && !IsBlankCodePoint(next.front()))
+        if (nb.x0 - cb.x1 > 1.0f && !current.empty() && !IsBlankCodePoint(current.back()) && !next.empty() &&
+            !IsBlankCodePoint(next.front()))
             line.push_back(SpaceBetween(run, cb, nb));
     }
 }
@@ -126,22 +133,28 @@ void AddGapSpace(const PdfPageText& left, const PdfPageText& right, std::vector<
         line.push_back(SpaceBetween(right, lb, rb));
 }
 
-template <typename Visit>
-void ForEachBlock(const PdfTextPage* page, Visit visit)
+} // namespace
+
+PdfPageTextExtractor::PdfPageTextExtractor(const PdfTextPage* page)
 {
-    if (!page)
-        return;
-    for (const PdfTextBlock* block : page->GetTextBlocks()) {
-        if (block)
-            visit(*block);
-    }
-    for (const PdfTextBlock* block : page->GetSourceTextBlocks()) {
-        if (block)
-            visit(*block);
+    if (page) {
+        m_blocks = &page->GetTextBlocks();
+        m_sources = &page->GetSourceTextBlocks();
     }
 }
 
-} // namespace
+template <typename Visit>
+void PdfPageTextExtractor::ForEachBlock(Visit visit) const
+{
+    for (const std::vector<PdfTextBlock*>* list : {m_blocks, m_sources}) {
+        if (!list)
+            continue;
+        for (const PdfTextBlock* block : *list) {
+            if (block)
+                visit(*block);
+        }
+    }
+}
 
 void PdfPageTextExtractor::CollectBlockTextInRect(const PdfTextBlock& block, std::vector<uint32_t>& out,
                                                   const PdfRect& rect, const PdfPoint& centre)
@@ -176,6 +189,7 @@ void PdfPageTextExtractor::CollectBlockTextInRect(const PdfTextBlock& block, std
 
 void PdfPageTextExtractor::CollectBlockLines(const PdfTextBlock& block, std::vector<std::vector<PdfTextCharInfo>>& out)
 {
+    std::vector<PdfTextCharInfo> chars;
     for (int p = 0, pn = block.GetParagraphCount(); p < pn; ++p) {
         const PdfTextParagraph* paragraph = block.GetParagraph(p);
         if (!paragraph)
@@ -184,7 +198,7 @@ void PdfPageTextExtractor::CollectBlockLines(const PdfTextBlock& block, std::vec
             const PdfTextLine* line = paragraph->GetLine(l);
             if (!line || line->IsEmpty())
                 continue;
-            std::vector<PdfTextCharInfo> chars;
+            chars.clear();
             const PdfPageText* previous = nullptr;
             for (int r = 0, rn = line->GetRunCount(); r < rn; ++r) {
                 const PdfPageText* run = line->GetRun(r);
@@ -195,8 +209,9 @@ void PdfPageTextExtractor::CollectBlockLines(const PdfTextBlock& block, std::vec
                 CollectRunChars(*run, chars);
                 previous = run;
             }
+            // Copied out at its size: the scratch line keeps its room for the next one.
             if (!chars.empty())
-                out.push_back(std::move(chars));
+                out.emplace_back(std::make_move_iterator(chars.begin()), std::make_move_iterator(chars.end()));
         }
     }
 }
@@ -219,14 +234,14 @@ std::vector<uint32_t> PdfPageTextExtractor::ExtractTextInRect(const PdfPoint& co
     const PdfRect rect{corner0.x, corner0.y, corner1.x, corner1.y};
     const PdfPoint centre{std::fabs(rect.x1 - rect.x0) * 0.5f + rect.x0, std::fabs(rect.y1 - rect.y0) * 0.5f + rect.y0};
     std::vector<uint32_t> result;
-    ForEachBlock(m_page, [&](const PdfTextBlock& block) { CollectBlockTextInRect(block, result, rect, centre); });
+    ForEachBlock([&](const PdfTextBlock& block) { CollectBlockTextInRect(block, result, rect, centre); });
     return result;
 }
 
 std::vector<std::vector<PdfTextCharInfo>> PdfPageTextExtractor::ExtractPageText() const
 {
     std::vector<std::vector<PdfTextCharInfo>> result;
-    ForEachBlock(m_page, [&](const PdfTextBlock& block) { CollectBlockLines(block, result); });
+    ForEachBlock([&](const PdfTextBlock& block) { CollectBlockLines(block, result); });
     return result;
 }
 

@@ -17,7 +17,12 @@ class PdfTextBlock;
 // block, paragraph, line and run order; it parses nothing itself. Made for one call.
 class PdfPageTextExtractor {
 public:
-    explicit PdfPageTextExtractor(const PdfTextPage* page) : m_page(page) {}
+    explicit PdfPageTextExtractor(const PdfTextPage* page);
+    // Over blocks segmented for one reading, in the page's order: the page keeps no model.
+    PdfPageTextExtractor(const std::vector<PdfTextBlock*>& blocks, const std::vector<PdfTextBlock*>& sources)
+        : m_blocks(&blocks), m_sources(&sources)
+    {
+    }
 
     // The code points of every line that holds the rectangle's vertical centre and has its
     // middle within the rectangle's vertical range, whole; the corners are taken as given, so
@@ -36,7 +41,11 @@ public:
     static void CollectBlockLines(const PdfTextBlock& block, std::vector<std::vector<PdfTextCharInfo>>& out);
 
 private:
-    const PdfTextPage* m_page = nullptr;
+    template <typename Visit>
+    void ForEachBlock(Visit visit) const;
+
+    const std::vector<PdfTextBlock*>* m_blocks = nullptr;
+    const std::vector<PdfTextBlock*>* m_sources = nullptr;
 };
 
 } // namespace folvane

@@ -266,8 +266,24 @@ void PrintInProcessRatio(const std::vector<std::string>& files, const std::vecto
     }
 }
 
+// The best of several timed runs; a run that failed voids it.
+struct Best {
+    double seconds = -1;
+    bool failed = false;
+    void Take(double run)
+    {
+        if (run < 0)
+            failed = true;
+        else if (seconds < 0 || run < seconds)
+            seconds = run;
+    }
+    double Value() const { return failed ? -1 : seconds; }
+};
+
 // Open to first image of a joined document of `pages` pages, each program in a process of its
-// own, the best of `runs`; mutool draws page 1 only. Returns false when our process failed.
+// own, the best of `runs`; mutool draws page 1 only. The programs run in turns, and beside each
+// run its start and exit with a file that is not there, so that the row tells what the start
+// costs from what the page costs. Returns false when our process failed.
 bool PrintFirstPage(const std::string& self, const std::vector<std::string>& files, const std::vector<int>& counts,
                     int pages, const char* dpi, int runs, bool withOthers, const std::string& tmp)
 {
@@ -276,21 +292,37 @@ bool PrintFirstPage(const std::string& self, const std::vector<std::string>& fil
         std::printf("could not make a %d-page document with qpdf\n", pages);
         return true;
     }
-    Row row;
-    row.ours = BestOf(runs, {self, "-r", dpi, "--first", joined}, [] {}, 0, &row.oursCode);
-    if (withOthers)
-        row.mutool = BestOf(runs, {"mutool", "draw", "-q", "-r", dpi, joined, "1"});
-    std::printf("\nfirst page of a joined document, open to image, one process each:\n");
-    std::printf("%-34s %6s %8s %8s %7s\n", "file", "pages", "ours s", "mutool s", "/mutool");
+    const std::string missing = tmp + "/missing.pdf";
+    Best ours, mutool, oursStart, mutoolStart;
+    int oursCode = kAllDrawn;
+    for (int r = 0; r < runs; ++r) {
+        int code = kAllDrawn;
+        ours.Take(BestOf(1, {self, "-r", dpi, "--first", joined}, [] {}, 0, &code));
+        if (code != kAllDrawn)
+            oursCode = code;
+        oursStart.Take(BestOf(1, {self, "-r", dpi, "--render", missing}, [] {}, kNotOpened));
+        if (withOthers) {
+            mutool.Take(BestOf(1, {"mutool", "draw", "-q", "-r", dpi, joined, "1"}));
+            mutoolStart.Take(BestOf(1, {"mutool", "draw", "-q", "-r", dpi, missing}, [] {}, kAnyExit));
+        }
+    }
+    std::printf("\nfirst page of a joined document, open to image, one process each, in turns:\n");
+    std::printf("%-34s %6s %8s %8s %7s %8s %8s %7s\n", "file", "pages", "ours s", "mutool s", "/mutool", "start s",
+                "mutool", "/less");
     std::printf("%-34s %6d", "joined document, page 1", pages);
-    PrintSeconds(8, row.ours);
-    PrintSeconds(8, row.mutool);
-    PrintRatio(row.ours, row.mutool);
-    if (row.oursCode != kAllDrawn)
-        std::printf(row.ours < 0 ? "  (our process failed)" : "  (no image)");
+    PrintSeconds(8, ours.Value());
+    PrintSeconds(8, mutool.Value());
+    PrintRatio(ours.Value(), mutool.Value());
+    PrintSeconds(8, oursStart.Value());
+    PrintSeconds(8, mutoolStart.Value());
+    // The ratio of what each spends past its start.
+    const bool starts = oursStart.Value() > 0 && mutoolStart.Value() > 0 && ours.Value() > 0 && mutool.Value() > 0;
+    PrintRatio(starts ? ours.Value() - oursStart.Value() : -1, starts ? mutool.Value() - mutoolStart.Value() : -1);
+    if (oursCode != kAllDrawn)
+        std::printf(ours.Value() < 0 ? "  (our process failed)" : "  (no image)");
     std::printf("\n");
     unlink(joined.c_str());
-    return row.oursCode == kAllDrawn;
+    return oursCode == kAllDrawn && ours.Value() > 0;
 }
 
 } // namespace

@@ -740,6 +740,7 @@ void FzDocument::Close()
 {
     // Records hold library objects: they go before the document and its context.
     m_pages.clear();
+    PageListChanged();
     m_retired.clear();
     m_nodes.clear();
     m_slots.clear();
@@ -877,18 +878,29 @@ uint64_t FzDocument::GetPageRef(int index) const
     return num | (gen << 32);
 }
 
+int FzDocument::LookupPageIndex(int objectNumber) const
+{
+    if (m_indexStale || m_indexedPages > m_pages.size()) {
+        m_indexByNumber.clear();
+        m_indexedPages = 0;
+        m_indexStale = false;
+    }
+    // Pages the lazy walk appended since are taken in as they stand; the first entry wins.
+    for (; m_indexedPages < m_pages.size(); ++m_indexedPages, ++m_indexVisits)
+        m_indexByNumber.emplace(m_pages[m_indexedPages]->GetObjectNumber(), static_cast<int>(m_indexedPages));
+    const auto found = m_indexByNumber.find(objectNumber);
+    return found == m_indexByNumber.end() ? -1 : found->second;
+}
+
 int FzDocument::FindPageIndex(int objectNumber) const
 {
     if (objectNumber <= 0)
         return -1;
-    for (size_t i = 0; i < m_pages.size(); ++i) {
-        if (m_pages[i]->GetObjectNumber() == objectNumber)
-            return static_cast<int>(i);
-    }
-    if (!m_pending)
-        return -1;
+    const int index = LookupPageIndex(objectNumber);
+    if (index >= 0 || !m_pending)
+        return index;
     ListThrough(SIZE_MAX);
-    return FindPageIndex(objectNumber);
+    return LookupPageIndex(objectNumber);
 }
 
 bool FzDocument::WalkTree(TreeWalk& walk, size_t pageLimit) const
@@ -1130,7 +1142,14 @@ bool FzDocument::RebuildPageList(std::vector<std::shared_ptr<FzPage>>* removed)
             retired.push_back(record);
     }
     m_retired.swap(retired);
+    // The end of a walk on demand lists the pages again, mostly as they were: the map of the
+    // records that kept their places stays.
+    const bool kept = !m_indexStale && m_indexedPages <= m_pages.size() && m_indexedPages <= list.size()
+                      && std::equal(m_pages.begin(), m_pages.begin() + static_cast<std::ptrdiff_t>(m_indexedPages),
+                                    list.begin());
     m_pages.swap(list);
+    if (!kept)
+        PageListChanged();
     m_nodes.swap(walk.nodes);
     m_slots.swap(walk.slots);
     m_sharedKids = walk.sharedKids;
@@ -1264,11 +1283,11 @@ bool FzDocument::IsListed(const FzPage* record) const
 
 std::shared_ptr<FzPage> FzDocument::RecordFor(const FzObject& page) const
 {
-    const int number = page.GetObjectNumber();
-    for (const auto& record : m_pages) {
-        if (record->GetObjectNumber() == number && record->GetPageDict().IsIndirect())
-            return record;
-    }
+    // The first record of the number; a direct dictionary carries its node's number, which is
+    // never a page's.
+    const int index = page.IsIndirect() ? LookupPageIndex(page.GetObjectNumber()) : -1;
+    if (index >= 0 && m_pages[static_cast<size_t>(index)]->GetPageDict().IsIndirect())
+        return m_pages[static_cast<size_t>(index)];
     return std::make_shared<FzPage>(page);
 }
 
@@ -1349,6 +1368,7 @@ bool FzDocument::InsertPage(int index, const FzObject& page, bool after)
         ShiftSlots(where.node, where.index, +1);
         const auto at = static_cast<std::ptrdiff_t>(listAt);
         m_pages.insert(m_pages.begin() + at, RecordFor(page));
+        PageListChanged();
         m_slots.insert(m_slots.begin() + at, PageSlot{where.node, where.index});
     }
     AfterTreeEdit();
@@ -1386,6 +1406,7 @@ bool FzDocument::RemovePage(int index, std::vector<std::shared_ptr<FzPage>>& rem
     } else {
         std::shared_ptr<FzPage> record = m_pages[static_cast<size_t>(index)];
         m_pages.erase(m_pages.begin() + index);
+        PageListChanged();
         m_slots.erase(m_slots.begin() + index);
         ShiftSlots(where.node, where.index + 1, -1);
         // A page the tree names twice keeps its record while one entry is left.
@@ -1437,6 +1458,7 @@ bool FzDocument::MovePage(int from, int to)
         ShiftSlots(source.node, source.index + 1, -1);
         ShiftSlots(target.node, at, +1);
         m_pages.insert(m_pages.begin() + to, record);
+        PageListChanged();
         m_slots.insert(m_slots.begin() + to, PageSlot{target.node, at});
     }
     // Its geometry now comes from the new place.

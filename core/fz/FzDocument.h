@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -92,7 +93,12 @@ public:
     FzObject GetPageDict(int index) const;
     // Object number in the low 32 bits, generation in the high 32 bits; 0 when out of range.
     uint64_t GetPageRef(int index) const;
+    // The first index listing the page object; -1 when none does. A number the list does not
+    // hold yet walks the rest of the tree.
     int FindPageIndex(int objectNumber) const;
+    // Page records the lookup map has taken in since the document was opened: a lookup reads
+    // the list again only after it changed.
+    size_t GetPageIndexVisits() const { return m_indexVisits; }
     // Rebuilds the page list from the page tree and returns every page's size. Every page the
     // Kids walk finds is listed; a node's Count and Type are set to what the walk found, and a
     // page object named a second time becomes a copy of its own there. Records of pages that
@@ -274,6 +280,11 @@ private:
     // Moves the Kids positions of the node's pages at or after `from`.
     void ShiftSlots(int node, int from, int delta);
     bool IsListed(const FzPage* record) const;
+    // The index of the first listed record of the object number, from the lookup map.
+    int LookupPageIndex(int objectNumber) const;
+    // The list changed other than by pages added at its end: the map is made again when next
+    // asked.
+    void PageListChanged() { m_indexStale = true; }
     // The record of a page object already listed, or a new one.
     std::shared_ptr<FzPage> RecordFor(const FzObject& page) const;
     bool InsertPage(int index, const FzObject& page, bool after);
@@ -289,6 +300,11 @@ private:
     // The walk so far while pages are listed on demand; null once the whole tree is listed.
     std::unique_ptr<TreeWalk> m_pending;
     std::unordered_set<int> m_pendingNumbers;
+    // Object number -> first index listing it, for the first `m_indexedPages` records.
+    mutable std::unordered_map<int, int> m_indexByNumber;
+    mutable size_t m_indexedPages = 0;
+    mutable bool m_indexStale = true;
+    mutable size_t m_indexVisits = 0;
     // Records that left the list by a rebuild may still be borrowed by a loaded page: they
     // live until Close.
     std::vector<std::shared_ptr<FzPage>> m_retired;

@@ -413,6 +413,108 @@ TEST(FzDocumentTest, LargeBrokenTreeListedOnDemandIsRepaired)
     }
 }
 
+namespace {
+
+// Every listed page is found at its own index, and `gone` (pages that left) at none.
+void ExpectIndicesFollowTheList(const FzDocument& doc, const std::vector<int>& gone = {})
+{
+    for (int i = 0; doc.GetPage(i); ++i)
+        EXPECT_EQ(i, doc.FindPageIndex(doc.GetPage(i)->GetObjectNumber())) << "index " << i;
+    for (int number : gone)
+        EXPECT_EQ(-1, doc.FindPageIndex(number)) << "object " << number;
+}
+
+} // namespace
+
+TEST(FzDocumentTest, PageIndexLookupFollowsEveryListChange)
+{
+    TempDir dir;
+    auto doc = OpenWritten(dir, "nested.pdf", NestedTree());
+    ASSERT_NE(nullptr, doc);
+    std::vector<int> gone;
+    FzDocument& d = *doc;
+    struct Step {
+        const char* name;
+        std::function<bool()> edit;
+        std::vector<int> order; // page objects in list order afterwards
+    };
+    const FzObject pageE = d.CreatePageObject(PdfRect{0, 0, 500, 100});
+    const FzObject pageF = d.CreatePageObject(PdfRect{0, 0, 600, 100});
+    const int e = pageE.GetObjectNumber();
+    const int f = pageF.GetObjectNumber();
+    const Step steps[] = {
+        {"insert before C", [&] { return d.InsertPageObjectAt(2, pageE); }, {5, 6, e, 7, 8}},
+        {"insert after A", [&] { return d.InsertPageObjectAfter(0, pageF); }, {5, f, 6, e, 7, 8}},
+        {"remove B",
+         [&] {
+             gone.push_back(6);
+             return d.RemovePage(2);
+         },
+         {5, f, e, 7, 8}},
+        {"move first to last", [&] { return d.MovePage(0, 4); }, {f, e, 7, 8, 5}},
+        {"move last to first", [&] { return d.MovePage(4, 0); }, {5, f, e, 7, 8}},
+        {"move across nodes", [&] { return d.MovePage(1, 3); }, {5, e, 7, f, 8}},
+        {"reverse", [&] { return d.ReversePages(); }, {8, f, 7, e, 5}},
+        {"list again", [&] { return !d.LoadPageList().empty(); }, {8, f, 7, e, 5}},
+        {"remove last",
+         [&] {
+             gone.push_back(5);
+             return d.RemovePage(4);
+         },
+         {8, f, 7, e}},
+    };
+    // Each step starts from a map filled by the previous check.
+    ExpectIndicesFollowTheList(d);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(step.edit());
+        EXPECT_EQ(step.order, ListObjects(d));
+        ExpectIndicesFollowTheList(d, gone);
+    }
+}
+
+TEST(FzDocumentTest, PageIndexLookupsReadTheListOnce)
+{
+    TempDir dir;
+    const std::vector<std::string> objects = LargeTree(50, 100, 0);
+    const std::string path = dir.File("large.pdf");
+    ASSERT_TRUE(fzdoctest::WriteFile(path, MakePdf(objects)));
+    std::unique_ptr<FzDocument> eager(FzDocument::OpenFile(path));
+    ASSERT_NE(nullptr, eager);
+    eager->LoadPageList();
+    const std::vector<int> order = ListObjects(*eager);
+    ASSERT_EQ(5000u, order.size());
+
+    std::unique_ptr<FzDocument> doc(FzDocument::OpenFile(path));
+    ASSERT_NE(nullptr, doc);
+    doc->OpenPageList();
+    // Part of the list, looked up while the walk is still partial.
+    ASSERT_NE(nullptr, doc->GetPage(149));
+    for (int i = 0; i < 150; ++i)
+        EXPECT_EQ(i, doc->FindPageIndex(order[static_cast<size_t>(i)]));
+    EXPECT_EQ(150u, doc->GetPageIndexVisits());
+    // Pages the walk lists later join the map as they come.
+    ASSERT_NE(nullptr, doc->GetPage(2999));
+    EXPECT_EQ(2999, doc->FindPageIndex(order[2999]));
+    EXPECT_EQ(3000u, doc->GetPageIndexVisits());
+    // A page not listed yet walks the rest of the tree once; the pages listed so far keep
+    // their places, and their entries.
+    EXPECT_EQ(4999, doc->FindPageIndex(order[4999]));
+    EXPECT_EQ(5000u, doc->GetPageIndexVisits());
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 5000; ++i)
+            ASSERT_EQ(i, doc->FindPageIndex(order[static_cast<size_t>(i)]));
+    }
+    EXPECT_EQ(-1, doc->FindPageIndex(1));
+    EXPECT_EQ(-1, doc->FindPageIndex(999999));
+    // 15,000 lookups and more, each record taken in once.
+    EXPECT_EQ(5000u, doc->GetPageIndexVisits());
+    // An edit makes the map once more, not once per lookup.
+    ASSERT_TRUE(doc->MovePage(0, 4999));
+    ExpectIndicesFollowTheList(*doc);
+    EXPECT_EQ(10000u, doc->GetPageIndexVisits());
+}
+
 TEST(FzDocumentTest, SaveInTheMiddleOfTheWalkListsEveryPage)
 {
     TempDir dir;

@@ -135,4 +135,14 @@ int FzLocalObjects::CountChangedDocumentObjects(FzLibDoc document)
     return changed;
 }
 
+void FzLocalObjects::ReleaseStoredItems(FzLibDoc document)
+{
+    if (!document.IsValid() || !document.doc->local_xref)
+        return;
+    // Inside a scope, as while they were built: the library tells local objects by the table.
+    FzLocalObjects scope(document);
+    if (scope.IsOpen())
+        FzGuardedDo(document.ctx, [&] { pdf_purge_locals_from_store(document.ctx, document.doc); });
+}
+
 } // namespace folvane

@@ -32,6 +32,11 @@ public:
     // Objects of the document itself that a scope changed, so that their changed form went
     // into the side table; a build for display must leave it at 0.
     static int CountChangedDocumentObjects(FzLibDoc document);
+    // The library's store keeps what it loaded from local objects (the fonts of appearances
+    // built for display) until the side table goes, and no later build asks for them again:
+    // this lets go of them. What is still in use holds references of its own. One walk of the
+    // store; nothing when the document has no side table.
+    static void ReleaseStoredItems(FzLibDoc document);
 
 private:
     FzLibDoc m_doc;

@@ -147,6 +147,8 @@ int main(int argc, char** argv)
     int drawn = 0;
     int withText = 0;
     double early = 0;
+    double earlyUsed = 0;
+    double earlyHeld = 0;
     if (engine.LoadFile(path.c_str(), "") == 0) {
         const int count = engine.GetPageCount();
         for (int i = 0; i < count; ++i) {
@@ -162,8 +164,10 @@ int main(int argc, char** argv)
                 ++drawn;
             else
                 ++failed;
-            if (i + 1 == std::min(screenPages, count))
+            if (i + 1 == std::min(screenPages, count)) {
                 early = PeakRssMb();
+                HeapMb(&earlyUsed, &earlyHeld);
+            }
         }
         const double seconds = SecondsSince(start);
         int loaded = 0;
@@ -181,7 +185,9 @@ int main(int argc, char** argv)
         double used = 0;
         double held = 0;
         HeapMb(&used, &held);
-        std::printf("heap at the end: %.1f MB in use, %.1f MB free in the allocator\n", used, held);
+        std::printf("heap after the first screens: %.1f MB in use, %.1f MB free in the allocator; at the end: "
+                    "%.1f MB in use, %.1f MB free\n",
+                    earlyUsed, earlyHeld, used, held);
         engine.CloseDoc();
         if (mupdf && !find) {
             const double theirs = MupdfLoopPeakMb(path, scale, std::string(folder) + "/peak.txt");

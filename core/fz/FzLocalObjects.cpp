@@ -1,6 +1,8 @@
 #include "fz/FzLocalObjects.h"
 
+#include "fz/FzFont.h"
 #include "fz/FzGuard.h"
+#include "fz/FzLibCast.h"
 
 #include <algorithm>
 
@@ -133,6 +135,31 @@ int FzLocalObjects::CountChangedDocumentObjects(FzLibDoc document)
         }
     }
     return changed;
+}
+
+void FzLocalObjects::ReleaseStoredItems(FzLibDoc document)
+{
+    if (!document.IsValid() || !document.doc->local_xref)
+        return;
+    // Inside a scope, as while they were built: the library tells local objects by the table.
+    FzLocalObjects scope(document);
+    if (scope.IsOpen())
+        FzGuardedDo(document.ctx, [&] { pdf_purge_locals_from_store(document.ctx, document.doc); });
+}
+
+bool FzLocalObjects::IsStored(const FzFont& font)
+{
+    if (!font.HasLibraryFont() || font.GetFontDict().IsEmpty())
+        return false;
+    fz_context* ctx = font.GetLibDoc().ctx;
+    // The store tells item kinds apart by their drop function: the descriptor carries its own.
+    fz_store_drop_fn* drop = FzLibCast(font.GetLibraryFont())->storable.drop;
+    pdf_obj* key = font.GetFontDict().GetObject();
+    void* found = nullptr;
+    FzGuardedDo(ctx, [&] { found = pdf_find_item(ctx, drop, key); });
+    if (found)
+        pdf_drop_font(ctx, static_cast<pdf_font_desc*>(found));
+    return found != nullptr;
 }
 
 } // namespace folvane

@@ -5,6 +5,8 @@
 
 namespace folvane {
 
+class FzFont;
+
 // A scope in which objects made or changed in the library document go into its side table of
 // local objects, which no save writes and any later edit of the document throws away. Drawing
 // builds the appearances a file lacks inside such a scope, so that looking at a document never
@@ -32,6 +34,13 @@ public:
     // Objects of the document itself that a scope changed, so that their changed form went
     // into the side table; a build for display must leave it at 0.
     static int CountChangedDocumentObjects(FzLibDoc document);
+    // The library's store keeps what it loaded from local objects (the fonts of appearances
+    // built for display) until the side table goes, and no later build asks for them again:
+    // this lets go of them. What is still in use holds references of its own. One walk of the
+    // store; nothing when the document has no side table.
+    static void ReleaseStoredItems(FzLibDoc document);
+    // Whether the library's store still keeps the font loaded from the font's dictionary.
+    static bool IsStored(const FzFont& font);
 
 private:
     FzLibDoc m_doc;

@@ -32,9 +32,13 @@ void ForgetLocalFonts(PdfPage* page)
 
 } // namespace
 
-PdfAppearanceCache::PdfAppearanceCache(PdfPage* page) : m_page(page) {}
+PdfAppearanceCache::PdfAppearanceCache(PdfPage* page) : m_page(page), m_doc(page ? page->GetLibDoc() : FzLibDoc()) {}
 
-PdfAppearanceCache::~PdfAppearanceCache() = default;
+PdfAppearanceCache::~PdfAppearanceCache()
+{
+    m_entries.clear();
+    ReleaseStoredFonts();
+}
 
 PdfAppearanceCache* PdfAppearanceCache::Of(PdfPage* page)
 {
@@ -51,6 +55,22 @@ PdfAppearanceCache* PdfAppearanceCache::Of(PdfPage* page)
 void PdfAppearanceCache::Clear()
 {
     m_entries.clear();
+    ReleaseStoredFonts();
+}
+
+void PdfAppearanceCache::NoteFontsStored()
+{
+    if (++m_heldBuilds >= kBuildsPerStoreRelease)
+        ReleaseStoredFonts();
+}
+
+void PdfAppearanceCache::ReleaseStoredFonts()
+{
+    if (m_heldBuilds == 0)
+        return;
+    // The entries' forms hold their fonts themselves; only the store's copies go.
+    FzLocalObjects::ReleaseStoredItems(m_doc);
+    m_heldBuilds = 0;
 }
 
 void PdfAppearanceCache::DropStale()
@@ -69,6 +89,7 @@ PdfAppearanceCache::Shown PdfAppearanceCache::Find(PdfAnnot& annot, std::unique_
             return {};
         scratch.reset(annot.GetOrBuildAppearanceForm());
         ForgetLocalFonts(m_page);
+        NoteFontsStored();
         return {&annot, scratch.get()};
     }
     DropStale();
@@ -116,11 +137,12 @@ PdfAppearanceCache::Entry* PdfAppearanceCache::Build(PdfAnnot& annot)
             entry->form.reset(copy.LoadAppearanceForm());
     }
     ForgetLocalFonts(m_page);
-    ++m_builds;
     if (m_entries.size() >= kMaxEntries)
         m_entries.clear();
     Entry* kept = entry.get();
     m_entries[&annot] = std::move(entry);
+    ++m_builds;
+    NoteFontsStored();
     return kept;
 }
 

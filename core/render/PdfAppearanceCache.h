@@ -5,6 +5,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "fz/FzLibDoc.h"
 #include "fz/FzObject.h"
 #include "page/PdfPageDrawCache.h"
 
@@ -23,6 +24,9 @@ class PdfAppearanceCache : public PdfPageDrawCache {
 public:
     // Entries kept per page; past it the cache starts over, so memory stays bounded.
     static constexpr size_t kMaxEntries = 256;
+    // Every build loads its fonts anew, and the library's store would keep them all: they are
+    // let go when the cache goes, starts over or has built this many since it last did.
+    static constexpr uint64_t kBuildsPerStoreRelease = 64;
 
     explicit PdfAppearanceCache(PdfPage* page);
     PdfAppearanceCache(const PdfAppearanceCache&) = delete;
@@ -46,19 +50,26 @@ public:
     size_t GetSize() const { return m_entries.size(); }
     // How many appearances were built since the cache was made.
     uint64_t GetBuildCount() const { return m_builds; }
+    // Builds (widgets' included, which are built at every drawing) whose fonts the library's
+    // store may still keep.
+    uint64_t GetBuildsHeldByStore() const { return m_heldBuilds; }
 
 private:
     struct Entry;
 
     PdfPage* m_page = nullptr;
+    FzLibDoc m_doc;
     std::unordered_map<const PdfAnnot*, std::unique_ptr<Entry>> m_entries;
     // A local object of the side table the entries were built in: when it is gone, so are they.
     FzObject m_witness;
     uint64_t m_builds = 0;
+    uint64_t m_heldBuilds = 0;
 
     // Entries built in a side table that an edit has thrown away are dropped.
     void DropStale();
     Entry* Build(PdfAnnot& annot);
+    void NoteFontsStored();
+    void ReleaseStoredFonts();
 };
 
 } // namespace folvane

@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -19,6 +20,8 @@
 #include "api/FolvanePageApi.h"
 #include "annot/PdfAnnot.h"
 #include "annot/PdfPageAnnotManager.h"
+#include "content/PdfForm.h"
+#include "content/PdfPageObject.h"
 #include "document/PdfDocument.h"
 #include "fz/FzLocalObjects.h"
 #include "page/PdfPage.h"
@@ -369,6 +372,82 @@ TEST(PdfReadOnlyDrawingTest, DisplayAppearancesAreKeptUntilAnEditAndDrawingKeeps
     for (size_t at = json.output.find("\"/AP\""); at != std::string::npos; at = json.output.find("\"/AP\"", at + 1))
         ++count;
     EXPECT_EQ(1u, count);
+}
+
+namespace {
+
+// The fonts of the text objects in the display appearances of the page's annotations.
+std::vector<folvane::PdfFont> DisplayFonts(folvane::PdfPage* page)
+{
+    std::vector<folvane::PdfFont> fonts;
+    folvane::PdfAppearanceCache* cache = folvane::PdfAppearanceCache::Of(page);
+    for (folvane::PdfAnnot* annot : page->GetAnnotManager()->GetAnnotsInDrawOrder()) {
+        std::unique_ptr<folvane::PdfForm> scratch;
+        const folvane::PdfAppearanceCache::Shown shown = cache->Find(*annot, scratch);
+        for (int i = 0; shown.form && i < shown.form->GetObjectCount(); ++i) {
+            const folvane::PdfPageObject* object = shown.form->GetObject(i);
+            if (object && object->GetType() == 4 && object->GetTextState().GetFont().HasLibraryFont())
+                fonts.push_back(object->GetTextState().GetFont());
+        }
+    }
+    return fonts;
+}
+
+size_t StoredCount(const std::vector<folvane::PdfFont>& fonts)
+{
+    return static_cast<size_t>(std::count_if(fonts.begin(), fonts.end(),
+                                             [](const folvane::PdfFont& f) { return folvane::FzLocalObjects::IsStored(f); }));
+}
+
+} // namespace
+
+// Each display build loads its fonts anew, from dictionaries no later build asks for: the
+// library's store lets go of them when the page that drew them is closed, so paging through a
+// long document does not pile them up. The page draws the same when viewed again, and editing
+// it afterwards works.
+TEST(PdfReadOnlyDrawingTest, ClosingAViewedPageLetsTheStoreGoOfItsDisplayFonts)
+{
+    KindsDoc k;
+    ASSERT_TRUE(k.doc);
+    k.doc->SetViewPageLimit(1);
+    folvane_document doc = reinterpret_cast<folvane_document>(k.doc.get());
+    const Raster first = Ours(doc, 0);
+    folvane::PdfPage* page = k.doc->PeekLoadedPage(0);
+    ASSERT_TRUE(page);
+    const uint64_t built = folvane::PdfAppearanceCache::Of(page)->GetBuildCount();
+    EXPECT_GE(built, 15u);
+    EXPECT_LT(folvane::PdfAppearanceCache::Of(page)->GetBuildsHeldByStore(),
+              folvane::PdfAppearanceCache::kBuildsPerStoreRelease);
+    const std::vector<folvane::PdfFont> fonts = DisplayFonts(page);
+    EXPECT_EQ(built, folvane::PdfAppearanceCache::Of(page)->GetBuildCount()) << "looking them up built again";
+    ASSERT_GT(StoredCount(fonts), 0u) << "no display text of the fixture loads a font";
+
+    Ours(doc, 1);
+    EXPECT_EQ(nullptr, k.doc->PeekLoadedPage(0)) << "the view keeps one page";
+    EXPECT_EQ(0u, StoredCount(fonts));
+    // Page 1's own display fonts stay while it is loaded.
+    EXPECT_GT(StoredCount(DisplayFonts(k.doc->PeekLoadedPage(1))), 0u);
+
+    const Raster again = Ours(doc, 0);
+    EXPECT_EQ(first.width, again.width);
+    EXPECT_EQ(first.height, again.height);
+    EXPECT_TRUE(first.rgb == again.rgb) << "drawn again after the store let go, the page differs";
+
+    page = k.doc->LoadPage(0);
+    ASSERT_TRUE(page);
+    folvane::PdfAnnot* square = nullptr;
+    for (folvane::PdfAnnot* annot : page->GetAnnotManager()->GetAnnotsInDrawOrder())
+        if (annot->GetType() == folvane::PdfAnnot::kSquare)
+            square = annot;
+    ASSERT_TRUE(square);
+    square->SetColor(folvane::PdfColor(0, 1, 0));
+    ASSERT_TRUE(square->RebuildAppearance());
+    const Raster edited = Ours(doc, 0);
+    EXPECT_GT(InkIn(edited, 20, 20, 80, 60), 0);
+    EXPECT_FALSE(first.rgb == edited.rgb) << "the edit is not drawn";
+    const std::string saved = k.dir.File("edited-after-paging.pdf");
+    ASSERT_EQ(0, FOLVANE_SaveDoc(doc, saved.c_str()));
+    EXPECT_TRUE(fzdoctest::QpdfChecks(saved));
 }
 
 // Written into the file, as an edit writes them, the generated appearances are drawn by MuPDF

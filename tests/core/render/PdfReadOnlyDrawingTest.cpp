@@ -282,6 +282,16 @@ int InkIn(const Raster& r, float x0, float y0, float x1, float y1)
     return ink;
 }
 
+// The square comment drawn last on the page, or null.
+folvane::PdfAnnot* LastSquare(folvane::PdfPage* page)
+{
+    folvane::PdfAnnot* square = nullptr;
+    for (folvane::PdfAnnot* annot : page->GetAnnotManager()->GetAnnotsInDrawOrder())
+        if (annot->GetType() == folvane::PdfAnnot::kSquare)
+            square = annot;
+    return square;
+}
+
 } // namespace
 
 // What is drawn for each kind stands where the peers draw theirs: every box that MuPDF and
@@ -353,10 +363,7 @@ TEST(PdfReadOnlyDrawingTest, DisplayAppearancesAreKeptUntilAnEditAndDrawingKeeps
     EXPECT_EQ(kept.caret.paragraph, page->GetTextCursor().caret.paragraph);
 
     // An edit anywhere in the document: what was built for display is built anew.
-    folvane::PdfAnnot* square = nullptr;
-    for (folvane::PdfAnnot* annot : page->GetAnnotManager()->GetAnnotsInDrawOrder())
-        if (annot->GetType() == folvane::PdfAnnot::kSquare)
-            square = annot;
+    folvane::PdfAnnot* square = LastSquare(page);
     ASSERT_TRUE(square);
     square->SetColor(folvane::PdfColor(0, 1, 0));
     ASSERT_TRUE(square->RebuildAppearance());
@@ -435,10 +442,7 @@ TEST(PdfReadOnlyDrawingTest, ClosingAViewedPageLetsTheStoreGoOfItsDisplayFonts)
 
     page = k.doc->LoadPage(0);
     ASSERT_TRUE(page);
-    folvane::PdfAnnot* square = nullptr;
-    for (folvane::PdfAnnot* annot : page->GetAnnotManager()->GetAnnotsInDrawOrder())
-        if (annot->GetType() == folvane::PdfAnnot::kSquare)
-            square = annot;
+    folvane::PdfAnnot* square = LastSquare(page);
     ASSERT_TRUE(square);
     square->SetColor(folvane::PdfColor(0, 1, 0));
     ASSERT_TRUE(square->RebuildAppearance());

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DecorationApiTestSupport.h"
 #include "FzDocTestSupport.h"
 #include "api/FolvaneAttachmentApi.h"
 #include "api/FolvaneBackgroundApi.h"
@@ -191,17 +192,8 @@ TEST_F(FolvaneDocDirtyTest, BackgroundOnLoadedAndUnloadedPagesMarksTheDocument)
     std::unique_ptr<PdfDocument> doc = Open(fzdoctest::CorpusFile("dvipdfmx.pdf"));
     ASSERT_NE(nullptr, doc);
     const folvane_document d = HandleOf(doc.get());
-    FOLVANE_BACKGROUND_INFO_s info = {};
-    info.red = 1.0f;
-    info.opacity = 1.0f;
+    FOLVANE_BACKGROUND_INFO_s info = decotest::RedCentred<FOLVANE_BACKGROUND_INFO_s>();
     info.relativeScale = 1.0f;
-    info.vertAlign = 1;
-    info.horizAlign = 1;
-    info.unit = 3;
-    info.pageStart = -1;
-    info.pageEnd = -1;
-    info.evenPages = 1;
-    info.oddPages = 1;
     folvane_background_settings settings = FOLVANE_CreateBackgroundSettings(&info);
     ASSERT_NE(nullptr, settings);
     for (const bool loaded : {false, true}) {

@@ -36,3 +36,22 @@ function(tavrin_precompiled_qt_headers target)
   list(TRANSFORM headers APPEND ">")
   target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
+
+# Code that only drives the code under test (tests, benchmarks) compiles without the sanitizers'
+# instrumentation, in half the time; its programs link the runtime, so every allocation and the
+# instrumented libraries are still checked.
+function(tavrin_uninstrumented_directory)
+  if(NOT TAVRIN_SANITIZE_COMPILE_OPTIONS)
+    return()
+  endif()
+  get_directory_property(options COMPILE_OPTIONS)
+  list(REMOVE_ITEM options ${TAVRIN_SANITIZE_COMPILE_OPTIONS})
+  set_directory_properties(PROPERTIES COMPILE_OPTIONS "${options}")
+endfunction()
+
+# A source of the code under test compiled into a program of such a directory keeps them.
+function(tavrin_instrumented_sources)
+  if(TAVRIN_SANITIZE_COMPILE_OPTIONS)
+    set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS ${TAVRIN_SANITIZE_COMPILE_OPTIONS})
+  endif()
+endfunction()

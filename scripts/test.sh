@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test twice: with AddressSanitizer and
-# UBSan, and in the Release configuration that scripts/run.sh builds (the program users run).
-# A fault such as a read of freed memory inside MuPDF, which is not instrumented, can pass the
-# one and fail the other.
+# Installs what is missing, then builds everything in the Release configuration that
+# scripts/run.sh builds (the program users run), with AddressSanitizer and UBSan added, and runs
+# every test. A fault that shows only at Release's optimisation (an uninitialised value, say)
+# fails here as it would for users, with a report of where.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ./scripts/install-deps.sh
 
 build_dir=${TAVRIN_TEST_BUILD_DIR:-build-test}
-release_dir=${TAVRIN_RELEASE_BUILD_DIR:-build-release}
 jobs=${TAVRIN_JOBS:-$(nproc)}
 
 # ASan leaves freed blocks as they were: filled on free, a stale read from uninstrumented code
@@ -57,11 +56,9 @@ run_configuration() {
   echo "${report[-1]}"
 }
 
-# The benchmarks are timed in Release only; they are compiled there.
-run_configuration sanitizers "$build_dir" -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_SANITIZE=ON -DTAVRIN_BUILD_BENCH=OFF
-# The plugin's Java code and its launcher (built with fixed flags of its own), and the include
-# rules of the tree, are the same in both configurations: they are checked once, above.
-run_configuration release "$release_dir" -E '^platform\.pdf_tool\.' -- -DCMAKE_BUILD_TYPE=Release -DTAVRIN_SANITIZE=OFF -DTAVRIN_TREE_CHECKS=OFF
+# The benchmarks are compiled, not run: their timings mean something only without the
+# sanitizers (a build of scripts/run.sh's kind).
+run_configuration release+sanitizers "$build_dir" -- -DCMAKE_BUILD_TYPE=Release -DTAVRIN_SANITIZE=ON -DTAVRIN_BUILD_BENCH=ON
 
 printf '%s\n' "${report[@]}"
 exit $status

@@ -47,6 +47,8 @@ function(tavrin_uninstrumented_directory)
   get_directory_property(options COMPILE_OPTIONS)
   list(REMOVE_ITEM options ${TAVRIN_SANITIZE_COMPILE_OPTIONS})
   set_directory_properties(PROPERTIES COMPILE_OPTIONS "${options}")
+  # Code that talks to the runtime (pausing the leak check, say) still finds it.
+  add_compile_definitions(TAVRIN_SANITIZER_RUNTIME)
 endfunction()
 
 # A source of the code under test compiled into a program of such a directory keeps them.

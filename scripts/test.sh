@@ -12,8 +12,10 @@ build_dir=${TAVRIN_TEST_BUILD_DIR:-build-test}
 jobs=${TAVRIN_JOBS:-$(nproc)}
 
 # ASan leaves freed blocks as they were: filled on free, a stale read from uninstrumented code
-# sees other bytes here too instead of the old ones.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:max_free_fill_size=1048576}
+# sees other bytes here too instead of the old ones. The last 64 MB freed stay unusable (256 by
+# default): a use after free is still caught within the operation that freed the block, and
+# the engine's tests run an eighth faster with the smaller set held back.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:max_free_fill_size=1048576:quarantine_size_mb=64}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 status=0
@@ -47,7 +49,9 @@ run_configuration() {
   cmake --build "$dir" -j "$jobs"
   build_end=$(date +%s)
   children_cpu_seconds cpu_built
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600 "${ctest_args[@]}" || result=$?
+  # One test more than processors: about a fifth of the tests' time is spent waiting (programs
+  # starting, LibreOffice, loopback servers), which keeps a processor idle otherwise.
+  ctest --test-dir "$dir" --output-on-failure -j $((jobs + 1)) --timeout 600 "${ctest_args[@]}" || result=$?
   test_end=$(date +%s)
   children_cpu_seconds cpu_tested
   [ $result -eq 0 ] || status=$result

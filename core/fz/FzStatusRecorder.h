@@ -45,9 +45,6 @@ private:
     static void OnError(void* user, const char* message);
     static void OnWarning(void* user, const char* message);
 
-    // Tells a recorder apart from anything else someone put into the user pointer.
-    static constexpr unsigned kTag = 0x46537452u;
-    unsigned m_tag = kTag;
     fz_context* m_ctx = nullptr;
     void (*m_previousError)(void*, const char*) = nullptr;
     void* m_previousErrorUser = nullptr;

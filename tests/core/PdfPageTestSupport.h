@@ -17,7 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(TAVRIN_SANITIZER_RUNTIME)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -185,7 +185,7 @@ public:
 private:
     // glibc keeps a never-freed copy of LOCPATH when it loads a locale from there.
     struct LeakCheckPause {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(TAVRIN_SANITIZER_RUNTIME)
         LeakCheckPause() { __lsan_disable(); }
         ~LeakCheckPause() { __lsan_enable(); }
 #endif

@@ -103,16 +103,17 @@ TEST(FzStatusRecorderTest, ContextWithoutRecordAndForeignUserPointer)
     Context c;
     fz_context* ctx = c.ctx;
     ASSERT_TRUE(ctx);
-    int foreign = 7;
-    fz_set_user_context(ctx, &foreign);
+    // Someone else's byte at an odd address: it must not be read as a recorder to find out.
+    char foreign[2] = {0, 7};
+    fz_set_user_context(ctx, &foreign[1]);
     EXPECT_EQ(nullptr, FzStatusRecorder::Of(ctx));
     EXPECT_FALSE(folvane::FzGuardedDo(ctx, [&] { fz_throw(ctx, FZ_ERROR_GENERIC, "nobody records this"); }));
-    EXPECT_EQ(7, foreign);
+    EXPECT_EQ(7, foreign[1]);
 
     // A record of its own, not on a context: only what is written into it.
     FzStatusRecorder detached(nullptr);
     detached.Fail(PdfDocStatus::Kind::Io, "rename", 13, "x");
     EXPECT_EQ(PdfDocStatus::Kind::Io, detached.Get().kind);
     EXPECT_EQ(13, detached.Get().error);
-    EXPECT_EQ(&foreign, fz_user_context(ctx));
+    EXPECT_EQ(static_cast<void*>(&foreign[1]), fz_user_context(ctx));
 }

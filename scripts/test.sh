@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds everything in the Release configuration that
 # scripts/run.sh builds (the program users run), with AddressSanitizer and UBSan added, and runs
-# every test. A fault that shows only at Release's optimisation (an uninitialised value, say)
-# fails here as it would for users, with a report of where.
+# every test. A fault that shows only at Release's optimisation (a read of freed or
+# uninitialised memory, say) fails here as it would in the program users run, and the
+# sanitizers report where when they can.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

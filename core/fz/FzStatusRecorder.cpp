@@ -2,36 +2,12 @@
 
 #include <mupdf/fitz.h>
 
-#include <unordered_set>
-
 namespace folvane {
-
-namespace {
-
-// The recorders alive now. Someone else may have put anything into a context's user pointer
-// (an int, say): it is taken for a recorder only when it is one of these, never read to find out.
-std::mutex& LiveMutex()
-{
-    static std::mutex* mutex = new std::mutex;
-    return *mutex;
-}
-
-std::unordered_set<const FzStatusRecorder*>& Live()
-{
-    static auto* live = new std::unordered_set<const FzStatusRecorder*>;
-    return *live;
-}
-
-} // namespace
 
 FzStatusRecorder::FzStatusRecorder(fz_context* ctx) : m_ctx(ctx)
 {
     if (!ctx)
         return;
-    {
-        std::lock_guard<std::mutex> lock(LiveMutex());
-        Live().insert(this);
-    }
     m_previousError = fz_error_callback(ctx, &m_previousErrorUser);
     m_previousWarning = fz_warning_callback(ctx, &m_previousWarningUser);
     fz_set_user_context(ctx, this);
@@ -42,8 +18,6 @@ FzStatusRecorder::FzStatusRecorder(fz_context* ctx) : m_ctx(ctx)
 FzStatusRecorder::~FzStatusRecorder()
 {
     Detach();
-    std::lock_guard<std::mutex> lock(LiveMutex());
-    Live().erase(this);
 }
 
 void FzStatusRecorder::Detach()
@@ -61,12 +35,14 @@ FzStatusRecorder* FzStatusRecorder::Of(fz_context* ctx)
 {
     if (!ctx)
         return nullptr;
-    void* user = fz_user_context(ctx);
-    if (!user)
+    // Someone else may have put anything into the user pointer (an int, say): it is a recorder
+    // only when the context's error output is a recorder's with that same pointer, which only a
+    // recorder installs and takes back. It is never read to find out.
+    void* errorUser = nullptr;
+    if (fz_error_callback(ctx, &errorUser) != &FzStatusRecorder::OnError)
         return nullptr;
-    std::lock_guard<std::mutex> lock(LiveMutex());
-    auto* recorder = static_cast<FzStatusRecorder*>(user);
-    return Live().count(recorder) ? recorder : nullptr;
+    void* user = fz_user_context(ctx);
+    return user && user == errorUser ? static_cast<FzStatusRecorder*>(user) : nullptr;
 }
 
 void FzStatusRecorder::NoteCaught(fz_context* ctx)

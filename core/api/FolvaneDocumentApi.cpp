@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "api/FolvaneDocumentHandle.h"
 #include "FolvaneGuard.h"
 #include "api/FolvaneConvert.h"
 #include "document/PdfDocument.h"
@@ -13,6 +14,8 @@
 #include "navigation/PdfAction.h"
 #include "types/PdfDate.h"
 
+using folvane::DocOf;
+using folvane::HandleOf;
 using folvane::CopyBytesToApi;
 using folvane::FolvaneGuarded;
 using folvane::PdfDocument;
@@ -27,16 +30,6 @@ constexpr int32_t kSaveFailed = 1;
 constexpr int32_t kSaveRefusedRewritesSignatures = 2;
 constexpr int32_t kSaveRefusedCannotAppend = 3;
 constexpr int32_t kNoPermissions = -4;
-
-PdfDocument* DocOf(folvane_document doc)
-{
-    return reinterpret_cast<PdfDocument*>(doc);
-}
-
-folvane_document HandleOf(PdfDocument* doc)
-{
-    return reinterpret_cast<folvane_document>(doc);
-}
 
 void SetStatus(int32_t* status, int32_t value)
 {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "api/FolvaneDocumentHandle.h"
 #include "PdfUndoInfo.h"
 #include "document/PdfDocument.h"
 #include "annot/PdfAnnotPage.h"
@@ -17,6 +18,8 @@
 #include "page/PdfLinkUndoRedoCmd.h"
 #include "document/PdfOutlinesUndoRedoCmd.h"
 #include "undo/PdfUndoRedoManager.h"
+
+using folvane::DocOf;
 
 namespace folvane {
 
@@ -226,7 +229,7 @@ namespace {
 
 folvane::PdfUndoRedoManager* ManagerOf(folvane_document doc)
 {
-    return doc ? reinterpret_cast<folvane::PdfDocument*>(doc)->GetUndoRedoManager() : nullptr;
+    return doc ? folvane::DocOf(doc)->GetUndoRedoManager() : nullptr;
 }
 
 folvane_undo_info RunStep(folvane_document doc, bool undo)

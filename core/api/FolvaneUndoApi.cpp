@@ -10,6 +10,7 @@
 #include "page/PdfPage.h"
 #include "text/PdfTextBlock.h"
 #include "text/PdfTextBlockUndoRedoCmd.h"
+#include "text/PdfTextPage.h"
 #include "page/PdfCommentUndoRedoCmd.h"
 #include "undo/PdfCompositeUndoRedoCmd.h"
 #include "document/PdfDeleteAllCommentsUndoRedoCmd.h"
@@ -142,7 +143,7 @@ PdfUndoInfo* BuildUndoInfoRecord(PdfUndoRedoCmd* command)
         return composite->IsEmpty() ? nullptr : BuildUndoInfoRecord(composite->GetCommand(0));
     if (auto* text = dynamic_cast<PdfTextBlockUndoRedoCmd*>(command)) {
         // A text-block edit: the page of the block.
-        const PdfPage* page = text->GetBlock() ? static_cast<const PdfPage*>(text->GetBlock()->GetPage()) : nullptr;
+        const PdfPageContext* page = text->GetBlock() ? text->GetBlock()->GetPage() : nullptr;
         if (!page)
             return nullptr;
         std::unique_ptr<PdfUndoInfo> info(new PdfUndoInfo());

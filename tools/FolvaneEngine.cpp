@@ -167,7 +167,7 @@ bool FolvaneEngine::FinishLoadingUnlocked()
 {
     if (!ReloadPageSizeListUnlocked())
         return false;
-    FolvaneDocInformation info = ReadDocInformation();
+    FolvaneDocInformation info = LoadDocInformation();
     std::lock_guard<std::mutex> cache(m_cacheMutex);
     m_docInfo = std::move(info);
     return true;
@@ -268,13 +268,13 @@ void FolvaneEngine::ClearCaches()
     m_docInfo = FolvaneDocInformation();
 }
 
-std::string FolvaneEngine::ReadDocInformationString(int key) const
+std::string FolvaneEngine::GetDocInformationString(int key) const
 {
     return SizeThenFill(
         [&](char* buffer, uint32_t size) { return FOLVANE_GetDocInformation(m_document, key, buffer, size, nullptr); });
 }
 
-FolvaneDocInformation FolvaneEngine::ReadDocInformation() const
+FolvaneDocInformation FolvaneEngine::LoadDocInformation() const
 {
     // The engine builds the outline tree while the document opens; the answer is asked anew.
     FOLVANE_HasOutlines(m_document);
@@ -284,7 +284,7 @@ FolvaneDocInformation FolvaneEngine::ReadDocInformation() const
     info.fileVersion.majorVersion = version[0];
     info.fileVersion.minorVersion = version[1];
     for (int key : {0, 1, 2, 3, 4, 5, 8, 9})
-        *info.Text(key) = ReadDocInformationString(key);
+        *info.Text(key) = GetDocInformationString(key);
     for (int key : {6, 7}) {
         FOLVANE_DATE_TIME_s* date = info.Date(key);
         *date = FOLVANE_DATE_TIME_s{};

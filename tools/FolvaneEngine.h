@@ -51,9 +51,13 @@ public:
     // Closes the held document (when any), frees the bytes LoadMem kept, and empties the path and
     // both caches.
     void CloseDoc();
-    // 0 saved, 1 failed (also with no document). A save refreshes both caches.
+    // The engine's code, passed through: 0 saved; 1 failed (also with no document); 2 refused
+    // and nothing written: the document holds signatures and the save would rewrite them
+    // (garbage collection, another encryption); 3 refused and nothing written: the file cannot
+    // take an update (it was repaired on opening). Only a save (0) refreshes both caches.
     int SaveAs(const char* path);
     // An update appended to the document's own file; nothing is written when nothing changed.
+    // The codes of SaveAs, as is SaveWithEncrypt's.
     int SaveIncrementalUpdates(const char* path);
     int SaveWithEncrypt(const char* path, FOLVANE_ENCRYPT method, int permissions, const char* ownerPassword,
                         const char* userPassword);
@@ -439,8 +443,8 @@ private:
     void ReadSizesThrough(size_t last);
     void RefreshCaches();
     void ClearCaches();
-    FolvaneDocInformation ReadDocInformation() const;
-    std::string ReadDocInformationString(int key) const;
+    FolvaneDocInformation LoadDocInformation() const;
+    std::string GetDocInformationString(int key) const;
     PageTextHolder CreatePageTextUnlocked(int page);
 
     // The two ways the engine hands out variable-sized results. Size-then-fill: fill(null, 0)

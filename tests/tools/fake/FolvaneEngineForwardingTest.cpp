@@ -728,3 +728,34 @@ TEST(PdfXObjectInfo, ARecordWithoutAPageHasIndexMinusOne)
     EXPECT_EQ(info.pageIndex, -1);
     EXPECT_EQ(info.objectId.objNum, 0);
 }
+
+// The saves hand back the engine's code as it is, the refusals (2: would rewrite signatures,
+// 3: the file cannot take an update) included; only a save reads the document again.
+TEST_F(FakeFacade, SavesPassTheEngineCodesThrough)
+{
+    struct Save {
+        const char* function;
+        std::function<int(FolvaneEngine&)> call;
+    };
+    const Save saves[] = {
+        {"FOLVANE_SaveDoc", [](FolvaneEngine& e) { return e.SaveAs("/tmp/out.pdf"); }},
+        {"FOLVANE_SaveDocIncrementalUpdates", [](FolvaneEngine& e) { return e.SaveIncrementalUpdates("/tmp/out.pdf"); }},
+        {"FOLVANE_SaveDocWithEncryption",
+         [](FolvaneEngine& e) { return e.SaveWithEncrypt("/tmp/out.pdf", FOLVANE_ENCRYPT_AES_128, -4, "o", "u"); }},
+    };
+    for (const Save& save : saves) {
+        for (int code : {0, 1, 2, 3}) {
+            SCOPED_TRACE(std::string(save.function) + " " + std::to_string(code));
+            fake.Reset();
+            fake.Return(save.function, code);
+            EXPECT_EQ(code, save.call(engine));
+            const std::vector<FakeCall> calls = fake.Calls();
+            ASSERT_FALSE(calls.empty());
+            EXPECT_EQ(save.function, calls[0].function);
+            if (code == 0)
+                EXPECT_GT(calls.size(), 1u);
+            else
+                EXPECT_EQ(1u, calls.size());
+        }
+    }
+}

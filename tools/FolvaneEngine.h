@@ -85,6 +85,19 @@ public:
     UndoInfoHolder Redo();
     void ClearUndo();
 
+    // ---- Change notices (no engine call) ------------------------------------------------------
+
+    // One change the engine told of: FOLVANE_DOC_CHANGE bits and the page (objNum 0: the whole
+    // document).
+    struct DocChange {
+        uint32_t kinds = 0;
+        FOLVANE_OBJECT_ID_s page{};
+    };
+    // The changes of the held document told since the last call, oldest first; they are then
+    // forgotten. Past kMaxChanges one whole-document change of every kind stands for the rest.
+    std::vector<DocChange> TakeChanges();
+    static constexpr size_t kMaxChanges = 4096;
+
     // ---- Caches (no engine call) --------------------------------------------------------------
 
     int GetPageCount() const;
@@ -444,6 +457,11 @@ private:
     void RefreshCaches();
     void ClearCaches();
     FolvaneDocInformation LoadDocInformation() const;
+    // The engine's change callback: the facade's record, told on the thread of the change.
+    struct ChangeClient : FOLVANE_DOC_CHANGE_CLIENT_s {
+        FolvaneEngine* engine = nullptr;
+    };
+    static void OnDocChanged(FOLVANE_DOC_CHANGE_CLIENT_s* client, uint32_t kinds, FOLVANE_OBJECT_ID_s page);
     std::string GetDocInformationString(int key) const;
     PageTextHolder CreatePageTextUnlocked(int page);
 
@@ -479,4 +497,8 @@ private:
     // Sizes read on opening; the others are read together when first asked for.
     size_t m_sizesRead = 0;
     FolvaneDocInformation m_docInfo;
+    ChangeClient m_changeClient;
+    // Guards the changes only; taken inside engine calls, never around one.
+    std::mutex m_changeMutex;
+    std::vector<DocChange> m_changes;
 };

@@ -7,6 +7,7 @@
 
 #include "api/FolvaneDocumentHandle.h"
 #include "FolvaneGuard.h"
+#include "SdkChangeClient.h"
 #include "api/FolvaneConvert.h"
 #include "document/PdfDocument.h"
 #include "document/PdfSaveOptions.h"
@@ -206,6 +207,19 @@ void FOLVANE_CloseDoc(folvane_document doc)
         return 0;
     });
     delete DocOf(doc);
+}
+
+int32_t FOLVANE_SetDocChangeClient(folvane_document doc, FOLVANE_DOC_CHANGE_CLIENT_s* client)
+{
+    if (!doc)
+        return 0;
+    return FolvaneGuarded<int32_t>(0, [&]() -> int32_t {
+        std::unique_ptr<folvane::PdfDocObserver> observer;
+        if (client)
+            observer.reset(new folvane::SdkChangeClient(client));
+        DocOf(doc)->SetOwnedObserver(std::move(observer));
+        return 1;
+    });
 }
 
 // -----------------------------------------------------------------------------------------------

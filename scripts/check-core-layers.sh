@@ -59,18 +59,18 @@ while IFS= read -r file; do
 done < "$work/files" > "$work/includes"
 
 # Classes the headers define at the top level: "Name file".
-while IFS= read -r file; do
-  case $file in *.h|*.hpp|*.inl) ;; *) continue ;; esac
-  sed -n 's/^\(class\|struct\)[[:space:]]\{1,\}\([A-Za-z_][A-Za-z0-9_]*\)\([[:space:]]\{1,\}final\)\{0,1\}[[:space:]]*[:{].*/\2/p' "$top/core/$file" |
-    while IFS= read -r name; do printf '%s %s\n' "$name" "$file"; done
-done < "$work/files" > "$work/defined"
+(cd "$top/core" && grep -E '\.(h|hpp|inl)$' "$work/files" | tr '\n' '\0' | xargs -0 -r awk '
+  match($0, /^(class|struct)[ \t]+[A-Za-z_][A-Za-z0-9_]*([ \t]+final)?[ \t]*[:{]/) {
+    split($0, w, /[ \t:{]+/); print w[2] " " FILENAME
+  }') > "$work/defined"
 # Forward declarations of a class: at the top level of a file, or as a friend: "file Name".
-while IFS= read -r file; do
-  sed -n -e 's/^\(class\|struct\)[[:space:]]\{1,\}\([A-Za-z_][A-Za-z0-9_]*\)[[:space:]]*;.*/\2/p' \
-         -e 's/^[[:space:]]*friend[[:space:]]\{1,\}\(class\|struct\)[[:space:]]\{1,\}\([A-Za-z_][A-Za-z0-9_]*\)[[:space:]]*;.*/\2/p' \
-      "$top/core/$file" |
-    while IFS= read -r name; do printf '%s %s\n' "$file" "$name"; done
-done < "$work/files" > "$work/declared"
+(cd "$top/core" && tr '\n' '\0' < "$work/files" | xargs -0 -r awk '
+  /^(class|struct)[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]*;/ {
+    split($0, w, /[ \t;]+/); print FILENAME " " w[2]
+  }
+  /^[ \t]*friend[ \t]+(class|struct)[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]*;/ {
+    sub(/^[ \t]+/, ""); split($0, w, /[ \t;]+/); print FILENAME " " w[3]
+  }') > "$work/declared"
 # A declaration points up when no folder at or below the file's defines the class: it becomes
 # the pair "file header-that-defines-it", checked like an include.
 awk -v ranks="$work/ranks" -v defined="$work/defined" '

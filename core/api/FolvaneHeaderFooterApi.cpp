@@ -3,21 +3,18 @@
 #include <functional>
 #include <memory>
 
+#include "api/FolvaneDocumentHandle.h"
 #include "FolvaneGuard.h"
 #include "decoration/PdfHeaderFooterSettingsData.h"
 #include "document/PdfDocument.h"
 #include "undo/PdfUndoRedoManager.h"
 
+using folvane::DocOf;
 using folvane::FolvaneGuarded;
 using folvane::PdfDocument;
 using folvane::PdfHeaderFooterSettingsData;
 
 namespace {
-
-PdfDocument* DocOf(folvane_document doc)
-{
-    return reinterpret_cast<PdfDocument*>(doc);
-}
 
 PdfHeaderFooterSettingsData* DataOf(folvane_header_footer_settings settings)
 {

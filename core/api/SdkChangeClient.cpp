@@ -3,13 +3,17 @@
 namespace folvane {
 
 // The exported bits are the engine's own.
-static_assert(FOLVANE_DOC_CHANGE_PAGE_CONTENT == PdfDocChange::kPageContent &&
-                  FOLVANE_DOC_CHANGE_ANNOTATIONS == PdfDocChange::kAnnotations &&
-                  FOLVANE_DOC_CHANGE_FIELDS == PdfDocChange::kFields && FOLVANE_DOC_CHANGE_LINKS == PdfDocChange::kLinks &&
-                  FOLVANE_DOC_CHANGE_PAGE_LIST == PdfDocChange::kPageList &&
-                  FOLVANE_DOC_CHANGE_OUTLINE == PdfDocChange::kOutline &&
-                  FOLVANE_DOC_CHANGE_ATTACHMENTS == PdfDocChange::kAttachments &&
-                  FOLVANE_DOC_CHANGE_SAVED == PdfDocChange::kSaved,
+constexpr bool Same(FOLVANE_DOC_CHANGE exported, PdfDocChange::Kind kind)
+{
+    return static_cast<int>(exported) == static_cast<int>(kind);
+}
+static_assert(Same(FOLVANE_DOC_CHANGE_PAGE_CONTENT, PdfDocChange::kPageContent) &&
+                  Same(FOLVANE_DOC_CHANGE_ANNOTATIONS, PdfDocChange::kAnnotations) &&
+                  Same(FOLVANE_DOC_CHANGE_FIELDS, PdfDocChange::kFields) && Same(FOLVANE_DOC_CHANGE_LINKS, PdfDocChange::kLinks) &&
+                  Same(FOLVANE_DOC_CHANGE_PAGE_LIST, PdfDocChange::kPageList) &&
+                  Same(FOLVANE_DOC_CHANGE_OUTLINE, PdfDocChange::kOutline) &&
+                  Same(FOLVANE_DOC_CHANGE_ATTACHMENTS, PdfDocChange::kAttachments) &&
+                  Same(FOLVANE_DOC_CHANGE_SAVED, PdfDocChange::kSaved),
               "the change bits of the interface follow the engine's");
 
 void SdkChangeClient::OnDocumentChanged(const PdfDocChange& change)

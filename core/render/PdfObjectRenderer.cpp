@@ -751,7 +751,14 @@ bool PdfObjectRenderer::BeginSoftMask(PdfRenderState& state, const PdfMatrix& C)
     m_device.BeginMask(bounds, luminosity, cs, backdrop, tables != nullptr);
     const bool installed = GetClipDepth() > depth;
     if (installed) {
+        // The group draws only inside its BBox, as every form does: outside it a luminosity
+        // mask keeps its backdrop (black unless BC says otherwise), which masks the object out.
+        const int maskDepth = GetClipDepth();
+        const PdfMatrix formToDevice = Concat(form.GetMatrix(), m);
+        const PdfRect bbox = form.GetBBox();
+        ClipToBox(bbox, formToDevice, FzGeometryMath::TransformRect(bbox, formToDevice));
         DrawObjects(&form, m, nullptr, true);
+        PopClipsTo(maskDepth);
         if (tables)
             m_device.ApplyTransfer(*tables, true);
         m_device.EndMask();

@@ -96,21 +96,27 @@ def zero_rect_note(folder):
 
 
 def rotated_icons(folder):
-    # Icons with a stored look on pages turned by 90 and 270 degrees, a note and a file
-    # attachment each; page 3 a turned page whose notes have none.
+    # Icons with a stored look and NoRotate (F 28, as note tools write them) on pages turned by
+    # 90 and 270 degrees: a note and a file attachment each; page 3 the same icons without
+    # NoRotate (they turn with the page); page 4 notes with NoRotate and no stored look on a
+    # plain page.
+    no_rotate = NOTE.replace(b"/F 4", b"/F 28")
     pages_pdf(folder / "rotated-icons.pdf", [
-        (b"/MediaBox [0 0 300 200] /Rotate 90 /Resources << >> /Annots [9 0 R 10 0 R 11 0 R]", marks(300, 200)),
-        (b"/MediaBox [0 0 300 200] /Rotate 270 /Resources << >> /Annots [9 0 R 10 0 R 11 0 R]", marks(300, 200)),
-        (b"/MediaBox [0 0 300 200] /Rotate 90 /Resources << >> /Annots [12 0 R 13 0 R]", marks(300, 200)),
+        (b"/MediaBox [0 0 300 200] /Rotate 90 /Resources << >> /Annots [11 0 R 12 0 R 13 0 R]", marks(300, 200)),
+        (b"/MediaBox [0 0 300 200] /Rotate 270 /Resources << >> /Annots [11 0 R 12 0 R 13 0 R]", marks(300, 200)),
+        (b"/MediaBox [0 0 300 200] /Rotate 90 /Resources << >> /Annots [14 0 R 15 0 R]", marks(300, 200)),
+        (b"/MediaBox [0 0 300 200] /Rotate 90 /Resources << >> /Annots [16 0 R 17 0 R]", b"0.8 g 0 100 300 100 re f"),
     ], [
-        b"<< " + NOTE + b" /Rect [40 40 60 60] /AP << /N 14 0 R >> >>",
-        b"<< /Type /Annot /Subtype /FileAttachment /Rect [200 120 220 140] /Name /PushPin /C [0 0.5 1] /F 4"
-        b" /FS 15 0 R /AP << /N 14 0 R >> >>",
-        b"<< " + NOTE + b" /Rect [150 150 170 170] /AP << /N 14 0 R >> >>",
-        b"<< " + NOTE + b" /Rect [40 40 60 60] >>",
-        b"<< " + NOTE + b" /Rect [150 150 170 170] /Name /Key /C [0.2 0.8 0.2] >>",
+        b"<< " + no_rotate + b" /Rect [40 40 60 60] /AP << /N 18 0 R >> >>",
+        b"<< /Type /Annot /Subtype /FileAttachment /Rect [200 120 220 140] /Name /PushPin /C [0 0.5 1] /F 28"
+        b" /FS 19 0 R /AP << /N 18 0 R >> >>",
+        b"<< " + no_rotate + b" /Rect [150 150 170 170] /AP << /N 18 0 R >> >>",
+        b"<< " + NOTE + b" /Rect [40 40 60 60] /AP << /N 18 0 R >> >>",
+        b"<< " + NOTE + b" /Rect [150 150 170 170] /AP << /N 18 0 R >> >>",
+        b"<< " + no_rotate + b" /Rect [40 40 60 60] >>",
+        b"<< " + no_rotate + b" /Rect [150 150 170 170] /Name /Key /C [0.2 0.8 0.2] >>",
         ICON,
-        b"<< /Type /Filespec /F (a.txt) /EF << /F 16 0 R >> >>",
+        b"<< /Type /Filespec /F (a.txt) /EF << /F 20 0 R >> >>",
         stream(b"/Type /EmbeddedFile", b"hello"),
     ])
 

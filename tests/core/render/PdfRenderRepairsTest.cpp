@@ -125,6 +125,12 @@ TEST(PdfRenderRepairs, PagesMatchMutoolAndPoppler)
         {"crop-outside.pdf", 2, 72, 200, 150, true, 72},
         // Notes with a stored look: the one on a 20 x 20 Rect is drawn, those at a point are not.
         {"zero-rect-note.pdf", 1, 72, 300, 300, true, 72},
+        // Icons with NoRotate on turned pages stay upright, turned about the Rect's upper-left
+        // corner; without it they turn with the page (poppler keeps notes upright whatever
+        // their flags).
+        {"rotated-icons.pdf", 1, 72, 200, 300, true, 72},
+        {"rotated-icons.pdf", 2, 72, 200, 300, true, 72},
+        {"rotated-icons.pdf", 3, 72, 200, 300, true, 0},
     };
     fzdoctest::TempDir dir;
     const char* keep = std::getenv("TAVRIN_KEEP_RENDERS");
@@ -157,6 +163,64 @@ TEST(PdfRenderRepairs, PagesMatchMutoolAndPoppler)
             std::printf("%s: %.3f%% of pixels differ from poppler\n", what.c_str(), share * 100);
             EXPECT_LT(share, kMaxShare);
         }
+    }
+}
+
+// Icons each reader builds itself (the looks differ): where they land. A note at a point
+// hangs from it; a NoRotate note on a turned page stays upright at its Rect's upper-left corner
+// as the page shows it.
+TEST(PdfRenderRepairs, BuiltIconsLandWhereOtherReadersPutThem)
+{
+    struct IconCase {
+        const char* file;
+        int page;
+        Box area;   // where to look, in pixels
+        Box corner; // the corner the icon hangs from: x0, y0 (the rest unused)
+    };
+    const std::vector<IconCase> cases = {
+        // Rect [100 100 100 100] on a 300 x 300 page: device (100, 200).
+        {"zero-rect-note.pdf", 2, {70, 170, 140, 240}, {100, 200, 0, 0}},
+        // The 20 x 20 note beside it.
+        {"zero-rect-note.pdf", 2, {20, 30, 70, 80}, {30, 40, 0, 0}},
+        // Rotate 90: Rect [40 40 60 60], upper-left corner (40, 60) shown at (60, 40).
+        {"rotated-icons.pdf", 4, {45, 25, 100, 80}, {60, 40, 0, 0}},
+        // Rect [150 150 170 170]: (150, 170) shown at (170, 150).
+        {"rotated-icons.pdf", 4, {155, 135, 200, 190}, {170, 150, 0, 0}},
+    };
+    fzdoctest::TempDir dir;
+    for (const IconCase& c : cases) {
+        const std::string what = std::string(c.file) + " page " + std::to_string(c.page) + " at " +
+                                 std::to_string(c.corner.x0) + "," + std::to_string(c.corner.y0);
+        SCOPED_TRACE(what);
+        const std::string pdf = Fixture(c.file);
+        std::unique_ptr<PdfDocument> doc(PdfDocument::OpenFile(pdf));
+        ASSERT_TRUE(doc);
+        doc->InitPageList();
+        const Raster ours = RenderOurs(doc.get(), c.page - 1, 72);
+        const Raster mutool = imagetest::MutoolRender(pdf, dir.File("mutool.ppm"), c.page, 72);
+        const Raster poppler = imagetest::PopplerRender(pdf, dir.File("poppler"), c.page, 72);
+        const Box a = c.area;
+        const Box mine = InkBox(ours, a.x0, a.y0, a.x1, a.y1);
+        const Box theirs = InkBox(poppler, a.x0, a.y0, a.x1, a.y1);
+        std::printf("%s: ours %d,%d-%d,%d, poppler %d,%d-%d,%d\n", what.c_str(), mine.x0, mine.y0, mine.x1,
+                    mine.y1, theirs.x0, theirs.y0, theirs.x1, theirs.y1);
+        ASSERT_FALSE(mine.Empty());
+        ASSERT_FALSE(theirs.Empty());
+        // Ours hangs from the corner, as poppler's does, a note's size (16 to 24 points; our
+        // 16-point frame sits at the bottom of the note's 20-point box).
+        EXPECT_LE(std::abs(mine.x0 - c.corner.x0), 4);
+        EXPECT_LE(std::abs(mine.y0 - c.corner.y0), 4);
+        EXPECT_LE(std::abs(theirs.x0 - c.corner.x0), 2);
+        EXPECT_LE(std::abs(theirs.y0 - c.corner.y0), 2);
+        EXPECT_GE(mine.x1 - mine.x0, 14);
+        EXPECT_LE(mine.x1 - mine.x0, 24);
+        EXPECT_GE(mine.y1 - mine.y0, 14);
+        EXPECT_LE(mine.y1 - mine.y0, 24);
+        // mutool draws its own icon there too, within a few points of the corner.
+        const Box mu = InkBox(mutool, a.x0, a.y0, a.x1, a.y1);
+        ASSERT_FALSE(mu.Empty());
+        EXPECT_LE(std::abs(mu.x0 - c.corner.x0), 12);
+        EXPECT_LE(std::abs(mu.y0 - c.corner.y0), 12);
     }
 }
 

@@ -7,6 +7,7 @@ and that the engine once drew in another:
   zero-rect-note.pdf    Text notes with a zero-size Rect, beside one with a 20 x 20 Rect
   rotated-icons.pdf     Text and FileAttachment icons on a /Rotate 90 page (and on 270)
   crop-outside.pdf      a crop box that lies wholly outside the media box
+  many-states.pdf       400 distinct ExtGStates, one per square, setting opacity, blending or both
   content-bomb.pdf      a content stream of doubly deflated zeros past any page's need
   giant-token.pdf       one name token of many megabytes in a deflated content stream
 
@@ -128,6 +129,28 @@ def crop_outside(folder):
     ])
 
 
+def many_states(folder):
+    states = []
+    content = [b"0.9 0.6 0.1 rg 0 0 150 300 re f"]
+    for i in range(400):
+        entries = []
+        if i % 3 != 1:
+            entries.append(b"/ca %.2f" % (0.3 + (i % 7) / 10))
+        if i % 4 == 0:
+            entries.append(b"/BM /Multiply")
+        elif i % 5 == 0:
+            entries.append(b"/BM /Normal")
+        if not entries:
+            entries.append(b"/CA 0.5")
+        states.append(b"/G%d << " % i + b" ".join(entries) + b" >>")
+        x, y = 15 * (i % 20), 15 * (i // 20)
+        content.append(b"/G%d gs %.2f %.2f %.2f rg %d %d 14 14 re f" % (i, (i % 5) / 4, (i % 3) / 2, (i % 7) / 6, x, y))
+    pages_pdf(folder / "many-states.pdf", [
+        (b"/MediaBox [0 0 300 300] /Resources << /ExtGState << " + b" ".join(states) + b" >> >>",
+         b"\n".join(content)),
+    ])
+
+
 def double_deflate(data_len):
     # Zeros in chunks, so the script itself never holds the whole inflated size.
     inner = zlib.compressobj(9)
@@ -180,6 +203,7 @@ def main():
     zero_rect_note(folder)
     rotated_icons(folder)
     crop_outside(folder)
+    many_states(folder)
     content_bomb(folder)
     giant_token(folder)
 

@@ -123,6 +123,8 @@ TEST(PdfRenderRepairs, PagesMatchMutoolAndPoppler)
         // A crop box outside the media box shows the media box (mutool draws a box of its own).
         {"crop-outside.pdf", 1, 72, 200, 150, false, 72},
         {"crop-outside.pdf", 2, 72, 200, 150, true, 72},
+        // 400 distinct states, each object keeping only the applications still in force.
+        {"many-states.pdf", 1, 72, 300, 300, true, 72},
         // Notes with a stored look: the one on a 20 x 20 Rect is drawn, those at a point are not.
         {"zero-rect-note.pdf", 1, 72, 300, 300, true, 72},
         // Icons with NoRotate on turned pages stay upright, turned about the Rect's upper-left

@@ -8,6 +8,8 @@ and that the engine once drew in another:
   rotated-icons.pdf     Text and FileAttachment icons on a /Rotate 90 page (and on 270)
   crop-outside.pdf      a crop box that lies wholly outside the media box
   many-states.pdf       400 distinct ExtGStates, one per square, setting opacity, blending or both
+  overlong-length.pdf   a deflated content stream whose Length runs 60 bytes past its endstream,
+                        followed by 100 link annotations
   content-bomb.pdf      a content stream of doubly deflated zeros past any page's need
   giant-token.pdf       one name token of many megabytes in a deflated content stream
 
@@ -151,6 +153,21 @@ def many_states(folder):
     ])
 
 
+def overlong_length(folder):
+    # A reader that trusts the Length reads on to the next endstream (here: to the end of the
+    # file), taking every object after the content into its data.
+    content = zlib.compress(b"0 0 1 rg 20 20 100 100 re f\n" * 50, 9)
+    links = [b"<< /Type /Annot /Subtype /Link /Rect [%d 0 %d 5] /Border [0 0 0] /A << /S /URI /URI (http://e.org/%d) >> >>"
+             % (3 * i, 3 * i + 2, i) for i in range(100)]
+    annots = b"/Annots [" + b" ".join(b"%d 0 R" % (5 + i) for i in range(100)) + b"]"
+    write_pdf(folder / "overlong-length.pdf", [
+        b"<< /Type /Catalog /Pages 2 0 R >>",
+        b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R " + annots + b" >>",
+        b"<< /Filter /FlateDecode /Length %d >>\nstream\n" % (len(content) + 60) + content + b"\nendstream",
+    ] + links)
+
+
 def double_deflate(data_len):
     # Zeros in chunks, so the script itself never holds the whole inflated size.
     inner = zlib.compressobj(9)
@@ -204,6 +221,7 @@ def main():
     rotated_icons(folder)
     crop_outside(folder)
     many_states(folder)
+    overlong_length(folder)
     content_bomb(folder)
     giant_token(folder)
 

@@ -392,7 +392,9 @@ std::vector<PdfAnnot*> PdfPageAnnotManager::GetAnnotsInDrawOrder() const
     for (const auto& entry : m_annots) {
         PdfAnnot* annot = entry.second;
         const PdfRect rect = annot->GetRect();
-        if (rect.x0 == rect.x1 || rect.y0 == rect.y1)
+        // A note at a point still shows the icon built for it (its stored look, mapped onto no
+        // area, shows nothing).
+        if ((rect.x0 == rect.x1 || rect.y0 == rect.y1) && annot->GetType() != PdfAnnot::kText)
             continue;
         // Redactions cover what lies under them, so they come last.
         (annot->GetType() == PdfAnnot::kRedact ? redactions : result).push_back(annot);

@@ -71,7 +71,8 @@ public:
     PdfAnnot* FindAnnotToEdit(int id);
     // After its dictionary was put back from a copy: the annotation's loaded forms are stale.
     void ForgetAppearanceForms(int objectNumber) const;
-    // Ascending object number (annotations without area left out), Redact annotations after
+    // Ascending object number (annotations without area left out, but for notes, which show a
+    // built icon at their point), Redact annotations after
     // the others, then the drawable annotations of unknown kinds in load order.
     std::vector<PdfAnnot*> GetAnnotsInDrawOrder() const;
     int GetAnnotCount() const { return static_cast<int>(m_annots.size()); }

@@ -33,6 +33,7 @@ void ApplyExtGState(PdfAllStates& states, FzLibDoc /*document*/, const FzObject&
     if (!extGState.IsDict())
         return;
     bool remembered = false;
+    uint32_t keys = 0;
     const int count = extGState.DictLength();
     for (int i = 0; i < count; ++i) {
         const char* key = extGState.GetDictKeyName(i);
@@ -61,10 +62,11 @@ void ApplyExtGState(PdfAllStates& states, FzLibDoc /*document*/, const FzObject&
             }
         } else if (std::strcmp(key, "Type") != 0) {
             remembered = true;
+            keys |= PdfGeneralState::KeyBit(key);
         }
     }
     if (remembered)
-        states.GetGeneralState().AddExtGState(name, states.ctm);
+        states.GetGeneralState().AddExtGState(name, states.ctm, keys);
 }
 
 void ReadTransparencyGroup(PdfTransparencyGroup& group, const PdfPageObjectHolder& holder)

@@ -1,5 +1,6 @@
 #include "fz/FzContentLexer.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cstring>
@@ -11,11 +12,88 @@ namespace folvane {
 
 namespace {
 
+// Hands the decoded content on up to a limit: the end of the byte budget, or, while a token is
+// read, the token's own limit. The library's lexer reads a token (or the blanks and comments
+// before it) whole, so without it one giant token of a content bomb is decoded and held whole.
+struct Limiter {
+    fz_stream* chain = nullptr;
+    int64_t handed = 0;
+    int64_t end = INT64_MAX;
+    int64_t tokenEnd = INT64_MAX;
+    bool cut = false;
+};
+
+int NextLimited(fz_context* ctx, fz_stream* stm, size_t max)
+{
+    Limiter* l = static_cast<Limiter*>(stm->state);
+    const int64_t limit = std::min(l->end, l->tokenEnd);
+    if (l->handed >= limit) {
+        l->cut = true;
+        return EOF;
+    }
+    size_t n = fz_available(ctx, l->chain, max);
+    if (n == 0)
+        return EOF;
+    if (static_cast<int64_t>(n) > limit - l->handed)
+        n = static_cast<size_t>(limit - l->handed);
+    stm->rp = l->chain->rp;
+    stm->wp = stm->rp + n;
+    l->chain->rp += n;
+    l->handed += static_cast<int64_t>(n);
+    stm->pos += static_cast<int64_t>(n);
+    return *stm->rp++;
+}
+
+void DropLimited(fz_context* ctx, void* state)
+{
+    Limiter* l = static_cast<Limiter*>(state);
+    fz_drop_stream(ctx, l->chain);
+    l->chain = nullptr;
+}
+
+// Filters that decode pictures, not text: content behind them is no content, and a JBIG2 or
+// JPEG 2000 decoder makes its whole picture at the first byte asked for, which no limit on
+// the bytes read can bound.
+bool IsPictureFilter(const char* name)
+{
+    static const char* const kNames[] = {"JBIG2Decode", "DCTDecode", "DCT", "JPXDecode"};
+    for (const char* n : kNames) {
+        if (std::strcmp(name, n) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool StreamHasPictureFilter(fz_context* ctx, pdf_obj* stream)
+{
+    pdf_obj* filter = pdf_dict_get(ctx, stream, PDF_NAME(Filter));
+    if (pdf_is_name(ctx, filter))
+        return IsPictureFilter(pdf_to_name(ctx, filter));
+    for (int i = 0, n = pdf_array_len(ctx, filter); i < n; ++i) {
+        if (IsPictureFilter(pdf_to_name(ctx, pdf_array_get(ctx, filter, i))))
+            return true;
+    }
+    return false;
+}
+
+bool HasPictureFilter(fz_context* ctx, pdf_obj* contents)
+{
+    if (pdf_is_array(ctx, contents)) {
+        for (int i = 0, n = pdf_array_len(ctx, contents); i < n; ++i) {
+            if (StreamHasPictureFilter(ctx, pdf_array_get(ctx, contents, i)))
+                return true;
+        }
+        return false;
+    }
+    return StreamHasPictureFilter(ctx, contents);
+}
+
 struct LoopState {
     fz_context* ctx = nullptr;
     pdf_document* doc = nullptr;
     pdf_obj* resources = nullptr;
     fz_stream* stm = nullptr;
+    Limiter* limiter = nullptr;
     pdf_lexbuf* buf = nullptr;
     FzContentLexer::Handler* handler = nullptr;
     FzContentLexer::Operands* ops = nullptr;
@@ -91,6 +169,8 @@ void ReadInlineImage(LoopState& s)
     int ch = fz_read_byte(ctx, stm);
     if (ch == '\r' && fz_peek_byte(ctx, stm) == '\n')
         fz_read_byte(ctx, stm);
+    // Image data is no token: only the byte budget bounds it.
+    s.limiter->tokenEnd = INT64_MAX;
     s.ops->image = pdf_load_inline_image(ctx, s.doc, s.resources, s.ops->imageDict, stm);
     // EI ends the image only where a token can end: before white space, a delimiter or the
     // end of the stream.
@@ -144,11 +224,20 @@ void Lex(LoopState& s)
     pdf_lexbuf* buf = s.buf;
     FzContentLexer::Operands& ops = *s.ops;
     for (;;) {
+        s.limiter->tokenEnd = fz_tell(ctx, s.stm) + FzContentLexer::kMaxTokenBytes;
         const pdf_token tok = pdf_lex(ctx, s.stm, buf);
         if (s.byteBudget) {
             const int64_t at = fz_tell(ctx, s.stm);
             *s.byteBudget -= at - s.charged;
             s.charged = at;
+        }
+        if (s.limiter->cut && !(s.byteBudget && *s.byteBudget < 0)) {
+            fz_warn(ctx, "content token too long to read; ignoring rest of page");
+            s.incomplete = true;
+            s.stop = true;
+            return;
+        }
+        if (s.byteBudget) {
             if (*s.byteBudget < 0) {
                 fz_warn(ctx, "content too long to read; ignoring rest of page");
                 s.incomplete = true;
@@ -241,6 +330,9 @@ bool RunStream(LoopState& s)
             }
         }
     }
+    // A token cut at its limit may have ended the stream through an error.
+    if (s.limiter->cut)
+        s.incomplete = true;
     return !s.incomplete;
 }
 
@@ -271,20 +363,31 @@ bool FzContentLexer::Run(const FzObject& contents, const FzObject& resources, Ha
     s.byteBudget = byteBudget;
     s.handler = &handler;
     s.ops = &operands;
+    Limiter limiter;
+    if (byteBudget)
+        limiter.end = *byteBudget + 1;
+    s.limiter = &limiter;
     int ok = 0;
     fz_stream* stm = nullptr;
     fz_var(ok);
     fz_var(stm);
     pdf_lexbuf_init(ctx, &buf, PDF_LEXBUF_SMALL);
     fz_try(ctx) {
-        stm = pdf_open_contents_stream(ctx, doc, contents.GetObject());
-        s.stm = stm;
-        ok = RunStream(s) ? 1 : 0;
-        // The library ends a stream whose data cannot be decoded as if it had ended there:
-        // what was read is not the whole content.
-        if (stm->error)
-            ok = 0;
-        handler.EndOfStream();
+        if (HasPictureFilter(ctx, contents.GetObject())) {
+            fz_warn(ctx, "content stream behind a picture filter; ignoring it");
+            handler.EndOfStream();
+        } else {
+            limiter.chain = pdf_open_contents_stream(ctx, doc, contents.GetObject());
+            // The limiter owns the chain from here on, also when it cannot be made.
+            stm = fz_new_stream(ctx, &limiter, NextLimited, DropLimited);
+            s.stm = stm;
+            ok = RunStream(s) ? 1 : 0;
+            // The library ends a stream whose data cannot be decoded as if it had ended there:
+            // what was read is not the whole content.
+            if (stm->error || (limiter.chain && limiter.chain->error))
+                ok = 0;
+            handler.EndOfStream();
+        }
     }
     fz_always(ctx) {
         fz_drop_stream(ctx, stm);

@@ -18,6 +18,10 @@ public:
     // The library's own interpreter gives up on a stream at its hundredth syntax error and
     // draws what came before; below that it skips the broken tokens and draws on.
     static constexpr int kMaxSyntaxErrors = 100;
+    // Decoded bytes one token may take, with the blanks and comments before it (an array or a
+    // dictionary is one token; inline image data is bounded by the byte budget only). A longer
+    // one ends the stream, incomplete: the lexer would hold it whole.
+    static constexpr int64_t kMaxTokenBytes = int64_t(8) << 20;
 
     // Operands of one operator; valid during the handler call only.
     struct Operands {
@@ -55,7 +59,9 @@ public:
     // budget cut it short, the handler stopped it, or a number lay beyond what a float holds
     // (its operand then saturates, but the content can no longer be written back as it was).
     // `byteBudget` (may be null) is what may still be read, in decoded bytes; the run takes
-    // what it reads from it and stops, incomplete, when it runs out.
+    // what it reads from it and stops, incomplete, when it runs out, no more than one byte past
+    // it decoded. Content behind a picture filter (JBIG2, JPEG, JPEG 2000) is not decoded at
+    // all and counts as incomplete.
     static bool Run(const FzObject& contents, const FzObject& resources, Handler& handler,
                     int64_t* byteBudget = nullptr);
 };

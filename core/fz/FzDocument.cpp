@@ -24,6 +24,7 @@
 #include "fz/FzError.h"
 #include "fz/FzGuard.h"
 #include "fz/FzObjectStreamWriter.h"
+#include "fz/FzStreamTrim.h"
 #include "fz/FzReference.h"
 #include "fz/FzSignature.h"
 #include "types/PdfString.h"
@@ -2057,6 +2058,8 @@ bool FzDocument::WriteSaveBody(FILE* file, const std::string& target, const File
     // A signature completed by the save is digested over the bytes as written: they stay so.
     const bool signing = FzGuarded<int>(ctx, 1, [&] { return pdf_has_unsaved_sigs(ctx, doc); }) != 0;
     if (!incremental) {
+        // Data read past a stream's end would be written out as well as the objects it holds.
+        FzStreamTrim::TrimOverreadFlateStreams(ctx, doc);
         if (signing) {
             m_saveForm = SaveForm::Plain;
             m_saveNote = "a signature is completed by this save";

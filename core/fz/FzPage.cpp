@@ -285,12 +285,13 @@ int FzPage::GetRotate() const
 
 float FzPage::GetUserUnit() const
 {
-    FzObject unit = m_pageDict.DictGet("UserUnit");
-    // Integers are ignored on purpose: the library's own page loading does the same, and the
-    // engine's coordinates must agree with what it renders.
-    if (unit.IsReal())
-        return unit.ToReal();
-    return 1.0f;
+    // A number, written as an integer or a real; one past the bound (or not positive) would
+    // make a page of no size or of more pixels than any screen, so it counts as the default.
+    const FzObject unit = m_pageDict.DictGet("UserUnit");
+    if (!unit.IsNumber())
+        return 1.0f;
+    const float u = unit.ToReal();
+    return std::isfinite(u) && u >= kMinUserUnit && u <= kMaxUserUnit ? u : 1.0f;
 }
 
 FzObject FzPage::GetResources() const
@@ -362,23 +363,26 @@ bool FzPage::ResourcesUseBlending() const
 
 PdfRect FzPage::GetVisibleBox() const
 {
-    PdfRect box = GetMediaBox();
-    PdfRect crop = GetCropBox();
-    if (HasArea(crop))
+    return VisibleBox(GetMediaBox());
+}
+
+PdfRect FzPage::VisibleBox(const PdfRect& media) const
+{
+    // A crop box that misses the media box shows nothing: it falls back as an empty one does.
+    PdfRect box = media;
+    const PdfRect crop = GetCropBox();
+    if (HasArea(crop)) {
         box.Intersect(crop);
+        if (!HasArea(box))
+            box = media;
+    }
     return box;
 }
 
 PdfSize FzPage::GetPageSize() const
 {
     PdfRect box = GetInheritedAttribute("MediaBox").ToRect();
-    if (HasArea(box)) {
-        PdfRect crop = GetCropBox();
-        if (HasArea(crop))
-            box.Intersect(crop);
-    } else {
-        box = kLetter;
-    }
+    box = HasArea(box) ? VisibleBox(box) : kLetter;
     const float u = GetUserUnit();
     PdfSize size{std::fabs(box.x1 - box.x0) * u, std::fabs(box.y1 - box.y0) * u};
     const int r = GetRotate();

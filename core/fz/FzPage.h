@@ -82,7 +82,9 @@ public:
     PdfRect GetCropBox() const;
     // 0, 90, 180, 270, or 360 (which means no rotation).
     int GetRotate() const;
-    // The page's own UserUnit when it is a real number, else 1.
+    // The page's own UserUnit, an integer or a real, when it lies within these bounds; else 1.
+    static constexpr float kMinUserUnit = 0.001f;
+    static constexpr float kMaxUserUnit = 75000.0f;
     float GetUserUnit() const;
     FzObject GetResources() const;
     // Whether the page's resources, or those of its forms, patterns and Type 3 fonts, set a blend
@@ -147,8 +149,10 @@ public:
     bool WrapContents(const std::string& before, const std::string& after);
 
 private:
-    // The media box cut by a crop box with area: the area the matrices map.
+    // The area the matrices map: the media box cut to the crop box; the media box itself when the crop box has no area or
+    // misses it.
     PdfRect GetVisibleBox() const;
+    PdfRect VisibleBox(const PdfRect& media) const;
     FzObject GetOrCreateAnnots();
 
     FzObject m_pageDict;

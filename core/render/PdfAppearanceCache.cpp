@@ -132,6 +132,11 @@ PdfAppearanceCache::Entry* PdfAppearanceCache::Build(PdfAnnot& annot)
         // the annotation's own record.
         copy.commentImage.language = annot.commentImage.language;
         copy.commentImage.fontName = annot.commentImage.fontName;
+        // A note at a point (a Rect without area) shows its icon hanging from that corner, at
+        // the size a note is made with, as other readers draw it.
+        const PdfRect rect = copy.GetRect();
+        if (copy.GetType() == PdfAnnot::kText && (rect.x0 == rect.x1 || rect.y0 == rect.y1))
+            copy.SetRect(PdfRect{rect.x0, rect.y1 - kPointNoteSize, rect.x0 + kPointNoteSize, rect.y1});
         PdfCommentImage image = copy.commentImage;
         if (builder->BuildAppearance(&copy, &image))
             entry->form.reset(copy.LoadAppearanceForm());

@@ -27,6 +27,8 @@ public:
     // Every build loads its fonts anew, and the library's store would keep them all: they are
     // let go when the cache goes, starts over or has built this many since it last did.
     static constexpr uint64_t kBuildsPerStoreRelease = 64;
+    // The icon box, in points, of a note whose Rect has no area.
+    static constexpr float kPointNoteSize = 20.0f;
 
     explicit PdfAppearanceCache(PdfPage* page);
     PdfAppearanceCache(const PdfAppearanceCache&) = delete;

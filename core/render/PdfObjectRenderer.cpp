@@ -309,6 +309,41 @@ int PdfObjectRenderer::RenderObject(PdfPage* page, PdfPageObject* object, PdfBit
 
 namespace {
 
+// The box `box` scaled and moved onto `rect`.
+PdfMatrix BoxOntoRect(const PdfRect& box, const PdfRect& rect)
+{
+    PdfMatrix m;
+    m.a = box.x1 != box.x0 ? (rect.x1 - rect.x0) / (box.x1 - box.x0) : 0.0f;
+    m.d = box.y1 != box.y0 ? (rect.y1 - rect.y0) / (box.y1 - box.y0) : 0.0f;
+    m.e = rect.x0 - box.x0 * m.a;
+    m.f = rect.y0 - box.y0 * m.d;
+    return m;
+}
+
+// Where an appearance lands in the page's space. With NoRotate on a turned page it turns about
+// the Rect's upper-left corner against the page's rotation, so that it stays upright on the
+// screen as other readers keep it. A look built for display is already turned upright by its
+// own Matrix for a page that turns with it: that Matrix is undone before the turn.
+PdfMatrix AppearancePlacement(PdfPage& page, const PdfAnnot& annot, const PdfForm& form, bool built)
+{
+    constexpr int kNoRotate = 16;
+    const int rotate = page.GetRotate() % 360;
+    if (!(annot.GetFlags() & kNoRotate) || rotate == 0)
+        return annot.GetAppearanceMatrix(form);
+    PdfMatrix undo;
+    PdfMatrix placed = annot.GetAppearanceMatrix(form);
+    const PdfRect rect = annot.GetRect();
+    if (built && Invert(form.GetMatrix(), &undo)) {
+        // Unturned, at the scale the Rect gives it, hanging from the same corner.
+        const PdfRect box = form.GetBBox();
+        const float w = std::fabs((box.x1 - box.x0) * placed.a), h = std::fabs((box.y1 - box.y0) * placed.d);
+        placed = Concat(undo, BoxOntoRect(box, PdfRect{rect.x0, rect.y1 - h, rect.x0 + w, rect.y1}));
+    }
+    const PdfMatrix turn = Concat(Concat(Translation(-rect.x0, -rect.y1), FzGeometryMath::Rotation(static_cast<float>(rotate))),
+                                  Translation(rect.x0, rect.y1));
+    return Concat(placed, turn);
+}
+
 // Kinds that the comments flag hides. A Text annotation that replies to another is a comment
 // only as a group reply; plain and state replies are drawn (they are usually Hidden or NoView).
 bool IsCommentKind(const PdfAnnot& annot)
@@ -370,10 +405,13 @@ void PdfObjectRenderer::DrawAnnotations(PdfPage* page, const PdfMatrix& M, bool 
         }
         if (!form || !placed)
             continue;
+        const PdfRect rect = placed->GetRect();
+        if (rect.x0 == rect.x1 || rect.y0 == rect.y1)
+            continue;
         // Built forms may refer to objects of the document's side table.
         std::unique_ptr<FzLocalObjects> local(cache ? new FzLocalObjects(m_libDoc) : nullptr);
         const int depth = GetClipDepth();
-        const PdfMatrix m = Concat(placed->GetAppearanceMatrix(*form), M);
+        const PdfMatrix m = Concat(AppearancePlacement(*page, *placed, *form, cache != nullptr), M);
         const PdfMatrix formToDevice = Concat(form->GetMatrix(), m);
         const PdfRect bbox = form->GetBBox();
         ClipToBox(bbox, formToDevice, FzGeometryMath::TransformRect(bbox, formToDevice));
@@ -753,7 +791,14 @@ bool PdfObjectRenderer::BeginSoftMask(PdfRenderState& state, const PdfMatrix& C)
     m_device.BeginMask(bounds, luminosity, cs, backdrop, tables != nullptr);
     const bool installed = GetClipDepth() > depth;
     if (installed) {
+        // The group draws only inside its BBox, as every form does: outside it a luminosity
+        // mask keeps its backdrop (black unless BC says otherwise), which masks the object out.
+        const int maskDepth = GetClipDepth();
+        const PdfMatrix formToDevice = Concat(form.GetMatrix(), m);
+        const PdfRect bbox = form.GetBBox();
+        ClipToBox(bbox, formToDevice, FzGeometryMath::TransformRect(bbox, formToDevice));
         DrawObjects(&form, m, nullptr, true);
+        PopClipsTo(maskDepth);
         if (tables)
             m_device.ApplyTransfer(*tables, true);
         m_device.EndMask();

@@ -84,3 +84,71 @@ TEST(PdfExtGStateTest, TransparencyGroupTable)
     EXPECT_FALSE(form.GetTransparencyGroup().isolated);
     EXPECT_FALSE(form.GetTransparencyGroup().knockout);
 }
+
+// An application whose entries later ones all set again is dropped: it has no effect left.
+TEST(PdfExtGStateTest, OverriddenApplicationsAreDropped)
+{
+    TestLibDoc t;
+    struct Case {
+        const char* label;
+        std::vector<std::pair<std::string, std::string>> applied; // name, dictionary
+        std::vector<std::string> kept;
+    };
+    const std::vector<Case> cases = {
+        {"same entry", {{"A", "<< /ca 0.5 >>"}, {"B", "<< /ca 0.7 >>"}}, {"B"}},
+        {"other entry", {{"A", "<< /ca 0.5 >>"}, {"B", "<< /BM /Multiply >>"}}, {"A", "B"}},
+        {"part set again", {{"A", "<< /ca 0.5 /CA 0.5 >>"}, {"B", "<< /ca 0.7 >>"}}, {"A", "B"}},
+        {"set again by two", {{"A", "<< /ca 0.5 /CA 0.5 >>"}, {"B", "<< /ca 0.7 >>"}, {"C", "<< /CA 0.2 >>"}},
+         {"B", "C"}},
+        {"entries applied when read do not count", {{"A", "<< /ca 0.5 /LW 3 >>"}, {"B", "<< /ca 0.7 >>"}}, {"B"}},
+        {"entries outside the standard are one", {{"A", "<< /PrivA 1 >>"}, {"B", "<< /PrivB 2 >>"}}, {"B"}},
+        {"A B A", {{"A", "<< /ca 0.5 >>"}, {"B", "<< /SMask /None >>"}, {"A", "<< /ca 0.5 >>"}}, {"B", "A"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        PdfAllStates s(t.ctx());
+        for (const auto& a : c.applied)
+            ApplyExtGState(s, t.Get(), pagetest::Parse(t, a.second.c_str()), FzObject(), a.first);
+        const auto* refs = s.GetGeneralState().GetExtGStates();
+        ASSERT_TRUE(refs);
+        std::vector<std::string> names;
+        for (const PdfExtGStateRef& r : *refs)
+            names.push_back(r.name);
+        EXPECT_EQ(names, c.kept);
+    }
+
+    // Applications whose entries are not known stay, and cover nothing.
+    PdfGeneralState g;
+    g.AddExtGState("X", PdfMatrix());
+    g.AddExtGState("A", PdfMatrix(), PdfGeneralState::KeyBit("ca"));
+    g.AddExtGState("B", PdfMatrix(), PdfGeneralState::KeyBit("ca"));
+    ASSERT_EQ(g.GetExtGStates()->size(), 2u);
+    EXPECT_EQ((*g.GetExtGStates())[0].name, "X");
+}
+
+// A page that applies thousands of distinct states, one for each path: each object keeps the
+// state in force, not the list of all applied so far (which grew with the square of the count).
+TEST(PdfExtGStateTest, ThousandsOfStatesStayFewPerObject)
+{
+    TestLibDoc t;
+    constexpr int kStates = 8000;
+    std::string resources = "<< /ExtGState <<";
+    std::string content;
+    for (int i = 0; i < kStates; ++i) {
+        const std::string name = "G" + std::to_string(i);
+        resources += " /" + name + " << /ca " + std::to_string(0.2 + 0.8 * i / kStates) + " /CA 1 >>";
+        content += "/" + name + " gs " + std::to_string(i % 100) + " 0 1 1 re f\n";
+    }
+    resources += " >> >>";
+    parsertest::ParsedPage parsed(parsertest::AddPage(t, content, resources.c_str()));
+    ASSERT_TRUE(parsed.ok);
+    ASSERT_EQ(parsed.page.GetObjectCount(), kStates);
+    size_t held = 0;
+    for (int i = 0; i < kStates; ++i) {
+        const auto* refs = parsed.page.GetObject(i)->GetGeneralState().GetExtGStates();
+        ASSERT_TRUE(refs);
+        held += refs->size();
+        ASSERT_EQ(refs->back().name, "G" + std::to_string(i));
+    }
+    EXPECT_EQ(held, static_cast<size_t>(kStates));
+}

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cfloat>
 #include <cmath>
@@ -15,6 +16,7 @@
 #include "content/PdfFormObject.h"
 #include "content/PdfParseStop.h"
 #include "content/PdfPathObject.h"
+#include "fz/FzContentLexer.h"
 #include "fz/FzPath.h"
 
 using namespace folvane;
@@ -77,6 +79,17 @@ std::vector<std::string> FanOut(int depth)
     }
     forms.push_back("0 0 100 100 re f");
     return forms;
+}
+
+std::string Deflated(const std::string& data)
+{
+    uLongf size = compressBound(static_cast<uLong>(data.size()));
+    std::string out(size, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(&out[0]), &size, reinterpret_cast<const Bytef*>(data.data()),
+                  static_cast<uLong>(data.size()), 9) != Z_OK)
+        return std::string();
+    out.resize(size);
+    return out;
 }
 
 FzObject FirstPage(const TestLibDoc& t)
@@ -412,5 +425,67 @@ TEST(PdfHostileContentTest, OperandNumbersAsWritten)
         ASSERT_FALSE(commands.coords.empty());
         EXPECT_EQ(commands.coords[0], c.value);
         EXPECT_FALSE(std::signbit(commands.coords[0]) && c.value == 0.0f);
+    }
+}
+
+// Content that decodes to far more than any page needs is cut by counting what is read, not by
+// time: a token (with the blanks before it) past the token limit, content past the byte budget,
+// and content behind a picture filter (never decoded) each end the parse, incomplete, with a
+// bounded count of bytes taken, and never write back.
+TEST(PdfHostileContentTest, ContentBombsEndWithinTheCountedBudget)
+{
+    const std::string bombs = std::string(TAVRIN_CORE_TEST_DATA) + "/repairs/";
+    // Many small tokens, deflated: more than the budget this test gives.
+    const std::string tokens = Deflated(Repeat("0 0 m 1 1 l S\n", 200000));
+    const std::string jbig2 = "JBIG2 data the parser must not decode";
+    struct Case {
+        const char* name;
+        std::string file;       // a fixture, or empty for the document below
+        std::string document;
+        int page;               // 0-based
+        int64_t budget;         // the byte budget given
+        int64_t mostTaken;      // the most the parse may take of it
+    };
+    const int64_t whole = PdfParseBudget::kMaxContentBytes;
+    const int64_t token = FzContentLexer::kMaxTokenBytes;
+    const std::vector<Case> cases = {
+        // 4 GiB of blanks deflated twice, 7 KB in the file: one run of blanks.
+        {"blanks bomb", bombs + "content-bomb.pdf", "", 1, whole, token + 1},
+        // A 256 MiB name.
+        {"giant token", bombs + "giant-token.pdf", "", 0, whole, token + 64},
+        {"tokens past the budget", "",
+         fzdoctest::MakePdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>",
+                             StreamObject("/Filter /FlateDecode", tokens)}),
+         0, 1 << 20, (1 << 20) + 1},
+        {"picture filter", "",
+         fzdoctest::MakePdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents [5 0 R 4 0 R] >>",
+                             StreamObject("/Filter [/FlateDecode /JBIG2Decode]", jbig2),
+                             StreamObject("", "0 0 100 100 re f")}),
+         0, whole, 0},
+    };
+    fzdoctest::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = c.file;
+        if (path.empty()) {
+            path = dir.File(std::string(c.name) + ".pdf");
+            ASSERT_TRUE(fzdoctest::WriteFile(path, c.document));
+        }
+        TestLibDoc t(path);
+        ASSERT_NE(t.doc(), nullptr);
+        const FzObject pageObj = parsertest::PageObject(t, c.page);
+        ASSERT_FALSE(pageObj.IsEmpty());
+        FzPage fz(pageObj);
+        PdfPage page(nullptr, &fz);
+        PdfParseBudget budget;
+        budget.contentBytesLeft = c.budget;
+        EXPECT_FALSE(PdfStreamContentParser(&page, 0, &budget).Run(nullptr));
+        const int64_t taken = c.budget - budget.contentBytesLeft;
+        std::printf("%s: %lld bytes taken of the budget\n", c.name, static_cast<long long>(taken));
+        EXPECT_LE(taken, c.mostTaken);
+        EXPECT_GE(taken, c.mostTaken - 128);
+        EXPECT_GE(budget.contentBytesLeft, -1);
     }
 }

@@ -68,11 +68,23 @@ TEST(FzPageTest, GeometryTable)
         {"<< /Type /Page /MediaBox [0 0 200 100] /Rotate 350 >>", 200, 100, {30, 40}, {30, 40}, {0, 100}, 360},
         // Not normalised, offset origin.
         {"<< /Type /Page /MediaBox [300 400 100 100] >>", 200, 300, {100, 100}, {0, 0}, {0, 300}, 0},
-        // UserUnit as a real scales the device space; as an integer it is ignored.
+        // UserUnit, written as a real or an integer, scales the device space; one that is not
+        // positive, or past the bound, is the default.
         {"<< /Type /Page /UserUnit 2.0 >>", 1224, 1584, {0, 0}, {0, 0}, {0, 1584}, 0},
-        {"<< /Type /Page /UserUnit 2 >>", 612, 792, {0, 0}, {0, 0}, {0, 792}, 0},
+        {"<< /Type /Page /UserUnit 2 >>", 1224, 1584, {0, 0}, {0, 0}, {0, 1584}, 0},
+        {"<< /Type /Page /MediaBox [0 0 8.5 11] /UserUnit 72 >>", 612, 792, {1, 1}, {1, 1}, {0, 792}, 0},
+        {"<< /Type /Page /MediaBox [0 0 100 50] /UserUnit 3 /Rotate 90 >>", 150, 300, {0, 0}, {0, 100}, {0, 300}, 90},
+        {"<< /Type /Page /MediaBox [0 0 100 50] /UserUnit 0.5 >>", 50, 25, {0, 0}, {0, 0}, {0, 25}, 0},
+        {"<< /Type /Page /MediaBox [0 0 100 50] /UserUnit 0 >>", 100, 50, {0, 0}, {0, 0}, {0, 50}, 0},
+        {"<< /Type /Page /MediaBox [0 0 100 50] /UserUnit -2 >>", 100, 50, {0, 0}, {0, 0}, {0, 50}, 0},
+        {"<< /Type /Page /MediaBox [0 0 100 50] /UserUnit 1000000 >>", 100, 50, {0, 0}, {0, 0}, {0, 50}, 0},
+        {"<< /Type /Page /MediaBox [0 0 100 50] /UserUnit /Two >>", 100, 50, {0, 0}, {0, 0}, {0, 50}, 0},
         // A crop box without area is ignored.
         {"<< /Type /Page /MediaBox [0 0 400 300] /CropBox [10 10 390 10] >>", 400, 300, {10, 10}, {10, 10}, {0, 300}, 0},
+        // So is one that lies wholly outside the media box, or touches it only along an edge.
+        {"<< /Type /Page /MediaBox [0 0 200 150] /CropBox [300 300 400 400] >>", 200, 150, {10, 10}, {10, 10}, {0, 150}, 0},
+        {"<< /Type /Page /MediaBox [0 0 200 150] /CropBox [200 0 300 150] /Rotate 90 >>", 150, 200, {0, 0}, {0, 200}, {0, 200}, 90},
+        {"<< /Type /Page /MediaBox [0 0 200 150] /CropBox [100 50 400 400] >>", 100, 100, {100, 50}, {0, 0}, {0, 100}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dict);

@@ -121,10 +121,11 @@ TEST(PdfRenderTransparencyTest, SoftMasksCoverTheirBounds)
     const std::string square = "/G0 gs 1 0 0 rg 10 10 100 100 re f";
 
     // A luminosity mask covers the whole device: outside its BBox the backdrop (white: show)
-    // decides, inside the black content hides.
+    // decides, inside the black content hides. The content is cut to the BBox.
     RenderDoc luminosity(square, ExtGState("/SMask << /S /Luminosity /G 5 0 R /BC [1] >>"), MaskForm());
     Trace t(luminosity.Render());
-    EXPECT_EQ(t.Names(), (std::vector<std::string>{"begin_mask", "fill_path", "end_mask", "fill_path", "pop_clip"}))
+    EXPECT_EQ(t.Names(), (std::vector<std::string>{"begin_mask", "clip_rect", "fill_path", "pop_clip", "end_mask",
+                                                   "fill_path", "pop_clip"}))
         << t.Text();
     EXPECT_EQ(t.Calls("begin_mask")[0], "begin_mask lum=1");
     EXPECT_EQ(luminosity.Pixel(80, 120), red);
@@ -144,8 +145,8 @@ TEST(PdfRenderTransparencyTest, SoftMasksCoverTheirBounds)
                                  " /N 1 >> >>"),
                        MaskForm());
     t = Trace(inverted.Render());
-    EXPECT_EQ(t.Names(), (std::vector<std::string>{"begin_mask", "fill_path", "apply_transfer", "end_mask",
-                                                   "fill_path", "pop_clip"}))
+    EXPECT_EQ(t.Names(), (std::vector<std::string>{"begin_mask", "clip_rect", "fill_path", "pop_clip",
+                                                   "apply_transfer", "end_mask", "fill_path", "pop_clip"}))
         << t.Text();
     EXPECT_EQ(inverted.Pixel(30, 170), white);
 

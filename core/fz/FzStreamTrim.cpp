@@ -71,55 +71,66 @@ bool EndsWhereLengthSays(fz_context* ctx, pdf_document* doc, int64_t start, int6
     return n - i >= sizeof kEnd - 1 && std::memcmp(bytes + i, kEnd, sizeof kEnd - 1) == 0;
 }
 
+// Cuts one stream back; true when it did. Its own frame, so the caller's counters stay out
+// of the library's jumps.
+bool TrimOne(fz_context* ctx, pdf_document* doc, int num)
+{
+    bool done = false;
+    fz_buffer* raw = nullptr;
+    fz_buffer* cut = nullptr;
+    fz_var(done);
+    fz_var(raw);
+    fz_var(cut);
+    fz_try(ctx) {
+        pdf_xref_entry* x = pdf_get_xref_entry_no_null(ctx, doc, num);
+        // Only streams read from the file; one changed in memory has its own data.
+        if (x->type == 'n' && x->ofs > 0 && !x->stm_buf && pdf_obj_num_is_stream(ctx, doc, num)) {
+            pdf_obj* obj = pdf_new_indirect(ctx, doc, num, x->gen);
+            fz_try(ctx) {
+                const int64_t length = pdf_dict_get_int(ctx, obj, PDF_NAME(Length));
+                const int64_t start = pdf_get_xref_entry_no_null(ctx, doc, num)->stm_ofs;
+                if (IsFlateOnly(ctx, obj) && !EndsWhereLengthSays(ctx, doc, start, length)) {
+                    raw = pdf_load_raw_stream_number(ctx, doc, num);
+                    unsigned char* data = nullptr;
+                    const size_t size = fz_buffer_storage(ctx, raw, &data);
+                    if (length >= 0 && size > static_cast<size_t>(length) + kSlack) {
+                        const size_t used = ZlibStreamLength(data, size);
+                        if (used > 0 && used + kSlack < size) {
+                            cut = fz_new_buffer_from_copied_data(ctx, data, used);
+                            pdf_update_stream(ctx, doc, obj, cut, 1);
+                            done = true;
+                        }
+                    }
+                }
+            }
+            fz_always(ctx) { pdf_drop_obj(ctx, obj); }
+            fz_catch(ctx) { fz_rethrow(ctx); }
+        }
+    }
+    fz_always(ctx) {
+        fz_drop_buffer(ctx, raw);
+        fz_drop_buffer(ctx, cut);
+    }
+    fz_catch(ctx) {
+        // A stream that cannot be read is written as the library reads it.
+        done = false;
+    }
+    return done;
+}
+
 } // namespace
 
 int FzStreamTrim::TrimOverreadFlateStreams(fz_context* ctx, pdf_document* doc)
 {
     if (!ctx || !doc || doc->crypt)
         return 0;
-    int trimmed = 0;
     int count = 0;
+    fz_var(count);
     fz_try(ctx) { count = pdf_xref_len(ctx, doc); }
     fz_catch(ctx) { return 0; }
-    for (int num = 1; num < count; ++num) {
-        fz_buffer* raw = nullptr;
-        fz_buffer* cut = nullptr;
-        fz_var(raw);
-        fz_var(cut);
-        fz_try(ctx) {
-            pdf_xref_entry* x = pdf_get_xref_entry_no_null(ctx, doc, num);
-            // Only streams read from the file; one changed in memory has its own data.
-            if (x->type == 'n' && x->ofs > 0 && !x->stm_buf && pdf_obj_num_is_stream(ctx, doc, num)) {
-                pdf_obj* obj = pdf_new_indirect(ctx, doc, num, x->gen);
-                fz_try(ctx) {
-                    const int64_t length = pdf_dict_get_int(ctx, obj, PDF_NAME(Length));
-                    const int64_t start = pdf_get_xref_entry_no_null(ctx, doc, num)->stm_ofs;
-                    if (IsFlateOnly(ctx, obj) && !EndsWhereLengthSays(ctx, doc, start, length)) {
-                        raw = pdf_load_raw_stream_number(ctx, doc, num);
-                        unsigned char* data = nullptr;
-                        const size_t size = fz_buffer_storage(ctx, raw, &data);
-                        if (length >= 0 && size > static_cast<size_t>(length) + kSlack) {
-                            const size_t used = ZlibStreamLength(data, size);
-                            if (used > 0 && used + kSlack < size) {
-                                cut = fz_new_buffer_from_copied_data(ctx, data, used);
-                                pdf_update_stream(ctx, doc, obj, cut, 1);
-                                ++trimmed;
-                            }
-                        }
-                    }
-                }
-                fz_always(ctx) { pdf_drop_obj(ctx, obj); }
-                fz_catch(ctx) { fz_rethrow(ctx); }
-            }
-        }
-        fz_always(ctx) {
-            fz_drop_buffer(ctx, raw);
-            fz_drop_buffer(ctx, cut);
-        }
-        fz_catch(ctx) {
-            // A stream that cannot be read is written as the library reads it.
-        }
-    }
+    int trimmed = 0;
+    for (int num = 1; num < count; ++num)
+        trimmed += TrimOne(ctx, doc, num) ? 1 : 0;
     return trimmed;
 }
 

@@ -8,6 +8,7 @@
 #include "content/PdfPageObjectHolder.h"
 #include "content/PdfPathObject.h"
 #include "content/PdfTextObject.h"
+#include "decoration/PdfSettingsFont.h"
 #include "decoration/PdfCompoundTypeManager.h"
 #include "fz/FzGeometryMath.h"
 #include "resources/PdfFont.h"
@@ -169,7 +170,8 @@ bool LayoutDecorationText(PdfCompoundTypeManager* /*manager*/, PdfPageObjectHold
                           const std::string& text, const std::string& fontName, const PdfColor& color, float fontSize,
                           bool underline, bool bold, bool italic)
 {
-    if (!holder)
+    // A size no page can show overflows every box made from it.
+    if (!holder || !std::isfinite(fontSize) || std::fabs(fontSize) > PdfSettingsFont::kMaxSize)
         return false;
     const std::vector<std::vector<uint32_t>> lines = SplitLines(text);
     if (lines.empty())

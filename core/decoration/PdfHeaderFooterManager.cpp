@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
+#include <functional>
+#include <unordered_set>
 #include <vector>
 
 #include "content/PdfContentWriter.h"
@@ -30,15 +31,26 @@ bool ShowsPageNumber(const std::vector<HeaderFooterMacroPiece>& pieces)
     });
 }
 
-// Whether the page places the form with this object number.
-bool Places(PdfPageObjectHolder* page, int number)
+// The numbers of the forms the settings placed in the document.
+std::unordered_set<int> KnownForms(const PdfHeaderFooterSettingsData& settings)
 {
-    for (int i = page->GetObjectCount() - 1; i >= 0; --i) {
-        PdfFormObject* object = page->GetObject(i) ? page->GetObject(i)->AsForm() : nullptr;
-        if (object && object->GetForm() && NumberOf(object->GetForm()->GetObjectId()) == number)
-            return true;
+    std::unordered_set<int> known;
+    for (uint64_t id : settings.slotXObjectIds) {
+        if (NumberOf(id) > 0)
+            known.insert(NumberOf(id));
     }
-    return false;
+    for (uint64_t id : settings.placedXObjectIds) {
+        if (NumberOf(id) > 0)
+            known.insert(NumberOf(id));
+    }
+    return known;
+}
+
+void NotePlaced(PdfHeaderFooterSettingsData& settings, uint64_t id)
+{
+    if (NumberOf(id) > 0 &&
+        std::find(settings.placedXObjectIds.begin(), settings.placedXObjectIds.end(), id) == settings.placedXObjectIds.end())
+        settings.placedXObjectIds.push_back(id);
 }
 
 } // namespace
@@ -138,8 +150,10 @@ bool PdfHeaderFooterManager::AddHeaderFooter(PdfPageObjectHolder* page, const Pd
     // Replacing is not an explicit delete: the backup stays.
     if (!AddDecorations(page, kTypeName, parts, replace, false))
         return false;
-    for (int slot : slots)
+    for (int slot : slots) {
         settings.slotXObjectIds[slot] = ids[slot];
+        NotePlaced(settings, ids[slot]);
+    }
     return true;
 }
 
@@ -149,32 +163,48 @@ bool PdfHeaderFooterManager::UpdateHeaderFooter(PdfPageObjectHolder* page, const
     if (!page)
         return false;
     ExpandMacros(numbering, settings);
-    bool ok = true;
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-        uint64_t& id = settings.slotXObjectIds[slot];
-        if (NumberOf(id) < 1) {
-            if (settings.expandedTexts[slot].empty())
-                continue;
-            uint64_t made = 0;
-            std::vector<PdfDecorationPart> parts(1);
-            parts[0].build = SlotBuild(geometry, settings, slot);
-            parts[0].formObjectId = &made;
-            if (AddDecorations(page, kTypeName, parts, false, false))
-                id = made;
-            else
-                ok = false;
-            continue;
-        }
-        // A slot whose form this page does not place is not this page's to change.
-        if (!Places(page, NumberOf(id)))
-            continue;
-        PdfDecorationKind kind;
-        kind.typeName = kTypeName;
-        kind.build = SlotBuild(geometry, settings, slot);
-        if (!UpdateDecoration(page, kind, id))
-            ok = false;
+    // What goes: the page's placements of forms these settings placed, or, when the page has
+    // none of them, all its headers and footers (the settings describe them).
+    const std::unordered_set<int> known = KnownForms(settings);
+    bool placesKnown = false;
+    for (int i = 0, n = known.empty() ? 0 : page->GetObjectCount(); i < n && !placesKnown; ++i) {
+        PdfPageObject* object = page->GetObject(i);
+        PdfFormObject* formObject = object ? object->AsForm() : nullptr;
+        placesKnown = formObject && formObject->GetForm() &&
+                      known.count(NumberOf(formObject->GetForm()->GetObjectId())) &&
+                      IsCompoundObject(object, kTypeName, true);
     }
-    return ok;
+    std::function<bool(int)> which;
+    if (placesKnown)
+        which = [&known](int number) { return known.count(number) > 0; };
+    uint64_t ids[kSlotCount] = {0, 0, 0, 0, 0, 0};
+    std::vector<PdfDecorationPart> parts;
+    std::vector<int> slots;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        if (settings.expandedTexts[slot].empty())
+            continue;
+        ids[slot] = ShowsPageNumber(settings.slotMacros[slot]) ? 0 : settings.slotXObjectIds[slot];
+        PdfDecorationPart part;
+        part.build = SlotBuild(geometry, settings, slot);
+        part.formObjectId = &ids[slot];
+        parts.push_back(part);
+        slots.push_back(slot);
+    }
+    if (parts.empty()) {
+        // Every slot emptied: the update takes the settings' headers and footers off.
+        if (which)
+            return RemovePlacementsIf(page, kTypeName, which, false, true);
+        DeleteHeaderFooter(page, false, true);
+        return true;
+    }
+    // All slots in one step: a slot that cannot be built leaves the page as it was.
+    if (!AddDecorations(page, kTypeName, parts, true, false, which))
+        return false;
+    for (int slot : slots) {
+        settings.slotXObjectIds[slot] = ids[slot];
+        NotePlaced(settings, ids[slot]);
+    }
+    return true;
 }
 
 bool PdfHeaderFooterManager::DeleteHeaderFooter(PdfPageObjectHolder* page, bool backup, bool rewrite)
@@ -197,19 +227,10 @@ bool PdfHeaderFooterManager::DeleteHeaderFooterWithSettings(PdfPageObjectHolder*
 {
     if (!page)
         return false;
-    bool removed = false;
-    std::set<int> seen;
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-        const uint64_t id = settings.slotXObjectIds[slot];
-        if (NumberOf(id) < 1 || !seen.insert(NumberOf(id)).second)
-            continue;
-        const bool own = ShowsPageNumber(PdfHeaderFooterMacros::SplitMacros(settings.slotTexts[slot]));
-        removed = RemovePlacements(page, id, own, false) || removed;
-    }
-    if (!removed)
+    const std::unordered_set<int> known = KnownForms(settings);
+    if (known.empty())
         return false;
-    PdfContentWriter(page).Write(true);
-    return true;
+    return RemovePlacementsIf(page, kTypeName, [&known](int number) { return known.count(number) > 0; }, true, true);
 }
 
 bool PdfHeaderFooterManager::ReadSettingsFromObject(PdfPageObject* object, PdfHeaderFooterSettingsData& settings) const

@@ -108,7 +108,7 @@ public:
     bool Restore(PdfPageObjectHolder* page) { return RestoreBackup(page); }
     bool Remove(PdfPageObjectHolder* page, const StampSettings& s, bool free)
     {
-        return RemovePlacements(page, s.formObjectId, free, true);
+        return RemovePlacements(page, kType, s.formObjectId, free, true);
     }
     bool LoadFirst(PdfPageObjectHolder* page, StampSettings& s, std::string* date)
     {

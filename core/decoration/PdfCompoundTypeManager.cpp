@@ -320,20 +320,46 @@ void PdfCompoundTypeManager::RemoveCompoundObject(PdfPageObjectHolder* page, Pdf
         !PrivateResourceCategory(page, "XObject").IsEmpty())
         page->RemoveXObjectResource(formObject->GetXObjectName().c_str());
     // A form other pages still draw stays.
-    const int number = NumberOf(formObject->GetForm()->GetObjectId());
-    if (deleteXObject && !IsPlacedAnywhere(number))
-        DeleteObject(number);
+    if (deleteXObject)
+        FreeFormIfUnplaced(NumberOf(formObject->GetForm()->GetObjectId()), page);
 }
 
-bool PdfCompoundTypeManager::IsPlacedAnywhere(int number) const
+bool PdfCompoundTypeManager::FreeFormIfUnplaced(int number, PdfPageObjectHolder* current) const
+{
+    if (number < 1 || IsPlacedAnywhere(number, current))
+        return false;
+    // Names the page kept for it (a delete by mark leaves them) would point at a free entry.
+    const FzObject xobjects = current ? current->GetResources().DictGet("XObject") : FzObject();
+    std::vector<std::string> names;
+    for (int k = 0, count = xobjects.IsDict() ? xobjects.DictLength() : 0; k < count; ++k) {
+        if (xobjects.GetDictValue(k).GetObjectNumber() == number && xobjects.GetDictKeyName(k))
+            names.push_back(xobjects.GetDictKeyName(k));
+    }
+    if (!names.empty() && !PrivateResourceCategory(current, "XObject").IsEmpty()) {
+        for (const std::string& name : names)
+            current->RemoveXObjectResource(name.c_str());
+    }
+    return DeleteObject(number) == 1;
+}
+
+bool PdfCompoundTypeManager::IsPlacedAnywhere(int number, PdfPageObjectHolder* current) const
 {
     if (number < 1)
         return false;
     // Without the page list nothing can be known: the form is kept.
     if (!m_document || !m_libDoc.IsValid())
         return true;
+    const int currentNumber = current ? NumberOf(current->GetObjectId()) : 0;
+    if (current) {
+        for (int i = 0, n = current->GetObjectCount(); i < n; ++i) {
+            if (FormNumber(current->GetObject(i)) == number)
+                return true;
+        }
+    }
     for (int i = 0, n = m_document->GetPageCount(); i < n; ++i) {
         const uint64_t id = m_document->GetPageId(i);
+        if (NumberOf(id) == currentNumber)
+            continue;
         const FzObject pageDict = FzObject::NewIndirect(m_libDoc, NumberOf(id), static_cast<int>(id >> 32));
         const FzObject xobjects = pageDict.DictGet("Resources").DictGet("XObject");
         for (int k = 0, count = xobjects.IsDict() ? xobjects.DictLength() : 0; k < count; ++k) {
@@ -694,10 +720,8 @@ bool PdfCompoundTypeManager::RemovePlacementsIf(PdfPageObjectHolder* page, const
     if (deleteXObject) {
         std::sort(forms.begin(), forms.end());
         forms.erase(std::unique(forms.begin(), forms.end()), forms.end());
-        for (int number : forms) {
-            if (!IsPlacedAnywhere(number))
-                DeleteObject(number);
-        }
+        for (int number : forms)
+            FreeFormIfUnplaced(number, page);
     }
     return true;
 }
@@ -779,7 +803,7 @@ bool PdfCompoundTypeManager::DeleteWithSettings(PdfPageObjectHolder* page, const
     const int image = NumberOf(imageObjectId);
     // The image goes only with its form: a form still drawn elsewhere still draws it.
     const bool deletable = image > 0 && image != NumberOf(documentImageObjectId) &&
-                           !IsPlacedAnywhere(NumberOf(formObjectId));
+                           !IsPlacedAnywhere(NumberOf(formObjectId), page);
     if (!removed && (!deleteObjects || !deletable))
         return false;
     if (deleteObjects && deletable && !ImageXObject(page->GetLibDoc(), imageObjectId).IsEmpty())

@@ -168,8 +168,11 @@ protected:
     // The same for every form whose number `which` accepts.
     bool RemovePlacementsIf(PdfPageObjectHolder* page, const std::string& typeName,
                             const std::function<bool(int formNumber)>& which, bool deleteXObject, bool rewrite);
-    // Whether a page of the document still names the object in its XObject resources.
-    bool IsPlacedAnywhere(int number) const;
+    // Whether a page still draws the form: `current` by its objects, every other page of the
+    // document by the names of its XObject resources.
+    bool IsPlacedAnywhere(int number, PdfPageObjectHolder* current) const;
+    // Frees the form when no page draws it, its names on `current` going first; true when freed.
+    bool FreeFormIfUnplaced(int number, PdfPageObjectHolder* current) const;
 
     // Takes the placements off the page and, with deleteObjects, frees the form and the image
     // the build made (never the image the document had when the settings were read); true

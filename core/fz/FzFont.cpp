@@ -87,9 +87,11 @@ bool FzFont::IsSpaceCodePoint(int32_t u)
 {
     if (u >= 0x0001 && u <= 0x0020)
         return true;
+    // En quad to hair space: every width of space, en and em spaces included.
+    if (u >= 0x2000 && u <= 0x200A)
+        return true;
     switch (u) {
-    case 0x1680: case 0x180E: case 0x2000: case 0x2006: case 0x2008: case 0x200A:
-    case 0x2028: case 0x2029: case 0x205F: case 0x3000:
+    case 0x1680: case 0x180E: case 0x2028: case 0x2029: case 0x205F: case 0x3000:
         return true;
     default:
         return false;

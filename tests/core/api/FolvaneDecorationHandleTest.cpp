@@ -328,7 +328,8 @@ TEST(FolvaneDecorationHandleTest, SpacesOfEveryWidthAreDrawn)
     ASSERT_EQ(1, FOLVANE_AddWatermark(doc.get(), 0, watermark.get(), 1));
     const std::string saved = Saved(doc, dir, "spaces.pdf");
     const std::string raw = fzdoctest::Run({"pdftotext", "-raw", saved, "-"}).output;
-    EXPECT_NE(std::string::npos, raw.find("A\xE2\x80\x82" "B\xE2\x80\x83" "C")) << raw;
+    // Poppler gives spaces of any width as plain ones; before, the letters ran together.
+    EXPECT_NE(std::string::npos, raw.find("A B C")) << raw;
     // The spaces take their room: the line is wider than the one without them.
     Doc other(Open(BlankPages(dir, "two.pdf", 1)));
     ASSERT_EQ(1, FOLVANE_AddWatermark(other.get(), 0, plain.get(), 1));

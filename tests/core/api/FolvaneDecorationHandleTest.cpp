@@ -14,10 +14,12 @@
 #include "FzDocTestSupport.h"
 #include "ImageTestSupport.h"
 #include "api/FolvaneBackgroundApi.h"
+#include "api/FolvaneBitmapApi.h"
 #include "api/FolvaneDocumentApi.h"
 #include "api/FolvaneHeaderFooterApi.h"
 #include "api/FolvaneHeaderFooterSettingsApi.h"
 #include "api/FolvaneWatermarkApi.h"
+#include "api/FolvaneXObjectApi.h"
 #include "api/FolvaneWatermarkSettingsApi.h"
 #include "document/PdfDocument.h"
 #include "fz/FzObject.h"
@@ -405,4 +407,49 @@ TEST(FolvaneDecorationHandleTest, FailuresLeaveThePageAsItWas)
         fzdoctest::Run({"qpdf", "--qdf", "--object-streams=disable", Saved(doc, dir, "huge.pdf"), "-"}).output;
     EXPECT_EQ(std::string::npos, qdf.find("2147483648"));
     EXPECT_EQ(std::string::npos, qdf.find("HUGE"));
+}
+
+TEST(FolvaneDecorationHandleTest, ThumbnailsFitTheBoxTheyAreGiven)
+{
+    folvane::PdfFontService::Instance().Initialize({});
+    Watermark watermark = TextWatermark("PREVIEW");
+    // Boxes the A4 page fits by its width, by its height, and exactly.
+    std::vector<std::pair<int, int>> boxes = {{64, 64}, {64, 200}, {200, 64}, {33, 47}, {595, 842},
+                                              {100, 1000}, {97, 97}, {1, 1}, {7, 640}};
+
+    for (const auto& box : boxes) {
+        SCOPED_TRACE(std::to_string(box.first) + "x" + std::to_string(box.second));
+        FOLVANE_DEVICE_SIZE_s size = {box.first, box.second};
+        folvane_bitmap bitmap = FOLVANE_CreateWatermarkThumbnail(watermark.get(), &size);
+        ASSERT_NE(nullptr, bitmap);
+        const int width = FOLVANE_GetBitmapWidth(bitmap);
+        const int height = FOLVANE_GetBitmapHeight(bitmap);
+        EXPECT_LE(width, box.first);
+        EXPECT_LE(height, box.second);
+        EXPECT_TRUE(width == box.first || height == box.second) << width << "x" << height;
+        FOLVANE_DestroyBitmap(bitmap);
+    }
+    // A form placed at a fraction of a point: its thumbnail is the size asked, not a pixel more.
+    fzdoctest::TempDir dir;
+    const std::string content = "q 1 0 0 1 10.5 20.25 cm /Fx Do Q";
+    const std::string path = dir.File("form.pdf");
+    fzdoctest::WriteFile(path, fzdoctest::MakePdf({
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /XObject << /Fx 5 0 R >> >> >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+        "<< /Type /XObject /Subtype /Form /BBox [0 0 100 50] /Length 22 >>\nstream\n1 0 0 rg 0 0 100 50 re f\nendstream"}));
+    Doc doc(Open(path));
+    FOLVANE_OBJECT_ID_s id = {5, 0};
+    for (const auto& box : std::vector<std::pair<int, int>>{{64, 64}, {64, 32}, {33, 200}, {101, 101}}) {
+        SCOPED_TRACE(std::to_string(box.first) + "x" + std::to_string(box.second));
+        FOLVANE_DEVICE_SIZE_s size = {box.first, box.second};
+        folvane_bitmap bitmap = FOLVANE_CreateXObjectThumbnail(doc.get(), 0, &id, &size);
+        ASSERT_NE(nullptr, bitmap);
+        const int width = FOLVANE_GetBitmapWidth(bitmap);
+        const int height = FOLVANE_GetBitmapHeight(bitmap);
+        EXPECT_LE(width, box.first);
+        EXPECT_LE(height, box.second);
+        EXPECT_TRUE(width == box.first || height == box.second) << width << "x" << height;
+        FOLVANE_DestroyBitmap(bitmap);
+    }
 }

@@ -166,10 +166,20 @@ std::vector<std::unique_ptr<PdfTextObject>> LayoutTextRuns(PdfCompoundTypeManage
     return LayoutRuns(holder, line, WantedCodePoints({line}), fontName, x, y, fontSize, color, bold, italic);
 }
 
+namespace {
+thread_local uint64_t t_layoutCalls = 0;
+} // namespace
+
+uint64_t LayoutDecorationTextCalls()
+{
+    return t_layoutCalls;
+}
+
 bool LayoutDecorationText(PdfCompoundTypeManager* /*manager*/, PdfPageObjectHolder* holder, PdfRect& box,
                           const std::string& text, const std::string& fontName, const PdfColor& color, float fontSize,
                           bool underline, bool bold, bool italic)
 {
+    ++t_layoutCalls;
     // A size no page can show overflows every box made from it.
     if (!holder || !std::isfinite(fontSize) || std::fabs(fontSize) > PdfSettingsFont::kMaxSize)
         return false;

@@ -14,6 +14,7 @@
 #include "decoration/LayoutDecorationText.h"
 #include "decoration/PdfHeaderFooterSettings.h"
 #include "fz/FzGeometryMath.h"
+#include "fz/FzObject.h"
 
 namespace folvane {
 
@@ -29,6 +30,11 @@ bool ShowsPageNumber(const std::vector<HeaderFooterMacroPiece>& pieces)
     return std::any_of(pieces.begin(), pieces.end(), [](const HeaderFooterMacroPiece& piece) {
         return piece.kind == HeaderFooterMacroPiece::kPageNumber;
     });
+}
+
+bool SameBox(const PdfRect& a, const PdfRect& b)
+{
+    return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
 }
 
 // The numbers of the forms the settings placed in the document.
@@ -92,9 +98,33 @@ bool PdfHeaderFooterManager::BuildSlotForm(PdfPageObjectHolder* page, const PdfD
 {
     if (!page || !form || slot < 0 || slot >= kSlotCount)
         return false;
+    const std::string& text = settings.expandedTexts[slot];
+    const int number = NumberOf(form->GetObjectId());
+    // A shared form built from the same settings for the same text is placed as it stands:
+    // laying the text out again (its faces asked for once more) would write the same stream.
+    std::string signature;
+    if (!text.empty() && !ShowsPageNumber(settings.slotMacros[slot])) {
+        PdfHeaderFooterSettings document;
+        document.data = settings;
+        signature = std::to_string(slot) + '\n' + text + '\n' + document.WriteXml();
+        const auto built = m_built.find(number);
+        const FzObject length = form->GetDictionary().DictGet("Length");
+        if (built != m_built.end() && built->second.signature == signature && length.ToInt() > 0 &&
+            SameBox(form->GetBBox(), built->second.box)) {
+            form->SetContentSkipped(true);
+            const PdfRect box = built->second.box;
+            std::string name;
+            PdfFormObject* object = InsertCompoundObject(page, std::move(form), kTypeName, true, name);
+            if (!object)
+                return false;
+            object->SetMatrix(ComputePlacementMatrix(geometry, settings, slot, box));
+            object->UpdateBounds(false);
+            return true;
+        }
+    }
+    m_built.erase(number);
     form->DeleteAllObjects();
     form->SetModified(true);
-    const std::string& text = settings.expandedTexts[slot];
     PdfRect box{0.0f, 0.0f, 0.0f, 0.0f};
     if (!text.empty()) {
         const PdfColor color(settings.color[0], settings.color[1], settings.color[2]);
@@ -112,6 +142,8 @@ bool PdfHeaderFooterManager::BuildSlotForm(PdfPageObjectHolder* page, const PdfD
     object->UpdateBounds(false);
     if (!text.empty())
         StoreDocSettings(raw, settings);
+    if (!signature.empty())
+        m_built[number] = Built{signature, box};
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 #include "decoration/PdfCompoundTypeManager.h"
 #include "decoration/PdfDecorationGeometry.h"
@@ -71,6 +72,13 @@ private:
     Build SlotBuild(const PdfDecorationGeometry& geometry, const PdfHeaderFooterSettingsData& settings, int slot);
 
     PdfHeaderFooterMacros::Clock m_clock;
+    // What each shared slot form was last built from (its settings text, slot and expanded
+    // text) and the box it got: a page that places it again with the same is not laid out anew.
+    struct Built {
+        std::string signature;
+        PdfRect box;
+    };
+    std::unordered_map<int, Built> m_built;
 };
 
 } // namespace folvane

@@ -21,6 +21,7 @@
 #include "api/FolvaneWatermarkApi.h"
 #include "api/FolvaneXObjectApi.h"
 #include "api/FolvaneWatermarkSettingsApi.h"
+#include "decoration/LayoutDecorationText.h"
 #include "document/PdfDocument.h"
 #include "fz/FzObject.h"
 
@@ -451,5 +452,32 @@ TEST(FolvaneDecorationHandleTest, ThumbnailsFitTheBoxTheyAreGiven)
         EXPECT_LE(height, box.second);
         EXPECT_TRUE(width == box.first || height == box.second) << width << "x" << height;
         FOLVANE_DestroyBitmap(bitmap);
+    }
+}
+
+TEST(FolvaneDecorationHandleTest, ASharedHeaderIsLaidOutOncePerChange)
+{
+    fzdoctest::TempDir dir;
+    constexpr int kPages = 12;
+    Doc doc(Open(BlankPages(dir, "many.pdf", kPages)));
+    HeaderFooter header = MakeHeaderFooter({{1, "Same on every page"}, {4, "<<page_index>>"}});
+    const uint64_t before = folvane::LayoutDecorationTextCalls();
+    for (int page = 0; page < kPages; ++page)
+        ASSERT_EQ(1, FOLVANE_AddHeaderFooter(doc.get(), page, header.get(), 1));
+    // The shared header once, the page number on every page.
+    EXPECT_EQ(static_cast<uint64_t>(1 + kPages), folvane::LayoutDecorationTextCalls() - before);
+    // A change is laid out again, once.
+    ASSERT_EQ(1, FOLVANE_SetHeaderFooterSettingsText(header.get(), 1, "Changed on every page"));
+    const uint64_t changed = folvane::LayoutDecorationTextCalls();
+    for (int page = 0; page < kPages; ++page)
+        ASSERT_EQ(1, FOLVANE_UpdateHeaderFooter(doc.get(), page, header.get()));
+    EXPECT_EQ(static_cast<uint64_t>(1 + kPages), folvane::LayoutDecorationTextCalls() - changed);
+    const std::string saved = Saved(doc, dir, "many-out.pdf");
+    const std::vector<std::string> texts = decotest::PageTexts(saved);
+    ASSERT_EQ(static_cast<size_t>(kPages), texts.size());
+    for (int page = 0; page < kPages; ++page) {
+        EXPECT_EQ(1, CountMatches(texts[page], "Changed on every page")) << texts[page];
+        EXPECT_EQ(0, CountMatches(texts[page], "Same on every page")) << texts[page];
+        EXPECT_NE(std::string::npos, texts[page].find(std::to_string(page + 1))) << texts[page];
     }
 }

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,18 @@ TEST(FolvaneDecorationHandleTest, HandlesBelongToNoDocument)
 {
     fzdoctest::TempDir dir;
     const std::string three = BlankPages(dir, "three.pdf", 3);
+    // Handles with a picture, used on one document only and destroyed after it was closed.
+    {
+        Watermark lone = ImageWatermark(kPng);
+        Background alone = ImageBackground(kJpg);
+        {
+            Doc only(Open(three));
+            ASSERT_EQ(1, FOLVANE_AddWatermark(only.get(), 0, lone.get(), 1));
+            ASSERT_EQ(1, FOLVANE_AddBackground(only.get(), 1, alone.get(), 1));
+        }
+        Doc between(Open(three));
+        between.reset();
+    }
     Watermark watermark = ImageWatermark(kPng);
     Background background = ImageBackground(kJpg);
     HeaderFooter header = MakeHeaderFooter({{1, "Shared header"}});
@@ -479,5 +492,51 @@ TEST(FolvaneDecorationHandleTest, ASharedHeaderIsLaidOutOncePerChange)
         EXPECT_EQ(1, CountMatches(texts[page], "Changed on every page")) << texts[page];
         EXPECT_EQ(0, CountMatches(texts[page], "Same on every page")) << texts[page];
         EXPECT_NE(std::string::npos, texts[page].find(std::to_string(page + 1))) << texts[page];
+    }
+}
+
+TEST(FolvaneDecorationHandleTest, ReadBackAndUpdateOnFilesOfOtherProducers)
+{
+    // LibreOffice, a page turned by 90 degrees, a turned and cropped page.
+    for (const char* name : {"libreoffice-form.pdf", "makeindex-rot90.pdf", "pic-rot90-crop.pdf"}) {
+        SCOPED_TRACE(name);
+        fzdoctest::TempDir dir;
+        const std::string source = fzdoctest::CorpusFile(name);
+        const std::string before = PageText(source, 1);
+        Doc doc(Open(source));
+        HeaderFooter header = MakeHeaderFooter({{2, "Kopf eins"}, {3, "<<page_page_index_of_page_total_num>>"}}, 1);
+        Watermark watermark = TextWatermark("ENTWURF");
+        Background background = ColourBackground(0.9f, 0.9f, 1.0f);
+        ASSERT_EQ(1, FOLVANE_AddHeaderFooter(doc.get(), 0, header.get(), 1));
+        ASSERT_EQ(1, FOLVANE_AddWatermark(doc.get(), 0, watermark.get(), 1));
+        ASSERT_EQ(1, FOLVANE_AddBackground(doc.get(), 0, background.get(), 1));
+        EXPECT_EQ(1, FOLVANE_HasWatermark(doc.get(), 0));
+        Doc reopened(Open(Saved(doc, dir, "first.pdf")));
+        HeaderFooter readHeader(FOLVANE_LoadFirstHeaderFooterSettings(reopened.get()));
+        Watermark readMark(FOLVANE_LoadFirstWatermarkSettings(reopened.get()));
+        Background readBackground(FOLVANE_LoadFirstBackgroundSettings(reopened.get()));
+        ASSERT_NE(nullptr, readHeader);
+        ASSERT_NE(nullptr, readMark);
+        ASSERT_NE(nullptr, readBackground);
+        ASSERT_EQ(1, FOLVANE_SetHeaderFooterSettingsText(readHeader.get(), 2, "Kopf zwei"));
+        ASSERT_EQ(1, FOLVANE_SetWatermarkSettingsText(readMark.get(), "FREIGABE"));
+        ASSERT_EQ(1, FOLVANE_UpdateHeaderFooter(reopened.get(), 0, readHeader.get()));
+        ASSERT_EQ(1, FOLVANE_UpdateWatermark(reopened.get(), 0, readMark.get()));
+        ASSERT_EQ(1, FOLVANE_UpdateBackground(reopened.get(), 0, readBackground.get()));
+        const std::string saved = Saved(reopened, dir, "second.pdf");
+        const std::string text = PageText(saved, 1);
+        EXPECT_EQ(1, CountMatches(text, "Kopf zwei")) << text;
+        EXPECT_EQ(0, CountMatches(text, "Kopf eins")) << text;
+        EXPECT_EQ(1, CountMatches(text, "FREIGABE")) << text;
+        EXPECT_EQ(0, CountMatches(text, "ENTWURF")) << text;
+        EXPECT_EQ(1, CountMatches(text, "Seite 1 von")) << text;
+        // The page's own text is all still there.
+        std::istringstream lines(before);
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.size() > 3)
+                EXPECT_NE(std::string::npos, text.find(line)) << line;
+        }
+        EXPECT_EQ(std::string::npos, MutoolComplaints(saved).find("cannot find"));
     }
 }

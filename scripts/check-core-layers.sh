@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Fails when a file of core/ includes a folder of core/ that is not below its own. The folders
-# are layers, bottom to top (os and fz share one layer and include neither the other):
+# Fails when a file of core/ includes a folder of core/ that is not below its own, or names a
+# class of such a folder by a forward declaration ("class PdfPage;", also "friend class"): a
+# declaration hides the dependency from the includes but ties the lower folder to the upper
+# class all the same. The folders are layers, bottom to top (os and fz share one layer and
+# include neither the other):
 #   types, os fz, resources, undo, model, content, decoration, element, navigation, text,
 #   annot, page, document, render, api
 # An upward include may stay only while it is listed in core-layers.allow beside this script
-# ("including/file.h included/file.h" a line, paths under core/); an entry that no longer
-# matches an include fails too, so the list only shrinks. A folder of core/ the list above does
+# ("including/file.h included/file.h" a line, paths under core/; for a declaration the header
+# that defines the class); an entry that no longer matches an include or a declaration fails
+# too, so the list only shrinks. A class is a folder's when one of its headers defines it at
+# the top level of the file (a "class Name" or "struct Name" line that opens its body). A folder of core/ the list above does
 # not name fails as well: a new folder takes its place in the order first.
 #
 #   check-core-layers.sh [source-dir [allow-file]]
@@ -53,6 +58,40 @@ while IFS= read -r file; do
     done
 done < "$work/files" > "$work/includes"
 
+# Classes the headers define at the top level: "Name file".
+(cd "$top/core" && grep -E '\.(h|hpp|inl)$' "$work/files" | tr '\n' '\0' | xargs -0 -r awk '
+  match($0, /^(class|struct)[ \t]+[A-Za-z_][A-Za-z0-9_]*([ \t]+final)?[ \t]*[:{]/) {
+    split($0, w, /[ \t:{]+/); print w[2] " " FILENAME
+  }') > "$work/defined"
+# Forward declarations of a class: at the top level of a file, or as a friend: "file Name".
+(cd "$top/core" && tr '\n' '\0' < "$work/files" | xargs -0 -r awk '
+  /^(class|struct)[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]*;/ {
+    split($0, w, /[ \t;]+/); print FILENAME " " w[2]
+  }
+  /^[ \t]*friend[ \t]+(class|struct)[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]*;/ {
+    sub(/^[ \t]+/, ""); split($0, w, /[ \t;]+/); print FILENAME " " w[3]
+  }') > "$work/declared"
+# A declaration points up when no folder at or below the file's defines the class: it becomes
+# the pair "file header-that-defines-it", checked like an include.
+awk -v ranks="$work/ranks" -v defined="$work/defined" '
+  BEGIN {
+    while ((getline line < ranks) > 0) { split(line, p, " "); rank[p[1]] = p[2] }
+    while ((getline line < defined) > 0) { split(line, p, " "); where[p[1]] = where[p[1]] " " p[2] }
+  }
+  {
+    split($1, a, "/")
+    if (!(a[1] in rank) || !($2 in where)) next
+    n = split(where[$2], files, " "); up = ""
+    for (i = 1; i <= n; i++) {
+      split(files[i], b, "/")
+      if (!(b[1] in rank)) continue
+      if (b[1] == a[1] || rank[b[1]] < rank[a[1]]) { up = ""; break }
+      if (up == "") up = files[i]
+    }
+    if (up != "") print $1 " " up " " $2
+  }
+' "$work/declared" | sort -u > "$work/declared-upward"
+
 awk -v ranks="$work/ranks" '
   BEGIN { while ((getline line < ranks) > 0) { split(line, p, " "); rank[p[1]] = p[2] } }
   {
@@ -60,15 +99,23 @@ awk -v ranks="$work/ranks" '
     if (!(a[1] in rank) || !(b[1] in rank) || a[1] == b[1]) next
     if (rank[b[1]] >= rank[a[1]]) print $1 " " $2
   }
-' "$work/includes" | sort -u > "$work/upward"
+' "$work/includes" | sort -u > "$work/upward-includes"
+{ cat "$work/upward-includes"; awk '{ print $1 " " $2 }' "$work/declared-upward"; } | sort -u > "$work/upward"
 
 grep -v '^[[:space:]]*\(#\|$\)' "$allow" | awk '{ print $1 " " $2 }' | sort -u > "$work/allowed"
 
 comm -23 "$work/upward" "$work/allowed" > "$work/new"
 comm -13 "$work/upward" "$work/allowed" > "$work/stale"
 if [ -s "$work/new" ]; then
-  echo "Includes that point up the layers of core/ (file: included):"
-  sed 's|^\([^ ]*\) |  core/\1: |' "$work/new"
+  if grep -qxFf "$work/new" "$work/upward-includes"; then
+    echo "Includes that point up the layers of core/ (file: included):"
+    grep -xFf "$work/new" "$work/upward-includes" | sed 's|^\([^ ]*\) |  core/\1: |'
+  fi
+  awk 'NR == FNR { wanted[$0] = 1; next } ($1 " " $2) in wanted' "$work/new" "$work/declared-upward" > "$work/new-declared"
+  if [ -s "$work/new-declared" ]; then
+    echo "Declarations that name a class of a higher folder of core/ (file: class, defined in):"
+    awk '{ print "  core/" $1 ": " $3 " (" $2 ")" }' "$work/new-declared"
+  fi
   status=1
 fi
 if [ -s "$work/stale" ]; then

@@ -82,7 +82,11 @@ std::vector<T> FolvaneEngine::CountThenFill(CountTest test, Fill&& fill)
     return records;
 }
 
-FolvaneEngine::FolvaneEngine(bool threadSafe) : m_threadSafe(threadSafe) {}
+FolvaneEngine::FolvaneEngine(bool threadSafe) : m_threadSafe(threadSafe)
+{
+    m_changeClient.changed = &FolvaneEngine::OnDocChanged;
+    m_changeClient.engine = this;
+}
 
 FolvaneEngine::~FolvaneEngine()
 {
@@ -110,6 +114,7 @@ int FolvaneEngine::OpenWith(Open&& open, const char* path)
     if (!document)
         return status == 0 ? 1 : status;
     m_document = document;
+    FOLVANE_SetDocChangeClient(m_document, &m_changeClient);
     if (path) {
         std::lock_guard<std::mutex> cache(m_cacheMutex);
         m_filePath = path;
@@ -167,7 +172,7 @@ bool FolvaneEngine::FinishLoadingUnlocked()
 {
     if (!ReloadPageSizeListUnlocked())
         return false;
-    FolvaneDocInformation info = ReadDocInformation();
+    FolvaneDocInformation info = LoadDocInformation();
     std::lock_guard<std::mutex> cache(m_cacheMutex);
     m_docInfo = std::move(info);
     return true;
@@ -268,13 +273,13 @@ void FolvaneEngine::ClearCaches()
     m_docInfo = FolvaneDocInformation();
 }
 
-std::string FolvaneEngine::ReadDocInformationString(int key) const
+std::string FolvaneEngine::GetDocInformationString(int key) const
 {
     return SizeThenFill(
         [&](char* buffer, uint32_t size) { return FOLVANE_GetDocInformation(m_document, key, buffer, size, nullptr); });
 }
 
-FolvaneDocInformation FolvaneEngine::ReadDocInformation() const
+FolvaneDocInformation FolvaneEngine::LoadDocInformation() const
 {
     // The engine builds the outline tree while the document opens; the answer is asked anew.
     FOLVANE_HasOutlines(m_document);
@@ -284,7 +289,7 @@ FolvaneDocInformation FolvaneEngine::ReadDocInformation() const
     info.fileVersion.majorVersion = version[0];
     info.fileVersion.minorVersion = version[1];
     for (int key : {0, 1, 2, 3, 4, 5, 8, 9})
-        *info.Text(key) = ReadDocInformationString(key);
+        *info.Text(key) = GetDocInformationString(key);
     for (int key : {6, 7}) {
         FOLVANE_DATE_TIME_s* date = info.Date(key);
         *date = FOLVANE_DATE_TIME_s{};
@@ -300,9 +305,34 @@ void FolvaneEngine::CloseDoc()
         FOLVANE_CloseDoc(m_document);
         m_document = nullptr;
     }
+    {
+        std::lock_guard<std::mutex> changes(m_changeMutex);
+        m_changes.clear();
+    }
     // Only after the engine let go of the document that reads it.
     m_memoryBytes.reset();
     ClearCaches();
+}
+
+void FolvaneEngine::OnDocChanged(FOLVANE_DOC_CHANGE_CLIENT_s* client, uint32_t kinds, FOLVANE_OBJECT_ID_s page)
+{
+    FolvaneEngine* engine = static_cast<ChangeClient*>(client)->engine;
+    std::lock_guard<std::mutex> changes(engine->m_changeMutex);
+    std::vector<DocChange>& list = engine->m_changes;
+    if (list.size() >= kMaxChanges) {
+        // Full: the last entry becomes the whole document, every kind.
+        list.back() = DocChange{~0u, FOLVANE_OBJECT_ID_s{}};
+        return;
+    }
+    list.push_back(DocChange{kinds, page});
+}
+
+std::vector<FolvaneEngine::DocChange> FolvaneEngine::TakeChanges()
+{
+    std::lock_guard<std::mutex> changes(m_changeMutex);
+    std::vector<DocChange> taken;
+    taken.swap(m_changes);
+    return taken;
 }
 
 int FolvaneEngine::SaveAs(const char* path)

@@ -51,9 +51,13 @@ public:
     // Closes the held document (when any), frees the bytes LoadMem kept, and empties the path and
     // both caches.
     void CloseDoc();
-    // 0 saved, 1 failed (also with no document). A save refreshes both caches.
+    // The engine's code, passed through: 0 saved; 1 failed (also with no document); 2 refused
+    // and nothing written: the document holds signatures and the save would rewrite them
+    // (garbage collection, another encryption); 3 refused and nothing written: the file cannot
+    // take an update (it was repaired on opening). Only a save (0) refreshes both caches.
     int SaveAs(const char* path);
     // An update appended to the document's own file; nothing is written when nothing changed.
+    // The codes of SaveAs, as is SaveWithEncrypt's.
     int SaveIncrementalUpdates(const char* path);
     int SaveWithEncrypt(const char* path, FOLVANE_ENCRYPT method, int permissions, const char* ownerPassword,
                         const char* userPassword);
@@ -80,6 +84,19 @@ public:
     UndoInfoHolder Undo();
     UndoInfoHolder Redo();
     void ClearUndo();
+
+    // ---- Change notices (no engine call) ------------------------------------------------------
+
+    // One change the engine told of: FOLVANE_DOC_CHANGE bits and the page (objNum 0: the whole
+    // document).
+    struct DocChange {
+        uint32_t kinds = 0;
+        FOLVANE_OBJECT_ID_s page{};
+    };
+    // The changes of the held document told since the last call, oldest first; they are then
+    // forgotten. Past kMaxChanges one whole-document change of every kind stands for the rest.
+    std::vector<DocChange> TakeChanges();
+    static constexpr size_t kMaxChanges = 4096;
 
     // ---- Caches (no engine call) --------------------------------------------------------------
 
@@ -439,8 +456,13 @@ private:
     void ReadSizesThrough(size_t last);
     void RefreshCaches();
     void ClearCaches();
-    FolvaneDocInformation ReadDocInformation() const;
-    std::string ReadDocInformationString(int key) const;
+    FolvaneDocInformation LoadDocInformation() const;
+    // The engine's change callback: the facade's record, told on the thread of the change.
+    struct ChangeClient : FOLVANE_DOC_CHANGE_CLIENT_s {
+        FolvaneEngine* engine = nullptr;
+    };
+    static void OnDocChanged(FOLVANE_DOC_CHANGE_CLIENT_s* client, uint32_t kinds, FOLVANE_OBJECT_ID_s page);
+    std::string GetDocInformationString(int key) const;
     PageTextHolder CreatePageTextUnlocked(int page);
 
     // The two ways the engine hands out variable-sized results. Size-then-fill: fill(null, 0)
@@ -475,4 +497,8 @@ private:
     // Sizes read on opening; the others are read together when first asked for.
     size_t m_sizesRead = 0;
     FolvaneDocInformation m_docInfo;
+    ChangeClient m_changeClient;
+    // Guards the changes only; taken inside engine calls, never around one.
+    std::mutex m_changeMutex;
+    std::vector<DocChange> m_changes;
 };

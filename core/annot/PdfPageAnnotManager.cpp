@@ -275,7 +275,7 @@ void PdfPageAnnotManager::Clear()
                         std::any_of(m_deletedAnnots.begin(), m_deletedAnnots.end(), [](const auto& e) { return e.second->GetTextBlock(); });
     if (blocks && m_page && m_page->GetDocument()) {
         if (PdfUndoRedoManager* undo = m_page->GetDocument()->GetUndoRedoManager())
-            undo->DropCommandsHolding(m_page->GetObjectHolder()->AsPage());
+            undo->DropCommandsHolding(m_page);
     }
     for (auto& entry : m_annots)
         delete entry.second;
@@ -1793,7 +1793,7 @@ uint32_t PdfPageAnnotManager::DeleteAllComments()
     // Steps of a free text's editing point at its block, which goes with the annotation.
     if (blocks && m_page->GetDocument()) {
         if (PdfUndoRedoManager* undo = m_page->GetDocument()->GetUndoRedoManager())
-            undo->DropCommandsHolding(m_page->GetObjectHolder()->AsPage());
+            undo->DropCommandsHolding(m_page);
     }
     uint32_t count = 0;
     for (auto it = m_annots.begin(); it != m_annots.end();) {
@@ -2237,7 +2237,7 @@ void PdfPageAnnotManager::SetFreeTextContent(PdfAnnot& annot, const std::string&
     // the old block.
     if (annot.GetTextBlock()) {
         if (PdfUndoRedoManager* undo = m_page->GetDocument() ? m_page->GetDocument()->GetUndoRedoManager() : nullptr)
-            undo->DropCommandsHolding(m_page->GetObjectHolder()->AsPage());
+            undo->DropCommandsHolding(m_page);
     }
     // Kept to put back when the block turns out to lack text: the file's appearance then stays
     // as it came.

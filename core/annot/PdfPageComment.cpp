@@ -53,7 +53,7 @@ int32_t WholeUnits(float extent)
 } // namespace
 
 PdfPageComment::PdfPageComment(PdfAnnotPage* page, PdfAnnot* annot, Subtype subtype)
-    : PdfPageElement(page, annot), m_subtype(subtype)
+    : PdfAnnotElement(page, annot), m_subtype(subtype)
 {
     if (annot) {
         m_objectNumber = annot->GetId();
@@ -79,8 +79,7 @@ PdfPageComment::Data::Data(const PdfPageComment& element)
 {
     ++g_recordsBuilt;
     id = PackId(element.GetObjectNumber(), element.GetGeneration());
-    // A comment element is always made on an annotation page.
-    const PdfAnnotPage* page = static_cast<const PdfAnnotPage*>(element.GetPage());
+    const PdfAnnotPage* page = element.GetAnnotPage();
     pageId = page ? page->GetObjectId() : 0;
     subtype = element.GetSubtype();
     rect = element.GetBBox();

@@ -8,7 +8,7 @@
 #include "annot/PdfCommentImage.h"
 #include "annot/PdfMeasureInfo.h"
 #include "types/PdfDate.h"
-#include "element/PdfPageElement.h"
+#include "annot/PdfAnnotElement.h"
 #include "types/PdfColor.h"
 
 namespace folvane {
@@ -16,7 +16,7 @@ namespace folvane {
 class PdfAnnotPage;
 
 // The element over one comment annotation of the page.
-class PdfPageComment : public PdfPageElement {
+class PdfPageComment : public PdfAnnotElement {
 public:
     // The numbering of the exported comment types.
     enum : int32_t {
@@ -119,7 +119,6 @@ public:
     int GetType() const override { return 0; }
     // The annotation's Rect in rotated page space.
     PdfRect GetBBox() const override;
-    PdfPageComment* AsComment() override { return this; }
 
     int32_t GetObjectNumber() const { return m_objectNumber; }
     int32_t GetGeneration() const { return m_generation; }

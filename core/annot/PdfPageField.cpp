@@ -9,7 +9,7 @@ namespace folvane {
 
 
 PdfPageField::PdfPageField(PdfAnnotPage* page, PdfAnnot* widget, PdfField* field)
-    : PdfPageElement(page, widget), m_field(field)
+    : PdfAnnotElement(page, widget), m_field(field)
 {
     if (field) {
         m_widgetId = field->GetWidgetObjectId();

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "annot/PdfFieldInfo.h"
-#include "element/PdfPageElement.h"
+#include "annot/PdfAnnotElement.h"
 
 namespace folvane {
 
@@ -13,7 +13,7 @@ class PdfAnnotPage;
 class PdfField;
 
 // The element over one widget annotation of a form field of the page.
-class PdfPageField : public PdfPageElement {
+class PdfPageField : public PdfAnnotElement {
 public:
     // Kinds: 1 push button, 2 check box, 3 radio button, 4 signature, 5 list box, 6 combo box,
     // 7 text; 0 for anything else.
@@ -49,7 +49,6 @@ public:
     int GetType() const override { return 6; }
     // The annotation's Rect in rotated page space.
     PdfRect GetBBox() const override;
-    PdfPageField* AsField() override { return this; }
 
     PdfField* GetField() const { return m_field; }
     uint64_t GetFieldId() const { return m_fieldId; }

@@ -9,7 +9,7 @@
 
 namespace folvane {
 
-PdfPageLink::PdfPageLink(PdfAnnotPage* page, PdfAnnot* annot) : PdfPageElement(page, annot)
+PdfPageLink::PdfPageLink(PdfAnnotPage* page, PdfAnnot* annot) : PdfAnnotElement(page, annot)
 {
     if (annot) {
         m_objectNumber = annot->GetId();

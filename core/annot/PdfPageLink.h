@@ -5,7 +5,7 @@
 
 #include "annot/PdfBorderStyle.h"
 #include "navigation/PdfActionInfo.h"
-#include "element/PdfPageElement.h"
+#include "annot/PdfAnnotElement.h"
 #include "types/PdfColor.h"
 
 namespace folvane {
@@ -13,7 +13,7 @@ namespace folvane {
 class PdfAnnotPage;
 
 // The element over one Link annotation of the page.
-class PdfPageLink : public PdfPageElement {
+class PdfPageLink : public PdfAnnotElement {
 public:
     // One link as the page's operations exchange it; rectangle and points in rotated page space.
     struct Data {
@@ -34,7 +34,6 @@ public:
     int GetType() const override { return 3; }
     // The annotation's Rect in rotated page space.
     PdfRect GetBBox() const override;
-    PdfPageLink* AsLink() override { return this; }
 
     int32_t GetObjectNumber() const { return m_objectNumber; }
     int32_t GetGeneration() const { return m_generation; }

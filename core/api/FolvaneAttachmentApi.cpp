@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "api/FolvaneDocumentHandle.h"
 #include "FolvaneConvert.h"
 #include "FolvaneGuard.h"
 #include "document/PdfDocument.h"
@@ -12,17 +13,13 @@
 #include "navigation/PdfEmbeddedFileManager.h"
 #include "types/PdfString.h"
 
+using folvane::DocOf;
 using folvane::CopyTextToApi;
 using folvane::FolvaneGuarded;
 using folvane::PdfAttachmentInfo;
 using folvane::PdfDocument;
 
 namespace {
-
-PdfDocument* DocumentOf(folvane_document doc)
-{
-    return reinterpret_cast<PdfDocument*>(doc);
-}
 
 // Only a record with an embedded file counts as an attachment here.
 PdfAttachmentInfo AttachmentOf(PdfDocument* document, const FOLVANE_OBJECT_ID_s& id)
@@ -51,7 +48,7 @@ uint32_t AttachmentText(folvane_document doc, const FOLVANE_OBJECT_ID_s* id, cha
     if (!doc || !id)
         return 0;
     return FolvaneGuarded<uint32_t>(0u, [&]() -> uint32_t {
-        PdfDocument* document = DocumentOf(doc);
+        PdfDocument* document = DocOf(doc);
         const PdfAttachmentInfo info = AttachmentOf(document, *id);
         if (info.objectNumber <= 0)
             return 0;
@@ -66,7 +63,7 @@ uint32_t FOLVANE_GetAttachmentCount(folvane_document doc)
     if (!doc)
         return 0;
     return FolvaneGuarded<uint32_t>(0u, [&]() -> uint32_t {
-        return static_cast<uint32_t>(DocumentOf(doc)->GetAttachmentList().size());
+        return static_cast<uint32_t>(DocOf(doc)->GetAttachmentList().size());
     });
 }
 
@@ -75,7 +72,7 @@ uint32_t FOLVANE_GetAttachmentInfoList(folvane_document doc, FOLVANE_ATTACHMENT_
     if (!doc)
         return 0;
     return FolvaneGuarded<uint32_t>(0u, [&]() -> uint32_t {
-        const std::vector<PdfAttachmentInfo> list = DocumentOf(doc)->GetAttachmentList();
+        const std::vector<PdfAttachmentInfo> list = DocOf(doc)->GetAttachmentList();
         if (list.size() > UINT32_MAX)
             return 0;
         if (array && !list.empty() && capacity >= list.size()) {
@@ -91,7 +88,7 @@ int32_t FOLVANE_GetAttachmentInfo(folvane_document doc, const FOLVANE_OBJECT_ID_
     if (!doc || !id)
         return 0;
     return FolvaneGuarded<int32_t>(0, [&]() -> int32_t {
-        const PdfAttachmentInfo record = AttachmentOf(DocumentOf(doc), *id);
+        const PdfAttachmentInfo record = AttachmentOf(DocOf(doc), *id);
         if (record.objectNumber <= 0)
             return 0;
         if (info)
@@ -127,7 +124,7 @@ uint32_t FOLVANE_GetAttachmentData(folvane_document doc, const FOLVANE_OBJECT_ID
     if (!doc || !id)
         return 0;
     return FolvaneGuarded<uint32_t>(0u, [&]() -> uint32_t {
-        PdfDocument* document = DocumentOf(doc);
+        PdfDocument* document = DocOf(doc);
         if (AttachmentOf(document, *id).objectNumber <= 0)
             return 0;
         size_t length = size;
@@ -141,7 +138,7 @@ int32_t FOLVANE_SaveAttachmentToFile(folvane_document doc, const FOLVANE_OBJECT_
     if (!doc || !id || !path || id->objNum <= 0)
         return 0;
     return FolvaneGuarded<int32_t>(0, [&]() -> int32_t {
-        return DocumentOf(doc)->SaveAttachmentToFile(id->objNum, path) ? 1 : 0;
+        return DocOf(doc)->SaveAttachmentToFile(id->objNum, path) ? 1 : 0;
     });
 }
 
@@ -155,7 +152,7 @@ int32_t FOLVANE_AddAttachment(folvane_document doc, const char* path, const char
         info.path = path;
         info.name = folvane::PdfString(std::string(name));
         info.description = description ? description : "";
-        if (!DocumentOf(doc)->AddAttachment(info) || info.objectNumber <= 0)
+        if (!DocOf(doc)->AddAttachment(info) || info.objectNumber <= 0)
             return 0;
         *id = FOLVANE_OBJECT_ID_s{info.objectNumber, info.generation};
         return 1;
@@ -166,7 +163,7 @@ int32_t FOLVANE_DeleteAttachment(folvane_document doc, const FOLVANE_OBJECT_ID_s
 {
     if (!doc || !id || id->objNum <= 0)
         return 0;
-    return FolvaneGuarded<int32_t>(0, [&]() -> int32_t { return DocumentOf(doc)->DeleteAttachment(id->objNum) ? 1 : 0; });
+    return FolvaneGuarded<int32_t>(0, [&]() -> int32_t { return DocOf(doc)->DeleteAttachment(id->objNum) ? 1 : 0; });
 }
 
 int32_t FOLVANE_SetAttachmentDescription(folvane_document doc, const FOLVANE_OBJECT_ID_s* id, const char* text)
@@ -174,6 +171,6 @@ int32_t FOLVANE_SetAttachmentDescription(folvane_document doc, const FOLVANE_OBJ
     if (!doc || !id || !text || id->objNum <= 0)
         return 0;
     return FolvaneGuarded<int32_t>(0, [&]() -> int32_t {
-        return DocumentOf(doc)->SetAttachmentDescription(id->objNum, text) ? 1 : 0;
+        return DocOf(doc)->SetAttachmentDescription(id->objNum, text) ? 1 : 0;
     });
 }

@@ -3,23 +3,20 @@
 #include <cstring>
 #include <memory>
 
+#include "api/FolvaneDocumentHandle.h"
 #include "FolvaneConvert.h"
 #include "FolvaneGuard.h"
 #include "FolvaneDecorationHandle.h"
 #include "decoration/PdfBackgroundSettingsData.h"
 #include "document/PdfDocument.h"
 
+using folvane::DocOf;
 using folvane::BindToDocument;
 using folvane::FolvaneGuarded;
 using folvane::PdfBackgroundSettingsData;
 using folvane::PdfDocument;
 
 namespace {
-
-PdfDocument* DocOf(folvane_document doc)
-{
-    return reinterpret_cast<PdfDocument*>(doc);
-}
 
 // Add (replace 0 or 1) or update (replace -1).
 int Run(PdfDocument& document, int page, PdfBackgroundSettingsData& data, int replace)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "api/FolvaneDocumentHandle.h"
 #include "FolvaneConvert.h"
 #include "FolvaneGuard.h"
 #include "annot/PdfPageAnnotManager.h"
@@ -17,6 +18,7 @@
 #include "types/PdfPoint.h"
 #include "types/PdfRect.h"
 
+using folvane::DocOf;
 using folvane::FolvaneGuarded;
 using folvane::PdfAnnotPage;
 using folvane::PdfDocument;
@@ -25,11 +27,6 @@ using folvane::PdfPoint;
 using folvane::PdfRect;
 
 namespace {
-
-PdfDocument* DocumentOf(folvane_document doc)
-{
-    return reinterpret_cast<PdfDocument*>(doc);
-}
 
 int32_t NumberOf(uint64_t id)
 {
@@ -47,7 +44,7 @@ Result OnPage(folvane_document doc, int32_t page, Result failure, Operation&& op
 {
     return FolvaneGuarded<Result>(failure, [&]() -> Result {
         Result result = failure;
-        DocumentOf(doc)->WithAnnotPage(page, [&](PdfAnnotPage& side) { result = operation(side); });
+        DocOf(doc)->WithAnnotPage(page, [&](PdfAnnotPage& side) { result = operation(side); });
         return result;
     });
 }
@@ -180,21 +177,21 @@ int32_t FOLVANE_GetTotalCommentCount(folvane_document doc, int32_t type)
 {
     if (!doc)
         return 0;
-    return FolvaneGuarded<int32_t>(0, [&] { return DocumentOf(doc)->GetTotalCommentCount(type) > 0 ? 1 : 0; });
+    return FolvaneGuarded<int32_t>(0, [&] { return DocOf(doc)->GetTotalCommentCount(type) > 0 ? 1 : 0; });
 }
 
 int32_t FOLVANE_GetCommentCount(folvane_document doc, int32_t page)
 {
     if (!doc)
         return 0;
-    return FolvaneGuarded<int32_t>(0, [&] { return DocumentOf(doc)->GetCommentCount(page, 0); });
+    return FolvaneGuarded<int32_t>(0, [&] { return DocOf(doc)->GetCommentCount(page, 0); });
 }
 
 int32_t FOLVANE_GetCommentTypeCount(folvane_document doc, int32_t page)
 {
     if (!doc)
         return 0;
-    return FolvaneGuarded<int32_t>(0, [&] { return CountOf(CommentTypesOf(DocumentOf(doc), page).size()); });
+    return FolvaneGuarded<int32_t>(0, [&] { return CountOf(CommentTypesOf(DocOf(doc), page).size()); });
 }
 
 int32_t FOLVANE_GetCommentTypeList(folvane_document doc, int32_t page, int32_t* types, uint32_t count)
@@ -202,7 +199,7 @@ int32_t FOLVANE_GetCommentTypeList(folvane_document doc, int32_t page, int32_t* 
     if (!doc)
         return 0;
     return FolvaneGuarded<int32_t>(0, [&]() -> int32_t {
-        const std::vector<int> list = CommentTypesOf(DocumentOf(doc), page);
+        const std::vector<int> list = CommentTypesOf(DocOf(doc), page);
         const int32_t n = CountOf(list.size());
         if (types && n >= 1 && count >= static_cast<uint32_t>(n))
             std::copy(list.begin(), list.begin() + n, types);
@@ -215,7 +212,7 @@ int32_t FOLVANE_GetSpecificTypeCommentCount(folvane_document doc, int32_t page, 
     if (!doc)
         return 0;
     return FolvaneGuarded<int32_t>(0, [&]() -> int32_t {
-        const std::vector<int> list = CommentTypesOf(DocumentOf(doc), page);
+        const std::vector<int> list = CommentTypesOf(DocOf(doc), page);
         if (type == 0)
             return CountOf(list.size());
         return CountOf(static_cast<size_t>(std::count(list.begin(), list.end(), static_cast<int>(type))));
@@ -232,7 +229,7 @@ int32_t FOLVANE_GetCommentInfo(folvane_document doc, int32_t page, const FOLVANE
         if (!Exists(data))
             return 0;
         if (out)
-            *out = folvane::ConvertCommentInfoToApi(DocumentOf(doc), side, data);
+            *out = folvane::ConvertCommentInfoToApi(DocOf(doc), side, data);
         return 1;
     });
 }
@@ -242,8 +239,8 @@ int32_t FOLVANE_AddComment(folvane_document doc, int32_t page, FOLVANE_COMMENT_I
     if (!doc || !info)
         return 0;
     return OnPage<int32_t>(doc, page, 0, [&](PdfAnnotPage& side) -> int32_t {
-        PdfPageComment::Data data = folvane::CommentRecordFromApi(DocumentOf(doc), side, *info, nullptr);
-        if (folvane::CommentBelongsToAnotherPage(DocumentOf(doc), side, data) || !side.AddComment(data, true))
+        PdfPageComment::Data data = folvane::CommentRecordFromApi(DocOf(doc), side, *info, nullptr);
+        if (folvane::CommentBelongsToAnotherPage(DocOf(doc), side, data) || !side.AddComment(data, true))
             return 0;
         // The box the appearance took, as the record reads back.
         const PdfRect drawn = side.RefreshCommentAppearance(NumberOf(data.id));
@@ -262,7 +259,7 @@ int32_t FOLVANE_UpdateComment(folvane_document doc, int32_t page, FOLVANE_COMMEN
         // An id that names no comment of the page changes nothing and records nothing.
         if (!Exists(CommentOf(side, info->id)))
             return 0;
-        const PdfPageComment::Data data = folvane::CommentRecordFromApi(DocumentOf(doc), side, *info, nullptr);
+        const PdfPageComment::Data data = folvane::CommentRecordFromApi(DocOf(doc), side, *info, nullptr);
         if (!side.UpdateComment(data, true))
             return 0;
         const PdfRect rect = side.RefreshCommentAppearance(NumberOf(data.id));

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "api/FolvaneDocumentHandle.h"
 #include "FolvaneAnnotInfoList.h"
 #include "FolvaneConvert.h"
 #include "FolvaneGuard.h"
@@ -17,6 +18,8 @@
 #include "annot/PdfPageComment.h"
 #include "types/Geometry.h"
 #include "undo/PdfUndoRedoManager.h"
+
+using folvane::DocOf;
 
 // The objects behind the list handles.
 struct folvane_comment_list_s {
@@ -35,11 +38,6 @@ using folvane::PdfPoint;
 using folvane::PdfRect;
 
 namespace {
-
-PdfDocument* DocumentOf(folvane_document doc)
-{
-    return reinterpret_cast<PdfDocument*>(doc);
-}
 
 FOLVANE_OBJECT_ID_s IdOf(uint64_t id)
 {
@@ -75,7 +73,7 @@ Result OnPage(folvane_document doc, int32_t page, Result failure, Operation&& op
 {
     return FolvaneGuarded<Result>(failure, [&]() -> Result {
         Result result = failure;
-        DocumentOf(doc)->WithAnnotPage(page, [&](PdfAnnotPage& side) { result = operation(side); });
+        DocOf(doc)->WithAnnotPage(page, [&](PdfAnnotPage& side) { result = operation(side); });
         return result;
     });
 }
@@ -111,7 +109,7 @@ int32_t CommentInfoList(folvane_document doc, int32_t page, int type, FOLVANE_CO
         return 0;
     return OnPage<int32_t>(doc, page, 0, [&](PdfAnnotPage& side) -> int32_t {
         return PutRecords(side.GetCommentRecords(type), array, count, [&](const PdfPageComment::Data& data) {
-            return folvane::ConvertCommentInfoToApi(DocumentOf(doc), side, data);
+            return folvane::ConvertCommentInfoToApi(DocOf(doc), side, data);
         });
     });
 }
@@ -164,7 +162,7 @@ int32_t FOLVANE_AddCommentList(folvane_document doc, int32_t page, FOLVANE_COMME
     if (!doc || !info || !list)
         return 0;
     return FolvaneGuarded<int32_t>(0, [&]() -> int32_t {
-        PdfDocument* document = DocumentOf(doc);
+        PdfDocument* document = DocOf(doc);
         int32_t result = 0;
         document->WithAnnotPage(page, [&](PdfAnnotPage& side) {
             PdfPageComment::Data data = folvane::CommentRecordFromApi(document, side, *info, extend);
@@ -190,7 +188,7 @@ int32_t FOLVANE_UpdateCommentList(folvane_document doc, int32_t page, FOLVANE_CO
     if (!doc || !info || !after || !before)
         return 0;
     return FolvaneGuarded<int32_t>(0, [&]() -> int32_t {
-        PdfDocument* document = DocumentOf(doc);
+        PdfDocument* document = DocOf(doc);
         int32_t result = 0;
         document->WithAnnotPage(page, [&](PdfAnnotPage& side) {
             PdfPageComment::Data current = side.GetCommentRecordById(info->id.objNum);
@@ -217,7 +215,7 @@ int32_t FOLVANE_EndAddingCommentList(folvane_document doc, folvane_comment_list 
     if (!doc || !list)
         return 0;
     return FolvaneGuarded<int32_t>(0, [&]() -> int32_t {
-        return DocumentOf(doc)->EndAddingCommentList(list->records) ? 1 : 0;
+        return DocOf(doc)->EndAddingCommentList(list->records) ? 1 : 0;
     });
 }
 
@@ -233,7 +231,7 @@ int32_t FOLVANE_EndUpdatingCommentList(folvane_document doc, folvane_comment_lis
         std::vector<PdfPageComment::Data> undoRecords;
         if (before != after)
             undoRecords = std::move(before->records);
-        return DocumentOf(doc)->EndUpdatingCommentList(after->records, undoRecords) ? 1 : 0;
+        return DocOf(doc)->EndUpdatingCommentList(after->records, undoRecords) ? 1 : 0;
     });
 }
 
@@ -243,7 +241,7 @@ folvane_annot_info_list FOLVANE_DeleteCommentsInPages(folvane_document doc, cons
     if (!doc || !pages || count == 0)
         return nullptr;
     return FolvaneGuarded<folvane_annot_info_list>(nullptr, [&]() -> folvane_annot_info_list {
-        PdfDocument* document = DocumentOf(doc);
+        PdfDocument* document = DocOf(doc);
         std::unique_ptr<folvane_annot_info_list_s> result;
         // All pages in one call, so that undo brings every page's comments back in one step.
         const std::vector<int> indices(pages, pages + count);
@@ -365,7 +363,7 @@ int32_t FOLVANE_UpdateCommentMode(folvane_document doc, int32_t page, const FOLV
     if (!doc || !info)
         return 0;
     return OnPage<int32_t>(doc, page, 0, [&](PdfAnnotPage& side) -> int32_t {
-        const PdfPageComment::Data data = folvane::CommentRecordFromApi(DocumentOf(doc), side, *info, extend);
+        const PdfPageComment::Data data = folvane::CommentRecordFromApi(DocOf(doc), side, *info, extend);
         return side.UpdateCommentMode(data) ? 1 : 0;
     });
 }
@@ -376,7 +374,7 @@ int32_t FOLVANE_AddCommentVYImage(folvane_document doc, int32_t page, FOLVANE_CO
     if (!doc || !info)
         return 0;
     return OnPage<int32_t>(doc, page, 0, [&](PdfAnnotPage& side) -> int32_t {
-        PdfDocument* document = DocumentOf(doc);
+        PdfDocument* document = DocOf(doc);
         PdfPageComment::Data data = folvane::CommentRecordFromApi(document, side, *info, extend);
         if (!TakeImage(document, image, data) || folvane::CommentBelongsToAnotherPage(document, side, data) ||
             !side.AddComment(data, true))
@@ -399,7 +397,7 @@ int32_t FOLVANE_UpdateCommentVYImage(folvane_document doc, int32_t page, FOLVANE
         // An id that names no comment of the page changes nothing and records nothing.
         if (!Exists(side.GetCommentRecordById(info->id.objNum)))
             return 0;
-        PdfDocument* document = DocumentOf(doc);
+        PdfDocument* document = DocOf(doc);
         PdfPageComment::Data data = folvane::CommentRecordFromApi(document, side, *info, extend);
         if (!TakeImage(document, image, data) || !side.UpdateComment(data, true))
             return 0;
@@ -415,7 +413,7 @@ int32_t FOLVANE_DeleteCommentsInPage(folvane_document doc, int32_t page)
         return 0;
     return FolvaneGuarded<int32_t>(0, [&]() -> int32_t {
         std::vector<int> changed;
-        return DocumentOf(doc)->DeleteAllCommentsInPages({page}, changed);
+        return DocOf(doc)->DeleteAllCommentsInPages({page}, changed);
     });
 }
 
@@ -425,7 +423,7 @@ int32_t FOLVANE_DeleteComments(folvane_document doc, folvane_annot_info_list lis
     if (!doc || !list)
         return 0;
     return FolvaneGuarded<int32_t>(0, [&]() -> int32_t {
-        PdfDocument* document = DocumentOf(doc);
+        PdfDocument* document = DocOf(doc);
         // By page object number, each page's comments in list order.
         std::map<int32_t, std::vector<int32_t>> groups;
         size_t total = 0;

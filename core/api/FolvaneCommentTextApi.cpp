@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "api/FolvaneDocumentHandle.h"
 #include "FolvaneConvert.h"
 #include "FolvaneGuard.h"
 #include "text/PdfRichText.h"
@@ -14,6 +15,7 @@
 #include "types/PdfPoint.h"
 #include "types/PdfRect.h"
 
+using folvane::DocOf;
 using folvane::FolvaneGuarded;
 using folvane::PdfDocument;
 using folvane::PdfPage;
@@ -30,7 +32,7 @@ Result OnLoadedPage(folvane_document doc, int32_t index, Result failure, Body&& 
     if (!doc)
         return failure;
     return FolvaneGuarded<Result>(failure, [&]() -> Result {
-        PdfPage* page = reinterpret_cast<PdfDocument*>(doc)->LoadPage(index);
+        PdfPage* page = DocOf(doc)->LoadPage(index);
         if (!page)
             return failure;
         return body(*page);

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "api/FolvaneDocumentHandle.h"
 #include "FolvaneGuard.h"
+#include "SdkChangeClient.h"
 #include "api/FolvaneConvert.h"
 #include "document/PdfDocument.h"
 #include "document/PdfSaveOptions.h"
@@ -13,6 +15,8 @@
 #include "navigation/PdfAction.h"
 #include "types/PdfDate.h"
 
+using folvane::DocOf;
+using folvane::HandleOf;
 using folvane::CopyBytesToApi;
 using folvane::FolvaneGuarded;
 using folvane::PdfDocument;
@@ -27,16 +31,6 @@ constexpr int32_t kSaveFailed = 1;
 constexpr int32_t kSaveRefusedRewritesSignatures = 2;
 constexpr int32_t kSaveRefusedCannotAppend = 3;
 constexpr int32_t kNoPermissions = -4;
-
-PdfDocument* DocOf(folvane_document doc)
-{
-    return reinterpret_cast<PdfDocument*>(doc);
-}
-
-folvane_document HandleOf(PdfDocument* doc)
-{
-    return reinterpret_cast<folvane_document>(doc);
-}
 
 void SetStatus(int32_t* status, int32_t value)
 {
@@ -213,6 +207,19 @@ void FOLVANE_CloseDoc(folvane_document doc)
         return 0;
     });
     delete DocOf(doc);
+}
+
+int32_t FOLVANE_SetDocChangeClient(folvane_document doc, FOLVANE_DOC_CHANGE_CLIENT_s* client)
+{
+    if (!doc)
+        return 0;
+    return FolvaneGuarded<int32_t>(0, [&]() -> int32_t {
+        std::unique_ptr<folvane::PdfDocObserver> observer;
+        if (client)
+            observer.reset(new folvane::SdkChangeClient(client));
+        DocOf(doc)->SetOwnedObserver(std::move(observer));
+        return 1;
+    });
 }
 
 // -----------------------------------------------------------------------------------------------

@@ -17,6 +17,28 @@ FOLVANE_EXPORT folvane_document FOLVANE_LoadDocument(const char* path);
 FOLVANE_EXPORT void FOLVANE_InitPageList(folvane_document doc);
 FOLVANE_EXPORT void FOLVANE_CloseDoc(folvane_document doc);
 
+// What changed in the document, as the kinds bits of FOLVANE_DOC_CHANGE and the page they
+// happened on (its id; objNum 0 for the whole document), so that a view redraws only that.
+// The engine tells the client of every step the history takes, undoes or redoes, of every
+// page-list operation and of every save, on the thread that made the change and before the
+// changing call returns. The callback must not call the engine. The record stays the
+// caller's: it must stay valid while it is set (until another client, a null one, or
+// FOLVANE_CloseDoc). 1 when set, 0 for a null document.
+typedef enum FOLVANE_DOC_CHANGE {
+    FOLVANE_DOC_CHANGE_PAGE_CONTENT = 1,
+    FOLVANE_DOC_CHANGE_ANNOTATIONS = 2,
+    FOLVANE_DOC_CHANGE_FIELDS = 4,
+    FOLVANE_DOC_CHANGE_LINKS = 8,
+    FOLVANE_DOC_CHANGE_PAGE_LIST = 16,
+    FOLVANE_DOC_CHANGE_OUTLINE = 32,
+    FOLVANE_DOC_CHANGE_ATTACHMENTS = 64,
+    FOLVANE_DOC_CHANGE_SAVED = 128
+} FOLVANE_DOC_CHANGE;
+typedef struct FOLVANE_DOC_CHANGE_CLIENT_s {
+    void (*changed)(struct FOLVANE_DOC_CHANGE_CLIENT_s* client, uint32_t kinds, FOLVANE_OBJECT_ID_s page);
+} FOLVANE_DOC_CHANGE_CLIENT_s;
+FOLVANE_EXPORT int32_t FOLVANE_SetDocChangeClient(folvane_document doc, FOLVANE_DOC_CHANGE_CLIENT_s* client);
+
 FOLVANE_EXPORT int32_t FOLVANE_IsDocDirty(folvane_document doc);
 FOLVANE_EXPORT void FOLVANE_SetDocDirty(folvane_document doc);
 // 1 when a loaded page shows a white-out; 0 otherwise or for a null document.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "api/FolvaneDocumentHandle.h"
 #include "FolvaneGuard.h"
 #include "document/PdfDocument.h"
 #include "page/PdfPage.h"
@@ -10,6 +11,7 @@
 #include "element/PdfPageImage.h"
 #include "annot/PdfPageLink.h"
 
+using folvane::DocOf;
 using folvane::FolvaneGuarded;
 using folvane::PdfPage;
 using folvane::PdfPoint;
@@ -118,6 +120,6 @@ int32_t FOLVANE_GetPageElementAtPos(folvane_document doc, int32_t index, const F
     if (!doc || !point)
         return 0;
     return FolvaneGuarded<int32_t>(0, [&] {
-        return ElementAt(*reinterpret_cast<folvane::PdfDocument*>(doc), index, *point, result);
+        return ElementAt(*folvane::DocOf(doc), index, *point, result);
     });
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "api/FolvaneDocumentHandle.h"
 #include "FolvaneConvert.h"
 #include "FolvaneGuard.h"
 #include "annot/PdfFieldInfo.h"
@@ -16,6 +17,7 @@
 #include "annot/PdfPageField.h"
 #include "types/PdfDocumentInfo.h"
 
+using folvane::DocOf;
 using folvane::CopyTextToApi;
 using folvane::FolvaneGuarded;
 using folvane::PdfAnnotPage;
@@ -24,11 +26,6 @@ using folvane::PdfFieldInfo;
 using FieldData = folvane::PdfPageField::Data;
 
 namespace {
-
-PdfDocument* DocumentOf(folvane_document doc)
-{
-    return reinterpret_cast<PdfDocument*>(doc);
-}
 
 int32_t NumberOf(uint64_t id)
 {
@@ -102,7 +99,7 @@ uint32_t SignText(folvane_document doc, const int32_t* fieldNumber, char* buffer
     if (!doc || !fieldNumber)
         return 0;
     return FolvaneGuarded<uint32_t>(0u, [&] {
-        const PdfFieldInfo info = DocumentOf(doc)->GetSignatureInfo(*fieldNumber);
+        const PdfFieldInfo info = DocOf(doc)->GetSignatureInfo(*fieldNumber);
         return CopyTextToApi(pick(info), buffer, size);
     });
 }
@@ -119,7 +116,7 @@ int32_t FOLVANE_GetFieldInfoList(folvane_document doc, FOLVANE_FIELD_INFO_s* lis
     if (!doc)
         return 0;
     return FolvaneGuarded<int32_t>(0, [&] {
-        PdfDocument& document = *DocumentOf(doc);
+        PdfDocument& document = *DocOf(doc);
         return WriteList(ConvertThroughPages(document, document.GetFieldList()), list, capacity);
     });
 }
@@ -135,7 +132,7 @@ int32_t FOLVANE_GetTerminalFieldInfoList(folvane_document doc, const int32_t* fi
     if (!doc || !fieldNumber)
         return 0;
     return FolvaneGuarded<int32_t>(0, [&] {
-        PdfDocument& document = *DocumentOf(doc);
+        PdfDocument& document = *DocOf(doc);
         return WriteList(ConvertThroughPages(document, document.GetTerminalFieldList(*fieldNumber)), list, capacity);
     });
 }
@@ -152,7 +149,7 @@ int32_t FOLVANE_GetPageFieldInfoList(folvane_document doc, int32_t index, FOLVAN
         return 0;
     return FolvaneGuarded<int32_t>(0, [&] {
         std::unique_ptr<PdfAnnotPage> temporary;
-        PdfAnnotPage* page = PageFor(*DocumentOf(doc), index, temporary);
+        PdfAnnotPage* page = PageFor(*DocOf(doc), index, temporary);
         if (!page)
             return 0;
         std::vector<FOLVANE_FIELD_INFO_s> records;
@@ -169,7 +166,7 @@ int32_t FOLVANE_GetPageFieldInfo(folvane_document doc, int32_t index, const int3
         return 0;
     return FolvaneGuarded<int32_t>(0, [&] {
         std::unique_ptr<PdfAnnotPage> temporary;
-        PdfAnnotPage* page = PageFor(*DocumentOf(doc), index, temporary);
+        PdfAnnotPage* page = PageFor(*DocOf(doc), index, temporary);
         if (!page)
             return 0;
         const FieldData record = page->GetFieldRecordById(*widgetNumber);
@@ -186,7 +183,7 @@ int32_t FOLVANE_GetWidgetParentFieldInfo(folvane_document doc, const int32_t* wi
     if (!doc || !widgetNumber)
         return 0;
     return FolvaneGuarded<int32_t>(0, [&] {
-        PdfDocument& document = *DocumentOf(doc);
+        PdfDocument& document = *DocOf(doc);
         const FieldData record = document.GetWidgetParentField(*widgetNumber);
         if (NumberOf(record.fieldId) < 1)
             return 0;
@@ -206,7 +203,7 @@ uint32_t FOLVANE_GetPageFieldName(folvane_document doc, int32_t index, const int
         return 0;
     return FolvaneGuarded<uint32_t>(0u, [&]() -> uint32_t {
         std::unique_ptr<PdfAnnotPage> temporary;
-        PdfAnnotPage* page = PageFor(*DocumentOf(doc), index, temporary);
+        PdfAnnotPage* page = PageFor(*DocOf(doc), index, temporary);
         if (!page)
             return 0;
         const FieldData record = page->GetFieldRecordById(*widgetNumber);
@@ -222,7 +219,7 @@ int32_t FOLVANE_AddPageField(folvane_document doc, int32_t index, FOLVANE_FIELD_
         return 0;
     return FolvaneGuarded<int32_t>(0, [&] {
         std::unique_ptr<PdfAnnotPage> temporary;
-        PdfAnnotPage* page = PageFor(*DocumentOf(doc), index, temporary);
+        PdfAnnotPage* page = PageFor(*DocOf(doc), index, temporary);
         if (!page)
             return 0;
         // A widget without an area is seen by no reader; an inverted one is a caller's mistake.
@@ -247,7 +244,7 @@ int32_t FOLVANE_UpdatePageField(folvane_document doc, int32_t index, const void*
         return 0;
     return FolvaneGuarded<int32_t>(0, [&] {
         std::unique_ptr<PdfAnnotPage> temporary;
-        PdfAnnotPage* page = PageFor(*DocumentOf(doc), index, temporary);
+        PdfAnnotPage* page = PageFor(*DocOf(doc), index, temporary);
         if (!page)
             return 0;
         return page->UpdatePageField(folvane::ConvertFieldInfoFromApi(*page, *info)) ? 1 : 0;
@@ -260,7 +257,7 @@ int32_t FOLVANE_DeletePageField(folvane_document doc, int32_t index, const int32
         return 0;
     return FolvaneGuarded<int32_t>(0, [&] {
         std::unique_ptr<PdfAnnotPage> temporary;
-        PdfAnnotPage* page = PageFor(*DocumentOf(doc), index, temporary);
+        PdfAnnotPage* page = PageFor(*DocOf(doc), index, temporary);
         if (!page)
             return 0;
         return page->DeletePageField(*widgetNumber) ? 1 : 0;
@@ -277,7 +274,7 @@ int32_t FOLVANE_GetFieldSignInfoList(folvane_document doc, FOLVANE_FIELD_SIGN_IN
     if (!doc)
         return 0;
     return FolvaneGuarded<int32_t>(0, [&]() -> int32_t {
-        const std::vector<PdfFieldInfo> infos = DocumentOf(doc)->GetSignatureInfoList();
+        const std::vector<PdfFieldInfo> infos = DocOf(doc)->GetSignatureInfoList();
         if (infos.size() > INT32_MAX)
             return 0;
         const auto count = static_cast<uint32_t>(infos.size());
@@ -294,7 +291,7 @@ int32_t FOLVANE_GetFieldSignInfo(folvane_document doc, const int32_t* fieldNumbe
     if (!doc || !fieldNumber)
         return 0;
     return FolvaneGuarded<int32_t>(0, [&] {
-        const PdfFieldInfo state = DocumentOf(doc)->GetSignatureInfo(*fieldNumber);
+        const PdfFieldInfo state = DocOf(doc)->GetSignatureInfo(*fieldNumber);
         if (info)
             WriteSignState(state, *info);
         return 1;
@@ -367,7 +364,7 @@ int32_t FOLVANE_GetInteractiveFormType(folvane_document doc)
     if (!doc)
         return 0;
     return FolvaneGuarded<int32_t>(0, [&] {
-        const folvane::PdfDocumentInfo info = DocumentOf(doc)->GetDocumentInfo();
+        const folvane::PdfDocumentInfo info = DocOf(doc)->GetDocumentInfo();
         if (!info.hasForm)
             return 0;
         if (!info.hasXfa)

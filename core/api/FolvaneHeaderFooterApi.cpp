@@ -4,21 +4,18 @@
 #include <memory>
 
 #include "FolvaneDecorationHandle.h"
+#include "api/FolvaneDocumentHandle.h"
 #include "FolvaneGuard.h"
 #include "decoration/PdfHeaderFooterSettingsData.h"
 #include "document/PdfDocument.h"
 #include "undo/PdfUndoRedoManager.h"
 
+using folvane::DocOf;
 using folvane::FolvaneGuarded;
 using folvane::PdfDocument;
 using folvane::PdfHeaderFooterSettingsData;
 
 namespace {
-
-PdfDocument* DocOf(folvane_document doc)
-{
-    return reinterpret_cast<PdfDocument*>(doc);
-}
 
 // The record with the ids of this document.
 PdfHeaderFooterSettingsData& DataFor(folvane_header_footer_settings settings, PdfDocument& document)

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "api/FolvaneDocumentHandle.h"
 #include "FolvaneConvert.h"
 #include "FolvaneGuard.h"
 #include "FolvaneImageFile.h"
@@ -24,6 +25,8 @@
 #include "resources/PdfImageService.h"
 #include "types/PdfBitmap.h"
 #include "undo/PdfUndoRedoManager.h"
+
+using folvane::DocOf;
 
 static_assert(sizeof(FOLVANE_IMAGE_COMPRESSION_s) == 80, "the compression record is 80 bytes");
 static_assert(sizeof(FOLVANE_OCR_TEXT_s) == 24, "the recognised-line record is 24 bytes");
@@ -44,11 +47,6 @@ constexpr int32_t kBadArgument = 2;
 constexpr int32_t kUnsupportedFile = 4;
 constexpr int32_t kFailed = 5;
 constexpr int32_t kNoPage = 103;
-
-PdfDocument* DocOf(folvane_document doc)
-{
-    return reinterpret_cast<PdfDocument*>(doc);
-}
 
 bool HasPage(const PdfDocument& document, int32_t index)
 {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "api/FolvaneDocumentHandle.h"
 #include "FolvaneConvert.h"
 #include "FolvaneGuard.h"
 #include "annot/PdfPageAnnotManager.h"
@@ -16,17 +17,13 @@
 #include "page/PdfLinkUndoRedoCmd.h"
 #include "undo/PdfUndoRedoManager.h"
 
+using folvane::DocOf;
 using folvane::FolvaneGuarded;
 using folvane::PdfAnnotPage;
 using folvane::PdfDocument;
 using folvane::PdfPageLink;
 
 namespace {
-
-PdfDocument* DocumentOf(folvane_document doc)
-{
-    return reinterpret_cast<PdfDocument*>(doc);
-}
 
 int32_t NumberOf(uint64_t id)
 {
@@ -77,7 +74,7 @@ int32_t FOLVANE_GetLinkCount(folvane_document doc, int32_t index)
         return 0;
     return FolvaneGuarded<int32_t>(0, [&]() -> int32_t {
         // A page that is not loaded has its annotation dictionaries read, not its elements built.
-        PdfDocument* document = DocumentOf(doc);
+        PdfDocument* document = DocOf(doc);
         if (const folvane::PdfPage* loaded = document->GetLoadedPage(index))
             return loaded->GetLinkCount();
         std::unique_ptr<folvane::PdfPage> page(document->CreatePage(index));
@@ -91,7 +88,7 @@ int32_t FOLVANE_GetLinkInfo(folvane_document doc, int32_t index, const FOLVANE_O
     if (!doc || !link)
         return 0;
     return FolvaneGuarded<int32_t>(0, [&]() -> int32_t {
-        PdfDocument* document = DocumentOf(doc);
+        PdfDocument* document = DocOf(doc);
         int32_t result = 0;
         document->WithAnnotPage(index, [&](PdfAnnotPage& page) {
             const PdfPageLink::Data record = RecordOf(page, *link);
@@ -111,7 +108,7 @@ folvane_action FOLVANE_GetLinkAction(folvane_document doc, int32_t index, const 
         return nullptr;
     return FolvaneGuarded<folvane_action>(nullptr, [&]() -> folvane_action {
         PdfPageLink::Data record;
-        DocumentOf(doc)->WithAnnotPage(index, [&](PdfAnnotPage& page) { record = RecordOf(page, *link); });
+        DocOf(doc)->WithAnnotPage(index, [&](PdfAnnotPage& page) { record = RecordOf(page, *link); });
         if (NumberOf(record.id) <= 0)
             return nullptr;
         std::unique_ptr<folvane::PdfAction> action(new folvane::PdfAction(record.action.kind));
@@ -126,7 +123,7 @@ int32_t FOLVANE_DeleteLink(folvane_document doc, int32_t index, const FOLVANE_OB
         return 0;
     return FolvaneGuarded<int32_t>(0, [&]() -> int32_t {
         int32_t result = 0;
-        DocumentOf(doc)->WithAnnotPage(index, [&](PdfAnnotPage& page) {
+        DocOf(doc)->WithAnnotPage(index, [&](PdfAnnotPage& page) {
             // The page records the step only for a link it lists.
             if (NumberOf(page.GetLinkRecordById(link->objNum).id) > 0 && page.DeleteLink(link->objNum))
                 result = 1;
@@ -140,7 +137,7 @@ int32_t FOLVANE_DeleteLinksInPage(folvane_document doc, int32_t index)
     if (!doc)
         return 0;
     return FolvaneGuarded<int32_t>(0, [&]() -> int32_t {
-        PdfDocument* document = DocumentOf(doc);
+        PdfDocument* document = DocOf(doc);
         folvane::PdfPage* page = document->GetLoadedPage(index);
         // A page not loaded: a temporary one with its annotation elements, in no page map.
         std::unique_ptr<folvane::PdfPage> temporary;
@@ -177,7 +174,7 @@ int32_t FOLVANE_UpdateLink(folvane_document doc, int32_t index, const FOLVANE_OB
         return 0;
     return FolvaneGuarded<int32_t>(0, [&]() -> int32_t {
         int32_t result = 0;
-        DocumentOf(doc)->WithAnnotPage(index, [&](PdfAnnotPage& page) {
+        DocOf(doc)->WithAnnotPage(index, [&](PdfAnnotPage& page) {
             const PdfPageLink::Data current = RecordOf(page, *link);
             if (NumberOf(current.id) <= 0)
                 return;
@@ -207,7 +204,7 @@ int32_t FOLVANE_AddLink(folvane_document doc, int32_t index, const FOLVANE_LINK_
         return 0;
     return FolvaneGuarded<int32_t>(0, [&]() -> int32_t {
         int32_t result = 0;
-        DocumentOf(doc)->WithAnnotPage(index, [&](PdfAnnotPage& page) {
+        DocOf(doc)->WithAnnotPage(index, [&](PdfAnnotPage& page) {
             PdfPageLink::Data record;
             TakeInfo(page, *info, record);
             record.action = folvane::PdfActionInfo(*reinterpret_cast<const folvane::PdfAction*>(action));
@@ -226,7 +223,7 @@ int32_t FOLVANE_GetLinkInfoList(folvane_document doc, int32_t index, FOLVANE_LIN
     if (!doc)
         return 0;
     return FolvaneGuarded<int32_t>(0, [&]() -> int32_t {
-        PdfDocument* document = DocumentOf(doc);
+        PdfDocument* document = DocOf(doc);
         int32_t count = 0;
         document->WithAnnotPage(index, [&](PdfAnnotPage& page) {
             const std::vector<PdfPageLink::Data> records = page.GetLinkRecords();

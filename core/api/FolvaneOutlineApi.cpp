@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "api/FolvaneDocumentHandle.h"
 #include "FolvaneConvert.h"
 #include "FolvaneGuard.h"
 #include "document/PdfDocument.h"
@@ -11,17 +12,13 @@
 #include "navigation/PdfOutlineItemInfo.h"
 #include "types/PdfString.h"
 
+using folvane::DocOf;
 using folvane::CopyTextToApi;
 using folvane::FolvaneGuarded;
 using folvane::PdfDocument;
 using folvane::PdfOutlineItemInfo;
 
 namespace {
-
-PdfDocument* DocumentOf(folvane_document doc)
-{
-    return reinterpret_cast<PdfDocument*>(doc);
-}
 
 uint64_t IdFromApi(const FOLVANE_OBJECT_ID_s& id)
 {
@@ -63,7 +60,7 @@ int32_t FOLVANE_HasOutlines(folvane_document doc)
 {
     if (!doc)
         return 0;
-    return FolvaneGuarded<int32_t>(0, [&] { return DocumentOf(doc)->HasOutlines() ? 1 : 0; });
+    return FolvaneGuarded<int32_t>(0, [&] { return DocOf(doc)->HasOutlines() ? 1 : 0; });
 }
 
 int32_t FOLVANE_GetFirstOutlineItemId(folvane_document doc, FOLVANE_OBJECT_ID_s* id)
@@ -71,7 +68,7 @@ int32_t FOLVANE_GetFirstOutlineItemId(folvane_document doc, FOLVANE_OBJECT_ID_s*
     if (!doc)
         return 0;
     return FolvaneGuarded<int32_t>(0, [&] {
-        const uint64_t first = DocumentOf(doc)->GetFirstOutlineItemId();
+        const uint64_t first = DocOf(doc)->GetFirstOutlineItemId();
         if (id)
             *id = IdToApi(first);
         return 1;
@@ -84,7 +81,7 @@ int32_t FOLVANE_GetOutlineItemFamily(folvane_document doc, const FOLVANE_OBJECT_
     if (!doc || !id)
         return 0;
     return FolvaneGuarded<int32_t>(0, [&] {
-        const PdfOutlineItemInfo item = ItemOf(DocumentOf(doc), *id);
+        const PdfOutlineItemInfo item = ItemOf(DocOf(doc), *id);
         if (!Exists(item))
             return 0;
         if (family) {
@@ -105,7 +102,7 @@ uint32_t FOLVANE_GetOutlineItemTitle(folvane_document doc, const FOLVANE_OBJECT_
     if (!doc || !id)
         return 0;
     return FolvaneGuarded<uint32_t>(0u, [&]() -> uint32_t {
-        const PdfOutlineItemInfo item = ItemOf(DocumentOf(doc), *id);
+        const PdfOutlineItemInfo item = ItemOf(DocOf(doc), *id);
         return Exists(item) ? CopyTextToApi(item.title, buffer, size) : 0u;
     });
 }
@@ -115,7 +112,7 @@ folvane_action FOLVANE_GetOutlineItemAction(folvane_document doc, const FOLVANE_
     if (!doc || !id)
         return nullptr;
     return FolvaneGuarded<folvane_action>(nullptr, [&]() -> folvane_action {
-        const PdfOutlineItemInfo item = ItemOf(DocumentOf(doc), *id);
+        const PdfOutlineItemInfo item = ItemOf(DocOf(doc), *id);
         if (!Exists(item))
             return nullptr;
         std::unique_ptr<folvane::PdfAction> action(new folvane::PdfAction(item.action.kind));
@@ -130,7 +127,7 @@ int32_t FOLVANE_GetOutlineItemStyle(folvane_document doc, const FOLVANE_OBJECT_I
     if (!doc || !id)
         return 0;
     return FolvaneGuarded<int32_t>(0, [&] {
-        PdfDocument* document = DocumentOf(doc);
+        PdfDocument* document = DocOf(doc);
         const PdfOutlineItemInfo item = ItemOf(document, *id);
         if (!Exists(item))
             return 0;
@@ -150,7 +147,7 @@ int32_t FOLVANE_IsOutlineItemOpen(folvane_document doc, const FOLVANE_OBJECT_ID_
     if (!doc || !id)
         return 0;
     return FolvaneGuarded<int32_t>(0, [&] {
-        const PdfOutlineItemInfo item = ItemOf(DocumentOf(doc), *id);
+        const PdfOutlineItemInfo item = ItemOf(DocOf(doc), *id);
         return Exists(item) && item.open ? 1 : 0;
     });
 }
@@ -169,7 +166,7 @@ int32_t FOLVANE_AddOutlineItem(folvane_document doc, FOLVANE_OUTLINE_FAMILY_s* p
         if (style)
             record.style = StyleFromApi(*style);
         record.action = folvane::PdfActionInfo(*reinterpret_cast<folvane::PdfAction*>(action));
-        if (!DocumentOf(doc)->AddOutlineItem(record))
+        if (!DocOf(doc)->AddOutlineItem(record))
             return 0;
         place->item = IdToApi(record.id);
         return 1;
@@ -182,7 +179,7 @@ int32_t FOLVANE_DeleteOutlineItem(folvane_document doc, const FOLVANE_OBJECT_ID_
         return 0;
     return FolvaneGuarded<int32_t>(0, [&] {
         const uint64_t item = IdFromApi(*id);
-        return item && DocumentOf(doc)->DeleteOutlineItem(item) ? 1 : 0;
+        return item && DocOf(doc)->DeleteOutlineItem(item) ? 1 : 0;
     });
 }
 
@@ -190,7 +187,7 @@ int32_t FOLVANE_DeleteAllOutlineItems(folvane_document doc)
 {
     if (!doc)
         return 0;
-    return FolvaneGuarded<int32_t>(0, [&] { return DocumentOf(doc)->DeleteAllOutlineItems() ? 1 : 0; });
+    return FolvaneGuarded<int32_t>(0, [&] { return DocOf(doc)->DeleteAllOutlineItems() ? 1 : 0; });
 }
 
 int32_t FOLVANE_MoveOutlineItem(folvane_document doc, const FOLVANE_OBJECT_ID_s* id,
@@ -200,7 +197,7 @@ int32_t FOLVANE_MoveOutlineItem(folvane_document doc, const FOLVANE_OBJECT_ID_s*
         return 0;
     return FolvaneGuarded<int32_t>(0, [&] {
         const uint64_t item = IdFromApi(*id);
-        return item && DocumentOf(doc)->MoveOutlineItem(item, IdFromApi(place->parent), IdFromApi(place->prev),
+        return item && DocOf(doc)->MoveOutlineItem(item, IdFromApi(place->parent), IdFromApi(place->prev),
                                                         IdFromApi(place->next))
                    ? 1
                    : 0;
@@ -213,7 +210,7 @@ int32_t FOLVANE_UpdateOutlineItemTitle(folvane_document doc, const FOLVANE_OBJEC
         return 0;
     return FolvaneGuarded<int32_t>(0, [&] {
         const uint64_t item = IdFromApi(*id);
-        return item && DocumentOf(doc)->UpdateOutlineItemTitle(item, folvane::WellFormedUtf8FromApi(title)) ? 1 : 0;
+        return item && DocOf(doc)->UpdateOutlineItemTitle(item, folvane::WellFormedUtf8FromApi(title)) ? 1 : 0;
     });
 }
 
@@ -226,7 +223,7 @@ int32_t FOLVANE_UpdateOutlineItemAction(folvane_document doc, const FOLVANE_OBJE
         const uint64_t item = IdFromApi(*id);
         if (!item || handle.kind == 0)
             return 0;
-        return DocumentOf(doc)->UpdateOutlineItemAction(item, folvane::PdfActionInfo(handle)) ? 1 : 0;
+        return DocOf(doc)->UpdateOutlineItemAction(item, folvane::PdfActionInfo(handle)) ? 1 : 0;
     });
 }
 
@@ -237,7 +234,7 @@ int32_t FOLVANE_UpdateOutlineItemStyle(folvane_document doc, const FOLVANE_OBJEC
         return 0;
     return FolvaneGuarded<int32_t>(0, [&] {
         const uint64_t item = IdFromApi(*id);
-        return item && DocumentOf(doc)->UpdateOutlineItemStyle(item, StyleFromApi(*style)) ? 1 : 0;
+        return item && DocOf(doc)->UpdateOutlineItemStyle(item, StyleFromApi(*style)) ? 1 : 0;
     });
 }
 
@@ -245,5 +242,5 @@ int32_t FOLVANE_ExtractOutlines(folvane_document doc, int32_t pageLimit)
 {
     if (!doc)
         return 0;
-    return FolvaneGuarded<int32_t>(0, [&] { return DocumentOf(doc)->ExtractOutlines(pageLimit) ? 1 : 0; });
+    return FolvaneGuarded<int32_t>(0, [&] { return DocOf(doc)->ExtractOutlines(pageLimit) ? 1 : 0; });
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "api/FolvaneDocumentHandle.h"
 #include "FolvaneGuard.h"
 #include "api/FolvaneConvert.h"
 #include "api/PdfViewMatrix.h"
@@ -16,6 +17,7 @@
 #include "types/PdfSize.h"
 #include "undo/PdfUndoRedoManager.h"
 
+using folvane::DocOf;
 using folvane::CopyTextToApi;
 using folvane::FolvaneGuarded;
 using folvane::PdfDocument;
@@ -27,11 +29,6 @@ using folvane::PdfViewMatrix;
 using folvane::RoundToInt;
 
 namespace {
-
-PdfDocument* DocOf(folvane_document doc)
-{
-    return reinterpret_cast<PdfDocument*>(doc);
-}
 
 void ClearUndo(PdfDocument* document)
 {

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "api/FolvaneDocumentHandle.h"
 #include "FolvaneGuard.h"
 #include "document/PdfDocument.h"
 #include "text/PdfTextCharInfo.h"
+
+using folvane::DocOf;
 
 // The object behind a page-text handle: owns its copy of every line.
 struct folvane_page_text_s {
@@ -30,7 +33,7 @@ folvane_page_text FOLVANE_CreatePageText(folvane_document doc, int32_t index)
     if (!doc)
         return nullptr;
     return FolvaneGuarded<folvane_page_text>(nullptr, [&]() -> folvane_page_text {
-        const auto* document = reinterpret_cast<const folvane::PdfDocument*>(doc);
+        const auto* document = folvane::DocOf(doc);
         std::vector<std::vector<folvane::PdfTextCharInfo>> lines = document->GetPageText(index);
         if (lines.empty())
             return nullptr;

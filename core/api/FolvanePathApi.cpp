@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "api/FolvaneDocumentHandle.h"
 #include "FolvaneAnnotInfoList.h"
 #include "FolvaneConvert.h"
 #include "FolvaneGuard.h"
@@ -16,6 +17,7 @@
 #include "page/PdfRedactionEraser.h"
 #include "undo/PdfUndoRedoManager.h"
 
+using folvane::DocOf;
 using folvane::FolvaneGuarded;
 using folvane::PdfDocument;
 using folvane::PdfPage;
@@ -30,11 +32,6 @@ namespace {
 
 // A white-out's points: two at least, and few enough that the made content stays small.
 constexpr uint32_t kMaxWhiteoutPoints = 1u << 20;
-
-PdfDocument* DocOf(folvane_document doc)
-{
-    return reinterpret_cast<PdfDocument*>(doc);
-}
 
 PdfPage* PageOf(folvane_document doc, int32_t index)
 {

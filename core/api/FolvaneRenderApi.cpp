@@ -11,6 +11,7 @@
 
 #include <sys/mman.h>
 
+#include "api/FolvaneDocumentHandle.h"
 #include "FolvaneGuard.h"
 #include "api/PdfViewMatrix.h"
 #include "api/SdkRenderClient.h"
@@ -25,6 +26,7 @@
 #include "types/PdfRect.h"
 #include "types/PdfSize.h"
 
+using folvane::DocOf;
 using folvane::PdfDocument;
 using folvane::PdfMatrix;
 using folvane::PdfRect;
@@ -59,7 +61,6 @@ void AdviseHugePages(const folvane::PdfBitmap& bitmap)
         madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
-
 } // namespace
 
 folvane_bitmap FOLVANE_RenderPageBitmap(folvane_document doc, int32_t index, FOLVANE_BITMAP_FORMAT format, float zoom,
@@ -69,7 +70,7 @@ folvane_bitmap FOLVANE_RenderPageBitmap(folvane_document doc, int32_t index, FOL
     if (!doc || !(zoom > 0))
         return nullptr;
     return folvane::FolvaneGuarded<folvane_bitmap>(nullptr, [&]() -> folvane_bitmap {
-        PdfDocument* document = reinterpret_cast<PdfDocument*>(doc);
+        PdfDocument* document = DocOf(doc);
         std::unique_ptr<folvane::SdkRenderClient> stop(client ? new folvane::SdkRenderClient(client) : nullptr);
         // Loading the page is part of the rendering the client may stop: a page whose content
         // is given up before its end is not loaded, and the next rendering reads it anew.

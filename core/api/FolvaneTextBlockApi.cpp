@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "api/FolvaneDocumentHandle.h"
 #include "FolvaneConvert.h"
 #include "FolvaneGuard.h"
 #include "document/PdfDocument.h"
@@ -15,6 +16,7 @@
 #include "text/PdfTextStyle.h"
 #include "undo/PdfUndoRedoManager.h"
 
+using folvane::DocOf;
 using folvane::FolvaneGuarded;
 using folvane::PdfDocument;
 using folvane::PdfPage;
@@ -24,11 +26,6 @@ using folvane::PdfTextStyle;
 
 namespace {
 
-PdfDocument* DocumentOf(folvane_document doc)
-{
-    return reinterpret_cast<PdfDocument*>(doc);
-}
-
 // Runs the body on the loaded page; the failure value for a null document, a page that cannot
 // be loaded or an exception.
 template <typename Result, typename Body>
@@ -37,7 +34,7 @@ Result OnPage(folvane_document doc, int32_t index, Result failure, Body&& body)
     if (!doc)
         return failure;
     return FolvaneGuarded<Result>(failure, [&]() -> Result {
-        PdfDocument* document = DocumentOf(doc);
+        PdfDocument* document = DocOf(doc);
         PdfPage* page = document->LoadPage(index);
         if (!page)
             return failure;
@@ -114,7 +111,7 @@ size_t GlyphCount(const PdfPage& page)
 
 int32_t FOLVANE_GetTextBlockGranularity(folvane_document doc)
 {
-    return doc ? DocumentOf(doc)->GetTextBlockGranularity() : 0;
+    return doc ? DocOf(doc)->GetTextBlockGranularity() : 0;
 }
 
 void FOLVANE_SetTextBlockGranularity(folvane_document doc, int32_t granularity)
@@ -122,7 +119,7 @@ void FOLVANE_SetTextBlockGranularity(folvane_document doc, int32_t granularity)
     if (!doc)
         return;
     FolvaneGuarded<int>(0, [&]() {
-        PdfDocument* document = DocumentOf(doc);
+        PdfDocument* document = DocOf(doc);
         document->SetTextBlockGranularity(granularity);
         if (folvane::PdfUndoRedoManager* undo = document->GetUndoRedoManager())
             undo->Clear();

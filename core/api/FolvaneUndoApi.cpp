@@ -3,12 +3,14 @@
 #include <cstring>
 #include <memory>
 
+#include "api/FolvaneDocumentHandle.h"
 #include "PdfUndoInfo.h"
 #include "document/PdfDocument.h"
 #include "annot/PdfAnnotPage.h"
 #include "page/PdfPage.h"
 #include "text/PdfTextBlock.h"
 #include "text/PdfTextBlockUndoRedoCmd.h"
+#include "text/PdfTextPage.h"
 #include "page/PdfCommentUndoRedoCmd.h"
 #include "undo/PdfCompositeUndoRedoCmd.h"
 #include "document/PdfDeleteAllCommentsUndoRedoCmd.h"
@@ -17,6 +19,8 @@
 #include "page/PdfLinkUndoRedoCmd.h"
 #include "document/PdfOutlinesUndoRedoCmd.h"
 #include "undo/PdfUndoRedoManager.h"
+
+using folvane::DocOf;
 
 namespace folvane {
 
@@ -139,7 +143,7 @@ PdfUndoInfo* BuildUndoInfoRecord(PdfUndoRedoCmd* command)
         return composite->IsEmpty() ? nullptr : BuildUndoInfoRecord(composite->GetCommand(0));
     if (auto* text = dynamic_cast<PdfTextBlockUndoRedoCmd*>(command)) {
         // A text-block edit: the page of the block.
-        const PdfPage* page = text->GetBlock() ? static_cast<const PdfPage*>(text->GetBlock()->GetPage()) : nullptr;
+        const PdfPageContext* page = text->GetBlock() ? text->GetBlock()->GetPage() : nullptr;
         if (!page)
             return nullptr;
         std::unique_ptr<PdfUndoInfo> info(new PdfUndoInfo());
@@ -226,7 +230,7 @@ namespace {
 
 folvane::PdfUndoRedoManager* ManagerOf(folvane_document doc)
 {
-    return doc ? reinterpret_cast<folvane::PdfDocument*>(doc)->GetUndoRedoManager() : nullptr;
+    return doc ? folvane::DocOf(doc)->GetUndoRedoManager() : nullptr;
 }
 
 folvane_undo_info RunStep(folvane_document doc, bool undo)

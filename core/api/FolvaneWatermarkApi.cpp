@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "api/FolvaneDocumentHandle.h"
 #include "FolvaneConvert.h"
 #include "FolvaneDecorationHandle.h"
 #include "FolvaneGuard.h"
@@ -15,17 +16,13 @@
 #include "resources/PdfImageLimits.h"
 #include "types/PdfBitmap.h"
 
+using folvane::DocOf;
 using folvane::BindToDocument;
 using folvane::FolvaneGuarded;
 using folvane::PdfDocument;
 using folvane::PdfWatermarkSettingsData;
 
 namespace {
-
-PdfDocument* DocOf(folvane_document doc)
-{
-    return reinterpret_cast<PdfDocument*>(doc);
-}
 
 // Add (replace 0 or 1) or update (replace -1).
 int Run(PdfDocument& document, int page, PdfWatermarkSettingsData& data, int replace)

@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "api/FolvaneDocumentHandle.h"
 #include "FolvaneDecorationHandle.h"
 #include "FolvaneGuard.h"
 #include "decoration/PdfXObjCategory.h"
@@ -17,6 +18,8 @@
 #include "types/PdfBitmap.h"
 #include "types/PdfBitmapRef.h"
 
+using folvane::DocOf;
+
 struct folvane_xobj_categories_s {
     std::vector<folvane::PdfXObjCategory> categories;
 };
@@ -26,11 +29,6 @@ using folvane::PdfDocument;
 using folvane::PdfXObjCategory;
 
 namespace {
-
-PdfDocument* DocOf(folvane_document doc)
-{
-    return reinterpret_cast<PdfDocument*>(doc);
-}
 
 const PdfXObjCategory* CategoryAt(folvane_xobj_categories list, int32_t index)
 {

@@ -41,10 +41,8 @@ public:
     // until something changes the form: writing its empty object list would erase it.
     int WriteBack(bool force) override;
     bool IsPage() const override { return false; }
-    PdfPage* AsPage() override { return nullptr; }
     PdfForm* AsForm() override { return this; }
     using PdfPageObjectHolder::AsForm;
-    using PdfPageObjectHolder::AsPage;
 
     PdfFormObject* GetOwner() const { return m_owner; }
     // Set once by the form object that takes the form.

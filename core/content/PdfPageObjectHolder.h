@@ -17,7 +17,6 @@ namespace folvane {
 
 class PdfDocContext;
 class PdfForm;
-class PdfPage;
 class PdfPageObject;
 class PdfTextState;
 
@@ -59,9 +58,7 @@ public:
     // when the holder's own content or that of a nested form could not be stored.
     virtual int WriteBack(bool force);
     virtual bool IsPage() const = 0;
-    virtual PdfPage* AsPage() = 0;
     virtual PdfForm* AsForm() = 0;
-    const PdfPage* AsPage() const { return const_cast<PdfPageObjectHolder*>(this)->AsPage(); }
     const PdfForm* AsForm() const { return const_cast<PdfPageObjectHolder*>(this)->AsForm(); }
 
     PdfDocContext* GetDocument() const { return m_document; }

@@ -430,6 +430,15 @@ void PdfDocument::RemoveObserver(PdfDocObserver* observer)
     m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
 }
 
+void PdfDocument::SetOwnedObserver(std::unique_ptr<PdfDocObserver> observer)
+{
+    if (m_ownedObserver)
+        RemoveObserver(m_ownedObserver.get());
+    m_ownedObserver = std::move(observer);
+    if (m_ownedObserver)
+        AddObserver(m_ownedObserver.get());
+}
+
 void PdfDocument::NotifyChange(const PdfDocChange& change) const
 {
     // An observer may remove itself while it is told.

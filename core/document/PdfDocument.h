@@ -108,6 +108,9 @@ public:
     void AddObserver(PdfDocObserver* observer) override;
     void RemoveObserver(PdfDocObserver* observer) override;
     void NotifyChange(const PdfDocChange& change) const override;
+    // An observer the document owns until another replaces it or the document goes (the
+    // exported change client's); null removes it.
+    void SetOwnedObserver(std::unique_ptr<PdfDocObserver> observer);
     // Notes a failure the engine met above the library (a stop, a limit).
     void RecordFailure(PdfDocStatus::Kind kind, const std::string& operation, const std::string& message = std::string()) override;
     void PrepareSave();
@@ -353,6 +356,7 @@ private:
     PdfPageLabels* m_pageLabels = nullptr;
     std::map<int, PdfPageSizeInfo> m_pageSizeInfo;
     std::vector<PdfDocObserver*> m_observers;
+    std::unique_ptr<PdfDocObserver> m_ownedObserver;
     // The caller's; it must stay valid until the save that completes the queued signatures.
     IPdfSignClientCB* m_signer = nullptr;
     // The signer of each queued signature field, and the signers the document owns.

@@ -7,6 +7,7 @@
 #include "types/PdfPoint.h"
 #include "types/PdfRect.h"
 #include "types/PdfSize.h"
+#include "undo/PdfUndoPage.h"
 
 namespace folvane {
 
@@ -18,7 +19,7 @@ class PdfPageObjectHolder;
 // dictionary and library page, the holder of its objects, its boxes and rotation and the
 // transforms between PDF, rotated and device space. Rectangles and points are in rotated page
 // space unless a name says otherwise.
-class PdfPageContext {
+class PdfPageContext : public PdfUndoPage {
 public:
     virtual ~PdfPageContext() = default;
 

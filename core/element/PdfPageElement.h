@@ -6,41 +6,31 @@
 
 namespace folvane {
 
-class PdfAnnot;
 class PdfPageContext;
-class PdfPageComment;
-class PdfPageField;
 class PdfPageForm;
 class PdfPageImage;
-class PdfPageLink;
 class PdfPageObject;
 class PdfPageObjectHolder;
 class PdfPagePath;
 class PdfPageShade;
-class PdfPageText;
 
 // The editor-facing handle on one hittable thing of a page: over a page object (forms, images,
-// paths, shadings, text) or over an annotation (comments, links, fields). Boxes and points it
-// reports are in rotated page space.
+// paths, shadings, text) or over an annotation (comments, links, fields: `PdfAnnotElement`,
+// which keeps the annotation). Boxes and points it reports are in rotated page space. The
+// kinds of the folders above (text, annotations) are reached through `Downcast`.
 class PdfPageElement {
 public:
-    // Over a page object; no annotation.
+    // Over a page object; null for the element of an annotation.
     PdfPageElement(PdfPageContext* page, PdfPageObject* object) : m_page(page), m_object(object) {}
-    // Over an annotation; no page object.
-    PdfPageElement(PdfPageContext* page, PdfAnnot* annot) : m_page(page), m_annot(annot) {}
     PdfPageElement(const PdfPageElement&) = delete;
     PdfPageElement& operator=(const PdfPageElement&) = delete;
     virtual ~PdfPageElement() = default;
 
     virtual int GetType() const = 0;
-    virtual PdfPageComment* AsComment() { return nullptr; }
     virtual PdfPageForm* AsForm() { return nullptr; }
     virtual PdfPageImage* AsImage() { return nullptr; }
-    virtual PdfPageLink* AsLink() { return nullptr; }
     virtual PdfPagePath* AsPath() { return nullptr; }
     virtual PdfPageShade* AsShade() { return nullptr; }
-    virtual PdfPageField* AsField() { return nullptr; }
-    virtual PdfPageText* AsText() { return nullptr; }
     virtual PdfRect GetBBox() const;
     // Put the page object into its holder / take it out without deleting it.
     virtual void Attach() {}
@@ -50,7 +40,6 @@ public:
 
     PdfPageContext* GetPage() const { return m_page; }
     PdfPageObject* GetPageObject() const { return m_object; }
-    PdfAnnot* GetAnnot() const { return m_annot; }
 
     // Holder space -> PDF space: identity unless the object lies in a form.
     PdfMatrix GetHolderMatrix() const;
@@ -74,7 +63,6 @@ protected:
 private:
     PdfPageContext* m_page = nullptr;
     PdfPageObject* m_object = nullptr;
-    PdfAnnot* m_annot = nullptr;
 };
 
 } // namespace folvane

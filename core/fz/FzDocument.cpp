@@ -744,6 +744,9 @@ void FzDocument::Close()
     m_retired.clear();
     m_nodes.clear();
     m_slots.clear();
+    // A walk of a long page tree not finished yet holds library objects too.
+    m_pending.reset();
+    m_pendingNumbers.clear();
     if (m_owned && m_lib.doc) {
         fz_context* ctx = m_lib.ctx;
         pdf_document* doc = m_lib.doc;
@@ -762,8 +765,6 @@ void FzDocument::Close()
     m_password.clear();
     m_sharedKids = false;
     m_walked = false;
-    m_pending.reset();
-    m_pendingNumbers.clear();
 }
 
 // ---------------------------------------------------------------------------------------------

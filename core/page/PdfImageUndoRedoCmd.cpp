@@ -27,7 +27,7 @@ void PdfImageUndoRedoCmd::SetElement(PdfPageImage* element)
         elementId = element->GetId();
 }
 
-bool PdfImageUndoRedoCmd::HoldsPage(const PdfPage* page) const
+bool PdfImageUndoRedoCmd::HoldsPage(const PdfUndoPage* page) const
 {
     return page && page == m_page;
 }

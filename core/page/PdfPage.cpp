@@ -141,7 +141,7 @@ void DropTextBlockHistory(PdfPage* page)
 } // namespace
 
 PdfPage::PdfPage(PdfPageDocument* document, FzPage* page)
-    : PdfPageObjectHolder(document, page ? page->GetDocument() : FzLibDoc()), m_page(page)
+    : PdfPageObjectHolder(document, page ? page->GetDocument() : FzLibDoc()), m_pageDocument(document), m_page(page)
 {
     std::unique_ptr<PdfPageAnnotManager> manager(new PdfPageAnnotManager(this));
     manager->SetTextCursor(&m_textCursor);

@@ -50,10 +50,7 @@ public:
 
     FzPage* GetFzPage() const override { return m_page; }
     PdfPageObjectHolder* GetObjectHolder() override { return this; }
-    PdfPageDocument* GetDocument() const override
-    {
-        return static_cast<PdfPageDocument*>(PdfPageObjectHolder::GetDocument());
-    }
+    PdfPageDocument* GetDocument() const override { return m_pageDocument; }
 
     // Holder side.
     uint64_t GetObjectId() const override;
@@ -66,10 +63,8 @@ public:
     // Writes the decoded content streams to "<file>_page_<number>.txt" beside the document.
     void DumpContent() override;
     bool IsPage() const override { return true; }
-    PdfPage* AsPage() override { return this; }
     PdfForm* AsForm() override { return nullptr; }
     using PdfPageObjectHolder::AsForm;
-    using PdfPageObjectHolder::AsPage;
 
     // Annotation side: coordinates and identity.
     PdfPageAnnotManager* GetAnnotManager() const override { return m_annotManager; }
@@ -351,6 +346,8 @@ private:
     bool RewriteWithMatrix(const PdfMatrix& matrix);
     void BuildElementBoxes() const;
 
+    // The holder's document, as the page was given it.
+    PdfPageDocument* m_pageDocument = nullptr;
     FzPage* m_page = nullptr;
     std::vector<PdfPageComment*> m_comments;
     std::vector<PdfPageLink*> m_links;

@@ -27,7 +27,7 @@ void PdfWhiteOutUndoRedoCmd::SetElement(PdfPageForm* element)
         elementId = id;
 }
 
-bool PdfWhiteOutUndoRedoCmd::HoldsPage(const PdfPage* page) const
+bool PdfWhiteOutUndoRedoCmd::HoldsPage(const PdfUndoPage* page) const
 {
     return page && page == m_page;
 }

@@ -28,7 +28,7 @@ public:
     int Redo() override;
     uint32_t GetChangeKinds() const override { return PdfDocChange::kPageContent; }
     uint64_t GetChangedPageId() const override;
-    bool HoldsPage(const PdfPage* page) const override;
+    bool HoldsPage(const PdfUndoPage* page) const override;
 
     int32_t GetKind() const { return m_kind; }
 

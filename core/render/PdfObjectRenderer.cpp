@@ -40,6 +40,7 @@
 #include "render/PdfRenderColor.h"
 #include "render/PdfRenderState.h"
 #include "resources/PdfImage.h"
+#include "types/PdfDowncast.h"
 #include "types/PdfTransferTables.h"
 
 namespace folvane {
@@ -209,7 +210,8 @@ bool PdfObjectRenderer::Begin(PdfPage* page, PdfBitmap* bitmap, const PdfIntRect
     Reset();
     if (!page || !bitmap)
         return false;
-    m_document = static_cast<PdfDocument*>(page->GetDocument());
+    // Null for a page of a document of another kind: no optional content, no failure record.
+    m_document = Downcast<PdfDocument>(page->GetDocument());
     m_libDoc = page->GetLibDoc();
     // A page that blends is drawn as an isolated group and put on the paper at its end, so that
     // a blend mode over an empty area blends with nothing, not with the white. Other pages are

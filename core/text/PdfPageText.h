@@ -49,7 +49,6 @@ public:
     PdfPageText* Clone() const;
 
     int GetType() const override { return 7; }
-    PdfPageText* AsText() override { return this; }
     PdfRect GetBBox() const override;
     PdfPageObjectHolder* GetHolder() const override;
 

@@ -7,9 +7,9 @@
 
 namespace folvane {
 
-bool PdfTextBlockUndoRedoCmd::HoldsPage(const PdfPage* page) const
+bool PdfTextBlockUndoRedoCmd::HoldsPage(const PdfUndoPage* page) const
 {
-    return m_block && page && m_block->GetPage() && m_block->GetPage()->GetObjectHolder()->AsPage() == page;
+    return m_block && page && m_block->GetPage() == page;
 }
 
 void PdfTextBlockUndoRedoCmd::RestoreCursor(bool undo) const

@@ -6,7 +6,6 @@
 
 namespace folvane {
 
-class PdfPage;
 class PdfTextBlock;
 
 // Base of the commands that change the inside of one text block. The block must outlive the
@@ -17,7 +16,7 @@ public:
 
     PdfTextBlock* GetBlock() const { return m_block; }
     // The block lives in the page's lists.
-    bool HoldsPage(const PdfPage* page) const override;
+    bool HoldsPage(const PdfUndoPage* page) const override;
     uint32_t GetChangeKinds() const override { return PdfDocChange::kPageContent; }
     uint64_t GetChangedPageId() const override;
 

@@ -37,7 +37,7 @@ int PdfCompositeUndoRedoCmd::Redo()
     return Run(false);
 }
 
-bool PdfCompositeUndoRedoCmd::HoldsPage(const PdfPage* page) const
+bool PdfCompositeUndoRedoCmd::HoldsPage(const PdfUndoPage* page) const
 {
     for (const PdfUndoRedoCmd* command : m_commands) {
         if (command->HoldsPage(page))

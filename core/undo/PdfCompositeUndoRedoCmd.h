@@ -25,7 +25,7 @@ public:
     // Every child runs even when one throws; the first error is passed on at the end.
     int Undo() override;
     int Redo() override;
-    bool HoldsPage(const PdfPage* page) const override;
+    bool HoldsPage(const PdfUndoPage* page) const override;
     // Every part's kinds; the page when all parts name the same one, else the whole document.
     uint32_t GetChangeKinds() const override;
     uint64_t GetChangedPageId() const override;

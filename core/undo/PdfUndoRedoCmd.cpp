@@ -4,7 +4,7 @@ namespace folvane {
 
 PdfUndoRedoCmd::~PdfUndoRedoCmd() = default;
 
-bool PdfUndoRedoCmd::HoldsPage(const PdfPage*) const
+bool PdfUndoRedoCmd::HoldsPage(const PdfUndoPage*) const
 {
     return false;
 }

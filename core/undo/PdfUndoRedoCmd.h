@@ -4,7 +4,7 @@
 
 namespace folvane {
 
-class PdfPage;
+class PdfUndoPage;
 
 // Base of every undoable command. A command is normally made after its edit was done, so the
 // first call it receives is Undo.
@@ -21,7 +21,7 @@ public:
 
     // True when the command keeps a pointer to the loaded page (rather than finding it again by
     // object number): the page must not be deleted while the command is in the history.
-    virtual bool HoldsPage(const PdfPage* page) const;
+    virtual bool HoldsPage(const PdfUndoPage* page) const;
     // Run by the manager once after each Undo or Redo that did its part: brings the appearances
     // of what the step changed up to date. Nothing by default.
     virtual void RefreshAppearances();

@@ -95,7 +95,7 @@ int PdfUndoRedoManager::Redo()
     return Move(m_redo, m_undo, false);
 }
 
-size_t PdfUndoRedoManager::DropThroughLastHolding(std::deque<PdfUndoRedoCmd*>& stack, const PdfPage* page)
+size_t PdfUndoRedoManager::DropThroughLastHolding(std::deque<PdfUndoRedoCmd*>& stack, const PdfUndoPage* page)
 {
     // The front of either stack runs last: everything from the front up to the topmost step
     // that holds the page goes.
@@ -112,7 +112,7 @@ size_t PdfUndoRedoManager::DropThroughLastHolding(std::deque<PdfUndoRedoCmd*>& s
     return end;
 }
 
-size_t PdfUndoRedoManager::DropCommandsHolding(const PdfPage* page)
+size_t PdfUndoRedoManager::DropCommandsHolding(const PdfUndoPage* page)
 {
     if (!page)
         return 0;
@@ -120,7 +120,7 @@ size_t PdfUndoRedoManager::DropCommandsHolding(const PdfPage* page)
     return dropped + DropThroughLastHolding(m_redo, page);
 }
 
-bool PdfUndoRedoManager::HoldsPage(const PdfPage* page) const
+bool PdfUndoRedoManager::HoldsPage(const PdfUndoPage* page) const
 {
     const auto holds = [page](const PdfUndoRedoCmd* command) { return command->HoldsPage(page); };
     return page && (std::any_of(m_undo.begin(), m_undo.end(), holds) || std::any_of(m_redo.begin(), m_redo.end(), holds));

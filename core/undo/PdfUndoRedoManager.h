@@ -7,7 +7,7 @@
 
 namespace folvane {
 
-class PdfPage;
+class PdfUndoPage;
 class PdfUndoRedoCmd;
 
 // A document's history: an undo stack and a redo stack of owned commands (the back is the
@@ -31,9 +31,9 @@ public:
     // Before the page is deleted: drops every step that holds it, and on each stack the steps
     // that can only run after such a step (older undo steps, later redo steps), so that no
     // remaining step meets a state it was not made for. The number of steps dropped.
-    size_t DropCommandsHolding(const PdfPage* page);
+    size_t DropCommandsHolding(const PdfUndoPage* page);
     // Whether a step on either stack holds the page.
-    bool HoldsPage(const PdfPage* page) const;
+    bool HoldsPage(const PdfUndoPage* page) const;
 
     bool CanUndo() const { return !m_undo.empty(); }
     bool CanRedo() const { return !m_redo.empty(); }
@@ -50,7 +50,7 @@ public:
 
 private:
     static void DeleteAll(std::deque<PdfUndoRedoCmd*>& stack);
-    static size_t DropThroughLastHolding(std::deque<PdfUndoRedoCmd*>& stack, const PdfPage* page);
+    static size_t DropThroughLastHolding(std::deque<PdfUndoRedoCmd*>& stack, const PdfUndoPage* page);
     int Move(std::deque<PdfUndoRedoCmd*>& from, std::deque<PdfUndoRedoCmd*>& to, bool undo);
     void Notify(const PdfUndoRedoCmd& command) const;
 

@@ -145,6 +145,13 @@ void CPageCache::Erase(List::iterator entry)
         m_budget->Released(cost);
 }
 
+void CPageCache::DropPage(int page)
+{
+    const QList<List::iterator> entries = m_byPage.values(page);
+    for (List::iterator entry : entries)
+        Erase(entry);
+}
+
 void CPageCache::Clear()
 {
     const qint64 freed = m_bytes;

@@ -48,6 +48,8 @@ public:
     QImage FindNearest(int page, int scaleKey, int *foundKey = nullptr) const;
 
     void Insert(int page, int scaleKey, const QImage &image);
+    // Every image of the page, at every scale: its content changed.
+    void DropPage(int page);
     void Clear();
 
 private:

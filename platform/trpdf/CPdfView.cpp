@@ -137,6 +137,17 @@ void CPdfView::ReloadPages()
     ScheduleRequests();
 }
 
+void CPdfView::RedrawPages(const QVector<int> &pages)
+{
+    for (int page : pages) {
+        if (page < 0 || page >= PageCount())
+            continue;
+        m_cache.DropPage(page);
+        viewport()->update(PageViewportRect(page).adjusted(-1, -1, 1, 1));
+    }
+    ScheduleRequests();
+}
+
 bool CPdfView::ReadSizesThrough(int page)
 {
     if (!m_engine || page < m_sizesKnown || m_sizesKnown >= PageCount())

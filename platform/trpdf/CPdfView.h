@@ -49,6 +49,9 @@ public:
     FolvaneEngine *Engine() const { return m_engine; }
     // Sizes changed in the engine (page edits): lay out again and render anew.
     void ReloadPages();
+    // The content of these pages changed, not their sizes: only they are drawn again, the
+    // others keep their images. Pages outside the document are passed over.
+    void RedrawPages(const QVector<int> &pages);
 
     int PageCount() const { return m_layout.PageCount(); }
     // Pages laid out at their own size; the later ones have the size of most known pages

@@ -565,9 +565,37 @@ void MainBox::SetFullScreen(bool on)
 void MainBox::AfterEdit()
 {
     ClearFind();
-    m_view->ReloadPages();
+    RedrawChangedPages();
     m_changed = true;
     emit SignalDocumentChanged(IsDirty());
+}
+
+void MainBox::RedrawChangedPages()
+{
+    constexpr uint32_t kDrawn = FOLVANE_DOC_CHANGE_PAGE_CONTENT | FOLVANE_DOC_CHANGE_ANNOTATIONS |
+                                FOLVANE_DOC_CHANGE_FIELDS | FOLVANE_DOC_CHANGE_LINKS;
+    const std::vector<FolvaneEngine::DocChange> changes = m_engine->TakeChanges();
+    bool everything = changes.empty();
+    QVector<int> pages;
+    for (const FolvaneEngine::DocChange &change : changes) {
+        if (change.kinds & FOLVANE_DOC_CHANGE_PAGE_LIST) {
+            everything = true;
+            break;
+        }
+        if (!(change.kinds & kDrawn))
+            continue;
+        const int page = change.page.objNum > 0 ? m_engine->GetPageIndex(&change.page) : -1;
+        if (page < 0) {
+            everything = true;
+            break;
+        }
+        if (!pages.contains(page))
+            pages.append(page);
+    }
+    if (everything)
+        m_view->ReloadPages();
+    else
+        m_view->RedrawPages(pages);
 }
 
 QStringList MainBox::UnavailableCommands()

@@ -152,6 +152,10 @@ private:
     void ShowFindHit(int page, int index, bool wrapped);
     void ClearFind();
     void AfterEdit();
+    // Draws again what the engine's change notices name since the last look: the pages whose
+    // content, comments, fields or links changed; a change of the page list, of a page the
+    // notice does not name, or an edit that told nothing lays every page out again.
+    void RedrawChangedPages();
 
     // ---- File commands
     void InitFileButton();

@@ -2,7 +2,9 @@
 # The layer check on a small tree of its own: a tree whose includes all point down passes; an
 # include of a higher folder fails and is named; an allowed one passes; an allow entry no include
 # needs fails; a folder with no place in the order fails; includes outside quotes and of the own
-# folder or of no folder are not judged.
+# folder or of no folder are not judged. Forward declarations: a lower file that declares a class
+# a higher folder defines fails and is named (a friend too) unless allowed; declarations of its
+# own or lower classes, of classes no header defines and of nested classes pass.
 #   check-core-layers-test.sh <check-core-layers.sh>
 set -u
 check=$1
@@ -72,6 +74,36 @@ echo '// doc' > "$tree/core/document/Document.h"
 if run ""; then
   fail "a value type including the document passes"
 fi
+
+rm "$tree/core/types/Bad.h"
+run "" || { fail "the clean tree fails before the declarations"; cat "$tree/out"; }
+
+# Declarations: the page class is defined in page/, a value in types/, a nested class inside.
+printf 'namespace x {\n\nclass Page final : public Base {\n    struct Row {};\n};\n\n}\n' > "$tree/core/page/Page.h"
+printf '#pragma once\nnamespace x {\nstruct Value {\n};\n}\n' > "$tree/core/types/Value.h"
+printf 'namespace x {\nclass Value;\nclass Unknown;\nclass Element {\n    class Row;\n};\n}\n' > "$tree/core/element/Decl.h"
+run "" || { fail "declarations of lower, unknown or nested classes fail"; cat "$tree/out"; }
+printf 'namespace x {\nclass Page;\n}\n' > "$tree/core/element/Upward.h"
+if run ""; then
+  fail "a lower file that declares a higher class passes"
+fi
+grep -q 'core/element/Upward.h: Page (page/Page.h)' "$tree/out" || { fail "the upward declaration is not named"; cat "$tree/out"; }
+run "element/Upward.h page/Page.h"$'\n' || { fail "an allowed upward declaration fails"; cat "$tree/out"; }
+# The page's own folder and the folders above it may declare it.
+printf 'class Page;\n' > "$tree/core/document/Fwd.h"
+mv "$tree/core/element/Upward.h" "$tree/core/page/Fwd.h"
+run "" || { fail "a declaration at or above the defining folder fails"; cat "$tree/out"; }
+if run "element/Upward.h page/Page.h"$'\n'; then
+  fail "an allow entry for a declaration that went away passes"
+fi
+# A friend names the class as much as a declaration does.
+printf 'namespace x {\nclass Element {\n    friend class Page;\n};\n}\n' > "$tree/core/element/Friend.h"
+if run ""; then
+  fail "a lower friend of a higher class passes"
+fi
+grep -q 'core/element/Friend.h: Page (page/Page.h)' "$tree/out" || { fail "the upward friend is not named"; cat "$tree/out"; }
+rm "$tree/core/element/Friend.h"
+run "" || { fail "the clean tree fails after the declarations"; cat "$tree/out"; }
 
 if [ $failures -gt 0 ]; then
   echo "$failures failed"

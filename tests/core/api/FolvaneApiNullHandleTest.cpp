@@ -80,6 +80,7 @@ TEST(FolvaneApiNullHandle, EveryExportFailsAndWritesNothing)
         {"LoadDocument", [](Outputs&, folvane_document) { return H(FOLVANE_LoadDocument(nullptr)); }, 0},
         {"InitPageList", [=](Outputs&, folvane_document) { FOLVANE_InitPageList(null); return 0LL; }, 0},
         {"CloseDoc", [=](Outputs&, folvane_document) { FOLVANE_CloseDoc(null); return 0LL; }, 0},
+        {"SetDocChangeClient", [=](Outputs&, folvane_document) { return (long long)FOLVANE_SetDocChangeClient(null, nullptr); }, 0},
         {"IsDocDirty", [=](Outputs&, folvane_document) { return (long long)FOLVANE_IsDocDirty(null); }, 0},
         {"HasWhiteOut", [=](Outputs&, folvane_document) { return (long long)FOLVANE_HasWhiteOut(null); }, 0},
         {"SetDocDirty", [=](Outputs&, folvane_document) { FOLVANE_SetDocDirty(null); return 0LL; }, 0},

@@ -114,7 +114,7 @@ public:
     explicit PageHoldingCmd(folvane::PdfPage* page) : m_page(page) {}
     int Undo() override { return Touch(); }
     int Redo() override { return Touch(); }
-    bool HoldsPage(const folvane::PdfPage* page) const override { return page == m_page; }
+    bool HoldsPage(const folvane::PdfUndoPage* page) const override { return page == m_page; }
 
 private:
     int Touch()

@@ -28,6 +28,7 @@
 
 using folvane::PdfDocument;
 using folvane::PdfPage;
+using folvane::PdfUndoPage;
 using folvane::PdfPoint;
 using folvane::PdfRect;
 
@@ -111,7 +112,7 @@ public:
     explicit HoldingCommand(const PdfPage* page) : m_page(page) {}
     int Undo() override { return 1; }
     int Redo() override { return 1; }
-    bool HoldsPage(const PdfPage* page) const override { return page == m_page; }
+    bool HoldsPage(const PdfUndoPage* page) const override { return page == m_page; }
 
 private:
     const PdfPage* m_page;

@@ -343,7 +343,6 @@ TEST_F(PdfPageObjectHolderTest, PageContentWrittenFromObjectsIsReadByOtherReader
     FzPage fzPage(pageRef);
     PdfPage page(nullptr, &fzPage);
     EXPECT_TRUE(page.IsPage());
-    EXPECT_EQ(page.AsPage(), &page);
     EXPECT_EQ(page.AsForm(), nullptr);
     EXPECT_EQ(static_cast<int32_t>(page.GetObjectId()), fzPage.GetObjectNumber());
 

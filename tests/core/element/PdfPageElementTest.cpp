@@ -22,6 +22,7 @@
 #include "element/PdfPagePath.h"
 #include "element/PdfPageShade.h"
 #include "text/PdfPageText.h"
+#include "types/PdfDowncast.h"
 
 using folvane::FzObject;
 using folvane::PdfDocument;
@@ -108,8 +109,10 @@ TEST(PdfPageElementTest, KindsAnswerTheirTypeAndOwnCast)
         PdfPageElement* e = elements[i].get();
         SCOPED_TRACE(i);
         EXPECT_EQ(static_cast<int>(i), e->GetType());
-        const void* casts[] = {e->AsComment(), e->AsForm(), e->AsImage(), e->AsLink(),
-                               e->AsPath(),    e->AsShade(), e->AsField(), e->AsText()};
+        // The folders above reach their own kinds by the checked downcast.
+        const void* casts[] = {folvane::Downcast<folvane::PdfPageComment>(e), e->AsForm(), e->AsImage(),
+                               folvane::Downcast<folvane::PdfPageLink>(e),    e->AsPath(), e->AsShade(),
+                               folvane::Downcast<folvane::PdfPageField>(e),   folvane::Downcast<folvane::PdfPageText>(e)};
         for (size_t k = 0; k < 8; ++k)
             EXPECT_EQ(k == i ? static_cast<const void*>(e) : nullptr, casts[k]);
         // Neither a page object nor an annotation: neutral answers.

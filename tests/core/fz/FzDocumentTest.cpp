@@ -515,6 +515,24 @@ TEST(FzDocumentTest, PageIndexLookupsReadTheListOnce)
     EXPECT_EQ(10000u, doc->GetPageIndexVisits());
 }
 
+// A document closed while the walk of its long tree is still partial lets go of the walk's
+// objects before the library document and its context go.
+TEST(FzDocumentTest, CloseInTheMiddleOfTheWalk)
+{
+    TempDir dir;
+    const std::string path = dir.File("large.pdf");
+    ASSERT_TRUE(fzdoctest::WriteFile(path, MakePdf(LargeTree(50, 100, 0))));
+    for (const bool explicitClose : {false, true}) {
+        std::unique_ptr<FzDocument> doc(FzDocument::OpenFile(path));
+        ASSERT_NE(nullptr, doc);
+        doc->OpenPageList();
+        ASSERT_NE(nullptr, doc->GetPage(10));
+        if (explicitClose)
+            doc->Close();
+        doc.reset();
+    }
+}
+
 TEST(FzDocumentTest, SaveInTheMiddleOfTheWalkListsEveryPage)
 {
     TempDir dir;

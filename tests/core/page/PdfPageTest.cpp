@@ -177,7 +177,6 @@ TEST(PdfPageTest, IdentityThroughBothBases)
     std::unique_ptr<PdfPage> page(file.Doc()->CreatePage(0));
     ASSERT_NE(nullptr, page);
     EXPECT_TRUE(page->IsPage());
-    EXPECT_EQ(page.get(), page->AsPage());
     EXPECT_EQ(nullptr, page->AsForm());
     const folvane::PdfAnnotPage* annotSide = page.get();
     EXPECT_EQ(annotSide->GetObjectId(), page->GetObjectId());

@@ -226,3 +226,77 @@ TEST(CPdfViewScrollTest, LongDocumentSizesPagesAsTheyComeNear)
     EXPECT_NEAR(double(last.width()) / first.width(), 800.0 / 300.0, 0.02);
     EXPECT_EQ(last.height(), first.height());
 }
+
+// An undo of a comment edit on page 3 of 500 draws page 3 again and no other: the view follows
+// the engine's change notices, so the pages on screen beside it keep their images.
+TEST(CPdfViewScrollTest, UndoOfACommentEditRedrawsOnlyItsPage)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("flat.pdf"));
+    WriteFile(path, LongFlatPdf(500));
+
+    QWidget window;
+    window.resize(900, 1000);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    int status = -1;
+    std::unique_ptr<MainBox> box(MainBox::CreatePdfBox(&window, path, QString(), {{"zoom", 100.0f}}, status));
+    ASSERT_TRUE(box);
+    CPdfView *view = box->View();
+    ASSERT_EQ(view->PageCount(), 500);
+    box->resize(window.size());
+    box->show();
+    view->GoToPage(2);
+    CPageRenderThread *thread = view->RenderThread();
+    // Drawn and quiet: nothing more is drawn for a while.
+    auto settle = [&] {
+        int last = -1;
+        return WaitFor([&] {
+            const int now = thread->RenderedCount();
+            if (now != last) {
+                last = now;
+                QTest::qWait(300);
+                return false;
+            }
+            return true;
+        }, 60000);
+    };
+    ASSERT_TRUE(WaitFor([&] { return view->IsPageRendered(2); }, 60000));
+    ASSERT_TRUE(settle());
+    QVector<int> shown;
+    for (int page = 0; page < 12; ++page) {
+        if (view->IsPageRendered(page))
+            shown.append(page);
+    }
+    // Enough pages on screen that redrawing them all would show.
+    ASSERT_GE(shown.size(), 3);
+
+    FolvaneEngine *engine = box->Engine();
+    FOLVANE_COMMENT_INFO_s note{};
+    note.kind = FOLVANE_COMMENT_SQUARE;
+    note.rect = FOLVANE_DEVICE_RECT_F_s{40, 40, 200, 120};
+    note.color = FOLVANE_RGB_s{1, 0, 0};
+    note.opacity = 1;
+    note.iconIndex = -1;
+    note.contents = "check";
+    note.userName = "Reviewer";
+    ASSERT_TRUE(engine->AddComment(2, &note));
+    note.color = FOLVANE_RGB_s{0, 0, 1};
+    ASSERT_TRUE(engine->UpdateComment(2, &note));
+
+    RenderLog log(thread);
+    const int before = thread->RenderedCount();
+    box->OnMainMenuTrigger(QStringLiteral("undo"));
+    // At once: the edited page lost its image, every other page kept its own.
+    EXPECT_FALSE(view->IsPageRendered(2));
+    for (int page : shown) {
+        if (page != 2)
+            EXPECT_TRUE(view->IsPageRendered(page)) << page;
+    }
+    ASSERT_TRUE(WaitFor([&] { return view->IsPageRendered(2); }, 60000));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(thread->RenderedCount(), before + 1);
+    const QVector<QPair<int, int>> drawn = log.Pages();
+    ASSERT_EQ(drawn.size(), 1);
+    EXPECT_EQ(drawn[0].first, 2);
+}

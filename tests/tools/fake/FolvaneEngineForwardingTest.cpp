@@ -728,3 +728,75 @@ TEST(PdfXObjectInfo, ARecordWithoutAPageHasIndexMinusOne)
     EXPECT_EQ(info.pageIndex, -1);
     EXPECT_EQ(info.objectId.objNum, 0);
 }
+
+// The saves hand back the engine's code as it is, the refusals (2: would rewrite signatures,
+// 3: the file cannot take an update) included; only a save reads the document again.
+TEST_F(FakeFacade, SavesPassTheEngineCodesThrough)
+{
+    struct Save {
+        const char* function;
+        std::function<int(FolvaneEngine&)> call;
+    };
+    const Save saves[] = {
+        {"FOLVANE_SaveDoc", [](FolvaneEngine& e) { return e.SaveAs("/tmp/out.pdf"); }},
+        {"FOLVANE_SaveDocIncrementalUpdates", [](FolvaneEngine& e) { return e.SaveIncrementalUpdates("/tmp/out.pdf"); }},
+        {"FOLVANE_SaveDocWithEncryption",
+         [](FolvaneEngine& e) { return e.SaveWithEncrypt("/tmp/out.pdf", FOLVANE_ENCRYPT_AES_128, -4, "o", "u"); }},
+    };
+    for (const Save& save : saves) {
+        for (int code : {0, 1, 2, 3}) {
+            SCOPED_TRACE(std::string(save.function) + " " + std::to_string(code));
+            fake.Reset();
+            fake.Return(save.function, code);
+            EXPECT_EQ(code, save.call(engine));
+            const std::vector<FakeCall> calls = fake.Calls();
+            ASSERT_FALSE(calls.empty());
+            EXPECT_EQ(save.function, calls[0].function);
+            if (code == 0)
+                EXPECT_GT(calls.size(), 1u);
+            else
+                EXPECT_EQ(1u, calls.size());
+        }
+    }
+}
+
+// The facade hands the engine its change record when a document opens, keeps what the engine
+// tells it (bounded) until the view takes it, and forgets it with the document.
+TEST_F(FakeFacade, ChangeNoticesAreKeptUntilTaken)
+{
+    FolvaneEngine other;
+    FakeEngine::Instance().Reset();
+    fake.OnCall("FOLVANE_LoadFile", [](const std::vector<FakeArg>& a) {
+        *a[2].Out<int32_t>() = 0;
+        return static_cast<int64_t>(0x1000);
+    });
+    fake.Return("FOLVANE_GetPageCount", 3);
+    ASSERT_EQ(other.LoadFile("fake.pdf", ""), 0);
+    const auto set = fake.CallsOf("FOLVANE_SetDocChangeClient");
+    ASSERT_EQ(set.size(), 1u);
+    auto* client = set[0].args[1].Out<FOLVANE_DOC_CHANGE_CLIENT_s>();
+    ASSERT_NE(client, nullptr);
+    ASSERT_NE(client->changed, nullptr);
+    EXPECT_TRUE(other.TakeChanges().empty());
+
+    client->changed(client, FOLVANE_DOC_CHANGE_ANNOTATIONS, FOLVANE_OBJECT_ID_s{12, 0});
+    client->changed(client, FOLVANE_DOC_CHANGE_PAGE_LIST, FOLVANE_OBJECT_ID_s{0, 0});
+    std::vector<FolvaneEngine::DocChange> taken = other.TakeChanges();
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(taken[0].kinds, uint32_t(FOLVANE_DOC_CHANGE_ANNOTATIONS));
+    EXPECT_EQ(taken[0].page.objNum, 12);
+    EXPECT_EQ(taken[1].kinds, uint32_t(FOLVANE_DOC_CHANGE_PAGE_LIST));
+    EXPECT_TRUE(other.TakeChanges().empty());
+
+    // A view that never looks costs a bounded list: the last entry stands for the rest.
+    for (size_t i = 0; i < FolvaneEngine::kMaxChanges + 10; ++i)
+        client->changed(client, FOLVANE_DOC_CHANGE_PAGE_CONTENT, FOLVANE_OBJECT_ID_s{int32_t(10 + i), 0});
+    taken = other.TakeChanges();
+    ASSERT_EQ(taken.size(), FolvaneEngine::kMaxChanges);
+    EXPECT_EQ(taken.back().page.objNum, 0);
+    EXPECT_NE(taken.back().kinds & FOLVANE_DOC_CHANGE_PAGE_LIST, 0u);
+
+    client->changed(client, FOLVANE_DOC_CHANGE_LINKS, FOLVANE_OBJECT_ID_s{5, 0});
+    other.CloseDoc();
+    EXPECT_TRUE(other.TakeChanges().empty());
+}

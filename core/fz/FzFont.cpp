@@ -87,11 +87,9 @@ bool FzFont::IsSpaceCodePoint(int32_t u)
 {
     if (u >= 0x0001 && u <= 0x0020)
         return true;
-    // En quad to hair space: every width of space, en and em spaces included.
-    if (u >= 0x2000 && u <= 0x200A)
-        return true;
     switch (u) {
-    case 0x1680: case 0x180E: case 0x2028: case 0x2029: case 0x205F: case 0x3000:
+    case 0x1680: case 0x180E: case 0x2000: case 0x2006: case 0x2008: case 0x200A:
+    case 0x2028: case 0x2029: case 0x205F: case 0x3000:
         return true;
     default:
         return false;
@@ -654,7 +652,8 @@ bool FzFont::IsUsableGlyph(int32_t unicode, uint32_t cid, int glyph) const
         return false;
     if (!IsEmptyGlyphBox(box))
         return true;
-    if (!IsSpaceCodePoint(unicode))
+    // Spaces of every width (en quad to hair space, en and em spaces included) draw nothing.
+    if (!IsSpaceCodePoint(unicode) && !(unicode >= 0x2000 && unicode <= 0x200A))
         return false;
     // A blank glyph is usable when its advance gives it a width.
     return (GetWritingMode() == 1 ? VerticalAdvance(cid) : HorizontalWidth(cid)) != 0;

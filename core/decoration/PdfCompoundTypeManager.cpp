@@ -103,6 +103,46 @@ int NumberOf(uint64_t id)
     return static_cast<int>(id & 0xFFFFFFFFu);
 }
 
+// What a build changes in a form it reuses before the whole add is known to work: its box and
+// its settings text. Put back when a later part of the add fails.
+struct FormSnapshot {
+    FzLibDoc lib;
+    FzObject form;
+    FzObject bbox;
+    FzObject settings;
+    std::string text;
+    bool hadText = false;
+};
+
+FormSnapshot Snapshot(const PdfForm& form)
+{
+    FormSnapshot snapshot;
+    snapshot.form = form.GetDictionary();
+    snapshot.lib = form.GetLibDoc();
+    const FzLibDoc lib = snapshot.lib;
+    const FzObject bbox = snapshot.form.DictGet("BBox");
+    if (bbox.IsArray())
+        snapshot.bbox = FzObject::CopyArray(lib, bbox);
+    const FzObject settings = CompoundDictionary(snapshot.form).DictGet("DocSettings");
+    if (settings.IsStream() && settings.IsIndirect()) {
+        FzBuffer bytes;
+        if (FzStreamReader::Decode(settings, kMaxSettingsBytes, &bytes) == FzStreamReader::kOk) {
+            snapshot.settings = settings;
+            snapshot.text.assign(reinterpret_cast<const char*>(bytes.GetData()), bytes.GetLength());
+            snapshot.hadText = true;
+        }
+    }
+    return snapshot;
+}
+
+void Restore(const FormSnapshot& snapshot)
+{
+    if (!snapshot.bbox.IsEmpty())
+        snapshot.form.DictPut("BBox", snapshot.bbox);
+    if (snapshot.hadText)
+        snapshot.settings.WriteFlateStream(FzBuffer(snapshot.lib, snapshot.text.data(), snapshot.text.size()));
+}
+
 int FormNumber(PdfPageObject* object)
 {
     PdfFormObject* formObject = object ? object->AsForm() : nullptr;
@@ -583,13 +623,18 @@ bool PdfCompoundTypeManager::AddDecorations(PdfPageObjectHolder* page, const std
         existing.insert(page->GetObject(i));
     std::vector<uint64_t> ids;
     std::vector<int> made;
+    std::vector<FormSnapshot> reused;
     for (PdfDecorationPart& part : parts) {
         bool fresh = false;
         std::unique_ptr<PdfForm> form = FormForBuild(page, typeName, *part.formObjectId, &fresh);
         const uint64_t id = form ? form->GetObjectId() : 0;
         if (fresh)
             made.push_back(NumberOf(id));
+        else if (form)
+            reused.push_back(Snapshot(*form));
         if (!form || !part.build(page, form)) {
+            for (const FormSnapshot& snapshot : reused)
+                Restore(snapshot);
             // What this add placed goes again, with the names it registered and the forms it made.
             std::vector<int> placed;
             for (int i = 0, n = page->GetObjectCount(); i < n; ++i) {
@@ -612,6 +657,8 @@ bool PdfCompoundTypeManager::AddDecorations(PdfPageObjectHolder* page, const std
         m_backupPageId = 0;
     }
     if (PdfContentWriter(page).Write(true) != 1) {
+        for (const FormSnapshot& snapshot : reused)
+            Restore(snapshot);
         std::vector<int> placed;
         for (int i = 0, n = page->GetObjectCount(); i < n; ++i) {
             if (!existing.count(page->GetObject(i)))

@@ -180,8 +180,11 @@ bool PdfHeaderFooterManager::AddHeaderFooter(PdfPageObjectHolder* page, const Pd
     if (parts.empty())
         return replace && DeleteHeaderFooter(page, false, true);
     // Replacing is not an explicit delete: the backup stays.
-    if (!AddDecorations(page, kTypeName, parts, replace, false))
+    if (!AddDecorations(page, kTypeName, parts, replace, false)) {
+        // The forms of the parts built before the failure hold their old content again.
+        m_built.clear();
         return false;
+    }
     for (int slot : slots) {
         settings.slotXObjectIds[slot] = ids[slot];
         NotePlaced(settings, ids[slot]);
@@ -230,8 +233,10 @@ bool PdfHeaderFooterManager::UpdateHeaderFooter(PdfPageObjectHolder* page, const
         return true;
     }
     // All slots in one step: a slot that cannot be built leaves the page as it was.
-    if (!AddDecorations(page, kTypeName, parts, true, false, which))
+    if (!AddDecorations(page, kTypeName, parts, true, false, which)) {
+        m_built.clear();
         return false;
+    }
     for (int slot : slots) {
         settings.slotXObjectIds[slot] = ids[slot];
         NotePlaced(settings, ids[slot]);

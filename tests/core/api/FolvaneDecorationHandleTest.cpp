@@ -408,6 +408,18 @@ TEST(FolvaneDecorationHandleTest, FailuresLeaveThePageAsItWas)
     EXPECT_EQ(1, CountMatches(text, "Kept header")) << text;
     EXPECT_EQ(1, CountMatches(text, "Kept footer")) << text;
     EXPECT_EQ(0, CountMatches(text, "Changed header")) << text;
+    // The shared form's settings are the old ones too, and the update works once it can.
+    HeaderFooter read(FOLVANE_LoadFirstHeaderFooterSettings(doc.get()));
+    ASSERT_NE(nullptr, read);
+    char slot0[64] = {};
+    const uint32_t length = FOLVANE_GetHeaderFooterSettingsText(read.get(), 0, slot0, sizeof slot0);
+    EXPECT_EQ("Kept header", std::string(slot0, std::min<uint32_t>(length, sizeof slot0)));
+    ASSERT_EQ(1, FOLVANE_SetHeaderFooterSettingsText(header.get(), 3, "New footer"));
+    ASSERT_EQ(1, FOLVANE_UpdateHeaderFooter(doc.get(), 0, header.get()));
+    const std::string updated = PageText(Saved(doc, dir, "updated.pdf"), 1);
+    EXPECT_EQ(1, CountMatches(updated, "Changed header")) << updated;
+    EXPECT_EQ(1, CountMatches(updated, "New footer")) << updated;
+    EXPECT_EQ(0, CountMatches(updated, "Kept")) << updated;
 
     // A size no page can show is refused, not written as a 39-digit number.
     FOLVANE_WATERMARK_INFO_s info = decotest::RedCentred<FOLVANE_WATERMARK_INFO_s>();
@@ -451,7 +463,7 @@ TEST(FolvaneDecorationHandleTest, ThumbnailsFitTheBoxTheyAreGiven)
         "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /XObject << /Fx 5 0 R >> >> >>",
         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
-        "<< /Type /XObject /Subtype /Form /BBox [0 0 100 50] /Length 22 >>\nstream\n1 0 0 rg 0 0 100 50 re f\nendstream"}));
+        "<< /Type /XObject /Subtype /Form /BBox [0 0 100 50] /Length 24 >>\nstream\n1 0 0 rg 0 0 100 50 re f\nendstream"}));
     Doc doc(Open(path));
     FOLVANE_OBJECT_ID_s id = {5, 0};
     for (const auto& box : std::vector<std::pair<int, int>>{{64, 64}, {64, 32}, {33, 200}, {101, 101}}) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "FolvaneDecorationHandle.h"
 #include "api/FolvaneDocumentHandle.h"
 #include "FolvaneGuard.h"
 #include "decoration/PdfHeaderFooterSettingsData.h"
@@ -16,9 +17,11 @@ using folvane::PdfHeaderFooterSettingsData;
 
 namespace {
 
-PdfHeaderFooterSettingsData* DataOf(folvane_header_footer_settings settings)
+// The record with the ids of this document.
+PdfHeaderFooterSettingsData& DataFor(folvane_header_footer_settings settings, PdfDocument& document)
 {
-    return reinterpret_cast<PdfHeaderFooterSettingsData*>(settings);
+    folvane::BindToDocument(*settings, document);
+    return settings->data;
 }
 
 // Runs a changing operation on an existing page; the history goes only after it worked.
@@ -44,14 +47,14 @@ int32_t FOLVANE_AddHeaderFooter(folvane_document doc, int32_t page, folvane_head
     if (!settings)
         return 0;
     return Change(doc, page,
-                  [&](PdfDocument& d) { return d.AddHeaderFooter(page, *DataOf(settings), replace == 1); });
+                  [&](PdfDocument& d) { return d.AddHeaderFooter(page, DataFor(settings, d), replace == 1); });
 }
 
 int32_t FOLVANE_UpdateHeaderFooter(folvane_document doc, int32_t page, folvane_header_footer_settings settings)
 {
     if (!settings)
         return 0;
-    return Change(doc, page, [&](PdfDocument& d) { return d.UpdateHeaderFooter(page, *DataOf(settings)); });
+    return Change(doc, page, [&](PdfDocument& d) { return d.UpdateHeaderFooter(page, DataFor(settings, d)); });
 }
 
 int32_t FOLVANE_DeleteHeaderFooterWithSettings(folvane_document doc, int32_t page,
@@ -60,7 +63,7 @@ int32_t FOLVANE_DeleteHeaderFooterWithSettings(folvane_document doc, int32_t pag
     if (!settings)
         return 0;
     return Change(doc, page,
-                  [&](PdfDocument& d) { return d.DeleteHeaderFooterWithSettings(page, *DataOf(settings)); });
+                  [&](PdfDocument& d) { return d.DeleteHeaderFooterWithSettings(page, DataFor(settings, d)); });
 }
 
 int32_t FOLVANE_DeleteHeaderFooter(folvane_document doc, int32_t page, int32_t backup)
@@ -80,9 +83,11 @@ folvane_header_footer_settings FOLVANE_LoadFirstHeaderFooterSettings(folvane_doc
     return FolvaneGuarded<folvane_header_footer_settings>(nullptr, [&]() -> folvane_header_footer_settings {
         PdfDocument* document = DocOf(doc);
         for (int index = 0, count = document->GetPageCount(); index < count; ++index) {
-            std::unique_ptr<PdfHeaderFooterSettingsData> settings(new PdfHeaderFooterSettingsData());
-            if (document->LoadFirstHeaderFooterSettings(index, *settings))
-                return reinterpret_cast<folvane_header_footer_settings>(settings.release());
+            std::unique_ptr<folvane_header_footer_settings_s> settings(new folvane_header_footer_settings_s());
+            if (document->LoadFirstHeaderFooterSettings(index, settings->data)) {
+                settings->current = document->GetSerial();
+                return settings.release();
+            }
         }
         return nullptr;
     });

@@ -1,7 +1,9 @@
 #include "FolvaneHeaderFooterSettingsApi.h"
 
 #include <cstring>
+#include <memory>
 
+#include "FolvaneDecorationHandle.h"
 #include "FolvaneGuard.h"
 #include "api/FolvaneConvert.h"
 #include "decoration/PdfHeaderFooterSettingsData.h"
@@ -15,7 +17,7 @@ constexpr uint32_t kSlotCount = 6;
 
 PdfHeaderFooterSettingsData* DataOf(folvane_header_footer_settings settings)
 {
-    return reinterpret_cast<PdfHeaderFooterSettingsData*>(settings);
+    return &settings->data;
 }
 
 } // namespace
@@ -25,14 +27,15 @@ folvane_header_footer_settings FOLVANE_CreateHeaderFooterSettings(const FOLVANE_
     if (!info)
         return nullptr;
     return FolvaneGuarded<folvane_header_footer_settings>(nullptr, [&] {
-        return reinterpret_cast<folvane_header_footer_settings>(
-            new PdfHeaderFooterSettingsData(folvane::ConvertHeaderFooterSettingsFromApi(*info)));
+        std::unique_ptr<folvane_header_footer_settings_s> settings(new folvane_header_footer_settings_s());
+        settings->data = folvane::ConvertHeaderFooterSettingsFromApi(*info);
+        return settings.release();
     });
 }
 
 void FOLVANE_DestroyHeaderFooterSettings(folvane_header_footer_settings settings)
 {
-    delete DataOf(settings);
+    delete settings;
 }
 
 int32_t FOLVANE_GetHeaderFooterSettingsInfo(folvane_header_footer_settings settings, FOLVANE_HEADER_FOOTER_INFO_s* info)

@@ -65,6 +65,7 @@ folvane_watermark_settings_s PreviewCopy(const folvane_watermark_settings_s& set
     copy.data.documentImageObjectId = 0;
     copy.data.formObjectId = 0;
     copy.pathFromCaller = settings.pathFromCaller;
+    copy.source = settings.source;
     return copy;
 }
 
@@ -144,6 +145,7 @@ int32_t FOLVANE_AddWatermarkInRange(folvane_document doc, const FOLVANE_PAGE_RAN
         if (indices.empty())
             return 0;
         BindToDocument(*settings, *document);
+        folvane::DecorationImageScope<PdfWatermarkSettingsData> scope{settings->data};
         if (!folvane::LoadImageSource(*document, *settings))
             return 0;
         PdfWatermarkSettingsData& data = settings->data;
@@ -194,9 +196,11 @@ folvane_bitmap FOLVANE_CreateWatermarkThumbnail(folvane_watermark_settings setti
         if (!scratch)
             return nullptr;
         folvane_watermark_settings_s copy = PreviewCopy(*settings);
-        copy.document = scratch.get();
+        BindToDocument(copy, *scratch);
+        folvane::DecorationImageScope<PdfWatermarkSettingsData> scope{copy.data};
         // A file that cannot be read leaves the preview without its image.
-        folvane::LoadImageSource(*scratch, copy, true);
+        if (!folvane::LoadImageSource(*scratch, copy, true))
+            folvane::PrepareImage(*scratch, copy);
         return DrawPreview(*scratch, copy.data, *size);
     });
 }
@@ -245,7 +249,8 @@ folvane_bitmap FOLVANE_CreateWatermarkThumbnailVYImage(folvane_document doc, int
         if (scratch->GetPageCount() != 1)
             return nullptr;
         folvane_watermark_settings_s copy = PreviewCopy(*settings);
-        copy.document = scratch.get();
+        BindToDocument(copy, *scratch);
+        folvane::DecorationImageScope<PdfWatermarkSettingsData> scope{copy.data};
         if (imageNumber > 0) {
             copy.data.imageObjectId = static_cast<uint32_t>(imageNumber);
             copy.data.documentImageObjectId = copy.data.imageObjectId;

@@ -171,10 +171,24 @@ folvane_bitmap FOLVANE_CreateXObjectThumbnail(folvane_document doc, int32_t page
         if (!(s > 0) || !std::isfinite(s))
             return nullptr;
         const folvane::PdfMatrix scale{s, 0, 0, s, 0, 0};
-        const folvane::PdfIntRect box =
-            folvane::FzGeometryMath::RoundRect(folvane::FzGeometryMath::TransformRect(r, scale));
-        const int64_t width = int64_t(box.x1) - box.x0;
-        const int64_t height = int64_t(box.y1) - box.y0;
+        // The scaled box, whole pixels from where it starts: rounding both edges outward would
+        // make a box that starts inside a pixel one pixel larger than the size asked.
+        const folvane::PdfRect scaled = folvane::FzGeometryMath::TransformRect(r, scale);
+        const auto pixels = [](float extent, int32_t limit) {
+            const double n = std::floor(static_cast<double>(extent) + 0.5);
+            return static_cast<int64_t>(std::max(1.0, std::min(n, static_cast<double>(limit))));
+        };
+        const int64_t width = pixels(std::fabs(scaled.x1 - scaled.x0), size->width);
+        const int64_t height = pixels(std::fabs(scaled.y1 - scaled.y0), size->height);
+        const double left = std::floor(std::min(scaled.x0, scaled.x1));
+        const double top = std::floor(std::min(scaled.y0, scaled.y1));
+        if (!(std::fabs(left) < 1e9) || !(std::fabs(top) < 1e9))
+            return nullptr;
+        folvane::PdfIntRect box;
+        box.x0 = static_cast<int32_t>(left);
+        box.y0 = static_cast<int32_t>(top);
+        box.x1 = static_cast<int32_t>(left + width);
+        box.y1 = static_cast<int32_t>(top + height);
         // Checked before anything is allocated: a huge box or size gives no bitmap.
         if (width <= 0 || height <= 0 ||
             !folvane::ImageSizeAllowed(static_cast<uint64_t>(width), static_cast<uint64_t>(height)))

@@ -8,6 +8,7 @@
 #include "content/PdfPageObjectHolder.h"
 #include "content/PdfPathObject.h"
 #include "content/PdfTextObject.h"
+#include "decoration/PdfSettingsFont.h"
 #include "decoration/PdfCompoundTypeManager.h"
 #include "fz/FzGeometryMath.h"
 #include "resources/PdfFont.h"
@@ -165,11 +166,22 @@ std::vector<std::unique_ptr<PdfTextObject>> LayoutTextRuns(PdfCompoundTypeManage
     return LayoutRuns(holder, line, WantedCodePoints({line}), fontName, x, y, fontSize, color, bold, italic);
 }
 
+namespace {
+thread_local uint64_t t_layoutCalls = 0;
+} // namespace
+
+uint64_t LayoutDecorationTextCalls()
+{
+    return t_layoutCalls;
+}
+
 bool LayoutDecorationText(PdfCompoundTypeManager* /*manager*/, PdfPageObjectHolder* holder, PdfRect& box,
                           const std::string& text, const std::string& fontName, const PdfColor& color, float fontSize,
                           bool underline, bool bold, bool italic)
 {
-    if (!holder)
+    ++t_layoutCalls;
+    // A size no page can show overflows every box made from it.
+    if (!holder || !std::isfinite(fontSize) || std::fabs(fontSize) > PdfSettingsFont::kMaxSize)
         return false;
     const std::vector<std::vector<uint32_t>> lines = SplitLines(text);
     if (lines.empty())

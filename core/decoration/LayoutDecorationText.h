@@ -32,6 +32,10 @@ bool LayoutDecorationText(PdfCompoundTypeManager* manager, PdfPageObjectHolder* 
                           const std::string& text, const std::string& fontName, const PdfColor& color, float fontSize,
                           bool underline, bool bold, bool italic);
 
+// How many texts this thread laid out (each asks the font cache for its faces): tests bound
+// the work of an operation with it.
+uint64_t LayoutDecorationTextCalls();
+
 // One line's text objects from the origin on, for the caller to append; the fonts as above.
 std::vector<std::unique_ptr<PdfTextObject>> LayoutTextRuns(PdfCompoundTypeManager* manager, PdfPageObjectHolder* holder,
                                                            const std::vector<uint32_t>& line,

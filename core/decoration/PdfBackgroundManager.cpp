@@ -7,6 +7,7 @@
 #include "content/PdfPageObjectHolder.h"
 #include "decoration/PdfBackgroundSettings.h"
 #include "decoration/PdfDecorationPlacement.h"
+#include "fz/FzGeometryMath.h"
 #include "fz/FzImage.h"
 
 namespace folvane {
@@ -72,6 +73,10 @@ bool PdfBackgroundManager::BuildForm(PdfPageObjectHolder* page, const PdfDecorat
     }
     if (!(box.x1 > 0.0f) || !(box.y1 > 0.0f))
         return false;
+    // A colour is one unit square stretched over each page's own box: pages of other sizes
+    // that place the same form are covered as this one is.
+    const bool colour = !image;
+    const PdfRect drawn = colour ? PdfRect{0.0f, 0.0f, 1.0f, 1.0f} : box;
     form->DeleteAllObjects();
     form->SetModified(true);
     if (image) {
@@ -79,10 +84,16 @@ bool PdfBackgroundManager::BuildForm(PdfPageObjectHolder* page, const PdfDecorat
             return false;
     } else {
         AddColorRectangle(form.get(), PdfColor(settings.red, settings.green, settings.blue), PdfPoint{0.0f, 0.0f},
-                          PdfPoint{box.x1, box.y1});
+                          PdfPoint{drawn.x1, drawn.y1});
     }
-    form->SetBBox(box);
-    const PdfMatrix matrix = ComputePlacementMatrix(geometry, settings, box);
+    form->SetBBox(drawn);
+    PdfMatrix matrix = ComputePlacementMatrix(geometry, settings, box);
+    if (colour) {
+        PdfMatrix stretch;
+        stretch.a = box.x1;
+        stretch.d = box.y1;
+        matrix = FzGeometryMath::Concat(stretch, matrix);
+    }
     const std::string state = AddOpacityExtGState(page, settings.opacity);
     PdfForm* raw = form.get();
     std::string name;
@@ -123,7 +134,7 @@ bool PdfBackgroundManager::DeleteBackgroundWithSettings(PdfPageObjectHolder* pag
                                                         PdfBackgroundSettingsData& settings, bool deleteObjects,
                                                         bool rewrite)
 {
-    return DeleteWithSettings(page, settings.formObjectId, settings.imageObjectId, settings.documentImageObjectId,
+    return DeleteWithSettings(page, kTypeName, settings.formObjectId, settings.imageObjectId, settings.documentImageObjectId,
                               deleteObjects, rewrite);
 }
 

@@ -19,6 +19,7 @@
 #include "fz/FzImage.h"
 #include "fz/FzObject.h"
 #include "fz/FzStreamReader.h"
+#include "model/PdfDocContext.h"
 #include "resources/PdfImage.h"
 #include "types/PdfDate.h"
 #include "types/Geometry.h"
@@ -100,6 +101,46 @@ FzObject PrivateResourceCategory(PdfPageObjectHolder* holder, const char* catego
 int NumberOf(uint64_t id)
 {
     return static_cast<int>(id & 0xFFFFFFFFu);
+}
+
+// What a build changes in a form it reuses before the whole add is known to work: its box and
+// its settings text. Put back when a later part of the add fails.
+struct FormSnapshot {
+    FzLibDoc lib;
+    FzObject form;
+    FzObject bbox;
+    FzObject settings;
+    std::string text;
+    bool hadText = false;
+};
+
+FormSnapshot Snapshot(const PdfForm& form)
+{
+    FormSnapshot snapshot;
+    snapshot.form = form.GetDictionary();
+    snapshot.lib = form.GetLibDoc();
+    const FzLibDoc lib = snapshot.lib;
+    const FzObject bbox = snapshot.form.DictGet("BBox");
+    if (bbox.IsArray())
+        snapshot.bbox = FzObject::CopyArray(lib, bbox);
+    const FzObject settings = CompoundDictionary(snapshot.form).DictGet("DocSettings");
+    if (settings.IsStream() && settings.IsIndirect()) {
+        FzBuffer bytes;
+        if (FzStreamReader::Decode(settings, kMaxSettingsBytes, &bytes) == FzStreamReader::kOk) {
+            snapshot.settings = settings;
+            snapshot.text.assign(reinterpret_cast<const char*>(bytes.GetData()), bytes.GetLength());
+            snapshot.hadText = true;
+        }
+    }
+    return snapshot;
+}
+
+void Restore(const FormSnapshot& snapshot)
+{
+    if (!snapshot.bbox.IsEmpty())
+        snapshot.form.DictPut("BBox", snapshot.bbox);
+    if (snapshot.hadText)
+        snapshot.settings.WriteFlateStream(FzBuffer(snapshot.lib, snapshot.text.data(), snapshot.text.size()));
 }
 
 int FormNumber(PdfPageObject* object)
@@ -314,11 +355,59 @@ void PdfCompoundTypeManager::RemoveCompoundObject(PdfPageObjectHolder* page, Pdf
     if (!page || !formObject || !formObject->GetForm())
         return;
     Learn(page);
-    if (deleteXObject)
-        DeleteObject(NumberOf(formObject->GetForm()->GetObjectId()));
+    // The name goes first: looking it up after the object was freed would resolve a free entry.
     if (!formObject->GetXObjectName().empty() && page->GetXObject(formObject->GetXObjectName().c_str()).IsDict() &&
         !PrivateResourceCategory(page, "XObject").IsEmpty())
         page->RemoveXObjectResource(formObject->GetXObjectName().c_str());
+    // A form other pages still draw stays.
+    if (deleteXObject)
+        FreeFormIfUnplaced(NumberOf(formObject->GetForm()->GetObjectId()), page);
+}
+
+bool PdfCompoundTypeManager::FreeFormIfUnplaced(int number, PdfPageObjectHolder* current) const
+{
+    if (number < 1 || IsPlacedAnywhere(number, current))
+        return false;
+    // Names the page kept for it (a delete by mark leaves them) would point at a free entry.
+    const FzObject xobjects = current ? current->GetResources().DictGet("XObject") : FzObject();
+    std::vector<std::string> names;
+    for (int k = 0, count = xobjects.IsDict() ? xobjects.DictLength() : 0; k < count; ++k) {
+        if (xobjects.GetDictValue(k).GetObjectNumber() == number && xobjects.GetDictKeyName(k))
+            names.push_back(xobjects.GetDictKeyName(k));
+    }
+    if (!names.empty() && !PrivateResourceCategory(current, "XObject").IsEmpty()) {
+        for (const std::string& name : names)
+            current->RemoveXObjectResource(name.c_str());
+    }
+    return DeleteObject(number) == 1;
+}
+
+bool PdfCompoundTypeManager::IsPlacedAnywhere(int number, PdfPageObjectHolder* current) const
+{
+    if (number < 1)
+        return false;
+    // Without the page list nothing can be known: the form is kept.
+    if (!m_document || !m_libDoc.IsValid())
+        return true;
+    const int currentNumber = current ? NumberOf(current->GetObjectId()) : 0;
+    if (current) {
+        for (int i = 0, n = current->GetObjectCount(); i < n; ++i) {
+            if (FormNumber(current->GetObject(i)) == number)
+                return true;
+        }
+    }
+    for (int i = 0, n = m_document->GetPageCount(); i < n; ++i) {
+        const uint64_t id = m_document->GetPageId(i);
+        if (NumberOf(id) == currentNumber)
+            continue;
+        const FzObject pageDict = FzObject::NewIndirect(m_libDoc, NumberOf(id), static_cast<int>(id >> 32));
+        const FzObject xobjects = pageDict.DictGet("Resources").DictGet("XObject");
+        for (int k = 0, count = xobjects.IsDict() ? xobjects.DictLength() : 0; k < count; ++k) {
+            if (xobjects.GetDictValue(k).GetObjectNumber() == number)
+                return true;
+        }
+    }
+    return false;
 }
 
 int PdfCompoundTypeManager::DeleteObject(int number) const
@@ -351,12 +440,15 @@ bool PdfCompoundTypeManager::DeleteDecorations(PdfPageObjectHolder* page, const 
         return false;
     }
     Removed removed = TakeObjects(page, indices);
+    // Content that could not be written leaves the page as it was, and says so.
+    if (rewrite && PdfContentWriter(page).Write(true) != 1) {
+        PutBack(page, removed);
+        return false;
+    }
     if (backup) {
         for (auto& entry : removed)
             m_backupObjects[entry.first] = std::move(entry.second);
     }
-    if (rewrite)
-        PdfContentWriter(page).Write(true);
     return true;
 }
 
@@ -396,13 +488,16 @@ bool PdfCompoundTypeManager::ReadCompoundSettings(PdfPageObject* object, const s
     const FzObject compound = CompoundDictionary(object->AsForm()->GetForm()->GetDictionary());
     const FzObject stream = compound.DictGet("DocSettings");
     if (stream.IsStream()) {
+        // Settings that are there but refused (over the limits, not a settings document)
+        // describe nothing: they are not taken for the defaults.
         FzBuffer bytes;
-        if (FzStreamReader::Decode(stream, kMaxSettingsBytes, &bytes) == FzStreamReader::kOk && bytes.GetLength() > 0) {
-            const std::string text(reinterpret_cast<const char*>(bytes.GetData()), bytes.GetLength());
-            const bool read = settings.ReadXml(text);
-            if (textRead)
-                *textRead = read;
-        }
+        if (FzStreamReader::Decode(stream, kMaxSettingsBytes, &bytes) != FzStreamReader::kOk || bytes.GetLength() == 0)
+            return false;
+        const std::string text(reinterpret_cast<const char*>(bytes.GetData()), bytes.GetLength());
+        if (!settings.ReadXml(text))
+            return false;
+        if (textRead)
+            *textRead = true;
     }
     const FzObject date = compound.DictGet("LastModified");
     if (lastModified && date.IsString())
@@ -496,6 +591,13 @@ bool PdfCompoundTypeManager::AddDecoration(PdfPageObjectHolder* page, const PdfD
 bool PdfCompoundTypeManager::AddDecorations(PdfPageObjectHolder* page, const std::string& typeName,
                                             std::vector<PdfDecorationPart>& parts, bool replace, bool endBackup)
 {
+    return AddDecorations(page, typeName, parts, replace, endBackup, nullptr);
+}
+
+bool PdfCompoundTypeManager::AddDecorations(PdfPageObjectHolder* page, const std::string& typeName,
+                                            std::vector<PdfDecorationPart>& parts, bool replace, bool endBackup,
+                                            const std::function<bool(int formNumber)>& which)
+{
     if (!page || parts.empty())
         return false;
     for (const PdfDecorationPart& part : parts) {
@@ -508,7 +610,8 @@ bool PdfCompoundTypeManager::AddDecorations(PdfPageObjectHolder* page, const std
     if (replace) {
         std::vector<int> indices;
         for (int i = 0, n = page->GetObjectCount(); i < n; ++i) {
-            if (IsCompoundObject(page->GetObject(i), typeName, true))
+            PdfPageObject* object = page->GetObject(i);
+            if (IsCompoundObject(object, typeName, true) && (!which || which(FormNumber(object))))
                 indices.push_back(i);
         }
         if (!indices.empty())
@@ -516,20 +619,25 @@ bool PdfCompoundTypeManager::AddDecorations(PdfPageObjectHolder* page, const std
     }
     // The objects already there: whatever else stands on the page after a failed build is this add's.
     std::unordered_set<const PdfPageObject*> existing;
-    for (int i = 0, n = parts.size() > 1 ? page->GetObjectCount() : 0; i < n; ++i)
+    for (int i = 0, n = page->GetObjectCount(); i < n; ++i)
         existing.insert(page->GetObject(i));
     std::vector<uint64_t> ids;
     std::vector<int> made;
+    std::vector<FormSnapshot> reused;
     for (PdfDecorationPart& part : parts) {
         bool fresh = false;
         std::unique_ptr<PdfForm> form = FormForBuild(page, typeName, *part.formObjectId, &fresh);
         const uint64_t id = form ? form->GetObjectId() : 0;
         if (fresh)
             made.push_back(NumberOf(id));
+        else if (form)
+            reused.push_back(Snapshot(*form));
         if (!form || !part.build(page, form)) {
+            for (const FormSnapshot& snapshot : reused)
+                Restore(snapshot);
             // What this add placed goes again, with the names it registered and the forms it made.
             std::vector<int> placed;
-            for (int i = 0, n = ids.empty() ? 0 : page->GetObjectCount(); i < n; ++i) {
+            for (int i = 0, n = page->GetObjectCount(); i < n; ++i) {
                 if (!existing.count(page->GetObject(i)))
                     placed.push_back(i);
             }
@@ -548,30 +656,52 @@ bool PdfCompoundTypeManager::AddDecorations(PdfPageObjectHolder* page, const std
         m_backupObjects.clear();
         m_backupPageId = 0;
     }
+    if (PdfContentWriter(page).Write(true) != 1) {
+        for (const FormSnapshot& snapshot : reused)
+            Restore(snapshot);
+        std::vector<int> placed;
+        for (int i = 0, n = page->GetObjectCount(); i < n; ++i) {
+            if (!existing.count(page->GetObject(i)))
+                placed.push_back(i);
+        }
+        Removed undone = TakeObjects(page, placed);
+        for (auto& entry : undone)
+            RemoveCompoundObject(page, entry.second.get(), false);
+        for (int number : made)
+            DeleteObject(number);
+        PutBack(page, replaced);
+        return false;
+    }
     for (size_t i = 0; i < parts.size(); ++i)
         *parts[i].formObjectId = ids[i];
-    return PdfContentWriter(page).Write(true) == 1;
+    return true;
 }
 
 bool PdfCompoundTypeManager::UpdateDecoration(PdfPageObjectHolder* page, const PdfDecorationKind& kind,
                                               uint64_t& formObjectId)
 {
-    if (!page || !kind.build || NumberOf(formObjectId) < 1)
+    if (!page || !kind.build)
         return false;
     Learn(page);
+    // The page's placements of the form (decorations of the kind only); their names go only
+    // once the build worked.
+    const int number = NumberOf(formObjectId);
+    std::vector<int> indices;
+    for (int i = 0, n = number > 0 ? page->GetObjectCount() : 0; i < n; ++i) {
+        PdfPageObject* object = page->GetObject(i);
+        if (FormNumber(object) == number && IsCompoundObject(object, kind.typeName, true))
+            indices.push_back(i);
+    }
+    // Settings read back, or a page the decoration is not on: the update is the page's
+    // decoration of the kind from now on.
+    if (indices.empty())
+        return AddDecoration(page, kind, formObjectId, true);
     std::unique_ptr<PdfForm> form = CreateFormObjectForXObject(page, formObjectId, kind.typeName);
     bool made = false;
     if (!form)
         form = FormForBuild(page, kind.typeName, 0, &made);
     if (!form)
         return false;
-    // The page's placements of the form, last first; their names go only once the build worked.
-    const int number = NumberOf(formObjectId);
-    std::vector<int> indices;
-    for (int i = 0, n = page->GetObjectCount(); i < n; ++i) {
-        if (FormNumber(page->GetObject(i)) == number)
-            indices.push_back(i);
-    }
     Removed placed = TakeObjects(page, indices);
     const uint64_t id = form->GetObjectId();
     if (!kind.build(page, form)) {
@@ -592,34 +722,54 @@ bool PdfCompoundTypeManager::UpdateDecoration(PdfPageObjectHolder* page, const P
     return PdfContentWriter(page).Write(true) == 1;
 }
 
-bool PdfCompoundTypeManager::RemovePlacements(PdfPageObjectHolder* page, uint64_t formObjectId, bool deleteXObject,
-                                              bool rewrite)
+bool PdfCompoundTypeManager::RemovePlacements(PdfPageObjectHolder* page, const std::string& typeName,
+                                              uint64_t formObjectId, bool deleteXObject, bool rewrite)
 {
-    if (!page)
+    const int number = NumberOf(formObjectId);
+    if (number < 1)
+        return false;
+    return RemovePlacementsIf(page, typeName, [number](int n) { return n == number; }, deleteXObject, rewrite);
+}
+
+bool PdfCompoundTypeManager::RemovePlacementsIf(PdfPageObjectHolder* page, const std::string& typeName,
+                                                const std::function<bool(int formNumber)>& which,
+                                                bool deleteXObject, bool rewrite)
+{
+    if (!page || !which)
         return false;
     Learn(page);
-    const int number = NumberOf(formObjectId);
     std::vector<int> indices;
-    for (int i = 0, n = page->GetObjectCount(); number > 0 && i < n; ++i) {
-        if (FormNumber(page->GetObject(i)) == number)
+    for (int i = 0, n = page->GetObjectCount(); i < n; ++i) {
+        PdfPageObject* object = page->GetObject(i);
+        const int number = FormNumber(object);
+        // A form object of another kind that happens to draw the number is not this one's.
+        if (number > 0 && which(number) && IsCompoundObject(object, typeName, true))
             indices.push_back(i);
     }
     if (indices.empty())
         return false;
     Removed removed = TakeObjects(page, indices);
+    if (rewrite && PdfContentWriter(page).Write(true) != 1) {
+        PutBack(page, removed);
+        return false;
+    }
+    // Names first, on every placement; then each form once, when no page names it any more.
     std::string extGState;
-    bool freed = false;
+    std::vector<int> forms;
     for (auto it = removed.rbegin(); it != removed.rend(); ++it) {
-        // The XObject is freed once, not once per placement.
-        RemoveCompoundObject(page, it->second.get(), deleteXObject && !freed);
-        freed = freed || deleteXObject;
+        RemoveCompoundObject(page, it->second.get(), false);
+        forms.push_back(FormNumber(it->second.get()));
         if (PdfFormObject* formObject = it->second->AsForm())
             extGState = formObject->GetExtGStateName();
     }
     if (!extGState.empty() && !PrivateResourceCategory(page, "ExtGState").IsEmpty())
         page->RemoveExtGState(extGState.c_str());
-    if (rewrite)
-        PdfContentWriter(page).Write(true);
+    if (deleteXObject) {
+        std::sort(forms.begin(), forms.end());
+        forms.erase(std::unique(forms.begin(), forms.end()), forms.end());
+        for (int number : forms)
+            FreeFormIfUnplaced(number, page);
+    }
     return true;
 }
 
@@ -690,21 +840,21 @@ bool PdfCompoundTypeManager::DrawBuildImage(PdfForm* form, const FzImage& image,
     return true;
 }
 
-bool PdfCompoundTypeManager::DeleteWithSettings(PdfPageObjectHolder* page, uint64_t formObjectId,
-                                                uint64_t imageObjectId, uint64_t documentImageObjectId,
-                                                bool deleteObjects, bool rewrite)
+bool PdfCompoundTypeManager::DeleteWithSettings(PdfPageObjectHolder* page, const std::string& typeName,
+                                                uint64_t formObjectId, uint64_t imageObjectId,
+                                                uint64_t documentImageObjectId, bool deleteObjects, bool rewrite)
 {
     if (!page)
         return false;
-    const bool removed = RemovePlacements(page, formObjectId, deleteObjects, false);
+    const bool removed = RemovePlacements(page, typeName, formObjectId, deleteObjects, rewrite);
     const int image = NumberOf(imageObjectId);
-    const bool deletable = image > 0 && image != NumberOf(documentImageObjectId);
+    // The image goes only with its form: a form still drawn elsewhere still draws it.
+    const bool deletable = image > 0 && image != NumberOf(documentImageObjectId) &&
+                           !IsPlacedAnywhere(NumberOf(formObjectId), page);
     if (!removed && (!deleteObjects || !deletable))
         return false;
     if (deleteObjects && deletable && !ImageXObject(page->GetLibDoc(), imageObjectId).IsEmpty())
         DeleteObject(image);
-    if (rewrite && removed)
-        PdfContentWriter(page).Write(true);
     return true;
 }
 

@@ -152,17 +152,33 @@ protected:
     // stay as they were. With endBackup a replace ends the backup.
     bool AddDecorations(PdfPageObjectHolder* page, const std::string& typeName, std::vector<PdfDecorationPart>& parts,
                         bool replace, bool endBackup);
+    // The same, replacing only the page's decorations of the type whose form number `replaced`
+    // accepts (all of them without it).
+    bool AddDecorations(PdfPageObjectHolder* page, const std::string& typeName, std::vector<PdfDecorationPart>& parts,
+                        bool replace, bool endBackup, const std::function<bool(int formNumber)>& replaced);
     // Builds the decoration again in its form and places it on the page in place of the page's
-    // placements of it; false for no id, and a failed build puts the placements back.
+    // placements of it; on a page that places none of it (or for no id) the decoration
+    // replaces the page's decorations of the kind. A failed build puts the placements back.
     bool UpdateDecoration(PdfPageObjectHolder* page, const PdfDecorationKind& kind, uint64_t& formObjectId);
-    // Takes the page's placements of the form off it, freeing the form with deleteXObject. The
-    // result tells whether one was removed.
-    bool RemovePlacements(PdfPageObjectHolder* page, uint64_t formObjectId, bool deleteXObject, bool rewrite);
+    // Takes the page's placements of the form off it, only those that are decorations of the
+    // type, with deleteXObject freeing the form once no page places it. The result tells
+    // whether one was removed; a failed rewrite puts them back and gives false.
+    bool RemovePlacements(PdfPageObjectHolder* page, const std::string& typeName, uint64_t formObjectId,
+                          bool deleteXObject, bool rewrite);
+    // The same for every form whose number `which` accepts.
+    bool RemovePlacementsIf(PdfPageObjectHolder* page, const std::string& typeName,
+                            const std::function<bool(int formNumber)>& which, bool deleteXObject, bool rewrite);
+    // Whether a page still draws the form: `current` by its objects, every other page of the
+    // document by the names of its XObject resources.
+    bool IsPlacedAnywhere(int number, PdfPageObjectHolder* current) const;
+    // Frees the form when no page draws it, its names on `current` going first; true when freed.
+    bool FreeFormIfUnplaced(int number, PdfPageObjectHolder* current) const;
 
     // Takes the placements off the page and, with deleteObjects, frees the form and the image
     // the build made (never the image the document had when the settings were read); true
     // when a placement went or that image was freed.
-    bool DeleteWithSettings(PdfPageObjectHolder* page, uint64_t formObjectId, uint64_t imageObjectId,
+    bool DeleteWithSettings(PdfPageObjectHolder* page, const std::string& typeName, uint64_t formObjectId,
+                            uint64_t imageObjectId,
                             uint64_t documentImageObjectId, bool deleteObjects, bool rewrite);
 
     // Number | generation << 32 of an indirect object; 0 for a direct one.

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace folvane {
 
@@ -78,6 +79,70 @@ bool WithinBounds(const char* text, size_t length)
     return true;
 }
 
+// The library drops text made only of blanks between two tags, whatever its whitespace mode:
+// inside the root such text is a slot's own (a space between two macros, after the last), so
+// it is handed over as CDATA, which the library keeps. Quoted values, comments, CDATA and
+// processing instructions are copied as they are.
+std::string KeepBlankText(const char* text, size_t length)
+{
+    std::string out;
+    out.reserve(length + 64);
+    const char* p = text;
+    const char* end = text + length;
+    int depth = 0;
+    auto skipPast = [&](const char* marker) {
+        const size_t n = std::strlen(marker);
+        while (p < end && !(static_cast<size_t>(end - p) >= n && std::memcmp(p, marker, n) == 0))
+            ++p;
+        p = p < end ? p + n : end;
+    };
+    while (p < end) {
+        if (*p != '<') {
+            const char* run = p;
+            while (p < end && *p != '<')
+                ++p;
+            if (depth > 0 && p < end && SkipBlanks(run, p) == p)
+                out.append("<![CDATA[").append(run, static_cast<size_t>(p - run)).append("]]>");
+            else
+                out.append(run, static_cast<size_t>(p - run));
+            continue;
+        }
+        const char* start = p++;
+        if (p < end && *p == '/') {
+            --depth;
+            skipPast(">");
+        } else if (static_cast<size_t>(end - p) >= 3 && std::memcmp(p, "!--", 3) == 0) {
+            skipPast("-->");
+        } else if (static_cast<size_t>(end - p) >= 8 && std::memcmp(p, "![CDATA[", 8) == 0) {
+            skipPast("]]>");
+        } else if (p < end && (*p == '?' || *p == '!')) {
+            skipPast(">");
+        } else {
+            char quote = 0;
+            char last = 0;
+            for (; p < end; ++p) {
+                const char c = *p;
+                if (quote) {
+                    if (c == quote)
+                        quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    break;
+                }
+                if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+                    last = c;
+            }
+            if (p < end)
+                ++p;
+            if (last != '/')
+                ++depth;
+        }
+        out.append(start, static_cast<size_t>(p - start));
+    }
+    return out;
+}
+
 // The flag texts of a font element: "1"/"0", else "true"/"false".
 bool ParseFlag(const char* text, bool* value)
 {
@@ -142,7 +207,8 @@ const tinyxml2::XMLElement* PdfDocSettings::ParseRoot(const std::string& text, c
     const size_t length = std::strlen(text.c_str());
     if (length == 0 || length > kMaxTextBytes || !WithinBounds(text.c_str(), length))
         return nullptr;
-    if (document.Parse(text.c_str(), length) != tinyxml2::XML_SUCCESS)
+    const std::string kept = KeepBlankText(text.c_str(), length);
+    if (document.Parse(kept.c_str(), kept.size()) != tinyxml2::XML_SUCCESS)
         return nullptr;
     const tinyxml2::XMLElement* root = document.FirstChildElement();
     if (!root || std::strcmp(root->Name(), rootName) != 0)
@@ -453,7 +519,8 @@ bool PdfDocSettings::ReadFontElement(const tinyxml2::XMLElement* element, PdfSet
     const char* name = element->Attribute("name");
     value.name = name ? name : "";
     float size = 0.0f;
-    if (QueryFloatAttribute(element, "size", &size))
+    if (QueryFloatAttribute(element, "size", &size) && std::isfinite(size) && size >= 0.0f &&
+        size <= PdfSettingsFont::kMaxSize)
         value.size = size;
     ReadFlag(element, "underline", value.underline);
     ReadFlag(element, "bold", value.bold);

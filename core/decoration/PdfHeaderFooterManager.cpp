@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
+#include <functional>
+#include <unordered_set>
 #include <vector>
 
 #include "content/PdfContentWriter.h"
@@ -13,6 +14,7 @@
 #include "decoration/LayoutDecorationText.h"
 #include "decoration/PdfHeaderFooterSettings.h"
 #include "fz/FzGeometryMath.h"
+#include "fz/FzObject.h"
 
 namespace folvane {
 
@@ -30,15 +32,31 @@ bool ShowsPageNumber(const std::vector<HeaderFooterMacroPiece>& pieces)
     });
 }
 
-// Whether the page places the form with this object number.
-bool Places(PdfPageObjectHolder* page, int number)
+bool SameBox(const PdfRect& a, const PdfRect& b)
 {
-    for (int i = page->GetObjectCount() - 1; i >= 0; --i) {
-        PdfFormObject* object = page->GetObject(i) ? page->GetObject(i)->AsForm() : nullptr;
-        if (object && object->GetForm() && NumberOf(object->GetForm()->GetObjectId()) == number)
-            return true;
+    return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
+}
+
+// The numbers of the forms the settings placed in the document.
+std::unordered_set<int> KnownForms(const PdfHeaderFooterSettingsData& settings)
+{
+    std::unordered_set<int> known;
+    for (uint64_t id : settings.slotXObjectIds) {
+        if (NumberOf(id) > 0)
+            known.insert(NumberOf(id));
     }
-    return false;
+    for (uint64_t id : settings.placedXObjectIds) {
+        if (NumberOf(id) > 0)
+            known.insert(NumberOf(id));
+    }
+    return known;
+}
+
+void NotePlaced(PdfHeaderFooterSettingsData& settings, uint64_t id)
+{
+    if (NumberOf(id) > 0 &&
+        std::find(settings.placedXObjectIds.begin(), settings.placedXObjectIds.end(), id) == settings.placedXObjectIds.end())
+        settings.placedXObjectIds.push_back(id);
 }
 
 } // namespace
@@ -80,9 +98,33 @@ bool PdfHeaderFooterManager::BuildSlotForm(PdfPageObjectHolder* page, const PdfD
 {
     if (!page || !form || slot < 0 || slot >= kSlotCount)
         return false;
+    const std::string& text = settings.expandedTexts[slot];
+    const int number = NumberOf(form->GetObjectId());
+    // A shared form built from the same settings for the same text is placed as it stands:
+    // laying the text out again (its faces asked for once more) would write the same stream.
+    std::string signature;
+    if (!text.empty() && !ShowsPageNumber(settings.slotMacros[slot])) {
+        PdfHeaderFooterSettings document;
+        document.data = settings;
+        signature = std::to_string(slot) + '\n' + text + '\n' + document.WriteXml();
+        const auto built = m_built.find(number);
+        const FzObject length = form->GetDictionary().DictGet("Length");
+        if (built != m_built.end() && built->second.signature == signature && length.ToInt() > 0 &&
+            SameBox(form->GetBBox(), built->second.box)) {
+            form->SetContentSkipped(true);
+            const PdfRect box = built->second.box;
+            std::string name;
+            PdfFormObject* object = InsertCompoundObject(page, std::move(form), kTypeName, true, name);
+            if (!object)
+                return false;
+            object->SetMatrix(ComputePlacementMatrix(geometry, settings, slot, box));
+            object->UpdateBounds(false);
+            return true;
+        }
+    }
+    m_built.erase(number);
     form->DeleteAllObjects();
     form->SetModified(true);
-    const std::string& text = settings.expandedTexts[slot];
     PdfRect box{0.0f, 0.0f, 0.0f, 0.0f};
     if (!text.empty()) {
         const PdfColor color(settings.color[0], settings.color[1], settings.color[2]);
@@ -100,6 +142,8 @@ bool PdfHeaderFooterManager::BuildSlotForm(PdfPageObjectHolder* page, const PdfD
     object->UpdateBounds(false);
     if (!text.empty())
         StoreDocSettings(raw, settings);
+    if (!signature.empty())
+        m_built[number] = Built{signature, box};
     return true;
 }
 
@@ -136,10 +180,15 @@ bool PdfHeaderFooterManager::AddHeaderFooter(PdfPageObjectHolder* page, const Pd
     if (parts.empty())
         return replace && DeleteHeaderFooter(page, false, true);
     // Replacing is not an explicit delete: the backup stays.
-    if (!AddDecorations(page, kTypeName, parts, replace, false))
+    if (!AddDecorations(page, kTypeName, parts, replace, false)) {
+        // The forms of the parts built before the failure hold their old content again.
+        m_built.clear();
         return false;
-    for (int slot : slots)
+    }
+    for (int slot : slots) {
         settings.slotXObjectIds[slot] = ids[slot];
+        NotePlaced(settings, ids[slot]);
+    }
     return true;
 }
 
@@ -149,32 +198,50 @@ bool PdfHeaderFooterManager::UpdateHeaderFooter(PdfPageObjectHolder* page, const
     if (!page)
         return false;
     ExpandMacros(numbering, settings);
-    bool ok = true;
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-        uint64_t& id = settings.slotXObjectIds[slot];
-        if (NumberOf(id) < 1) {
-            if (settings.expandedTexts[slot].empty())
-                continue;
-            uint64_t made = 0;
-            std::vector<PdfDecorationPart> parts(1);
-            parts[0].build = SlotBuild(geometry, settings, slot);
-            parts[0].formObjectId = &made;
-            if (AddDecorations(page, kTypeName, parts, false, false))
-                id = made;
-            else
-                ok = false;
-            continue;
-        }
-        // A slot whose form this page does not place is not this page's to change.
-        if (!Places(page, NumberOf(id)))
-            continue;
-        PdfDecorationKind kind;
-        kind.typeName = kTypeName;
-        kind.build = SlotBuild(geometry, settings, slot);
-        if (!UpdateDecoration(page, kind, id))
-            ok = false;
+    // What goes: the page's placements of forms these settings placed, or, when the page has
+    // none of them, all its headers and footers (the settings describe them).
+    const std::unordered_set<int> known = KnownForms(settings);
+    bool placesKnown = false;
+    for (int i = 0, n = known.empty() ? 0 : page->GetObjectCount(); i < n && !placesKnown; ++i) {
+        PdfPageObject* object = page->GetObject(i);
+        PdfFormObject* formObject = object ? object->AsForm() : nullptr;
+        placesKnown = formObject && formObject->GetForm() &&
+                      known.count(NumberOf(formObject->GetForm()->GetObjectId())) &&
+                      IsCompoundObject(object, kTypeName, true);
     }
-    return ok;
+    std::function<bool(int)> which;
+    if (placesKnown)
+        which = [&known](int number) { return known.count(number) > 0; };
+    uint64_t ids[kSlotCount] = {0, 0, 0, 0, 0, 0};
+    std::vector<PdfDecorationPart> parts;
+    std::vector<int> slots;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        if (settings.expandedTexts[slot].empty())
+            continue;
+        ids[slot] = ShowsPageNumber(settings.slotMacros[slot]) ? 0 : settings.slotXObjectIds[slot];
+        PdfDecorationPart part;
+        part.build = SlotBuild(geometry, settings, slot);
+        part.formObjectId = &ids[slot];
+        parts.push_back(part);
+        slots.push_back(slot);
+    }
+    if (parts.empty()) {
+        // Every slot emptied: the update takes the settings' headers and footers off.
+        if (which)
+            return RemovePlacementsIf(page, kTypeName, which, false, true);
+        DeleteHeaderFooter(page, false, true);
+        return true;
+    }
+    // All slots in one step: a slot that cannot be built leaves the page as it was.
+    if (!AddDecorations(page, kTypeName, parts, true, false, which)) {
+        m_built.clear();
+        return false;
+    }
+    for (int slot : slots) {
+        settings.slotXObjectIds[slot] = ids[slot];
+        NotePlaced(settings, ids[slot]);
+    }
+    return true;
 }
 
 bool PdfHeaderFooterManager::DeleteHeaderFooter(PdfPageObjectHolder* page, bool backup, bool rewrite)
@@ -197,19 +264,10 @@ bool PdfHeaderFooterManager::DeleteHeaderFooterWithSettings(PdfPageObjectHolder*
 {
     if (!page)
         return false;
-    bool removed = false;
-    std::set<int> seen;
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-        const uint64_t id = settings.slotXObjectIds[slot];
-        if (NumberOf(id) < 1 || !seen.insert(NumberOf(id)).second)
-            continue;
-        const bool own = ShowsPageNumber(PdfHeaderFooterMacros::SplitMacros(settings.slotTexts[slot]));
-        removed = RemovePlacements(page, id, own, false) || removed;
-    }
-    if (!removed)
+    const std::unordered_set<int> known = KnownForms(settings);
+    if (known.empty())
         return false;
-    PdfContentWriter(page).Write(true);
-    return true;
+    return RemovePlacementsIf(page, kTypeName, [&known](int number) { return known.count(number) > 0; }, true, true);
 }
 
 bool PdfHeaderFooterManager::ReadSettingsFromObject(PdfPageObject* object, PdfHeaderFooterSettingsData& settings) const

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 #include "decoration/PdfCompoundTypeManager.h"
 #include "decoration/PdfDecorationGeometry.h"
@@ -36,8 +37,10 @@ public:
     // the slot ids unchanged.
     bool AddHeaderFooter(PdfPageObjectHolder* page, const PdfDecorationGeometry& geometry,
                          const PageNumbering& numbering, PdfHeaderFooterSettingsData& settings, bool replace);
-    // Builds again each slot whose form this page places, and adds the slots that have none
-    // yet; a slot emptied keeps its (now empty) form. Nothing is removed.
+    // Replaces the page's headers and footers that the settings placed (every one of the
+    // page's when it has none of theirs: settings read back, or a new record) with the
+    // settings' slots, all or nothing; a shared form is built again, so that every page that
+    // places it shows the change.
     bool UpdateHeaderFooter(PdfPageObjectHolder* page, const PdfDecorationGeometry& geometry,
                             const PageNumbering& numbering, PdfHeaderFooterSettingsData& settings);
     // Draws the slot's expanded text into the form and places it on the page (the form is
@@ -53,11 +56,11 @@ public:
     // page (what was kept from another page is dropped first). False when there were none.
     bool DeleteHeaderFooter(PdfPageObjectHolder* page, bool backup, bool rewrite);
     bool RestoreBackupHeaderFooter(PdfPageObjectHolder* page);
-    // Removes the page's placements of the forms the slot ids name. A page-number slot's form
-    // is this page's own and is freed; a shared form stays, since other pages may place it.
+    // Removes the page's header/footer placements of the forms the settings placed; a form is
+    // freed once no page places it.
     bool DeleteHeaderFooterWithSettings(PdfPageObjectHolder* page, const PdfHeaderFooterSettingsData& settings);
     // True when the object is a header/footer; the settings then hold what it carries (slot
-    // texts with their macros unexpanded, no form ids, no locale).
+    // texts with their macros unexpanded, the language, no form ids).
     bool ReadSettingsFromObject(PdfPageObject* object, PdfHeaderFooterSettingsData& settings) const;
     bool LoadFirstHeaderFooterSettings(PdfPageObjectHolder* page, PdfHeaderFooterSettingsData& settings) const;
     void StoreDocSettings(PdfForm* form, const PdfHeaderFooterSettingsData& settings) const;
@@ -69,6 +72,13 @@ private:
     Build SlotBuild(const PdfDecorationGeometry& geometry, const PdfHeaderFooterSettingsData& settings, int slot);
 
     PdfHeaderFooterMacros::Clock m_clock;
+    // What each shared slot form was last built from (its settings text, slot and expanded
+    // text) and the box it got: a page that places it again with the same is not laid out anew.
+    struct Built {
+        std::string signature;
+        PdfRect box;
+    };
+    std::unordered_map<int, Built> m_built;
 };
 
 } // namespace folvane

@@ -16,6 +16,20 @@ namespace {
 const char* const kRoot = "HeaderFooterSettings";
 const char* const kSlotNames[3] = {"Left", "Center", "Right"};
 
+// A language tag such as "de-DE": letters and hyphens, short.
+bool IsLocaleTag(const char* value)
+{
+    const size_t length = std::strlen(value);
+    if (length == 0 || length > 16)
+        return false;
+    for (size_t i = 0; i < length; ++i) {
+        const char c = value[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_'))
+            return false;
+    }
+    return true;
+}
+
 // What the children of a "Page" element say.
 enum class NumberFormat { kUnreadable, kNoFormat, kFormat };
 
@@ -256,6 +270,11 @@ bool PdfHeaderFooterSettings::ReadXml(const std::string& text)
         if (ReadDateFormat(date, format))
             data.dateFormat = format;
     }
+    if (const tinyxml2::XMLElement* locale = Child(root, "Locale")) {
+        const char* value = locale->Attribute("value");
+        if (value && IsLocaleTag(value))
+            data.locale = value;
+    }
     const char* const bands[2] = {"Header", "Footer"};
     for (size_t band = 0; band < 2; ++band) {
         const tinyxml2::XMLElement* element = Child(root, bands[band]);
@@ -290,6 +309,9 @@ std::string PdfHeaderFooterSettings::WriteXml() const
         for (size_t position = 0; position < 3; ++position)
             WriteSlot(element, kSlotNames[position], data.slotTexts[band * 3 + position], data.pageNumberOffset);
     }
+    // The language of the macros' wording, so that settings read back word them alike.
+    if (!data.locale.empty())
+        SetTextAttribute(AppendChild(root, "Locale"), "value", data.locale.c_str());
     return PrintDocument(*document);
 }
 

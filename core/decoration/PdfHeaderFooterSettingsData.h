@@ -28,6 +28,9 @@ struct PdfHeaderFooterSettingsData {
     std::string expandedTexts[6];
     // The form XObject each slot placed last (number | generation << 32); number 0 is none.
     uint64_t slotXObjectIds[6] = {0, 0, 0, 0, 0, 0};
+    // Every form XObject the record placed in the document, page-number forms included: what
+    // an update or a removal with the record may take off a page.
+    std::vector<uint64_t> placedXObjectIds;
     int32_t pageNumberOffset = 0;
     PdfSettingsPageRange pageRange;
     int32_t pageNumberFormat = 0;

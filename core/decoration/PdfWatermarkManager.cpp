@@ -313,7 +313,7 @@ bool PdfWatermarkManager::UpdateWatermark(PdfPageObjectHolder* page, const PdfDe
 bool PdfWatermarkManager::DeleteWatermarkWithSettings(PdfPageObjectHolder* page, PdfWatermarkSettingsData& settings,
                                                       bool deleteObjects, bool rewrite)
 {
-    return DeleteWithSettings(page, settings.formObjectId, settings.imageObjectId, settings.documentImageObjectId,
+    return DeleteWithSettings(page, kTypeName, settings.formObjectId, settings.imageObjectId, settings.documentImageObjectId,
                               deleteObjects, rewrite);
 }
 

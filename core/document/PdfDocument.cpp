@@ -1,6 +1,7 @@
 #include "document/PdfDocument.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <cstring>
 #include <map>
@@ -54,6 +55,12 @@
 #include "undo/PdfUndoRedoManager.h"
 
 namespace folvane {
+
+uint64_t PdfDocument::NextSerial()
+{
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 PdfDocument::PdfDocument(FzDocument* document) : m_document(document)
 {

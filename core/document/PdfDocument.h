@@ -100,6 +100,9 @@ public:
     bool Save(const std::string& path, const PdfSaveOptions& options, PdfDocStatus* status = nullptr);
     // The record of the last failure met by the document, with the library's last warnings.
     PdfDocStatus GetStatus() const override;
+    // Unique among the documents of the process, never reused: handles that outlive a
+    // document tell it from a later one made at the same address.
+    uint64_t GetSerial() const { return m_serial; }
     // Observers are told of every change made through the history, the page-list operations
     // and saving; they are not owned, and are removed before they go.
     void AddObserver(PdfDocObserver* observer) override;
@@ -321,7 +324,10 @@ private:
     // Unloads the least recently used view pages beyond the view page limit.
     void TrimViewPages();
 
+    static uint64_t NextSerial();
+
     FzDocument* m_document = nullptr;
+    const uint64_t m_serial = NextSerial();
     bool m_dirty = false;
     bool m_unsavedEdits = false;
     bool m_commentsVisible = true;

@@ -652,7 +652,8 @@ bool FzFont::IsUsableGlyph(int32_t unicode, uint32_t cid, int glyph) const
         return false;
     if (!IsEmptyGlyphBox(box))
         return true;
-    if (!IsSpaceCodePoint(unicode))
+    // Spaces of every width (en quad to hair space, en and em spaces included) draw nothing.
+    if (!IsSpaceCodePoint(unicode) && !(unicode >= 0x2000 && unicode <= 0x200A))
         return false;
     // A blank glyph is usable when its advance gives it a width.
     return (GetWritingMode() == 1 ? VerticalAdvance(cid) : HorizontalWidth(cid)) != 0;

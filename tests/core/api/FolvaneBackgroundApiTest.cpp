@@ -111,6 +111,7 @@ bool IsBlue(const unsigned char* p)
 
 TEST(FolvaneBackgroundApiTest, ColourAndImageLandWhereTheSettingsSay)
 {
+    // A colour's form is the unit square: its matrix stretches it over the page box.
     struct Case {
         const char* name;
         bool image;
@@ -125,15 +126,15 @@ TEST(FolvaneBackgroundApiTest, ColourAndImageLandWhereTheSettingsSay)
         std::vector<float> matrix;
     };
     const Case cases[] = {
-        {"colour fills the page", false, 0, 1.0f, 0, 1, 0, 1, 0, 3, {1, 0, 0, 1, 0, 0}},
-        {"colour at half size, centred", false, 0, 0.5f, 0, 1, 0, 1, 0, 3, {0.5f, 0, 0, 0.5f, 148.75f, 210.5f}},
+        {"colour fills the page", false, 0, 1.0f, 0, 1, 0, 1, 0, 3, {595, 0, 0, 842, 0, 0}},
+        {"colour at half size, centred", false, 0, 0.5f, 0, 1, 0, 1, 0, 3, {297.5f, 0, 0, 421, 148.75f, 210.5f}},
         {"image fits the width", true, 0, 1.0f, 0, 1, 0, 1, 0, 3, {0.595f, 0, 0, 0.595f, 0, 272.25f}},
         {"image turned 90", true, 90, 1.0f, 0, 1, 0, 1, 0, 3, {0, 0.842f, -0.842f, 0, 508.0f, 0}},
         {"left edge 36 from the left", true, 0, 1.0f, 0, 0, 36, 1, 0, 3, {0.595f, 0, 0, 0.595f, 36, 272.25f}},
         {"right edge 36 from the right", true, 0, 1.0f, 0, 2, 36, 1, 0, 3, {0.595f, 0, 0, 0.595f, -36, 272.25f}},
-        {"top a tenth down", false, 0, 0.5f, 0, 1, 0, 0, 0.1f, 10, {0.5f, 0, 0, 0.5f, 148.75f, 336.8f}},
+        {"top a tenth down", false, 0, 0.5f, 0, 1, 0, 0, 0.1f, 10, {297.5f, 0, 0, 421, 148.75f, 336.8f}},
         {"absolute scale 2", true, 0, 1.0f, 2, 1, 0, 1, 0, 3, {2, 0, 0, 2, -702.5f, -79}},
-        {"absolute scale ignored for colour", false, 0, 1.0f, 2, 1, 0, 1, 0, 3, {1, 0, 0, 1, 0, 0}},
+        {"absolute scale ignored for colour", false, 0, 1.0f, 2, 1, 0, 1, 0, 3, {595, 0, 0, 842, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -322,10 +323,11 @@ TEST(FolvaneBackgroundApiTest, UnreadableImageSourcesFailAndLeaveThePage)
     ASSERT_EQ(1, FOLVANE_SetBackgroundSettingsFilePath(settings.get(), good.c_str(), 2));
     FOLVANE_GetBackgroundSettingsInfo(settings.get(), &out);
     EXPECT_EQ(0, out.imageChanged);
-    // Update without a form, a null record, null arguments.
+    // An update with a record that placed nothing yet makes it the page's background; a null
+    // record, null arguments.
     FOLVANE_BACKGROUND_INFO_s fresh = ColourInfo();
     Settings unused(FOLVANE_CreateBackgroundSettings(&fresh));
-    EXPECT_EQ(0, FOLVANE_UpdateBackground(doc.get(), 0, unused.get()));
+    EXPECT_EQ(1, FOLVANE_UpdateBackground(doc.get(), 0, unused.get()));
     EXPECT_EQ(nullptr, FOLVANE_CreateBackgroundSettings(nullptr));
     EXPECT_EQ(0, FOLVANE_AddBackground(nullptr, 0, unused.get(), 1));
     EXPECT_EQ(0, FOLVANE_AddBackground(doc.get(), 0, nullptr, 1));

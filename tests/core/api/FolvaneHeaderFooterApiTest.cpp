@@ -281,9 +281,9 @@ TEST(FolvaneHeaderFooterApiTest, PageOfTotalFooterOnATeXFileSurvivesASaveAndARem
     }
     EXPECT_EQ(0, fzdoctest::Run({"mutool", "draw", "-q", "-o", dir.File("all%d.png"), "-r", "10", saved}).status);
 
-    // Reopened: the settings come back with the macro unexpanded, no form ids and no locale;
-    // the footers go from every page, and the read-back settings number the pages again (in
-    // the default wording, since no locale was read).
+    // Reopened: the settings come back with the macro unexpanded, no form ids and their
+    // locale; the footers go from every page, and the read-back settings number the pages
+    // again in the wording of that locale.
     Doc reopened(Open(saved));
     ASSERT_NE(nullptr, reopened);
     Settings read(FOLVANE_LoadFirstHeaderFooterSettings(reopened.get()));
@@ -291,7 +291,7 @@ TEST(FolvaneHeaderFooterApiTest, PageOfTotalFooterOnATeXFileSurvivesASaveAndARem
     EXPECT_EQ(kPageOfTotal, DataOf(read).slotTexts[4]);
     EXPECT_EQ("", DataOf(read).slotTexts[0]);
     EXPECT_EQ(0u, DataOf(read).slotXObjectIds[4]);
-    EXPECT_EQ("", DataOf(read).locale);
+    EXPECT_EQ("en-US", DataOf(read).locale);
     EXPECT_EQ(0, FOLVANE_DeleteHeaderFooterWithSettings(reopened.get(), 0, read.get()));
     for (int page = 0; page < pages; ++page)
         ASSERT_EQ(1, FOLVANE_DeleteHeaderFooter(reopened.get(), page, 0)) << page;
@@ -305,8 +305,7 @@ TEST(FolvaneHeaderFooterApiTest, PageOfTotalFooterOnATeXFileSurvivesASaveAndARem
     const std::vector<std::string> again = PageTexts(Saved(reopened, dir, "again.pdf"));
     ASSERT_EQ(48u, again.size());
     for (int page = 0; page < pages; ++page)
-        EXPECT_NE(std::string::npos, again[page].find("\xe7\xac\xac " + std::to_string(page + 1) + " \xe9\xa1\xb5"))
-            << again[page];
+        EXPECT_NE(std::string::npos, again[page].find("Page " + std::to_string(page + 1) + " of 48")) << again[page];
 }
 
 TEST(FolvaneHeaderFooterApiTest, DeletesRestoresAndTheHistory)

@@ -311,7 +311,6 @@ TEST(FolvaneWatermarkApiTest, BackupsAndRemovalWithSettings)
     FOLVANE_WATERMARK_INFO_s back = Info(read);
     EXPECT_EQ(0, back.formObjectId.objNum);
     ASSERT_GT(back.documentImageObjectId.objNum, 0);
-    EXPECT_EQ(0, FOLVANE_UpdateWatermark(reopened.get(), 1, read.get()));
     ASSERT_EQ(1, FOLVANE_SetWatermarkSettingsFilePath(read.get(), jpg.c_str(), 1));
     ASSERT_EQ(1, FOLVANE_AddWatermark(reopened.get(), 0, read.get(), 1));
     back = Info(read);

@@ -108,7 +108,7 @@ public:
     bool Restore(PdfPageObjectHolder* page) { return RestoreBackup(page); }
     bool Remove(PdfPageObjectHolder* page, const StampSettings& s, bool free)
     {
-        return RemovePlacements(page, s.formObjectId, free, true);
+        return RemovePlacements(page, kType, s.formObjectId, free, true);
     }
     bool LoadFirst(PdfPageObjectHolder* page, StampSettings& s, std::string* date)
     {
@@ -466,7 +466,7 @@ TEST(PdfDecorationStepsTest, LastModifiedCarriesTheRealZone)
     EXPECT_EQ(8, stored.GetZoneHours());
 }
 
-TEST(PdfDecorationStepsTest, OversizedSettingsStreamReadsAsMissingSettings)
+TEST(PdfDecorationStepsTest, OversizedSettingsStreamGivesNoSettings)
 {
     // A small Flate stream that inflates past the cap, and a valid one beside it.
     const auto deflated = [](const std::string& text) {
@@ -492,8 +492,10 @@ TEST(PdfDecorationStepsTest, OversizedSettingsStreamReadsAsMissingSettings)
         StampSettings read;
         read.opacity = 0.9f;
         std::string date;
-        ASSERT_TRUE(manager.LoadFirst(doc.Page(), read, &date));
+        // Settings the limits refuse are not taken for the defaults: there are none to read.
+        EXPECT_EQ(text == valid, manager.LoadFirst(doc.Page(), read, &date));
         EXPECT_EQ(text == valid ? 0.5f : 0.9f, read.opacity);
-        EXPECT_EQ("D:20250303140509+08'00'", date);
+        if (text == valid)
+            EXPECT_EQ("D:20250303140509+08'00'", date);
     }
 }

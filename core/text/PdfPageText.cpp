@@ -11,6 +11,7 @@
 #include "content/PdfTextState.h"
 #include "fz/FzGeometryMath.h"
 #include "element/PdfPageContext.h"
+#include "resources/PdfFontEntry.h"
 #include "element/PdfPagePath.h"
 #include "text/PdfTextLine.h"
 #include "types/Geometry.h"
@@ -1011,7 +1012,18 @@ bool PdfPageText::SetFontName(const std::string& fontName, int fontKeyNumber, co
         font = holder->FindFontByKey(fontKeyNumber, fontKeyName);
         found = font.IsLoaded() && encode(font, encoded);
     }
+    if (!found && !PdfFontEntry::IsStandard14Name(fontName)) {
+        // The named face embedded when it can be, so that the text looks alike in every reader.
+        std::vector<uint32_t> wanted;
+        for (const PdfTextChar& c : chars) {
+            for (int32_t u : c.unicode)
+                wanted.push_back(static_cast<uint32_t>(u));
+        }
+        font = holder->GetEmbeddedFont(fontName, static_cast<uint32_t>(chars[0].unicode[0]), wanted);
+        found = font.IsLoaded() && encode(font, encoded);
+    }
     if (!found) {
+        encoded.clear();
         font = holder->GetFont(fontName, static_cast<uint32_t>(chars[0].unicode[0]));
         if (!font.IsLoaded() || !encode(font, encoded))
             return false;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <regex>
 #include <set>
@@ -336,4 +337,95 @@ TEST_F(FolvaneProducerPagesTest, ReplaceEmbedsItsFontAndUndoTakesItOut)
         EXPECT_EQ(std::string::npos, fzdoctest::ReadFile(qdf).find("/VYF"));
         EXPECT_EQ(CountWholeWord(PopplerText(source), c.word), CountWholeWord(PopplerText(undone), c.word));
     }
+}
+
+namespace {
+
+// The lines of poppler's layout text of a page that hold the entry's title and end with its
+// page number.
+bool EntryEndsItsLine(const std::string& layout, const std::string& title, const std::string& number)
+{
+    std::istringstream in(layout);
+    for (std::string line; std::getline(in, line);) {
+        const size_t at = line.find(title);
+        if (at == std::string::npos)
+            continue;
+        const size_t last = line.find_last_not_of(" \t");
+        const size_t from = last == std::string::npos || last + 1 < number.size() ? 0 : last + 1 - number.size();
+        if (last != std::string::npos && line.compare(from, number.size(), number) == 0 &&
+            (from == 0 || !std::isdigit(static_cast<unsigned char>(line[from - 1]))))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// Typing into one entry of a contents page (LibreOffice's dot tab leaders, TeX's spaced dot
+// leaders) wraps that entry alone: every other entry keeps its line, ending with its number.
+TEST_F(FolvaneProducerPagesTest, TypingIntoAContentsEntryLeavesTheOtherEntriesOnTheirLines)
+{
+    struct Entry {
+        const char* title;
+        const char* number;
+    };
+    struct Case {
+        const char* file;
+        int32_t page;
+        FOLVANE_POINT_s at;
+        std::vector<Entry> others;
+    } cases[] = {
+        {"libreoffice-contents.pdf", 0, {150, 108},
+         {{"Background of the work", "2"}, {"Design of the system", "7"}, {"Reading the input", "9"},
+          {"Writing the output", "12"}, {"Evaluation", "15"}, {"Conclusion", "21"}}},
+        {"dvipdfmx.pdf", 1, {211.5f, 286},
+         {{"Getting Started", "3"}, {"xdvipdfmx", "4"}, {"Legal Notice", "4"}, {"Installation and Usage", "4"},
+          {"Quick Guide", "5"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        fzdoctest::TempDir dir;
+        const std::string source = fzdoctest::CorpusFile(c.file);
+        std::unique_ptr<PdfDocument> doc = Open(source);
+        ASSERT_NE(nullptr, doc);
+        const folvane_document d = HandleOf(doc.get());
+        ASSERT_EQ(1, FOLVANE_SetTextBlockFocus(d, c.page, &c.at));
+        const std::vector<int32_t> text = Ints(" and a few more words than the line holds");
+        ASSERT_EQ(1, FOLVANE_AddTextLinesInTextBlock(d, c.page, text.data(), static_cast<uint32_t>(text.size())));
+        const std::string out = dir.File("typed.pdf");
+        ASSERT_EQ(0, FOLVANE_SaveDoc(d, out.c_str()));
+        EXPECT_TRUE(fzdoctest::QpdfChecks(out));
+        const std::string page = std::to_string(c.page + 1);
+        const std::string before = fzdoctest::Run({"pdftotext", "-f", page, "-l", page, "-layout", source, "-"}).output;
+        const std::string after = fzdoctest::Run({"pdftotext", "-f", page, "-l", page, "-layout", out, "-"}).output;
+        for (const Entry& e : c.others) {
+            ASSERT_TRUE(EntryEndsItsLine(before, e.title, e.number)) << e.title;
+            EXPECT_TRUE(EntryEndsItsLine(after, e.title, e.number)) << e.title << "\n" << after;
+        }
+        EXPECT_NE(std::string::npos, after.find("few more words")) << after;
+    }
+}
+
+// LibreOffice paints a white rectangle behind highlighted words: undoing the deletion of the
+// block puts the text back above it, as it was drawn.
+TEST_F(FolvaneProducerPagesTest, UndoingABlockDeletionGivesBackTheDrawingOrder)
+{
+    fzdoctest::TempDir dir;
+    const std::string source = fzdoctest::CorpusFile("libreoffice-tagged.pdf");
+    std::unique_ptr<PdfDocument> doc = Open(source);
+    ASSERT_NE(nullptr, doc);
+    const folvane_document d = HandleOf(doc.get());
+    const FOLVANE_POINT_s highlighted = {250, 110};
+    int32_t index = -1;
+    ASSERT_EQ(1, FOLVANE_GetTextBlockIndexAtPos(d, 0, &highlighted, &index));
+    ASSERT_EQ(1, FOLVANE_DeleteTextBlock(d, 0, index));
+    const std::string deleted = dir.File("deleted.pdf");
+    ASSERT_EQ(0, FOLVANE_SaveDoc(d, deleted.c_str()));
+    EXPECT_EQ(0u, CountWholeWord(PopplerText(deleted), "highlighted"));
+    UndoAll(d);
+    const std::string undone = dir.File("undone.pdf");
+    ASSERT_EQ(0, FOLVANE_SaveDoc(d, undone.c_str()));
+    EXPECT_TRUE(fzdoctest::QpdfChecks(undone));
+    EXPECT_EQ(1u, CountWholeWord(PopplerText(undone), "highlighted"));
+    EXPECT_LT(DifferingBytes(Picture(source, dir.Path(), "source"), Picture(undone, dir.Path(), "undone")), 64u);
 }

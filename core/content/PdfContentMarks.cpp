@@ -21,6 +21,19 @@ void PdfContentMarks::AddMark(const std::string& tag, const std::string& propert
     m_data.Write()->marks.push_back(PdfContentMark{tag, propertyName, properties, sequence, inText});
 }
 
+PdfContentMarks PdfContentMarks::OutsideText() const
+{
+    PdfContentMarks outside;
+    if (const std::vector<PdfContentMark>* marks = GetMarks()) {
+        for (const PdfContentMark& mark : *marks) {
+            if (mark.inText)
+                break;
+            outside.AddMark(mark.tag, mark.propertyName, mark.properties, mark.sequence, false);
+        }
+    }
+    return outside;
+}
+
 uint64_t PdfContentMarks::NewSequence()
 {
     static std::atomic<uint64_t> next{1};

@@ -48,6 +48,8 @@ public:
     // A number no earlier sequence of the process took.
     static uint64_t NewSequence();
     const std::vector<PdfContentMark>* GetMarks() const { return m_data ? &m_data.Get()->marks : nullptr; }
+    // The marks opened outside BT, outermost first: those new text beside a marked text joins.
+    PdfContentMarks OutsideText() const;
     bool HasMarks() const { return m_data && !m_data.Get()->marks.empty(); }
     const Data* GetData() const { return m_data.Get(); }
 

@@ -9,6 +9,7 @@
 
 #include "content/PdfForm.h"
 #include "content/PdfFormObject.h"
+#include "content/PdfTextObject.h"
 #include "fz/FzGeometryMath.h"
 #include "text/PdfTextPage.h"
 #include "text/PdfPageText.h"
@@ -2125,6 +2126,18 @@ bool PdfTextParagraph::InsertShownCodePoints(PdfTextCursor& cursor, const std::v
             }
             std::vector<std::unique_ptr<PdfPageText>> runs = MakeTexts(
                 m_owner->GetPage(), holder, font, style, rest, line, own ? own->GetFont() : run ? run->GetFont() : PdfFont());
+            // Text typed into a marked sequence (a tagged paragraph) belongs to it, so that the
+            // sequence and its MCID stay whole; a span opened inside BT (ActualText) does not
+            // take it.
+            const PdfPageText* marked = run && !run->IsVirtualSpace() ? run : own;
+            const PdfTextObject* markedText = marked ? marked->GetTextObject() : nullptr;
+            if (markedText && markedText->GetMarks().HasMarks() && markedText->GetHolder() == holder) {
+                const PdfContentMarks outside = markedText->GetMarks().OutsideText();
+                for (const std::unique_ptr<PdfPageText>& made : runs) {
+                    if (PdfTextObject* text = made ? made->GetTextObject() : nullptr)
+                        text->SetMarks(outside);
+                }
+            }
             // Inside a run the new runs go between its two parts; split only once there is
             // something to put there.
             bool placed = !runs.empty() && (now != 2 || SplitText(caret, composite));

@@ -429,3 +429,27 @@ TEST_F(FolvaneProducerPagesTest, UndoingABlockDeletionGivesBackTheDrawingOrder)
     EXPECT_EQ(1u, CountWholeWord(PopplerText(undone), "highlighted"));
     EXPECT_LT(DifferingBytes(Picture(source, dir.Path(), "source"), Picture(undone, dir.Path(), "undone")), 64u);
 }
+
+// Text typed into a tagged paragraph, in a font the paragraph did not have, joins the
+// paragraph's marked-content sequence: its MCID still stands once.
+TEST_F(FolvaneProducerPagesTest, TextTypedIntoATaggedParagraphJoinsItsSequence)
+{
+    fzdoctest::TempDir dir;
+    const std::string source = fzdoctest::CorpusFile("libreoffice-tagged.pdf");
+    const MarkCounts before = CountMarks(source, dir.Path());
+    std::unique_ptr<PdfDocument> doc = Open(source);
+    ASSERT_NE(nullptr, doc);
+    const folvane_document d = HandleOf(doc.get());
+    const FOLVANE_POINT_s inWord = {75, 97};
+    ASSERT_EQ(1, FOLVANE_SetTextBlockFocus(d, 0, &inWord));
+    const std::vector<int32_t> text = {0x0416, 'Z', 'q', 0x0416, ' '};
+    ASSERT_EQ(1, FOLVANE_AddTextLinesInTextBlock(d, 0, text.data(), static_cast<uint32_t>(text.size())));
+    const std::string out = dir.File("typed.pdf");
+    ASSERT_EQ(0, FOLVANE_SaveDoc(d, out.c_str()));
+    EXPECT_TRUE(fzdoctest::QpdfChecks(out));
+    EXPECT_GT(NewFontRows(source, out).size(), 0u);
+    const MarkCounts after = CountMarks(out, dir.Path());
+    EXPECT_EQ(before.mcids, after.mcids);
+    EXPECT_EQ(after.mcids, after.distinctMcids);
+    EXPECT_EQ(after.bdc + after.bmc, after.emc);
+}

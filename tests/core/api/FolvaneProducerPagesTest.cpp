@@ -169,6 +169,29 @@ size_t DifferingBytes(const std::string& a, const std::string& b)
     return n;
 }
 
+// Every word poppler finds stands where it stood, to the rounding of written numbers.
+void ExpectSameWords(const std::string& expected, const std::string& actual)
+{
+    auto words = [](const std::string& pdf) {
+        const std::string html = fzdoctest::Run({"pdftotext", "-f", "1", "-l", "1", "-bbox", pdf, "-"}).output;
+        const std::regex word("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                              "yMax=\"([0-9.]+)\">([^<]*)</word>");
+        std::vector<std::pair<std::string, std::vector<double>>> out;
+        for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it)
+            out.push_back({(*it)[5], {std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]),
+                                      std::stod((*it)[4])}});
+        return out;
+    };
+    const auto a = words(expected);
+    const auto b = words(actual);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].first, b[i].first);
+        for (size_t k = 0; k < 4; ++k)
+            EXPECT_NEAR(a[i].second[k], b[i].second[k], 0.01) << a[i].first;
+    }
+}
+
 bool AddNoteAt(folvane_document d, float x, float y)
 {
     FOLVANE_TEXT_STYLE_s style = {};
@@ -263,34 +286,47 @@ TEST_F(FolvaneProducerPagesTest, RewriteKeepsMarkedContentSequencesOnce)
     }
 }
 
-// Replace-all on a pdfTeX paragraph, where word gaps are TJ numbers and the replacement comes
-// in another font: every replaced word stands apart, so poppler finds as many as were reported,
-// also where the word ended a line and the reflow brought the next word up behind it.
-TEST_F(FolvaneProducerPagesTest, ReplaceAllOnPdfTexCountsWhatPopplerFinds)
+// Replace-all where word gaps are TJ numbers and the replacement comes in another font (a
+// pdfTeX paragraph; a XeTeX title whose first letter the page's font has and the rest not):
+// every replaced word stands apart and whole, so poppler finds as many as were reported, also
+// where the word ended a line and the reflow brought the next word up behind it.
+TEST_F(FolvaneProducerPagesTest, ReplaceAllCountsWhatPopplerFinds)
 {
-    fzdoctest::TempDir dir;
-    const std::string source = fzdoctest::CorpusFile("pdflatex-without.pdf");
-    std::unique_ptr<PdfDocument> doc = Open(source);
-    ASSERT_NE(nullptr, doc);
-    const folvane_document d = HandleOf(doc.get());
-    const std::vector<int32_t> query = Ints("without");
-    const std::vector<int32_t> with = Ints("REPLACED");
-    const FOLVANE_TEXT_FIND_OPTIONS_s whole = {1, 1, 0};
-    const int32_t replaced = FOLVANE_ReplaceAllTextInTextBlock(
-        d, 0, query.data(), static_cast<uint32_t>(query.size()), with.data(), static_cast<uint32_t>(with.size()), &whole);
-    // "with-" / "out" is hyphenated across two lines: neither reader sees the word there.
-    EXPECT_EQ(static_cast<int32_t>(CountWholeWord(PopplerText(source), "without")), replaced);
-    const std::string out = dir.File("replaced.pdf");
-    ASSERT_EQ(0, FOLVANE_SaveDoc(d, out.c_str()));
-    EXPECT_TRUE(fzdoctest::QpdfChecks(out));
-    const std::string text = PopplerText(out);
-    EXPECT_EQ(static_cast<size_t>(replaced), CountWholeWord(text, "REPLACED")) << text;
-    EXPECT_EQ(0u, CountWholeWord(text, "without")) << text;
-    // The words around each replacement are still whole words.
-    for (const char* word : {"a", "the", "effort", "delay", "help", "doubt", "fear"})
-        EXPECT_GE(CountWholeWord(text, word), 1u) << word << "\n" << text;
-    for (const std::string& row : NewFontRows(source, out))
-        EXPECT_NE(std::string::npos, row.find(" yes yes yes ")) << row;
+    struct Case {
+        const char* file;
+        const char* word;
+        const char* with;
+        std::vector<std::string> neighbours;
+    } cases[] = {
+        {"pdflatex-without.pdf", "without", "REPLACED", {"a", "the", "effort", "delay", "help", "doubt", "fear"}},
+        {"dvipdfmx.pdf", "Dvipdfmx", "Qzjkv", {"The", "User", "Project"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        fzdoctest::TempDir dir;
+        const std::string source = fzdoctest::CorpusFile(c.file);
+        std::unique_ptr<PdfDocument> doc = Open(source);
+        ASSERT_NE(nullptr, doc);
+        const folvane_document d = HandleOf(doc.get());
+        const std::vector<int32_t> query = Ints(c.word);
+        const std::vector<int32_t> with = Ints(c.with);
+        const FOLVANE_TEXT_FIND_OPTIONS_s whole = {1, 1, 0};
+        const int32_t replaced =
+            FOLVANE_ReplaceAllTextInTextBlock(d, 0, query.data(), static_cast<uint32_t>(query.size()), with.data(),
+                                              static_cast<uint32_t>(with.size()), &whole);
+        // pdfTeX's "with-" / "out" is hyphenated across two lines: neither reader sees the word.
+        EXPECT_EQ(static_cast<int32_t>(CountWholeWord(PopplerText(source), c.word)), replaced);
+        const std::string out = dir.File("replaced.pdf");
+        ASSERT_EQ(0, FOLVANE_SaveDoc(d, out.c_str()));
+        EXPECT_TRUE(fzdoctest::QpdfChecks(out));
+        const std::string text = PopplerText(out);
+        EXPECT_EQ(static_cast<size_t>(replaced), CountWholeWord(text, c.with)) << text;
+        EXPECT_EQ(0u, CountWholeWord(text, c.word)) << text;
+        for (const std::string& word : c.neighbours)
+            EXPECT_GE(CountWholeWord(text, word), 1u) << word << "\n" << text;
+        for (const std::string& row : NewFontRows(source, out))
+            EXPECT_NE(std::string::npos, row.find(" yes yes yes ")) << row;
+    }
 }
 
 // A replacement whose letters the page's fonts lack brings in an embedded subset, as typing
@@ -336,6 +372,7 @@ TEST_F(FolvaneProducerPagesTest, ReplaceEmbedsItsFontAndUndoTakesItOut)
         fzdoctest::Run({"qpdf", "--qdf", "--object-streams=disable", undone, qdf});
         EXPECT_EQ(std::string::npos, fzdoctest::ReadFile(qdf).find("/VYF"));
         EXPECT_EQ(CountWholeWord(PopplerText(source), c.word), CountWholeWord(PopplerText(undone), c.word));
+        ExpectSameWords(source, undone);
     }
 }
 

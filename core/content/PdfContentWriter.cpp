@@ -12,6 +12,7 @@ int PdfContentWriter::Write(bool force)
 {
     if (!m_holder || (!m_holder->IsModified() && !force))
         return 1;
+    m_holder->SettleAddedFonts();
     std::ostringstream out;
     PdfContentFormat::PrepareStream(out);
     // The holder's own text is whole even when a nested form failed to store: it is stored,
@@ -25,6 +26,7 @@ int PdfContentWriter::WriteWrapped(bool force, const PdfMatrix& matrix)
 {
     if (!m_holder || (!m_holder->IsModified() && !force))
         return 1;
+    m_holder->SettleAddedFonts();
     std::ostringstream out;
     PdfContentFormat::PrepareStream(out);
     out << "q ";

@@ -173,8 +173,8 @@ void PdfPageObject::WriteBeginMarks(std::ostream& out) const
     const std::vector<PdfContentMark>* marks = m_marks.GetMarks();
     if (!marks)
         return;
-    for (const PdfContentMark& mark : *marks)
-        WriteBeginMark(out, mark);
+    for (size_t i = m_marksOutside; i < marks->size(); ++i)
+        WriteBeginMark(out, (*marks)[i]);
 }
 
 void PdfPageObject::WriteBeginMark(std::ostream& out, const PdfContentMark& mark) const
@@ -196,10 +196,10 @@ void PdfPageObject::WriteBeginMark(std::ostream& out, const PdfContentMark& mark
 
 void PdfPageObject::WriteEndMarks(std::ostream& out) const
 {
-    if (!m_marks.HasMarks())
+    if (!m_marks.HasMarks() || m_marks.GetMarks()->size() <= m_marksOutside)
         return;
     const size_t count = m_marks.GetMarks()->size();
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = m_marksOutside; i < count; ++i)
         Put(out, " EMC ");
     Put(out, "\n");
 }

@@ -58,6 +58,9 @@ public:
     const PdfContentMarks& GetMarks() const { return m_marks; }
     PdfContentMarks& GetMarks() { return m_marks; }
     void SetMarks(const PdfContentMarks& marks) { m_marks = marks; }
+    // How many of the marks, outermost first, the holder's writer opens around this object and
+    // its neighbours; the object writes the rest itself (a text object inside its BT).
+    void SetMarksOpenedOutside(size_t count) { m_marksOutside = count; }
 
     // True when the object has clip paths and its box does not meet their common bound.
     bool IsClippedOut() const;
@@ -97,6 +100,7 @@ protected:
 
 private:
     PdfContentMarks m_marks;
+    size_t m_marksOutside = 0;
     PdfPageObjectHolder* m_holder = nullptr;
     int32_t m_id = 0;
     bool m_inEdit = false;

@@ -354,6 +354,8 @@ PdfFont PdfPageObjectHolder::RegisterFontDictionary(const FzObject& fontDict)
     if (!found) {
         name = NewFontName();
         AddFontResource(name.c_str(), fontDict);
+        if (number > 0)
+            m_addedFonts.emplace(number, fontDict);
     }
     font.SetFontResourceName(name);
     return font;
@@ -447,6 +449,8 @@ PdfFont PdfPageObjectHolder::ImportFont(uint64_t sourceId, const std::string& na
         return PdfFont();
     const std::string newName = NewFontName();
     AddFontResource(newName.c_str(), copy);
+    if (copy.GetObjectNumber() > 0)
+        m_addedFonts.emplace(copy.GetObjectNumber(), copy);
     PdfFont font(FzFont(copy, GetResources(), newName));
     if (!font.IsLoaded())
         return PdfFont();
@@ -469,12 +473,113 @@ PdfFont PdfPageObjectHolder::FindFontByKey(int32_t number, const std::string& na
 // ---------------------------------------------------------------------------------------------
 // Writing
 
+void PdfPageObjectHolder::SettleAddedFonts()
+{
+    if (m_addedFonts.empty())
+        return;
+    std::set<int> shown;
+    auto note = [&](const PdfTextState& state) {
+        const FzObject& dict = state.GetFontRef().GetFontDict();
+        if (dict.IsIndirect())
+            shown.insert(dict.GetObjectNumber());
+    };
+    for (const PdfPageObject* object : m_objects) {
+        if (!object)
+            continue;
+        if (const PdfTextObject* text = object->AsText())
+            note(text->GetTextState());
+        if (const std::vector<PdfTextObject*>* clips = object->GetClipPath().GetTextClips()) {
+            for (const PdfTextObject* clip : *clips) {
+                if (clip)
+                    note(clip->GetTextState());
+            }
+        }
+    }
+    FzObject fonts = GetResources().DictGet("Font");
+    std::set<int> present;
+    std::vector<std::string> unused;
+    for (int i = 0, count = fonts.DictLength(); i < count; ++i) {
+        const int number = fonts.GetDictValue(i).GetObjectNumber();
+        const char* key = fonts.GetDictKeyName(i);
+        if (!key || m_addedFonts.count(number) == 0)
+            continue;
+        if (shown.count(number))
+            present.insert(number);
+        else
+            unused.emplace_back(key);
+    }
+    for (const std::string& name : unused)
+        fonts.DictDelete(name.c_str());
+    for (const auto& added : m_addedFonts) {
+        if (shown.count(added.first) && !present.count(added.first))
+            AddFontResource(NewFontName().c_str(), added.second);
+    }
+}
+
+namespace {
+
+const std::vector<PdfContentMark>* MarksOf(const PdfPageObject* object)
+{
+    return object ? object->GetMarks().GetMarks() : nullptr;
+}
+
+bool HasSequence(const std::vector<PdfContentMark>* marks, uint64_t sequence)
+{
+    return marks && std::any_of(marks->begin(), marks->end(),
+                                [&](const PdfContentMark& m) { return m.sequence == sequence; });
+}
+
+// How many of the object's marks, outermost first, open outside it: all but the innermost
+// ones the content opened inside BT around this text object alone.
+size_t MarksOutside(const PdfPageObject& object, const std::vector<PdfContentMark>& marks,
+                    const std::vector<PdfContentMark>* before, const std::vector<PdfContentMark>* after)
+{
+    size_t outside = marks.size();
+    if (!object.AsText())
+        return outside;
+    while (outside > 0) {
+        const PdfContentMark& mark = marks[outside - 1];
+        if (!mark.inText || mark.sequence == 0 || HasSequence(before, mark.sequence) ||
+            HasSequence(after, mark.sequence))
+            break;
+        --outside;
+    }
+    return outside;
+}
+
+} // namespace
+
 bool PdfPageObjectHolder::WriteObjects(std::ostream& out) const
 {
     bool stored = true;
-    for (PdfPageObject* object : m_objects) {
+    // The sequences open in the written text: one BDC around every run of objects that the
+    // content marked with it, so that a sequence and its MCID stand once, as they did.
+    std::vector<const PdfContentMark*> open;
+    auto close = [&](size_t keep) {
+        for (; open.size() > keep; open.pop_back())
+            out << " EMC ";
+    };
+    const PdfPageObject* before = nullptr;
+    for (size_t i = 0; i < m_objects.size(); ++i) {
+        PdfPageObject* object = m_objects[i];
         if (!object)
             continue;
+        const PdfPageObject* after = nullptr;
+        for (size_t j = i + 1; j < m_objects.size() && !after; ++j)
+            after = m_objects[j];
+        const std::vector<PdfContentMark>* marks = MarksOf(object);
+        const size_t outside = marks ? MarksOutside(*object, *marks, MarksOf(before), MarksOf(after)) : 0;
+        size_t common = 0;
+        while (common < open.size() && common < outside && open[common]->sequence != 0 &&
+               open[common]->sequence == (*marks)[common].sequence)
+            ++common;
+        close(common);
+        for (size_t k = common; k < outside; ++k) {
+            object->WriteBeginMark(out, (*marks)[k]);
+            open.push_back(&(*marks)[k]);
+        }
+        object->SetMarksOpenedOutside(outside);
+        before = object;
         object->WriteContent(out);
         if (PdfFormObject* formObject = object->AsForm()) {
             PdfForm* form = formObject->GetForm();
@@ -485,6 +590,7 @@ bool PdfPageObjectHolder::WriteObjects(std::ostream& out) const
             }
         }
     }
+    close(0);
     return stored;
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -76,6 +77,10 @@ public:
     const PdfTransparencyGroup& GetTransparencyGroup() const { return m_group; }
     void SetTransparencyGroup(const PdfTransparencyGroup& group) { m_group = group; }
     const std::vector<PdfFont>& GetFonts() const { return m_fonts; }
+    // Before the content is written: the Font resources an edit added that no text of this
+    // holder shows any more go, and one such font that text shows again (a redone step) comes
+    // back under a free name.
+    void SettleAddedFonts();
 
     // Object sequence. Searches run in sequence order and take the first match. None of these
     // changes an object's id or holder, nor the modified flag.
@@ -192,6 +197,8 @@ private:
     ObjectList m_objects;
     bool m_modified = false;
     std::vector<PdfFont> m_fonts;
+    // The font dictionaries put into the Font resources by edits, by object number.
+    std::map<int, FzObject> m_addedFonts;
     PdfTransparencyGroup m_group;
 };
 

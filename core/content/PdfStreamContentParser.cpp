@@ -381,7 +381,7 @@ void PdfStreamContentParser::BeginMarkedContent(const std::string& tag, const st
         return;
     }
     PdfContentMarks entry = m_marks.empty() ? PdfContentMarks() : m_marks.back();
-    entry.AddMark(tag, propertyName, properties);
+    entry.AddMark(tag, propertyName, properties, PdfContentMarks::NewSequence(), m_inText);
     m_marks.push_back(std::move(entry));
 }
 
@@ -489,6 +489,7 @@ void PdfStreamContentParser::PaintPath(bool stroke, bool fill, bool evenOdd)
 
 void PdfStreamContentParser::BeginText()
 {
+    m_inText = true;
     m_state->textMatrix = PdfMatrix();
     m_state->lineStart = PdfPoint();
     m_state->currentPoint = PdfPoint();
@@ -618,6 +619,7 @@ void PdfStreamContentParser::ShowText(const unsigned char* bytes, size_t length,
 
 void PdfStreamContentParser::EndText()
 {
+    m_inText = false;
     if (m_textClips.empty())
         return;
     if (m_state->GetTextState().AddsToClip() &&

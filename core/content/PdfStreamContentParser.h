@@ -154,6 +154,8 @@ private:
     PdfAllStates* m_state;
     std::vector<PdfAllStates*> m_stack;
     std::deque<PdfContentMarks> m_marks;
+    // Between BT and ET.
+    bool m_inText = false;
     fz_path* m_path = nullptr;
     bool m_clipPending = false;
     int32_t m_clipRule = 0;

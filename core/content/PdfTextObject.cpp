@@ -145,6 +145,9 @@ bool IsLeftToRightLetter(int32_t u)
            (u >= 0x10000 && u < 0x10800) || (u >= 0x11000 && u < 0x1E800) || (u >= 0x1F000 && u <= 0x10FFFF);
 }
 
+// The least room, in thousandths of the size, that makes an unmapped blank glyph a space.
+constexpr float kUnmappedSpaceRoom = 100;
+
 // A factor of 0 would collapse the size; such a matrix scale is left out.
 float NonZeroOr1(float v)
 {
@@ -351,6 +354,12 @@ PdfPoint PdfTextObject::Layout(float scale, size_t from, size_t to)
             } else {
                 c.advance = m.width * fs / 1000.0f;
             }
+            // A glyph without ink or code point that takes a word gap's room (its advance, or
+            // the gap after it) is the space the font left unmapped: it parts words as one.
+            const float room = std::fabs(static_cast<float>(vertical ? m.verticalAdvance : m.width)) - c.adjustment;
+            if (!noBreak && c.unicode.empty() && blank && room >= kUnmappedSpaceRoom &&
+                font.CidToGlyph(font.CharCodeToCid(c.code)) > 0)
+                c.unicode = {0x20};
         }
         float advance = c.advance;
         if (!vertical) {
@@ -441,18 +450,20 @@ void PdfTextObject::WriteContent(std::ostream& out) const
 {
     if ((m_chars.empty() && m_heldBlanks.empty()) || GetTextState().GetRenderMode() == 7)
         return;
-    WriteBeginMarks(out);
     out << "q ";
     WriteClip(out);
     const PdfMatrix m = WriteExtGStates(out);
     WriteObjectTransform(out, m);
     out << " BT ";
+    // A sequence the content opened inside BT around this text alone (an ActualText span)
+    // stays inside it: readers take the replacement text from there.
+    WriteBeginMarks(out);
     WriteColors(out);
     WriteStrokeState(out);
     WriteTextState(out);
     WriteTextShowing(out);
-    out << " ET Q\n";
     WriteEndMarks(out);
+    out << " ET Q\n";
 }
 
 void PdfTextObject::WriteTextShowing(std::ostream& out) const

@@ -43,4 +43,13 @@ int PdfFontEntry::FindStandard14Name(const PdfFontEntry& entry)
     return kStandard14Count;
 }
 
+bool PdfFontEntry::IsStandard14Name(const std::string& name)
+{
+    for (int i = 0; i < kStandard14Count; ++i) {
+        if (name == kStandard14Names[i])
+            return true;
+    }
+    return false;
+}
+
 } // namespace folvane

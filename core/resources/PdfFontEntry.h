@@ -39,6 +39,8 @@ struct PdfFontEntry {
     static bool MatchesName(const std::string& requested, const PdfFontEntry& entry, const PdfFontEntry& cached);
     // Position of the entry's font name among kStandard14Names; kStandard14Count when absent.
     static int FindStandard14Name(const PdfFontEntry& entry);
+    // One of kStandard14Names, which every reader shows without a font program.
+    static bool IsStandard14Name(const std::string& name);
 };
 
 } // namespace folvane

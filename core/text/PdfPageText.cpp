@@ -11,6 +11,7 @@
 #include "content/PdfTextState.h"
 #include "fz/FzGeometryMath.h"
 #include "element/PdfPageContext.h"
+#include "resources/PdfFontEntry.h"
 #include "element/PdfPagePath.h"
 #include "text/PdfTextLine.h"
 #include "types/Geometry.h"
@@ -813,6 +814,8 @@ void PdfPageText::Detach()
     if (index < 0)
         return;
     m_index = index;
+    const PdfPageObject* before = index > 0 ? holder->GetObject(index - 1) : nullptr;
+    m_paintedBefore = before && !before->AsText() ? before : nullptr;
     m_detached = holder->RemoveObject(object);
     if (!m_detached)
         return;
@@ -834,10 +837,17 @@ void PdfPageText::Attach()
     PdfPageObjectHolder* holder = m_detached->GetHolder();
     PdfPageObject* object = m_detached;
     // The anchor may name an object that is gone: it is only looked for, never used.
-    if (m_anchor && m_anchor != object && holder->IndexOfObject(m_anchor) >= 0)
+    const int anchorAt = m_anchor && m_anchor != object ? holder->IndexOfObject(m_anchor) : -1;
+    // Text put back after the run before it still goes above what the content painted under
+    // it, or undoing a deletion hides the text under a background drawn between the runs.
+    const int paintedAt = m_paintedBefore ? holder->IndexOfObject(m_paintedBefore) : -1;
+    if (paintedAt > anchorAt)
+        holder->InsertObjectAt(paintedAt + 1, object);
+    else if (anchorAt >= 0)
         holder->InsertObjectAfter(m_anchor, object);
     else
         holder->InsertObjectAt(m_index, object);
+    m_paintedBefore = nullptr;
     m_detached = nullptr;
     AttachLinesAfter(holder, object, m_underlineLine, m_strikeOutLine);
     MarkHoldersModified(true);
@@ -1011,7 +1021,18 @@ bool PdfPageText::SetFontName(const std::string& fontName, int fontKeyNumber, co
         font = holder->FindFontByKey(fontKeyNumber, fontKeyName);
         found = font.IsLoaded() && encode(font, encoded);
     }
+    if (!found && !PdfFontEntry::IsStandard14Name(fontName)) {
+        // The named face embedded when it can be, so that the text looks alike in every reader.
+        std::vector<uint32_t> wanted;
+        for (const PdfTextChar& c : chars) {
+            for (int32_t u : c.unicode)
+                wanted.push_back(static_cast<uint32_t>(u));
+        }
+        font = holder->GetEmbeddedFont(fontName, static_cast<uint32_t>(chars[0].unicode[0]), wanted);
+        found = font.IsLoaded() && encode(font, encoded);
+    }
     if (!found) {
+        encoded.clear();
         font = holder->GetFont(fontName, static_cast<uint32_t>(chars[0].unicode[0]));
         if (!font.IsLoaded() || !encode(font, encoded))
             return false;

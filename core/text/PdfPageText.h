@@ -212,6 +212,9 @@ private:
     PdfPageObject* m_detached = nullptr;
     // Fallback place for Attach when the anchor is not set or gone.
     int m_index = -1;
+    // What the content painted just before the text when it was taken out, when that is not
+    // text (a white line background): the text goes back above it. Only looked for.
+    const PdfPageObject* m_paintedBefore = nullptr;
     bool m_bold = false;
     bool m_italic = false;
     bool m_underline = false;

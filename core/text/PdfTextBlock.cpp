@@ -602,21 +602,67 @@ float PdfTextBlock::WordGapAfter(const PdfTextPosition& position) const
     return adjustment < -kWordGapAdjustment && std::isfinite(adjustment) ? adjustment : 0;
 }
 
-void PdfTextBlock::KeepWordGap(PdfTextCursor& cursor, float gap, PdfCompositeUndoRedoCmd& composite)
+float PdfTextBlock::WordGapWidth(const PdfTextPosition& position, float gap) const
+{
+    const PdfTextParagraph* paragraph = GetParagraph(position.paragraph);
+    const PdfTextLine* line = paragraph ? paragraph->GetLine(position.line) : nullptr;
+    const PdfPageText* run = line ? line->GetRun(position.run) : nullptr;
+    const PdfTextObject* text = run ? run->GetTextObject() : nullptr;
+    if (!text || gap == 0)
+        return 0;
+    const float width = -gap / 1000.0f * text->GetRenderedFontWidth();
+    return std::isfinite(width) && width > 0 ? width : 0;
+}
+
+float PdfTextBlock::LineEndWordSpace(const PdfTextPosition& position) const
+{
+    const PdfTextParagraph* paragraph = GetParagraph(position.paragraph);
+    const PdfTextLine* line = paragraph ? paragraph->GetLine(position.line) : nullptr;
+    const PdfPageText* run = line ? line->GetRun(position.run) : nullptr;
+    if (!run || run->IsVirtualSpace() || position.line + 1 >= paragraph->GetLineCount() ||
+        line->GetPositionKind(position.run, position.character) != 4 || line->EndsWithBreak())
+        return 0;
+    const float size = run->GetRenderedFontSize();
+    return std::isfinite(size) ? std::max(0.25f * size, 1.5f) : 1.5f;
+}
+
+void PdfTextBlock::KeepWordGap(PdfTextCursor& cursor, float gap, float width, PdfCompositeUndoRedoCmd& composite)
 {
     // The text typed over a selection stands where the selected word stood: when the glyphs
     // after it follow in the same run, the gap the word's last glyph carried goes to the last
     // typed glyph, or the two words would run together.
     const PdfTextPosition at = cursor.caret;
-    const PdfTextParagraph* paragraph = GetParagraph(at.paragraph);
+    PdfTextParagraph* paragraph = GetParagraph(at.paragraph);
     const PdfTextLine* line = paragraph ? paragraph->GetLine(at.line) : nullptr;
-    if (!line || line->GetPositionKind(at.run, at.character) != 2)
+    if (!line)
+        return;
+    const int kind = line->GetPositionKind(at.run, at.character);
+    if (kind == 3) {
+        // A TJ number after a run's last glyph moves nothing: the runs after it take the room.
+        const PdfPageText* next = line->GetRun(at.run + 1);
+        if (width > 0 && next && !next->IsVirtualSpace() && !next->StartsWithBlank() &&
+            paragraph->TranslateLineTexts(at, at.run + 1, composite, width, 0))
+            PlaceCaret(cursor);
+        return;
+    }
+    if (kind != 2)
         return;
     const PdfPageText* run = line->GetRun(at.run);
     const std::vector<PdfGlyphItem> glyphs = run->GetGlyphRun().glyphs;
     if (at.character < 0 || static_cast<size_t>(at.character) >= glyphs.size() ||
         glyphs[static_cast<size_t>(at.character)].adjustment != 0)
         return;
+    if (gap == 0) {
+        // A gap known by its width alone (the selection ended a line), unless a blank follows:
+        // in this run's units.
+        if (line->EndsWordAt(at.run, at.character))
+            return;
+        const PdfTextObject* text = run->GetTextObject();
+        const float unit = text ? text->GetRenderedFontWidth() : 0;
+        gap = unit > 0 ? -width * 1000.0f / unit : 0;
+        if (!std::isfinite(gap) || gap == 0)
+            return;
+    }
     std::unique_ptr<PdfTextAddDeleteCharsCmd> taken(new PdfTextAddDeleteCharsCmd(this, 0));
     taken->held = DoDeleteChars(this, at, at.character);
     if (taken->held.size() != 1)
@@ -681,6 +727,21 @@ bool PdfTextBlock::ApplyInsertTextLines(PdfTextCursor& cursor, const std::vector
     const size_t first = composite.GetCount();
     const bool selection = HasValidSelection(cursor);
     const float gap = selection ? WordGapAfter(cursor.selectionEnd) : 0;
+    float gapWidth = WordGapWidth(cursor.selectionEnd, gap);
+    // A selection that ends its line ends a word there: the reflow may bring the next line's
+    // first word up behind the typed text, which must stay apart from it.
+    if (selection && gapWidth == 0)
+        gapWidth = LineEndWordSpace(cursor.selectionEnd);
+    // A gap the content left between the selection's last glyph and the next run.
+    if (selection && gapWidth == 0) {
+        const PdfTextParagraph* paragraph = GetParagraph(cursor.selectionEnd.paragraph);
+        const PdfTextLine* line = paragraph ? paragraph->GetLine(cursor.selectionEnd.line) : nullptr;
+        const PdfPageText* run = line ? line->GetRun(cursor.selectionEnd.run) : nullptr;
+        if (run && cursor.selectionEnd.character + 1 == run->GetCharCount()) {
+            const float apart = line->GetWordGapAfter(cursor.selectionEnd.run, cursor.selectionEnd.character);
+            gapWidth = std::isfinite(apart) && apart > 0 ? apart : 0;
+        }
+    }
     bool changed = ApplyDeleteSelectedText(cursor, composite);
     // New text starts at the caret's rectangle, which a caller may not have placed.
     PlaceCaret(cursor);
@@ -699,8 +760,8 @@ bool PdfTextBlock::ApplyInsertTextLines(PdfTextCursor& cursor, const std::vector
     }
     if (complete)
         *complete = placed;
-    if (changed && placed && gap != 0)
-        KeepWordGap(cursor, gap, composite);
+    if (changed && placed && (gap != 0 || gapWidth > 0))
+        KeepWordGap(cursor, gap, gapWidth, composite);
     if (changed) {
         ApplyAdjustParagraphs(cursor, before, composite, !selection);
         KeepCursorBefore(composite, first, before);

@@ -146,8 +146,15 @@ private:
     // The word gap the glyph at the position carries before the next glyph of its run; 0 when
     // there is none.
     float WordGapAfter(const PdfTextPosition& position) const;
-    // Gives the glyph before the caret the gap when glyphs of its run follow without one.
-    void KeepWordGap(PdfTextCursor& cursor, float gap, PdfCompositeUndoRedoCmd& composite);
+    // The room that gap takes on the line, in the line's units.
+    float WordGapWidth(const PdfTextPosition& position, float gap) const;
+    // A word gap's width after the glyph at the position when it ends a line that another line
+    // of its paragraph follows; 0 otherwise.
+    float LineEndWordSpace(const PdfTextPosition& position) const;
+    // Gives the glyph before the caret the gap when glyphs of its run follow without one; when
+    // the caret ends a run of its own (text typed in another font), the runs after it move
+    // right by the gap's width instead.
+    void KeepWordGap(PdfTextCursor& cursor, float gap, float width, PdfCompositeUndoRedoCmd& composite);
     // The commands of one edit, from `first` on, bring back the cursor it started from.
     static void KeepCursorBefore(PdfCompositeUndoRedoCmd& composite, size_t first, const PdfTextCursor& before);
     // Enter inside the caret's paragraph (valid caret line): the text after the caret becomes a

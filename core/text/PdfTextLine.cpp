@@ -819,17 +819,36 @@ PdfTextLine* PdfTextLine::TakeTextsInRect(const PdfRect& rect)
     return taken.release();
 }
 
+namespace {
+
+// The word gap a TJ number after the run's last glyph stands for. It moves nothing while that
+// glyph ends the run (the runs after it stand where the content put them), and opens when
+// glyphs follow it: the runs after the run already stand past that room.
+float TrailingGap(const PdfPageText& run)
+{
+    const PdfTextObject* text = run.GetTextObject();
+    if (!text || text->GetCharCount() == 0)
+        return 0;
+    const float adjustment = text->GetChars().back().adjustment;
+    const float gap = -adjustment / 1000.0f * text->GetRenderedFontWidth();
+    return std::isfinite(gap) && gap > 0 ? gap : 0;
+}
+
+} // namespace
+
 bool PdfTextLine::InsertChars(int run, int index, const std::vector<PdfGlyphItem>& glyphs)
 {
     PdfPageText* text = GetRun(run);
     if (!text)
         return false;
     const PdfRect before = text->GetBBox();
-    const float w0 = text->GetCharCount() > 0 ? std::fabs(before.x1 - before.x0) : 0;
+    const int count = text->GetCharCount();
+    const float w0 = count > 0 ? std::fabs(before.x1 - before.x0) : 0;
+    const float opened = count > 0 && index >= count && GetRun(run + 1) ? TrailingGap(*text) : 0;
     if (!text->InsertGlyphs(index, glyphs))
         return false;
     const PdfRect after = text->GetBBox();
-    Translate(run + 1, std::fabs(after.x1 - after.x0) - w0, 0);
+    Translate(run + 1, std::fabs(after.x1 - after.x0) - w0 - opened, 0);
     return true;
 }
 
@@ -839,12 +858,16 @@ std::vector<PdfGlyphItem> PdfTextLine::DeleteChars(int run, int first, int last)
     if (!text)
         return {};
     const PdfRect before = text->GetBBox();
-    const float w0 = text->GetCharCount() > 0 ? std::fabs(before.x1 - before.x0) : 0;
+    const int count = text->GetCharCount();
+    const float w0 = count > 0 ? std::fabs(before.x1 - before.x0) : 0;
     std::vector<PdfGlyphItem> removed = text->TakeGlyphs(first, last);
     if (!removed.empty()) {
         const PdfRect after = text->GetBBox();
         const float w1 = text->GetCharCount() > 0 ? std::fabs(after.x1 - after.x0) : 0;
-        Translate(run + 1, w1 - w0, 0);
+        // The mirror of InsertChars: a gap that closes at the run's new end stays with the runs
+        // after it.
+        const bool tail = last >= count - 1 && text->GetCharCount() > 0 && GetRun(run + 1);
+        Translate(run + 1, w1 - w0 + (tail ? TrailingGap(*text) : 0), 0);
     }
     return removed;
 }

@@ -9,6 +9,7 @@
 
 #include "content/PdfForm.h"
 #include "content/PdfFormObject.h"
+#include "content/PdfTextObject.h"
 #include "fz/FzGeometryMath.h"
 #include "text/PdfTextPage.h"
 #include "text/PdfPageText.h"
@@ -32,6 +33,7 @@
 #include "text/PdfTextUpdateCharSpacingCmd.h"
 #include "text/PdfTextUpdateFloatValueCmd.h"
 #include "text/PdfTextUpdateFontColorCmd.h"
+#include "resources/PdfFontEntry.h"
 #include "text/PdfTextUpdateFontCmd.h"
 #include "undo/PdfCompositeUndoRedoCmd.h"
 
@@ -1150,12 +1152,15 @@ bool PdfTextParagraph::PushDownLines(PdfTextCursor& cursor, const PdfTextPositio
         }
         const PdfPoint to = m_lines[static_cast<size_t>(i + 1)]->GetOrigin();
         const PdfTextPosition destination = Position(p, i + 1, -1, -1);
-        const int tailRuns = last - tailRun + 1;
+        // Counted on the line below: a run the move leaves behind (one emptied by an edit) is
+        // not among the moved ones.
+        const int belowRuns = m_lines[static_cast<size_t>(i + 1)]->GetRunCount();
         if (!MoveLineTexts(tailStart, tailEnd, composite, from, to, destination, 0))
             continue;
         UpdateCursorForMove(cursor, tailStart, tailEnd, destination, 0, false);
+        const int tailRuns = m_lines[static_cast<size_t>(i + 1)]->GetRunCount() - belowRuns;
         // The tail's last word and the first word below were parted by the line's end.
-        if (joins)
+        if (joins && tailRuns > 0)
             TranslateLineTexts(LineWord(p, i + 1), tailRuns, composite, gap, 0);
         moved = true;
         feeds = true;
@@ -1838,7 +1843,12 @@ std::vector<std::unique_ptr<PdfPageText>> PdfTextParagraph::MakeTexts(PdfTextPag
         if (make(font, SIZE_MAX) || (likeNumber > 0 && font.GetFontDict().GetObjectNumber() == likeNumber)) {
             own = font;
         } else {
-            own = holder->GetFont(style.fontName, static_cast<uint32_t>(left[at]));
+            // The named face embedded, as typing writes it: a font only named shows otherwise
+            // in every reader with whatever face that machine has.
+            const std::vector<uint32_t> wanted(left.begin() + static_cast<std::ptrdiff_t>(at), left.end());
+            own = PdfFontEntry::IsStandard14Name(style.fontName)
+                      ? holder->GetFont(style.fontName, static_cast<uint32_t>(left[at]))
+                      : holder->GetEmbeddedFont(style.fontName, static_cast<uint32_t>(left[at]), wanted);
             if (!make(own, SIZE_MAX))
                 own = PdfFont();
         }
@@ -1858,7 +1868,10 @@ std::vector<std::unique_ptr<PdfPageText>> PdfTextParagraph::MakeTexts(PdfTextPag
             lacking = SIZE_MAX;
         const int32_t u = left[at];
         const uint32_t c = static_cast<uint32_t>(u);
+        const std::vector<uint32_t> wanted(left.begin() + static_cast<std::ptrdiff_t>(at),
+                                           left.begin() + static_cast<std::ptrdiff_t>(std::min(lacking, left.size())));
         if (unshown.count(u) || !(make(holder->GetFontLike(look, c), lacking) ||
+                                  make(holder->GetEmbeddedDefaultFont(c, wanted), lacking) ||
                                   make(holder->GetDefaultFont(c), lacking))) {
             unshown.insert(u);
             ++at;
@@ -2113,6 +2126,18 @@ bool PdfTextParagraph::InsertShownCodePoints(PdfTextCursor& cursor, const std::v
             }
             std::vector<std::unique_ptr<PdfPageText>> runs = MakeTexts(
                 m_owner->GetPage(), holder, font, style, rest, line, own ? own->GetFont() : run ? run->GetFont() : PdfFont());
+            // Text typed into a marked sequence (a tagged paragraph) belongs to it, so that the
+            // sequence and its MCID stay whole; a span opened inside BT (ActualText) does not
+            // take it.
+            const PdfPageText* marked = run && !run->IsVirtualSpace() ? run : own;
+            const PdfTextObject* markedText = marked ? marked->GetTextObject() : nullptr;
+            if (markedText && markedText->GetMarks().HasMarks() && markedText->GetHolder() == holder) {
+                const PdfContentMarks outside = markedText->GetMarks().OutsideText();
+                for (const std::unique_ptr<PdfPageText>& made : runs) {
+                    if (PdfTextObject* text = made ? made->GetTextObject() : nullptr)
+                        text->SetMarks(outside);
+                }
+            }
             // Inside a run the new runs go between its two parts; split only once there is
             // something to put there.
             bool placed = !runs.empty() && (now != 2 || SplitText(caret, composite));

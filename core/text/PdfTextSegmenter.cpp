@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -100,6 +101,67 @@ float CharWidth(const PdfPageText& run)
 {
     const PdfRect box = run.GetCharBox(0);
     return HasArea(box) ? Width(box) : 0.0f;
+}
+
+bool IsLeaderDot(int32_t c)
+{
+    return c == '.' || c == 0x00B7 || c == 0x2024 || c == 0x2026 || c == 0x22C5;
+}
+
+bool IsGapCode(int32_t c)
+{
+    return c == 0 || (c >= 1 && c <= 32) || c == 0x00A0;
+}
+
+// A page number of a contents entry: Arabic or Roman.
+bool IsPageNumberCode(int32_t c)
+{
+    return (c >= '0' && c <= '9') || (c > 0 && c < 128 && std::strchr("ivxlcdmIVXLCDM", static_cast<int>(c)));
+}
+
+// A line that ends where a contents entry ends: a page number after dot leaders or after a gap
+// of several characters (a tab to a right-aligned number), or dot leaders alone. Such a line
+// ends its paragraph: typing or styling one entry must not flow the next one into it.
+bool EndsAtStop(const PdfTextLineGroup& line)
+{
+    struct Glyph {
+        int32_t code;
+        PdfRect box;
+        float charWidth;
+    };
+    // The last glyphs only: enough for a number, its leaders and the word before them.
+    constexpr size_t kLookBack = 48;
+    std::vector<Glyph> tail;
+    for (auto r = line.runs.rbegin(); r != line.runs.rend() && tail.size() < kLookBack; ++r) {
+        const PdfPageText& run = **r;
+        const float cw = CharWidth(run);
+        for (int c = run.GetCharCount() - 1; c >= 0 && tail.size() < kLookBack; --c) {
+            const std::vector<int32_t> codes = run.GetCodePoints(c, c);
+            tail.push_back(Glyph{codes.empty() ? 0 : codes.back(), run.GetCharBox(c), cw});
+        }
+    }
+    size_t i = 0;
+    while (i < tail.size() && IsGapCode(tail[i].code))
+        ++i;
+    const size_t numberEnd = i;
+    while (i < tail.size() && i - numberEnd < 8 && IsPageNumberCode(tail[i].code))
+        ++i;
+    const size_t digits = i - numberEnd;
+    size_t j = i;
+    while (j < tail.size() && IsGapCode(tail[j].code))
+        ++j;
+    size_t dots = 0;
+    for (size_t k = j; k < tail.size() && (IsLeaderDot(tail[k].code) || IsGapCode(tail[k].code)); ++k)
+        dots += IsLeaderDot(tail[k].code) ? 1 : 0;
+    if (digits == 0)
+        return dots >= 4;
+    if (j >= tail.size())
+        return false;
+    if (dots >= 3)
+        return true;
+    const Glyph& first = tail[i - 1];
+    const float gap = first.box.x0 - tail[j].box.x1;
+    return first.charWidth > 0 && Finite(gap) && gap > 4 * first.charWidth;
 }
 
 int32_t FirstCodePoint(const PdfPageText& run)
@@ -769,7 +831,7 @@ bool PdfTextSegmenter::CanAppendLine(const LineGroups& groups, int index, PdfPar
         return false;
     const PdfTextLineGroup& l = *groups[static_cast<size_t>(index)];
     const PdfTextLineGroup& last = *groups[static_cast<size_t>(paragraph.lineIndices.back())];
-    if (l.largeInitial || !l.HasRuns() || !last.HasRuns())
+    if (l.largeInitial || !l.HasRuns() || !last.HasRuns() || EndsAtStop(last))
         return false;
     const PdfPageText& r = *last.runs.front();
     const PdfPageText& q = *l.runs.front();

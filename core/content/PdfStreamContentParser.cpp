@@ -593,15 +593,16 @@ void PdfStreamContentParser::ShowText(const unsigned char* bytes, size_t length,
     if (!Spend(m_budget->objectsLeft, 1, "too many objects"))
         return;
     auto* text = new PdfTextObject(m_holder);
-    CopyStatesTo(text, true, true, true);
+    CopyStatesTo(text, true, false, true);
+    text->GetTextState() = ShownTextState();
     text->SetMatrix(m_state->ctm);
-    text->GetTextState().SetTextMatrix(m_state->textMatrix);
     text->SetCharacters(strings, adjustments);
     const PdfPoint start{m_state->currentPoint.x, m_state->currentPoint.y + m_state->rise};
-    // Laid out once, with the run's horizontal scale.
+    // Laid out once, with the run's horizontal scale, as far as drawing needs it: code points
+    // and character boxes wait for the first reader.
     text->SetOrigin(FzGeometryMath::TransformPoint(FzGeometryMath::TransformPoint(start, m_state->textMatrix), m_state->ctm),
                     false);
-    const PdfPoint advance = text->UpdateLayout(text->GetTextState().GetHorizontalScale());
+    const PdfPoint advance = text->LayOutForDrawing(text->GetTextState().GetHorizontalScale());
     m_state->currentPoint.x += advance.x;
     m_state->currentPoint.y += advance.y;
 
@@ -615,6 +616,20 @@ void PdfStreamContentParser::ShowText(const unsigned char* bytes, size_t length,
         MoveByAdjustment(adjustments.back());
 }
 
+const PdfTextState& PdfStreamContentParser::ShownTextState()
+{
+    const PdfTextState& current = m_state->GetTextState();
+    const PdfMatrix& m = m_state->textMatrix;
+    const PdfMatrix made = m_shownText.GetTextMatrix();
+    // Bit for bit: a zero's sign is kept as the file gave it.
+    if (m_shownTextSource.GetData() != current.GetData() || std::memcmp(&made, &m, sizeof m) != 0) {
+        // The source is held, so that its record's address names it until it is replaced.
+        m_shownTextSource = current;
+        m_shownText = current;
+        m_shownText.SetTextMatrix(m);
+    }
+    return m_shownText;
+}
 
 void PdfStreamContentParser::EndText()
 {

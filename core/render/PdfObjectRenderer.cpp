@@ -5,6 +5,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "annot/PdfAnnot.h"
 #include "annot/PdfPageAnnotManager.h"
@@ -148,7 +149,9 @@ void AddGlyphs(FzTextRun& run, const PdfTextObject& text, const TextLayout& layo
     const PdfMatrix horizontal = Concat(PdfMatrix{layout.horizontalScale, 0, 0, 1, 0, 0},
                                         PdfMatrix{tm.a, tm.b, tm.c, tm.d, base.x, base.y});
     const float metricScale = layout.fontSize / 1000.0f;
-    for (const PdfTextChar& c : text.GetChars()) {
+    std::vector<FzTextRun::Placed> placed;
+    placed.reserve(text.GetDrawnChars().size());
+    for (const PdfTextChar& c : text.GetDrawnChars()) {
         const int glyph = font.CidToGlyph(font.CharCodeToCid(c.code));
         PdfPoint position;
         if (layout.vertical) {
@@ -160,8 +163,9 @@ void AddGlyphs(FzTextRun& run, const PdfTextObject& text, const TextLayout& layo
         } else {
             position = FzGeometryMath::TransformPoint(PdfPoint{c.position, 0}, horizontal);
         }
-        run.Add(glyph, position.x, position.y);
+        placed.push_back(FzTextRun::Placed{glyph, position.x, position.y});
     }
+    run.AddAll(placed.data(), static_cast<int>(placed.size()));
 }
 
 // Marks a pattern or soft mask as being drawn for the guard's lifetime.

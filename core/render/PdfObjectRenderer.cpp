@@ -284,8 +284,14 @@ int PdfObjectRenderer::RenderStoredPage(PdfPage* page, PdfBitmap* bitmap, const 
     // The stop is asked before every drawing call, the first one included, as the walk asks
     // before every object.
     PdfMatrix inverse;
+    bool cutShort = false;
     if (Invert(M, &inverse))
-        fzPage->RunStoredContents(m_device, M, printing, [this] { return NoteStop(); });
+        fzPage->RunStoredContents(m_device, M, printing, [this] { return NoteStop(); }, &cutShort);
+    // The drawing holds the page up to where it could no longer be drawn as the content says.
+    if (cutShort && m_document)
+        m_document->RecordFailure(PdfDocStatus::Kind::Limit, "render",
+                                  "saved states nested too deeply: the page is drawn up to the restore of a state "
+                                  "that could not be kept");
     // The library page was loaded for this one drawing; edits of the document must not meet it.
     fzPage->DropLibraryPage();
     m_device.FlattenOntoWhite();

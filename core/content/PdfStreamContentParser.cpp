@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "types/Geometry.h"
 #include "fz/FzError.h"
@@ -173,14 +175,32 @@ const OpEntry kOps[] = {
      }},
 };
 
+// The entries whose keyword starts with each byte: the table is sorted, so they follow each
+// other, a few at most.
+struct OpIndex {
+    uint8_t first[256] = {};
+    uint8_t count[256] = {};
+    OpIndex()
+    {
+        for (size_t i = std::size(kOps); i-- > 0;) {
+            const unsigned char c = static_cast<unsigned char>(kOps[i].keyword[0]);
+            first[c] = static_cast<uint8_t>(i);
+            ++count[c];
+        }
+    }
+};
+
 const OpEntry* FindOp(const char* keyword)
 {
-    const OpEntry* begin = std::begin(kOps);
-    const OpEntry* end = std::end(kOps);
-    const OpEntry* it = std::lower_bound(begin, end, keyword, [](const OpEntry& e, const char* k) {
-        return std::strcmp(e.keyword, k) < 0;
-    });
-    return it != end && std::strcmp(it->keyword, keyword) == 0 ? it : nullptr;
+    // Asked once per operator of every content stream.
+    static const OpIndex index;
+    const unsigned char c = static_cast<unsigned char>(keyword[0]);
+    const OpEntry* entry = kOps + index.first[c];
+    for (int n = index.count[c]; n > 0; --n, ++entry) {
+        if (std::strcmp(entry->keyword + 1, keyword + 1) == 0)
+            return entry;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -558,21 +578,20 @@ void PdfStreamContentParser::ShowText(const unsigned char* bytes, size_t length,
         adjustments.push_back(0.0f);
     } else if (object.IsArray()) {
         bool anyString = false;
-        const int n = object.ArrayLength();
-        for (int i = 0; i < n; ++i) {
-            const FzObject element = object.ArrayGet(i);
-            if (element.IsString()) {
+        // One library frame for the whole array, not a few for each element.
+        object.ReadArrayItems(m_showItems);
+        for (const FzObject::ArrayItem& item : m_showItems) {
+            if (item.kind == FzObject::ArrayItem::kString) {
                 anyString = true;
-                const std::vector<char> data = element.ToStringBytes();
-                if (!data.empty()) {
-                    strings.emplace_back(data.data(), data.size());
+                if (item.length > 0) {
+                    strings.emplace_back(item.bytes, item.length);
                     adjustments.push_back(0.0f);
                 }
-            } else if (element.IsNumber()) {
+            } else if (item.kind == FzObject::ArrayItem::kNumber) {
                 if (adjustments.empty())
-                    leading += element.ToReal();
+                    leading += item.number;
                 else
-                    adjustments.back() += element.ToReal();
+                    adjustments.back() += item.number;
             }
         }
         if (!anyString)

@@ -164,6 +164,8 @@ private:
     // The record ShownTextState last made, and the current text state it was made of.
     PdfTextState m_shownTextSource;
     PdfTextState m_shownText;
+    // The elements of the text-showing array being read, kept for the next.
+    std::vector<FzObject::ArrayItem> m_showItems;
     FzObject m_resources;
     PdfParseBudget m_ownBudget;
     PdfParseBudget* m_budget;

@@ -241,6 +241,12 @@ void PdfTextObject::SetCharacters(const std::vector<std::string>& strings, const
     const PdfFont& font = GetTextState().GetFontRef();
     if (!font.IsLoaded())
         return;
+    // A simple font's code is one byte; a composite font's usually two.
+    size_t bytes = 0;
+    for (const std::string& piece : strings)
+        bytes += piece.size();
+    const int type = font.GetFontType();
+    m_chars.reserve(type == 5 || type == 6 ? bytes / 2 : bytes);
     for (size_t i = 0; i < strings.size(); ++i) {
         const unsigned char* p = reinterpret_cast<const unsigned char*>(strings[i].data());
         const unsigned char* end = p + strings[i].size();

@@ -17,7 +17,10 @@
 //                        [--no-big] [--no-direct] [--no-first] file.pdf ...
 //
 // A row "start (no file)" gives what each process costs before it draws: its start and exit with
-// a file that is not there. (`--render FILE` is the timed process itself.)
+// a file that is not there. (`--render FILE` is the timed process itself.) Files with pages the
+// engine draws through MuPDF's own interpreter (their content refused by its parser) are found
+// first and named; each table ends with its total and the median of the files' ratios over every
+// file and over the files without such pages, as one of them can decide a total.
 //
 // With -o every page is also written as <prefix><file-index>-<page>.pam (RGBA, from the view's
 // image), in one more run of our process that is not timed, to compare with
@@ -169,6 +172,71 @@ void PrintRatio(double ours, double other)
         std::printf(" %7s", "-");
 }
 
+// Pages of a file that the engine draws through MuPDF's own interpreter, its content refused
+// by the engine's parser: drawn once each, small, and found not loaded after.
+int FallbackPages(const std::string& path)
+{
+    int32_t status = 1;
+    folvane_document doc = FOLVANE_LoadFile(path.c_str(), "", &status);
+    if (!doc)
+        return 0;
+    int fallback = 0;
+    const int32_t pages = FOLVANE_GetPageCount(doc);
+    for (int32_t i = 0; i < pages; ++i) {
+        folvane_bitmap bitmap =
+            FOLVANE_RenderPageBitmap(doc, i, FOLVANE_BITMAP_RGBA, 0.05f, FOLVANE_PAGE_ROTATE_NONE, nullptr, 0, nullptr);
+        if (bitmap && !FOLVANE_IsPageLoaded(doc, i))
+            ++fallback;
+        FOLVANE_DestroyBitmap(bitmap);
+    }
+    FOLVANE_CloseDoc(doc);
+    return fallback;
+}
+
+// One file's times on either side, for the totals and medians.
+struct Pair {
+    std::string name;
+    double ours = -1;
+    double other = -1;
+    bool fallback = false;
+};
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The total ratio and the median of the files' ratios, over every file and over the files
+// without a page drawn through the fallback, which are named: one such file can decide a total.
+void PrintSummary(const char* what, const std::vector<Pair>& pairs)
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        double ours = 0, other = 0;
+        std::vector<double> ratios;
+        std::string left;
+        for (const Pair& p : pairs) {
+            if (p.ours <= 0 || p.other <= 0)
+                continue;
+            if (pass == 1 && p.fallback) {
+                left += (left.empty() ? "" : ", ") + p.name;
+                continue;
+            }
+            ours += p.ours;
+            other += p.other;
+            ratios.push_back(p.ours / p.other);
+        }
+        if (pass == 1 && left.empty())
+            break;
+        std::printf("%s, %s: %zu files, total %.3f s / %.3f s = %.2f, median of the files' ratios %.2f\n", what,
+                    pass == 0 ? "every file" : ("without the files drawn through the fallback (" + left + ")").c_str(),
+                    ratios.size(), ours, other, other > 0 ? ours / other : 0.0, Median(ratios));
+    }
+}
+
 // One row: the best whole-process seconds of each program on one file.
 struct Row {
     double ours = -1;
@@ -215,9 +283,10 @@ void PrintRow(const char* name, int pages, const Row& row)
 
 // The files drawn in this process by the view's path and by MuPDF's own loop, in turns, the best
 // of `runs` of each per file; files either side does not open are left out of the sums.
-void PrintInProcessRatio(const std::vector<std::string>& files, const std::vector<int>& counts, double scale,
-                         int runs)
+void PrintInProcessRatio(const std::vector<std::string>& files, const std::vector<int>& counts,
+                         const std::vector<int>& fallbacks, double scale, int runs)
 {
+    std::vector<Pair> pairs;
     std::printf("\nin one process, view path against MuPDF's own loop (fz_run_page into BGRA pixmaps):\n");
     std::printf("%-34s %6s %8s %8s %7s\n", "file", "pages", "ours s", "mupdf s", "/mupdf");
     double oursTotal = 0, mupdfTotal = 0;
@@ -244,7 +313,11 @@ void PrintInProcessRatio(const std::vector<std::string>& files, const std::vecto
         PrintRatio(ours, mupdf);
         if (oursFailed || mupdfFailed)
             std::printf("  (pages without image: ours %d, mupdf %d)", oursFailed, mupdfFailed);
+        const int fallback = fi < fallbacks.size() ? fallbacks[fi] : 0;
+        if (fallback)
+            std::printf("  (%d pages through the fallback)", fallback);
         std::printf("\n");
+        pairs.push_back(Pair{name, ours, mupdf, fallback > 0});
         if (ours > 0 && mupdf > 0) {
             oursTotal += ours;
             mupdfTotal += mupdf;
@@ -258,12 +331,9 @@ void PrintInProcessRatio(const std::vector<std::string>& files, const std::vecto
     PrintRatio(oursTotal, mupdfTotal);
     std::printf("\n");
     // One file that either side finds hard (a content it refuses, say) can outweigh the rest.
-    if (!ratios.empty()) {
-        std::sort(ratios.begin(), ratios.end());
-        const size_t n = ratios.size();
-        const double median = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
-        std::printf("%-34s %6zu %8s %8s %7.2f\n", "median of the files' ratios", n, "", "", median);
-    }
+    if (!ratios.empty())
+        std::printf("%-34s %6zu %8s %8s %7.2f\n", "median of the files' ratios", ratios.size(), "", "", Median(ratios));
+    PrintSummary("in one process against MuPDF's loop", pairs);
 }
 
 // The best of several timed runs; a run that failed voids it.
@@ -458,6 +528,8 @@ int main(int argc, char** argv)
     int pagesTotal = 0;
     int failedFiles = 0;
     std::vector<int> counts;
+    std::vector<int> fallbacks;
+    std::vector<Pair> versusMutool, versusPoppler;
     for (size_t fi = 0; fi < files.size(); ++fi) {
         const std::string& file = files[fi];
         const char* slash = std::strrchr(file.c_str(), '/');
@@ -469,6 +541,7 @@ int main(int argc, char** argv)
                 pages = probe.GetPageCount();
         }
         counts.push_back(pages);
+        fallbacks.push_back(pages > 0 ? FallbackPages(file) : 0);
         if (pages <= 0) {
             std::printf("%-34s does not open (encrypted or damaged): skipped\n", name);
             continue;
@@ -477,6 +550,10 @@ int main(int argc, char** argv)
         if (!outPrefix.empty())
             Run({self, "-r", dpiText, "-o", outPrefix + std::to_string(fi + 1), "--render", file});
         PrintRow(name, pages, row);
+        if (fallbacks.back())
+            std::printf("%-34s %6d pages through the fallback\n", "", fallbacks.back());
+        versusMutool.push_back(Pair{name, row.ours, row.mutool, fallbacks.back() > 0});
+        versusPoppler.push_back(Pair{name, row.ours, row.poppler, fallbacks.back() > 0});
         if (row.oursCode != kAllDrawn)
             ++failedFiles;
         if (row.ours > 0 && (!withOthers || (row.mutool > 0 && row.poppler > 0))) {
@@ -491,6 +568,10 @@ int main(int argc, char** argv)
     overall.mutool = mutoolTotal;
     overall.poppler = popplerTotal;
     PrintRow("overall", pagesTotal, overall);
+    if (withOthers) {
+        PrintSummary("one process a file against mutool", versusMutool);
+        PrintSummary("one process a file against pdftoppm", versusPoppler);
+    }
     // What a process costs before it draws anything: each program given a file that is not there.
     {
         const std::string missing = tmp + "/missing.pdf";
@@ -529,7 +610,7 @@ int main(int argc, char** argv)
         }
     }
     if (withDirect)
-        PrintInProcessRatio(files, counts, scale, runs);
+        PrintInProcessRatio(files, counts, fallbacks, scale, runs);
     if (withFirst && !PrintFirstPage(self, files, counts, firstPages, dpiText, runs, withOthers, tmp))
         ++failedFiles;
     EmptyFolder(pageFolder);

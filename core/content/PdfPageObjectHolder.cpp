@@ -122,7 +122,7 @@ size_t PdfPageObjectHolder::EstimateParsedBytes() const
         for (PdfPageObject* object : holder->m_objects) {
             bytes += kPerObject;
             if (PdfTextObject* text = object->AsText())
-                bytes += (text->GetChars().size() + text->GetHeldBlanks().size()) * sizeof(PdfTextChar);
+                bytes += (static_cast<size_t>(text->GetCharCount()) + text->GetHeldBlanks().size()) * sizeof(PdfTextChar);
             else if (object->IsPath())
                 bytes += kPerPath;
             else if (PdfFormObject* form = object->AsForm()) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "types/Geometry.h"
 #include "fz/FzError.h"
@@ -173,14 +175,32 @@ const OpEntry kOps[] = {
      }},
 };
 
+// The entries whose keyword starts with each byte: the table is sorted, so they follow each
+// other, a few at most.
+struct OpIndex {
+    uint8_t first[256] = {};
+    uint8_t count[256] = {};
+    OpIndex()
+    {
+        for (size_t i = std::size(kOps); i-- > 0;) {
+            const unsigned char c = static_cast<unsigned char>(kOps[i].keyword[0]);
+            first[c] = static_cast<uint8_t>(i);
+            ++count[c];
+        }
+    }
+};
+
 const OpEntry* FindOp(const char* keyword)
 {
-    const OpEntry* begin = std::begin(kOps);
-    const OpEntry* end = std::end(kOps);
-    const OpEntry* it = std::lower_bound(begin, end, keyword, [](const OpEntry& e, const char* k) {
-        return std::strcmp(e.keyword, k) < 0;
-    });
-    return it != end && std::strcmp(it->keyword, keyword) == 0 ? it : nullptr;
+    // Asked once per operator of every content stream.
+    static const OpIndex index;
+    const unsigned char c = static_cast<unsigned char>(keyword[0]);
+    const OpEntry* entry = kOps + index.first[c];
+    for (int n = index.count[c]; n > 0; --n, ++entry) {
+        if (std::strcmp(entry->keyword + 1, keyword + 1) == 0)
+            return entry;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -559,21 +579,20 @@ void PdfStreamContentParser::ShowText(const unsigned char* bytes, size_t length,
         adjustments.push_back(0.0f);
     } else if (object.IsArray()) {
         bool anyString = false;
-        const int n = object.ArrayLength();
-        for (int i = 0; i < n; ++i) {
-            const FzObject element = object.ArrayGet(i);
-            if (element.IsString()) {
+        // One library frame for the whole array, not a few for each element.
+        object.ReadArrayItems(m_showItems);
+        for (const FzObject::ArrayItem& item : m_showItems) {
+            if (item.kind == FzObject::ArrayItem::kString) {
                 anyString = true;
-                const std::vector<char> data = element.ToStringBytes();
-                if (!data.empty()) {
-                    strings.emplace_back(data.data(), data.size());
+                if (item.length > 0) {
+                    strings.emplace_back(item.bytes, item.length);
                     adjustments.push_back(0.0f);
                 }
-            } else if (element.IsNumber()) {
+            } else if (item.kind == FzObject::ArrayItem::kNumber) {
                 if (adjustments.empty())
-                    leading += element.ToReal();
+                    leading += item.number;
                 else
-                    adjustments.back() += element.ToReal();
+                    adjustments.back() += item.number;
             }
         }
         if (!anyString)
@@ -594,15 +613,16 @@ void PdfStreamContentParser::ShowText(const unsigned char* bytes, size_t length,
     if (!Spend(m_budget->objectsLeft, 1, "too many objects"))
         return;
     auto* text = new PdfTextObject(m_holder);
-    CopyStatesTo(text, true, true, true);
+    CopyStatesTo(text, true, false, true);
+    text->GetTextState() = ShownTextState();
     text->SetMatrix(m_state->ctm);
-    text->GetTextState().SetTextMatrix(m_state->textMatrix);
     text->SetCharacters(strings, adjustments);
     const PdfPoint start{m_state->currentPoint.x, m_state->currentPoint.y + m_state->rise};
-    // Laid out once, with the run's horizontal scale.
+    // Laid out once, with the run's horizontal scale, as far as drawing needs it: code points
+    // and character boxes wait for the first reader.
     text->SetOrigin(FzGeometryMath::TransformPoint(FzGeometryMath::TransformPoint(start, m_state->textMatrix), m_state->ctm),
                     false);
-    const PdfPoint advance = text->UpdateLayout(text->GetTextState().GetHorizontalScale());
+    const PdfPoint advance = text->LayOutForDrawing(text->GetTextState().GetHorizontalScale());
     m_state->currentPoint.x += advance.x;
     m_state->currentPoint.y += advance.y;
 
@@ -616,6 +636,20 @@ void PdfStreamContentParser::ShowText(const unsigned char* bytes, size_t length,
         MoveByAdjustment(adjustments.back());
 }
 
+const PdfTextState& PdfStreamContentParser::ShownTextState()
+{
+    const PdfTextState& current = m_state->GetTextState();
+    const PdfMatrix& m = m_state->textMatrix;
+    const PdfMatrix made = m_shownText.GetTextMatrix();
+    // Bit for bit: a zero's sign is kept as the file gave it.
+    if (m_shownTextSource.GetData() != current.GetData() || std::memcmp(&made, &m, sizeof m) != 0) {
+        // The source is held, so that its record's address names it until it is replaced.
+        m_shownTextSource = current;
+        m_shownText = current;
+        m_shownText.SetTextMatrix(m);
+    }
+    return m_shownText;
+}
 
 void PdfStreamContentParser::EndText()
 {

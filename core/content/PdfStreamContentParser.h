@@ -148,6 +148,9 @@ private:
     // Takes `amount` from a limit of the budget; past it the parse stops.
     bool Spend(int64_t& left, int64_t amount, const char* what);
     void StopAtLimit(const char* what);
+    // The current text state with the current text matrix; runs shown under the same ones
+    // share one record instead of a copy (and its font) each.
+    const PdfTextState& ShownTextState();
 
     PdfPageObjectHolder* m_holder;
     uint32_t m_flags;
@@ -160,6 +163,11 @@ private:
     bool m_clipPending = false;
     int32_t m_clipRule = 0;
     std::vector<PdfTextObject*> m_textClips;
+    // The record ShownTextState last made, and the current text state it was made of.
+    PdfTextState m_shownTextSource;
+    PdfTextState m_shownText;
+    // The elements of the text-showing array being read, kept for the next.
+    std::vector<FzObject::ArrayItem> m_showItems;
     FzObject m_resources;
     PdfParseBudget m_ownBudget;
     PdfParseBudget* m_budget;

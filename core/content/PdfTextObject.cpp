@@ -16,7 +16,8 @@ PdfTextObject::PdfTextObject(PdfPageObjectHolder* holder) : PdfPageObject(holder
 
 PdfTextObject::PdfTextObject(const PdfTextObject& source)
     : PdfPageObject(source), m_chars(source.m_chars), m_heldBlanks(source.m_heldBlanks), m_origin(source.m_origin),
-      m_madeByEditing(source.m_madeByEditing), m_rightToLeft(source.m_rightToLeft), m_advance(source.m_advance)
+      m_madeByEditing(source.m_madeByEditing), m_rightToLeft(source.m_rightToLeft), m_advance(source.m_advance),
+      m_layoutPending(source.m_layoutPending)
 {
 }
 
@@ -36,6 +37,7 @@ PdfTextObject* PdfTextObject::Clone(const PdfTextObject& source)
 
 PdfTextObject* PdfTextObject::CloneTail(const PdfTextObject& source, int from)
 {
+    source.CompleteLayout();
     const int count = source.GetCharCount();
     from = std::clamp(from, 0, count);
     PdfTextObject* tail = new PdfTextObject(source, from, count);
@@ -47,6 +49,7 @@ PdfTextObject* PdfTextObject::CloneTail(const PdfTextObject& source, int from)
 PdfTextObject* PdfTextObject::CloneRange(const PdfTextObject& source, int from, int to)
 {
     // Out-of-range bounds are clamped rather than trusted.
+    source.CompleteLayout();
     const int count = source.GetCharCount();
     from = std::clamp(from, 0, count);
     to = std::clamp(to, from, count);
@@ -57,6 +60,7 @@ PdfTextChar PdfTextObject::GetChar(int index) const
 {
     if (index < 0 || index >= GetCharCount())
         return PdfTextChar();
+    CompleteLayout();
     return m_chars[static_cast<size_t>(index)];
 }
 
@@ -65,6 +69,7 @@ std::vector<PdfTextChar> PdfTextObject::CopyChars(int from, int to) const
     const int count = GetCharCount();
     if (from < 0 || to < 0 || from >= count || to >= count || from > to)
         return {};
+    CompleteLayout();
     return std::vector<PdfTextChar>(m_chars.begin() + from, m_chars.begin() + to + 1);
 }
 
@@ -83,6 +88,7 @@ bool PdfTextObject::InsertChars(int index, const std::vector<PdfTextChar>& chars
 {
     if (index < 0 || chars.empty() || index > GetCharCount())
         return false;
+    CompleteLayout();
     m_heldBlanks.clear();
     m_chars.insert(m_chars.begin() + index, chars.begin(), chars.end());
     UpdateLayoutAfterInsert(static_cast<size_t>(index), chars.size());
@@ -93,6 +99,7 @@ bool PdfTextObject::InsertChars(int index, const PdfTextChar& ch)
 {
     if (index < 0 || index > GetCharCount())
         return false;
+    CompleteLayout();
     m_heldBlanks.clear();
     m_chars.insert(m_chars.begin() + index, ch);
     UpdateLayoutAfterInsert(static_cast<size_t>(index), 1);
@@ -103,6 +110,7 @@ void PdfTextObject::AppendChars(const std::vector<PdfTextChar>& chars)
 {
     if (chars.empty())
         return;
+    CompleteLayout();
     m_heldBlanks.clear();
     const size_t from = m_chars.size();
     m_chars.insert(m_chars.end(), chars.begin(), chars.end());
@@ -111,6 +119,7 @@ void PdfTextObject::AppendChars(const std::vector<PdfTextChar>& chars)
 
 void PdfTextObject::AppendChars(const PdfTextChar& ch)
 {
+    CompleteLayout();
     m_heldBlanks.clear();
     m_chars.push_back(ch);
     UpdateLayoutAfterInsert(m_chars.size() - 1, 1);
@@ -168,26 +177,31 @@ bool PdfTextObject::IsCjkChar(const PdfTextChar& ch)
 
 bool PdfTextObject::IsBlank() const
 {
+    CompleteLayout();
     return std::all_of(m_chars.begin(), m_chars.end(), [](const PdfTextChar& c) { return IsBlankChar(c); });
 }
 
 bool PdfTextObject::StartsWithBlank() const
 {
+    CompleteLayout();
     return !m_chars.empty() && IsBlankChar(m_chars.front());
 }
 
 bool PdfTextObject::EndsWithBlank() const
 {
+    CompleteLayout();
     return !m_chars.empty() && IsBlankChar(m_chars.back());
 }
 
 bool PdfTextObject::StartsWithCjk() const
 {
+    CompleteLayout();
     return !m_chars.empty() && IsCjkChar(m_chars.front());
 }
 
 bool PdfTextObject::EndsWithCjk() const
 {
+    CompleteLayout();
     return !m_chars.empty() && IsCjkChar(m_chars.back());
 }
 
@@ -209,6 +223,7 @@ void PdfTextObject::TrimTrailingBlanks()
 {
     if (GetTextState().GetFontRef().GetFontType() == 3)
         return;
+    CompleteLayout();
     auto kept = m_chars.end();
     while (kept != m_chars.begin() && (kept - 1)->blankGlyph && IsBlankChar(*(kept - 1)))
         --kept;
@@ -225,9 +240,16 @@ void PdfTextObject::SetCharacters(const std::vector<std::string>& strings, const
     m_chars.clear();
     m_heldBlanks.clear();
     m_measured = false;
+    m_layoutPending = false;
     const PdfFont& font = GetTextState().GetFontRef();
     if (!font.IsLoaded())
         return;
+    // A simple font's code is one byte; a composite font's usually two.
+    size_t bytes = 0;
+    for (const std::string& piece : strings)
+        bytes += piece.size();
+    const int type = font.GetFontType();
+    m_chars.reserve(type == 5 || type == 6 ? bytes / 2 : bytes);
     for (size_t i = 0; i < strings.size(); ++i) {
         const unsigned char* p = reinterpret_cast<const unsigned char*>(strings[i].data());
         const unsigned char* end = p + strings[i].size();
@@ -311,8 +333,39 @@ PdfPoint PdfTextObject::UpdateLayout(float scale)
     return Layout(scale, 0, m_chars.size());
 }
 
-PdfPoint PdfTextObject::Layout(float scale, size_t from, size_t to)
+PdfPoint PdfTextObject::LayOutForDrawing(float scale)
 {
+    // Typed right-to-left runs are placed by their letters.
+    return Layout(scale, 0, m_chars.size(), m_madeByEditing);
+}
+
+void PdfTextObject::CompleteLayout() const
+{
+    if (!m_layoutPending)
+        return;
+    // The measures the drawing's layout took stay; the code points are read now, and the
+    // layout over those measures fills the character boxes.
+    PdfTextObject* self = const_cast<PdfTextObject*>(this);
+    const PdfFont& font = GetTextState().GetFontRef();
+    if (font.IsLoaded()) {
+        for (PdfTextChar& c : self->m_chars)
+            self->MapCodePoints(font, c);
+    }
+    self->Layout(1.0f, 0, 0, true);
+}
+
+void PdfTextObject::MapCodePoints(const PdfFont& font, PdfTextChar& c)
+{
+    std::vector<int32_t> mapped = font.CharCodeToUnicode(c.code);
+    // A no-break space drawn with the space glyph stays the character it was typed as.
+    const bool noBreak = c.unicode.size() == 1 && c.unicode[0] == 0x00A0 && mapped.size() == 1 && mapped[0] == 0x20;
+    if (!noBreak)
+        c.unicode = std::move(mapped);
+}
+
+PdfPoint PdfTextObject::Layout(float scale, size_t from, size_t to, bool withText)
+{
+    m_layoutPending = !withText;
     m_measured = false;
     SetBBox(PdfRect());
     m_rightToLeft = false;
@@ -337,12 +390,8 @@ PdfPoint PdfTextObject::Layout(float scale, size_t from, size_t to)
         const bool measure = i >= from && i < to;
         if (measure) {
             ++measured;
-            std::vector<int32_t> mapped = font.CharCodeToUnicode(c.code);
-            // A no-break space drawn with the space glyph stays the character it was typed as.
-            const bool noBreak =
-                c.unicode.size() == 1 && c.unicode[0] == 0x00A0 && mapped.size() == 1 && mapped[0] == 0x20;
-            if (!noBreak)
-                c.unicode = std::move(mapped);
+            if (withText)
+                MapCodePoints(font, c);
             bool blank = c.blankGlyph;
             c.glyphBox = font.GetCharBBox(c.code, true, &blank);
             c.blankGlyph = blank;
@@ -421,7 +470,8 @@ PdfPoint PdfTextObject::Layout(float scale, size_t from, size_t to)
     layout.f = m_origin.y;
 
     PdfRect box = FzGeometryMath::TransformRect(r, layout);
-    UpdateCharBoxes(r, layout, vertical);
+    if (withText)
+        UpdateCharBoxes(r, layout, vertical);
     if (state.IsStroked()) {
         const float half = GetStrokeState().GetLineWidth() / 2;
         box.x0 -= half;

@@ -40,6 +40,13 @@ public:
     void SetOrigin(const PdfPoint& origin, bool layout = true);
     // Recomputes every character and the boxes; returns the advance of the whole run.
     PdfPoint UpdateLayout(float scale);
+    // What drawing needs of UpdateLayout: the characters' positions and advances and the
+    // object's box, the same as UpdateLayout gives them. Their code points and boxes wait for
+    // the first reader of the characters (GetChars and the queries and edits below), which lays
+    // the object out in full.
+    PdfPoint LayOutForDrawing(float scale);
+    // Codes, positions and advances without completing a layout that LayOutForDrawing left.
+    const std::vector<PdfTextChar>& GetDrawnChars() const { return m_chars; }
     // How many characters layouts have measured in the font, over the process.
     static uint64_t GetMeasureCount();
 
@@ -64,7 +71,11 @@ public:
     int GetCharCount() const { return static_cast<int>(m_chars.size()); }
     // A zero record when the index is out of range.
     PdfTextChar GetChar(int index) const;
-    const std::vector<PdfTextChar>& GetChars() const { return m_chars; }
+    const std::vector<PdfTextChar>& GetChars() const
+    {
+        CompleteLayout();
+        return m_chars;
+    }
     // Copies of [from, to], both included; empty when either index is out of range.
     std::vector<PdfTextChar> CopyChars(int from, int to) const;
     // The edits below drop the held blanks for good when they change the characters.
@@ -108,8 +119,12 @@ private:
     // Lays out again after characters [from, from + count) were put in: the others keep what
     // the last layout measured when the font and sizes are still those it used.
     void UpdateLayoutAfterInsert(size_t from, size_t count);
-    // Lays out measuring the characters [from, to) in the font only, the others as measured.
-    PdfPoint Layout(float scale, size_t from, size_t to);
+    // Lays out measuring the characters [from, to) in the font only, the others as measured;
+    // without `withText` the characters' code points and boxes are left for CompleteLayout.
+    PdfPoint Layout(float scale, size_t from, size_t to, bool withText = true);
+    // The full layout of an object laid out for drawing only.
+    void CompleteLayout() const;
+    static void MapCodePoints(const PdfFont& font, PdfTextChar& c);
     // What the measures of the last layout depend on.
     struct MeasureKey {
         const void* font = nullptr;
@@ -133,6 +148,8 @@ private:
     // Every character carries the measures of this key; false until a layout measured them.
     bool m_measured = false;
     MeasureKey m_measureKey;
+    // Laid out for drawing only: code points and character boxes not filled yet.
+    bool m_layoutPending = false;
 };
 
 } // namespace folvane

@@ -355,16 +355,17 @@ void FzFont::GetCharMetrics(uint32_t code, int* width, int* vAdvance, int* vOrig
     int w = 0, vw = 0, vx = 0, vy = 0;
     if (HasLibraryFont()) {
         uint32_t cid = CharCodeToCid(code);
-        w = (IsGb2312Emulated() && code < 256) ? 500 : HorizontalWidth(cid);
         fz_context* ctx = m_doc.ctx;
         pdf_font_desc* font = FzLibCast(m_font);
         int c = static_cast<int>(cid);
-        struct V { int x, y, w; };
-        V v = FzGuarded<V>(ctx, V{0, 0, 0}, [&] {
-            pdf_vmtx m = pdf_lookup_vmtx(ctx, font, c);
-            return V{m.x, m.y, m.w};
+        // Both tables in one frame: every character of every run asks this.
+        struct V { int w, x, y, vw; };
+        V v = FzGuarded<V>(ctx, V{0, 0, 0, 0}, [&] {
+            const pdf_vmtx m = pdf_lookup_vmtx(ctx, font, c);
+            return V{pdf_lookup_hmtx(ctx, font, c).w, m.x, m.y, m.w};
         });
-        vw = v.w;
+        w = (IsGb2312Emulated() && code < 256) ? 500 : v.w;
+        vw = v.vw;
         vx = v.x;
         vy = v.y;
     }

@@ -567,6 +567,33 @@ int FzObject::ArrayLength() const
     return FzGuarded<int>(ctx, 0, [&] { return pdf_array_len(ctx, obj); });
 }
 
+bool FzObject::ReadArrayItems(std::vector<ArrayItem>& items) const
+{
+    items.clear();
+    const int n = IsArray() ? ArrayLength() : 0;
+    if (n <= 0)
+        return true;
+    items.resize(static_cast<size_t>(n));
+    fz_context* ctx = m_doc.ctx;
+    pdf_obj* obj = m_obj;
+    ArrayItem* out = items.data();
+    // The records are made before the frame: the body only reads the library and fills them.
+    return FzGuardedDo(ctx, [&] {
+        for (int i = 0; i < n; ++i) {
+            pdf_obj* element = pdf_array_get(ctx, obj, i);
+            ArrayItem& item = out[i];
+            if (pdf_is_string(ctx, element)) {
+                item.kind = ArrayItem::kString;
+                item.bytes = pdf_to_str_buf(ctx, element);
+                item.length = pdf_to_str_len(ctx, element);
+            } else if (pdf_is_number(ctx, element)) {
+                item.kind = ArrayItem::kNumber;
+                item.number = pdf_to_real(ctx, element);
+            }
+        }
+    });
+}
+
 namespace {
 thread_local uint64_t g_arrayGets = 0;
 } // namespace

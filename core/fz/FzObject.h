@@ -90,6 +90,19 @@ public:
     float ToReal() const;
     std::string ToName() const;
     std::vector<char> ToStringBytes() const;
+    // One element of an array as ReadArrayItems gives it: a string's bytes (which live as long
+    // as the array), a number's value, or neither.
+    struct ArrayItem {
+        enum Kind { kOther, kString, kNumber };
+        Kind kind = kOther;
+        const char* bytes = nullptr;
+        size_t length = 0;
+        float number = 0;
+    };
+    // Every element of an array read in one library frame, as a text-showing array is read
+    // for each run; empty for any other object. False when the library failed part way: the
+    // elements not read are kOther.
+    bool ReadArrayItems(std::vector<ArrayItem>& items) const;
     PdfRect ToRect() const;
     PdfMatrix ToMatrix() const;
     // The array's elements as reals, any length; no colour when the object is not an array.

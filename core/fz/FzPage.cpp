@@ -1077,6 +1077,8 @@ struct RunLimits {
     int64_t depth = 0;
     // Saves not passed on, each with its restore to come: always the innermost ones.
     int64_t dropped = 0;
+    // The run met a restore of a save not passed on and ended there.
+    bool cutShort = false;
     int64_t formsLeft = FzPage::kMaxFormRuns;
 };
 
@@ -1107,8 +1109,13 @@ void LimitedRestore(fz_context* ctx, pdf_processor* proc)
     if (!l)
         return;
     if (l->dropped > 0) {
-        --l->dropped;
-        return;
+        // What the content set since that save would stay in force and draw the rest wrongly:
+        // the drawing ends before it.
+        l->cutShort = true;
+        *l->abort = 1;
+        // Forms run without the cookie: the throw ends them too; the interpreter passes an
+        // abort on.
+        fz_throw(ctx, FZ_ERROR_ABORT, "restore of a state too deeply nested to be saved");
     }
     if (l->depth > 0)
         --l->depth;
@@ -1160,8 +1167,10 @@ void InstallLimits(pdf_processor* proc, RunLimits& limits)
 } // namespace
 
 bool FzPage::RunStoredContents(FzDrawDevice& device, const PdfMatrix& pdfToDevice, bool printing,
-                               const std::function<bool()>& stop)
+                               const std::function<bool()>& stop, bool* cutShort)
 {
+    if (cutShort)
+        *cutShort = false;
     fz_device* dev = device.GetDevice();
     pdf_page* page = dev ? GetLibraryPage() : nullptr;
     if (!page)
@@ -1227,7 +1236,9 @@ bool FzPage::RunStoredContents(FzDrawDevice& device, const PdfMatrix& pdfToDevic
     device.SetStopCheck(nullptr, nullptr);
     // The page group, and whatever a failed run left open.
     device.PopTo(depth);
-    return ran;
+    if (cutShort)
+        *cutShort = limits.cutShort;
+    return ran || limits.cutShort;
 }
 
 } // namespace folvane

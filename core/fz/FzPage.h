@@ -42,14 +42,17 @@ public:
     // interpreter onto the device through `pdfToDevice` (PDF space to the device), with optional
     // content evaluated for printing or viewing. `stop` is asked before every drawing call and
     // ends the run once it answers true. Limits the interpreter lacks: saved states nested
-    // deeper than kMaxSavedStates are not saved (it keeps a large record for each), and no more
-    // than kMaxFormRuns forms are drawn (forms that paint each other twice double at every
-    // level). False when the library page cannot be loaded or the library fails the run; the
-    // device then holds what was drawn, with the entries the run opened closed.
-    static constexpr int kMaxSavedStates = 2048;
+    // deeper than kMaxSavedStates are not saved (it keeps a record of some hundred bytes for
+    // each), and no more than kMaxFormRuns forms are drawn (forms that paint each other twice
+    // double at every level). A restore of a state that was not saved cannot give back what
+    // the content changed since: the run ends there, with *cutShort set, and the device holds
+    // what was drawn before it. False when the library page cannot be loaded or the library
+    // fails the run; the device then holds what was drawn, with the entries the run opened
+    // closed.
+    static constexpr int kMaxSavedStates = 16384;
     static constexpr int kMaxFormRuns = 100000;
     bool RunStoredContents(FzDrawDevice& device, const PdfMatrix& pdfToDevice, bool printing,
-                           const std::function<bool()>& stop);
+                           const std::function<bool()>& stop, bool* cutShort = nullptr);
 
     const PdfMatrix& GetDeviceMatrix() const { return m_deviceMatrix; }
     const PdfMatrix& GetRotatedMatrix() const { return m_rotatedMatrix; }

@@ -53,4 +53,35 @@ bool FzTextRun::Add(int glyph, float x, float y)
     return ok;
 }
 
+int FzTextRun::AddAll(const Placed* glyphs, int count)
+{
+    if (!m_text || !glyphs || count <= 0)
+        return 0;
+    fz_context* ctx = m_ctx;
+    fz_text* text = FzLibCast(m_text);
+    fz_font* font = m_font;
+    const fz_matrix base = ToFz(m_trm);
+    const int wmode = m_wmode;
+    // Read again after an error unwinds the frame: kept in memory.
+    volatile int next = 0;
+    volatile int placed = 0;
+    while (next < count) {
+        // A refused glyph is passed over, as Add would leave it out, and the rest go on.
+        const bool ok = FzGuardedDo(ctx, [&] {
+            for (; next < count; next = next + 1) {
+                const Placed& g = glyphs[next];
+                fz_matrix trm = base;
+                trm.e = g.x;
+                trm.f = g.y;
+                fz_show_glyph(ctx, text, font, trm, g.glyph, 0, wmode, 0, FZ_BIDI_NEUTRAL, FZ_LANG_UNSET);
+                placed = placed + 1;
+            }
+        });
+        if (!ok)
+            next = next + 1;
+    }
+    m_count += placed;
+    return placed;
+}
+
 } // namespace folvane

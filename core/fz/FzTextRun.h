@@ -22,6 +22,12 @@ public:
     FzLibText* Get() const { return m_text; }
     // Places the glyph with its origin at (x, y); false when the library refused.
     bool Add(int glyph, float x, float y);
+    struct Placed {
+        int glyph;
+        float x, y;
+    };
+    // As Add for each, in one library frame while none is refused; the count placed.
+    int AddAll(const Placed* glyphs, int count);
     int GetGlyphCount() const { return m_count; }
 
 private:

@@ -5,6 +5,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "annot/PdfAnnot.h"
 #include "annot/PdfPageAnnotManager.h"
@@ -149,7 +150,9 @@ void AddGlyphs(FzTextRun& run, const PdfTextObject& text, const TextLayout& layo
     const PdfMatrix horizontal = Concat(PdfMatrix{layout.horizontalScale, 0, 0, 1, 0, 0},
                                         PdfMatrix{tm.a, tm.b, tm.c, tm.d, base.x, base.y});
     const float metricScale = layout.fontSize / 1000.0f;
-    for (const PdfTextChar& c : text.GetChars()) {
+    std::vector<FzTextRun::Placed> placed;
+    placed.reserve(text.GetDrawnChars().size());
+    for (const PdfTextChar& c : text.GetDrawnChars()) {
         const int glyph = font.CidToGlyph(font.CharCodeToCid(c.code));
         PdfPoint position;
         if (layout.vertical) {
@@ -161,8 +164,9 @@ void AddGlyphs(FzTextRun& run, const PdfTextObject& text, const TextLayout& layo
         } else {
             position = FzGeometryMath::TransformPoint(PdfPoint{c.position, 0}, horizontal);
         }
-        run.Add(glyph, position.x, position.y);
+        placed.push_back(FzTextRun::Placed{glyph, position.x, position.y});
     }
+    run.AddAll(placed.data(), static_cast<int>(placed.size()));
 }
 
 // Marks a pattern or soft mask as being drawn for the guard's lifetime.
@@ -282,8 +286,14 @@ int PdfObjectRenderer::RenderStoredPage(PdfPage* page, PdfBitmap* bitmap, const 
     // The stop is asked before every drawing call, the first one included, as the walk asks
     // before every object.
     PdfMatrix inverse;
+    bool cutShort = false;
     if (Invert(M, &inverse))
-        fzPage->RunStoredContents(m_device, M, printing, [this] { return NoteStop(); });
+        fzPage->RunStoredContents(m_device, M, printing, [this] { return NoteStop(); }, &cutShort);
+    // The drawing holds the page up to where it could no longer be drawn as the content says.
+    if (cutShort && m_document)
+        m_document->RecordFailure(PdfDocStatus::Kind::Limit, "render",
+                                  "saved states nested too deeply: the page is drawn up to the restore of a state "
+                                  "that could not be kept");
     // The library page was loaded for this one drawing; edits of the document must not meet it.
     fzPage->DropLibraryPage();
     m_device.FlattenOntoWhite();

@@ -2,8 +2,10 @@
 
 namespace folvane {
 
-int PdfFont::GetFontType() const
+int PdfFont::ComputeFontType() const
 {
+    if (!HasLibraryFont() && GetFontDict().IsEmpty())
+        return 0;
     const std::string subtype = GetFontDict().DictGet("Subtype").ToName();
     if (subtype == "Type1")
         return 1;

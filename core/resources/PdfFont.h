@@ -21,13 +21,13 @@ struct PdfCharMetrics {
 class PdfFont : public FzFont {
 public:
     PdfFont() = default;
-    explicit PdfFont(const FzFont& font) : FzFont(font) {}
-    explicit PdfFont(FzFont&& font) : FzFont(std::move(font)) {}
+    explicit PdfFont(const FzFont& font) : FzFont(font), m_fontType(ComputeFontType()) {}
+    explicit PdfFont(FzFont&& font) : FzFont(std::move(font)), m_fontType(ComputeFontType()) {}
 
     bool IsLoaded() const { return HasLibraryFont(); }
     // 0 unknown, 1 Type1, 2 MMType1, 3 Type3, 4 TrueType, 5 Type0 with PostScript outlines,
-    // 6 other Type0.
-    int GetFontType() const;
+    // 6 other Type0. Read once, when the font is made: drawing asks it of every text object.
+    int GetFontType() const { return m_fontType; }
     bool IsVertical() const { return GetWritingMode() == 1; }
     std::string GetResourceName() const { return GetFontResourceName(); }
     FzObject GetDictionary() const { return GetFontDict(); }
@@ -47,6 +47,9 @@ public:
     static bool IsSameFont(const PdfFont& a, const PdfFont& b);
 
 private:
+    int ComputeFontType() const;
+
+    int m_fontType = 0;
     int32_t m_sourceNumber = 0;
     std::string m_sourceName;
 };

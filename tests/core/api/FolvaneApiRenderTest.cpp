@@ -20,6 +20,7 @@
 #include "api/FolvaneDocumentApi.h"
 #include "api/FolvanePageApi.h"
 #include "document/PdfDocument.h"
+#include "fz/FzPage.h"
 #include "page/PdfPage.h"
 #include "types/PdfBitmap.h"
 
@@ -682,6 +683,48 @@ TEST(FolvaneApiRender, AParsedPageIsDrawnFromTheEnginesObjects)
     ASSERT_TRUE(b);
     EXPECT_TRUE(imagetest::NearColour(PixelAt(b.get(), 75, 125), {255, 255, 255, 255}, 0));
     EXPECT_EQ(1, FOLVANE_IsPageLoaded(doc.get(), 0));
+}
+
+// Saved states nested past what the engine parses are drawn by the library with every one
+// kept, up to a depth of many thousands: a colour set inside is restored as poppler restores it.
+// Deeper still, a restore of a state that was not kept ends the drawing there, and the
+// document's failure record says so, instead of drawing the rest in a state the content left.
+TEST(FolvaneApiRender, DeeplyNestedSavesAreRestoredOrTheDrawingEndsAndSaysSo)
+{
+    fzdoctest::TempDir dir, deeperDir, popplerDir;
+    // 2,100 saves: the square is red, the blue of the innermost save is undone.
+    const std::string nested =
+        OnePagePdf(dir, Repeat("q ", 2099) + "1 0 0 rg q 0 0 1 rg Q 50 50 100 100 re f" + Repeat(" Q", 2099));
+    {
+        DocPtr doc = Open(nested);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(nullptr, reinterpret_cast<folvane::PdfDocument*>(doc.get())->LoadPage(0));
+        BitmapPtr ours = Render(doc.get(), 0, FOLVANE_BITMAP_RGBA, 0.5f);
+        ASSERT_TRUE(ours);
+        const imagetest::Raster poppler = imagetest::PopplerRender(nested, popplerDir.File("poppler"), 1, 36);
+        ASSERT_GT(poppler.width, 0);
+        const unsigned char* theirs = poppler.At(50, 50);
+        EXPECT_EQ(255, theirs[0]);
+        EXPECT_EQ(0, theirs[2]);
+        EXPECT_TRUE(imagetest::NearColour(PixelAt(ours.get(), 50, 50), {255, 0, 0, 255}, 0));
+        // The engine's refusal to parse the page may be on record; a cut drawing is not.
+        EXPECT_EQ(std::string::npos,
+                  reinterpret_cast<folvane::PdfDocument*>(doc.get())->GetStatus().message.find("drawn up to"));
+    }
+    // Past the saves the library is let keep: the grey square before them is drawn, the red one
+    // after the restore that cannot be honoured is not, and the failure is recorded.
+    const int deep = folvane::FzPage::kMaxSavedStates + 50;
+    const std::string deeper = OnePagePdf(deeperDir, "0.5 g 120 120 50 50 re f " + Repeat("q ", deep) +
+                                                         "1 0 0 rg q 0 0 1 rg Q 0 0 100 100 re f" + Repeat(" Q", deep));
+    DocPtr doc = Open(deeper);
+    ASSERT_TRUE(doc);
+    BitmapPtr ours = Render(doc.get(), 0, FOLVANE_BITMAP_RGBA, 0.5f);
+    ASSERT_TRUE(ours);
+    EXPECT_TRUE(imagetest::NearColour(PixelAt(ours.get(), 70, 30), {128, 128, 128, 255}, 2));
+    EXPECT_TRUE(imagetest::NearColour(PixelAt(ours.get(), 25, 75), {255, 255, 255, 255}, 0));
+    const folvane::PdfDocStatus status = reinterpret_cast<folvane::PdfDocument*>(doc.get())->GetStatus();
+    EXPECT_EQ(folvane::PdfDocStatus::Kind::Limit, status.kind) << status.message;
+    EXPECT_NE(std::string::npos, status.message.find("drawn up to")) << status.message;
 }
 
 // MuPDF keeps a record of some hundred bytes for every saved state: a million nested q would

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FzDocTestSupport.h"
+#include "api/FolvaneBitmapApi.h"
 #include "api/FolvaneDocumentApi.h"
 #include "api/FolvanePageApi.h"
 #include "api/FolvanePageTextApi.h"
@@ -278,6 +279,48 @@ TEST(FolvanePageTextApiTest, LoadedPageGivesTheSameText)
             EXPECT_FLOAT_EQ(a[l][g].rect.x0, b[l][g].rect.x0);
             EXPECT_FLOAT_EQ(a[l][g].rect.y1, b[l][g].rect.y1);
         }
+    }
+}
+
+// A page drawn for viewing is laid out only as far as drawing needs; its text, read after the
+// drawing, is the one read from the page loaded whole and never drawn, code point for code
+// point and box for box, on pdfTeX, LuaTeX, ConTeXt, dvipdfmx and turned pages.
+TEST(FolvanePageTextApiTest, DrawnPagesGiveTheTextOfPagesNeverDrawn)
+{
+    struct Case {
+        const char* file;
+        int page;
+    };
+    const Case cases[] = {{"byrne-latex.pdf", 3}, {"luaharfbuzz.pdf", 0}, {"circuitikz-context.pdf", 0},
+                          {"dvipdfmx.pdf", 4}, {"texdraw.pdf", 2}, {"makeindex-rot90.pdf", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        DocPtr fresh = Open(fzdoctest::CorpusFile(c.file));
+        DocPtr viewed = Open(fzdoctest::CorpusFile(c.file));
+        ASSERT_TRUE(fresh && viewed);
+        ASSERT_TRUE(reinterpret_cast<folvane::PdfDocument*>(fresh.get())->LoadPage(c.page));
+        FOLVANE_DestroyBitmap(FOLVANE_RenderPageBitmap(viewed.get(), c.page, FOLVANE_BITMAP_RGBA, 0.5f,
+                                                       FOLVANE_PAGE_ROTATE_NONE, nullptr, 0, nullptr));
+        ASSERT_EQ(1, FOLVANE_IsPageLoaded(viewed.get(), c.page));
+        TextPtr a(FOLVANE_CreatePageText(fresh.get(), c.page));
+        TextPtr b(FOLVANE_CreatePageText(viewed.get(), c.page));
+        ASSERT_TRUE(a && b);
+        const auto x = ReadAll(a.get());
+        const auto y = ReadAll(b.get());
+        ASSERT_EQ(x.size(), y.size());
+        size_t glyphs = 0;
+        for (size_t l = 0; l < x.size(); ++l) {
+            ASSERT_EQ(x[l].size(), y[l].size()) << "line " << l;
+            for (size_t g = 0; g < x[l].size(); ++g) {
+                EXPECT_EQ(x[l][g].codePoints, y[l][g].codePoints) << "line " << l << " glyph " << g;
+                EXPECT_EQ(x[l][g].rect.x0, y[l][g].rect.x0);
+                EXPECT_EQ(x[l][g].rect.y0, y[l][g].rect.y0);
+                EXPECT_EQ(x[l][g].rect.x1, y[l][g].rect.x1);
+                EXPECT_EQ(x[l][g].rect.y1, y[l][g].rect.y1);
+                ++glyphs;
+            }
+        }
+        EXPECT_GT(glyphs, 50u);
     }
 }
 

@@ -153,6 +153,90 @@ TEST_F(PdfTextObjectTest, LayoutPlacesCharactersAndBoxes)
     EXPECT_NEAR(text->GetChar(1).box.x0, 10 + 2 * (kA / 100 + 1), 1e-3);
 }
 
+// Drawing lays a run out without its code points and character boxes; the first reader gets
+// the whole layout, the same as one made at once, without measuring the glyphs again, and edits
+// then behave as on an object laid out in full.
+TEST_F(PdfTextObjectTest, ALayoutForDrawingIsCompletedByItsFirstReader)
+{
+    PdfFont font = Helvetica();
+    struct Case {
+        const char* what;
+        std::vector<std::string> strings;
+        std::vector<float> adjustments;
+        float spacing, scale;
+        int mode;
+        PdfMatrix textMatrix;
+    };
+    const Case cases[] = {
+        {"plain", {"AB C"}, {0}, 0, 1, 0, PdfMatrix{}},
+        {"adjusted, spaced, scaled", {"AB", "C "}, {-120, 40}, 1.5f, 0.5f, 0, PdfMatrix{2, 0, 0, 2, 30, 40}},
+        {"stroked and rotated", {"BA  "}, {0}, 0, 1, 2, PdfMatrix{0, 1, -1, 0, 10, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<PdfTextObject> texts[2];
+        PdfPoint advances[2];
+        for (int i = 0; i < 2; ++i) {
+            texts[i] = Text(font, 12, c.strings, c.adjustments);
+            texts[i]->GetTextState().SetCharSpacing(c.spacing);
+            texts[i]->GetTextState().SetHorizontalScale(c.scale);
+            texts[i]->GetTextState().SetRenderMode(c.mode);
+            texts[i]->GetTextState().SetTextMatrix(c.textMatrix);
+            texts[i]->GetStrokeState().SetLineWidth(3);
+            texts[i]->SetOrigin(PdfPoint{72, 500}, false);
+        }
+        advances[0] = texts[0]->UpdateLayout(c.scale);
+        const uint64_t measures = PdfTextObject::GetMeasureCount();
+        advances[1] = texts[1]->LayOutForDrawing(c.scale);
+        EXPECT_EQ(PdfTextObject::GetMeasureCount() - measures, 4u);
+        const PdfTextObject& full = *texts[0];
+        PdfTextObject& drawn = *texts[1];
+        EXPECT_EQ(advances[0].x, advances[1].x);
+        EXPECT_EQ(advances[0].y, advances[1].y);
+        // What drawing reads is there and the same.
+        const PdfRect a = full.GetBBox(), b = drawn.GetBBox();
+        EXPECT_TRUE(a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1);
+        ASSERT_EQ(full.GetCharCount(), drawn.GetCharCount());
+        for (int k = 0; k < full.GetCharCount(); ++k) {
+            const PdfTextChar& x = full.GetDrawnChars()[k];
+            const PdfTextChar& y = drawn.GetDrawnChars()[k];
+            EXPECT_EQ(x.code, y.code);
+            EXPECT_EQ(x.position, y.position);
+            EXPECT_EQ(x.advance, y.advance);
+            // Not read yet.
+            EXPECT_TRUE(y.unicode.empty());
+        }
+        const auto write = [](const PdfTextObject& t) {
+            return Written([&](std::ostream& out) { t.WriteContent(out); });
+        };
+        // Written before anything read it, the same content.
+        EXPECT_EQ(write(full), write(drawn));
+        // The first reader completes it without measuring again.
+        const uint64_t beforeRead = PdfTextObject::GetMeasureCount();
+        const std::vector<PdfTextChar>& read = drawn.GetChars();
+        EXPECT_EQ(PdfTextObject::GetMeasureCount(), beforeRead);
+        for (int k = 0; k < full.GetCharCount(); ++k) {
+            const PdfTextChar& x = full.GetDrawnChars()[k];
+            const PdfTextChar& y = read[k];
+            EXPECT_EQ(x.unicode, y.unicode);
+            EXPECT_EQ(x.blankGlyph, y.blankGlyph);
+            EXPECT_TRUE(x.box.x0 == y.box.x0 && x.box.y0 == y.box.y0 && x.box.x1 == y.box.x1 && x.box.y1 == y.box.y1);
+            EXPECT_TRUE(x.glyphBox.x0 == y.glyphBox.x0 && x.glyphBox.y1 == y.glyphBox.y1);
+        }
+        // Edits after it: the same characters and boxes as on the object laid out at once.
+        for (PdfTextObject* t : {texts[0].get(), texts[1].get()}) {
+            t->InsertChars(1, full.GetChar(0));
+            t->TrimTrailingBlanks();
+        }
+        ASSERT_EQ(full.GetCharCount(), drawn.GetCharCount());
+        for (int k = 0; k < full.GetCharCount(); ++k) {
+            EXPECT_EQ(full.GetChar(k).unicode, drawn.GetChar(k).unicode);
+            EXPECT_EQ(full.GetChar(k).box.x1, drawn.GetChar(k).box.x1);
+        }
+        EXPECT_EQ(write(full), write(drawn));
+    }
+}
+
 TEST_F(PdfTextObjectTest, BlankGlyphsAreFlaggedAndTrimmedAtTheEnd)
 {
     PdfFont font = Helvetica();

@@ -157,6 +157,19 @@ bool IsLeftToRightLetter(int32_t u)
 // The least room, in thousandths of the size, that makes an unmapped blank glyph a space.
 constexpr float kUnmappedSpaceRoom = 100;
 
+// A glyph without ink or code point that takes a word gap's room (its advance, or the gap
+// after it) is the space the font left unmapped: it parts words as one. Its ink was measured
+// when it was laid out; its code points are read just before.
+void MarkUnmappedSpace(const PdfFont& font, bool vertical, PdfTextChar& c)
+{
+    if (!c.unicode.empty() || !c.blankGlyph)
+        return;
+    const PdfCharMetrics m = font.GetCharMetrics(c.code);
+    const float room = std::fabs(static_cast<float>(vertical ? m.verticalAdvance : m.width)) - c.adjustment;
+    if (room >= kUnmappedSpaceRoom && font.CidToGlyph(font.CharCodeToCid(c.code)) > 0)
+        c.unicode = {0x20};
+}
+
 // A factor of 0 would collapse the size; such a matrix scale is left out.
 float NonZeroOr1(float v)
 {
@@ -348,8 +361,11 @@ void PdfTextObject::CompleteLayout() const
     PdfTextObject* self = const_cast<PdfTextObject*>(this);
     const PdfFont& font = GetTextState().GetFontRef();
     if (font.IsLoaded()) {
-        for (PdfTextChar& c : self->m_chars)
+        const bool vertical = GetTextState().IsVertical();
+        for (PdfTextChar& c : self->m_chars) {
             self->MapCodePoints(font, c);
+            MarkUnmappedSpace(font, vertical, c);
+        }
     }
     self->Layout(1.0f, 0, 0, true);
 }
@@ -403,12 +419,8 @@ PdfPoint PdfTextObject::Layout(float scale, size_t from, size_t to, bool withTex
             } else {
                 c.advance = m.width * fs / 1000.0f;
             }
-            // A glyph without ink or code point that takes a word gap's room (its advance, or
-            // the gap after it) is the space the font left unmapped: it parts words as one.
-            const float room = std::fabs(static_cast<float>(vertical ? m.verticalAdvance : m.width)) - c.adjustment;
-            if (!noBreak && c.unicode.empty() && blank && room >= kUnmappedSpaceRoom &&
-                font.CidToGlyph(font.CharCodeToCid(c.code)) > 0)
-                c.unicode = {0x20};
+            if (withText)
+                MarkUnmappedSpace(font, vertical, c);
         }
         float advance = c.advance;
         if (!vertical) {

@@ -211,6 +211,29 @@ class PdfJobsTest(PluginCase):
                 self.qpdf_check(out)
 
     @unittest.skipUnless(have("gs"), "Ghostscript (gs) is not installed")
+    def test_compress_keeps_the_text_as_it_extracts(self):
+        def text(path):
+            out = subprocess.run(["pdftotext", "-q", "-enc", "UTF-8", path, "-"], capture_output=True, check=True)
+            return " ".join(out.stdout.decode("utf-8").split())
+
+        # Ghostscript's presets turn the slides' text into other characters: the lossless
+        # rewrite is the result. The manual's text survives them: their smaller file is.
+        for name, ghostscript_kept in (("tug2003-slides.pdf", False), ("luaharfbuzz.pdf", True)):
+            src = self.corpus(name)
+            lossless = os.path.join(self.dir, name + ".lossless.pdf")
+            self.assertJob(self.run_job([src], "compress", "level=low;psw=", lossless, operate=True))
+            for level in ("high", "medium"):
+                with self.subTest(name=name, level=level):
+                    out = os.path.join(self.dir, "%s.%s.pdf" % (name, level))
+                    self.assertJob(self.run_job([src], "compress", "level=%s;psw=" % level, out, operate=True))
+                    self.qpdf_check(out)
+                    self.assertEqual(text(out), text(src))
+                    if ghostscript_kept:
+                        self.assertLess(os.stat(out).st_size, os.stat(lossless).st_size)
+                    else:
+                        self.assertEqual(os.stat(out).st_size, os.stat(lossless).st_size)
+
+    @unittest.skipUnless(have("gs"), "Ghostscript (gs) is not installed")
     @unittest.skipUnless(have("strace"), "strace is not installed")
     def test_compress_keeps_encryption_and_rejects_wrong_password(self):
         src = self.corpus("encrypted-aes256-user-owner.pdf")

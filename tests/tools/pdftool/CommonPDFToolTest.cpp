@@ -991,6 +991,49 @@ TEST_F(BatchTest, FailedMerge)
     }
 }
 
+// The merge stops at the first input it cannot use: that row says why, the others that they
+// were not merged because of it, and the notice names the file. A failure naming no input
+// stays on every row.
+TEST_F(BatchTest, AFailedMergeNamesTheInputThatFailed)
+{
+    const struct
+    {
+        const char *message;
+        int row; // -1: no input named
+        const char *reason;
+    } cases[] = {{"input 2: the password is wrong", 1, "The password is wrong."},
+                 {"input 3: input is not a readable PDF", 2, "The source file is not a readable PDF."},
+                 {"input 1: input missing or unreadable", 0, "The source file is missing or cannot be read."},
+                 {"qpdf is not installed", -1, "The converter qpdf is not installed. Install the package \"qpdf\"."}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        m_java.ClearOutcome();
+        m_java.Set("JAVA_DOUBLE_EXIT", c.row < 0 ? "8" : "4");
+        m_java.Set("JAVA_DOUBLE_MESSAGE", c.message);
+        m_java.Set("JAVA_DOUBLE_WRITE", "none");
+        auto page = ThreeRows(BasePDFTool::kTool_MergePDF);
+        page->Ui().outputFolder->setText(m_dir.path());
+        page->Ui().mergeNameEdit->setText(QStringLiteral("merged"));
+        QSignalSpy finished(page.get(), &BasePDFTool::SignalProcessFinished);
+        ASSERT_TRUE(RunToEnd(*page, finished));
+        EXPECT_EQ(States(*page), Repeated(3, BasePDFItem::kState_Faild));
+        const QString reason = QString::fromUtf8(c.reason);
+        const QString failedName = c.row < 0 ? QString() : page->RowAt(c.row)->FileName();
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            if (c.row < 0 || i == c.row)
+                EXPECT_EQ(page->RowAt(i)->FailureReason(), reason);
+            else
+                EXPECT_EQ(page->RowAt(i)->FailureReason(),
+                          QStringLiteral("Not merged: \"%1\" could not be used.").arg(failedName));
+        }
+        EXPECT_EQ(LastHeading(), QStringLiteral("The files could not be merged"));
+        const QStringList texts = TRPromptDialog::LastPromptTexts();
+        ASSERT_GE(texts.size(), 3);
+        EXPECT_EQ(texts.at(2), c.row < 0 ? reason : failedName + QStringLiteral(": ") + reason);
+    }
+}
+
 TEST_F(BatchTest, MergeCancelAndPasswords)
 {
     m_java.Set("JAVA_DOUBLE_HANG", "1");

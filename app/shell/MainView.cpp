@@ -428,7 +428,7 @@ void MainView::SlotTabCountChanged()
 void MainView::SlotTabWidthChanged(const QPoint &pos)
 {
     // Never over a tab: at most at the start of the room the tab bar leaves free for it.
-    m_tabAdd->move(qMin(pos.x() + 10, m_tabBar->tabArea().right() + 6), 6);
+    m_tabAdd->move(qMin(pos.x() + 10, m_tabBar->tabRoomRight() + 6), 6);
 }
 
 void MainView::ZoomWindow()

@@ -143,7 +143,10 @@ void SplitPDFItem::InitView(QWidget *parent)
     m_spinner->setRevolutionsPerSecond(1);
     m_spinner->setColor(QColor(QStringLiteral("#999999")));
     m_stateStack->addWidget(m_spinner);
-    m_failedLabel = new CElidedLabel(m_stateStack);
+    // Two lines: "Failed:" of a longer language alone would leave no room for the reason.
+    m_failedLabel = new QLabel(m_stateStack);
+    m_failedLabel->setWordWrap(true);
+    m_failedLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_failedLabel->setObjectName(QStringLiteral("label_failed"));
     m_stateStack->addWidget(m_failedLabel);
     m_successLabel = new QLabel(m_stateStack);

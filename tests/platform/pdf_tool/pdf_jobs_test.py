@@ -119,6 +119,24 @@ class PdfJobsTest(PluginCase):
         self.assertRegex(info, r"Pages: +9\n")
         self.assertRegex(info, r"Page +9 size: +440 x 307.813 pts")
 
+    def test_a_failed_merge_names_its_input(self):
+        good = self.corpus("pic.pdf")
+        locked = self.corpus("encrypted-aes256-user-owner.pdf")
+        damaged = os.path.join(self.dir, "damaged.pdf")
+        with open(damaged, "wb") as f:
+            f.write(b"%PDF-1.4\nnot a document")
+        cases = [([good, locked], "input 2: the password is wrong"),
+                 ([good, good, damaged], "input 3: input is not a readable PDF"),
+                 ([os.path.join(self.dir, "gone.pdf"), good], "input 1: input missing or unreadable")]
+        for inputs, last in cases:
+            with self.subTest(last):
+                out = os.path.join(self.dir, "merged.pdf")
+                result = self.run_job(inputs, "merge", None, out, operate=True, input_options=["psw="] * len(inputs))
+                text = result.stdout.decode(errors="replace")
+                self.assertEqual(result.returncode, 4, text)
+                self.assertEqual(text.strip().splitlines()[-1], "pdf_tool: " + last)
+                self.assertFalse(os.path.exists(out))
+
     def test_merge_keeps_links_and_outlines(self):
         # Named destinations (Chrome), an outline with nesting (dvipdfmx), LaTeX's outline and links.
         inputs = [self.corpus("luaharfbuzz.pdf"), self.corpus("tug2003-slides.pdf"), self.corpus("byrne-latex.pdf")]

@@ -22,6 +22,7 @@
 #include <cmath>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -31,6 +32,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QStandardPaths>
+#include <QTimer>
 
 using namespace tooltest;
 
@@ -683,6 +685,33 @@ TEST_F(BatchTest, CancelFailsTheWaitingRowsUnstarted)
     EXPECT_EQ(States(*page), Repeated(3, BasePDFItem::kState_Faild));
     EXPECT_EQ(page->events, QStringList({"PDF_to_Word", "PDF_to_Word_Failed"}));
     EXPECT_FALSE(page->IsProcessing());
+    // Reported as what it was: a cancel, not a failure of the files.
+    EXPECT_EQ(LastHeading(), QStringLiteral("The conversion was cancelled"));
+    EXPECT_TRUE(TRPromptDialog::LastPromptTexts().contains(QStringLiteral("0 of 3 files were converted before the cancel.")));
+    EXPECT_EQ(page->RowAt(0)->FailureReason(), QStringLiteral("Cancelled"));
+}
+
+// The cancel question is about a running batch: when the batch ends while it is up, it goes,
+// and the answer cancels nothing.
+TEST_F(BatchTest, TheCancelQuestionGoesWhenTheBatchEnds)
+{
+    m_java.Set("JAVA_DOUBLE_HANG", "1");
+    auto page = ThreeRows(BasePDFTool::kTool_PDF2Word);
+    QSignalSpy finished(page.get(), &BasePDFTool::SignalProcessFinished);
+    page->SlotClickedStart();
+    ASSERT_TRUE(m_java.WaitStarted(1));
+    bool questionUp = false;
+    QTimer::singleShot(0, page.get(), [&] {
+        questionUp = QApplication::activeModalWidget() != nullptr;
+        m_java.Release();
+    });
+    // Runs the question for real, in its own loop, until the batch's end dismisses it.
+    page->SlotClickedCancel();
+    EXPECT_TRUE(questionUp);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(States(*page), Repeated(3, BasePDFItem::kState_Success));
+    EXPECT_EQ(m_java.Runs(), 3);
 }
 
 TEST_F(BatchTest, NothingToRun)
@@ -711,7 +740,12 @@ TEST_F(BatchTest, CompressOpensEachResultWithTheSourcePassword)
     QObject::connect(page.get(), &BasePDFTool::SignalNeedAutoOpenPdf, page.get(), [] { return true; }, Qt::DirectConnection);
     QSignalSpy opened(page.get(), &BasePDFTool::SignalOpenPdf);
     QSignalSpy finished(page.get(), &BasePDFTool::SignalProcessFinished);
+    // The results open once the batch has ended, not over it while it runs.
+    QList<bool> runningAtOpen;
+    QObject::connect(page.get(), &BasePDFTool::SignalOpenPdf, page.get(),
+                     [&] { runningAtOpen << page->IsProcessing(); });
     ASSERT_TRUE(RunToEnd(*page, finished));
+    EXPECT_EQ(runningAtOpen, QList<bool>({false, false}));
     ASSERT_EQ(opened.count(), 2);
     EXPECT_EQ(opened.at(0).at(0).toString(), Path(QStringLiteral("locked_Compressed.pdf")));
     EXPECT_EQ(opened.at(0).at(1).toString(), QStringLiteral("user"));
@@ -1015,7 +1049,10 @@ TEST_F(BatchTest, AFailedMergeNamesTheInputThatFailed)
         page->Ui().outputFolder->setText(m_dir.path());
         page->Ui().mergeNameEdit->setText(QStringLiteral("merged"));
         QSignalSpy finished(page.get(), &BasePDFTool::SignalProcessFinished);
+        // The notice answers at once, and so records its texts.
+        TRPromptDialog::SetTestAnswer(3);
         ASSERT_TRUE(RunToEnd(*page, finished));
+        TRPromptDialog::SetTestAnswer(-1);
         EXPECT_EQ(States(*page), Repeated(3, BasePDFItem::kState_Faild));
         const QString reason = QString::fromUtf8(c.reason);
         const QString failedName = c.row < 0 ? QString() : page->RowAt(c.row)->FileName();

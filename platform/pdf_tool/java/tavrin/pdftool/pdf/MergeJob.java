@@ -28,7 +28,13 @@ public final class MergeJob implements Job {
         List<DocumentLinks.Outline> outlines = new ArrayList<>();
         int offset = 0;
         for (int i = 0; i < args.inputs().size(); ++i) {
-            Path opened = Qpdf.open(run, args.inputs().get(i), "in" + i + ".pdf");
+            Path opened;
+            // The caller tells its rows apart by the input's number, counted from 1.
+            try {
+                opened = Qpdf.open(run, args.inputs().get(i), "in" + i + ".pdf");
+            } catch (JobFailure failure) {
+                throw new JobFailure(failure.code(), "input " + (i + 1) + ": " + failure.getMessage());
+            }
             // qpdf's JSON update leaves objects inside object streams as they are: none here.
             Path in = run.work().resolve("flat" + i + ".pdf");
             Commands.check(run, List.of(Commands.tool("qpdf"), "--object-streams=disable", opened.toString(),

@@ -156,12 +156,14 @@ int main(int argc, char **argv)
     PswBoxPrompt::Install();
 
     CMainViewManager *manager = CMainViewManager::getInstance();
+    // Before any window shows: a quit signal that comes as soon as the window is up (a session
+    // ending, a test) would otherwise end the process at once, by the default action.
+    auto quitOnSignal = std::make_unique<CQuitSignalHandler>();
     manager->MonitorSemaphoreWrite(guard->Key());
     QWidget *window = manager->CreateMainView(nullptr);
     manager->SetCurrentView(window);
     window->show();
     app->installNativeEventFilter(manager);
-    auto quitOnSignal = std::make_unique<CQuitSignalHandler>();
     manager->OperateCommandLine(*arguments);
 
     const int result = app->exec();

@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRIN_BUILD_TESTS=OFF
-cmake --build build -j "$(nproc)"
+# JOBS bounds the build on a shared machine; all processors otherwise.
+cmake --build build -j "${JOBS:-$(nproc)}"
 
 # The conversion plugin built with the program, installed for this user when there is none:
 # unpacked into a private staging folder beside the plugin folder (no modes restored), java

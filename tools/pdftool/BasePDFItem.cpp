@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace {
 
 QStringList Suffixes(const QStringList &bare, bool pattern)
@@ -92,6 +94,12 @@ void BasePDFItem::ShowStatusText(ItemState state, QLabel *failedLabel, QLabel *s
     if (state != kState_Faild)
         return;
     const QString reason = m_failureReason.isEmpty() ? QObject::tr("The job did not finish.") : m_failureReason;
-    failedLabel->setText(QObject::tr("Failed: %1").arg(reason));
+    // The column shows the reason itself, in the failure colour, on up to two lines: a
+    // "Failed:" of a longer language would leave no room for it. The tip says it all.
+    failedLabel->ensurePolished();
+    // The status column's width: the label's own is not laid out before the row shows.
+    const QWidget *column = failedLabel->parentWidget() ? failedLabel->parentWidget() : failedLabel;
+    const int room = std::max(1, column->width());
+    failedLabel->setText(failedLabel->fontMetrics().elidedText(reason, Qt::ElideRight, 2 * room - room / 4));
     failedLabel->setToolTip(QObject::tr("Failed: %1").arg(reason));
 }

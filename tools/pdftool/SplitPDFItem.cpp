@@ -129,7 +129,7 @@ void SplitPDFItem::InitView(QWidget *parent)
     options->addWidget(m_unitLabel, 1);
 
     m_stateStack = new QStackedWidget(parent);
-    m_stateStack->setFixedSize(130, 36);
+    m_stateStack->setFixedSize(kStatusWidth, 36);
     m_stateStack->addWidget(new QLabel(m_stateStack));
     m_stateStack->addWidget(new QLabel(m_stateStack));
     m_spinner = new WaitingSpinnerWidget(m_stateStack, true, true);
@@ -143,7 +143,6 @@ void SplitPDFItem::InitView(QWidget *parent)
     m_spinner->setRevolutionsPerSecond(1);
     m_spinner->setColor(QColor(QStringLiteral("#999999")));
     m_stateStack->addWidget(m_spinner);
-    // Two lines: "Failed:" of a longer language alone would leave no room for the reason.
     m_failedLabel = new QLabel(m_stateStack);
     m_failedLabel->setWordWrap(true);
     m_failedLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

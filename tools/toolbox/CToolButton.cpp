@@ -39,7 +39,7 @@ void CToolButton::SetButtonText(const QString &text)
     m_text->setText(text);
     // A longer name (German ones are) widens its card instead of being cut.
     m_text->ensurePolished();
-    const int needed = m_text->fontMetrics().horizontalAdvance(text) + 2 * 12 + 4;
+    const int needed = m_text->fontMetrics().horizontalAdvance(text) + 2 * 12;
     setFixedWidth(std::max(kWidth, needed));
 }
 

@@ -1,6 +1,7 @@
 #include "BasePDFItem.h"
 
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 
 #include <algorithm>
@@ -100,6 +101,22 @@ void BasePDFItem::ShowStatusText(ItemState state, QLabel *failedLabel, QLabel *s
     // The status column's width: the label's own is not laid out before the row shows.
     const QWidget *column = failedLabel->parentWidget() ? failedLabel->parentWidget() : failedLabel;
     const int room = std::max(1, column->width());
-    failedLabel->setText(failedLabel->fontMetrics().elidedText(reason, Qt::ElideRight, 2 * room - room / 4));
+    const QFontMetrics metrics = failedLabel->fontMetrics();
+    const auto lines = [&](const QString &text) {
+        return metrics.boundingRect(QRect(0, 0, room, 1 << 20), Qt::TextWordWrap, text).height() /
+               std::max(1, metrics.lineSpacing());
+    };
+    // Whole words up to two lines, then an ellipsis.
+    QString shown = reason;
+    if (lines(shown) > 2) {
+        QStringList words = reason.split(QLatin1Char(' '));
+        const QString more = QStringLiteral("\u2026");
+        while (words.size() > 1 && lines(words.join(QLatin1Char(' ')) + more) > 2)
+            words.removeLast();
+        shown = words.join(QLatin1Char(' ')) + more;
+        if (lines(shown) > 2)
+            shown = metrics.elidedText(reason, Qt::ElideRight, room);
+    }
+    failedLabel->setText(shown);
     failedLabel->setToolTip(QObject::tr("Failed: %1").arg(reason));
 }

@@ -125,7 +125,12 @@ class PdfJobsTest(PluginCase):
         damaged = os.path.join(self.dir, "damaged.pdf")
         with open(damaged, "wb") as f:
             f.write(b"%PDF-1.4\nnot a document")
+        # A real file cut off after 3000 bytes: qpdf opens it, but cannot write it out.
+        cut = os.path.join(self.dir, "cut.pdf")
+        with open(self.corpus("makeindex.pdf"), "rb") as src, open(cut, "wb") as f:
+            f.write(src.read(3000))
         cases = [([good, locked], "input 2: the password is wrong"),
+                 ([good, cut, good], "input 2: input is not a readable PDF"),
                  ([good, good, damaged], "input 3: input is not a readable PDF"),
                  ([os.path.join(self.dir, "gone.pdf"), good], "input 1: input missing or unreadable")]
         for inputs, last in cases:

@@ -335,6 +335,11 @@ TEST_F(RowTest, StatusColumnSaysWhatHappened)
                 text.chop(1);
             EXPECT_FALSE(text.isEmpty());
             EXPECT_TRUE(row->FailureReason().startsWith(text)) << text.toStdString();
+            // Two lines of the column at most: nothing of it is lost below the row.
+            const QFontMetrics metrics = shown->fontMetrics();
+            EXPECT_LE(metrics.boundingRect(QRect(0, 0, stack->width(), 1 << 20), Qt::TextWordWrap, shown->text()).height(),
+                      metrics.lineSpacing() + metrics.height())
+                << shown->text().toStdString();
         }
         QFile::remove(row->OutputPath());
     }

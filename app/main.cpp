@@ -1,4 +1,5 @@
 #include "CAssocUtils.h"
+#include "CDesktopIntegration.h"
 #include "CGaReportManager.h"
 #include "CJsonReader.h"
 #include "CMainViewManager.h"
@@ -87,7 +88,7 @@ bool ParserCmd(const QApplication &app)
         switch (n) {
         case 0:
         case 1:
-            TRBase::CAssocUtils::SetPdfLauncher(bundle, title, n != 0);
+            CDesktopIntegration::MakeDefaultPdfViewer(bundle, title, QCoreApplication::applicationFilePath());
             CSettingManager::getInstance(nullptr)->SetDefaultViewer(n);
             break;
         case 2:
@@ -155,17 +156,22 @@ int main(int argc, char **argv)
     PswBoxPrompt::Install();
 
     CMainViewManager *manager = CMainViewManager::getInstance();
+    // Before any window shows: a quit signal that comes as soon as the window is up (a session
+    // ending, a test) would otherwise end the process at once, by the default action.
+    auto quitOnSignal = std::make_unique<CQuitSignalHandler>();
     manager->MonitorSemaphoreWrite(guard->Key());
     QWidget *window = manager->CreateMainView(nullptr);
     manager->SetCurrentView(window);
     window->show();
     app->installNativeEventFilter(manager);
-    auto quitOnSignal = std::make_unique<CQuitSignalHandler>();
     manager->OperateCommandLine(*arguments);
 
     const int result = app->exec();
     manager->CloseWindowsAfterQuit();
     quitOnSignal.reset();
+    // The hand-over thread ends before the guard removes its semaphore: Qt would open a new
+    // one in its place, from a thread still running while the process takes Qt down.
+    manager->StopMonitor();
 
     TR_LOG_INFO("App Exit");
     MainBox::DestroyPDF();

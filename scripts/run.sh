@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRIN_BUILD_TESTS=OFF
-cmake --build build -j "$(nproc)"
+# JOBS bounds the build on a shared machine; all processors otherwise.
+cmake --build build -j "${JOBS:-$(nproc)}"
 
 # The conversion plugin built with the program, installed for this user when there is none:
 # unpacked into a private staging folder beside the plugin folder (no modes restored), java
@@ -35,4 +36,16 @@ PY
   rm -rf "$staging"
 fi
 
-exec build/bin/TavrinPDF "$@"
+# The program runs from a folder named after the product's bundle id, which the program takes
+# from its folder's name: it names the desktop entry and the default-viewer association
+# ("bin" would name an entry nobody installs). The program file is linked, the rest of bin/
+# is reached through links.
+app_dir=build/TavrinPDF
+mkdir -p "$app_dir"
+ln -f build/bin/TavrinPDF "$app_dir/TavrinPDF" 2>/dev/null || cp -f build/bin/TavrinPDF "$app_dir/TavrinPDF"
+for entry in build/bin/*; do
+  name=$(basename "$entry")
+  [ "$name" = TavrinPDF ] || ln -sfn "../bin/$name" "$app_dir/$name"
+done
+
+exec "$app_dir/TavrinPDF" "$@"

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QSize>
@@ -244,7 +245,7 @@ void BlankOption::SetOption(const QMap<QString, QVariant> &option)
     const QSignalBlocker blockWidth(m_width);
     const QSignalBlocker blockHeight(m_height);
 
-    m_fileName->setText(option.value(kFileName).toString());
+    m_fileName->setText(CSettingManager::ShownBlankName(option.value(kFileName).toString()));
     m_pages->setText(QString::number(option.value(kPageCount).toInt()));
 
     const int fixed = option.value(kFixedSize).toInt();
@@ -277,7 +278,7 @@ QMap<QString, QVariant> BlankOption::GetOption() const
     QString name = m_fileName->text();
     name.remove(QRegularExpression(QStringLiteral("[%1]").arg(kForbidden)));
     name = name.left(kMaxNameLength).trimmed();
-    option.insert(kFileName, name.isEmpty() ? QStringLiteral("Untitled") : name);
+    option.insert(kFileName, name.isEmpty() ? QCoreApplication::translate("QObject", "Untitled") : name);
 
     const int pages = m_pages->text().toInt(nullptr, 10);
     option.insert(kPageCount, std::clamp(pages, kMinPages, kMaxPages));

@@ -1,5 +1,7 @@
 #include "CDesktopIntegration.h"
 
+#include "CAssocUtils.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -70,7 +72,7 @@ QString CDesktopIntegration::DesktopEntryText(const QString &title, const QStrin
     text += QStringLiteral("[Desktop Entry]\n");
     text += QStringLiteral("Type=Application\n");
     text += QStringLiteral("Name=") + EscapeValue(title) + QLatin1Char('\n');
-    text += QStringLiteral("Exec=") + EscapeValue(QuoteExecArgument(programPath)) + QStringLiteral(" %F\n");
+    text += QStringLiteral("Exec=") + EscapeValue(QuoteExecArgument(programPath)) + QStringLiteral(" %f\n");
     text += QStringLiteral("Terminal=false\n");
     text += QStringLiteral("MimeType=application/pdf;\n");
     text += QStringLiteral("Categories=Office;Viewer;\n");
@@ -106,4 +108,20 @@ bool CDesktopIntegration::RemoveDesktopEntry(const QString &bundleId)
     if (!lines.contains(kOwnerLine))
         return false;
     return file.remove();
+}
+
+QString CDesktopIntegration::InstalledEntry(const QString &bundleId)
+{
+    if (DesktopEntryPath(bundleId).isEmpty())
+        return QString();
+    return QStandardPaths::locate(QStandardPaths::ApplicationsLocation, bundleId + QStringLiteral(".desktop"));
+}
+
+bool CDesktopIntegration::MakeDefaultPdfViewer(const QString &bundleId, const QString &title, const QString &programPath)
+{
+    if (InstalledEntry(bundleId).isEmpty() && !InstallDesktopEntry(bundleId, title, programPath))
+        return false;
+    if (InstalledEntry(bundleId).isEmpty())
+        return false;
+    return TRBase::CAssocUtils::SetPdfLauncher(bundleId, title, true);
 }

@@ -17,4 +17,11 @@ public:
     static bool InstallDesktopEntry(const QString &bundleId, const QString &title, const QString &programPath);
     // Removes the entry only when this program wrote it; true when none is left.
     static bool RemoveDesktopEntry(const QString &bundleId);
+    // The installed entry of that id, in the user's or the system's applications folders;
+    // empty when there is none.
+    static QString InstalledEntry(const QString &bundleId);
+    // Makes the program the desktop's PDF viewer: the entry of its bundle id is installed
+    // first when there is none, and the desktop is never pointed at an entry that is not
+    // there. False when no entry could be installed or xdg-mime failed.
+    static bool MakeDefaultPdfViewer(const QString &bundleId, const QString &title, const QString &programPath);
 };

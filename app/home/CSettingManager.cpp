@@ -143,9 +143,15 @@ void CSettingManager::SetMenuOption(QMap<QString, QVariant> const &)
     // per-entry choice to keep.
 }
 
+QString CSettingManager::ShownBlankName(const QString &stored)
+{
+    // The default name is stored in English and shown in the language of the texts.
+    return stored == QLatin1String("Untitled") ? QCoreApplication::translate("QObject", "Untitled") : stored;
+}
+
 QString CSettingManager::GetBlankDocName(const QString &baseName) const
 {
-    QString base = baseName.isEmpty() ? m_mapBlank.value(QStringLiteral("File_Name")).toString() : baseName;
+    QString base = baseName.isEmpty() ? ShownBlankName(m_mapBlank.value(QStringLiteral("File_Name")).toString()) : baseName;
     // The name may come hand-edited from setting.ini: it must stay a name inside the folder.
     base.remove(QLatin1Char('/'));
     base.remove(QChar());

@@ -54,6 +54,8 @@ public:
     void SetMenuOption(QMap<QString, QVariant> const &options);
 
     // A free path for a new document named baseName (File_Name when empty); creates nothing.
+    // The name of new documents as shown: the default one translated.
+    static QString ShownBlankName(const QString &stored);
     QString GetBlankDocName(const QString &baseName) const;
     // The page size of a new blank document in points, whole numbers.
     QSizeF GetBlankPageSize() const;

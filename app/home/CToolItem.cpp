@@ -2,6 +2,7 @@
 
 #include "CElidedLabel.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 
@@ -9,7 +10,9 @@
 
 namespace {
 constexpr int kBadgeLeft = 178;
-constexpr int kBadgeGap = 6;
+constexpr int kBadgeGap = 2;
+// The smallest size a long title is set in before it is elided.
+constexpr int kSmallestTitle = 11;
 } // namespace
 
 CToolItem::CToolItem(const QString &name, QWidget *parent)
@@ -62,6 +65,29 @@ void CToolItem::KeepTitleClearOfBadge()
     const int titleRight = width() - layout()->contentsMargins().right();
     const int room = m_new->isHidden() ? 0 : std::max(0, titleRight - kBadgeLeft + kBadgeGap);
     m_title->setContentsMargins(0, 0, room, 0);
+    FitTitle(titleRight - layout()->contentsMargins().left() - m_icon->width() - 6 - room);
+}
+
+void CToolItem::FitTitle(int room)
+{
+    // A longer (translated) title is set a little smaller before it is elided: "PDF
+    // komprimieren" and "Stapelverarbeitung" then show whole beside the badge.
+    m_title->setStyleSheet(QString());
+    m_title->ensurePolished();
+    QFont font = m_title->font();
+    const int skinSize = font.pixelSize();
+    const QString text = m_title->text();
+    if (skinSize <= 0 || text.isEmpty() || room <= 0)
+        return;
+    int size = skinSize;
+    while (size > kSmallestTitle) {
+        font.setPixelSize(size);
+        if (QFontMetrics(font).horizontalAdvance(text) <= room)
+            break;
+        --size;
+    }
+    if (size < skinSize)
+        m_title->setStyleSheet(QStringLiteral("font-size: %1px;").arg(size));
 }
 
 void CToolItem::InitConnect() {}
@@ -71,6 +97,7 @@ void CToolItem::SetItemText(const QString &title, const QString &text)
     m_title->setText(title);
     m_title->setToolTip(title);
     m_text->setText(text);
+    KeepTitleClearOfBadge();
 }
 
 void CToolItem::SetNewVisible(bool visible)

@@ -29,6 +29,7 @@ private:
     void InitView(const QString &name);
     void InitConnect();
     void KeepTitleClearOfBadge();
+    void FitTitle(int room);
 
     QLabel *m_icon = nullptr;
     QLabel *m_title = nullptr;

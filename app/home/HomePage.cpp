@@ -39,7 +39,7 @@ struct ToolText
 const ToolText kToolTexts[UIHomePage::kToolCount] = {
     {QT_TRANSLATE_NOOP("QObject", "Edit PDF"), QT_TRANSLATE_NOOP("QObject", "Edit text, images and links in your PDF effortlessly")},
     {QT_TRANSLATE_NOOP("QObject", "Batch Process"), QT_TRANSLATE_NOOP("QObject", "Batch convert PDFs to Word, Excel, PowerPoint, images, etc.")},
-    {QT_TRANSLATE_NOOP("QObject", "Compress PDF"), QT_TRANSLATE_NOOP("QObject", "Reduce your PDF file size without lossing quality.")},
+    {QT_TRANSLATE_NOOP("QObject", "Compress PDF"), QT_TRANSLATE_NOOP("QObject", "Reduce your PDF file size without losing quality.")},
     {QT_TRANSLATE_NOOP("QObject", "Create PDF"), QT_TRANSLATE_NOOP("QObject", "Create a Blank Page PDF in a second")},
     {QT_TRANSLATE_NOOP("QObject", "Print PDF"), QT_TRANSLATE_NOOP("QObject", "Print your PDF document quickly and easily")},
     {QT_TRANSLATE_NOOP("QObject", "Organize PDFs"), QT_TRANSLATE_NOOP("QObject", "Simply sort, add, delete PDF pages and etc.")},

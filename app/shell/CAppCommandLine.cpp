@@ -19,7 +19,7 @@ QStringList CAppCommandLine::Essential(const QStringList &args)
     QCommandLineParser parser;
     AddOptions(parser);
     parser.parse(args);
-    // The dispatch reads the first argument only when neither option is set.
+    // Without either option every argument is a path to open: all of them are essential.
     QStringList out{args.first()};
     if (parser.isSet(QStringLiteral("new-window"))) {
         out << QStringLiteral("--new-window");
@@ -28,7 +28,7 @@ QStringList CAppCommandLine::Essential(const QStringList &args)
         if (parser.isSet(QStringLiteral("i")))
             out << QStringLiteral("-i") << parser.value(QStringLiteral("i"));
     } else {
-        out << args.at(1);
+        return args;
     }
     return out;
 }

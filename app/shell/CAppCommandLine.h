@@ -11,7 +11,7 @@ class CAppCommandLine
 public:
     // "new-window", "operate <operate value>", "i <input value>".
     static void AddOptions(QCommandLineParser &parser);
-    // The program path, the first argument and the options the dispatch reads: the same
-    // dispatch as the whole list.
+    // The program path and what the dispatch reads (the options it acts on, or every path
+    // when there is none): the same dispatch as the whole list.
     static QStringList Essential(const QStringList &args);
 };

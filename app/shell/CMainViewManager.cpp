@@ -62,7 +62,10 @@ CMainViewManager::CMainViewManager(QObject *parent)
     QTimer::singleShot(kLaunchReportDelayMs, this, SLOT(SlotOpenApp()));
 }
 
-CMainViewManager::~CMainViewManager() = default;
+CMainViewManager::~CMainViewManager()
+{
+    StopMonitor();
+}
 
 void CMainViewManager::SetLaunchAnalytics(std::unique_ptr<CLaunchAnalytics> analytics)
 {
@@ -84,11 +87,27 @@ void CMainViewManager::InitConnect()
 
 void CMainViewManager::MonitorSemaphoreWrite(const QString &key)
 {
-    // The thread never ends and reaches the manager only through the queued signal; the
-    // manager lives as long as the process.
-    std::thread([this, key] {
-        SingleAppControl::MonitorLoop(key, [this](const QStringList &list) { emit SignalSemaphoreWrite(list); });
-    }).detach();
+    if (m_monitor.joinable())
+        return;
+    // The thread reaches the manager only through the queued signal. It runs Qt code, so it
+    // must have ended before the guard lets the semaphore go and the process tears Qt down:
+    // StopMonitor.
+    m_monitorKey = key;
+    m_monitorStop = false;
+    m_monitor = std::thread([this, key] {
+        SingleAppControl::MonitorLoop(
+            key, [this](const QStringList &list) { emit SignalSemaphoreWrite(list); },
+            [this] { return m_monitorStop.load(); });
+    });
+}
+
+void CMainViewManager::StopMonitor()
+{
+    if (!m_monitor.joinable())
+        return;
+    m_monitorStop = true;
+    SingleAppControl::WakeMonitor(m_monitorKey);
+    m_monitor.join();
 }
 
 MainView *CMainViewManager::NewMainView()
@@ -289,7 +308,12 @@ void CMainViewManager::OperateCommandLine(const QStringList &args)
                           QString(), word);
         return;
     }
-    SlotOpenFileEvent(args.size() > 1 ? args.at(1) : QString(), QString(), QString());
+    // Every path is opened, in turn: one that fails says so and the next still opens.
+    const QStringList paths = args.mid(1);
+    if (paths.isEmpty())
+        SlotOpenFileEvent(QString(), QString(), QString());
+    for (const QString &path : paths)
+        SlotOpenFileEvent(path, QString(), QString());
 }
 
 void CMainViewManager::SlotOpenFileEvent(const QString &strFile, const QString &strPsw, const QString &strOperate)
@@ -308,9 +332,24 @@ void CMainViewManager::SlotOpenFileEvent(const QString &strFile, const QString &
     if (!window)
         return;
     window->BringToFront();
-    // The window may close before the timer fires: the open goes only to a live window.
-    QTimer::singleShot(kOpenDelayMs, Qt::PreciseTimer, this,
-                       [this, window, strFile, strPsw, strOperate] { DelayedOpen(window, strFile, strPsw, strOperate); });
+    // Opens run one after the other, in the order asked, each its delay after the one before
+    // has ended (a failure box or a password prompt of one holds the next back). The window
+    // may close before the timer fires: the open goes only to a live window.
+    m_pendingOpens.append({window, strFile, strPsw, strOperate});
+    if (m_pendingOpens.size() == 1 && !m_opening)
+        QTimer::singleShot(kOpenDelayMs, Qt::PreciseTimer, this, &CMainViewManager::RunPendingOpen);
+}
+
+void CMainViewManager::RunPendingOpen()
+{
+    if (m_pendingOpens.isEmpty() || m_opening)
+        return;
+    const PendingOpen next = m_pendingOpens.takeFirst();
+    m_opening = true;
+    DelayedOpen(next.window, next.file, next.psw, next.operate);
+    m_opening = false;
+    if (!m_pendingOpens.isEmpty())
+        QTimer::singleShot(kOpenDelayMs, Qt::PreciseTimer, this, &CMainViewManager::RunPendingOpen);
 }
 
 void CMainViewManager::DelayedOpen(const QPointer<MainView> &window, const QString &file, const QString &psw,

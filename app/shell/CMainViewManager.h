@@ -10,7 +10,9 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "CLaunchAnalytics.h"
 class MainView;
@@ -32,8 +34,11 @@ public:
     explicit CMainViewManager(QObject *parent = nullptr);
     ~CMainViewManager() override;
 
-    // Starts the detached hand-over thread for the instance key.
+    // Starts the hand-over thread for the instance key (once).
     void MonitorSemaphoreWrite(const QString &key);
+    // Ends the hand-over thread and waits for it; before the guard lets its segment and
+    // semaphore go.
+    void StopMonitor();
     void OperateCommandLine(const QStringList &args);
     bool OpenExistDocument(const QString &path, const QVariantMap &options);
     // A document file was renamed outside its tab: every tab that shows it takes the new path.
@@ -96,6 +101,20 @@ private:
     void DelayedOpen(const QPointer<MainView> &window, const QString &file, const QString &psw,
                      const QString &operate);
 
+    void RunPendingOpen();
+
+    struct PendingOpen
+    {
+        QPointer<MainView> window;
+        QString file;
+        QString psw;
+        QString operate;
+    };
+    QList<PendingOpen> m_pendingOpens;
+    std::thread m_monitor;
+    std::atomic<bool> m_monitorStop{false};
+    QString m_monitorKey;
+    bool m_opening = false;
     bool m_bCloseAll = false;
     bool m_quitWithoutPrompts = false;
     QEventLoop *m_quitLoop = nullptr;

@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -31,6 +32,9 @@ constexpr int kMinTabWidth = 80;
 constexpr int kMaxTabWidth = 200;
 constexpr int kNarrowText = 80;
 constexpr int kAddButtonRoom = 39;
+// The two scroll arrows at the right end of the tabs' room, when they do not all fit.
+constexpr int kArrowWidth = 18;
+constexpr int kArrowRoom = 2 * kArrowWidth + 4;
 constexpr int kBubbleDelayMs = 1500;
 
 // Page widgets handed to any tab bar of this process and not destroyed since, by address.
@@ -107,6 +111,70 @@ void CTabBar::InitButton()
     m_closeButton->setAttribute(Qt::WA_LayoutUsesWidgetRect);
     m_closeButton->hide();
     connect(m_closeButton, &QPushButton::clicked, this, &CTabBar::SlotClickedClose);
+    for (QPushButton **arrow : {&m_scrollLeft, &m_scrollRight}) {
+        *arrow = new QPushButton(this);
+        (*arrow)->setObjectName(arrow == &m_scrollLeft ? QStringLiteral("tab_scroll_left") : QStringLiteral("tab_scroll_right"));
+        (*arrow)->setText(arrow == &m_scrollLeft ? QStringLiteral("\u2039") : QStringLiteral("\u203A"));
+        (*arrow)->setFixedSize(kArrowWidth, kTabBottom - kTabTop - 6);
+        (*arrow)->setFocusPolicy(Qt::NoFocus);
+        (*arrow)->setAutoRepeat(true);
+        (*arrow)->hide();
+    }
+    connect(m_scrollLeft, &QPushButton::clicked, this, [this] { ScrollTabs(-1); });
+    connect(m_scrollRight, &QPushButton::clicked, this, [this] { ScrollTabs(1); });
+}
+
+int CTabBar::tabRoomRight() const
+{
+    return width() - 1 - kAddButtonRoom;
+}
+
+int CTabBar::shownRight() const
+{
+    return width() - 1 - kAddButtonRoom - (m_scrollable ? kArrowRoom : 0);
+}
+
+void CTabBar::clampScroll()
+{
+    const int content = m_tabs.size() * (m_tabWidth + kTabGap) + kTabGap;
+    const int room = shownRight() + 1;
+    m_scroll = std::clamp(m_scroll, 0, std::max(0, content - room));
+}
+
+void CTabBar::ScrollTabs(int tabs)
+{
+    if (!m_scrollable)
+        return;
+    m_scroll += tabs * (m_tabWidth + kTabGap);
+    calculateLayout();
+    update();
+}
+
+void CTabBar::EnsureVisible(int index)
+{
+    if (!validIndex(index) || !m_scrollable)
+        return;
+    const int left = (m_tabWidth + kTabGap) * index + kTabGap;
+    const int right = left + m_tabWidth - 1;
+    const int room = shownRight() + 1;
+    if (left - kTabGap < m_scroll)
+        m_scroll = left - kTabGap;
+    else if (right + kTabGap >= m_scroll + room)
+        m_scroll = right + kTabGap - room + 1;
+    calculateLayout();
+    update();
+}
+
+void CTabBar::wheelEvent(QWheelEvent *event)
+{
+    const QPoint delta = event->angleDelta();
+    const int steps = (delta.x() != 0 ? -delta.x() : -delta.y()) / 120;
+    if (m_scrollable && steps != 0) {
+        ScrollTabs(steps);
+        event->accept();
+        return;
+    }
+    QWidget::wheelEvent(event);
 }
 
 void CTabBar::InitListWidget()
@@ -133,7 +201,7 @@ void CTabBar::AddTab(const QString &text, bool dirty, QWidget *widget, bool sele
     if (select)
         SetCurrentIndex(m_tabs.size() - 1);
     emit SignalItemCountChanged();
-    m_tabList->AddTabItem(text);
+    m_tabList->AddTabItem(listText(tab));
 }
 
 void CTabBar::RemoveTab(int index)
@@ -169,6 +237,7 @@ void CTabBar::SetCurrentIndex(int index)
     if (!validIndex(index) || index == m_currentIndex)
         return;
     m_currentIndex = index;
+    EnsureVisible(index);
     update();
     emit SignalSelectChanged(index);
 }
@@ -197,15 +266,18 @@ void CTabBar::SetCurrentIndexText(int index, const QString &text)
     if (index == m_hoverIndex)
         setToolTip(text);
     update();
-    m_tabList->UpdateTabItem(index, text);
+    m_tabList->UpdateTabItem(index, listText(m_tabs.at(index)));
 }
 
 void CTabBar::SetCurrentIndexDirty(int index, bool dirty)
 {
     if (!validIndex(index))
         return;
+    const bool changed = m_tabs.at(index).dirty != dirty;
     m_tabs[index].dirty = dirty;
     update();
+    if (changed)
+        m_tabList->UpdateTabItem(index, listText(m_tabs.at(index)));
 }
 
 bool CTabBar::IsTabDirty(int index)
@@ -248,7 +320,7 @@ QRect CTabBar::tabRect(int index) const
 
 QRect CTabBar::tabArea() const
 {
-    return QRect(0, 0, qMax(0, width() - kAddButtonRoom), height());
+    return QRect(0, 0, qMax(0, shownRight() + 1), height());
 }
 
 int CTabBar::tabAt(const QPoint &pos) const
@@ -269,7 +341,7 @@ int CTabBar::indexAtPos(const QPoint &pos) const
 {
     const int n = m_tabs.size();
     for (int i = 0; i < n; ++i) {
-        if (QRect(16 + i * (m_tabWidth + 7), kTabTop, m_tabWidth, kTabBottom - kTabTop + 1).contains(pos))
+        if (QRect(16 + i * (m_tabWidth + 7) - m_scroll, kTabTop, m_tabWidth, kTabBottom - kTabTop + 1).contains(pos))
             return i;
     }
     return n - 1;
@@ -302,21 +374,44 @@ int CTabBar::tabWidth() const
 
 QRect CTabBar::slotRect(int slot) const
 {
-    const int left = (m_tabWidth + kTabGap) * slot + kTabGap;
+    const int left = (m_tabWidth + kTabGap) * slot + kTabGap - m_scroll;
     return QRect(QPoint(left, kTabTop), QPoint(left + m_tabWidth - 1, kTabBottom));
 }
 
 void CTabBar::calculateLayout()
 {
     const int n = m_tabs.size();
-    if (n == 0)
+    m_scrollable = false;
+    if (n == 0) {
+        m_scroll = 0;
+        if (m_scrollLeft) {
+            m_scrollLeft->hide();
+            m_scrollRight->hide();
+        }
         return;
-    m_tabWidth = std::clamp((width() - 1 - kTabGap * n - kAddButtonRoom) / n, kMinTabWidth, kMaxTabWidth);
+    }
+    // Tabs never get narrower than a few characters: more of them than fit scroll instead.
+    const int fitting = (width() - 1 - kTabGap * n - kAddButtonRoom) / n;
+    m_tabWidth = std::clamp(fitting, kMinTabWidth, kMaxTabWidth);
+    m_scrollable = fitting < kMinTabWidth;
+    clampScroll();
     for (int i = 0; i < n; ++i)
         m_tabs[i].rect = slotRect(i);
+    if (m_scrollLeft) {
+        const int top = kTabTop + 3;
+        m_scrollLeft->move(shownRight() + 3, top);
+        m_scrollRight->move(shownRight() + 3 + kArrowWidth + 1, top);
+        m_scrollLeft->setVisible(m_scrollable);
+        m_scrollRight->setVisible(m_scrollable);
+        m_scrollLeft->setEnabled(m_scroll > 0);
+        const int content = n * (m_tabWidth + kTabGap) + kTabGap;
+        m_scrollRight->setEnabled(m_scroll + shownRight() + 1 < content);
+    }
     if (m_closeButton->isVisible())
         ShowCloseButton(m_hoverIndex);
-    emit SignalItemWidthChanged(QPoint(m_tabs.last().rect.right(), 0));
+    // While the tabs scroll, the new-tab button stays beyond the arrows.
+    const int lastRight = m_tabs.last().rect.right();
+    emit SignalItemWidthChanged(QPoint(m_scrollable ? std::max(lastRight, tabRoomRight()) : lastRight, 0));
 }
 
 void CTabBar::calculatePosLayout()
@@ -577,8 +672,9 @@ void CTabBar::mouseMoveEvent(QMouseEvent *event)
                (m_moving || (pos - m_pressPos).manhattanLength() >= QApplication::startDragDistance())) {
         if (contentsRect().contains(pos)) {
             STab &tab = m_tabs[m_currentIndex];
-            // Kept inside the bar's own width: the tab must not run past the visible edge.
-            const int right = rect().right();
+            // Kept inside the bar's own width (the tabs' room when they scroll): the tab must
+            // not run past the visible edge.
+            const int right = m_scrollable ? shownRight() : rect().right();
             int left = std::max(pos.x() + (tab.rect.left() - m_pressPos.x()), kTabGap);
             if (left + m_tabWidth >= right - 7)
                 left = right - 8 - m_tabWidth;
@@ -772,6 +868,12 @@ QString CTabBar::elidedText(const STab &tab) const
     const int width = textRect(tab.rect).width();
     // A narrow tab keeps the label's start, which tells documents apart best.
     return fontMetrics().elidedText(text, width < kNarrowText ? Qt::ElideRight : Qt::ElideMiddle, width);
+}
+
+// The tab list marks unsaved documents as the tabs do.
+QString CTabBar::listText(const STab &tab)
+{
+    return tab.dirty ? tab.text + QStringLiteral(" *") : tab.text;
 }
 
 QString CTabBar::shownText(int index) const

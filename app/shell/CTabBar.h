@@ -130,8 +130,24 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+public:
+    // The strip scrolls when its tabs are wider than its room: the first pixel shown, and
+    // whether the scroll arrows are there.
+    int ScrollOffset() const { return m_scroll; }
+    bool IsScrollable() const { return m_scrollable; }
+    // Scrolls by whole tabs (negative: towards the first).
+    void ScrollTabs(int tabs);
+    // Scrolls as little as needed for the tab to show whole.
+    void EnsureVisible(int index);
+    // The right end of the tabs' room with the scroll arrows: the new-tab button follows it.
+    int tabRoomRight() const;
 
 private:
+    // The right end of the room the tabs are shown in, within the bar.
+    int shownRight() const;
+    void clampScroll();
     void InitButton();
     void InitListWidget();
     QRect slotRect(int slot) const;
@@ -141,6 +157,7 @@ private:
     void drawTabText(QPainter &painter, const STab &tab, ShapeTabState state) const;
     static QRect textRect(const QRect &tabRect);
     QString elidedText(const STab &tab) const;
+    static QString listText(const STab &tab);
     void drawTabCloseButton(QPainter &painter, const QRect &rect) const;
     void drawSeparator(QPainter &painter, int x, int top, int bottom) const;
 
@@ -152,6 +169,10 @@ private:
     QPoint m_pressPos;
     bool m_moving = false;
     int m_tabWidth = 200;
+    int m_scroll = 0;
+    bool m_scrollable = false;
+    QPushButton *m_scrollLeft = nullptr;
+    QPushButton *m_scrollRight = nullptr;
     QColor m_hoverColor;
     QColor m_pressedColor;
     QColor m_normalTextColor;

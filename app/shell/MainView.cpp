@@ -1,6 +1,7 @@
 #include "MainView.h"
 
 #include "CAssocUtils.h"
+#include "CDesktopIntegration.h"
 #include "CFileUtils.h"
 #include "CGaReportManager.h"
 #include "CMainViewManager.h"
@@ -148,7 +149,7 @@ bool WriteDesktopLauncher(const QString &linkPath, const QString &title, const Q
     QSaveFile file(linkPath);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.0\nName=%1\nExec=%2 %F\n"
+    const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.0\nName=%1\nExec=%2 %f\n"
                                         "Terminal=false\nCategories=Office;Viewer;\nMimeType=application/pdf;\n")
                              .arg(DesktopStringValue(title), DesktopExecArgument(program));
     const QByteArray bytes = text.toUtf8();
@@ -427,7 +428,7 @@ void MainView::SlotTabCountChanged()
 void MainView::SlotTabWidthChanged(const QPoint &pos)
 {
     // Never over a tab: at most at the start of the room the tab bar leaves free for it.
-    m_tabAdd->move(qMin(pos.x() + 10, m_tabBar->tabArea().right() + 6), 6);
+    m_tabAdd->move(qMin(pos.x() + 10, m_tabBar->tabRoomRight() + 6), 6);
 }
 
 void MainView::ZoomWindow()
@@ -591,9 +592,25 @@ void MainView::ShowInformation(const QString &text, const QString &detail)
     TRMessageBox::information(true, this, this, AppTitle(), text, detail, QMessageBox::Ok, 332);
 }
 
-void MainView::ShowOpenFailure(const QString &detail)
+QString MainView::OpenFailureReason(const QString &path, int status)
 {
-    TRMessageBox::information(true, this, this, QString(), Tr("Failed to Open"), detail, QMessageBox::Ok, 332);
+    const QFileInfo info(path);
+    if (!info.exists())
+        return Tr(kMovedOrDamaged);
+    if (!info.isReadable())
+        return Tr("You do not have permission to read this file.");
+    if (status == MainBox::kDamaged || status == MainBox::kNoPages)
+        return Tr("The file is damaged or is not a PDF document.");
+    return Tr(kMovedOrDamaged);
+}
+
+void MainView::ShowOpenFailure(const QString &path, const QString &detail)
+{
+    // Several files may be opened at once: the box says which one failed.
+    const QString name = QFileInfo(path).fileName();
+    TRMessageBox::information(true, this, this, QString(), Tr("Failed to Open"),
+                              name.isEmpty() ? detail : QStringLiteral("\u201C%1\u201D\n%2").arg(name, detail),
+                              QMessageBox::Ok, 332);
 }
 
 void MainView::SlotOpenFile(int &nRet, const QVariantMap &mapInfo, bool bTips)
@@ -611,11 +628,11 @@ void MainView::SlotOpenFile(int &nRet, const QVariantMap &mapInfo, bool bTips)
         return;
     const QFileInfo info(path);
     if (!info.exists()) {
-        ShowOpenFailure(Tr(kMovedOrDamaged));
+        ShowOpenFailure(path, Tr(kMovedOrDamaged));
         return;
     }
     if (!IsOpenableFile(path)) {
-        ShowOpenFailure(Tr("Unsupported file format."));
+        ShowOpenFailure(path, Tr("Unsupported file format."));
         return;
     }
     if (CMainViewManager::getInstance()->OpenExistDocument(path, mapInfo)) {
@@ -647,7 +664,7 @@ void MainView::SlotOpenFile(int &nRet, const QVariantMap &mapInfo, bool bTips)
         QImageReader reader(path);
         const int frames = reader.imageCount();
         if (frames < 1) {
-            ShowOpenFailure(Tr(kMovedOrDamaged));
+            ShowOpenFailure(path, OpenFailureReason(path, MainBox::kDamaged));
             return;
         }
         options.insert(QStringLiteral("tempPath"), settings->GetBlankDocName(info.completeBaseName()));
@@ -664,7 +681,7 @@ void MainView::SlotOpenFile(int &nRet, const QVariantMap &mapInfo, bool bTips)
     MainBox *box = MainBox::CreatePdfBox(this, path, password, options, nRet);
     if (!box) {
         if (nRet != MainBox::kPasswordCancelled)
-            ShowOpenFailure(Tr(kMovedOrDamaged));
+            ShowOpenFailure(path, OpenFailureReason(path, nRet));
         return;
     }
     // The mark goes with the tab to whichever window it moves to.
@@ -1238,6 +1255,7 @@ void MainView::SlotClickedMenu()
 
 QVariantMap MainView::PopupSettingsBox(const QVariantMap &current, QVariantMap &languages, int page)
 {
+    const bool wasDefaultViewer = CSettingManager::getInstance()->IsDefaultViewer();
     SettingOption dialog(this);
     dialog.SetLanguageMap(current, languages, page);
     dialog.ShowMask(this, false);
@@ -1246,8 +1264,11 @@ QVariantMap MainView::PopupSettingsBox(const QVariantMap &current, QVariantMap &
     const QVariantMap answer{{QStringLiteral("language"), dialog.GetSelectLangauge()},
                              {QStringLiteral("skin"), dialog.GetSelectSkin()}};
     CUsageData::Apply(TRBase::CGaReportManager::getInstance(), CUsageData::IsSettingOn());
+    // Only switching the setting on asks for the association: an Apply of other settings
+    // leaves the desktop alone.
     const QString bundleId = TRBase::CSystemUtils::GetBundleIdentifier();
-    if (CSettingManager::getInstance()->IsDefaultViewer() && !TRBase::CAssocUtils::IsPdfLauncher(bundleId))
+    if (!wasDefaultViewer && CSettingManager::getInstance()->IsDefaultViewer() &&
+        !TRBase::CAssocUtils::IsPdfLauncher(bundleId))
         RequestDefaultLauncher(bundleId, AppTitle());
     return answer;
 }
@@ -1257,7 +1278,8 @@ QVariantMap MainView::PopupSettingsBox(const QVariantMap &current, QVariantMap &
 void MainView::RequestDefaultLauncher(const QString &bundleId, const QString &title)
 {
     TRBase::CGaReportManager::getInstance()->SendGaReport(QStringLiteral("Activate_Set_Default"), QString(), false);
-    TRBase::CAssocUtils::SetPdfLauncher(bundleId, title, true);
+    if (!CDesktopIntegration::MakeDefaultPdfViewer(bundleId, title, QCoreApplication::applicationFilePath()))
+        TR_LOG_INFO("default PDF viewer not set: no desktop entry %s", bundleId.toUtf8().constData());
     QTimer::singleShot(kAssocResultDelayMs, this, &MainView::SlotSetAssocResult);
 }
 
@@ -1273,7 +1295,7 @@ void MainView::SlotCheckDefaultLauncher()
     CSettingManager *settings = CSettingManager::getInstance();
     if (settings->IsDefaultViewer()) {
         if (!TRBase::CAssocUtils::IsPdfLauncher(bundleId))
-            TRBase::CAssocUtils::SetPdfLauncher(bundleId, title, true);
+            CDesktopIntegration::MakeDefaultPdfViewer(bundleId, title, QCoreApplication::applicationFilePath());
         return;
     }
     if (TRCheckBox::IsMarked(QStringLiteral("pdf_Launcher")) || TRBase::CAssocUtils::IsPdfLauncher(bundleId))

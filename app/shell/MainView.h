@@ -149,7 +149,9 @@ private:
     // OpenFileByPath, then the path leaves the recent files unless it opened or the
     // library answered the failure itself.
     void OpenFileOrForget(const QString &path, const QVariant &toolID = QVariant());
-    void ShowOpenFailure(const QString &detail);
+    // The failure box of an open, naming the file; the reason from what is wrong with it.
+    void ShowOpenFailure(const QString &path, const QString &detail);
+    static QString OpenFailureReason(const QString &path, int status);
     void ShowInformation(const QString &text, const QString &detail = QString());
     void RequestDefaultLauncher(const QString &bundleId, const QString &title);
     MainBox *CurrentBox() const;

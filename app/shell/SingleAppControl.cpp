@@ -90,6 +90,18 @@ bool SingleAppControl::BecomeFirst()
 QString SingleAppControl::InstanceKey(const QString &bundleId)
 {
     QString key = bundleId + QLatin1Char('_') + QString::number(::getuid());
+    // A window on another display is one its user may not see: each display has its own
+    // instance. ":0" and ":0.0" are the same display.
+    QString display = qEnvironmentVariable("DISPLAY").trimmed();
+    const int colon = display.lastIndexOf(QLatin1Char(':'));
+    const int dot = display.indexOf(QLatin1Char('.'), colon + 1);
+    if (colon >= 0 && dot > colon)
+        display.truncate(dot);
+    if (display.startsWith(QLatin1String("unix:")))
+        display.remove(0, 4);
+    if (!display.isEmpty())
+        key += QLatin1Char('_') +
+               QString::fromLatin1(QCryptographicHash::hash(display.toUtf8(), QCryptographicHash::Sha1).toHex().left(12));
     const QString cache = qEnvironmentVariable("TAVRIN_CACHE_DIR");
     if (!cache.isEmpty()) {
         const QByteArray folder = QDir::cleanPath(QDir(cache).absolutePath()).toUtf8();
@@ -176,14 +188,40 @@ bool SingleAppControl::SendAppArg(const QStringList &list)
     if (!memory.attach(QSharedMemory::ReadWrite))
         return false;
     const int capacity = memory.size();
-    QByteArray bytes = EncodeList(list);
-    if (bytes.size() > capacity)
-        bytes = EncodeList(CAppCommandLine::Essential(list));
-    if (bytes.size() > capacity || list.isEmpty()) {
-        memory.detach();
-        return false;
+    QList<QByteArray> blocks{EncodeList(list)};
+    if (blocks.first().size() > capacity)
+        blocks = {EncodeList(CAppCommandLine::Essential(list))};
+    if (blocks.first().size() > capacity && !list.isEmpty()) {
+        // Paths alone that do not fit in one block go over in several, each a command line
+        // of the program path and the paths that fit with it: none is dropped.
+        blocks.clear();
+        QStringList part{list.first()};
+        for (int i = 1; i < list.size(); ++i) {
+            QStringList longer = part;
+            longer << list.at(i);
+            if (part.size() > 1 && EncodeList(longer).size() > capacity) {
+                blocks << EncodeList(part);
+                part = QStringList{list.first(), list.at(i)};
+            } else {
+                part = longer;
+            }
+        }
+        blocks << EncodeList(part);
     }
+    bool taken = !list.isEmpty();
+    for (const QByteArray &bytes : qAsConst(blocks)) {
+        if (!taken || bytes.size() > capacity) {
+            taken = false;
+            break;
+        }
+        taken = SendBlock(memory, bytes);
+    }
+    memory.detach();
+    return taken;
+}
 
+bool SingleAppControl::SendBlock(QSharedMemory &memory, const QByteArray &bytes)
+{
     // Wait while an earlier hand-over is still in the block; after the wait the later
     // request wins.
     QDeadlineTimer deadline(kHandOverWaitMs);
@@ -215,7 +253,6 @@ bool SingleAppControl::SendAppArg(const QStringList &list)
             break;
         QThread::msleep(kPollMs);
     }
-    memory.detach();
     return taken;
 }
 
@@ -244,21 +281,33 @@ bool SingleAppControl::TakeAppArg(const QString &key, QStringList *list)
     return DecodeList(block, list);
 }
 
-void SingleAppControl::MonitorLoop(const QString &key, const std::function<void(const QStringList &)> &deliver)
+void SingleAppControl::MonitorLoop(const QString &key, const std::function<void(const QStringList &)> &deliver,
+                                   const std::function<bool()> &stopped)
 {
     // A start that handed over before this thread ran may have left its block, and its
     // wake-up may be gone with it.
     QStringList early;
     if (TakeAppArg(key, &early))
         deliver(early);
-    for (;;) {
+    // Qt opens a semaphore that went away again by itself (a new one, which nobody would
+    // remove): the loop must end before the first instance removes its own at teardown.
+    while (!stopped()) {
         QSystemSemaphore semaphore(SemaphoreKey(key), 0, QSystemSemaphore::Open);
-        while (semaphore.acquire()) {
+        while (!stopped() && semaphore.acquire()) {
+            if (stopped())
+                return;
             QStringList list;
             if (TakeAppArg(key, &list))
                 deliver(list);
         }
-        // The semaphore went away under us: open it again, without spinning.
-        QThread::msleep(200);
+        // The semaphore could not be had: try again, without spinning.
+        for (int waited = 0; waited < 200 && !stopped(); waited += kPollMs)
+            QThread::msleep(kPollMs);
     }
+}
+
+void SingleAppControl::WakeMonitor(const QString &key)
+{
+    QSystemSemaphore semaphore(SemaphoreKey(key), 0, QSystemSemaphore::Open);
+    semaphore.release();
 }

@@ -31,8 +31,8 @@ public:
     SingleAppControl(const SingleAppControl &) = delete;
     SingleAppControl &operator=(const SingleAppControl &) = delete;
 
-    // The bundle id, the user and, when the cache folder is overridden, that folder: two
-    // users, or two sandboxed runs, never hand over to each other.
+    // The bundle id, the user, the X display and, when the cache folder is overridden, that
+    // folder: two users, two displays or two sandboxed runs never hand over to each other.
     static QString InstanceKey(const QString &bundleId);
     static QString SemaphoreKey(const QString &key);
 
@@ -50,8 +50,11 @@ public:
     // is empty or not a well-formed list.
     static bool TakeAppArg(const QString &key, QStringList *list);
     // Reads a block left before it started, then waits on the semaphore and reads
-    // hand-overs for the life of the process.
-    static void MonitorLoop(const QString &key, const std::function<void(const QStringList &)> &deliver);
+    // hand-overs until stopped() is true and a wake-up (WakeMonitor) came.
+    static void MonitorLoop(const QString &key, const std::function<void(const QStringList &)> &deliver,
+                            const std::function<bool()> &stopped);
+    // One wake-up of the loop without a block: it then sees that it is to stop.
+    static void WakeMonitor(const QString &key);
 
     // The block's codec, bounded by the segment size.
     static QByteArray EncodeList(const QStringList &list);
@@ -62,6 +65,8 @@ public:
 private:
     enum class Guard { Held, Busy, Unavailable };
     bool BecomeFirst();
+    // One block into the attached segment, waiting for it to be free and then taken.
+    bool SendBlock(QSharedMemory &memory, const QByteArray &bytes);
     Guard TakeGuard();
 
     // Held (flock) by the first instance for its life. Qt's QSharedMemory::create resets and

@@ -257,8 +257,11 @@ void TRApplication::LoadTranslations(const QString &language)
     const LanguageInfo *info = findLanguage(language);
     if (!info)
         return;
-    // The user's locale stays the default: only the texts change.
     const QLocale locale(QLatin1String(info->locale));
+    // Dates, numbers and sizes read in the language of the texts: the system's locale where it
+    // is of that language (its country's ways stay), else the language's own.
+    const QLocale system = QLocale::system();
+    QLocale::setDefault(system.language() == locale.language() ? system : locale);
 
     QStringList files;
     QDirIterator it(kQmRoot, QDir::Dirs | QDir::NoDotAndDotDot);

@@ -40,6 +40,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <sys/statvfs.h>
+#include <unistd.h>
 #include <cmath>
 
 namespace {
@@ -501,6 +503,8 @@ bool MainBox::Save()
 {
     if (m_temp)
         return SaveAsWithDialog();
+    if (!IsDirty() && !m_writtenStamp.isEmpty() && m_writtenStamp == FileStamp(m_path))
+        return true;
     // A file gone from its place since it was opened gets the whole document written anew.
     if (!IsDirty() && QFileInfo::exists(m_path)) {
         m_view->AbortRendering();
@@ -755,6 +759,17 @@ bool MainBox::HandleFileCommand(const QString &command)
     return true;
 }
 
+QString MainBox::FileStamp(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return QString();
+    return QStringLiteral("%1|%2|%3")
+        .arg(info.absoluteFilePath())
+        .arg(info.size())
+        .arg(info.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch());
+}
+
 bool MainBox::TakeSavedFile(const QString &path)
 {
     const QString old = m_path;
@@ -762,10 +777,37 @@ bool MainBox::TakeSavedFile(const QString &path)
     m_path = path;
     m_temp = false;
     m_changed = false;
+    m_writtenStamp = FileStamp(path);
     if (wasTemp || QFileInfo(old).absoluteFilePath() != QFileInfo(path).absoluteFilePath())
         emit SignalDocumentSaveAs(old, path);
     emit SignalDocumentChanged(false);
     return true;
+}
+
+// The engine says only that writing failed: the reason is read from the place afterwards.
+QString MainBox::SaveFailureText(const QString &path)
+{
+    const QFileInfo target(path);
+    const QFileInfo folder(target.absolutePath());
+    const QByteArray folderName = QFile::encodeName(folder.absoluteFilePath());
+    if (!folder.exists())
+        return tr("\"%1\" could not be saved: the folder \"%2\" does not exist.").arg(QStringLiteral("%1"), folder.absoluteFilePath());
+    if (target.isDir())
+        return tr("\"%1\" could not be saved: a folder of that name is in the way.");
+    struct statvfs space = {};
+    if (::statvfs(folderName.constData(), &space) == 0) {
+        if (space.f_flag & ST_RDONLY)
+            return tr("\"%1\" could not be saved: the disk is read-only.");
+        // Too little room for the file as it was: the write ran out of space.
+        const qint64 freeBytes = qint64(space.f_bavail) * qint64(space.f_frsize);
+        if (freeBytes < std::max<qint64>(kSaveRoomBytes, target.exists() ? target.size() : 0))
+            return tr("\"%1\" could not be saved: there is not enough space left on the disk.");
+    }
+    if (::access(folderName.constData(), W_OK | X_OK) != 0)
+        return tr("\"%1\" could not be saved: you do not have permission to write to this folder.");
+    if (target.exists() && ::access(QFile::encodeName(target.absoluteFilePath()).constData(), W_OK) != 0)
+        return tr("\"%1\" could not be saved: the file is read-only or locked.");
+    return tr("\"%1\" could not be saved: the document could not be written, it may be damaged.");
 }
 
 void MainBox::ShowSaveFailure(const QString &path, int result)
@@ -777,7 +819,7 @@ void MainBox::ShowSaveFailure(const QString &path, int result)
         text = tr("\"%1\" was not saved: the signed document was repaired when it opened and cannot take changes "
                   "without breaking its signatures.");
     else
-        text = tr("\"%1\" could not be saved. Check that the folder exists and that you may write to it.");
+        text = SaveFailureText(path);
     CNoticeBox::Show(this, tr("Save"), text.arg(QFileInfo(path).fileName()));
 }
 

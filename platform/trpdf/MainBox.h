@@ -34,6 +34,9 @@ class TRPDF_EXPORT MainBox : public QWidget
 {
     Q_OBJECT
 public:
+    // Why saving to path failed, read from the place (folder, space, rights); "%1" stands for
+    // the file's name.
+    static QString SaveFailureText(const QString &path);
     enum OpenStatus
     {
         kOpened = 0,
@@ -162,6 +165,9 @@ private:
     bool HandleFileCommand(const QString &command);
     bool TakeSavedFile(const QString &path);
     void ShowSaveFailure(const QString &path, int result);
+    static QString FileStamp(const QString &path);
+    // Below this much free space a failed write is taken for a full disk.
+    static constexpr qint64 kSaveRoomBytes = 256 * 1024;
     QString AskSavePath(const QString &title);
     void PrintWithDialog();
     void ShowProperties();
@@ -190,4 +196,7 @@ private:
     QPushButton *m_fileButton = nullptr;
     // The engine's answer to the last save (0 saved).
     int m_lastSaveResult = 0;
+    // The file this tab wrote last, as it was then (path, size, time): a Save with nothing
+    // changed since finds it unchanged and writes nothing.
+    QString m_writtenStamp;
 };

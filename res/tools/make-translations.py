@@ -143,7 +143,7 @@ MAIN = {
     "Batch Process": "Stapelverarbeitung",
     "Batch convert PDFs to Word, Excel, PowerPoint, images, etc.":
         "PDFs stapelweise in Word, Excel, PowerPoint, Bilder usw. konvertieren",
-    "Reduce your PDF file size without lossing quality.": "Verkleinern Sie Ihre PDF-Datei ohne Qualitätsverlust.",
+    "Reduce your PDF file size without losing quality.": "Verkleinern Sie Ihre PDF-Datei ohne Qualitätsverlust.",
     "Create a Blank Page PDF in a second": "In einer Sekunde eine PDF mit leeren Seiten erstellen",
     "Print PDF": "PDF drucken", "Print your PDF document quickly and easily": "Drucken Sie Ihr PDF-Dokument schnell und einfach",
     "Organize PDFs": "PDFs organisieren",
@@ -255,6 +255,16 @@ MAIN = {
     'Organizing the pages of a PDF is not available in this version.': 'Das Organisieren der Seiten eines PDF ist in dieser Version nicht verfügbar.',
     'Printing is not available in this version.': 'Drucken ist in dieser Version nicht verfügbar.',
     'The document links to this address:\n\n%1\n\nOpen it in your browser?': 'Das Dokument verweist auf diese Adresse:\n\n%1\n\nIn Ihrem Browser öffnen?',
+    'You do not have permission to read this file.': 'Sie haben keine Berechtigung, diese Datei zu lesen.',
+    'The file is damaged or is not a PDF document.': 'Die Datei ist beschädigt oder kein PDF-Dokument.',
+    'Untitled': 'Unbenannt',
+    '"%1" could not be saved: the folder "%2" does not exist.': '„%1“ konnte nicht gespeichert werden: Der Ordner „%2“ existiert nicht.',
+    '"%1" could not be saved: a folder of that name is in the way.': '„%1“ konnte nicht gespeichert werden: Ein Ordner dieses Namens ist im Weg.',
+    '"%1" could not be saved: the disk is read-only.': '„%1“ konnte nicht gespeichert werden: Der Datenträger ist schreibgeschützt.',
+    '"%1" could not be saved: there is not enough space left on the disk.': '„%1“ konnte nicht gespeichert werden: Auf dem Datenträger ist nicht genug Platz frei.',
+    '"%1" could not be saved: you do not have permission to write to this folder.': '„%1“ konnte nicht gespeichert werden: Sie haben keine Berechtigung, in diesen Ordner zu schreiben.',
+    '"%1" could not be saved: the file is read-only or locked.': '„%1“ konnte nicht gespeichert werden: Die Datei ist schreibgeschützt oder gesperrt.',
+    '"%1" could not be saved: the document could not be written, it may be damaged.': '„%1“ konnte nicht gespeichert werden: Das Dokument ließ sich nicht schreiben, es ist möglicherweise beschädigt.',
 }
 
 TOOLS = {
@@ -348,6 +358,10 @@ TOOLS = {
     "3. If the download still fails, temporarily disable your firewall.":
         "3. Schlägt der Download weiterhin fehl, deaktivieren Sie vorübergehend Ihre Firewall.",
     "Retry": "Wiederholen",
+    'Not merged: "%1" could not be used.': 'Nicht zusammengeführt: „%1“ konnte nicht verwendet werden.',
+    "The source file is not the kind of document its name says.": "Die Quelldatei ist nicht die Art von Dokument, die ihr Name angibt.",
+    "The conversion was cancelled": "Die Konvertierung wurde abgebrochen",
+    "%1 of %2 files were converted before the cancel.": "%1 von %2 Dateien wurden vor dem Abbruch konvertiert.",
 }
 
 
@@ -364,7 +378,7 @@ CLASS_TEXTS = {
                        "The file might have been moved, damaged, or deleted.", "The file name is too long.",
                        "The new name is the same as the old one.", "A file with this name already exists.",
                        "The file could not be renamed: %1"],
-        "MainBox": ['Not available in this version: the document view has no text selection or side panels.', '"%1" could not be saved. Check that the folder exists and that you may write to it.', '"%1" was not saved: the signed document was repaired when it opened and cannot take changes without breaking its signatures.', '"%1" was not saved: this way of saving would break the signatures of the document.', '%1 (%2 bytes)', '%1 x %2 mm (%3 x %4 pt)', 'Author', 'Changing the security of this document needs its owner password.', 'Created', 'Creator', 'Encrypt PDF', 'Encrypted', 'File', 'File size', 'Keywords', 'Location', 'Modified', 'No', 'Not saved yet', 'Open, save, print, export and document properties', 'PDF Files (*.pdf)', 'PDF version', 'Page size', 'Pages', 'Print', 'Producer', 'Save', 'Subject', 'The document could not be printed.', 'The document does not allow printing.', 'Title', 'Yes', "Save As"],
+        "MainBox": ['"%1" could not be saved: the folder "%2" does not exist.', '"%1" could not be saved: a folder of that name is in the way.', '"%1" could not be saved: the disk is read-only.', '"%1" could not be saved: there is not enough space left on the disk.', '"%1" could not be saved: you do not have permission to write to this folder.', '"%1" could not be saved: the file is read-only or locked.', '"%1" could not be saved: the document could not be written, it may be damaged.', 'Not available in this version: the document view has no text selection or side panels.', '"%1" could not be saved. Check that the folder exists and that you may write to it.', '"%1" was not saved: the signed document was repaired when it opened and cannot take changes without breaking its signatures.', '"%1" was not saved: this way of saving would break the signatures of the document.', '%1 (%2 bytes)', '%1 x %2 mm (%3 x %4 pt)', 'Author', 'Changing the security of this document needs its owner password.', 'Created', 'Creator', 'Encrypt PDF', 'Encrypted', 'File', 'File size', 'Keywords', 'Location', 'Modified', 'No', 'Not saved yet', 'Open, save, print, export and document properties', 'PDF Files (*.pdf)', 'PDF version', 'Page size', 'Pages', 'Print', 'Producer', 'Save', 'Subject', 'The document could not be printed.', 'The document does not allow printing.', 'Title', 'Yes', "Save As"],
         'CDocPropertyBox': ['Document Properties'],
         'CEncryptBox': ['AES 128-bit', 'AES 256-bit', 'Allow changing the document', 'Allow comments and form filling', 'Allow copying text and images', 'Allow printing', 'Confirm password', 'Encrypt', 'Encrypt PDF', 'Enter a password to open the document or to change its permissions.', 'Password', 'Password to change the permissions:', 'Password to open the document:', 'RC4 128-bit', 'The passwords do not match.', 'The two passwords must differ: the permissions would bind no one.'],
         'CFindBar': ['Close (Esc)', 'Find in document', 'Match case', 'Next (Enter)', 'Not found', 'Page %1: %2 of %3', 'Previous (Shift+Enter)', 'Searching...', 'continued from the other end'],

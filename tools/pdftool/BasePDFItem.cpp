@@ -1,7 +1,10 @@
 #include "BasePDFItem.h"
 
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
+
+#include <algorithm>
 
 namespace {
 
@@ -92,6 +95,28 @@ void BasePDFItem::ShowStatusText(ItemState state, QLabel *failedLabel, QLabel *s
     if (state != kState_Faild)
         return;
     const QString reason = m_failureReason.isEmpty() ? QObject::tr("The job did not finish.") : m_failureReason;
-    failedLabel->setText(QObject::tr("Failed: %1").arg(reason));
+    // The column shows the reason itself, in the failure colour, on up to two lines: a
+    // "Failed:" of a longer language would leave no room for it. The tip says it all.
+    failedLabel->ensurePolished();
+    // The status column's width: the label's own is not laid out before the row shows.
+    const QWidget *column = failedLabel->parentWidget() ? failedLabel->parentWidget() : failedLabel;
+    const int room = std::max(1, column->width());
+    const QFontMetrics metrics = failedLabel->fontMetrics();
+    const auto lines = [&](const QString &text) {
+        return metrics.boundingRect(QRect(0, 0, room, 1 << 20), Qt::TextWordWrap, text).height() /
+               std::max(1, metrics.lineSpacing());
+    };
+    // Whole words up to two lines, then an ellipsis.
+    QString shown = reason;
+    if (lines(shown) > 2) {
+        QStringList words = reason.split(QLatin1Char(' '));
+        const QString more = QStringLiteral("\u2026");
+        while (words.size() > 1 && lines(words.join(QLatin1Char(' ')) + more) > 2)
+            words.removeLast();
+        shown = words.join(QLatin1Char(' ')) + more;
+        if (lines(shown) > 2)
+            shown = metrics.elidedText(reason, Qt::ElideRight, room);
+    }
+    failedLabel->setText(shown);
     failedLabel->setToolTip(QObject::tr("Failed: %1").arg(reason));
 }

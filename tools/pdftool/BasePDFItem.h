@@ -16,6 +16,8 @@ class KLTOOLS_EXPORT BasePDFItem : public QWidget
 {
     Q_OBJECT
 public:
+    // The width of the rows' status column, room for a reason on two lines.
+    static constexpr int kStatusWidth = 200;
     // Also the page index of the row's status stack.
     enum ItemState {
         kState_Unknown = 0, // idle

@@ -192,7 +192,7 @@ void CommonPDFItem::InitView(QWidget *parent)
     rangeLayout->addWidget(m_pageCountLabel);
 
     m_stateStack = new QStackedWidget(parent);
-    m_stateStack->setFixedWidth(130);
+    m_stateStack->setFixedWidth(kStatusWidth);
     m_stateStack->addWidget(new QLabel(m_stateStack));
     m_stateStack->addWidget(new QLabel(m_stateStack));
     m_spinner = new WaitingSpinnerWidget(m_stateStack, true, true);
@@ -206,7 +206,9 @@ void CommonPDFItem::InitView(QWidget *parent)
     m_spinner->setRevolutionsPerSecond(1);
     m_spinner->setColor(QColor(QStringLiteral("#999999")));
     m_stateStack->addWidget(m_spinner);
-    m_failedLabel = new CElidedLabel(m_stateStack);
+    m_failedLabel = new QLabel(m_stateStack);
+    m_failedLabel->setWordWrap(true);
+    m_failedLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_failedLabel->setObjectName(QStringLiteral("label_failed"));
     m_stateStack->addWidget(m_failedLabel);
     m_successLabel = new QLabel(m_stateStack);

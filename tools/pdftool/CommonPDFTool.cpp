@@ -19,7 +19,10 @@
 #include "ToolListWidget.h"
 #include "ToolWidgetFactory.h"
 
+#include <utility>
+
 #include <QAction>
+#include <QDialog>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -759,6 +762,8 @@ void CommonPDFTool::SlotClickedStart()
     if (!CheckOutputFolder())
         return;
     m_failedCount = 0;
+    m_cancelled = false;
+    m_toOpen.clear();
     // Set before the start: no report can come before it, and one that does finds the batch.
     m_running = true;
     bool ok = false;
@@ -811,7 +816,7 @@ void CommonPDFTool::SlotItemProcessFinished(bool bSuccess, bool bAbort)
     if (bSuccess) {
         row->setCurrentState(BasePDFItem::kState_Success);
         if ((m_toolId == kTool_Office2PDF || m_toolId == kTool_CompressPDF) && emit SignalNeedAutoOpenPdf())
-            emit SignalOpenPdf(row->OutputPath(), RowPassword(row));
+            m_toOpen.append({row->OutputPath(), RowPassword(row)});
     } else {
         ++m_failedCount;
         row->setCurrentState(BasePDFItem::kState_Faild);
@@ -841,14 +846,41 @@ void CommonPDFTool::SlotItemProcessFinished(bool bSuccess, bool bAbort)
 void CommonPDFTool::EndBatch()
 {
     m_running = false;
+    DismissCancelQuestion();
     emit SignalProcessFinished();
     SetToolState(false);
+    const QList<QPair<QString, QString>> results = std::exchange(m_toOpen, {});
+    for (const auto &result : results)
+        emit SignalOpenPdf(result.first, result.second);
     if (m_failedCount >= 1) {
         TR_LOG_INFO("convert tool failed:%d.", int(m_toolId));
         if (const char *key = EventsOf(m_toolId).failed)
             SendUsageEvent(QLatin1String(key));
+    }
+    if (m_cancelled) {
+        int done = 0;
+        int total = 0;
+        for (int i = 0; i < m_ui.list->count(); ++i) {
+            BasePDFItem *row = RowAt(i);
+            if (!row || !row->isItemChecked())
+                continue;
+            ++total;
+            if (row->currentState() == BasePDFItem::kState_Success)
+                ++done;
+        }
+        TRMessageBox::information(false, this, window(), QString(), QObject::tr("The conversion was cancelled"),
+                                  QObject::tr("%1 of %2 files were converted before the cancel.").arg(done).arg(total),
+                                  QMessageBox::Ok, kBoxWidth);
+    } else if (m_failedCount >= 1) {
         ShowFailureNotice();
     }
+}
+
+void CommonPDFTool::DismissCancelQuestion()
+{
+    // Nothing is left to cancel: the question goes, as answered "Continue".
+    if (auto *question = qobject_cast<QDialog *>(m_cancelQuestion.data()))
+        question->done(0);
 }
 
 QString CommonPDFTool::FailureSummary() const
@@ -919,15 +951,25 @@ void CommonPDFTool::OnMergeProcessFinished(bool success)
     QString lastOutput;
     QString lastPassword;
     const QString reason = success ? QString() : m_mergeJob->FailureReason();
-    for (int i = 0; i < m_ui.list->count(); ++i) {
+    // A failure that names its input is that row's; the other rows say why they were not merged.
+    const int failedInput = success ? -1 : m_mergeJob->FailedInput();
+    QString failedName;
+    for (int i = 0, input = 0; i < m_ui.list->count(); ++i) {
+        auto *row = qobject_cast<CommonPDFItem *>(RowAt(i));
+        if (row && row->isItemChecked() && input++ == failedInput)
+            failedName = row->FileName();
+    }
+    for (int i = 0, input = 0; i < m_ui.list->count(); ++i) {
         auto *row = qobject_cast<CommonPDFItem *>(RowAt(i));
         if (!row || !row->isItemChecked())
             continue;
-        row->SetFailureReason(reason);
+        const bool itsOwn = failedName.isEmpty() || input++ == failedInput;
+        row->SetFailureReason(itsOwn ? reason : QObject::tr("Not merged: \"%1\" could not be used.").arg(failedName));
         row->setCurrentState(success ? BasePDFItem::kState_Success : BasePDFItem::kState_Faild);
         lastOutput = row->OutputPath();
         lastPassword = row->Password();
     }
+    DismissCancelQuestion();
     m_ui.mergeNameEdit->setEnabled(true);
     m_ui.outputFolder->setEnabled(true);
     m_ui.startButton->show();
@@ -948,20 +990,26 @@ void CommonPDFTool::OnMergeProcessFinished(bool success)
     emit SignalProcessFinished();
     if (!success)
         TRMessageBox::information(false, this, window(), QString(), QObject::tr("The files could not be merged"),
-                                  reason, QMessageBox::Ok, kBoxWidth);
+                                  failedName.isEmpty() ? reason : QStringLiteral("%1: %2").arg(failedName, reason),
+                                  QMessageBox::Ok, kBoxWidth);
 }
 
 void CommonPDFTool::SlotClickedCancel()
 {
     if (m_ui.list->count() == 0)
         return;
-    const int answer = TRMessageBox::information(
-        true, this, window(), QString(), QObject::tr("Task in Progress"),
-        QObject::tr("Your task isn't complete yet. Are you sure you want to cancel the process?"),
-        QObject::tr("Cancel Process"), QString(), QObject::tr("Continue"));
+    QPointer<TRMessageBox> question =
+        new TRMessageBox(true, this, QString(), QObject::tr("Task in Progress"),
+                         QObject::tr("Your task isn't complete yet. Are you sure you want to cancel the process?"),
+                         QObject::tr("Cancel Process"), QString(), QObject::tr("Continue"));
+    question->SetMaskedWindow(window());
+    m_cancelQuestion = question;
+    const int answer = question->exec();
+    delete question.data();
     // The batch may have ended while the question was open.
     if (answer != 1 || !m_running)
         return;
+    m_cancelled = true;
     if (m_toolId == kTool_MergePDF)
         StopMergeProcess();
     else

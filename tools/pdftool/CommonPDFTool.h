@@ -4,7 +4,10 @@
 #include "UICommonPDFTool.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QMap>
+#include <QPair>
+#include <QPointer>
 #include <QProcess>
 #include <QVariant>
 
@@ -100,6 +103,7 @@ private:
     void StopMergeProcess();
     void StopCommonProcess();
     void EndBatch();
+    void DismissCancelQuestion();
     void ShowFailureNotice();
     QString FailureSummary() const;
 
@@ -112,4 +116,11 @@ private:
     QDateTime m_lastAdded;
     // Between a successful start and its one end: a late report ends nothing twice.
     bool m_running = false;
+    // The user asked to cancel this batch.
+    bool m_cancelled = false;
+    // Results to open, with their passwords, once the batch has ended: opening each as it
+    // comes would raise the main window over the running batch.
+    QList<QPair<QString, QString>> m_toOpen;
+    // The cancel question while it is up: the end of the batch answers it.
+    QPointer<QWidget> m_cancelQuestion;
 };

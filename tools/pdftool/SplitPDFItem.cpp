@@ -129,7 +129,7 @@ void SplitPDFItem::InitView(QWidget *parent)
     options->addWidget(m_unitLabel, 1);
 
     m_stateStack = new QStackedWidget(parent);
-    m_stateStack->setFixedSize(130, 36);
+    m_stateStack->setFixedSize(kStatusWidth, 36);
     m_stateStack->addWidget(new QLabel(m_stateStack));
     m_stateStack->addWidget(new QLabel(m_stateStack));
     m_spinner = new WaitingSpinnerWidget(m_stateStack, true, true);
@@ -143,7 +143,9 @@ void SplitPDFItem::InitView(QWidget *parent)
     m_spinner->setRevolutionsPerSecond(1);
     m_spinner->setColor(QColor(QStringLiteral("#999999")));
     m_stateStack->addWidget(m_spinner);
-    m_failedLabel = new CElidedLabel(m_stateStack);
+    m_failedLabel = new QLabel(m_stateStack);
+    m_failedLabel->setWordWrap(true);
+    m_failedLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_failedLabel->setObjectName(QStringLiteral("label_failed"));
     m_stateStack->addWidget(m_failedLabel);
     m_successLabel = new QLabel(m_stateStack);

@@ -1,5 +1,6 @@
 #include "UICommonPDFTool.h"
 
+#include "BasePDFItem.h"
 #include "CClearEdit.h"
 #include "CImageButton.h"
 #include "CPathEdit.h"
@@ -166,7 +167,7 @@ QWidget *UICommonPDFTool::CreateMainWidget(QWidget *parent)
     rangeHead = W::Label(head, "label_normal", QStringLiteral("Page Range"));
     rangeHead->setFixedWidth(130);
     statusHead = W::Label(head, "label_normal", QStringLiteral("Status"));
-    statusHead->setFixedWidth(130);
+    statusHead->setFixedWidth(BasePDFItem::kStatusWidth);
     statusHead->setAlignment(Qt::AlignCenter);
     optionsHead = W::Label(head, "label_normal", QStringLiteral("Options"));
     optionsHead->setFixedWidth(88);

@@ -166,6 +166,13 @@ void PluginJob::TakeMessages(const QByteArray &bytes)
         m_partialLine = m_partialLine.right(4096);
 }
 
+int PluginJob::FailedInput() const
+{
+    static const QRegularExpression pattern(QStringLiteral("^input ([0-9]{1,6}): "));
+    const QRegularExpressionMatch m = pattern.match(m_message);
+    return m.hasMatch() ? m.captured(1).toInt() - 1 : -1;
+}
+
 QString PluginJob::DescribeFailure(int exitCode, const QString &message)
 {
     switch (exitCode) {
@@ -189,6 +196,8 @@ QString PluginJob::DescribeFailure(int exitCode, const QString &message)
             return QObject::tr("The password is wrong.");
         if (message.contains(QLatin1String("not a readable PDF")))
             return QObject::tr("The source file is not a readable PDF.");
+        if (message.contains(QLatin1String(" document")) && message.contains(QLatin1String("is not a")))
+            return QObject::tr("The source file is not the kind of document its name says.");
         if (message.contains(QLatin1String("not supported")) || message.contains(QLatin1String("not taken")))
             return QObject::tr("This file type is not supported.");
         if (message.contains(QLatin1String("missing")))

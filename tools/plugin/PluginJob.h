@@ -55,6 +55,9 @@ public:
     QString FailureReason() const { return m_failureReason; }
     // The plugin's last message line of the last job (without "pdf_tool: ").
     QString LastMessage() const { return m_message; }
+    // The input a failure of a job with several inputs names ("input N: ..."), from 0; -1
+    // when it names none.
+    int FailedInput() const;
     // The plugin's exit code and its last message line as a text for the user.
     static QString DescribeFailure(int exitCode, const QString &message);
     // The failure text of an output folder that a job cannot write into; empty when it can.

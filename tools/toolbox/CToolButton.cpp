@@ -1,14 +1,17 @@
 #include "CToolButton.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
+
+#include <algorithm>
 
 CToolButton::CToolButton(const QString &iconName, QWidget *parent) : QPushButton(parent)
 {
     InitView(iconName);
     InitConnect();
     setObjectName(QStringLiteral("button_tool"));
-    setFixedSize(146, 80);
+    setFixedSize(kWidth, 80);
 }
 
 void CToolButton::InitView(const QString &iconName)
@@ -34,6 +37,18 @@ void CToolButton::InitConnect() {}
 void CToolButton::SetButtonText(const QString &text)
 {
     m_text->setText(text);
+    // A longer name (German ones are) widens its card instead of being cut.
+    m_text->ensurePolished();
+    const int needed = m_text->fontMetrics().horizontalAdvance(text) + 2 * 12;
+    setFixedWidth(std::max(kWidth, needed));
+}
+
+void CToolButton::changeEvent(QEvent *event)
+{
+    QPushButton::changeEvent(event);
+    // The skin's font comes with the style sheet, after the text may have been set.
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+        SetButtonText(m_text->text());
 }
 
 QString CToolButton::ButtonText() const

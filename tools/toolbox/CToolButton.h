@@ -18,6 +18,11 @@ public:
 
     // The tool the card opens; set by its maker.
     int m_toolId = 0;
+    // The card's width unless its text needs more.
+    static constexpr int kWidth = 146;
+
+protected:
+    void changeEvent(QEvent *event) override;
 
 private:
     void InitView(const QString &iconName);

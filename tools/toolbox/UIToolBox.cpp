@@ -122,5 +122,7 @@ QWidget *UIToolBox::CreateToolBar(QWidget *parent)
     }
     area->setWidget(content);
     area->setWidgetResizable(true);
+    // The bar scrolls up and down only: its entries keep to its width.
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return area;
 }

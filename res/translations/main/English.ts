@@ -8,6 +8,34 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>"%1" could not be saved: a folder of that name is in the way.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>"%1" could not be saved: the disk is read-only.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>"%1" could not be saved: the document could not be written, it may be damaged.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>"%1" could not be saved: the file is read-only or locked.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>"%1" could not be saved: the folder "%2" does not exist.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>"%1" could not be saved: there is not enough space left on the disk.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>"%1" could not be saved: you do not have permission to write to this folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>"%1" was not saved: the signed document was repaired when it opened and cannot take changes without breaking its signatures.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -800,7 +828,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Reduce your PDF file size without lossing quality.</source>
+        <source>Reduce your PDF file size without losing quality.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -952,6 +980,10 @@ Open it in your browser?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>The file is damaged or is not a PDF document.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>The file might have been moved, damaged, or deleted.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1028,6 +1060,10 @@ Open it in your browser?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Untitled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Up</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1057,6 +1093,10 @@ Open it in your browser?</source>
     </message>
     <message>
         <source>Yes to All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You do not have permission to read this file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1294,6 +1334,34 @@ Open it in your browser?</source>
     <name>MainBox</name>
     <message>
         <source>"%1" could not be saved. Check that the folder exists and that you may write to it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>"%1" could not be saved: a folder of that name is in the way.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>"%1" could not be saved: the disk is read-only.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>"%1" could not be saved: the document could not be written, it may be damaged.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>"%1" could not be saved: the file is read-only or locked.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>"%1" could not be saved: the folder "%2" does not exist.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>"%1" could not be saved: there is not enough space left on the disk.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>"%1" could not be saved: you do not have permission to write to this folder.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

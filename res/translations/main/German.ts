@@ -8,6 +8,34 @@
         <translation>„%1“ konnte nicht gespeichert werden. Prüfen Sie, ob der Ordner existiert und Sie darin schreiben dürfen.</translation>
     </message>
     <message>
+        <source>"%1" could not be saved: a folder of that name is in the way.</source>
+        <translation>„%1“ konnte nicht gespeichert werden: Ein Ordner dieses Namens ist im Weg.</translation>
+    </message>
+    <message>
+        <source>"%1" could not be saved: the disk is read-only.</source>
+        <translation>„%1“ konnte nicht gespeichert werden: Der Datenträger ist schreibgeschützt.</translation>
+    </message>
+    <message>
+        <source>"%1" could not be saved: the document could not be written, it may be damaged.</source>
+        <translation>„%1“ konnte nicht gespeichert werden: Das Dokument ließ sich nicht schreiben, es ist möglicherweise beschädigt.</translation>
+    </message>
+    <message>
+        <source>"%1" could not be saved: the file is read-only or locked.</source>
+        <translation>„%1“ konnte nicht gespeichert werden: Die Datei ist schreibgeschützt oder gesperrt.</translation>
+    </message>
+    <message>
+        <source>"%1" could not be saved: the folder "%2" does not exist.</source>
+        <translation>„%1“ konnte nicht gespeichert werden: Der Ordner „%2“ existiert nicht.</translation>
+    </message>
+    <message>
+        <source>"%1" could not be saved: there is not enough space left on the disk.</source>
+        <translation>„%1“ konnte nicht gespeichert werden: Auf dem Datenträger ist nicht genug Platz frei.</translation>
+    </message>
+    <message>
+        <source>"%1" could not be saved: you do not have permission to write to this folder.</source>
+        <translation>„%1“ konnte nicht gespeichert werden: Sie haben keine Berechtigung, in diesen Ordner zu schreiben.</translation>
+    </message>
+    <message>
         <source>"%1" was not saved: the signed document was repaired when it opened and cannot take changes without breaking its signatures.</source>
         <translation>„%1“ wurde nicht gespeichert: Das signierte Dokument wurde beim Öffnen repariert und kann keine Änderungen aufnehmen, ohne seine Signaturen zu brechen.</translation>
     </message>
@@ -800,7 +828,7 @@
         <translation>Wiederholen</translation>
     </message>
     <message>
-        <source>Reduce your PDF file size without lossing quality.</source>
+        <source>Reduce your PDF file size without losing quality.</source>
         <translation>Verkleinern Sie Ihre PDF-Datei ohne Qualitätsverlust.</translation>
     </message>
     <message>
@@ -956,6 +984,10 @@ In Ihrem Browser öffnen?</translation>
         <translation>Die Datei konnte nicht umbenannt werden: %1</translation>
     </message>
     <message>
+        <source>The file is damaged or is not a PDF document.</source>
+        <translation>Die Datei ist beschädigt oder kein PDF-Dokument.</translation>
+    </message>
+    <message>
         <source>The file might have been moved, damaged, or deleted.</source>
         <translation>Die Datei wurde möglicherweise verschoben, beschädigt oder gelöscht.</translation>
     </message>
@@ -1032,6 +1064,10 @@ In Ihrem Browser öffnen?</translation>
         <translation>Nicht unterstütztes Dateiformat.</translation>
     </message>
     <message>
+        <source>Untitled</source>
+        <translation>Unbenannt</translation>
+    </message>
+    <message>
         <source>Up</source>
         <translation>Nach oben</translation>
     </message>
@@ -1062,6 +1098,10 @@ In Ihrem Browser öffnen?</translation>
     <message>
         <source>Yes to All</source>
         <translation>Ja, alle</translation>
+    </message>
+    <message>
+        <source>You do not have permission to read this file.</source>
+        <translation>Sie haben keine Berechtigung, diese Datei zu lesen.</translation>
     </message>
     <message>
         <source>You've gone Incognito</source>
@@ -1299,6 +1339,34 @@ In Ihrem Browser öffnen?</translation>
     <message>
         <source>"%1" could not be saved. Check that the folder exists and that you may write to it.</source>
         <translation>„%1“ konnte nicht gespeichert werden. Prüfen Sie, ob der Ordner existiert und Sie darin schreiben dürfen.</translation>
+    </message>
+    <message>
+        <source>"%1" could not be saved: a folder of that name is in the way.</source>
+        <translation>„%1“ konnte nicht gespeichert werden: Ein Ordner dieses Namens ist im Weg.</translation>
+    </message>
+    <message>
+        <source>"%1" could not be saved: the disk is read-only.</source>
+        <translation>„%1“ konnte nicht gespeichert werden: Der Datenträger ist schreibgeschützt.</translation>
+    </message>
+    <message>
+        <source>"%1" could not be saved: the document could not be written, it may be damaged.</source>
+        <translation>„%1“ konnte nicht gespeichert werden: Das Dokument ließ sich nicht schreiben, es ist möglicherweise beschädigt.</translation>
+    </message>
+    <message>
+        <source>"%1" could not be saved: the file is read-only or locked.</source>
+        <translation>„%1“ konnte nicht gespeichert werden: Die Datei ist schreibgeschützt oder gesperrt.</translation>
+    </message>
+    <message>
+        <source>"%1" could not be saved: the folder "%2" does not exist.</source>
+        <translation>„%1“ konnte nicht gespeichert werden: Der Ordner „%2“ existiert nicht.</translation>
+    </message>
+    <message>
+        <source>"%1" could not be saved: there is not enough space left on the disk.</source>
+        <translation>„%1“ konnte nicht gespeichert werden: Auf dem Datenträger ist nicht genug Platz frei.</translation>
+    </message>
+    <message>
+        <source>"%1" could not be saved: you do not have permission to write to this folder.</source>
+        <translation>„%1“ konnte nicht gespeichert werden: Sie haben keine Berechtigung, in diesen Ordner zu schreiben.</translation>
     </message>
     <message>
         <source>"%1" was not saved: the signed document was repaired when it opened and cannot take changes without breaking its signatures.</source>

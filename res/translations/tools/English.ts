@@ -4,6 +4,22 @@
 <context>
     <name>QObject</name>
     <message>
+        <source>Not merged: "%1" could not be used.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The source file is not the kind of document its name says.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The conversion was cancelled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 of %2 files were converted before the cancel.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>A converter is not installed or cannot be started.</source>
         <translation>A converter is not installed or cannot be started.</translation>
     </message>

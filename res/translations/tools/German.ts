@@ -4,6 +4,22 @@
 <context>
     <name>QObject</name>
     <message>
+        <source>Not merged: "%1" could not be used.</source>
+        <translation>Nicht zusammengeführt: „%1“ konnte nicht verwendet werden.</translation>
+    </message>
+    <message>
+        <source>The source file is not the kind of document its name says.</source>
+        <translation>Die Quelldatei ist nicht die Art von Dokument, die ihr Name angibt.</translation>
+    </message>
+    <message>
+        <source>The conversion was cancelled</source>
+        <translation>Die Konvertierung wurde abgebrochen</translation>
+    </message>
+    <message>
+        <source>%1 of %2 files were converted before the cancel.</source>
+        <translation>%1 von %2 Dateien wurden vor dem Abbruch konvertiert.</translation>
+    </message>
+    <message>
         <source>A converter is not installed or cannot be started.</source>
         <translation>Ein Konverter ist nicht installiert oder kann nicht gestartet werden.</translation>
     </message>

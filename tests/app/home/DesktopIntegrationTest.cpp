@@ -61,13 +61,13 @@ TEST_F(DesktopEntryTest, ExecLinesFollowTheQuotingRules)
         const char *program;
         const char *exec;
     } cases[] = {
-        {"/opt/tavrin/TavrinPDF", "Exec=/opt/tavrin/TavrinPDF %F"},
-        {"/opt/My Apps/TavrinPDF", "Exec=\"/opt/My Apps/TavrinPDF\" %F"},
-        {"/opt/a$b/x", "Exec=\"/opt/a\\\\$b/x\" %F"},
-        {"/opt/say \"hi\"/x", "Exec=\"/opt/say \\\\\"hi\\\\\"/x\" %F"},
-        {"/opt/back\\slash/x", "Exec=\"/opt/back\\\\\\\\slash/x\" %F"},
-        {"/opt/100%/x", "Exec=/opt/100%%/x %F"},
-        {"/opt/it's/x", "Exec=\"/opt/it's/x\" %F"},
+        {"/opt/tavrin/TavrinPDF", "Exec=/opt/tavrin/TavrinPDF %f"},
+        {"/opt/My Apps/TavrinPDF", "Exec=\"/opt/My Apps/TavrinPDF\" %f"},
+        {"/opt/a$b/x", "Exec=\"/opt/a\\\\$b/x\" %f"},
+        {"/opt/say \"hi\"/x", "Exec=\"/opt/say \\\\\"hi\\\\\"/x\" %f"},
+        {"/opt/back\\slash/x", "Exec=\"/opt/back\\\\\\\\slash/x\" %f"},
+        {"/opt/100%/x", "Exec=/opt/100%%/x %f"},
+        {"/opt/it's/x", "Exec=\"/opt/it's/x\" %f"},
     };
     for (const auto &c : cases) {
         const QString text = CDesktopIntegration::DesktopEntryText(QStringLiteral("Tavrin"), QString::fromUtf8(c.program));
@@ -149,11 +149,46 @@ TEST_F(DesktopEntryTest, SystemMenuInstallWritesTheProgramsEntryAndUninstallRemo
     CSettingManager::InstallHelper();
     EXPECT_EQ(files(), installed);
     const QByteArray entry = ReadAll(bundle);
-    EXPECT_TRUE(entry.contains("\nExec=" + QCoreApplication::applicationFilePath().toUtf8() + " %F\n")) << entry.constData();
+    EXPECT_TRUE(entry.contains("\nExec=" + QCoreApplication::applicationFilePath().toUtf8() + " %f\n")) << entry.constData();
     EXPECT_TRUE(entry.contains("\nName=TavrinPDF\n")) << entry.constData();
 
     CSettingManager::UninstallHelper();
     EXPECT_EQ(files(), installed);
     CSettingManager::UninstallSysMenu();
     EXPECT_FALSE(QFileInfo::exists(bundle));
+}
+
+// The desktop is pointed only at an entry that is there: a missing one is installed under the
+// bundle id first, one the system has is used as it is, and an id that names no file sets
+// nothing.
+TEST_F(DesktopEntryTest, DefaultViewerNamesOnlyAnInstalledEntry)
+{
+    const QString bin = m_dir.path() + QStringLiteral("/bin");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    const QString calls = m_dir.path() + QStringLiteral("/xdg-mime.calls");
+    WriteAll(bin + QStringLiteral("/xdg-mime"),
+             "#!/bin/sh\necho \"$*\" >> '" + QFile::encodeName(calls) + "'\nexit 0\n");
+    QFile::setPermissions(bin + QStringLiteral("/xdg-mime"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    apptest::ScopedEnv path("PATH", QFile::encodeName(bin) + ':' + qgetenv("PATH"));
+    const QString system = m_dir.path() + QStringLiteral("/system");
+    apptest::ScopedEnv dataDirs("XDG_DATA_DIRS", QFile::encodeName(system));
+    const QByteArray systemEntry = "[Desktop Entry]\nType=Application\nName=Packaged\nExec=/usr/bin/tavrin %f\n";
+    WriteAll(system + QStringLiteral("/applications/org.tavrin.Packaged.desktop"), systemEntry);
+
+    EXPECT_TRUE(CDesktopIntegration::MakeDefaultPdfViewer(QStringLiteral("TavrinPDF"), QStringLiteral("Tavrin PDF"),
+                                                          QStringLiteral("/opt/t/TavrinPDF")));
+    EXPECT_TRUE(ReadAll(EntryOf(QStringLiteral("TavrinPDF"))).contains("\nExec=/opt/t/TavrinPDF %f\n"));
+    EXPECT_EQ(CDesktopIntegration::InstalledEntry(QStringLiteral("TavrinPDF")), EntryOf(QStringLiteral("TavrinPDF")));
+
+    EXPECT_TRUE(CDesktopIntegration::MakeDefaultPdfViewer(QStringLiteral("org.tavrin.Packaged"), QString(),
+                                                          QStringLiteral("/opt/t/TavrinPDF")));
+    EXPECT_FALSE(QFileInfo::exists(EntryOf(QStringLiteral("org.tavrin.Packaged")))) << "the system's entry serves";
+    EXPECT_EQ(ReadAll(system + QStringLiteral("/applications/org.tavrin.Packaged.desktop")), systemEntry);
+
+    for (const char *id : {"", "../evil", "a b"})
+        EXPECT_FALSE(CDesktopIntegration::MakeDefaultPdfViewer(QString::fromLatin1(id), QString(),
+                                                               QStringLiteral("/opt/t/TavrinPDF")))
+            << id;
+    EXPECT_EQ(ReadAll(calls), QByteArray("default TavrinPDF.desktop application/pdf\n"
+                                         "default org.tavrin.Packaged.desktop application/pdf\n"));
 }

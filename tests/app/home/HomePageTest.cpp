@@ -216,6 +216,9 @@ TEST_F(HomePageTest, CardTitlesStayClearOfTheNewBadge)
             const int textRight = label->mapTo(&card, QPoint(right, 0)).x();
             const int limit = badge ? card.badgeLabel()->geometry().left() : card.width() - 16;
             EXPECT_LT(textRight, limit);
+            // The German titles are set a little smaller and show whole, not cut.
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(QString::fromUtf8(title)), label->contentsRect().width());
+            EXPECT_GE(label->font().pixelSize(), 11);
             EXPECT_EQ(card.title(), QString::fromUtf8(title));
             EXPECT_EQ(label->toolTip(), QString::fromUtf8(title));
         }

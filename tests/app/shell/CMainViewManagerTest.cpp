@@ -131,26 +131,26 @@ TEST_F(MainViewManagerTest, CommandLineOpensInTheCurrentWindow)
     struct Case
     {
         QStringList args;
-        QString path;
+        QStringList paths; // opened in this order
         bool edit;
     };
+    const QString a = QStringLiteral("a.pdf");
     const Case cases[] = {
-        {{kProgram}, QString(), false},
-        {{kProgram, QStringLiteral("a.pdf"), QStringLiteral("b.pdf")}, QStringLiteral("a.pdf"), false},
-        {{kProgram, QStringLiteral("--operate"), QStringLiteral("edit"), QStringLiteral("-i"), QStringLiteral("a.pdf")},
-         QStringLiteral("a.pdf"), true},
+        {{kProgram}, {QString()}, false},
+        // Every path, in turn.
+        {{kProgram, a, QStringLiteral("b.pdf"), QStringLiteral("c.pdf")},
+         {a, QStringLiteral("b.pdf"), QStringLiteral("c.pdf")},
+         false},
+        {{kProgram, QStringLiteral("--operate"), QStringLiteral("edit"), QStringLiteral("-i"), a}, {a}, true},
         // Not words of the tools window here: the document opens.
-        {{kProgram, QStringLiteral("--operate"), QStringLiteral("pdf2excel"), QStringLiteral("-i"),
-          QStringLiteral("a.pdf")},
-         QStringLiteral("a.pdf"), false},
-        {{kProgram, QStringLiteral("--operate"), QStringLiteral("Compress"), QStringLiteral("-i"),
-          QStringLiteral("a.pdf")},
-         QStringLiteral("a.pdf"), false},
-        // Without --operate, "-i" is the first argument and so the path.
-        {{kProgram, QStringLiteral("-i"), QStringLiteral("a.pdf")}, QStringLiteral("-i"), false},
+        {{kProgram, QStringLiteral("--operate"), QStringLiteral("pdf2excel"), QStringLiteral("-i"), a}, {a}, false},
+        {{kProgram, QStringLiteral("--operate"), QStringLiteral("Compress"), QStringLiteral("-i"), a}, {a}, false},
+        // Without --operate, "-i" is an argument like the others and so a path.
+        {{kProgram, QStringLiteral("-i"), a}, {QStringLiteral("-i"), a}, false},
         // A second start's installation option is a path to the running instance.
-        {{kProgram, QStringLiteral("--install"), QStringLiteral("2")}, QStringLiteral("--install"), false},
-        {{kProgram, QStringLiteral("--unknown"), QStringLiteral("a.pdf")}, QStringLiteral("--unknown"), false},
+        {{kProgram, QStringLiteral("--install"), QStringLiteral("2")}, {QStringLiteral("--install"), QStringLiteral("2")},
+         false},
+        {{kProgram, QStringLiteral("--unknown"), a}, {QStringLiteral("--unknown"), a}, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
@@ -159,16 +159,35 @@ TEST_F(MainViewManagerTest, CommandLineOpensInTheCurrentWindow)
         RecordingView *view = manager->Current();
         ASSERT_NE(view, nullptr);
         EXPECT_TRUE(view->opened.isEmpty()) << "opened before the delay";
-        EXPECT_TRUE(WaitForOpens(view, 1));
-        const QVariantMap options = OnlyOpen(view);
-        EXPECT_EQ(options.value(QStringLiteral("path")).toString(), c.path);
-        EXPECT_EQ(options.contains(QStringLiteral("toolID")), c.edit);
-        if (c.edit) {
-            EXPECT_EQ(options.value(QStringLiteral("toolID")), QVariant(0));
+        EXPECT_TRUE(WaitForOpens(view, c.paths.size()));
+        WaitPastOpen();
+        ASSERT_EQ(view->opened.size(), c.paths.size());
+        for (int i = 0; i < c.paths.size(); ++i) {
+            const QVariantMap &options = view->opened.at(i);
+            EXPECT_EQ(options.value(QStringLiteral("path")).toString(), c.paths.at(i));
+            EXPECT_EQ(options.contains(QStringLiteral("toolID")), c.edit);
+            if (c.edit) {
+                EXPECT_EQ(options.value(QStringLiteral("toolID")), QVariant(0));
+            }
         }
         EXPECT_EQ(manager->CurrentToolBox(), nullptr);
         view->opened.clear();
     }
+}
+
+// A file that fails to open (its box answered at once) does not hold back the ones after it,
+// and each failed one leaves the recent files.
+TEST_F(MainViewManagerTest, AFailedPathDoesNotStopTheOthers)
+{
+    manager->openStatus = -1;
+    manager->OperateCommandLine({kProgram, QStringLiteral("bad.pdf"), QStringLiteral("b.pdf"), QStringLiteral("c.pdf")});
+    RecordingView *view = manager->Current();
+    ASSERT_TRUE(WaitForOpens(view, 3));
+    QStringList paths;
+    for (const QVariantMap &options : view->opened)
+        paths << options.value(QStringLiteral("path")).toString();
+    EXPECT_EQ(paths, (QStringList{QStringLiteral("bad.pdf"), QStringLiteral("b.pdf"), QStringLiteral("c.pdf")}));
+    EXPECT_EQ(view->removed, paths);
 }
 
 TEST_F(MainViewManagerTest, NewWindowIgnoresThePath)
@@ -400,8 +419,15 @@ TEST_F(MainViewManagerTest, EssentialCommandLineDispatchesAlike)
             ASSERT_EQ(manager->WindowsCount(), 1);
             RecordingView *view = manager->View(0);
             ASSERT_TRUE(WaitForOpens(view, 2));
-            ASSERT_EQ(view->opened.size(), 2);
-            EXPECT_EQ(view->opened.at(0), view->opened.at(1));
+            // Opens come one after the other: wait until no more come.
+            for (int seen = -1; seen != view->opened.size();) {
+                seen = view->opened.size();
+                QTest::qWait(3 * CMainViewManager::kOpenDelayMs);
+            }
+            // The same opens, in the same order, for the list and for its essential part.
+            const int half = view->opened.size() / 2;
+            ASSERT_EQ(view->opened.size(), 2 * half);
+            EXPECT_EQ(view->opened.mid(0, half), view->opened.mid(half));
         }
         for (QWidget *window : manager->ViewList())
             delete window;

@@ -233,7 +233,8 @@ TEST_F(MainViewTest, OpenFileChecksThePathBeforeTheLibrary)
         {QString(), -1, QString(), QString(), false, false},
         {Path(QStringLiteral("missing.pdf")), -1, moved, QString(), false, false},
         {text, -1, QStringLiteral("Unsupported file format."), QString(), false, false},
-        {damaged, MainBox::kDamaged, moved, QString(), false, false},
+        {damaged, MainBox::kDamaged, QStringLiteral("The file is damaged or is not a PDF document."), QString(), false,
+         false},
         {upper, 0, QString(), QStringLiteral("A"), false, true},
         {tiff, 0, QString(), QStringLiteral("scan.b"), true, false},
     };
@@ -244,7 +245,9 @@ TEST_F(MainViewTest, OpenFileChecksThePathBeforeTheLibrary)
         int status = -7;
         const QStringList prompt = PromptOf([&] { status = Open(window, c.path); });
         EXPECT_EQ(status, c.status);
-        EXPECT_EQ(prompt.contains(c.detail), !c.detail.isEmpty()) << prompt.join(QLatin1Char('|')).toStdString();
+        // The box names the file that failed, then why.
+        const QString named = QStringLiteral("\u201C%1\u201D\n%2").arg(QFileInfo(c.path).fileName(), c.detail);
+        EXPECT_EQ(prompt.contains(named), !c.detail.isEmpty()) << prompt.join(QLatin1Char('|')).toStdString();
         if (!c.detail.isEmpty())
             EXPECT_TRUE(prompt.contains(QStringLiteral("Failed to Open")));
         ASSERT_EQ(window->TabBar()->count(), tabsBefore + (c.tab.isEmpty() ? 0 : 1));
@@ -778,7 +781,7 @@ TEST_F(MainViewTest, DesktopShortcutIsARealLauncher)
     EXPECT_TRUE(text.startsWith(QStringLiteral("[Desktop Entry]\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("\nType=Application\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("\nExec=\"") + QCoreApplication::applicationFilePath() +
-                              QStringLiteral("\" %F\n")))
+                              QStringLiteral("\" %f\n")))
         << text.toStdString();
     EXPECT_TRUE(QFileInfo(link).isExecutable());
 

@@ -1,11 +1,14 @@
 #include "AppTestSupport.h"
+#include "SingleAppControl.h"
 #include "base/TestHttpServer.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QDirIterator>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -118,6 +121,23 @@ private:
     QProcessEnvironment m_env;
 };
 
+// The file Qt keeps beside the hand-over semaphore of a sandboxed run while the semaphore
+// exists (Qt's own naming: the key's letters, then its SHA-1).
+QString SemaphoreFileOf(const Sandbox &sandbox)
+{
+    const QString bundleId = QFileInfo(apptest::ProgramPath()).absoluteDir().dirName();
+    const QString key = [&] {
+        apptest::ScopedEnv cache("TAVRIN_CACHE_DIR", QFile::encodeName(sandbox.Path(QStringLiteral("cache"))));
+        return SingleAppControl::SemaphoreKey(SingleAppControl::InstanceKey(bundleId));
+    }();
+    QString name = QStringLiteral("qipc_systemsem_");
+    for (const QChar c : key)
+        if ((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
+            name += c;
+    name += QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex());
+    return QDir::tempPath() + QLatin1Char('/') + name;
+}
+
 QString VisibleWindowOf(qint64 pid)
 {
     return RunTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
@@ -194,7 +214,10 @@ TEST(ProgramProcess, LogsItsStartAndQuitsInOrder)
     Sandbox sandbox;
     FirstInstance first(sandbox);
     ASSERT_TRUE(first.Started());
+    EXPECT_TRUE(QFileInfo::exists(SemaphoreFileOf(sandbox))) << SemaphoreFileOf(sandbox).toStdString();
     EXPECT_EQ(first.Quit(), 0);
+    // Nothing of the guard is left behind, and nothing made anew after it went.
+    EXPECT_FALSE(QFileInfo::exists(SemaphoreFileOf(sandbox)));
 
     const QStringList lines = sandbox.LogLines();
     ASSERT_GE(lines.size(), 7) << lines.join(QLatin1Char('\n')).toStdString();
@@ -668,6 +691,9 @@ TEST(ProgramProcess, QuitBySignalEndsTheRunningPromptBeforeItsWindow)
             EXPECT_EQ(program->exitCode(), 0) << errors.toStdString();
             for (const char *report : {"Sanitizer", "runtime error", "double free", "free(): "})
                 EXPECT_FALSE(errors.contains(QLatin1String(report))) << errors.toStdString();
+            // The hand-over thread had ended before the guard let its semaphore go: nothing
+            // opened a new one while the process took Qt down.
+            EXPECT_FALSE(QFileInfo::exists(SemaphoreFileOf(sandbox))) << "a thread still ran at the exit";
             EXPECT_EQ(FilesBelow(docs), before);
             const QStringList lines = sandbox.LogLines();
             EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^quit requested by signal "))).size(), 1);

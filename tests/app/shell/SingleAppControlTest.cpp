@@ -102,19 +102,44 @@ TEST(SingleAppControl, MalformedBlocksAreRefused)
     }
 }
 
-TEST(SingleAppControl, KeyIsPerUserAndPerCacheFolder)
+TEST(SingleAppControl, KeyIsPerUserPerDisplayAndPerCacheFolder)
 {
     const QString plain = [] {
         apptest::ScopedEnv env("TAVRIN_CACHE_DIR", QByteArray());
+        apptest::ScopedEnv display("DISPLAY", QByteArray());
         return SingleAppControl::InstanceKey(QStringLiteral("bin"));
     }();
     EXPECT_EQ(plain, QStringLiteral("bin_") + QString::number(::getuid()));
     apptest::ScopedEnv one("TAVRIN_CACHE_DIR", "/tmp/one");
     const QString first = SingleAppControl::InstanceKey(QStringLiteral("bin"));
-    apptest::ScopedEnv two("TAVRIN_CACHE_DIR", "/tmp/two/");
-    EXPECT_NE(SingleAppControl::InstanceKey(QStringLiteral("bin")), first);
+    {
+        apptest::ScopedEnv two("TAVRIN_CACHE_DIR", "/tmp/two/");
+        EXPECT_NE(SingleAppControl::InstanceKey(QStringLiteral("bin")), first);
+    }
     apptest::ScopedEnv same("TAVRIN_CACHE_DIR", "/tmp/one/");
     EXPECT_EQ(SingleAppControl::InstanceKey(QStringLiteral("bin")), first);
+
+    // The screen of a display is the same display; another display, or another host's, is not.
+    const struct
+    {
+        const char *a;
+        const char *b;
+        bool same;
+    } displays[] = {{":0", ":0.0", true},   {":0", ":0.1", true},   {":0", "unix:0", true},
+                    {":0", ":1", false},    {":0", "host:0", false}, {":10", ":1", false},
+                    {":1", ":10.0", false}, {"", ":0", false}};
+    for (const auto &d : displays) {
+        SCOPED_TRACE(std::string(d.a) + " / " + d.b);
+        const QString keyA = [&] {
+            apptest::ScopedEnv display("DISPLAY", d.a);
+            return SingleAppControl::InstanceKey(QStringLiteral("TavrinPDF"));
+        }();
+        const QString keyB = [&] {
+            apptest::ScopedEnv display("DISPLAY", d.b);
+            return SingleAppControl::InstanceKey(QStringLiteral("TavrinPDF"));
+        }();
+        EXPECT_EQ(keyA == keyB, d.same);
+    }
 }
 
 TEST(SingleAppControl, SecondGuardSeesTheFirstAndHandsOver)
@@ -210,21 +235,33 @@ TEST(SingleAppControl, LongCommandLinesStillArrive)
     QStringList many{QStringLiteral("/opt/p"), longPath};
     for (int i = 0; i < 100; ++i)
         many << longPath;
-    const struct
     {
-        QStringList sent;
-        QStringList received;
-    } cases[] = {
-        {{QStringLiteral("/opt/p"), longPath}, {QStringLiteral("/opt/p"), longPath}},
-        {many, {QStringLiteral("/opt/p"), longPath}},
-    };
-    for (const auto &c : cases) {
-        std::thread writer([&] { SingleAppControl(key).SendAppArg(c.sent); });
+        const QStringList one{QStringLiteral("/opt/p"), longPath};
+        std::thread writer([&] { SingleAppControl(key).SendAppArg(one); });
         const QList<QStringList> lists = TakeLists(key, 1);
         writer.join();
         ASSERT_EQ(lists.size(), 1);
-        EXPECT_EQ(lists.first(), c.received);
+        EXPECT_EQ(lists.first(), one);
     }
+    // Too many paths for one block arrive in several, each led by the program path: every
+    // path, in order.
+    bool taken = false;
+    std::thread writer([&] { taken = SingleAppControl(key).SendAppArg(many); });
+    QStringList paths;
+    int blocks = 0;
+    while (paths.size() < many.size() - 1) {
+        const QList<QStringList> lists = TakeLists(key, 1);
+        if (lists.isEmpty())
+            break;
+        ++blocks;
+        EXPECT_GE(lists.first().size(), 2);
+        EXPECT_EQ(lists.first().first(), QStringLiteral("/opt/p"));
+        paths << lists.first().mid(1);
+    }
+    writer.join();
+    EXPECT_TRUE(taken);
+    EXPECT_GT(blocks, 1);
+    EXPECT_EQ(paths, many.mid(1));
 }
 
 TEST(SingleAppControl, NoFirstInstanceMeansNoHandOver)

@@ -23,6 +23,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QTimer>
+#include <QWheelEvent>
+#include <QPushButton>
 #include <QMimeData>
 
 #include <cstring>
@@ -120,21 +122,72 @@ TEST(TabBar, LayoutOfAThousandPixelBar)
     }
 }
 
-// However many tabs, none is drawn or hit in the room the new-tab button takes at the right.
+// However many tabs, none is drawn or hit in the room the new-tab button and the scroll
+// arrows take at the right.
 TEST(TabBar, ManyTabsLeaveTheNewTabButtonItsRoom)
 {
     for (const int count : {12, 14, 30}) {
         SCOPED_TRACE(count);
         Bar b(count);
         const QRect area = b.bar.tabArea();
-        EXPECT_EQ(area, QRect(0, 0, 1000 - 39, 40));
+        EXPECT_EQ(area, QRect(0, 0, 1000 - 39 - 40, 40));
+        EXPECT_EQ(b.bar.tabRoomRight(), 1000 - 39 - 1);
         ASSERT_GT(b.bar.tabRect(count - 1).right(), area.right()) << "the last tab runs into the room";
         EXPECT_EQ(b.bar.tabAt({area.right() + 10, 20}), -1);
         const QImage shot = b.bar.grab().toImage();
-        for (int x = area.right() + 1; x < shot.width(); ++x)
+        for (int x = b.bar.tabRoomRight() + 1; x < shot.width(); ++x)
             for (int y = 6; y < 40; ++y)
                 ASSERT_EQ(shot.pixel(x, y), shot.pixel(x, 2)) << x << "," << y;
     }
+}
+
+// More tabs than fit keep their least width and scroll: arrows and the wheel move the strip by
+// whole tabs, and the current tab is always scrolled into view.
+TEST(TabBar, TabsThatDoNotFitScrollAndTheCurrentOneShows)
+{
+    Bar few(5);
+    EXPECT_FALSE(few.bar.IsScrollable());
+    Bar b(20);
+    b.bar.show();
+    ASSERT_TRUE(b.bar.IsScrollable());
+    EXPECT_EQ(b.bar.tabWidth(), 80);
+    auto *left = b.bar.findChild<QPushButton *>(QStringLiteral("tab_scroll_left"));
+    auto *right = b.bar.findChild<QPushButton *>(QStringLiteral("tab_scroll_right"));
+    ASSERT_TRUE(left && right);
+    EXPECT_TRUE(left->isVisible() && right->isVisible());
+    EXPECT_FALSE(left->isEnabled());
+    const auto shownWhole = [&](int i) {
+        const QRect area = b.bar.tabArea();
+        return b.bar.tabRect(i).left() >= area.left() && b.bar.tabRect(i).right() <= area.right();
+    };
+    EXPECT_FALSE(shownWhole(19));
+
+    b.bar.SetCurrentIndex(19);
+    EXPECT_TRUE(shownWhole(19));
+    EXPECT_FALSE(right->isEnabled()) << "at the end";
+    EXPECT_TRUE(left->isEnabled());
+    const int end = b.bar.ScrollOffset();
+
+    left->click();
+    EXPECT_EQ(b.bar.ScrollOffset(), end - 88);
+    QWheelEvent up(QPointF(100, 20), QPointF(b.bar.mapToGlobal(QPoint(100, 20))), QPoint(), QPoint(0, 120),
+                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&b.bar, &up);
+    EXPECT_EQ(b.bar.ScrollOffset(), end - 2 * 88);
+    // A click hits the tab drawn under it.
+    const int shown = b.bar.tabAt(QPoint(50, 20));
+    ASSERT_GE(shown, 0);
+    EXPECT_TRUE(b.bar.tabRect(shown).contains(QPoint(50, 20)));
+
+    b.bar.SetCurrentIndex(0);
+    EXPECT_EQ(b.bar.ScrollOffset(), 0);
+    EXPECT_TRUE(shownWhole(0));
+    // Fewer tabs again: no arrows, no offset.
+    while (b.bar.count() > 3)
+        b.bar.RemoveTab(b.bar.count() - 1);
+    EXPECT_FALSE(b.bar.IsScrollable());
+    EXPECT_FALSE(left->isVisible());
+    EXPECT_EQ(b.bar.ScrollOffset(), 0);
 }
 
 TEST(TabBar, CrowdedTabsKeepSomeOfTheirLabelAndTipTheWholeOne)
@@ -901,6 +954,18 @@ TEST(TabBarList, KeepsInStepWithTheTabs)
 
     b.bar.RemoveTab(1);
     EXPECT_EQ(listLabels(b.bar), b.labels());
+
+    // An unsaved document is marked in the list as on its tab.
+    const QString name = b.labels().value(1);
+    b.bar.SetCurrentIndexDirty(1, true);
+    EXPECT_EQ(listLabels(b.bar).value(1), name + QStringLiteral(" *"));
+    b.bar.SetCurrentIndexText(1, QStringLiteral("named"));
+    EXPECT_EQ(listLabels(b.bar).value(1), QStringLiteral("named *"));
+    b.bar.SetCurrentIndexDirty(1, false);
+    EXPECT_EQ(listLabels(b.bar).value(1), QStringLiteral("named"));
+    b.pages.push_back(std::make_unique<QWidget>());
+    b.bar.AddTab(QStringLiteral("new"), true, b.pages.back().get(), false);
+    EXPECT_EQ(listLabels(b.bar).last(), QStringLiteral("new *"));
 }
 
 TEST(TabBarList, RowChoicesReachTheBarQueued)

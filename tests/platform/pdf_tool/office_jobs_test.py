@@ -73,6 +73,30 @@ class OfficeJobsTest(PluginCase):
             with open(path, "rb") as f:
                 self.assertEqual(f.read(2), b"PK")
 
+    def test_a_file_that_is_not_what_its_name_says_fails_with_a_reason(self):
+        rng = bytes((i * 7919 + 13) % 251 for i in range(3000))
+        cases = [("noise.docx", "word2pdf", rng), ("noise.doc", "word2pdf", rng), ("noise.xlsx", "excel2pdf", rng),
+                 ("noise.pptx", "ppt2pdf", rng), ("noise.rtf", "word2pdf", rng),
+                 ("text.csv", "excel2pdf", b"a,b\n\x00\x01")]
+        for name, job, data in cases:
+            with self.subTest(name):
+                src = os.path.join(self.dir, name)
+                with open(src, "wb") as f:
+                    f.write(data)
+                out = os.path.join(self.dir, name + ".pdf")
+                result = self.run_job([src], job, None, out)
+                text = result.stdout.decode(errors="replace")
+                self.assertEqual(result.returncode, 4, text)
+                self.assertIn("pdf_tool: input is not a", text.strip().splitlines()[-1])
+                self.assertFalse(os.path.exists(out))
+        # An old-format name over an RTF document, as Word writes them, still converts.
+        rtf = os.path.join(self.dir, "letter.doc")
+        with open(rtf, "w") as f:
+            f.write("{\\rtf1\\ansi Old letter from Tavrin\\par}")
+        out = os.path.join(self.dir, "letter.doc.pdf")
+        self.assertJob(self.run_job([rtf], "word2pdf", None, out))
+        self.assertIn("Old letter", pdftext(out))
+
     def test_sigterm_ends_the_job_and_leaves_nothing(self):
         src = os.path.join(self.docs, "letter.docx")
         out = os.path.join(self.dir, "cancelled.pdf")

@@ -119,6 +119,29 @@ class PdfJobsTest(PluginCase):
         self.assertRegex(info, r"Pages: +9\n")
         self.assertRegex(info, r"Page +9 size: +440 x 307.813 pts")
 
+    def test_a_failed_merge_names_its_input(self):
+        good = self.corpus("pic.pdf")
+        locked = self.corpus("encrypted-aes256-user-owner.pdf")
+        damaged = os.path.join(self.dir, "damaged.pdf")
+        with open(damaged, "wb") as f:
+            f.write(b"%PDF-1.4\nnot a document")
+        # A real file cut off after 3000 bytes: qpdf opens it, but cannot write it out.
+        cut = os.path.join(self.dir, "cut.pdf")
+        with open(self.corpus("makeindex.pdf"), "rb") as src, open(cut, "wb") as f:
+            f.write(src.read(3000))
+        cases = [([good, locked], "input 2: the password is wrong"),
+                 ([good, cut, good], "input 2: input is not a readable PDF"),
+                 ([good, good, damaged], "input 3: input is not a readable PDF"),
+                 ([os.path.join(self.dir, "gone.pdf"), good], "input 1: input missing or unreadable")]
+        for inputs, last in cases:
+            with self.subTest(last):
+                out = os.path.join(self.dir, "merged.pdf")
+                result = self.run_job(inputs, "merge", None, out, operate=True, input_options=["psw="] * len(inputs))
+                text = result.stdout.decode(errors="replace")
+                self.assertEqual(result.returncode, 4, text)
+                self.assertEqual(text.strip().splitlines()[-1], "pdf_tool: " + last)
+                self.assertFalse(os.path.exists(out))
+
     def test_merge_keeps_links_and_outlines(self):
         # Named destinations (Chrome), an outline with nesting (dvipdfmx), LaTeX's outline and links.
         inputs = [self.corpus("luaharfbuzz.pdf"), self.corpus("tug2003-slides.pdf"), self.corpus("byrne-latex.pdf")]
@@ -209,6 +232,29 @@ class PdfJobsTest(PluginCase):
                 self.assertJob(self.run_job([src], "compress", "level=%s;psw=" % level, out, operate=True))
                 self.assertLessEqual(os.stat(out).st_size, os.stat(src).st_size)
                 self.qpdf_check(out)
+
+    @unittest.skipUnless(have("gs"), "Ghostscript (gs) is not installed")
+    def test_compress_keeps_the_text_as_it_extracts(self):
+        def text(path):
+            out = subprocess.run(["pdftotext", "-q", "-enc", "UTF-8", path, "-"], capture_output=True, check=True)
+            return " ".join(out.stdout.decode("utf-8").split())
+
+        # Ghostscript's presets turn the slides' text into other characters: the lossless
+        # rewrite is the result. The manual's text survives them: their smaller file is.
+        for name, ghostscript_kept in (("tug2003-slides.pdf", False), ("luaharfbuzz.pdf", True)):
+            src = self.corpus(name)
+            lossless = os.path.join(self.dir, name + ".lossless.pdf")
+            self.assertJob(self.run_job([src], "compress", "level=low;psw=", lossless, operate=True))
+            for level in ("high", "medium"):
+                with self.subTest(name=name, level=level):
+                    out = os.path.join(self.dir, "%s.%s.pdf" % (name, level))
+                    self.assertJob(self.run_job([src], "compress", "level=%s;psw=" % level, out, operate=True))
+                    self.qpdf_check(out)
+                    self.assertEqual(text(out), text(src))
+                    if ghostscript_kept:
+                        self.assertLess(os.stat(out).st_size, os.stat(lossless).st_size)
+                    else:
+                        self.assertEqual(os.stat(out).st_size, os.stat(lossless).st_size)
 
     @unittest.skipUnless(have("gs"), "Ghostscript (gs) is not installed")
     @unittest.skipUnless(have("strace"), "strace is not installed")

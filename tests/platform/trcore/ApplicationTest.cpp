@@ -9,7 +9,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDate>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QJsonObject>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -110,6 +112,11 @@ TEST(TRApplicationTest, LanguagesLoadTranslationsAndReachWindows)
     EXPECT_EQ(QCoreApplication::translate("QObject", "Failed to Open"), QStringLiteral("Öffnen fehlgeschlagen"));
     EXPECT_EQ(QCoreApplication::translate("QObject", "Compress PDF"), QStringLiteral("PDF komprimieren"));
     EXPECT_EQ(menu->toolTip(), QStringLiteral("Menü"));
+    // Numbers and dates read in German too (the test runs in the C locale).
+    if (QLocale::system().language() != QLocale::German) {
+        EXPECT_EQ(QLocale().toString(15089), QStringLiteral("15.089"));
+        EXPECT_EQ(QLocale().toString(QDate(2026, 3, 1), QLocale::ShortFormat), QStringLiteral("01.03.26"));
+    }
 
     // The choice is remembered for the next run.
     QFile choices(TRApplication::AppCacheDirPath() + QStringLiteral("/setting/appearance.json"));
@@ -121,6 +128,8 @@ TEST(TRApplicationTest, LanguagesLoadTranslationsAndReachWindows)
     QCoreApplication::processEvents();
     EXPECT_EQ(QCoreApplication::translate("QObject", "Failed to Open"), QStringLiteral("Failed to Open"));
     EXPECT_EQ(menu->toolTip(), QStringLiteral("Menu"));
+    EXPECT_EQ(QLocale().language(), QLocale::system().language() == QLocale::C ? QLocale::English
+                                                                                : QLocale::system().language());
 }
 
 TEST(TRApplicationTest, SkinNamesAndFolders)

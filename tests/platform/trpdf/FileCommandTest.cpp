@@ -213,6 +213,74 @@ TEST(MainBoxFileTest, SaveOfADocumentNobodyChangedLeavesItsFileAlone)
     EXPECT_EQ(QFileInfo(path).lastModified(), modified);
 }
 
+// A file this tab has just written holds everything: Save after a Save As, and after a new
+// document's first save, writes nothing (bytes and time stay); a change after it is written.
+TEST(MainBoxFileTest, SaveRightAfterASaveAsWritesNothing)
+{
+    QWidget window;
+    QTemporaryDir dir;
+    const QString own = dir.filePath(QStringLiteral("own.pdf"));
+    ASSERT_TRUE(QFile::copy(Corpus(QStringLiteral("pic.pdf")), own));
+    std::unique_ptr<MainBox> opened = OpenBox(&window, own);
+    ASSERT_TRUE(opened);
+    std::unique_ptr<MainBox> blank = BlankBox(&window, dir.filePath(QStringLiteral("Untitled_1.pdf")));
+    ASSERT_TRUE(blank);
+    const struct
+    {
+        MainBox *box;
+        const char *command;
+        const char *name;
+    } cases[] = {{opened.get(), "save_as", "copy"}, {blank.get(), "save", "first"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FileDialogAnswer answer(dir.filePath(QString::fromLatin1(c.name)));
+        c.box->OnMainMenuTrigger(QString::fromLatin1(c.command));
+        ASSERT_EQ(answer.answered, 1);
+        const QString target = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".pdf"));
+        ASSERT_EQ(c.box->GetDocumentFilePath(), target);
+        EXPECT_FALSE(c.box->Engine()->IsDocDirty());
+        const QByteArray before = ReadAll(target);
+        const QDateTime stamped = QFileInfo(target).lastModified();
+        // Long enough for a write to move the time.
+        QTest::qWait(20);
+        c.box->OnMainMenuTrigger(QStringLiteral("save"));
+        QTest::qWait(50);
+        EXPECT_TRUE(ReadAll(target) == before) << "the file was written";
+        EXPECT_EQ(QFileInfo(target).lastModified(), stamped);
+
+        // A change after the save is saved.
+        const FOLVANE_SIZE_s extra{200, 200};
+        const int pages = c.box->Engine()->GetPageCount();
+        ASSERT_TRUE(c.box->Engine()->AddPages(&extra, 1, 0));
+        c.box->OnMainMenuTrigger(QStringLiteral("save"));
+        QTest::qWait(50);
+        EXPECT_EQ(Pages(target), pages + 1);
+    }
+}
+
+// A failed save says what is wrong with the place it was to go to.
+TEST(MainBoxFileTest, AFailedSaveSaysWhy)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("taken.pdf")));
+    const struct
+    {
+        QString path;
+        QString says;
+    } cases[] = {
+        {dir.filePath(QStringLiteral("gone/out.pdf")),
+         QStringLiteral("\"%1\" could not be saved: the folder \"%2\" does not exist.").arg(QStringLiteral("%1"), dir.filePath(QStringLiteral("gone")))},
+        {dir.filePath(QStringLiteral("taken.pdf")),
+         QStringLiteral("\"%1\" could not be saved: a folder of that name is in the way.")},
+        {dir.filePath(QStringLiteral("fine.pdf")),
+         QStringLiteral("\"%1\" could not be saved: the document could not be written, it may be damaged.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        EXPECT_EQ(MainBox::SaveFailureText(c.path), c.says);
+    }
+}
+
 TEST(MainBoxFileTest, AFailedSaveIsShownAndChangesNothing)
 {
     QWidget window;

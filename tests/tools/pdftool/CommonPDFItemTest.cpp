@@ -323,11 +323,23 @@ TEST_F(RowTest, StatusColumnSaysWhatHappened)
         ASSERT_NE(stack, nullptr);
         auto *shown = qobject_cast<QLabel *>(stack->currentWidget());
         ASSERT_NE(shown, nullptr);
-        EXPECT_TRUE(shown->text().contains(QLatin1String(c.shown))) << shown->text().toStdString();
-        if (!success) {
-            EXPECT_TRUE(shown->text().startsWith(QStringLiteral("Failed: ")));
-            EXPECT_EQ(shown->toolTip(), shown->text());
-            EXPECT_EQ(row->FailureReason(), shown->text().mid(8));
+        if (success) {
+            EXPECT_TRUE(shown->text().contains(QLatin1String(c.shown))) << shown->text().toStdString();
+        } else {
+            // The column shows the reason (cut only past two lines); its tip says that the row
+            // failed, and why.
+            EXPECT_TRUE(row->FailureReason().contains(QLatin1String(c.shown))) << row->FailureReason().toStdString();
+            EXPECT_EQ(shown->toolTip(), QStringLiteral("Failed: ") + row->FailureReason());
+            QString text = shown->text();
+            if (text.endsWith(QChar(0x2026)))
+                text.chop(1);
+            EXPECT_FALSE(text.isEmpty());
+            EXPECT_TRUE(row->FailureReason().startsWith(text)) << text.toStdString();
+            // Two lines of the column at most: nothing of it is lost below the row.
+            const QFontMetrics metrics = shown->fontMetrics();
+            EXPECT_LE(metrics.boundingRect(QRect(0, 0, stack->width(), 1 << 20), Qt::TextWordWrap, shown->text()).height(),
+                      metrics.lineSpacing() + metrics.height())
+                << shown->text().toStdString();
         }
         QFile::remove(row->OutputPath());
     }

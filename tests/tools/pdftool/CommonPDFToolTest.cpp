@@ -22,6 +22,7 @@
 #include <cmath>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -31,6 +32,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QStandardPaths>
+#include <QTimer>
 
 using namespace tooltest;
 
@@ -683,6 +685,33 @@ TEST_F(BatchTest, CancelFailsTheWaitingRowsUnstarted)
     EXPECT_EQ(States(*page), Repeated(3, BasePDFItem::kState_Faild));
     EXPECT_EQ(page->events, QStringList({"PDF_to_Word", "PDF_to_Word_Failed"}));
     EXPECT_FALSE(page->IsProcessing());
+    // Reported as what it was: a cancel, not a failure of the files.
+    EXPECT_EQ(LastHeading(), QStringLiteral("The conversion was cancelled"));
+    EXPECT_TRUE(TRPromptDialog::LastPromptTexts().contains(QStringLiteral("0 of 3 files were converted before the cancel.")));
+    EXPECT_EQ(page->RowAt(0)->FailureReason(), QStringLiteral("Cancelled"));
+}
+
+// The cancel question is about a running batch: when the batch ends while it is up, it goes,
+// and the answer cancels nothing.
+TEST_F(BatchTest, TheCancelQuestionGoesWhenTheBatchEnds)
+{
+    m_java.Set("JAVA_DOUBLE_HANG", "1");
+    auto page = ThreeRows(BasePDFTool::kTool_PDF2Word);
+    QSignalSpy finished(page.get(), &BasePDFTool::SignalProcessFinished);
+    page->SlotClickedStart();
+    ASSERT_TRUE(m_java.WaitStarted(1));
+    bool questionUp = false;
+    QTimer::singleShot(0, page.get(), [&] {
+        questionUp = QApplication::activeModalWidget() != nullptr;
+        m_java.Release();
+    });
+    // Runs the question for real, in its own loop, until the batch's end dismisses it.
+    page->SlotClickedCancel();
+    EXPECT_TRUE(questionUp);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(States(*page), Repeated(3, BasePDFItem::kState_Success));
+    EXPECT_EQ(m_java.Runs(), 3);
 }
 
 TEST_F(BatchTest, NothingToRun)
@@ -711,7 +740,12 @@ TEST_F(BatchTest, CompressOpensEachResultWithTheSourcePassword)
     QObject::connect(page.get(), &BasePDFTool::SignalNeedAutoOpenPdf, page.get(), [] { return true; }, Qt::DirectConnection);
     QSignalSpy opened(page.get(), &BasePDFTool::SignalOpenPdf);
     QSignalSpy finished(page.get(), &BasePDFTool::SignalProcessFinished);
+    // The results open once the batch has ended, not over it while it runs.
+    QList<bool> runningAtOpen;
+    QObject::connect(page.get(), &BasePDFTool::SignalOpenPdf, page.get(),
+                     [&] { runningAtOpen << page->IsProcessing(); });
     ASSERT_TRUE(RunToEnd(*page, finished));
+    EXPECT_EQ(runningAtOpen, QList<bool>({false, false}));
     ASSERT_EQ(opened.count(), 2);
     EXPECT_EQ(opened.at(0).at(0).toString(), Path(QStringLiteral("locked_Compressed.pdf")));
     EXPECT_EQ(opened.at(0).at(1).toString(), QStringLiteral("user"));
@@ -988,6 +1022,52 @@ TEST_F(BatchTest, FailedMerge)
         EXPECT_FALSE(page->Ui().startButton->isHidden());
         EXPECT_TRUE(page->Ui().cancelButton->isHidden());
         EXPECT_TRUE(page->ProcessBox()->isHidden());
+    }
+}
+
+// The merge stops at the first input it cannot use: that row says why, the others that they
+// were not merged because of it, and the notice names the file. A failure naming no input
+// stays on every row.
+TEST_F(BatchTest, AFailedMergeNamesTheInputThatFailed)
+{
+    const struct
+    {
+        const char *message;
+        int row; // -1: no input named
+        const char *reason;
+    } cases[] = {{"input 2: the password is wrong", 1, "The password is wrong."},
+                 {"input 3: input is not a readable PDF", 2, "The source file is not a readable PDF."},
+                 {"input 1: input missing or unreadable", 0, "The source file is missing or cannot be read."},
+                 {"qpdf is not installed", -1, "The converter qpdf is not installed. Install the package \"qpdf\"."}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        m_java.ClearOutcome();
+        m_java.Set("JAVA_DOUBLE_EXIT", c.row < 0 ? "8" : "4");
+        m_java.Set("JAVA_DOUBLE_MESSAGE", c.message);
+        m_java.Set("JAVA_DOUBLE_WRITE", "none");
+        auto page = ThreeRows(BasePDFTool::kTool_MergePDF);
+        page->Ui().outputFolder->setText(m_dir.path());
+        page->Ui().mergeNameEdit->setText(QStringLiteral("merged"));
+        QSignalSpy finished(page.get(), &BasePDFTool::SignalProcessFinished);
+        // The notice answers at once, and so records its texts.
+        TRPromptDialog::SetTestAnswer(3);
+        ASSERT_TRUE(RunToEnd(*page, finished));
+        TRPromptDialog::SetTestAnswer(-1);
+        EXPECT_EQ(States(*page), Repeated(3, BasePDFItem::kState_Faild));
+        const QString reason = QString::fromUtf8(c.reason);
+        const QString failedName = c.row < 0 ? QString() : page->RowAt(c.row)->FileName();
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            if (c.row < 0 || i == c.row)
+                EXPECT_EQ(page->RowAt(i)->FailureReason(), reason);
+            else
+                EXPECT_EQ(page->RowAt(i)->FailureReason(),
+                          QStringLiteral("Not merged: \"%1\" could not be used.").arg(failedName));
+        }
+        EXPECT_EQ(LastHeading(), QStringLiteral("The files could not be merged"));
+        const QStringList texts = TRPromptDialog::LastPromptTexts();
+        ASSERT_GE(texts.size(), 3);
+        EXPECT_EQ(texts.at(2), c.row < 0 ? reason : failedName + QStringLiteral(": ") + reason);
     }
 }
 

@@ -197,6 +197,11 @@ TEST_F(BuiltPluginTest, ToolPagesShowEveryOutcomeOfTheRealPlugin)
         auto *label = stack ? qobject_cast<QLabel *>(stack->currentWidget()) : nullptr;
         return label ? label->text() : QString();
     };
+    const auto statusTip = [](BasePDFItem *row) {
+        auto *stack = row ? row->findChild<QStackedWidget *>() : nullptr;
+        auto *label = stack ? qobject_cast<QLabel *>(stack->currentWidget()) : nullptr;
+        return label ? label->toolTip() : QString();
+    };
     const auto run = [&](CommonPDFTool &page) {
         QSignalSpy finished(&page, &BasePDFTool::SignalProcessFinished);
         page.SlotClickedStart();
@@ -250,8 +255,12 @@ TEST_F(BuiltPluginTest, ToolPagesShowEveryOutcomeOfTheRealPlugin)
             QFile::remove(file);
         ASSERT_TRUE(run(page));
         for (int i = 0; i < page.Ui().list->count(); ++i) {
-            const QString text = status(page.RowAt(i));
-            EXPECT_TRUE(text.startsWith(QStringLiteral("Failed: The source file is missing"))) << qPrintable(text);
+            const QString text = statusTip(page.RowAt(i));
+            // A merge stops at its first missing input: that row says why, the others name it.
+            if (tool == BasePDFTool::kTool_MergePDF && i > 0)
+                EXPECT_EQ(text, QStringLiteral("Failed: Not merged: \"pic.pdf\" could not be used.")) << qPrintable(text);
+            else
+                EXPECT_TRUE(text.startsWith(QStringLiteral("Failed: The source file is missing"))) << qPrintable(text);
         }
         EXPECT_FALSE(page.IsProcessing());
     }

@@ -40,6 +40,22 @@ TEST(CToolTabTest, SkinPropertiesReplaceTheDefaultsAtOnce)
     EXPECT_FALSE(tab.IsSpinning());
 }
 
+// A name longer than a card widens it rather than being cut, in the skin's font.
+TEST(HomeToolTest, ALongNameWidensItsCard)
+{
+    QWidget holder;
+    holder.setStyleSheet(QStringLiteral("QLabel#label_normal { font-size: 14px; font-weight: bold; }"));
+    auto *card = new CToolButton(QStringLiteral("label_merge"), &holder);
+    card->SetButtonText(QStringLiteral("PDF"));
+    EXPECT_EQ(card->width(), CToolButton::kWidth);
+    const QString name = QStringLiteral("PDF zusammenf\u00FChren und teilen");
+    card->SetButtonText(name);
+    auto *label = card->findChild<QLabel *>(QStringLiteral("label_normal"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_GT(card->width(), CToolButton::kWidth);
+    EXPECT_GE(card->width() - 24, label->fontMetrics().horizontalAdvance(name));
+}
+
 TEST(HomeToolTest, CardsReportTheirToolOncePerClick)
 {
     HomeTool home;

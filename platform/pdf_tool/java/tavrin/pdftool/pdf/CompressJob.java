@@ -15,8 +15,9 @@ import tavrin.pdftool.cli.JobRun;
 
 /**
  * "compress": Ghostscript's screen (high) or ebook (medium) settings, or a lossless rewrite
- * (low). The result keeps the source's encryption and is never larger than the source: when
- * nothing smaller comes out, the source's own bytes are the result.
+ * (low). Ghostscript's result is taken only when its text extracts as the source's does. The
+ * result keeps the source's encryption and is never larger than the source: when nothing
+ * smaller comes out, the source's own bytes are the result.
  */
 public final class CompressJob implements Job {
     @Override
@@ -44,7 +45,9 @@ public final class CompressJob implements Job {
                 throw new JobFailure(ExitCodes.CONVERSION, "ghostscript failed");
             Path gsOptimised = run.work().resolve("gs-optimised.pdf");
             Qpdf.optimise(run, gs, gsOptimised);
-            if (size(gsOptimised) < size(best))
+            // Ghostscript's presets may drop the fonts' Unicode maps: a result whose text reads
+            // otherwise than the source's is not taken, the lossless one stays.
+            if (size(gsOptimised) < size(best) && sameText(run, plain, gsOptimised))
                 best = gsOptimised;
         }
         if (encrypted) {
@@ -55,6 +58,33 @@ public final class CompressJob implements Job {
         if (size(best) >= size(original))
             best = original;
         run.placeFile(best, args.output());
+    }
+
+    /** Whether both files' text, as pdftotext extracts it, is the same apart from white space. */
+    static boolean sameText(JobRun run, Path a, Path b) throws JobFailure {
+        String left = text(run, a, "text-a.txt");
+        String right = text(run, b, "text-b.txt");
+        return left != null && right != null && left.equals(right);
+    }
+
+    private static String text(JobRun run, Path pdf, String name) throws JobFailure {
+        Path out = run.work().resolve(name);
+        Commands.Result r = Commands.run(run, List.of(Commands.tool("pdftotext"), "-q", "-enc", "UTF-8", pdf.toString(),
+                                                      out.toString()));
+        if (r.exitCode != 0 || !Files.isRegularFile(out))
+            return null;
+        try {
+            String text = new String(Files.readAllBytes(out), java.nio.charset.StandardCharsets.UTF_8);
+            return text.replaceAll("\\s+", " ").trim();
+        } catch (IOException e) {
+            return null;
+        } finally {
+            try {
+                Files.deleteIfExists(out);
+            } catch (IOException e) {
+                // the work folder goes with the job
+            }
+        }
     }
 
     static void copy(Path from, Path to) throws JobFailure {

@@ -65,6 +65,7 @@ const CorpusEntry kCorpus[] = {
     {"encrypted-rc4-40.pdf", "user2", false},
     {"etex_man.pdf", "", false},
     {"form.pdf", "", false},
+    {"libreoffice-form-aes256-indirect-cf.pdf", "", false},
     {"libreoffice-form.pdf", "", false},
     {"luaharfbuzz.pdf", "", false},
     {"makeindex-rot90.pdf", "", false},
@@ -76,6 +77,9 @@ const CorpusEntry kCorpus[] = {
     {"pic-rot90-crop.pdf", "", false},
     {"pic.pdf", "", false},
     {"qpdf-form.pdf", "", false},
+    {"reportlab-aes128-indirect-cf.pdf", "", false},
+    {"reportlab-aes256-indirect-cf-clear-metadata.pdf", "", false},
+    {"reportlab-rc4-128.pdf", "", false},
     {"texdraw.pdf", "", false},
     {"tug2003-slides.pdf", "", false},
 };

@@ -143,8 +143,8 @@ const CorpusCase kCorpus[] = {
     {"libreoffice-form.pdf", "", false},
     // Crypt filters that are objects of their own, a clear-text metadata stream, RC4-128.
     {"reportlab-aes128-indirect-cf.pdf", ""},
-    {"reportlab-aes256-indirect-cf-clear-metadata.pdf", "user"},
-    {"reportlab-rc4-128.pdf", "user3"},
+    {"reportlab-aes256-indirect-cf-clear-metadata.pdf", ""},
+    {"reportlab-rc4-128.pdf", ""},
     {"libreoffice-form-aes256-indirect-cf.pdf", "", false},
 };
 
@@ -211,8 +211,6 @@ TEST(FzDocumentSaveFormTest, NoCorpusFileGrowsWhenSavedWithoutEdits)
     const std::map<std::string, std::string> passwords = {
         {"encrypted-rc4-40.pdf", "user2"},
         {"encrypted-aes256-user-owner.pdf", "user"},
-        {"reportlab-aes256-indirect-cf-clear-metadata.pdf", "user"},
-        {"reportlab-rc4-128.pdf", "user3"},
     };
     std::vector<std::string> names;
     if (DIR* d = opendir(TAVRIN_CORPUS_DIR)) {
@@ -394,7 +392,7 @@ TEST(FzDocumentSaveFormTest, ReadBackRefusesWhatReadersCannotOpen)
     ASSERT_NE(nullptr, holder);
     const std::string pic = fzdoctest::ReadFile(CorpusFile("pic.pdf"));
     const std::string sealed = fzdoctest::ReadFile(TAVRIN_CORE_TEST_DATA "/packed-key-in-object-stream.pdf");
-    const std::string locked = fzdoctest::ReadFile(CorpusFile("reportlab-rc4-128.pdf"));
+    const std::string locked = fzdoctest::ReadFile(CorpusFile("encrypted-rc4-40.pdf"));
     const struct {
         const char* name;
         const std::string& bytes;
@@ -405,11 +403,11 @@ TEST(FzDocumentSaveFormTest, ReadBackRefusesWhatReadersCannotOpen)
     } cases[] = {
         {"whole", pic, pic.size(), "", 1, true},
         {"whole, pages not asked", pic, pic.size(), "", -1, true},
-        {"encrypted", locked, locked.size(), "user3", 2, true},
+        {"encrypted", locked, locked.size(), "user2", 1, true},
         {"crypt filter in an object stream", sealed, sealed.size(), "", 2, false},
         {"cut short", pic, pic.size() / 2, "", 1, false},
         {"other pages", pic, pic.size(), "", 2, false},
-        {"wrong password", locked, locked.size(), "nobody", 2, false},
+        {"wrong password", locked, locked.size(), "nobody", 1, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

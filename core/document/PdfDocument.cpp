@@ -1067,24 +1067,51 @@ void PdfDocument::WriteBackIfLoaded(int index)
 
 bool PdfDocument::ClonePages(const PdfPageSelection& selection, int target)
 {
-    const std::vector<int> indices = SelectedPages(selection);
-    if (indices.empty() || !m_document)
+    if (!m_document)
         return false;
-    std::vector<int> numbers = ObjectNumbersOf(indices);
-    // Copies inserted at one position come out in reverse order of insertion; copies
-    // appended at the end come out in order of insertion.
-    const bool atTarget = m_document->GetPage(target) != nullptr;
-    if (atTarget)
-        std::reverse(numbers.begin(), numbers.end());
-    for (int number : numbers) {
-        const int index = m_document->FindPageIndex(number);
+    // A listed page that is not there cannot be cloned: the whole list fails, nothing changes.
+    if (!selection.all && !(selection.from >= 0 && selection.to < GetPageCount() && selection.from <= selection.to)) {
+        for (int i : selection.indices) {
+            if (i < 0 || i >= GetPageCount())
+                return false;
+        }
+    }
+    const std::vector<int> indices = SelectedPages(selection);
+    if (indices.empty())
+        return false;
+    // Every copy is made before any goes in: a copy that cannot be made changes nothing.
+    std::vector<FzObject> copies;
+    copies.reserve(indices.size());
+    for (int index : indices) {
         FzPage* source = m_document->GetPage(index);
         if (!source)
-            continue;
+            return false;
         WriteBackIfLoaded(index);
         FzObject copy = source->ClonePageObject();
-        if (!copy.IsEmpty())
-            m_document->InsertPageObjectAt(target, copy);
+        if (copy.IsEmpty())
+            return false;
+        copies.push_back(copy);
+    }
+    // Before the page at the target, in the order of the selection: the target page's index
+    // moves up with each copy. Without a page there (the end or past it) every copy is appended.
+    const bool atTarget = m_document->GetPage(target) != nullptr;
+    int at = atTarget ? target : -1;
+    std::vector<int> inserted;
+    for (const FzObject& copy : copies) {
+        if (!m_document->InsertPageObjectAt(at, copy)) {
+            // Back to the page list there was.
+            for (auto it = inserted.rbegin(); it != inserted.rend(); ++it) {
+                const int index = m_document->FindPageIndex(*it);
+                if (index >= 0)
+                    m_document->RemovePage(index);
+            }
+            if (!inserted.empty())
+                NotifyChange(PdfDocChange{PdfDocChange::kPageList, 0});
+            return false;
+        }
+        inserted.push_back(copy.GetObjectNumber());
+        if (atTarget)
+            ++at;
     }
     RescanAttachments(true, false);
     NotifyChange(PdfDocChange{PdfDocChange::kPageList, 0});

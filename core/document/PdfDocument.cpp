@@ -40,6 +40,7 @@
 #include "navigation/PdfDestination.h"
 #include "navigation/PdfEmbeddedFileManager.h"
 #include "navigation/PdfOptionalContent.h"
+#include "navigation/PdfRemovedPageLinks.h"
 #include "navigation/PdfOutlineTree.h"
 #include "navigation/PdfPageLabels.h"
 #include "resources/PdfFontCache.h"
@@ -371,7 +372,7 @@ bool PdfDocument::Save(const std::string& path, const PdfSaveOptions& options, P
     FzDocument::SaveOptions write;
     // An update would keep the bytes a redaction erased.
     write.incremental = options.incremental && !m_redacted;
-    write.collectGarbage = (!options.incremental && m_commentsTakenOff) || m_redacted || m_everRedacted;
+    write.collectGarbage = (!options.incremental && (m_commentsTakenOff || m_pagesRemoved)) || m_redacted || m_everRedacted;
     write.encryption = options.encryptionMethod;
     write.permissions = options.permissions;
     // The library reads its passwords as C strings: the last byte stays the terminator.
@@ -962,13 +963,14 @@ bool PdfDocument::AddPages(int count, int position, float width, float height)
     return true;
 }
 
-bool PdfDocument::RemovePageAndUnload(int index)
+bool PdfDocument::RemovePageAndUnload(int index, std::unordered_set<int>* removedPages)
 {
     // Only listed pages: the list and the tree must stay in step.
     if (!m_document || !m_document->GetPage(index))
         return false;
     const int key = KeyOf(index);
     const uint64_t id = GetPageId(index);
+    const FzObject pageDict = m_document->GetPage(index)->GetPageDict();
     // Records that leave the list are kept until the loaded pages over them are gone.
     std::vector<std::shared_ptr<FzPage>> removed;
     if (!m_document->RemovePage(index, removed))
@@ -990,15 +992,47 @@ bool PdfDocument::RemovePageAndUnload(int index)
         DeletePageObject(it->second);
         it = m_pages.erase(it);
     }
-    if (!stillListed)
+    if (!stillListed) {
         m_pageSizeInfo.erase(key);
+        m_pagesRemoved = true;
+        // The page's widgets leave the form's tree (a field whose last widget goes, and parents
+        // left without kids, with them): nothing of the form names the page any more.
+        const FzObject annots = pageDict.DictGet("Annots");
+        const int count = annots.IsArray() ? annots.ArrayLength() : 0;
+        PdfFieldManager* fields = count > 0 ? GetFieldManager() : nullptr;
+        for (int i = 0; fields && i < count; ++i) {
+            const FzObject annot = annots.ArrayGet(i);
+            const FzObject subtype = annot.DictGet("Subtype");
+            if (annot.IsIndirect() && subtype.IsName() && subtype.ToName() == "Widget")
+                fields->RemoveWidget(annot);
+        }
+        if (removedPages && key > 0)
+            removedPages->insert(key);
+    }
     NotifyChange(PdfDocChange{PdfDocChange::kPageList, id});
     return true;
 }
 
+void PdfDocument::ForgetRemovedPages(const std::unordered_set<int>& removed)
+{
+    if (removed.empty() || !m_document)
+        return;
+    std::vector<FzObject> remaining;
+    const int n = GetPageCount();
+    remaining.reserve(static_cast<size_t>(n > 0 ? n : 0));
+    for (int i = 0; i < n; ++i) {
+        if (FzPage* page = m_document->GetPage(i))
+            remaining.push_back(page->GetPageDict());
+    }
+    PdfRemovedPageLinks::Sweep(GetCatalog(), removed, remaining);
+}
+
 bool PdfDocument::DeletePage(int index)
 {
-    return RemovePageAndUnload(index);
+    std::unordered_set<int> removed;
+    const bool done = RemovePageAndUnload(index, &removed);
+    ForgetRemovedPages(removed);
+    return done;
 }
 
 bool PdfDocument::DeletePages(const PdfPageSelection& selection)
@@ -1006,8 +1040,10 @@ bool PdfDocument::DeletePages(const PdfPageSelection& selection)
     const std::vector<int> indices = SelectedPages(selection);
     if (indices.empty())
         return false;
+    std::unordered_set<int> removed;
     for (auto it = indices.rbegin(); it != indices.rend(); ++it)
-        RemovePageAndUnload(*it);
+        RemovePageAndUnload(*it, &removed);
+    ForgetRemovedPages(removed);
     RescanAttachments(false, true);
     return true;
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "document/PdfAuthInfo.h"
@@ -294,7 +295,11 @@ private:
                       const std::vector<PdfPoint>& vertical, std::set<int>& removedStreams);
     // Removes the page from the tree; a loaded page is deleted, but only once the removal
     // succeeded, and before the library record it borrows goes away.
-    bool RemovePageAndUnload(int index);
+    // `removed` (may be null) collects the object numbers of the pages that left the tree; their
+    // widgets leave the form at once, their destinations with ForgetRemovedPages.
+    bool RemovePageAndUnload(int index, std::unordered_set<int>* removed = nullptr);
+    // Takes the destinations that name the removed pages out of the document, once for all of them.
+    void ForgetRemovedPages(const std::unordered_set<int>& removed);
     // Deletes a loaded page (already out of the page map or about to leave it) after the undo
     // steps that hold it.
     void DeletePageObject(PdfPage* page);
@@ -323,6 +328,8 @@ private:
     bool m_unsavedEdits = false;
     bool m_commentsVisible = true;
     bool m_commentsTakenOff = false;
+    // Pages left the document: a full save drops what only they held.
+    bool m_pagesRemoved = false;
     bool m_redacted = false;
     bool m_everRedacted = false;
     int m_granularity = 0;

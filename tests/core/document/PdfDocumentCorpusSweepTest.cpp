@@ -79,6 +79,7 @@ const CorpusEntry kCorpus[] = {
     {"qpdf-form.pdf", "", false},
     {"reportlab-aes128-indirect-cf.pdf", "", false},
     {"reportlab-aes256-indirect-cf-clear-metadata.pdf", "", false},
+    {"reportlab-form.pdf", "", false},
     {"reportlab-rc4-128.pdf", "", false},
     {"texdraw.pdf", "", false},
     {"tug2003-slides.pdf", "", false},

@@ -65,6 +65,7 @@ const CorpusEntry kCorpus[] = {
     {"encrypted-rc4-40.pdf", "user2", false},
     {"etex_man.pdf", "", false},
     {"form.pdf", "", false},
+    {"ghostscript-annotated.pdf", "", false},
     {"libreoffice-form-aes256-indirect-cf.pdf", "", false},
     {"libreoffice-form.pdf", "", false},
     {"luaharfbuzz.pdf", "", false},

@@ -372,7 +372,7 @@ bool PdfDocument::Save(const std::string& path, const PdfSaveOptions& options, P
     FzDocument::SaveOptions write;
     // An update would keep the bytes a redaction erased.
     write.incremental = options.incremental && !m_redacted;
-    write.collectGarbage = (!options.incremental && (m_commentsTakenOff || m_pagesRemoved)) || m_redacted || m_everRedacted;
+    write.collectGarbage = (!options.incremental && (m_commentsTakenOff || m_contentRemoved)) || m_redacted || m_everRedacted;
     write.encryption = options.encryptionMethod;
     write.permissions = options.permissions;
     // The library reads its passwords as C strings: the last byte stays the terminator.
@@ -994,7 +994,7 @@ bool PdfDocument::RemovePageAndUnload(int index, std::unordered_set<int>* remove
     }
     if (!stillListed) {
         m_pageSizeInfo.erase(key);
-        m_pagesRemoved = true;
+        m_contentRemoved = true;
         // The page's widgets leave the form's tree (a field whose last widget goes, and parents
         // left without kids, with them): nothing of the form names the page any more.
         const FzObject annots = pageDict.DictGet("Annots");
@@ -2156,6 +2156,8 @@ PdfBackgroundManager* PdfDocument::GetBackgroundManager()
 
 int PdfDocument::DeleteBackground(int index, bool backup)
 {
+    // A full save drops what only the removed decoration held.
+    m_contentRemoved = true;
     PdfBackgroundManager* manager = GetBackgroundManager();
     return RunOnPage(index, kDecorationEditOptions, true, true, 0, [&](PdfPage& page, bool) {
         return manager->DeleteBackground(&page, backup, true) ? 1 : 0;
@@ -2188,6 +2190,8 @@ int PdfDocument::UpdateBackground(int index, PdfBackgroundSettingsData& settings
 
 int PdfDocument::DeleteBackgroundWithSettings(int index, PdfBackgroundSettingsData& settings, bool deleteObjects)
 {
+    // A full save drops what only the removed decoration held.
+    m_contentRemoved = true;
     PdfBackgroundManager* manager = GetBackgroundManager();
     return RunOnPage(index, kDecorationEditOptions, true, true, 0, [&](PdfPage& page, bool) {
         return manager->DeleteBackgroundWithSettings(&page, settings, deleteObjects, true) ? 1 : 0;
@@ -2227,6 +2231,8 @@ bool PdfDocument::LoadFirstWatermarkSettings(int index, PdfWatermarkSettingsData
 
 int PdfDocument::DeleteWatermark(int index, bool backup)
 {
+    // A full save drops what only the removed decoration held.
+    m_contentRemoved = true;
     PdfWatermarkManager* manager = GetWatermarkManager();
     return RunOnPage(index, kDecorationEditOptions, true, true, 0, [&](PdfPage& page, bool) {
         return manager->DeleteWatermark(&page, backup, true) ? 1 : 0;
@@ -2259,6 +2265,8 @@ int PdfDocument::UpdateWatermark(int index, PdfWatermarkSettingsData& settings)
 
 int PdfDocument::DeleteWatermarkWithSettings(int index, PdfWatermarkSettingsData& settings, bool deleteObjects)
 {
+    // A full save drops what only the removed decoration held.
+    m_contentRemoved = true;
     PdfWatermarkManager* manager = GetWatermarkManager();
     return RunOnPage(index, kDecorationEditOptions, true, true, 0, [&](PdfPage& page, bool) {
         return manager->DeleteWatermarkWithSettings(&page, settings, deleteObjects, true) ? 1 : 0;
@@ -2267,6 +2275,8 @@ int PdfDocument::DeleteWatermarkWithSettings(int index, PdfWatermarkSettingsData
 
 int PdfDocument::DeleteAllWatermarks(int index)
 {
+    // A full save drops what only the removed decoration held.
+    m_contentRemoved = true;
     PdfWatermarkManager* manager = GetWatermarkManager();
     return RunOnPage(index, kDecorationEditOptions, true, true, 0, [&](PdfPage& page, bool) {
         return manager->DeleteAllWatermarks(&page) ? 1 : 0;
@@ -2282,6 +2292,8 @@ PdfHeaderFooterManager* PdfDocument::GetHeaderFooterManager()
 
 int PdfDocument::DeleteHeaderFooter(int index, bool backup)
 {
+    // A full save drops what only the removed decoration held.
+    m_contentRemoved = true;
     PdfHeaderFooterManager* manager = GetHeaderFooterManager();
     return RunOnPage(index, kDecorationEditOptions, true, true, 0, [&](PdfPage& page, bool) {
         return manager->DeleteHeaderFooter(&page, backup, true) ? 1 : 0;
@@ -2316,6 +2328,8 @@ int PdfDocument::UpdateHeaderFooter(int index, PdfHeaderFooterSettingsData& sett
 
 int PdfDocument::DeleteHeaderFooterWithSettings(int index, PdfHeaderFooterSettingsData& settings)
 {
+    // A full save drops what only the removed decoration held.
+    m_contentRemoved = true;
     PdfHeaderFooterManager* manager = GetHeaderFooterManager();
     return RunOnPage(index, kDecorationEditOptions, true, true, 0, [&](PdfPage& page, bool) {
         return manager->DeleteHeaderFooterWithSettings(&page, settings) ? 1 : 0;

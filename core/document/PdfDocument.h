@@ -328,8 +328,8 @@ private:
     bool m_unsavedEdits = false;
     bool m_commentsVisible = true;
     bool m_commentsTakenOff = false;
-    // Pages left the document: a full save drops what only they held.
-    bool m_pagesRemoved = false;
+    // Pages or decorations left the document: a full save drops what only they held.
+    bool m_contentRemoved = false;
     bool m_redacted = false;
     bool m_everRedacted = false;
     int m_granularity = 0;

@@ -1013,7 +1013,8 @@ bool PdfDocument::RemovePageAndUnload(int index, std::unordered_set<int>* remove
     return true;
 }
 
-void PdfDocument::ForgetRemovedPages(const std::unordered_set<int>& removed)
+void PdfDocument::ForgetRemovedPages(const std::unordered_set<int>& removed,
+                                     const std::unordered_map<int, FzObject>* replacements)
 {
     if (removed.empty() || !m_document)
         return;
@@ -1024,7 +1025,7 @@ void PdfDocument::ForgetRemovedPages(const std::unordered_set<int>& removed)
         if (FzPage* page = m_document->GetPage(i))
             remaining.push_back(page->GetPageDict());
     }
-    PdfRemovedPageLinks::Sweep(GetCatalog(), removed, remaining);
+    PdfRemovedPageLinks::Sweep(GetCatalog(), removed, remaining, replacements);
 }
 
 bool PdfDocument::DeletePage(int index)
@@ -1368,10 +1369,115 @@ bool PdfDocument::SplitOnePage(int index, bool keep, const std::vector<PdfPoint>
     // they go.
     if (!keep && KeyOf(index) == number) {
         const std::set<int> streams = ContentStreamNumbers(*m_document->GetPage(index));
-        if (RemovePageAndUnload(index))
+        // The parts take the page's place in the form and in every destination.
+        std::vector<FzObject> partDicts;
+        for (int i = index + 1; i <= at; ++i) {
+            if (FzPage* part = m_document->GetPage(i))
+                partDicts.push_back(part->GetPageDict());
+        }
+        HandFieldsToParts(m_document->GetPage(index)->GetPageDict(), partDicts);
+        std::unordered_set<int> removed;
+        if (RemovePageAndUnload(index, &removed)) {
             removedStreams.insert(streams.begin(), streams.end());
+            std::unordered_map<int, FzObject> replacements;
+            if (!partDicts.empty())
+                replacements[number] = partDicts.front();
+            ForgetRemovedPages(removed, &replacements);
+        }
     }
     return true;
+}
+
+namespace {
+
+bool SameRect(const FzObject& a, const FzObject& b)
+{
+    if (!a.IsArray() || !b.IsArray() || a.ArrayLength() != b.ArrayLength())
+        return false;
+    for (int i = 0; i < a.ArrayLength(); ++i) {
+        if (a.ArrayGet(i).ToReal() != b.ArrayGet(i).ToReal())
+            return false;
+    }
+    return true;
+}
+
+bool IsWidget(const FzObject& annot)
+{
+    const FzObject subtype = annot.DictGet("Subtype");
+    return annot.IsDict() && subtype.IsName() && subtype.ToName() == "Widget";
+}
+
+} // namespace
+
+void PdfDocument::HandFieldsToParts(const FzObject& pageDict, const std::vector<FzObject>& parts)
+{
+    const FzObject annots = pageDict.DictGet("Annots");
+    const FzObject fields = GetCatalog().DictGet("AcroForm").DictGet("Fields");
+    if (!annots.IsArray() || !fields.IsArray() || parts.empty())
+        return;
+    PdfFieldManager* manager = GetFieldManager();
+    const FzLibDoc lib = GetLibraryDocument();
+    // Keys of a field (rather than of its widget), moved up when copies of a merged field and
+    // widget become the kids of a new field.
+    static const char* const kFieldKeys[] = {"T", "TU", "TM", "FT", "Ff", "V", "DV", "Opt", "MaxLen", "TI", "I", "Lock", "SV"};
+    for (int i = 0; i < annots.ArrayLength(); ++i) {
+        const FzObject widget = annots.ArrayGet(i);
+        if (!IsWidget(widget) || !widget.IsIndirect())
+            continue;
+        const FzObject parent = widget.DictGet("Parent");
+        // The copies of this widget on the parts: cloned with the same rectangle and parent.
+        std::vector<FzObject> copies;
+        for (const FzObject& part : parts) {
+            const FzObject list = part.DictGet("Annots");
+            for (int k = 0; list.IsArray() && k < list.ArrayLength(); ++k) {
+                const FzObject copy = list.ArrayGet(k);
+                if (!IsWidget(copy) || !copy.IsIndirect() || !SameRect(copy.DictGet("Rect"), widget.DictGet("Rect")))
+                    continue;
+                const FzObject copyParent = copy.DictGet("Parent");
+                if (copyParent.GetObjectNumber() != parent.GetObjectNumber() || copyParent.IsEmpty() != parent.IsEmpty())
+                    continue;
+                copies.push_back(copy);
+            }
+        }
+        if (copies.empty())
+            continue;
+        if (parent.IsDict()) {
+            const FzObject kids = parent.DictGet("Kids");
+            for (const FzObject& copy : copies) {
+                if (kids.IsArray() && !kids.ArrayContainsObjectNumber(copy))
+                    kids.ArrayPush(copy);
+            }
+        } else if (fields.ArrayContainsObjectNumber(widget)) {
+            if (copies.size() == 1) {
+                fields.ArrayPush(copies.front());
+            } else {
+                // One field, several widgets: a field above them holds what they share.
+                FzObject field = FzObject::AddObject(lib, FzObject::NewDict(lib, 8));
+                if (field.IsEmpty())
+                    continue;
+                FzObject kids = FzObject::NewArray(lib, static_cast<int>(copies.size()));
+                for (const char* key : kFieldKeys) {
+                    const FzObject value = copies.front().DictGet(key);
+                    if (!value.IsEmpty())
+                        field.DictPut(key, value);
+                }
+                for (const FzObject& copy : copies) {
+                    for (const char* key : kFieldKeys)
+                        copy.DictDelete(key);
+                    copy.DictPut("Parent", field);
+                    kids.ArrayPush(copy);
+                }
+                field.DictPut("Kids", kids);
+                fields.ArrayPush(field);
+            }
+        } else {
+            continue;
+        }
+        if (manager) {
+            for (const FzObject& copy : copies)
+                manager->FindOrRegisterWidget(copy);
+        }
+    }
 }
 
 bool PdfDocument::SplitPages(const PdfPageSelection& selection, bool keep, const std::vector<PdfPoint>& horizontal,

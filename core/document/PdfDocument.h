@@ -299,7 +299,12 @@ private:
     // widgets leave the form at once, their destinations with ForgetRemovedPages.
     bool RemovePageAndUnload(int index, std::unordered_set<int>* removed = nullptr);
     // Takes the destinations that name the removed pages out of the document, once for all of them.
-    void ForgetRemovedPages(const std::unordered_set<int>& removed);
+    // `replacements`: removed pages whose place another page took (their destinations go there).
+    void ForgetRemovedPages(const std::unordered_set<int>& removed,
+                            const std::unordered_map<int, FzObject>* replacements = nullptr);
+    // The widgets of a page being replaced by its parts: their copies on the parts join the
+    // form in their place (a merged field of several copies gets a field above them).
+    void HandFieldsToParts(const FzObject& pageDict, const std::vector<FzObject>& parts);
     // Deletes a loaded page (already out of the page map or about to leave it) after the undo
     // steps that hold it.
     void DeletePageObject(PdfPage* page);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -16,8 +17,11 @@ class PdfRemovedPageLinks {
 public:
     // `pages`: the object numbers of the removed pages; `remaining`: the page dictionaries
     // still in the tree, whose annotations are looked at.
+    // `replacements` (may be null): removed pages whose place another page took (a page split
+    // into parts): their destinations go to that page instead.
     static int Sweep(const FzObject& catalog, const std::unordered_set<int>& pages,
-                     const std::vector<FzObject>& remaining);
+                     const std::vector<FzObject>& remaining,
+                     const std::unordered_map<int, FzObject>* replacements = nullptr);
 
     // A destination (an array, or a dictionary with /D) or a go-to action whose page is one of
     // `pages`.

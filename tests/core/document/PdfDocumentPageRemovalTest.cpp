@@ -137,3 +137,27 @@ TEST(PdfDocumentPageRemoval, DestinationsToRemovedPagesGoAndTheItemsStay)
     EXPECT_EQ(std::string::npos, outlines.output.find("\"destpageposfrom1\": 2")) << outlines.output;
     EXPECT_EQ(std::vector<std::string>(), DanglingReferences(out));
 }
+
+// A page split into parts without keeping it: the parts take its place in the form (each field
+// keeps its widgets, on the part that shows them) and in the outline; nothing refers to it.
+TEST(PdfDocumentPageRemoval, SplitPartsTakeThePagesPlaceInTheFormAndTheOutline)
+{
+    fzdoctest::TempDir dir;
+    std::unique_ptr<PdfDocument> doc(PdfDocument::OpenFile(fzdoctest::CorpusFile("reportlab-form.pdf")));
+    ASSERT_TRUE(doc);
+    doc->InitPageList();
+    // Between the signer's field (200..220) and the radio buttons (160..174).
+    ASSERT_TRUE(doc->SplitPage(1, false, {folvane::PdfPoint{0, 180}}, {}));
+    ASSERT_EQ(3, doc->GetPageCount());
+    EXPECT_EQ(5u, doc->GetFieldManager()->GetAllFields().size());
+    const std::string out = dir.File("split.pdf");
+    folvane::PdfSaveOptions options;
+    ASSERT_TRUE(doc->Save(out, options));
+    EXPECT_TRUE(fzdoctest::QpdfChecks(out));
+    EXPECT_EQ(std::vector<std::string>(), DanglingReferences(out));
+    EXPECT_EQ((std::multiset<std::string>{"agree@1", "applicant@1", "choice@3", "choice@3", "signer@2"}), QpdfFields(out));
+    const fzdoctest::RunResult outlines = fzdoctest::Run({"qpdf", "--json", "--json-key=outlines", out});
+    EXPECT_NE(std::string::npos, outlines.output.find("\"destpageposfrom1\": 2")) << outlines.output;
+    const std::string text = Uncompressed(out);
+    EXPECT_NE(std::string::npos, text.find("Quentin Removed"));
+}

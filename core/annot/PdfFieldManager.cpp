@@ -338,6 +338,17 @@ void PdfFieldManager::RemoveField(int widgetNumber)
     m_widgets.erase(it);
 }
 
+void PdfFieldManager::RemoveWidget(const FzObject& widget)
+{
+    const int number = widget.GetObjectNumber();
+    if (FindField(number)) {
+        RemoveField(number);
+        return;
+    }
+    if (m_document && widget.IsDict())
+        UnlinkFromForm(widget, m_document->GetCatalog().DictGet("AcroForm").DictGet("Fields"));
+}
+
 int PdfFieldManager::SetFieldName(PdfPageField::Data& data)
 {
     PdfField* field = FindField(static_cast<int>(static_cast<uint32_t>(data.widgetId & 0xffffffffu)));

@@ -57,6 +57,8 @@ public:
     // Forgets the widget's field and its signing state and takes the widget out of the form
     // tree, with each parent left without kids; the dictionaries stay for a put-back.
     void RemoveField(int widgetNumber);
+    // The widget leaves the form's tree whether or not it is registered (a removed page's).
+    void RemoveWidget(const FzObject& widget);
     // Names the record's field: its name, or the kind's default name when empty, made unique
     // among the other fields (the field and its other widgets do not count) and written as T.
     // The name goes back into the record. 0 for an unregistered widget, or an empty name of a

@@ -1758,9 +1758,12 @@ uint32_t PdfPageAnnotManager::DeleteAllComments()
         if (comments.count(entry.first)) {
             if (const PdfAnnot* popup = HeldPopupOf(annot))
                 numbers.insert(popup->GetObjectNumber());
-        } else if (annot.GetType() == PdfAnnot::kPopup &&
-                   comments.count(annot.GetDictionary().DictGet("Parent").GetObjectNumber())) {
-            numbers.insert(entry.first);
+        } else if (annot.GetType() == PdfAnnot::kPopup) {
+            // A popup without a parent (writers that rewrite annotations drop the links) is
+            // one of the comments' too: with all of them gone it belongs to nothing.
+            const FzObject parent = annot.GetDictionary().DictGet("Parent");
+            if (!parent.IsDict() || comments.count(parent.GetObjectNumber()))
+                numbers.insert(entry.first);
         }
     }
     // Replies on other pages go too, each page getting a new array as this one does; those

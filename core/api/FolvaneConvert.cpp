@@ -105,8 +105,13 @@ PdfPageSelection ConvertPageRangeFromApi(const FOLVANE_PAGE_RANGE_s& range)
     selection.even = range.even == 1;
     selection.from = range.from;
     selection.to = range.to;
-    if (range.pages && range.pageCount > 0)
+    // A caller who lists pages means those pages: the range of a zeroed record (0 to 0) would
+    // otherwise stand in for the list.
+    if (range.pages && range.pageCount > 0 && range.all != 1) {
         selection.indices.assign(range.pages, range.pages + range.pageCount);
+        selection.from = -1;
+        selection.to = -1;
+    }
     return selection;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -141,6 +142,28 @@ void Restore(const FormSnapshot& snapshot)
         snapshot.form.DictPut("BBox", snapshot.bbox);
     if (snapshot.hadText)
         snapshot.settings.WriteFlateStream(FzBuffer(snapshot.lib, snapshot.text.data(), snapshot.text.size()));
+}
+
+// Takes the XObject names of removed forms that no object left on the page draws out of the
+// page's own resources (a copy of them when they are shared with other pages or inherited).
+template <typename Objects>
+void DropUnusedFormNames(PdfPageObjectHolder* page, const Objects& removed)
+{
+    std::set<std::string> names;
+    for (const auto& entry : removed) {
+        const PdfFormObject* form = entry.second ? entry.second->AsForm() : nullptr;
+        if (form && !form->GetXObjectName().empty())
+            names.insert(form->GetXObjectName());
+    }
+    for (int i = 0, n = page->GetObjectCount(); i < n && !names.empty(); ++i) {
+        const PdfFormObject* form = page->GetObject(i) ? page->GetObject(i)->AsForm() : nullptr;
+        if (form)
+            names.erase(form->GetXObjectName());
+    }
+    if (names.empty() || PrivateResourceCategory(page, "XObject").IsEmpty())
+        return;
+    for (const std::string& name : names)
+        page->RemoveXObjectResource(name.c_str());
 }
 
 int FormNumber(PdfPageObject* object)
@@ -445,6 +468,11 @@ bool PdfCompoundTypeManager::DeleteDecorations(PdfPageObjectHolder* page, const 
         PutBack(page, removed);
         return false;
     }
+    // Without a backup, the names only the removed forms used leave the page's resources: the
+    // forms, their settings streams and what they hold are then reachable only from pages that
+    // still show them. A backup keeps them named, to be put back.
+    if (!backup)
+        DropUnusedFormNames(page, removed);
     if (backup) {
         for (auto& entry : removed)
             m_backupObjects[entry.first] = std::move(entry.second);
@@ -651,6 +679,8 @@ bool PdfCompoundTypeManager::AddDecorations(PdfPageObjectHolder* page, const std
         }
         ids.push_back(id);
     }
+    // What was replaced is gone: so are the names only it used.
+    DropUnusedFormNames(page, replaced);
     if (replace && endBackup) {
         // A delete of the kind ends the backup, as an explicit delete would.
         m_backupObjects.clear();

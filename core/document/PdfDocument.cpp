@@ -41,6 +41,7 @@
 #include "navigation/PdfDestination.h"
 #include "navigation/PdfEmbeddedFileManager.h"
 #include "navigation/PdfOptionalContent.h"
+#include "navigation/PdfRemovedPageLinks.h"
 #include "navigation/PdfOutlineTree.h"
 #include "navigation/PdfPageLabels.h"
 #include "resources/PdfFontCache.h"
@@ -378,7 +379,7 @@ bool PdfDocument::Save(const std::string& path, const PdfSaveOptions& options, P
     FzDocument::SaveOptions write;
     // An update would keep the bytes a redaction erased.
     write.incremental = options.incremental && !m_redacted;
-    write.collectGarbage = (!options.incremental && m_commentsTakenOff) || m_redacted || m_everRedacted;
+    write.collectGarbage = (!options.incremental && (m_commentsTakenOff || m_contentRemoved)) || m_redacted || m_everRedacted;
     write.encryption = options.encryptionMethod;
     write.permissions = options.permissions;
     // The library reads its passwords as C strings: the last byte stays the terminator.
@@ -978,13 +979,14 @@ bool PdfDocument::AddPages(int count, int position, float width, float height)
     return true;
 }
 
-bool PdfDocument::RemovePageAndUnload(int index)
+bool PdfDocument::RemovePageAndUnload(int index, std::unordered_set<int>* removedPages)
 {
     // Only listed pages: the list and the tree must stay in step.
     if (!m_document || !m_document->GetPage(index))
         return false;
     const int key = KeyOf(index);
     const uint64_t id = GetPageId(index);
+    const FzObject pageDict = m_document->GetPage(index)->GetPageDict();
     // Records that leave the list are kept until the loaded pages over them are gone.
     std::vector<std::shared_ptr<FzPage>> removed;
     if (!m_document->RemovePage(index, removed))
@@ -1006,15 +1008,48 @@ bool PdfDocument::RemovePageAndUnload(int index)
         DeletePageObject(it->second);
         it = m_pages.erase(it);
     }
-    if (!stillListed)
+    if (!stillListed) {
         m_pageSizeInfo.erase(key);
+        m_contentRemoved = true;
+        // The page's widgets leave the form's tree (a field whose last widget goes, and parents
+        // left without kids, with them): nothing of the form names the page any more.
+        const FzObject annots = pageDict.DictGet("Annots");
+        const int count = annots.IsArray() ? annots.ArrayLength() : 0;
+        PdfFieldManager* fields = count > 0 ? GetFieldManager() : nullptr;
+        for (int i = 0; fields && i < count; ++i) {
+            const FzObject annot = annots.ArrayGet(i);
+            const FzObject subtype = annot.DictGet("Subtype");
+            if (annot.IsIndirect() && subtype.IsName() && subtype.ToName() == "Widget")
+                fields->RemoveWidget(annot);
+        }
+        if (removedPages && key > 0)
+            removedPages->insert(key);
+    }
     NotifyChange(PdfDocChange{PdfDocChange::kPageList, id});
     return true;
 }
 
+void PdfDocument::ForgetRemovedPages(const std::unordered_set<int>& removed,
+                                     const std::unordered_map<int, FzObject>* replacements)
+{
+    if (removed.empty() || !m_document)
+        return;
+    std::vector<FzObject> remaining;
+    const int n = GetPageCount();
+    remaining.reserve(static_cast<size_t>(n > 0 ? n : 0));
+    for (int i = 0; i < n; ++i) {
+        if (FzPage* page = m_document->GetPage(i))
+            remaining.push_back(page->GetPageDict());
+    }
+    PdfRemovedPageLinks::Sweep(GetCatalog(), removed, remaining, replacements);
+}
+
 bool PdfDocument::DeletePage(int index)
 {
-    return RemovePageAndUnload(index);
+    std::unordered_set<int> removed;
+    const bool done = RemovePageAndUnload(index, &removed);
+    ForgetRemovedPages(removed);
+    return done;
 }
 
 bool PdfDocument::DeletePages(const PdfPageSelection& selection)
@@ -1022,8 +1057,10 @@ bool PdfDocument::DeletePages(const PdfPageSelection& selection)
     const std::vector<int> indices = SelectedPages(selection);
     if (indices.empty())
         return false;
+    std::unordered_set<int> removed;
     for (auto it = indices.rbegin(); it != indices.rend(); ++it)
-        RemovePageAndUnload(*it);
+        RemovePageAndUnload(*it, &removed);
+    ForgetRemovedPages(removed);
     RescanAttachments(false, true);
     return true;
 }
@@ -1083,24 +1120,51 @@ void PdfDocument::WriteBackIfLoaded(int index)
 
 bool PdfDocument::ClonePages(const PdfPageSelection& selection, int target)
 {
-    const std::vector<int> indices = SelectedPages(selection);
-    if (indices.empty() || !m_document)
+    if (!m_document)
         return false;
-    std::vector<int> numbers = ObjectNumbersOf(indices);
-    // Copies inserted at one position come out in reverse order of insertion; copies
-    // appended at the end come out in order of insertion.
-    const bool atTarget = m_document->GetPage(target) != nullptr;
-    if (atTarget)
-        std::reverse(numbers.begin(), numbers.end());
-    for (int number : numbers) {
-        const int index = m_document->FindPageIndex(number);
+    // A listed page that is not there cannot be cloned: the whole list fails, nothing changes.
+    if (!selection.all && !(selection.from >= 0 && selection.to < GetPageCount() && selection.from <= selection.to)) {
+        for (int i : selection.indices) {
+            if (i < 0 || i >= GetPageCount())
+                return false;
+        }
+    }
+    const std::vector<int> indices = SelectedPages(selection);
+    if (indices.empty())
+        return false;
+    // Every copy is made before any goes in: a copy that cannot be made changes nothing.
+    std::vector<FzObject> copies;
+    copies.reserve(indices.size());
+    for (int index : indices) {
         FzPage* source = m_document->GetPage(index);
         if (!source)
-            continue;
+            return false;
         WriteBackIfLoaded(index);
         FzObject copy = source->ClonePageObject();
-        if (!copy.IsEmpty())
-            m_document->InsertPageObjectAt(target, copy);
+        if (copy.IsEmpty())
+            return false;
+        copies.push_back(copy);
+    }
+    // Before the page at the target, in the order of the selection: the target page's index
+    // moves up with each copy. Without a page there (the end or past it) every copy is appended.
+    const bool atTarget = m_document->GetPage(target) != nullptr;
+    int at = atTarget ? target : -1;
+    std::vector<int> inserted;
+    for (const FzObject& copy : copies) {
+        if (!m_document->InsertPageObjectAt(at, copy)) {
+            // Back to the page list there was.
+            for (auto it = inserted.rbegin(); it != inserted.rend(); ++it) {
+                const int index = m_document->FindPageIndex(*it);
+                if (index >= 0)
+                    m_document->RemovePage(index);
+            }
+            if (!inserted.empty())
+                NotifyChange(PdfDocChange{PdfDocChange::kPageList, 0});
+            return false;
+        }
+        inserted.push_back(copy.GetObjectNumber());
+        if (atTarget)
+            ++at;
     }
     RescanAttachments(true, false);
     NotifyChange(PdfDocChange{PdfDocChange::kPageList, 0});
@@ -1321,10 +1385,115 @@ bool PdfDocument::SplitOnePage(int index, bool keep, const std::vector<PdfPoint>
     // they go.
     if (!keep && KeyOf(index) == number) {
         const std::set<int> streams = ContentStreamNumbers(*m_document->GetPage(index));
-        if (RemovePageAndUnload(index))
+        // The parts take the page's place in the form and in every destination.
+        std::vector<FzObject> partDicts;
+        for (int i = index + 1; i <= at; ++i) {
+            if (FzPage* part = m_document->GetPage(i))
+                partDicts.push_back(part->GetPageDict());
+        }
+        HandFieldsToParts(m_document->GetPage(index)->GetPageDict(), partDicts);
+        std::unordered_set<int> removed;
+        if (RemovePageAndUnload(index, &removed)) {
             removedStreams.insert(streams.begin(), streams.end());
+            std::unordered_map<int, FzObject> replacements;
+            if (!partDicts.empty())
+                replacements[number] = partDicts.front();
+            ForgetRemovedPages(removed, &replacements);
+        }
     }
     return true;
+}
+
+namespace {
+
+bool SameRect(const FzObject& a, const FzObject& b)
+{
+    if (!a.IsArray() || !b.IsArray() || a.ArrayLength() != b.ArrayLength())
+        return false;
+    for (int i = 0; i < a.ArrayLength(); ++i) {
+        if (a.ArrayGet(i).ToReal() != b.ArrayGet(i).ToReal())
+            return false;
+    }
+    return true;
+}
+
+bool IsWidget(const FzObject& annot)
+{
+    const FzObject subtype = annot.DictGet("Subtype");
+    return annot.IsDict() && subtype.IsName() && subtype.ToName() == "Widget";
+}
+
+} // namespace
+
+void PdfDocument::HandFieldsToParts(const FzObject& pageDict, const std::vector<FzObject>& parts)
+{
+    const FzObject annots = pageDict.DictGet("Annots");
+    const FzObject fields = GetCatalog().DictGet("AcroForm").DictGet("Fields");
+    if (!annots.IsArray() || !fields.IsArray() || parts.empty())
+        return;
+    PdfFieldManager* manager = GetFieldManager();
+    const FzLibDoc lib = GetLibraryDocument();
+    // Keys of a field (rather than of its widget), moved up when copies of a merged field and
+    // widget become the kids of a new field.
+    static const char* const kFieldKeys[] = {"T", "TU", "TM", "FT", "Ff", "V", "DV", "Opt", "MaxLen", "TI", "I", "Lock", "SV"};
+    for (int i = 0; i < annots.ArrayLength(); ++i) {
+        const FzObject widget = annots.ArrayGet(i);
+        if (!IsWidget(widget) || !widget.IsIndirect())
+            continue;
+        const FzObject parent = widget.DictGet("Parent");
+        // The copies of this widget on the parts: cloned with the same rectangle and parent.
+        std::vector<FzObject> copies;
+        for (const FzObject& part : parts) {
+            const FzObject list = part.DictGet("Annots");
+            for (int k = 0; list.IsArray() && k < list.ArrayLength(); ++k) {
+                const FzObject copy = list.ArrayGet(k);
+                if (!IsWidget(copy) || !copy.IsIndirect() || !SameRect(copy.DictGet("Rect"), widget.DictGet("Rect")))
+                    continue;
+                const FzObject copyParent = copy.DictGet("Parent");
+                if (copyParent.GetObjectNumber() != parent.GetObjectNumber() || copyParent.IsEmpty() != parent.IsEmpty())
+                    continue;
+                copies.push_back(copy);
+            }
+        }
+        if (copies.empty())
+            continue;
+        if (parent.IsDict()) {
+            const FzObject kids = parent.DictGet("Kids");
+            for (const FzObject& copy : copies) {
+                if (kids.IsArray() && !kids.ArrayContainsObjectNumber(copy))
+                    kids.ArrayPush(copy);
+            }
+        } else if (fields.ArrayContainsObjectNumber(widget)) {
+            if (copies.size() == 1) {
+                fields.ArrayPush(copies.front());
+            } else {
+                // One field, several widgets: a field above them holds what they share.
+                FzObject field = FzObject::AddObject(lib, FzObject::NewDict(lib, 8));
+                if (field.IsEmpty())
+                    continue;
+                FzObject kids = FzObject::NewArray(lib, static_cast<int>(copies.size()));
+                for (const char* key : kFieldKeys) {
+                    const FzObject value = copies.front().DictGet(key);
+                    if (!value.IsEmpty())
+                        field.DictPut(key, value);
+                }
+                for (const FzObject& copy : copies) {
+                    for (const char* key : kFieldKeys)
+                        copy.DictDelete(key);
+                    copy.DictPut("Parent", field);
+                    kids.ArrayPush(copy);
+                }
+                field.DictPut("Kids", kids);
+                fields.ArrayPush(field);
+            }
+        } else {
+            continue;
+        }
+        if (manager) {
+            for (const FzObject& copy : copies)
+                manager->FindOrRegisterWidget(copy);
+        }
+    }
 }
 
 bool PdfDocument::SplitPages(const PdfPageSelection& selection, bool keep, const std::vector<PdfPoint>& horizontal,
@@ -2109,6 +2278,8 @@ PdfBackgroundManager* PdfDocument::GetBackgroundManager()
 
 int PdfDocument::DeleteBackground(int index, bool backup)
 {
+    // A full save drops what only the removed decoration held.
+    m_contentRemoved = true;
     PdfBackgroundManager* manager = GetBackgroundManager();
     return RunOnPage(index, kDecorationEditOptions, true, true, 0, [&](PdfPage& page, bool) {
         return manager->DeleteBackground(&page, backup, true) ? 1 : 0;
@@ -2141,6 +2312,8 @@ int PdfDocument::UpdateBackground(int index, PdfBackgroundSettingsData& settings
 
 int PdfDocument::DeleteBackgroundWithSettings(int index, PdfBackgroundSettingsData& settings, bool deleteObjects)
 {
+    // A full save drops what only the removed decoration held.
+    m_contentRemoved = true;
     PdfBackgroundManager* manager = GetBackgroundManager();
     return RunOnPage(index, kDecorationEditOptions, true, true, 0, [&](PdfPage& page, bool) {
         return manager->DeleteBackgroundWithSettings(&page, settings, deleteObjects, true) ? 1 : 0;
@@ -2180,6 +2353,8 @@ bool PdfDocument::LoadFirstWatermarkSettings(int index, PdfWatermarkSettingsData
 
 int PdfDocument::DeleteWatermark(int index, bool backup)
 {
+    // A full save drops what only the removed decoration held.
+    m_contentRemoved = true;
     PdfWatermarkManager* manager = GetWatermarkManager();
     return RunOnPage(index, kDecorationEditOptions, true, true, 0, [&](PdfPage& page, bool) {
         return manager->DeleteWatermark(&page, backup, true) ? 1 : 0;
@@ -2212,6 +2387,8 @@ int PdfDocument::UpdateWatermark(int index, PdfWatermarkSettingsData& settings)
 
 int PdfDocument::DeleteWatermarkWithSettings(int index, PdfWatermarkSettingsData& settings, bool deleteObjects)
 {
+    // A full save drops what only the removed decoration held.
+    m_contentRemoved = true;
     PdfWatermarkManager* manager = GetWatermarkManager();
     return RunOnPage(index, kDecorationEditOptions, true, true, 0, [&](PdfPage& page, bool) {
         return manager->DeleteWatermarkWithSettings(&page, settings, deleteObjects, true) ? 1 : 0;
@@ -2220,6 +2397,8 @@ int PdfDocument::DeleteWatermarkWithSettings(int index, PdfWatermarkSettingsData
 
 int PdfDocument::DeleteAllWatermarks(int index)
 {
+    // A full save drops what only the removed decoration held.
+    m_contentRemoved = true;
     PdfWatermarkManager* manager = GetWatermarkManager();
     return RunOnPage(index, kDecorationEditOptions, true, true, 0, [&](PdfPage& page, bool) {
         return manager->DeleteAllWatermarks(&page) ? 1 : 0;
@@ -2235,6 +2414,8 @@ PdfHeaderFooterManager* PdfDocument::GetHeaderFooterManager()
 
 int PdfDocument::DeleteHeaderFooter(int index, bool backup)
 {
+    // A full save drops what only the removed decoration held.
+    m_contentRemoved = true;
     PdfHeaderFooterManager* manager = GetHeaderFooterManager();
     return RunOnPage(index, kDecorationEditOptions, true, true, 0, [&](PdfPage& page, bool) {
         return manager->DeleteHeaderFooter(&page, backup, true) ? 1 : 0;
@@ -2269,6 +2450,8 @@ int PdfDocument::UpdateHeaderFooter(int index, PdfHeaderFooterSettingsData& sett
 
 int PdfDocument::DeleteHeaderFooterWithSettings(int index, PdfHeaderFooterSettingsData& settings)
 {
+    // A full save drops what only the removed decoration held.
+    m_contentRemoved = true;
     PdfHeaderFooterManager* manager = GetHeaderFooterManager();
     return RunOnPage(index, kDecorationEditOptions, true, true, 0, [&](PdfPage& page, bool) {
         return manager->DeleteHeaderFooterWithSettings(&page, settings) ? 1 : 0;

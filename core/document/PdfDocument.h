@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "document/PdfAuthInfo.h"
@@ -300,7 +301,16 @@ private:
                       const std::vector<PdfPoint>& vertical, std::set<int>& removedStreams);
     // Removes the page from the tree; a loaded page is deleted, but only once the removal
     // succeeded, and before the library record it borrows goes away.
-    bool RemovePageAndUnload(int index);
+    // `removed` (may be null) collects the object numbers of the pages that left the tree; their
+    // widgets leave the form at once, their destinations with ForgetRemovedPages.
+    bool RemovePageAndUnload(int index, std::unordered_set<int>* removed = nullptr);
+    // Takes the destinations that name the removed pages out of the document, once for all of them.
+    // `replacements`: removed pages whose place another page took (their destinations go there).
+    void ForgetRemovedPages(const std::unordered_set<int>& removed,
+                            const std::unordered_map<int, FzObject>* replacements = nullptr);
+    // The widgets of a page being replaced by its parts: their copies on the parts join the
+    // form in their place (a merged field of several copies gets a field above them).
+    void HandFieldsToParts(const FzObject& pageDict, const std::vector<FzObject>& parts);
     // Deletes a loaded page (already out of the page map or about to leave it) after the undo
     // steps that hold it.
     void DeletePageObject(PdfPage* page);
@@ -332,6 +342,8 @@ private:
     bool m_unsavedEdits = false;
     bool m_commentsVisible = true;
     bool m_commentsTakenOff = false;
+    // Pages or decorations left the document: a full save drops what only they held.
+    bool m_contentRemoved = false;
     bool m_redacted = false;
     bool m_everRedacted = false;
     int m_granularity = 0;

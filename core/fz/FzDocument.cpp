@@ -2101,6 +2101,33 @@ bool FzDocument::WriteSaveBody(FILE* file, const std::string& target, const File
     return WriteDocumentTo(ctx, doc, file, opts.value, true);
 }
 
+namespace {
+
+// Reads the packed file back from the descriptor that wrote it and opens it as a reader would.
+bool PackedReadsBack(FILE* file, size_t size, const FzObjectStreamWriter::Input& plain, int pages, std::string& why)
+{
+    std::vector<unsigned char> bytes(size);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(::fileno(file), bytes.data() + done, size - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            why = "the packed form cannot be read back";
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    FzObjectStreamWriter::Input input = plain;
+    input.bytes = bytes.data();
+    input.size = size;
+    const bool read = FzObjectStreamWriter::ReadsBack(input, pages, why);
+    explicit_bzero(&input.password[0], input.password.size());
+    return read;
+}
+
+} // namespace
+
 bool FzDocument::WritePackedOrPlain(FILE* file, const SecureWriteOptions& opts)
 {
     fz_context* ctx = m_lib.ctx;
@@ -2122,8 +2149,8 @@ bool FzDocument::WritePackedOrPlain(FILE* file, const SecureWriteOptions& opts)
     else if (w.do_encrypt == PDF_ENCRYPT_KEEP && doc->crypt)
         input.password = m_password;
     std::string why;
+    const int pages = FzGuarded<int>(ctx, -1, [&] { return pdf_count_pages(ctx, doc); });
     bool packed = FzObjectStreamWriter::Write(input, file, why);
-    explicit_bzero(&input.password[0], input.password.size());
     off_t packedSize = -1;
     if (packed) {
         packedSize = std::fflush(file) == 0 ? ::ftello(file) : -1;
@@ -2133,6 +2160,8 @@ bool FzDocument::WritePackedOrPlain(FILE* file, const SecureWriteOptions& opts)
         } else if (static_cast<size_t>(packedSize) > size) {
             packed = false;
             why = "the packed form is larger";
+        } else if (!PackedReadsBack(file, static_cast<size_t>(packedSize), input, pages, why)) {
+            packed = false;
         }
     }
     bool ok = true;
@@ -2144,9 +2173,16 @@ bool FzDocument::WritePackedOrPlain(FILE* file, const SecureWriteOptions& opts)
         m_saveNote = why;
         FzError::Raise(ctx, "saved without object streams: %s", why.c_str());
         std::clearerr(file);
-        ok = std::fflush(file) == 0 && ::ftruncate(::fileno(file), 0) == 0 && ::fseeko(file, 0, SEEK_SET) == 0 &&
+        // A file that would not open again is no save.
+        std::string unread;
+        if (!FzObjectStreamWriter::ReadsBack(input, pages, unread)) {
+            FzError::Raise(ctx, "not saved: %s", unread.c_str());
+            ok = false;
+        }
+        ok = ok && std::fflush(file) == 0 && ::ftruncate(::fileno(file), 0) == 0 && ::fseeko(file, 0, SEEK_SET) == 0 &&
              (size == 0 || std::fwrite(bytes, 1, size, file) == size) && std::fflush(file) == 0;
     }
+    explicit_bzero(&input.password[0], input.password.size());
     fz_drop_buffer(ctx, plain);
     return ok;
 }

@@ -35,8 +35,17 @@ struct PackState {
     size_t size = 0;
     pdf_document* doc = nullptr;
     fz_output* out = nullptr;
+    // Every container the packing fills lives here, outside the library's fz_try: a longjmp out
+    // of a library call skips the destructors of the callers' locals.
     std::vector<Entry> entries;
     std::vector<Source> sources; // objects in use, by number
+    std::vector<Source> byOffset;
+    std::vector<unsigned char> plainRows;
+    std::vector<unsigned char> upRows;
+    // The encryption dictionary and all it refers to: read before any key is known, so never
+    // inside an (encrypted) object stream.
+    std::vector<char> keyObjects;
+    std::vector<pdf_obj*> walk;
     // The object stream being filled.
     std::vector<int> members;
     std::vector<size_t> memberOffsets;
@@ -149,9 +158,10 @@ void AddToObjectStream(PackState& st, int num, pdf_obj* obj)
         FlushObjectStream(st);
 }
 
-bool IsPackable(fz_context* ctx, pdf_document* doc, int num, const pdf_xref_entry* x, int encryptNum)
+bool IsPackable(const PackState& st, int num, const pdf_xref_entry* x)
 {
-    if (x->gen != 0 || num == encryptNum || pdf_obj_num_is_stream(ctx, doc, num))
+    fz_context* ctx = st.ctx;
+    if (x->gen != 0 || st.keyObjects[static_cast<size_t>(num)] || pdf_obj_num_is_stream(ctx, st.doc, num))
         return false;
     pdf_obj* obj = x->obj;
     // A bare number may be a stream's Length, read before the object streams are.
@@ -166,6 +176,39 @@ bool IsIndexStream(fz_context* ctx, pdf_document* doc, int num)
     return pdf_name_eq(ctx, type, PDF_NAME(ObjStm)) || pdf_name_eq(ctx, type, PDF_NAME(XRef));
 }
 
+// Marks the objects reachable from the trailer's /Encrypt (crypt filters and their dictionaries
+// may be objects of their own). Each object is entered once; the walk is a list, not recursion.
+void MarkKeyObjects(PackState& st)
+{
+    fz_context* ctx = st.ctx;
+    st.keyObjects.assign(st.entries.size(), 0);
+    st.walk.clear();
+    pdf_obj* encrypt = pdf_dict_get(ctx, pdf_trailer(ctx, st.doc), PDF_NAME(Encrypt));
+    if (!encrypt)
+        return;
+    st.walk.push_back(encrypt);
+    while (!st.walk.empty()) {
+        pdf_obj* obj = st.walk.back();
+        st.walk.pop_back();
+        if (pdf_is_indirect(ctx, obj)) {
+            const int num = pdf_to_num(ctx, obj);
+            if (num <= 0 || static_cast<size_t>(num) >= st.keyObjects.size() || st.keyObjects[static_cast<size_t>(num)])
+                continue;
+            st.keyObjects[static_cast<size_t>(num)] = 1;
+            obj = pdf_resolve_indirect(ctx, obj);
+        }
+        if (pdf_is_dict(ctx, obj)) {
+            const int n = pdf_dict_len(ctx, obj);
+            for (int i = 0; i < n; ++i)
+                st.walk.push_back(pdf_dict_get_val(ctx, obj, i));
+        } else if (pdf_is_array(ctx, obj)) {
+            const int n = pdf_array_len(ctx, obj);
+            for (int i = 0; i < n; ++i)
+                st.walk.push_back(pdf_array_get(ctx, obj, i));
+        }
+    }
+}
+
 void WriteIndex(PackState& st)
 {
     fz_context* ctx = st.ctx;
@@ -177,7 +220,8 @@ void WriteIndex(PackState& st)
     const size_t row = static_cast<size_t>(1 + width + 2);
     // Rows as PNG "up" differences (each row a tag byte and its bytes less the row above):
     // neighbouring entries differ little, which compresses the table to a fraction.
-    std::vector<unsigned char> plain(row * static_cast<size_t>(size));
+    std::vector<unsigned char>& plain = st.plainRows;
+    plain.assign(row * static_cast<size_t>(size), 0);
     for (int i = 0; i < size; ++i) {
         const Entry& e = st.entries[static_cast<size_t>(i)];
         unsigned char* p = &plain[row * static_cast<size_t>(i)];
@@ -187,13 +231,16 @@ void WriteIndex(PackState& st)
         p[1 + width] = static_cast<unsigned char>(e.field3 >> 8);
         p[2 + width] = static_cast<unsigned char>(e.field3);
     }
-    std::vector<unsigned char> rows((row + 1) * static_cast<size_t>(size));
+    std::vector<unsigned char>& rows = st.upRows;
+    rows.assign((row + 1) * static_cast<size_t>(size), 0);
     for (size_t i = 0; i < static_cast<size_t>(size); ++i) {
-        unsigned char* out = &rows[(row + 1) * i];
-        const unsigned char* cur = &plain[row * i];
-        out[0] = 2;
-        for (size_t b = 0; b < row; ++b)
-            out[1 + b] = static_cast<unsigned char>(cur[b] - (i > 0 ? cur[b - row] : 0));
+        const size_t here = row * i;
+        rows[(row + 1) * i] = 2;
+        // Indices, not a pointer stepped back by a wrapped offset: the first row has no row above.
+        for (size_t b = 0; b < row; ++b) {
+            const unsigned char above = i > 0 ? plain[here - row + b] : 0;
+            rows[(row + 1) * i + 1 + b] = static_cast<unsigned char>(plain[here + b] - above);
+        }
     }
     // The cross-reference stream is never encrypted.
     size_t packed = fz_deflate_bound(ctx, rows.size());
@@ -438,7 +485,8 @@ void Pack(PackState& st)
         }
     }
     // Each object's bytes run to the next object (or the table).
-    std::vector<Source> byOffset = st.sources;
+    std::vector<Source>& byOffset = st.byOffset;
+    byOffset = st.sources;
     std::sort(byOffset.begin(), byOffset.end(), [](const Source& a, const Source& b) { return a.ofs < b.ofs; });
     for (size_t i = 0; i < byOffset.size(); ++i) {
         const int64_t end = i + 1 < byOffset.size() ? byOffset[i + 1].ofs : doc->startxref;
@@ -452,7 +500,7 @@ void Pack(PackState& st)
     st.sources.swap(byOffset);
     st.nextNumber = count;
 
-    const int encryptNum = pdf_to_num(ctx, pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Encrypt)));
+    MarkKeyObjects(st);
     const int version = std::max(pdf_version(ctx, doc), 15);
     char header[32];
     std::snprintf(header, sizeof header, "%%PDF-%d.%d\n%%\xC2\xB5\xC2\xB6\n\n", version / 10, version % 10);
@@ -465,7 +513,7 @@ void Pack(PackState& st)
             st.entries[static_cast<size_t>(s.num)] = Entry{0, 0, 0};
             continue;
         }
-        if (IsPackable(ctx, doc, s.num, x, encryptNum)) {
+        if (IsPackable(st, s.num, x)) {
             AddToObjectStream(st, s.num, x->obj);
             continue;
         }
@@ -539,6 +587,61 @@ bool FzObjectStreamWriter::Write(const Input& input, FILE* file, std::string& wh
     if (!packed && why.empty())
         why = "unknown failure";
     return packed != 0;
+}
+
+bool FzObjectStreamWriter::ReadsBack(const Input& input, int pages, std::string& why)
+{
+    why.clear();
+    fz_context* ctx = input.ctx;
+    if (!ctx || !input.bytes || input.size == 0) {
+        why = "nothing was written";
+        return false;
+    }
+    const char* password = input.password.c_str();
+    fz_stream* stm = nullptr;
+    pdf_document* doc = nullptr;
+    const char* failure = nullptr;
+    fz_var(stm);
+    fz_var(doc);
+    fz_var(failure);
+    fz_try(ctx) {
+        stm = fz_open_memory(ctx, input.bytes, input.size);
+        doc = pdf_open_document_with_stream(ctx, stm);
+        if (doc->repair_attempted)
+            failure = "the written file is damaged";
+        else if (pdf_needs_password(ctx, doc) && !pdf_authenticate_password(ctx, doc, password))
+            failure = "the written file does not open with its password";
+        else if (!pdf_is_dict(ctx, pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root))))
+            failure = "the written file has no catalog";
+        if (!failure) {
+            const int count = pdf_xref_len(ctx, doc);
+            for (int num = 1; num < count && !failure; ++num) {
+                const pdf_xref_entry* x = pdf_get_xref_entry_no_null(ctx, doc, num);
+                if (x->type == 'n' || x->type == 'o')
+                    pdf_cache_object(ctx, doc, num);
+                // A load the library had to repair is a damaged file too.
+                if (doc->repair_attempted)
+                    failure = "the written file is damaged";
+            }
+        }
+        if (!failure && pages >= 0 && pdf_count_pages(ctx, doc) != pages)
+            failure = "the written file has other pages";
+        if (!failure && doc->repair_attempted)
+            failure = "the written file is damaged";
+    }
+    fz_always(ctx) {
+        pdf_drop_document(ctx, doc);
+        fz_drop_stream(ctx, stm);
+    }
+    fz_catch(ctx) {
+        if (!failure)
+            failure = "the written file does not read back";
+        why = fz_caught_message(ctx);
+    }
+    if (!failure)
+        return true;
+    why = why.empty() ? std::string(failure) : std::string(failure) + ": " + why;
+    return false;
 }
 
 } // namespace folvane

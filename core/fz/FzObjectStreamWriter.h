@@ -25,6 +25,11 @@ public:
     // Writes the packed form to `out` from its start. False with the reason when the input
     // cannot be packed: what `out` got is then to be dropped.
     static bool Write(const Input& input, FILE* out, std::string& why);
+
+    // Opens `input` as a reader would before a save replaces anything with it: without repair,
+    // with its password, a catalog, `pages` pages (when not negative), and every object in use
+    // loads (those in object streams included). False with the reason otherwise.
+    static bool ReadsBack(const Input& input, int pages, std::string& why);
 };
 
 } // namespace folvane

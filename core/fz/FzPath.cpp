@@ -1,5 +1,9 @@
 #include "fz/FzPath.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
@@ -171,6 +175,216 @@ PdfRect FzPath::Bound(fz_context* ctx, const fz_path* path, const StrokeParams* 
     if (!ok || !fz_is_valid_rect(r) || fz_is_infinite_rect(r))
         return PdfRect();
     return FromFz(r);
+}
+
+namespace {
+
+struct Vec {
+    float x, y;
+};
+
+Vec Sub(Vec a, Vec b) { return Vec{a.x - b.x, a.y - b.y}; }
+Vec Add(Vec a, Vec b) { return Vec{a.x + b.x, a.y + b.y}; }
+Vec Scale(Vec a, float k) { return Vec{a.x * k, a.y * k}; }
+
+bool Unit(Vec v, Vec& out)
+{
+    const float len = std::sqrt(v.x * v.x + v.y * v.y);
+    if (!(len > 1e-9f) || !std::isfinite(len))
+        return false;
+    out = Vec{v.x / len, v.y / len};
+    return true;
+}
+
+// The points whose bound is the stroke's: gathered in user space, transformed at the end.
+class StrokeOutline {
+public:
+    StrokeOutline(float half, int join, float miterLimit, int cap)
+        : m_half(half), m_join(join), m_miterLimit(miterLimit), m_cap(cap)
+    {
+    }
+
+    void Point(Vec p) { m_points.push_back(p); }
+    void Square(Vec p, float r)
+    {
+        for (const Vec c : {Vec{-r, -r}, Vec{r, -r}, Vec{-r, r}, Vec{r, r}})
+            Point(Add(p, c));
+    }
+    void Segment(Vec a, Vec b)
+    {
+        Vec d;
+        Point(a);
+        Point(b);
+        if (!Unit(Sub(b, a), d))
+            return;
+        const Vec n{-d.y * m_half, d.x * m_half};
+        Point(Add(a, n));
+        Point(Sub(a, n));
+        Point(Add(b, n));
+        Point(Sub(b, n));
+    }
+    // The join at v between a segment arriving along `in` and one leaving along `out` (unit).
+    void Join(Vec v, Vec in, Vec out)
+    {
+        if (m_join == 1) {
+            Square(v, m_half);
+            return;
+        }
+        if (m_join != 0)
+            return; // bevel: the sides of the segments bound it
+        const float cosTurn = in.x * out.x + in.y * out.y;
+        // sin of half the angle between the segments: 1 when straight on, 0 when turning back.
+        const float sinHalf = std::sqrt(std::max(0.0f, (1.0f + cosTurn) * 0.5f));
+        if (!(sinHalf > 1e-6f) || 1.0f / sinHalf > m_miterLimit)
+            return; // beyond the limit the join is bevelled
+        // The tip lies on the outer side of the turn.
+        Vec bisector;
+        if (!Unit(Sub(in, out), bisector))
+            return;
+        Point(Add(v, Scale(bisector, m_half / sinHalf)));
+    }
+    void Cap(Vec end, Vec along)
+    {
+        if (m_cap == 1) {
+            Square(end, m_half);
+        } else if (m_cap == 2) {
+            const Vec n{-along.y * m_half, along.x * m_half};
+            const Vec past = Add(end, Scale(along, m_half));
+            Point(Add(past, n));
+            Point(Sub(past, n));
+        }
+    }
+    const std::vector<Vec>& Points() const { return m_points; }
+    float Half() const { return m_half; }
+    float MiterLimit() const { return m_miterLimit; }
+
+private:
+    float m_half;
+    int m_join;
+    float m_miterLimit;
+    int m_cap;
+    std::vector<Vec> m_points;
+};
+
+} // namespace
+
+PdfRect FzPath::StrokedBound(fz_context* ctx, const fz_path* path, const StrokeParams& stroke, int lineCap,
+                             const PdfMatrix& matrix)
+{
+    if (!ctx || !path)
+        return PdfRect();
+    Commands c;
+    Decode(ctx, path, c);
+    if (c.commands.size() < 2)
+        return PdfRect();
+    const float width = std::isfinite(stroke.lineWidth) ? std::fabs(stroke.lineWidth) : 0.0f;
+    StrokeOutline outline(width * 0.5f, std::max(0, std::min(stroke.lineJoin, 2)),
+                          std::isfinite(stroke.miterLimit) ? std::max(1.0f, stroke.miterLimit) : 10.0f,
+                          std::max(0, std::min(lineCap, 2)));
+    // One subpath at a time: its first and last directions for the caps or the closing join.
+    size_t at = 0;
+    Vec current{0, 0}, start{0, 0};
+    Vec firstDir{0, 0}, lastDir{0, 0};
+    bool hasFirst = false, hasLast = false, lastCurve = false, firstCurve = false;
+    auto endSubpath = [&](bool closed) {
+        if (closed && hasFirst && hasLast) {
+            if (lastCurve || firstCurve)
+                outline.Square(start, outline.Half() * outline.MiterLimit());
+            else
+                outline.Join(start, lastDir, firstDir);
+        } else if (!closed && hasFirst && hasLast) {
+            outline.Cap(start, Scale(firstDir, -1));
+            outline.Cap(current, lastDir);
+        } else if (!hasFirst) {
+            // A lone point: only round and square caps paint it.
+            if (outline.Half() > 0) {
+                outline.Cap(current, Vec{1, 0});
+                outline.Cap(current, Vec{-1, 0});
+            }
+        }
+        hasFirst = hasLast = lastCurve = firstCurve = false;
+    };
+    auto turn = [&](Vec dir, bool curve) {
+        if (!hasFirst) {
+            firstDir = dir;
+            firstCurve = curve;
+            hasFirst = true;
+        } else if (curve || lastCurve) {
+            // A join next to a curve: bound as the library does, by the miter limit.
+            outline.Square(current, outline.Half() * outline.MiterLimit());
+        } else {
+            outline.Join(current, lastDir, dir);
+        }
+    };
+    for (const char op : c.commands) {
+        if (op == 'M' || op == 'L') {
+            if (at + 2 > c.coords.size())
+                break;
+            const Vec p{c.coords[at], c.coords[at + 1]};
+            at += 2;
+            if (op == 'M') {
+                endSubpath(false);
+                current = start = p;
+                outline.Point(p);
+                continue;
+            }
+            Vec dir;
+            if (Unit(Sub(p, current), dir)) {
+                turn(dir, false);
+                outline.Segment(current, p);
+                lastDir = dir;
+                hasLast = true;
+                lastCurve = false;
+            }
+            current = p;
+        } else if (op == 'C') {
+            if (at + 6 > c.coords.size())
+                break;
+            const Vec p1{c.coords[at], c.coords[at + 1]};
+            const Vec p2{c.coords[at + 2], c.coords[at + 3]};
+            const Vec p3{c.coords[at + 4], c.coords[at + 5]};
+            at += 6;
+            Vec dir;
+            if (Unit(Sub(p3, current), dir)) {
+                turn(dir, true);
+                lastDir = dir;
+                hasLast = true;
+                lastCurve = true;
+            }
+            for (const Vec p : {current, p1, p2, p3})
+                outline.Square(p, outline.Half());
+            current = p3;
+        } else if (op == 'Z') {
+            Vec dir;
+            if (Unit(Sub(start, current), dir)) {
+                turn(dir, false);
+                outline.Segment(current, start);
+                lastDir = dir;
+                hasLast = true;
+                lastCurve = false;
+            }
+            current = start;
+            endSubpath(true);
+        }
+    }
+    endSubpath(false);
+    bool any = false;
+    PdfRect box;
+    for (const Vec& p : outline.Points()) {
+        const fz_point q = fz_transform_point_xy(p.x, p.y, ToFz(matrix));
+        if (!std::isfinite(q.x) || !std::isfinite(q.y))
+            return PdfRect();
+        if (!any) {
+            box = PdfRect{q.x, q.y, q.x, q.y};
+            any = true;
+        } else {
+            box.x0 = std::min(box.x0, q.x);
+            box.y0 = std::min(box.y0, q.y);
+            box.x1 = std::max(box.x1, q.x);
+            box.y1 = std::max(box.y1, q.y);
+        }
+    }
+    return any ? box : PdfRect();
 }
 
 fz_path* FzPath::Clone(fz_context* ctx, fz_path* path)

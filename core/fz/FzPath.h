@@ -59,6 +59,13 @@ public:
     // The bound of the path under the matrix, with the stroke when given. All zero for a path
     // of fewer than two commands, a null path or a library failure.
     static PdfRect Bound(fz_context* ctx, const fz_path* path, const StrokeParams* stroke, const PdfMatrix& matrix);
+    // The bound of what the stroke paints, as drawn: each straight segment's sides, miter tips
+    // where the join is within the miter limit, caps (0 butt, 1 round, 2 square) and round
+    // joins, curves by their control points widened by half the line width; under the matrix.
+    // The library's bound widens every path by the miter limit, tens of points for a thick
+    // line. All zero as Bound.
+    static PdfRect StrokedBound(fz_context* ctx, const fz_path* path, const StrokeParams& stroke, int lineCap,
+                                const PdfMatrix& matrix);
 };
 
 } // namespace folvane

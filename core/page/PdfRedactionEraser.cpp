@@ -6,6 +6,7 @@
 #include "content/PdfForm.h"
 #include "content/PdfFormObject.h"
 #include "content/PdfImageObject.h"
+#include "content/PdfPathObject.h"
 #include "content/PdfPageObject.h"
 #include "content/PdfPageObjectHolder.h"
 #include "content/PdfShadeObject.h"
@@ -13,6 +14,7 @@
 #include "fz/FzGeometryMath.h"
 #include "fz/FzImage.h"
 #include "fz/FzImageBlanker.h"
+#include "fz/FzPath.h"
 #include "page/PdfPage.h"
 #include "text/PdfPageText.h"
 #include "resources/PdfImageLimits.h"
@@ -45,6 +47,23 @@ bool InsideRect(const PdfRect& box, const PdfRect& r)
 {
     return box.IsBounded() && box.x0 <= box.x1 && box.y0 <= box.y1 && box.x0 >= r.x0 && box.x1 <= r.x1 &&
            box.y0 >= r.y0 && box.y1 <= r.y1;
+}
+
+// What a path paints, in its holder's space: the filled area, with a stroke the stroke as
+// drawn (not widened by the miter limit, as the kept bound of the object is).
+PdfRect PaintedBox(PdfPageObject& object)
+{
+    PdfPathObject* path = object.AsPath();
+    if (!path || !path->IsStroke())
+        return object.GetBBox();
+    const PdfStrokeState& state = path->GetStrokeState();
+    FzPath::StrokeParams stroke;
+    stroke.lineJoin = state.GetLineJoin();
+    stroke.lineWidth = state.GetLineWidth();
+    stroke.miterLimit = state.GetMiterLimit();
+    const PdfRect box = FzPath::StrokedBound(path->GetContext(), path->GetPath(), stroke, state.GetLineCap(),
+                                             path->GetMatrix());
+    return box.x0 < box.x1 || box.y0 < box.y1 ? box : object.GetBBox();
 }
 
 // A form placed with no Resources of its own draws with those of the holder it is placed in.
@@ -160,7 +179,7 @@ void PdfRedactionEraser::Plan(PdfPageObjectHolder& holder, int depth)
         }
         if (object->IsPath() || object->IsShade()) {
             // A drawing crossing the edge stays whole: cutting it would need the path split.
-            if (InsideRect(m_page.HolderRectToPage(&holder, object->GetBBox()), m_rect)) {
+            if (InsideRect(m_page.HolderRectToPage(&holder, PaintedBox(*object)), m_rect)) {
                 m_removals.push_back(object);
                 m_changing.insert(&holder);
             }
@@ -447,7 +466,7 @@ bool PdfRedactionEraser::EraseText(PdfPageObjectHolder& holder, PdfTextObject& t
             local = PdfRect{-FLT_MAX, -FLT_MAX, FLT_MAX, FLT_MAX};
         }
     }
-    return run.EraseInRect(local);
+    return run.EraseMeetingRect(local);
 }
 
 } // namespace folvane

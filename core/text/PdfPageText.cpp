@@ -694,6 +694,14 @@ bool PdfPageText::EraseInRect(const PdfRect& rect)
     return removed;
 }
 
+bool PdfPageText::EraseMeetingRect(const PdfRect& rect)
+{
+    const bool removed = RemoveCharsWhere([&rect](const PdfRect& box) { return Meets(rect, box); });
+    if (removed)
+        Touched();
+    return removed;
+}
+
 bool PdfPageText::RemoveCharsOutsideHolderRect(const PdfRect& rect)
 {
     return RemoveCharsWhere([&rect](const PdfRect& box) { return LiesOutside(rect, box); });
@@ -965,6 +973,14 @@ bool PdfPageText::Covers(const PdfRect& rect, const PdfRect& box)
     const float ow = std::min(rect.x1, box.x1) - std::max(rect.x0, box.x0);
     const float oh = std::min(rect.y1, box.y1) - std::max(rect.y0, box.y0);
     return ow > w * 0.5f && oh > h * 0.5f;
+}
+
+bool PdfPageText::Meets(const PdfRect& rect, const PdfRect& box)
+{
+    if (!(box.x1 - box.x0 > 0) || !(box.y1 - box.y0 > 0))
+        return CentreInside(box, rect);
+    return std::min(rect.x1, box.x1) > std::max(rect.x0, box.x0) &&
+           std::min(rect.y1, box.y1) > std::max(rect.y0, box.y0);
 }
 
 // ---- Style and geometry edits ----

@@ -158,6 +158,9 @@ public:
     // Removes every character the rectangle (in the holder's space) covers, as Covers says; the
     // characters after a removed range keep their place. True when any went.
     bool EraseInRect(const PdfRect& rect);
+    // Removes every character whose box meets the rectangle, as Meets says (what a redaction
+    // takes); the characters after a removed range keep their place. True when any went.
+    bool EraseMeetingRect(const PdfRect& rect);
     // Splits off the characters inside the rectangle (rotated page space) as a new attached
     // element; `rest` receives the part right of it when the rectangle cuts the middle.
     PdfPageText* SplitOutRect(const PdfRect& rect, PdfPageText** rest);
@@ -192,6 +195,9 @@ public:
     // The rectangle covers more than half the width and more than half the height of the box
     // (a box without width or height: its centre lies in the rectangle).
     static bool Covers(const PdfRect& rect, const PdfRect& box);
+    // The glyph box meets the rectangle (shares more than an edge with it); a box without
+    // area meets it where its centre lies inside.
+    static bool Meets(const PdfRect& rect, const PdfRect& box);
     // The box does not even touch the rectangle; an inverted or NaN box is never outside.
     static bool LiesOutside(const PdfRect& rect, const PdfRect& box);
 

@@ -487,6 +487,48 @@ TEST(FolvaneApiPage, StructureChangesClearTheHistory)
     EXPECT_EQ(6u, fzdoctest::PopplerPageWidths(saved).size());
 }
 
+// A listed selection in a record whose other fields are zero means the pages listed, for
+// every range operation: not the range 0 to 0.
+TEST(FolvaneApiPage, AnExplicitListIsTheSelection)
+{
+    const PagesSpec three{{"/MediaBox [0 0 100 100]", "/MediaBox [0 0 200 100]", "/MediaBox [0 0 300 100]"}, "", {}};
+    auto widths = [](folvane_document doc) {
+        std::vector<int> out;
+        for (int i = 0; i < FOLVANE_GetPageCount(doc); ++i) {
+            FOLVANE_SIZE_s s{};
+            FOLVANE_GetPageSize(doc, i, &s);
+            out.push_back(static_cast<int>(s.width + 0.5f));
+        }
+        return out;
+    };
+    const int32_t list[] = {0, 2};
+    FOLVANE_PAGE_RANGE_s listed{};
+    listed.pages = list;
+    listed.pageCount = 2;
+    {
+        ApiDoc doc(three);
+        ASSERT_TRUE(doc.Get());
+        EXPECT_EQ(1, FOLVANE_ClonePages(doc.Get(), &listed, 3));
+        EXPECT_EQ((std::vector<int>{100, 200, 300, 100, 300}), widths(doc.Get()));
+    }
+    {
+        ApiDoc doc(three);
+        ASSERT_TRUE(doc.Get());
+        EXPECT_EQ(1, FOLVANE_DeletePages(doc.Get(), &listed));
+        EXPECT_EQ((std::vector<int>{200}), widths(doc.Get()));
+    }
+    {
+        ApiDoc doc(three);
+        ASSERT_TRUE(doc.Get());
+        const int32_t missing[] = {0, 5};
+        FOLVANE_PAGE_RANGE_s bad{};
+        bad.pages = missing;
+        bad.pageCount = 2;
+        EXPECT_EQ(0, FOLVANE_ClonePages(doc.Get(), &bad, -1));
+        EXPECT_EQ((std::vector<int>{100, 200, 300}), widths(doc.Get()));
+    }
+}
+
 TEST(FolvaneApiPage, RotationCodes)
 {
     ApiDoc doc({{"/MediaBox [0 0 100 100] /Rotate 45", "/MediaBox [0 0 100 100] /Rotate -90",

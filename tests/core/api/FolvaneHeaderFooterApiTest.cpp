@@ -308,6 +308,27 @@ TEST(FolvaneHeaderFooterApiTest, PageOfTotalFooterOnATeXFileSurvivesASaveAndARem
         EXPECT_NE(std::string::npos, again[page].find("Page " + std::to_string(page + 1) + " of 48")) << again[page];
 }
 
+// A header removed without a backup leaves nothing of its own in a full save (its forms, their
+// settings and the page's names for them); the page that still shows its own keeps it.
+TEST(FolvaneHeaderFooterApiTest, ARemovedHeaderLeavesNothingOfItsOwnInTheFile)
+{
+    fzdoctest::TempDir dir;
+    Doc doc(Open(BlankPages(dir, "two.pdf", 2)));
+    Settings gone = Make({{0, "Vanishinghead"}});
+    Settings kept = Make({{0, "Stayinghead"}});
+    ASSERT_EQ(1, FOLVANE_AddHeaderFooter(doc.get(), 0, gone.get(), 1));
+    ASSERT_EQ(1, FOLVANE_AddHeaderFooter(doc.get(), 1, kept.get(), 1));
+    const std::string before = fzdoctest::Run({"qpdf", "--qdf", "--object-streams=disable", Saved(doc, dir, "b.pdf"), "-"}).output;
+    ASSERT_NE(std::string::npos, before.find("Vanishinghead"));
+    ASSERT_EQ(1, FOLVANE_DeleteHeaderFooter(doc.get(), 0, 0));
+    const std::string saved = Saved(doc, dir, "removed.pdf");
+    const std::string qdf = fzdoctest::Run({"qpdf", "--qdf", "--object-streams=disable", saved, "-"}).output;
+    EXPECT_EQ(std::string::npos, qdf.find("Vanishinghead"));
+    EXPECT_NE(std::string::npos, qdf.find("Stayinghead"));
+    const std::string second = fzdoctest::Run({"pdftotext", "-f", "2", "-l", "2", saved, "-"}).output;
+    EXPECT_NE(std::string::npos, second.find("Stayinghead"));
+}
+
 TEST(FolvaneHeaderFooterApiTest, DeletesRestoresAndTheHistory)
 {
     struct Case {

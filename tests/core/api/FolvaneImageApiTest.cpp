@@ -349,6 +349,15 @@ TEST(FolvaneImageApi, ImagesInsideFormsCount)
     // Through the form's placement.
     EXPECT_NEAR(30, matrix[0], 1e-3);
     EXPECT_NEAR(10, matrix[4], 1e-3);
+
+    // Every count reads the page as it now is: one gone from the form, then the page's own.
+    EXPECT_EQ(1, FOLVANE_DeleteImage(doc, 0, &id));
+    EXPECT_EQ(1, FOLVANE_GetImageCount(doc, 0));
+    const uint32_t first = 1;
+    EXPECT_EQ(1, FOLVANE_DeleteImage(doc, 0, &first));
+    EXPECT_EQ(0, FOLVANE_GetImageCount(doc, 0));
+    FOLVANE_DestroyUndoInfo(FOLVANE_Undo(doc));
+    EXPECT_EQ(1, FOLVANE_GetImageCount(doc, 0));
 }
 
 TEST(FolvaneImageApi, AJpegFileIsEmbeddedByteForByteAndDrawnWhereAsked)

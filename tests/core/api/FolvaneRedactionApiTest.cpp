@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -610,4 +611,63 @@ TEST(FolvaneRedactionApiTest, JpegTwoThousandAlphaBecomesABlankedSoftMask)
     EXPECT_TRUE(imagetest::NearColour(colour.At(0, 2), {255, 0, 255}, 2));
     EXPECT_TRUE(imagetest::NearColour(colour.At(1, 2), {10, 20, 30}, 2));
     EXPECT_TRUE(imagetest::NearColour(colour.At(3, 2), {1, 2, 3}, 2));
+}
+
+// A thick stroked frame wholly inside a tight box goes (the box of its stroke as drawn, not one
+// widened by the miter limit), and a glyph whose box meets the box goes though its centre lies
+// outside; on upright, cropped and turned pages alike. What lies clear of both boxes stays.
+TEST(FolvaneRedactionApiTest, DrawingsAsDrawnAndGlyphsMeetingTheBoxGo)
+{
+    const std::string content =
+        "0 0 1 RG 8 w 0 j 10 M 150 150 60 40 re S\n"
+        "BT /F1 12 Tf 100 60 Td (QXZ) Tj ET\n"
+        "BT /F1 12 Tf 260 20 Td (Keepme) Tj ET\n"
+        "1 0 0 RG 2 w 300 200 40 40 re S\n";
+    // PDF boxes: around the frame (its painted area is 146..214 x 146..194), and one that cuts
+    // a third into the Q (100..109.3) and covers X and Z.
+    const PdfRect frame{140, 140, 220, 200};
+    const PdfRect text{106, 50, 135, 80};
+    const struct {
+        const char* name;
+        std::string box; // the page's own entries
+        // PDF to device at 72 dpi.
+        std::function<FOLVANE_DEVICE_RECT_F_s(const PdfRect&)> device;
+    } pages[] = {
+        {"upright", "/MediaBox [0 0 400 300]",
+         [](const PdfRect& r) { return FOLVANE_DEVICE_RECT_F_s{r.x0, 300 - r.y1, r.x1, 300 - r.y0}; }},
+        {"cropped", "/MediaBox [0 0 400 300] /CropBox [50 10 400 290]",
+         [](const PdfRect& r) { return FOLVANE_DEVICE_RECT_F_s{r.x0 - 50, 290 - r.y1, r.x1 - 50, 290 - r.y0}; }},
+        {"turned", "/MediaBox [0 0 400 300] /Rotate 90",
+         [](const PdfRect& r) { return FOLVANE_DEVICE_RECT_F_s{r.y0, r.x0, r.y1, r.x1}; }},
+    };
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.name);
+        fzdoctest::TempDir dir;
+        const std::string stream = "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream";
+        const std::string path = dir.File("page.pdf");
+        fzdoctest::WriteFile(path, fzdoctest::MakePdf({
+                                       "<< /Type /Catalog /Pages 2 0 R >>",
+                                       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                       "<< /Type /Page /Parent 2 0 R " + p.box +
+                                           " /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
+                                       stream,
+                                       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+                                   }));
+        Doc doc = Open(path);
+        ASSERT_TRUE(doc);
+        ASSERT_TRUE(Redact(doc.get(), 0, p.device(frame)));
+        ASSERT_TRUE(Redact(doc.get(), 0, p.device(text)));
+        const std::string out = dir.File("redacted.pdf");
+        ASSERT_EQ(0, FOLVANE_SaveDoc(doc.get(), out.c_str()));
+        EXPECT_TRUE(fzdoctest::QpdfChecks(out));
+        const std::string words = PageText(out, 1);
+        EXPECT_FALSE(Contains(words, "Q")) << words;
+        EXPECT_FALSE(Contains(words, "X")) << words;
+        EXPECT_TRUE(Contains(words, "Keepme")) << words;
+        const std::string qdf = Qdf(dir, out);
+        // The frame's rectangle is gone from every stream, the one clear of the boxes stays.
+        EXPECT_FALSE(Contains(qdf, "60.000000 40.000000 re")) << qdf;
+        EXPECT_FALSE(Contains(qdf, "60 40 re")) << qdf;
+        EXPECT_TRUE(Contains(qdf, "300.000000 200.000000 40.000000 40.000000 re")) << qdf;
+    }
 }

@@ -26,6 +26,7 @@
 #include "api/FolvaneDocumentApi.h"
 #include "api/FolvaneImageApi.h"
 #include "api/FolvanePageApi.h"
+#include "fz/FzDocument.h"
 #include "api/FolvaneUndoApi.h"
 #include "api/FolvaneWatermarkApi.h"
 #include "api/FolvaneWatermarkSettingsApi.h"
@@ -326,6 +327,48 @@ TEST(FolvaneWatermarkApiTest, BackupsAndRemovalWithSettings)
     EXPECT_EQ(0, FOLVANE_DeleteWatermarkWithSettings(reopened.get(), 0, read.get(), 0));
     EXPECT_EQ(1, FOLVANE_HasWatermark(reopened.get(), 1));
     Saved(reopened, dir, "freed.pdf");
+}
+
+// Removing a page's watermarks, or replacing them, removes the names only they used: a full
+// save holds nothing of a watermark no page shows (form, settings, font), and keeps the form
+// of a range whose other page still shows it.
+TEST(FolvaneWatermarkApiTest, RemovedWatermarksLeaveNothingOfTheirsInTheFile)
+{
+    fzdoctest::TempDir dir;
+    Doc doc(Open(BlankA4(dir, "pair.pdf", 2)));
+    Settings solo = Text(TextInfo(0), "SOLOMARK");
+    Settings shared = Text(TextInfo(0), "SHAREDMARK");
+    ASSERT_EQ(1, FOLVANE_AddWatermark(doc.get(), 0, solo.get(), 1));
+    const std::string first = fzdoctest::Run({"qpdf", "--qdf", Saved(doc, dir, "before.pdf"), "-"}).output;
+    ASSERT_NE(std::string::npos, first.find("SOLOMARK"));
+    // The range's watermark replaces the page's own.
+    FOLVANE_PAGE_RANGE_s both = {};
+    both.all = 1;
+    ASSERT_EQ(1, FOLVANE_AddWatermarkInRange(doc.get(), &both, shared.get(), 1));
+    const std::string replaced = Saved(doc, dir, "replaced.pdf");
+    EXPECT_EQ(std::string::npos, fzdoctest::Run({"qpdf", "--qdf", replaced, "-"}).output.find("SOLOMARK"));
+
+    ASSERT_EQ(1, FOLVANE_DeleteWatermark(doc.get(), 0, 0));
+    EXPECT_EQ(0, FOLVANE_HasWatermark(doc.get(), 0));
+    const std::string saved = Saved(doc, dir, "removed.pdf");
+    const std::string all = fzdoctest::Run({"qpdf", "--qdf", "--object-streams=disable", saved, "-"}).output;
+    EXPECT_NE(std::string::npos, all.find("SHAREDMARK"));
+    EXPECT_EQ(std::string::npos, decotest::PageText(saved, 1).find("MARK"));
+    EXPECT_NE(std::string::npos, decotest::PageText(saved, 2).find("SHAREDMARK"));
+    // The first page's resources name no watermark form any more.
+    Doc reopened(Open(saved));
+    const folvane::FzObject page = Engine(reopened)->GetFzDocument()->GetPageDict(0);
+    EXPECT_EQ(0, page.DictGet("Resources").DictGet("XObject").DictLength());
+    EXPECT_EQ(0, FOLVANE_HasWatermark(reopened.get(), 0));
+    EXPECT_EQ(1, FOLVANE_HasWatermark(reopened.get(), 1));
+
+    // Removed from the other page too: nothing of it is left.
+    ASSERT_EQ(1, FOLVANE_DeleteWatermark(reopened.get(), 1, 0));
+    const std::string none = Saved(reopened, dir, "none.pdf");
+    const std::string empty = fzdoctest::Run({"qpdf", "--qdf", "--object-streams=disable", none, "-"}).output;
+    EXPECT_EQ(std::string::npos, empty.find("SHAREDMARK"));
+    EXPECT_EQ(std::string::npos, empty.find("WatermarkSettings"));
+    EXPECT_EQ(std::string::npos, empty.find("/FontFile"));
 }
 
 TEST(FolvaneWatermarkApiTest, PreviewsLeaveTheirInputsAsTheyWere)

@@ -11,6 +11,8 @@
 
 #include "FzDocTestSupport.h"
 #include "document/PdfDocument.h"
+#include "document/PdfSaveOptions.h"
+#include "fz/FzDocument.h"
 #include "annot/PdfAnnotPage.h"
 #include "page/PdfPage.h"
 #include "annot/PdfPageComment.h"
@@ -285,4 +287,38 @@ TEST(PdfDocumentCommentOps, HasWhiteOutSeesOnlyAttachedWhiteOutsOfLoadedPages)
     EXPECT_EQ(d.objectNumber, second->GetWhiteoutAtPos(inside).objectNumber);
     doc->UnloadPage(1, true);
     EXPECT_FALSE(doc->HasWhiteOut());
+}
+
+// Ghostscript writes comments and their popups without the links between them (no /Popup, no
+// /Parent): deleting all of a page's comments takes those popups too, and undo brings them back.
+TEST(PdfDocumentCommentOps, DeletingAllCommentsTakesTheirUnlinkedPopups)
+{
+    fzdoctest::TempDir dir;
+    std::unique_ptr<PdfDocument> doc(PdfDocument::OpenFile(fzdoctest::CorpusFile("ghostscript-annotated.pdf")));
+    ASSERT_TRUE(doc);
+    doc->InitPageList();
+    auto popups = [&doc] {
+        int n = 0;
+        const folvane::FzObject annots = doc->GetFzDocument()->GetPageDict(0).DictGet("Annots");
+        for (int i = 0; i < annots.ArrayLength(); ++i) {
+            const folvane::FzObject subtype = annots.ArrayGet(i).DictGet("Subtype");
+            n += subtype.IsName() && subtype.ToName() == "Popup" ? 1 : 0;
+        }
+        return n;
+    };
+    ASSERT_EQ(1, popups());
+    ASSERT_TRUE(doc->GetFzDocument()->GetPageDict(0).DictGet("Annots").ArrayGet(1).DictGet("Parent").IsEmpty());
+    std::vector<int> changed;
+    EXPECT_GT(doc->DeleteAllCommentsInPages({0}, changed), 0);
+    EXPECT_EQ(0, popups());
+    const std::string out = dir.File("no-comments.pdf");
+    folvane::PdfSaveOptions options;
+    ASSERT_TRUE(doc->Save(out, options));
+    EXPECT_TRUE(fzdoctest::QpdfChecks(out));
+    const fzdoctest::RunResult qdf = fzdoctest::Run({"qpdf", "--qdf", "--object-streams=disable", out, "-"});
+    EXPECT_EQ(std::string::npos, qdf.output.find("/Subtype /Popup"));
+    EXPECT_EQ(std::string::npos, qdf.output.find("A sticky note"));
+
+    ASSERT_EQ(1, doc->GetUndoRedoManager()->Undo());
+    EXPECT_EQ(1, popups());
 }

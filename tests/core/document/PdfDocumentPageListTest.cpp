@@ -364,6 +364,34 @@ TEST(PdfDocumentPageList, ClonePagesKeepSelectionOrder)
     EXPECT_EQ(Widths(*doc), fzdoctest::PopplerPageWidths(path));
 }
 
+// Copies go in the order given at any target, the end given as an index included; a list
+// naming a page that is not there clones nothing.
+TEST(PdfDocumentPageList, ClonesFollowTheSelectionOrFailWithNothingChanged)
+{
+    const struct {
+        const char* name;
+        std::vector<int> list;
+        int target;
+        bool done;
+        std::vector<int> order;
+    } cases[] = {
+        {"to the end by its index", {0, 1}, 4, true, {0, 1, 2, 3, 0, 1}},
+        {"past the end", {1, 3}, 9, true, {0, 1, 2, 3, 1, 3}},
+        {"to the end by -1", {2, 0}, -1, true, {0, 1, 2, 3, 0, 2}},
+        {"before the last page", {0, 1}, 3, true, {0, 1, 2, 0, 1, 3}},
+        {"before a selected page", {1, 2}, 1, true, {0, 1, 2, 1, 2, 3}},
+        {"a page that is not there", {0, 7}, 1, false, {0, 1, 2, 3}},
+        {"a negative index", {-1, 2}, 0, false, {0, 1, 2, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<PdfDocument> doc = NumberedDoc(4);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(c.done, doc->ClonePages(Indices(c.list), c.target));
+        EXPECT_EQ(c.order, Order(*doc));
+    }
+}
+
 TEST(PdfDocumentPageList, ClonedPageCarriesPendingEdits)
 {
     std::unique_ptr<PdfDocument> doc(PdfDocument::OpenFile(fzdoctest::CorpusFile("makeindex.pdf")));

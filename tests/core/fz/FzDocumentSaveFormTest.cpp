@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -140,6 +141,11 @@ const CorpusCase kCorpus[] = {
     {"encrypted-aes128-empty-user.pdf", ""},
     {"encrypted-aes256-user-owner.pdf", "user"},
     {"libreoffice-form.pdf", "", false},
+    // Crypt filters that are objects of their own, a clear-text metadata stream, RC4-128.
+    {"reportlab-aes128-indirect-cf.pdf", ""},
+    {"reportlab-aes256-indirect-cf-clear-metadata.pdf", ""},
+    {"reportlab-rc4-128.pdf", ""},
+    {"libreoffice-form-aes256-indirect-cf.pdf", "", false},
 };
 
 } // namespace
@@ -308,7 +314,7 @@ TEST(FzDocumentSaveFormTest, NewEncryptionIsPackedAndOpensWithItsPasswords)
         const char* name;
     } methods[] = {{2, "rc4-40"}, {3, "rc4-128"}, {4, "aes-128"}, {5, "aes-256"}};
     // qpdf-form.pdf has empty streams, whose encrypted form the library's writer gets wrong.
-    for (const char* file : {"makeindex.pdf", "qpdf-form.pdf"})
+    for (const char* file : {"makeindex.pdf", "qpdf-form.pdf", "reportlab-aes128-indirect-cf.pdf"})
     for (const auto& m : methods) {
         SCOPED_TRACE(std::string(file) + " " + m.name);
         const std::string original = CorpusFile(file);
@@ -371,6 +377,116 @@ TEST(FzDocumentSaveFormTest, PackerRefusesWhatItCannotReadCleanly)
         input.size = c.bytes.size();
         input.password = c.password;
         std::string why;
+        EXPECT_FALSE(FzObjectStreamWriter::Write(input, out, why));
+        EXPECT_FALSE(why.empty());
+        std::fclose(out);
+    }
+}
+
+// What a reader cannot open is never taken as written: the packed form of an encrypted file
+// whose crypt filter sat in an object stream (only decryptable with itself), a file cut short,
+// a wrong password, another page count.
+TEST(FzDocumentSaveFormTest, ReadBackRefusesWhatReadersCannotOpen)
+{
+    std::unique_ptr<FzDocument> holder(FzDocument::OpenFile(CorpusFile("pic.pdf")));
+    ASSERT_NE(nullptr, holder);
+    const std::string pic = fzdoctest::ReadFile(CorpusFile("pic.pdf"));
+    const std::string sealed = fzdoctest::ReadFile(TAVRIN_CORE_TEST_DATA "/packed-key-in-object-stream.pdf");
+    const std::string locked = fzdoctest::ReadFile(CorpusFile("encrypted-rc4-40.pdf"));
+    const struct {
+        const char* name;
+        const std::string& bytes;
+        size_t size;
+        const char* password;
+        int pages;
+        bool reads;
+    } cases[] = {
+        {"whole", pic, pic.size(), "", 1, true},
+        {"whole, pages not asked", pic, pic.size(), "", -1, true},
+        {"encrypted", locked, locked.size(), "user2", 1, true},
+        {"crypt filter in an object stream", sealed, sealed.size(), "", 2, false},
+        {"cut short", pic, pic.size() / 2, "", 1, false},
+        {"other pages", pic, pic.size(), "", 2, false},
+        {"wrong password", locked, locked.size(), "nobody", 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FzObjectStreamWriter::Input input;
+        input.ctx = holder->GetContext();
+        input.bytes = reinterpret_cast<const unsigned char*>(c.bytes.data());
+        input.size = c.size;
+        input.password = c.password;
+        std::string why;
+        EXPECT_EQ(c.reads, FzObjectStreamWriter::ReadsBack(input, c.pages, why)) << why;
+        EXPECT_EQ(c.reads, why.empty()) << why;
+    }
+}
+
+namespace {
+
+// A file that takes `room` bytes and then fails every write.
+struct FailingSink {
+    size_t room = 0;
+    size_t taken = 0;
+};
+
+ssize_t FailingWrite(void* raw, const char*, size_t n)
+{
+    FailingSink* sink = static_cast<FailingSink*>(raw);
+    // No room: an error, which a cookie write tells by writing nothing.
+    if (sink->taken + n > sink->room)
+        return 0;
+    sink->taken += n;
+    return static_cast<ssize_t>(n);
+}
+
+int FailingSeek(void* raw, off64_t* at, int whence)
+{
+    // Only asked where it stands.
+    if (whence != SEEK_CUR || *at != 0)
+        return -1;
+    *at = static_cast<off64_t>(static_cast<FailingSink*>(raw)->taken);
+    return 0;
+}
+
+} // namespace
+
+// A write that fails anywhere (the header, an object stream, the index) fails the packing and
+// leaves nothing allocated behind (the leak check of the sanitizer build sees every case).
+TEST(FzDocumentSaveFormTest, PackingThatCannotWriteFailsAndFreesEverything)
+{
+    TempDir dir;
+    // One classic table over a few hundred objects, as the packer takes it.
+    const std::string plain = dir.File("plain.pdf");
+    const RunResult made = fzdoctest::Run({"qpdf", "--object-streams=disable", CorpusFile("makeindex.pdf"), plain});
+    ASSERT_EQ(0, made.status) << made.output;
+    const std::string bytes = fzdoctest::ReadFile(plain);
+    std::unique_ptr<FzDocument> holder(FzDocument::OpenFile(plain));
+    ASSERT_NE(nullptr, holder);
+    FzObjectStreamWriter::Input input;
+    input.ctx = holder->GetContext();
+    input.bytes = reinterpret_cast<const unsigned char*>(bytes.data());
+    input.size = bytes.size();
+    std::string why;
+
+    FILE* whole = std::fopen(dir.File("packed.pdf").c_str(), "w+b");
+    ASSERT_NE(nullptr, whole);
+    ASSERT_TRUE(FzObjectStreamWriter::Write(input, whole, why)) << why;
+    ASSERT_EQ(0, std::fflush(whole));
+    const size_t full = static_cast<size_t>(::ftello(whole));
+    std::fclose(whole);
+    ASSERT_GT(full, 4096u);
+
+    for (const size_t room : {size_t(0), size_t(20), full / 3, full / 2, full - 64, full - 1}) {
+        SCOPED_TRACE(room);
+        FailingSink sink;
+        sink.room = room;
+        cookie_io_functions_t io = {};
+        io.write = FailingWrite;
+        io.seek = FailingSeek;
+        FILE* out = ::fopencookie(&sink, "w", io);
+        ASSERT_NE(nullptr, out);
+        std::setvbuf(out, nullptr, _IONBF, 0);
         EXPECT_FALSE(FzObjectStreamWriter::Write(input, out, why));
         EXPECT_FALSE(why.empty());
         std::fclose(out);

@@ -458,9 +458,10 @@ TEST(PdfPageEditModelTest, ReloadingDropsTheSourceBlocksWithTheirObjects)
     EXPECT_EQ(1, page->ClipTextBlock(PdfRect{0, 0, 612, 792}));
 }
 
-// Erasing takes a character when the rectangle covers more than half its width and more than
-// half its height: a thin bar through the middle of a word leaves it.
-TEST(PdfPageEditModelTest, ErasingTakesOnlyCharactersMostlyCovered)
+// Erasing (what a redaction does to text) takes every character whose box the rectangle meets,
+// however little of it: a thin bar through the middle of a word takes the word; a rectangle
+// that only touches a box, or passes above it, leaves it.
+TEST(PdfPageEditModelTest, ErasingTakesEveryCharacterTheRectangleMeets)
 {
     struct Case {
         const char* name;
@@ -469,10 +470,12 @@ TEST(PdfPageEditModelTest, ErasingTakesOnlyCharactersMostlyCovered)
         const char* left;
     };
     const Case cases[] = {
-        {"a thin bar across the middle", 704, 706, 0, "Beta"},
+        {"a thin bar across the middle", 704, 706, 0, ""},
         {"the whole height", 690, 730, 0, ""},
         {"the right 60 % of B", 690, 730, 4, ""},
-        {"the right 40 % of B", 690, 730, 6, "B"},
+        {"the right 40 % of B", 690, 730, 6, ""},
+        {"from the right edge of B on", 690, 730, 10, "B"},
+        {"above the line", 760, 780, 0, "Beta"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

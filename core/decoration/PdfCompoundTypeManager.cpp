@@ -679,8 +679,6 @@ bool PdfCompoundTypeManager::AddDecorations(PdfPageObjectHolder* page, const std
         }
         ids.push_back(id);
     }
-    // What was replaced is gone: so are the names only it used.
-    DropUnusedFormNames(page, replaced);
     if (replace && endBackup) {
         // A delete of the kind ends the backup, as an explicit delete would.
         m_backupObjects.clear();
@@ -702,6 +700,9 @@ bool PdfCompoundTypeManager::AddDecorations(PdfPageObjectHolder* page, const std
         PutBack(page, replaced);
         return false;
     }
+    // What was replaced is gone: so are the names only it used (kept until the content is
+    // written, so that a failed write puts the page back whole).
+    DropUnusedFormNames(page, replaced);
     for (size_t i = 0; i < parts.size(); ++i)
         *parts[i].formObjectId = ids[i];
     return true;

@@ -432,7 +432,8 @@ TEST(FolvaneHeaderFooterApiTest, FailuresKeepTheHistoryAndSuccessesClearIt)
     EXPECT_EQ(1, FOLVANE_CanUndo(doc.get()));
     ASSERT_EQ(1, FOLVANE_AddHeaderFooter(doc.get(), 0, settings.get(), 0));
     EXPECT_EQ(0, FOLVANE_CanUndo(doc.get()));
-    // An update rebuilds the shared form; an emptied slot keeps its now empty form.
+    // An update rebuilds the shared form; an emptied slot leaves nothing of its form in the
+    // file, and text set again shows again.
     ASSERT_EQ(1, FOLVANE_SetHeaderFooterSettingsText(settings.get(), 1, "Retitled"));
     ASSERT_EQ(1, FOLVANE_UpdateHeaderFooter(doc.get(), 0, settings.get()));
     EXPECT_NE(std::string::npos, PageText(Saved(doc, dir, "retitled.pdf"), 1).find("Retitled"));
@@ -440,6 +441,11 @@ TEST(FolvaneHeaderFooterApiTest, FailuresKeepTheHistoryAndSuccessesClearIt)
     ASSERT_EQ(1, FOLVANE_UpdateHeaderFooter(doc.get(), 0, settings.get()));
     const std::string emptied = Saved(doc, dir, "emptied.pdf");
     EXPECT_EQ(std::string::npos, PageText(emptied, 1).find("titled"));
-    EXPECT_EQ(1, CountHeaderForms(emptied));
+    EXPECT_EQ(0, CountHeaderForms(emptied));
+    ASSERT_EQ(1, FOLVANE_SetHeaderFooterSettingsText(settings.get(), 1, "Titled again"));
+    ASSERT_EQ(1, FOLVANE_UpdateHeaderFooter(doc.get(), 0, settings.get()));
+    const std::string again = Saved(doc, dir, "again.pdf");
+    EXPECT_NE(std::string::npos, PageText(again, 1).find("Titled again"));
+    EXPECT_EQ(1, CountHeaderForms(again));
     FOLVANE_DestroyVYImage(doc.get(), image);
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -45,10 +47,15 @@ TEST(FileListBoxTest, ListsNamesInOrderAndOkRejects)
     box.SetFileList({QStringLiteral("C.docx")});
     QListWidget *list = box.FileList();
     ASSERT_EQ(list->count(), 3);
-    // Ascending text order: capitals first.
-    EXPECT_EQ(list->item(0)->text(), QStringLiteral("C.docx"));
-    EXPECT_EQ(list->item(1)->text(), QStringLiteral("a.pdf"));
-    EXPECT_EQ(list->item(2)->text(), QStringLiteral("b.pdf"));
+    // Ascending text order as the user's language sorts text (the language sets the default
+    // locale): under English "a.pdf", "b.pdf", "C.docx"; under the C locale capitals first.
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i)
+        names << list->item(i)->text();
+    QStringList expected{QStringLiteral("b.pdf"), QStringLiteral("a.pdf"), QStringLiteral("C.docx")};
+    std::sort(expected.begin(), expected.end(),
+              [](const QString &a, const QString &b) { return QString::localeAwareCompare(a, b) < 0; });
+    EXPECT_EQ(names, expected);
     bool headed = false;
     for (QLabel *label : box.findChildren<QLabel *>())
         headed = headed || label->text() == QStringLiteral("Failed to open the following files");

@@ -652,39 +652,10 @@ bool PdfCompoundTypeManager::AddDecorations(PdfPageObjectHolder* page, const std
     std::vector<uint64_t> ids;
     std::vector<int> made;
     std::vector<FormSnapshot> reused;
-    for (PdfDecorationPart& part : parts) {
-        bool fresh = false;
-        std::unique_ptr<PdfForm> form = FormForBuild(page, typeName, *part.formObjectId, &fresh);
-        const uint64_t id = form ? form->GetObjectId() : 0;
-        if (fresh)
-            made.push_back(NumberOf(id));
-        else if (form)
-            reused.push_back(Snapshot(*form));
-        if (!form || !part.build(page, form)) {
-            for (const FormSnapshot& snapshot : reused)
-                Restore(snapshot);
-            // What this add placed goes again, with the names it registered and the forms it made.
-            std::vector<int> placed;
-            for (int i = 0, n = page->GetObjectCount(); i < n; ++i) {
-                if (!existing.count(page->GetObject(i)))
-                    placed.push_back(i);
-            }
-            Removed undone = TakeObjects(page, placed);
-            for (auto& entry : undone)
-                RemoveCompoundObject(page, entry.second.get(), false);
-            for (int number : made)
-                DeleteObject(number);
-            PutBack(page, replaced);
-            return false;
-        }
-        ids.push_back(id);
-    }
-    if (replace && endBackup) {
-        // A delete of the kind ends the backup, as an explicit delete would.
-        m_backupObjects.clear();
-        m_backupPageId = 0;
-    }
-    if (PdfContentWriter(page).Write(true) != 1) {
+    // A failed add leaves the page as it was: the forms it rebuilt get their box and settings
+    // back, what it placed goes again with the names it registered and the forms it made, and
+    // what it replaced comes back.
+    auto fail = [&]() {
         for (const FormSnapshot& snapshot : reused)
             Restore(snapshot);
         std::vector<int> placed;
@@ -699,7 +670,26 @@ bool PdfCompoundTypeManager::AddDecorations(PdfPageObjectHolder* page, const std
             DeleteObject(number);
         PutBack(page, replaced);
         return false;
+    };
+    for (PdfDecorationPart& part : parts) {
+        bool fresh = false;
+        std::unique_ptr<PdfForm> form = FormForBuild(page, typeName, *part.formObjectId, &fresh);
+        const uint64_t id = form ? form->GetObjectId() : 0;
+        if (fresh)
+            made.push_back(NumberOf(id));
+        else if (form)
+            reused.push_back(Snapshot(*form));
+        if (!form || !part.build(page, form))
+            return fail();
+        ids.push_back(id);
     }
+    if (replace && endBackup) {
+        // A delete of the kind ends the backup, as an explicit delete would.
+        m_backupObjects.clear();
+        m_backupPageId = 0;
+    }
+    if (PdfContentWriter(page).Write(true) != 1)
+        return fail();
     // What was replaced is gone: so are the names only it used (kept until the content is
     // written, so that a failed write puts the page back whole).
     DropUnusedFormNames(page, replaced);

@@ -189,11 +189,13 @@ void WriteIndex(PackState& st)
     }
     std::vector<unsigned char> rows((row + 1) * static_cast<size_t>(size));
     for (size_t i = 0; i < static_cast<size_t>(size); ++i) {
-        unsigned char* out = &rows[(row + 1) * i];
-        const unsigned char* cur = &plain[row * i];
-        out[0] = 2;
-        for (size_t b = 0; b < row; ++b)
-            out[1 + b] = static_cast<unsigned char>(cur[b] - (i > 0 ? cur[b - row] : 0));
+        const size_t here = row * i;
+        rows[(row + 1) * i] = 2;
+        // Indices, not a pointer stepped back by a wrapped offset: the first row has no row above.
+        for (size_t b = 0; b < row; ++b) {
+            const unsigned char above = i > 0 ? plain[here - row + b] : 0;
+            rows[(row + 1) * i + 1 + b] = static_cast<unsigned char>(plain[here + b] - above);
+        }
     }
     // The cross-reference stream is never encrypted.
     size_t packed = fz_deflate_bound(ctx, rows.size());

@@ -56,6 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (FOLVANE_GetPageCount(doc) > 0) {
         Selector selector(data, size);
+        // Most inputs work on loaded pages, the others on pages read for each call.
+        if (selector.Next() % 4 != 0) {
+            folvane::PdfDocument* engine = reinterpret_cast<folvane::PdfDocument*>(doc);
+            for (int32_t i = 0; i < std::min(FOLVANE_GetPageCount(doc), kPagesLoaded); ++i)
+                engine->LoadPage(i);
+        }
         for (int step = 0; step < kSteps / 2; ++step) {
             // Typing into free text is the text-editing target's: it loads the page.
             uint32_t v = selector.Next();

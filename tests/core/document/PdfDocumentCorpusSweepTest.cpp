@@ -58,6 +58,7 @@ const CorpusEntry kCorpus[] = {
     {"annotated.pdf", "", false},
     {"byrne-latex.pdf", "", false},
     {"byrne-signed.pdf", "", true},
+    {"byrne-signed-objstm.pdf", "", true},
     {"circuitikz-context.pdf", "", false},
     {"dvipdfmx.pdf", "", false},
     {"encrypted-aes128-empty-user.pdf", "", false},

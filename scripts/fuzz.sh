@@ -11,7 +11,8 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:?seconds per target}
 build=${2:-build-fuzz}
-families=(open comments textedit decorations pages save)
+# TAVRIN_FUZZ_FAMILIES picks some of them ("comments pages").
+read -r -a families <<<"${TAVRIN_FUZZ_FAMILIES:-open comments textedit decorations pages save}"
 parallel=${TAVRIN_FUZZ_PARALLEL:-4}
 work=fuzz-work
 

@@ -1845,10 +1845,13 @@ bool PdfDocument::WithAnnotPageToRead(int index, const std::function<void(PdfAnn
         m_readPageNumber = number;
         m_readPageEdits = FzObject::EditCount();
     }
-    read(*m_readPage);
+    // Held here while it reads: a read that loads a page or reads another one drops or
+    // replaces what the member holds.
+    std::unique_ptr<PdfAnnotPage> page = std::move(m_readPage);
+    read(*page);
     // A read that changed an object (an entry made whole, say) leaves no page behind.
-    if (m_readPageEdits != FzObject::EditCount())
-        m_readPage.reset();
+    if (!m_readPage && m_readPageIndex == index && m_readPageEdits == FzObject::EditCount() && !GetLoadedPage(index))
+        m_readPage = std::move(page);
     return true;
 }
 

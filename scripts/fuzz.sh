@@ -37,6 +37,7 @@ run_one() {
 # within the input that freed the block, at a fraction of the cost of the defaults.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=8:quarantine_size_mb=16:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/fuzz/lsan.supp}
 export -f run_one
 export seconds build work
 mkdir -p "$work"

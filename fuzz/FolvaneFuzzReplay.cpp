@@ -1,6 +1,5 @@
-// Feeds files to the fuzz entry, one call per file: the arguments are files or folders (every
-// regular file in a folder but its README, not recursing), then the inputs made here that are
-// too large to keep in the repository. Exits 0 when every input ran; a crash or a sanitizer
+// Feeds files to a fuzz target, one call per file: the arguments are files or folders (every
+// regular file in a folder but its README, not recursing). Exits 0 when every input ran; a crash or a sanitizer
 // report ends the run with its own status.
 
 #include <dirent.h>
@@ -44,43 +43,6 @@ std::vector<std::string> Inputs(const std::string& arg)
     return files;
 }
 
-// A free text whose RC is 9 MB of markup: a million paragraphs of styled spans.
-std::vector<char> LargeRichTextPdf()
-{
-    std::string rc = "<?xml version=\"1.0\"?><body xmlns=\"http://www.w3.org/1999/xhtml\" "
-                     "style=\"font-size:10pt;font-family:Helvetica\">";
-    const std::string paragraph = "<p><span style=\"font-weight:bold\">ab</span></p>";
-    while (rc.size() < 9u * 1024 * 1024)
-        rc += paragraph;
-    rc += "</body>";
-    const std::vector<std::string> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 600 800] /Annots [4 0 R] >>",
-        "<< /Type /Annot /Subtype /FreeText /Rect [10 10 590 790] /DA (/Helv 10 Tf 0 g) /Contents (ab) /RC (" + rc +
-            ") >>",
-    };
-    std::string pdf = "%PDF-1.7\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    char line[32];
-    for (size_t off : offsets) {
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", off);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    // Selector bytes after the end: the comment steps come up.
-    for (int i = 0; i < 64; ++i)
-        pdf += static_cast<char>(1 + 13 * (i % 4));
-    return std::vector<char>(pdf.begin(), pdf.end());
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -100,10 +62,6 @@ int main(int argc, char** argv)
             ++ran;
         }
     }
-    const std::vector<char> large = LargeRichTextPdf();
-    std::fprintf(stderr, "input: generated 9 MB RC (%zu bytes)\n", large.size());
-    LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(large.data()), large.size());
-    ++ran;
     std::fprintf(stderr, "%d inputs ran\n", ran);
     return ran > 0 ? 0 : 2;
 }

@@ -28,6 +28,18 @@ def run(argv):
     subprocess.run(argv, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
+def objects_by_qpdf(path):
+    """Object number -> body as qpdf shows it, for a file whose objects are in object streams."""
+    listing = subprocess.run(["qpdf", "--json=2", "--json-key=qpdf", path], check=True,
+                             stdout=subprocess.PIPE).stdout
+    found = {}
+    for number in sorted(set(int(n) for n in re.findall(rb'"obj:(\d+) 0 R"', listing))):
+        body = subprocess.run(["qpdf", "--show-object=%d" % number, path], check=True,
+                              stdout=subprocess.PIPE).stdout.strip()
+        found[number] = body
+    return found
+
+
 def objects_of(data):
     """Object number -> body, for the objects of every section (later ones win)."""
     found = {}
@@ -37,6 +49,11 @@ def objects_of(data):
 
 
 def last_trailer(data):
+    if b"trailer" not in data:
+        # Only a cross-reference stream: its dictionary is the trailer.
+        at = data.rindex(b"/Type /XRef")
+        start = data.rindex(b"obj", 0, at) + 3
+        return data[start:data.index(b"stream", at)].strip()
     at = data.rindex(b"trailer")
     end = data.index(b"startxref", at)
     return data[at + len(b"trailer"):end].strip()
@@ -104,7 +121,11 @@ def widget(name, value, page, rect):
 
 
 def main():
-    output = sys.argv[1] if len(sys.argv) > 1 else OUTPUT
+    # --object-streams: the page's objects in object streams and a cross-reference stream, the
+    # signatures appended with classic tables (byrne-signed-objstm.pdf).
+    packed = "--object-streams" in sys.argv[1:]
+    args = [a for a in sys.argv[1:] if a != "--object-streams"]
+    output = args[0] if args else (OUTPUT.replace(".pdf", "-objstm.pdf") if packed else OUTPUT)
     with tempfile.TemporaryDirectory() as work:
         key = os.path.join(work, "key.pem")
         cert = os.path.join(work, "cert.pem")
@@ -113,9 +134,13 @@ def main():
         page_file = os.path.join(work, "page.pdf")
         run(["qpdf", "--empty", "--deterministic-id", "--object-streams=disable", "--pages", SOURCE, "1",
              "--", page_file])
+        if packed:
+            packed_file = os.path.join(work, "packed.pdf")
+            run(["qpdf", "--deterministic-id", "--object-streams=generate", page_file, packed_file])
+            page_file = packed_file
         with open(page_file, "rb") as f:
             data = f.read()
-        objects = objects_of(data)
+        objects = objects_by_qpdf(page_file) if packed else objects_of(data)
         trailer = last_trailer(data)
         size = int(re.search(rb"/Size (\d+)", trailer).group(1))
         root = int(re.search(rb"/Root (\d+) 0 R", trailer).group(1))

@@ -1104,18 +1104,20 @@ FzObject PdfPageAnnotManager::CreateCommentAnnotDict(PdfPageComment::Data& data)
     return dict;
 }
 
-void PdfPageAnnotManager::StoreAndList(PdfAnnot* annot)
+bool PdfPageAnnotManager::StoreAndList(PdfAnnot* annot)
 {
     const int number = annot->GetObjectNumber();
     auto it = m_annots.find(number);
     if (it != m_annots.end() && it->second != annot) {
-        delete it->second;
-        it->second = annot;
-    } else {
-        m_annots[number] = annot;
+        // A new object under the number of one the page holds: the library rebuilt its table
+        // under the page. The one held is still shown (elements point at it): never replaced.
+        delete annot;
+        return false;
     }
+    m_annots[number] = annot;
     NoteFiled(annot);
     AppendToPageAnnots(annot->GetDictionary());
+    return true;
 }
 
 FzObject PdfPageAnnotManager::OwnAnnots() const
@@ -1508,7 +1510,12 @@ PdfPageComment* PdfPageAnnotManager::AddComment(PdfPageComment::Data& data, cons
         annot = loaded.release();
     }
     if (created) {
-        StoreAndList(annot);
+        const int newNumber = annot->GetObjectNumber();
+        if (!StoreAndList(annot)) {
+            FzObject::DeleteObject(doc, newNumber);
+            data.id = 0;
+            return nullptr;
+        }
     } else {
         ListAgain(annot, entries ? *entries : PdfAnnotsEntries());
     }
@@ -1837,7 +1844,8 @@ void PdfPageAnnotManager::EnsurePopup(PdfAnnot& annot, const PdfRect& popupRect)
     ref.DictPut("Parent", FzObject::NewIndirect(doc, comment.GetObjectNumber(), comment.GetGeneration()));
     std::unique_ptr<PdfAnnot> popup(NewPdfAnnot(m_page, ref));
     popup->SetOpen(false);
-    StoreAndList(popup.release());
+    if (!StoreAndList(popup.release()))
+        annot.SetPopup(0);
 }
 
 PdfRect PdfPageAnnotManager::RefreshCommentAppearance(int objectNumber)
@@ -2069,8 +2077,7 @@ bool PdfPageAnnotManager::AddReply(int commentId, PdfPageComment::ReplyData& dat
     }
     if (!annot)
         return false;
-    StoreAndList(annot);
-    return true;
+    return StoreAndList(annot);
 }
 
 bool PdfPageAnnotManager::UpdateTextReply(const PdfPageComment::ReplyData& data)

@@ -315,8 +315,9 @@ private:
     // The replies of the comments, replies to those and so on, with the popups of the replies:
     // every annotation of the page at most once, so a looping IRT chain ends.
     std::unordered_set<int> RepliesAndPopupsOf(const std::unordered_set<int>& comments) const;
-    // Stores the annotation under its number (deleting one held there) and lists it in Annots.
-    void StoreAndList(PdfAnnot* annot);
+    // Stores the annotation under its number and lists it in Annots; false (the annotation
+    // deleted) when another one is held under that number.
+    bool StoreAndList(PdfAnnot* annot);
     PdfAnnot* CreateReplyAnnot(const PdfAnnot& comment, PdfPageComment::ReplyData& data);
     PdfPageComment::ReplyData ReplyDataOf(const PdfAnnot& reply, int rootOf) const;
     PdfAnnot* FindThreadRoot(int objectNumber) const;

@@ -49,6 +49,18 @@ Result OnPage(folvane_document doc, int32_t page, Result failure, Operation&& op
     });
 }
 
+// As OnPage for an operation that only reads: a page that is not loaded is parsed once for a
+// run of reads, not once a call.
+template <typename Result, typename Operation>
+Result ReadOnPage(folvane_document doc, int32_t page, Result failure, Operation&& operation)
+{
+    return FolvaneGuarded<Result>(failure, [&]() -> Result {
+        Result result = failure;
+        DocumentOf(doc)->WithAnnotPageToRead(page, [&](PdfAnnotPage& side) { result = operation(side); });
+        return result;
+    });
+}
+
 // The comment types of the page in list order; a page that is not loaded has its annotation
 // dictionaries read, not its elements built.
 std::vector<int> CommentTypesOf(PdfDocument* document, int32_t index)
@@ -75,7 +87,7 @@ uint32_t CommentText(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID
 {
     if (!doc || !id)
         return 0;
-    return OnPage<uint32_t>(doc, page, 0u, [&](PdfAnnotPage& side) -> uint32_t {
+    return ReadOnPage<uint32_t>(doc, page, 0u, [&](PdfAnnotPage& side) -> uint32_t {
         const PdfPageComment::Data data = CommentOf(side, *id);
         return Exists(data) ? folvane::CopyTextToApi(data.*field, buffer, length) : 0u;
     });
@@ -87,7 +99,7 @@ uint32_t ReplyText(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s
     if (!doc || !id)
         return 0;
     // No test of its own: an id that names no reply reads as the empty text.
-    return OnPage<uint32_t>(doc, page, 0u, [&](PdfAnnotPage& side) -> uint32_t {
+    return ReadOnPage<uint32_t>(doc, page, 0u, [&](PdfAnnotPage& side) -> uint32_t {
         return folvane::CopyTextToApi(side.GetCommentReply(id->objNum).*field, buffer, length);
     });
 }
@@ -111,7 +123,7 @@ int32_t CommentPoints(folvane_document doc, int32_t page, const FOLVANE_OBJECT_I
 {
     if (!doc || !id)
         return 0;
-    return OnPage<int32_t>(doc, page, 0, [&](PdfAnnotPage& side) -> int32_t {
+    return ReadOnPage<int32_t>(doc, page, 0, [&](PdfAnnotPage& side) -> int32_t {
         const PdfPageComment::Data data = CommentOf(side, *id);
         if (!Exists(data))
             return 0;
@@ -131,7 +143,7 @@ int32_t ReplyCount(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s
 {
     if (!doc || !id)
         return 0;
-    return OnPage<int32_t>(doc, page, 0, [&](PdfAnnotPage& side) -> int32_t {
+    return ReadOnPage<int32_t>(doc, page, 0, [&](PdfAnnotPage& side) -> int32_t {
         return CountOf(state ? side.GetCommentStateReplies(id->objNum).size()
                              : side.GetCommentTextReplies(id->objNum).size());
     });
@@ -224,7 +236,7 @@ int32_t FOLVANE_GetCommentInfo(folvane_document doc, int32_t page, const FOLVANE
 {
     if (!doc || !id)
         return 0;
-    return OnPage<int32_t>(doc, page, 0, [&](PdfAnnotPage& side) -> int32_t {
+    return ReadOnPage<int32_t>(doc, page, 0, [&](PdfAnnotPage& side) -> int32_t {
         const PdfPageComment::Data data = CommentOf(side, *id);
         if (!Exists(data))
             return 0;
@@ -286,7 +298,7 @@ int32_t FOLVANE_GetCommentPopupRect(folvane_document doc, int32_t page, const FO
 {
     if (!doc || !id)
         return 0;
-    return OnPage<int32_t>(doc, page, 0, [&](PdfAnnotPage& side) -> int32_t {
+    return ReadOnPage<int32_t>(doc, page, 0, [&](PdfAnnotPage& side) -> int32_t {
         const PdfRect popup = side.GetCommentPopupRect(id->objNum);
         if (out) {
             // No popup: zeros, not the device image of the page-space origin.
@@ -361,7 +373,7 @@ int32_t FOLVANE_GetCommentInkListCount(folvane_document doc, int32_t page, const
 {
     if (!doc || !id)
         return 0;
-    return OnPage<int32_t>(doc, page, 0, [&](PdfAnnotPage& side) -> int32_t {
+    return ReadOnPage<int32_t>(doc, page, 0, [&](PdfAnnotPage& side) -> int32_t {
         const PdfPageComment::Data data = CommentOf(side, *id);
         return Exists(data) ? CountOf(data.ink.size()) : 0;
     });
@@ -372,7 +384,7 @@ int32_t FOLVANE_GetCommentInkListPointsByIndex(folvane_document doc, int32_t pag
 {
     if (!doc || !id)
         return 0;
-    return OnPage<int32_t>(doc, page, 0, [&](PdfAnnotPage& side) -> int32_t {
+    return ReadOnPage<int32_t>(doc, page, 0, [&](PdfAnnotPage& side) -> int32_t {
         const PdfPageComment::Data data = CommentOf(side, *id);
         if (!Exists(data) || index < 0 || static_cast<size_t>(index) >= data.ink.size())
             return 0;
@@ -433,7 +445,7 @@ int32_t FOLVANE_GetCommentReplyInfo(folvane_document doc, int32_t page, const FO
 {
     if (!doc || !id)
         return 0;
-    return OnPage<int32_t>(doc, page, 0, [&](PdfAnnotPage& side) -> int32_t {
+    return ReadOnPage<int32_t>(doc, page, 0, [&](PdfAnnotPage& side) -> int32_t {
         if (out)
             *out = folvane::ConvertCommentReplyInfoToApi(side.GetCommentReply(id->objNum));
         return 1;

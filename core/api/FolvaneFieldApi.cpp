@@ -41,6 +41,16 @@ PdfAnnotPage* PageFor(PdfDocument& document, int index, std::unique_ptr<PdfAnnot
     return temporary.get();
 }
 
+// The result of a read of the page (loaded, or the temporary page reads share); failure when
+// the index has no page.
+template <typename Result, typename Read>
+Result ReadPage(folvane_document doc, int index, Result failure, Read&& read)
+{
+    Result result = failure;
+    DocOf(doc)->WithAnnotPageToRead(index, [&](PdfAnnotPage& page) { result = read(page); });
+    return result;
+}
+
 // Document-wide records converted through the pages that hold their widgets, each page opened
 // once. A record whose page is gone by now is left out, not the whole list.
 std::vector<FOLVANE_FIELD_INFO_s> ConvertThroughPages(PdfDocument& document, const std::vector<FieldData>& records)
@@ -148,14 +158,12 @@ int32_t FOLVANE_GetPageFieldInfoList(folvane_document doc, int32_t index, FOLVAN
     if (!doc)
         return 0;
     return FolvaneGuarded<int32_t>(0, [&] {
-        std::unique_ptr<PdfAnnotPage> temporary;
-        PdfAnnotPage* page = PageFor(*DocOf(doc), index, temporary);
-        if (!page)
-            return 0;
-        std::vector<FOLVANE_FIELD_INFO_s> records;
-        for (const FieldData& record : page->GetFieldRecords())
-            records.push_back(folvane::ConvertFieldDataToApi(*page, record));
-        return WriteList(records, list, capacity);
+        return ReadPage<int32_t>(doc, index, 0, [&](PdfAnnotPage& page) -> int32_t {
+            std::vector<FOLVANE_FIELD_INFO_s> records;
+            for (const FieldData& record : page.GetFieldRecords())
+                records.push_back(folvane::ConvertFieldDataToApi(page, record));
+            return WriteList(records, list, capacity);
+        });
     });
 }
 
@@ -165,16 +173,14 @@ int32_t FOLVANE_GetPageFieldInfo(folvane_document doc, int32_t index, const int3
     if (!doc || !widgetNumber)
         return 0;
     return FolvaneGuarded<int32_t>(0, [&] {
-        std::unique_ptr<PdfAnnotPage> temporary;
-        PdfAnnotPage* page = PageFor(*DocOf(doc), index, temporary);
-        if (!page)
-            return 0;
-        const FieldData record = page->GetFieldRecordById(*widgetNumber);
-        if (NumberOf(record.fieldId) < 1)
-            return 0;
-        if (info)
-            *info = folvane::ConvertFieldDataToApi(*page, record);
-        return 1;
+        return ReadPage<int32_t>(doc, index, 0, [&](PdfAnnotPage& page) -> int32_t {
+            const FieldData record = page.GetFieldRecordById(*widgetNumber);
+            if (NumberOf(record.fieldId) < 1)
+                return 0;
+            if (info)
+                *info = folvane::ConvertFieldDataToApi(page, record);
+            return 1;
+        });
     });
 }
 
@@ -202,14 +208,12 @@ uint32_t FOLVANE_GetPageFieldName(folvane_document doc, int32_t index, const int
     if (!doc || !widgetNumber)
         return 0;
     return FolvaneGuarded<uint32_t>(0u, [&]() -> uint32_t {
-        std::unique_ptr<PdfAnnotPage> temporary;
-        PdfAnnotPage* page = PageFor(*DocOf(doc), index, temporary);
-        if (!page)
-            return 0;
-        const FieldData record = page->GetFieldRecordById(*widgetNumber);
-        if (record.widgetId == 0)
-            return 0;
-        return CopyTextToApi(record.name, buffer, size);
+        return ReadPage<uint32_t>(doc, index, 0u, [&](PdfAnnotPage& page) -> uint32_t {
+            const FieldData record = page.GetFieldRecordById(*widgetNumber);
+            if (record.widgetId == 0)
+                return 0;
+            return CopyTextToApi(record.name, buffer, size);
+        });
     });
 }
 

@@ -149,6 +149,8 @@ void PdfDocument::InitPageList()
 
 void PdfDocument::Close()
 {
+    // Its field elements point into the field manager, its records into the library document.
+    m_readPage.reset();
     delete m_undo;
     m_undo = nullptr;
     // Its backup holds objects of the library document.
@@ -584,6 +586,8 @@ void PdfDocument::TrimViewPages()
 
 PdfPage* PdfDocument::LoadPageObject(int index, int key, bool withEditModel)
 {
+    // Reads go to the loaded page from now on.
+    m_readPage.reset();
     PdfPage* page = CreatePage(index);
     if (!page)
         return nullptr;
@@ -660,11 +664,21 @@ PdfPage* PdfDocument::CreatePage(int index) const
     return page ? new PdfPage(const_cast<PdfDocument*>(this), page) : nullptr;
 }
 
+namespace {
+std::atomic<uint64_t> g_tempAnnotPages{0};
+} // namespace
+
+uint64_t PdfDocument::GetTempAnnotPageCount()
+{
+    return g_tempAnnotPages.load();
+}
+
 PdfAnnotPage* PdfDocument::CreateTempAnnotPage(int index) const
 {
     PdfPage* page = CreatePage(index);
     if (!page)
         return nullptr;
+    ++g_tempAnnotPages;
     page->RebuildAnnotElements();
     return page;
 }
@@ -1992,6 +2006,36 @@ bool PdfDocument::WithAnnotPage(int index, const std::function<void(PdfAnnotPage
     if (!side.Get())
         return false;
     operation(*side.Get());
+    return true;
+}
+
+bool PdfDocument::WithAnnotPageToRead(int index, const std::function<void(PdfAnnotPage&)>& read) const
+{
+    if (PdfAnnotPage* loaded = GetLoadedPage(index)) {
+        read(*loaded);
+        return true;
+    }
+    const FzObject dict = m_document ? m_document->GetPageDict(index) : FzObject();
+    if (dict.IsEmpty())
+        return false;
+    const int number = dict.GetObjectNumber();
+    if (!m_readPage || m_readPageIndex != index || m_readPageNumber != number ||
+        m_readPageEdits != FzObject::EditCount()) {
+        m_readPage.reset();
+        m_readPage.reset(CreateTempAnnotPage(index));
+        if (!m_readPage)
+            return false;
+        m_readPageIndex = index;
+        m_readPageNumber = number;
+        m_readPageEdits = FzObject::EditCount();
+    }
+    // Held here while it reads: a read that loads a page or reads another one drops or
+    // replaces what the member holds.
+    std::unique_ptr<PdfAnnotPage> page = std::move(m_readPage);
+    read(*page);
+    // A read that changed an object (an entry made whole, say) leaves no page behind.
+    if (!m_readPage && m_readPageIndex == index && m_readPageEdits == FzObject::EditCount() && !GetLoadedPage(index))
+        m_readPage = std::move(page);
     return true;
 }
 

@@ -338,6 +338,12 @@ private:
 
     FzDocument* m_document = nullptr;
     const uint64_t m_serial = NextSerial();
+    // The temporary annotation page of the latest read, its index and page object number, and
+    // the object edit count it was made at.
+    mutable std::unique_ptr<PdfAnnotPage> m_readPage;
+    mutable int m_readPageIndex = -1;
+    mutable int m_readPageNumber = 0;
+    mutable uint64_t m_readPageEdits = 0;
     bool m_dirty = false;
     bool m_unsavedEdits = false;
     bool m_commentsVisible = true;
@@ -440,6 +446,12 @@ public:
     // Runs the operation on the loaded page's annotation side, or on a temporary annotation page
     // released afterwards; false, without a call, when the index has no page.
     bool WithAnnotPage(int index, const std::function<void(PdfAnnotPage&)>& operation) const;
+    // As WithAnnotPage for an operation that only reads: a page that is not loaded is read from
+    // one temporary annotation page, kept for the next read of that page until any object of
+    // the document changes (one page at most, so its memory stays bounded).
+    bool WithAnnotPageToRead(int index, const std::function<void(PdfAnnotPage&)>& read) const;
+    // How many temporary annotation pages were made: tests bound the parses of reads with it.
+    static uint64_t GetTempAnnotPageCount();
     // changed gets each index whose page lost comments, in the order given. One undo step for
     // all pages; afterPage hears of each index given once its page is done.
     int DeleteAllCommentsInPages(const std::vector<int>& indices, std::vector<int>& changed,

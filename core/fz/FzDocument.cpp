@@ -617,10 +617,94 @@ void HandOverOpenFailure(const FzStatusRecorder& recorder, PdfDocStatus* status,
         status->Fail(status->kind, "open", status->error);
 }
 
+// Reads "num gen obj" at the offset; false when the bytes there are another object or none.
+bool HeaderNames(fz_context* ctx, fz_stream* file, pdf_lexbuf& buf, int64_t offset, int number)
+{
+    return FzGuarded<bool>(ctx, false, [&] {
+        // Forward over a short gap the buffered bytes serve; a seek reads anew.
+        const int64_t at = fz_tell(ctx, file);
+        if (offset >= at && offset - at < (64 << 10))
+            fz_skip(ctx, file, static_cast<size_t>(offset - at));
+        else
+            fz_seek(ctx, file, offset, SEEK_SET);
+        if (pdf_lex(ctx, file, &buf) != PDF_TOK_INT || buf.i != number)
+            return false;
+        if (pdf_lex(ctx, file, &buf) != PDF_TOK_INT)
+            return false;
+        return pdf_lex(ctx, file, &buf) == PDF_TOK_OBJ;
+    });
+}
+
+// The number of the first in-use entry (in file order) whose offset does not lead to its
+// object; 0 when every one does.
+int FirstLyingEntry(fz_context* ctx, pdf_document* doc)
+{
+    if (!doc->file)
+        return 0;
+    const int length = FzGuarded<int>(ctx, 0, [&] { return pdf_xref_len(ctx, doc); });
+    std::vector<std::pair<int64_t, int>> entries;
+    for (int number = 1; number < length; ++number) {
+        const pdf_xref_entry* entry =
+            FzGuarded<pdf_xref_entry*>(ctx, nullptr, [&] { return pdf_get_xref_entry(ctx, doc, number); });
+        if (!entry || entry->type != 'n' || entry->obj)
+            continue;
+        if (entry->ofs <= 0 || entry->ofs >= doc->file_size)
+            return number;
+        entries.emplace_back(entry->ofs, number);
+    }
+    // In file order: one pass over the file, not a seek per object.
+    std::sort(entries.begin(), entries.end());
+    pdf_lexbuf buf;
+    pdf_lexbuf_init(ctx, &buf, PDF_LEXBUF_SMALL);
+    int lying = 0;
+    for (const auto& entry : entries) {
+        if (!HeaderNames(ctx, doc->file, buf, entry.first, entry.second)) {
+            lying = entry.second;
+            break;
+        }
+    }
+    pdf_lexbuf_fin(ctx, &buf);
+    return lying;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Opening and closing
+
+void FzDocument::SettleRepairAtOpening()
+{
+    fz_context* ctx = m_lib.ctx;
+    pdf_document* doc = m_lib.doc;
+    if (!doc->repair_attempted) {
+        // Loading the object the table misplaces makes the library rebuild the table, now
+        // that there is nothing of this session to lose.
+        const int lying = FirstLyingEntry(ctx, doc);
+        if (lying > 0)
+            FzGuardedDo(ctx, [&] { pdf_drop_obj(ctx, pdf_load_object(ctx, doc, lying)); });
+    }
+    // A trailer without a catalog: the file's own catalog is found by the scan of a repair.
+    // The entry is not followed: an encrypted file reads its objects only once authenticated.
+    const bool namesCatalog = FzGuarded<int>(ctx, 0, [&] {
+        pdf_obj* root = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root));
+        return pdf_is_indirect(ctx, root) || pdf_is_dict(ctx, root);
+    }) != 0;
+    if (!doc->repair_attempted && !namesCatalog) {
+        FzGuardedDo(ctx, [&] {
+            // The index of sections is rebuilt by the repair, as when the library repairs at
+            // opening.
+            if (doc->xref_index)
+                std::memset(doc->xref_index, 0, sizeof(int) * static_cast<size_t>(doc->max_xref_len));
+            pdf_repair_xref(ctx, doc);
+            pdf_repair_obj_stms(ctx, doc);
+            pdf_repair_trailer(ctx, doc);
+        });
+    }
+    m_repairedAtOpening = doc->repair_attempted != 0;
+    // An object found broken later is an error where it is read: never a rebuild of the table.
+    doc->repair_attempted = 1;
+    m_status->ClearFailure();
+}
 
 FzDocument* FzDocument::OpenFile(const std::string& path, PdfDocStatus* status)
 {
@@ -651,6 +735,7 @@ FzDocument* FzDocument::OpenFile(const std::string& path, PdfDocStatus* status)
     }
     recorder->ClearFailure();
     FzDocument* document = new FzDocument(FzLibDoc(ctx, doc), true, path, std::move(recorder));
+    document->SettleRepairAtOpening();
     std::string target;
     if (ResolveSaveTarget(path, target))
         RemoveStaleTemps(target);
@@ -692,7 +777,9 @@ FzDocument* FzDocument::OpenMemory(const void* bytes, size_t length, PdfDocStatu
         return nullptr;
     }
     recorder->ClearFailure();
-    return new FzDocument(FzLibDoc(ctx, doc), true, std::string(), std::move(recorder));
+    FzDocument* document = new FzDocument(FzLibDoc(ctx, doc), true, std::string(), std::move(recorder));
+    document->SettleRepairAtOpening();
+    return document;
 }
 
 FzDocument* FzDocument::NewDocument(int pageCount, const PdfRect& mediaBox)
@@ -2222,10 +2309,17 @@ bool FzDocument::Save(std::string& path, const SaveOptions* options)
             m_status->Fail(Kind::RefusedRewritesSignatures, "save");
             return false;
         }
-        const int appendable = FzGuarded<int>(ctx, 0, [&] { return pdf_can_be_saved_incrementally(ctx, doc); });
-        if (!appendable) {
-            FzError::Raise(ctx, "refused: a signed document that cannot take an update (repaired on opening)");
-            m_status->Fail(Kind::RefusedCannotAppend, "save");
+        // The library's own test also refuses a file whose sections mix tables and streams (a
+        // signature appended with a table to a file of object streams): an update of either
+        // form chains to both, as every section before it does.
+        const char* refusal = nullptr;
+        if (m_repairedAtOpening)
+            refusal = "refused: a signed document that cannot take an update (repaired on opening)";
+        else if (doc->redacted)
+            refusal = "refused: a signed document that cannot take an update (redacted: the signed bytes would keep what was removed)";
+        if (refusal) {
+            FzError::Raise(ctx, refusal);
+            m_status->Fail(Kind::RefusedCannotAppend, "save", 0, refusal + std::strlen("refused: "));
             return false;
         }
         opts.value.do_incremental = 1;
@@ -2320,6 +2414,15 @@ bool FzDocument::Save(std::string& path, const SaveOptions* options)
     // the outcome.
     pdf_obj* trailerBefore = SnapshotTrailer(ctx, doc);
     pdf_crypt* const cryptBefore = doc->crypt;
+    // No catalog: the file would not open anywhere.
+    if (ok && !FzGuarded<int>(ctx, 0, [&] { return pdf_is_dict(ctx, pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root))); })) {
+        m_status->Fail(Kind::Damaged, "save", 0, "the document has no catalog (/Root)");
+        ok = false;
+    }
+    // An update is refused by the library on a repaired file: the flag that keeps repairs from
+    // starting says so only while the document is open.
+    if (incremental && !m_repairedAtOpening)
+        doc->repair_attempted = 0;
     if (ok) {
         errno = 0;
         ok = WriteSaveBody(file, target, before, opts, incremental, ontoReadFile);
@@ -2329,6 +2432,13 @@ bool FzDocument::Save(std::string& path, const SaveOptions* options)
             m_status->Fail(GetStatus().Failed() ? GetStatus().kind : Kind::Internal, "write");
     }
     RestoreTrailer(ctx, doc, trailerBefore);
+    // A repair while writing rebuilt the table from the file: what the session made is gone
+    // from it, and nothing written from it is the document.
+    if (incremental && !m_repairedAtOpening && doc->repair_attempted && ok) {
+        m_status->Fail(Kind::Damaged, "write", 0, "the file needed a repair while it was written");
+        ok = false;
+    }
+    doc->repair_attempted = 1;
     // The document goes on decrypting what it reads with its own key.
     if (doc->crypt != cryptBefore && ok) {
         m_status->Fail(Kind::Internal, "write", 0, "the writer changed the document's key");

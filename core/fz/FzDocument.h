@@ -269,6 +269,9 @@ private:
     // walk's nodes) and Type /Pages.
     // True when the tree had to change.
     bool RepairTree(TreeWalk& walk);
+    // Repairs the table now when an entry does not lead to its object, then lets no repair
+    // start later (an edit session's objects would be dropped by it).
+    void SettleRepairAtOpening();
     // Rebuilds the list from the tree, keeping the records of pages listed again; records
     // not listed again go to `removed` when given, else they are retired. True when the tree
     // was repaired.
@@ -318,6 +321,9 @@ private:
     std::vector<std::unique_ptr<SavedFile>> m_savedFiles;
     SaveForm m_saveForm = SaveForm::None;
     std::string m_saveNote;
+    // Whether the library rebuilt the file's table while the document opened. Once it is open
+    // no repair runs: one rebuilds the table from the file and drops every object made since.
+    bool m_repairedAtOpening = false;
     // The password that opened the document, for rewriting it with its own encryption; wiped
     // on Close.
     std::string m_password;

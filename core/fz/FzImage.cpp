@@ -201,6 +201,7 @@ fz_buffer* PackStencilBits(fz_context* ctx, fz_pixmap* pix)
 // A new DeviceGray 8-bit image object of the samples, for a soft mask.
 pdf_obj* AddGrayImage(fz_context* ctx, pdf_document* doc, int w, int h, fz_buffer* samples)
 {
+    FzObject::NoteEdit();
     pdf_obj* dict = pdf_new_dict(ctx, doc, 6);
     pdf_obj* ref = nullptr;
     fz_try(ctx)
@@ -229,6 +230,7 @@ void PutIntIf(fz_context* ctx, pdf_obj* dict, pdf_obj* key, int value, bool when
 pdf_obj* WriteImageObject(fz_context* ctx, pdf_document* doc, fz_image* image, int replaceNum, int replaceGen,
                           bool withMask)
 {
+    FzObject::NoteEdit();
     pdf_obj* dict = nullptr;
     pdf_obj* ref = nullptr;
     pdf_obj* maskRef = nullptr;

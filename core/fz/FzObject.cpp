@@ -5,6 +5,7 @@
 #include "types/Geometry.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -345,6 +346,7 @@ FzObject FzObject::AddObject(FzLibDoc document, const FzObject& object)
         return FzObject();
     pdf_obj* obj = object.m_obj;
     return Adopt(document, FzGuarded<pdf_obj*>(document.ctx, nullptr, [&] {
+                     NoteEdit();
                      return pdf_add_object(document.ctx, document.doc, obj);
                  }));
 }
@@ -363,6 +365,7 @@ bool FzObject::DeleteObject(FzLibDoc document, int number)
 {
     if (!document.IsValid())
         return false;
+    NoteEdit();
     return FzGuardedDo(document.ctx, [&] { pdf_delete_object(document.ctx, document.doc, number); });
 }
 
@@ -603,6 +606,20 @@ uint64_t FzObject::ArrayGetCount()
     return g_arrayGets;
 }
 
+namespace {
+std::atomic<uint64_t> g_edits{0};
+} // namespace
+
+uint64_t FzObject::EditCount()
+{
+    return g_edits.load(std::memory_order_acquire);
+}
+
+void FzObject::NoteEdit()
+{
+    g_edits.fetch_add(1, std::memory_order_acq_rel);
+}
+
 FzObject FzObject::ArrayGet(int index) const
 {
     ++g_arrayGets;
@@ -634,6 +651,7 @@ void FzObject::ArrayPut(int index, const FzObject& value) const
         if (!IsArrayOrWarn(ctx, obj))
             return;
         if (index >= 0 && index < pdf_array_len(ctx, obj))
+            NoteEdit();
             pdf_array_put(ctx, obj, index, val);
     });
 }
@@ -648,6 +666,7 @@ void FzObject::ArrayPush(const FzObject& value) const
     FzGuardedDo(ctx, [&] {
         if (!IsArrayOrWarn(ctx, obj))
             return;
+        NoteEdit();
         pdf_array_push(ctx, obj, val);
     });
 }
@@ -663,6 +682,7 @@ void FzObject::ArrayInsert(int index, const FzObject& value) const
         if (!IsArrayOrWarn(ctx, obj))
             return;
         if (index >= 0 && index <= pdf_array_len(ctx, obj))
+            NoteEdit();
             pdf_array_insert(ctx, obj, val, index);
     });
 }
@@ -678,6 +698,7 @@ void FzObject::ArrayDelete(int index) const
             return;
         // The library does no bound check here.
         if (index >= 0 && index < pdf_array_len(ctx, obj))
+            NoteEdit();
             pdf_array_delete(ctx, obj, index);
     });
 }
@@ -730,6 +751,7 @@ void FzObject::ArrayReverse() const
                 // Keep both elements across the puts: a put releases the element it replaces.
                 a = pdf_keep_obj(ctx, pdf_array_get(ctx, obj, i));
                 b = pdf_keep_obj(ctx, pdf_array_get(ctx, obj, j));
+                NoteEdit();
                 pdf_array_put(ctx, obj, i, b);
                 pdf_array_put(ctx, obj, j, a);
                 pdf_drop_obj(ctx, a);
@@ -849,6 +871,7 @@ void FzObject::DictPut(const char* key, const FzObject& value) const
     fz_context* ctx = m_doc.ctx;
     pdf_obj* obj = m_obj;
     pdf_obj* val = value.m_obj;
+    NoteEdit();
     FzGuardedDo(ctx, [&] { pdf_dict_puts(ctx, obj, key, val); });
 }
 
@@ -860,6 +883,7 @@ void FzObject::DictPutKey(const FzObject& key, const FzObject& value) const
     pdf_obj* obj = m_obj;
     pdf_obj* k = key.m_obj;
     pdf_obj* val = value.m_obj;
+    NoteEdit();
     FzGuardedDo(ctx, [&] { pdf_dict_put(ctx, obj, k, val); });
 }
 
@@ -869,6 +893,7 @@ void FzObject::DictDelete(const char* key) const
         return;
     fz_context* ctx = m_doc.ctx;
     pdf_obj* obj = m_obj;
+    NoteEdit();
     FzGuardedDo(ctx, [&] { pdf_dict_dels(ctx, obj, key); });
 }
 
@@ -879,6 +904,7 @@ void FzObject::DictDeleteKey(const FzObject& key) const
     fz_context* ctx = m_doc.ctx;
     pdf_obj* obj = m_obj;
     pdf_obj* k = key.m_obj;
+    NoteEdit();
     FzGuardedDo(ctx, [&] { pdf_dict_del(ctx, obj, k); });
 }
 
@@ -941,6 +967,7 @@ void FzObject::SetStreamBuffer(const FzBuffer& buffer) const
     pdf_obj* obj = m_obj;
     fz_buffer* buf = FzLibCast(buffer.GetBuffer());
     // compressed = 1: the bytes are stored as given and Filter/DecodeParms stay.
+    NoteEdit();
     FzGuardedDo(ctx, [&] { pdf_update_stream(ctx, doc, obj, buf, 1); });
 }
 
@@ -962,6 +989,7 @@ bool FzObject::WriteFlateStream(const FzBuffer& data) const
             fz_warn(ctx, "object out of range (0 0 R); xref size %d", pdf_xref_len(ctx, doc));
             return;
         }
+        NoteEdit();
         pdf_update_stream(ctx, doc, obj, buf, 1);
         stored = 1;
         pdf_dict_del(ctx, obj, PDF_NAME(Length));

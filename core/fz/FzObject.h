@@ -115,6 +115,11 @@ public:
     FzObject ArrayGet(int index) const;
     // How many ArrayGet calls this thread made: tests bound the work of an operation with it.
     static uint64_t ArrayGetCount();
+    // Changes made to any object of any document (puts, deletions, streams, objects added or
+    // freed) since the program started: what was read stays true while the count stays.
+    static uint64_t EditCount();
+    // For the binding's own changes made past these operations.
+    static void NoteEdit();
     void ArrayPut(int index, const FzObject& value) const;
     void ArrayPush(const FzObject& value) const;
     void ArrayInsert(int index, const FzObject& value) const;

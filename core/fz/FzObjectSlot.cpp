@@ -38,6 +38,7 @@ FzObject FzObjectSlot::CurrentReference(FzLibDoc document, int number)
 
 FzObject FzObjectSlot::Restore(FzLibDoc document, int number, const FzObject& object)
 {
+    FzObject::NoteEdit();
     if (!document.IsValid() || object.IsEmpty() || object.GetDocument() != document || number <= 0)
         return FzObject();
     fz_context* ctx = document.ctx;

@@ -222,6 +222,7 @@ FzObject FzPage::GetInheritedAttribute(const char* key) const
 
 void FzPage::PinInheritedAttributes(const FzObject& pageDict, const FzObject& newParent)
 {
+    FzObject::NoteEdit();
     if (pageDict.IsEmpty() || !pageDict.IsDict())
         return;
     fz_context* ctx = pageDict.GetContext();
@@ -459,6 +460,7 @@ void FzPage::SetResources(const FzObject& resources)
 
 bool FzPage::WriteContents(const void* data, size_t size, bool newStream)
 {
+    FzObject::NoteEdit();
     if (m_pageDict.IsEmpty() || (!data && size > 0))
         return false;
     const FzLibDoc d = GetDocument();
@@ -755,6 +757,7 @@ FzObject FzPage::ClonePageObject() const
 
 void FzPage::CopyContentsAsOneStream(const FzObject& source, const FzObject& target)
 {
+    FzObject::NoteEdit();
     if (source.IsEmpty() || target.IsEmpty())
         return;
     const FzLibDoc d = source.GetDocument();
@@ -963,6 +966,7 @@ FzObject FzPage::ClonePageObjectSharingContents() const
 
 bool FzPage::WrapContents(const std::string& before, const std::string& after)
 {
+    FzObject::NoteEdit();
     if (m_pageDict.IsEmpty())
         return false;
     const FzLibDoc d = GetDocument();

@@ -138,6 +138,7 @@ void Unqueue(fz_context* ctx, pdf_document* doc, pdf_obj* field)
 // the other entries after them as they were.
 void OrderForWriter(fz_context* ctx, pdf_document* doc, int number, pdf_obj* value)
 {
+    FzObject::NoteEdit();
     static pdf_obj* const kFirst[] = {PDF_NAME(ByteRange), PDF_NAME(Contents), PDF_NAME(Filter)};
     const int n = pdf_dict_len(ctx, value);
     pdf_obj* ordered = pdf_new_dict(ctx, doc, n);

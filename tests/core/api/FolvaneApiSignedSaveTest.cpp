@@ -87,10 +87,10 @@ int PopplerRotation(const std::string& path)
 
 // What every allowed save leaves: the original bytes unchanged at the start, an update after
 // them (when there was an edit), valid signatures, a file qpdf accepts, the edit visible.
-void ExpectUpdateOfFixture(const std::string& path, bool edited)
+void ExpectUpdateOfFixture(const std::string& path, bool edited, const char* fixture = kFixture)
 {
     SCOPED_TRACE(path);
-    const std::string original = ReadFile(CorpusFile(kFixture));
+    const std::string original = ReadFile(CorpusFile(fixture));
     const std::string saved = ReadFile(path);
     ASSERT_GE(saved.size(), original.size());
     EXPECT_TRUE(saved.compare(0, original.size(), original) == 0) << "the signed bytes were rewritten";
@@ -262,6 +262,26 @@ TEST(FolvaneApiSignedSave, RewritesAreRefusedAndWriteNothing)
         if (HavePdfsig()) {
             ExpectUpdateOfFixture(c.target == Target::Own ? own : other, true);
         }
+    }
+}
+
+TEST(FolvaneApiSignedSave, ASignedFileOfObjectStreamsSignedWithClassicTablesTakesAnUpdate)
+{
+    // The file's objects are in object streams under a cross-reference stream; both signatures
+    // were appended with classic tables. The update chains to them as to any section.
+    const char fixture[] = "byrne-signed-objstm.pdf";
+    TempDir dir;
+    const std::string own = dir.File("signed.pdf");
+    const std::string other = dir.File("copy.pdf");
+    ASSERT_TRUE(WriteFile(own, ReadFile(CorpusFile(fixture))));
+    DocPtr doc = OpenFile(own);
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(1, FOLVANE_SetPageRotate(doc.get(), 0, FOLVANE_PAGE_ROTATE_90));
+    ASSERT_EQ(0, FOLVANE_SaveDoc(doc.get(), other.c_str()));
+    ASSERT_EQ(0, FOLVANE_SaveDoc(doc.get(), ""));
+    if (HavePdfsig()) {
+        ExpectUpdateOfFixture(other, true, fixture);
+        ExpectUpdateOfFixture(own, true, fixture);
     }
 }
 

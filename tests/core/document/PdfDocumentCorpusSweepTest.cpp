@@ -59,6 +59,7 @@ const CorpusEntry kCorpus[] = {
     {"byrne-latex.pdf", "", false},
     {"byrne-signed.pdf", "", true},
     {"chromium-ligatures.pdf", "", false},
+    {"byrne-signed-objstm.pdf", "", true},
     {"circuitikz-context.pdf", "", false},
     {"dvipdfmx.pdf", "", false},
     {"encrypted-aes128-empty-user.pdf", "", false},

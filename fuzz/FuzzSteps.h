@@ -1,13 +1,8 @@
-// One fuzz input through the engine: open from memory, page count and sizes, the first pages
-// loaded (content parsed, edit model built), the first page written back, each drawn small by
-// the renderer (a page whose content is refused through the interface, by the library's
-// interpreter), document information; then a bounded sequence of interface calls chosen by the
-// input's last bytes over every family (outlines, comments, replies, fields, links, actions,
-// attachments, images, text blocks, undo and redo: list, read, add, update, delete), the
-// XObjects of the first pages classified, drawn small and one of them removed, a save
-// read back into memory and reopened, a full save and close. Built as a libFuzzer target and,
-// with a small main that feeds it files, as an ordinary test over the corpus and the
-// regressions.
+#pragma once
+
+// What the fuzz targets share: the input opened as a document, the steps over the interface
+// that the input's last bytes choose, and the bounds that keep one input's cost small whatever
+// the file holds. Each target (one per family of the interface) runs the steps of its family.
 
 #include <stdint.h>
 #include <stdlib.h>
@@ -25,12 +20,20 @@
 #include "FolvaneBitmapApi.h"
 #include "FolvaneCommentApi.h"
 #include "FolvaneCommentListApi.h"
-#include "FolvaneCommentTextApi.h"
 #include "FolvaneDocumentApi.h"
 #include "FolvaneFieldApi.h"
 #include "FolvaneImageApi.h"
 #include "FolvaneLinkApi.h"
 #include "FolvaneOutlineApi.h"
+#include "FolvanePageTextApi.h"
+#include "FolvanePathApi.h"
+#include "FolvaneSignatureApi.h"
+#include "FolvaneCommentTextApi.h"
+#include "FolvaneHeaderFooterApi.h"
+#include "FolvaneHeaderFooterSettingsApi.h"
+#include "FolvaneWatermarkApi.h"
+#include "FolvaneWatermarkSettingsApi.h"
+#include "FolvaneBackgroundApi.h"
 #include "FolvanePageApi.h"
 #include "FolvaneTextBlockApi.h"
 #include "FolvaneUndoApi.h"
@@ -38,13 +41,15 @@
 #include "document/PdfDocument.h"
 #include "page/PdfPage.h"
 #include "render/PdfObjectRenderer.h"
+#include "resources/PdfFontService.h"
 #include "text/PdfTextBlock.h"
 #include "text/PdfTextParagraph.h"
 #include "text/PdfTextSegmenter.h"
 #include "undo/PdfCompositeUndoRedoCmd.h"
 #include "types/PdfBitmap.h"
 
-namespace {
+namespace fuzzsteps {
+
 
 constexpr int kPagesLoaded = 3;
 constexpr int kPageSizesAsked = 1000;
@@ -57,7 +62,7 @@ constexpr int kMaxRenderPixels = 1 << 20;
 constexpr int kParagraphsReflowed = 4;
 constexpr int kReflowLines = 40;
 
-std::string TempPdfPath()
+inline std::string TempPdfPath()
 {
     const char* dir = getenv("TMPDIR");
     std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/folvane-fuzz-XXXXXX";
@@ -68,13 +73,13 @@ std::string TempPdfPath()
     return pattern;
 }
 
-bool SmallEnough(const folvane::PdfSize& size)
+inline bool SmallEnough(const folvane::PdfSize& size)
 {
     const float w = size.width * kRenderZoom, h = size.height * kRenderZoom;
     return w >= 1 && h >= 1 && w * h <= kMaxRenderPixels;
 }
 
-void RenderSmall(folvane::PdfPage* page)
+inline void RenderSmall(folvane::PdfPage* page)
 {
     const folvane::PdfSize size = page->GetPageSize();
     if (!SmallEnough(size))
@@ -113,6 +118,8 @@ public:
           m_size(size > kSelectorBytes ? kSelectorBytes : size)
     {
     }
+    // A value in [low, high) from the next byte.
+    float Between(float low, float high) { return low + (high - low) * static_cast<float>(Next() % 256) / 256.0f; }
     uint32_t Next()
     {
         if (m_size == 0)
@@ -129,13 +136,13 @@ private:
     uint32_t m_count = 0;
 };
 
-FOLVANE_DEVICE_RECT_F_s SmallRect(uint32_t v)
+inline FOLVANE_DEVICE_RECT_F_s SmallRect(uint32_t v)
 {
     const float x = static_cast<float>(v % 400), y = static_cast<float>((v / 7) % 600);
     return FOLVANE_DEVICE_RECT_F_s{x, y, x + 40, y + 30};
 }
 
-void WalkActions(folvane_action action)
+inline void WalkActions(folvane_action action)
 {
     char buffer[kTextBuffer];
     for (int i = 0; action && i < kActionChain; ++i) {
@@ -151,7 +158,7 @@ void WalkActions(folvane_action action)
     FOLVANE_DestroyAction(action);
 }
 
-std::vector<FOLVANE_OBJECT_ID_s> OutlineItems(folvane_document doc)
+inline std::vector<FOLVANE_OBJECT_ID_s> OutlineItems(folvane_document doc)
 {
     std::vector<FOLVANE_OBJECT_ID_s> items;
     FOLVANE_OBJECT_ID_s id{0, 0};
@@ -171,7 +178,7 @@ std::vector<FOLVANE_OBJECT_ID_s> OutlineItems(folvane_document doc)
     return items;
 }
 
-std::vector<FOLVANE_OBJECT_ID_s> CommentIds(folvane_document doc, int32_t page)
+inline std::vector<FOLVANE_OBJECT_ID_s> CommentIds(folvane_document doc, int32_t page)
 {
     std::vector<FOLVANE_OBJECT_ID_s> ids;
     const int32_t n = FOLVANE_GetCommentInfoList(doc, page, nullptr, 0);
@@ -185,7 +192,7 @@ std::vector<FOLVANE_OBJECT_ID_s> CommentIds(folvane_document doc, int32_t page)
     return ids;
 }
 
-void OutlineStep(folvane_document doc, uint32_t v)
+inline void OutlineStep(folvane_document doc, uint32_t v)
 {
     std::vector<FOLVANE_OBJECT_ID_s> items = OutlineItems(doc);
     char title[kTextBuffer];
@@ -220,7 +227,7 @@ void OutlineStep(folvane_document doc, uint32_t v)
     }
 }
 
-void CommentStep(folvane_document doc, int32_t page, uint32_t v)
+inline void CommentStep(folvane_document doc, int32_t page, uint32_t v)
 {
     char buffer[kTextBuffer];
     FOLVANE_GetCommentTypeCount(doc, page);
@@ -272,7 +279,7 @@ void CommentStep(folvane_document doc, int32_t page, uint32_t v)
     }
 }
 
-void ReplyStep(folvane_document doc, int32_t page, uint32_t v)
+inline void ReplyStep(folvane_document doc, int32_t page, uint32_t v)
 {
     std::vector<FOLVANE_OBJECT_ID_s> ids = CommentIds(doc, page);
     if (ids.empty())
@@ -311,7 +318,7 @@ void ReplyStep(folvane_document doc, int32_t page, uint32_t v)
     }
 }
 
-void FieldStep(folvane_document doc, int32_t page, uint32_t v)
+inline void FieldStep(folvane_document doc, int32_t page, uint32_t v)
 {
     FOLVANE_GetFieldCount(doc);
     const int32_t n = FOLVANE_GetPageFieldInfoList(doc, page, nullptr, 0);
@@ -332,7 +339,7 @@ void FieldStep(folvane_document doc, int32_t page, uint32_t v)
     }
 }
 
-void LinkStep(folvane_document doc, int32_t page, uint32_t v)
+inline void LinkStep(folvane_document doc, int32_t page, uint32_t v)
 {
     const int32_t n = FOLVANE_GetLinkInfoList(doc, page, nullptr, 0);
     std::vector<FOLVANE_LINK_INFO_s> links;
@@ -368,7 +375,7 @@ void LinkStep(folvane_document doc, int32_t page, uint32_t v)
     FOLVANE_DestroyAction(action);
 }
 
-void ActionStep(folvane_document doc, int32_t page, uint32_t v)
+inline void ActionStep(folvane_document doc, int32_t page, uint32_t v)
 {
     WalkActions(FOLVANE_GetDocAdditionalAction(doc, static_cast<int32_t>(v % 6)));
     WalkActions(FOLVANE_GetPageAdditionalAction(doc, page, static_cast<int32_t>(v % 2)));
@@ -377,7 +384,7 @@ void ActionStep(folvane_document doc, int32_t page, uint32_t v)
         WalkActions(FOLVANE_GetAnnotAdditionalAction(doc, page, &ids[v % ids.size()], static_cast<int32_t>(v % 10)));
 }
 
-void AttachmentStep(folvane_document doc, uint32_t v)
+inline void AttachmentStep(folvane_document doc, uint32_t v)
 {
     const uint32_t n = FOLVANE_GetAttachmentCount(doc);
     if (n == 0 || n > 100000)
@@ -403,7 +410,7 @@ void AttachmentStep(folvane_document doc, uint32_t v)
         FOLVANE_DeleteAttachment(doc, &some);
 }
 
-void ImageStep(folvane_document doc, int32_t page, uint32_t v)
+inline void ImageStep(folvane_document doc, int32_t page, uint32_t v)
 {
     const int32_t n = FOLVANE_GetImageCount(doc, page);
     if (n <= 0)
@@ -421,7 +428,7 @@ void ImageStep(folvane_document doc, int32_t page, uint32_t v)
     }
 }
 
-void TextBlockStep(folvane_document doc, int32_t page, uint32_t v)
+inline void TextBlockStep(folvane_document doc, int32_t page, uint32_t v)
 {
     const uint32_t n = FOLVANE_GetTextBlockRectList(doc, page, nullptr, 0);
     if (n == 0 || n > 100000)
@@ -441,7 +448,7 @@ void TextBlockStep(folvane_document doc, int32_t page, uint32_t v)
     FOLVANE_KillTextBlockFocus(doc, page, -1, 0);
 }
 
-bool ReadWhole(const std::string& path, std::vector<char>& bytes)
+inline bool ReadWhole(const std::string& path, std::vector<char>& bytes)
 {
     FILE* f = fopen(path.c_str(), "rb");
     if (!f)
@@ -457,7 +464,7 @@ bool ReadWhole(const std::string& path, std::vector<char>& bytes)
 }
 
 // Saved, read back into memory and opened again: the saved file lists what it holds.
-void SaveAndReopen(folvane_document doc)
+inline void SaveAndReopen(folvane_document doc)
 {
     const std::string path = TempPdfPath();
     if (path.empty())
@@ -482,7 +489,7 @@ void SaveAndReopen(folvane_document doc)
 
 // The first pages classified into one list; the first item of every category drawn small, and
 // the XObject the input picks taken off its page.
-void XObjectPass(folvane_document doc, uint32_t v)
+inline void XObjectPass(folvane_document doc, uint32_t v, bool removeOne = true)
 {
     const int32_t pages = std::min(FOLVANE_GetPageCount(doc), kPagesLoaded);
     folvane_xobj_categories list = FOLVANE_CreateXObjCategories();
@@ -500,7 +507,7 @@ void XObjectPass(folvane_document doc, uint32_t v)
         FOLVANE_DestroyBitmap(FOLVANE_CreateXObjectThumbnail(doc, page, &info.objectId, &size));
     }
     FOLVANE_XOBJECT_INFO_s picked;
-    if (count > 0 && FOLVANE_GetXObjCategoryXObjInfo(list, static_cast<int32_t>(v % static_cast<uint32_t>(count)), 0,
+    if (removeOne && count > 0 && FOLVANE_GetXObjCategoryXObjInfo(list, static_cast<int32_t>(v % static_cast<uint32_t>(count)), 0,
                                                      &picked)) {
         const FOLVANE_OBJECT_ID_s ids[2] = {picked.objectId, picked.objectId};
         FOLVANE_DeleteXObjects(doc, FOLVANE_GetPageIndex(doc, &picked.pageId), ids, 2);
@@ -508,99 +515,44 @@ void XObjectPass(folvane_document doc, uint32_t v)
     FOLVANE_DestroyXObjCategories(list);
 }
 
-void DriveFamilies(folvane_document doc, const uint8_t* data, size_t size)
+
+// The engine as its caller starts it: text is set in faces of the machine, which the font
+// service finds once started.
+inline void StartEngine()
 {
-    const int32_t pages = FOLVANE_GetPageCount(doc);
-    if (pages <= 0)
-        return;
-    Selector selector(data, size);
-    for (int step = 0; step < kSteps; ++step) {
-        const uint32_t v = selector.Next();
-        const int32_t page = static_cast<int32_t>((v >> 4) % static_cast<uint32_t>(std::min(pages, kPagesLoaded)));
-        switch (v % 13) {
-        case 0: OutlineStep(doc, v); break;
-        case 1: CommentStep(doc, page, v); break;
-        case 2: ReplyStep(doc, page, v); break;
-        case 3: FieldStep(doc, page, v); break;
-        case 4: LinkStep(doc, page, v); break;
-        case 5: ActionStep(doc, page, v); break;
-        case 6: AttachmentStep(doc, v); break;
-        case 7: ImageStep(doc, page, v); break;
-        case 8: TextBlockStep(doc, page, v); break;
-        case 9: FOLVANE_DestroyUndoInfo(FOLVANE_Undo(doc)); break;
-        case 10: FOLVANE_DestroyUndoInfo(FOLVANE_Redo(doc)); break;
-        case 11: SaveAndReopen(doc); break;
-        default: CommentStep(doc, page, v >> 2); break;
-        }
-    }
+    static const bool started = [] {
+        folvane::PdfFontService::Instance().Initialize({});
+        return true;
+    }();
+    (void)started;
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+// The input opened from memory; null when it is no PDF the engine opens.
+inline folvane_document OpenInput(const uint8_t* data, size_t size)
 {
-    if (size > static_cast<size_t>(INT32_MAX))
-        return 0;
+    StartEngine();
+    if (size == 0 || size > static_cast<size_t>(INT32_MAX))
+        return nullptr;
     int32_t status = -1;
-    folvane_document doc = FOLVANE_LoadMem(data, static_cast<int32_t>(size), "", &status);
-    if (!doc)
-        return 0;
-    const int32_t pages = FOLVANE_GetPageCount(doc);
-    for (int32_t i = 0; i < pages && i < kPageSizesAsked; ++i) {
-        FOLVANE_SIZE_s pageSize;
-        FOLVANE_GetPageSize(doc, i, &pageSize);
-    }
-    // Pages are not loaded through the interface yet: the engine document behind the handle.
-    folvane::PdfDocument* engine = reinterpret_cast<folvane::PdfDocument*>(doc);
-    for (int32_t i = 0; i < pages && i < kPagesLoaded; ++i) {
-        folvane::PdfPage* page = engine->LoadPage(i);
-        if (page) {
-            RenderSmall(page);
-        } else if (SmallEnough(engine->GetPageSize(i))) {
-            FOLVANE_DestroyBitmap(FOLVANE_RenderPageBitmap(doc, i, FOLVANE_BITMAP_RGBA, kRenderZoom,
-                                                           FOLVANE_PAGE_ROTATE_NONE, nullptr, 0, nullptr));
-        }
-        // A page read whole is written back as an edit would write it; one that was not is
-        // never written back.
-        if (page && i == 0 && page->ReloadPageObjects(0)) {
-            page->BuildEditModel();
-            // Every grouping of the page's text, not only the document's.
-            folvane::PdfTextSegmenter segmenter(page);
-            for (int mode = 1; mode <= 4; ++mode) {
-                for (folvane::PdfTextBlock* block : segmenter.Segment(mode))
-                    delete block;
-            }
-            // A few paragraphs narrowed to half their width and flowed, then undone.
-            int reflowed = 0;
-            for (folvane::PdfTextBlock* block : segmenter.Segment(0)) {
-                for (int p = 0; p < block->GetParagraphCount() && reflowed < kParagraphsReflowed; ++p) {
-                    folvane::PdfTextParagraph* paragraph = block->GetParagraph(p);
-                    if (paragraph->GetLineCount() > kReflowLines)
-                        continue;
-                    const folvane::PdfRect box = paragraph->GetBBox();
-                    folvane::PdfCompositeUndoRedoCmd composite;
-                    paragraph->Relayout(page->GetTextCursor(), p, composite, folvane::PdfPoint{box.x0, box.y0},
-                                        folvane::PdfPoint{box.x0 + 0.5f * (box.x1 - box.x0), box.y1});
-                    composite.Undo();
-                    ++reflowed;
-                }
-                delete block;
-            }
-            page->WriteBack(true);
-        }
-    }
-    char buffer[kInfoBuffer];
-    for (int32_t type = 0; type < kInfoTypes; ++type) {
-        FOLVANE_DATE_TIME_s date;
-        FOLVANE_GetDocInformation(doc, type, buffer, sizeof buffer, &date);
-    }
-    DriveFamilies(doc, data, size);
-    XObjectPass(doc, size > 0 ? data[size / 2] : 0);
-    const std::string path = TempPdfPath();
-    if (!path.empty()) {
-        FOLVANE_SaveDoc(doc, path.c_str());
-        unlink(path.c_str());
-    }
-    FOLVANE_CloseDoc(doc);
-    return 0;
+    return FOLVANE_LoadMem(data, static_cast<int32_t>(size), "", &status);
 }
+
+// The page a step works on: one of the first pages.
+inline int32_t PageOf(folvane_document doc, uint32_t v)
+{
+    const int32_t pages = FOLVANE_GetPageCount(doc);
+    return pages > 0 ? static_cast<int32_t>((v >> 4) % static_cast<uint32_t>(std::min(pages, kPagesLoaded))) : -1;
+}
+
+// A full save to a temporary file that is removed again; 0 when it saved.
+inline int32_t SaveAndDrop(folvane_document doc)
+{
+    const std::string path = TempPdfPath();
+    if (path.empty())
+        return 1;
+    const int32_t result = FOLVANE_SaveDoc(doc, path.c_str());
+    unlink(path.c_str());
+    return result;
+}
+
+} // namespace fuzzsteps

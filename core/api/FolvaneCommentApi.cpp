@@ -56,7 +56,7 @@ Result ReadOnPage(folvane_document doc, int32_t page, Result failure, Operation&
 {
     return FolvaneGuarded<Result>(failure, [&]() -> Result {
         Result result = failure;
-        DocumentOf(doc)->WithAnnotPageToRead(page, [&](PdfAnnotPage& side) { result = operation(side); });
+        DocOf(doc)->WithAnnotPageToRead(page, [&](PdfAnnotPage& side) { result = operation(side); });
         return result;
     });
 }

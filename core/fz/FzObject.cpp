@@ -650,9 +650,10 @@ void FzObject::ArrayPut(int index, const FzObject& value) const
     FzGuardedDo(ctx, [&] {
         if (!IsArrayOrWarn(ctx, obj))
             return;
-        if (index >= 0 && index < pdf_array_len(ctx, obj))
+        if (index >= 0 && index < pdf_array_len(ctx, obj)) {
             NoteEdit();
             pdf_array_put(ctx, obj, index, val);
+        }
     });
 }
 
@@ -681,9 +682,10 @@ void FzObject::ArrayInsert(int index, const FzObject& value) const
     FzGuardedDo(ctx, [&] {
         if (!IsArrayOrWarn(ctx, obj))
             return;
-        if (index >= 0 && index <= pdf_array_len(ctx, obj))
+        if (index >= 0 && index <= pdf_array_len(ctx, obj)) {
             NoteEdit();
             pdf_array_insert(ctx, obj, val, index);
+        }
     });
 }
 
@@ -697,9 +699,10 @@ void FzObject::ArrayDelete(int index) const
         if (!IsArrayOrWarn(ctx, obj))
             return;
         // The library does no bound check here.
-        if (index >= 0 && index < pdf_array_len(ctx, obj))
+        if (index >= 0 && index < pdf_array_len(ctx, obj)) {
             NoteEdit();
             pdf_array_delete(ctx, obj, index);
+        }
     });
 }
 

@@ -42,6 +42,7 @@
 #include "navigation/PdfEmbeddedFileManager.h"
 #include "navigation/PdfOptionalContent.h"
 #include "navigation/PdfRemovedPageLinks.h"
+#include "navigation/PdfRemovedPageStructure.h"
 #include "navigation/PdfOutlineTree.h"
 #include "navigation/PdfPageLabels.h"
 #include "resources/PdfFontCache.h"
@@ -1042,6 +1043,7 @@ void PdfDocument::ForgetRemovedPages(const std::unordered_set<int>& removed,
             remaining.push_back(page->GetPageDict());
     }
     PdfRemovedPageLinks::Sweep(GetCatalog(), removed, remaining, replacements);
+    PdfRemovedPageStructure::Sweep(GetCatalog(), removed, remaining, replacements);
 }
 
 bool PdfDocument::DeletePage(int index)

@@ -304,8 +304,10 @@ private:
     // `removed` (may be null) collects the object numbers of the pages that left the tree; their
     // widgets leave the form at once, their destinations with ForgetRemovedPages.
     bool RemovePageAndUnload(int index, std::unordered_set<int>* removed = nullptr);
-    // Takes the destinations that name the removed pages out of the document, once for all of them.
-    // `replacements`: removed pages whose place another page took (their destinations go there).
+    // Takes the destinations and the structure (of a tagged file) that name the removed pages out
+    // of the document, once for all of them.
+    // `replacements`: removed pages whose place another page took (their destinations and structure
+    // go there).
     void ForgetRemovedPages(const std::unordered_set<int>& removed,
                             const std::unordered_map<int, FzObject>* replacements = nullptr);
     // The widgets of a page being replaced by its parts: their copies on the parts join the

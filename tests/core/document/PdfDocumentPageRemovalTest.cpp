@@ -161,3 +161,177 @@ TEST(PdfDocumentPageRemoval, SplitPartsTakeThePagesPlaceInTheFormAndTheOutline)
     const std::string text = Uncompressed(out);
     EXPECT_NE(std::string::npos, text.find("Quentin Removed"));
 }
+
+namespace {
+
+// The structure poppler reads: each element with the text its marked content holds. Object
+// numbers of annotation references are left out (a save renumbers them).
+std::string PopplerStructure(const std::string& path)
+{
+    const std::string s = fzdoctest::Run({"pdfinfo", "-struct-text", path}).output;
+    return std::regex_replace(s, std::regex("Object \\d+ \\d+"), "Object");
+}
+
+// The part of poppler's structure of the three-page tagged report that stands for page `page`
+// (0-based): from its heading to the next one.
+std::string ReportPageStructure(const std::string& structure, int page)
+{
+    static const char* const headings[] = {"Keeper overview", "Zebrafish appendix", "Closing keeper"};
+    auto start = [&structure](int i) {
+        if (i >= 3)
+            return structure.size();
+        const size_t text = structure.find(std::string("\"") + headings[i] + "\"");
+        return text == std::string::npos ? text : structure.rfind("  H1 (block):", text);
+    };
+    const size_t from = start(page);
+    const size_t to = start(page + 1);
+    return from == std::string::npos || to == std::string::npos ? std::string() : structure.substr(from, to - from);
+}
+
+// Pages the structure names (/Pg of elements and their content references) that are not in the
+// page tree.
+std::vector<std::string> StructurePagesOutsideTheTree(const std::string& path)
+{
+    std::set<std::string> pages;
+    for (int number : fzdoctest::QpdfPageObjects(path))
+        pages.insert(std::to_string(number) + " 0 R");
+    const fzdoctest::RunResult r = fzdoctest::Run({"qpdf", "--json", "--json-key=qpdf", path});
+    std::vector<std::string> outside;
+    const std::regex ref("\"/Pg\": \"(\\d+ \\d+ R)\"");
+    for (auto it = std::sregex_iterator(r.output.begin(), r.output.end(), ref); it != std::sregex_iterator(); ++it) {
+        if (!pages.count((*it)[1]))
+            outside.push_back((*it)[1]);
+    }
+    return outside;
+}
+
+// Every marked-content id of every page resolves through the parent tree to an element that
+// names that page and holds that id. Returns the ids that do not, as "page:mcid".
+std::vector<std::string> UnresolvedMarkedContent(PdfDocument& doc)
+{
+    std::vector<std::string> bad;
+    const folvane::FzObject nums = doc.GetCatalog().DictGet("StructTreeRoot").DictGet("ParentTree").DictGet("Nums");
+    for (int p = 0; p < doc.GetPageCount(); ++p) {
+        const folvane::FzObject page = doc.GetFzDocument()->GetPage(p)->GetPageDict();
+        const int key = page.DictGet("StructParents").ToInt();
+        folvane::FzObject list;
+        for (int i = 0; nums.IsArray() && i + 1 < nums.ArrayLength(); i += 2) {
+            if (nums.ArrayGet(i).ToInt() == key)
+                list = nums.ArrayGet(i + 1);
+        }
+        const int ids = list.IsArray() ? list.ArrayLength() : 0;
+        if (ids == 0)
+            bad.push_back(std::to_string(p) + ":none");
+        for (int id = 0; id < ids; ++id) {
+            const folvane::FzObject element = list.ArrayGet(id);
+            bool found = false;
+            for (folvane::FzObject e = element; e.IsDict() && !found; e = e.DictGet("P")) {
+                if (e.DictGet("Pg").IsEmpty())
+                    continue;
+                if (e.DictGet("Pg").GetObjectNumber() != page.GetObjectNumber())
+                    break;
+                const folvane::FzObject k = element.DictGet("K");
+                for (int j = 0; k.IsArray() && j < k.ArrayLength(); ++j)
+                    found = found || (k.ArrayGet(j).IsInt() && k.ArrayGet(j).ToInt() == id);
+                found = found || (k.IsInt() && k.ToInt() == id);
+            }
+            if (!found)
+                bad.push_back(std::to_string(p) + ":" + std::to_string(id));
+        }
+    }
+    return bad;
+}
+
+} // namespace
+
+// A tagged report of three pages: the structure of a removed page goes with it (its elements,
+// their marked content and the reference to its link), the other pages' elements read as they
+// did, and a full save holds nothing of the removed page.
+TEST(PdfDocumentPageRemoval, TaggedPagesLeaveTheStructureTreeWithThem)
+{
+    const std::string source = fzdoctest::CorpusFile("libreoffice-tagged-pages.pdf");
+    const std::string before = PopplerStructure(source);
+    ASSERT_NE(std::string::npos, before.find("\"Ocelot item\"")) << before;
+    const std::string original = Uncompressed(source);
+    // The glyphs of "Zebrafish appendix" and of "Ocelot item", in the page's content.
+    const std::vector<std::string> secondPageText = {"<0e>2<0f050c030302101108>", "<1c>4<1d03>", "example.org/removed"};
+    for (const std::string& text : secondPageText)
+        ASSERT_NE(std::string::npos, original.find(text)) << text;
+    const struct {
+        const char* name;
+        std::vector<int> remove;
+        std::vector<int> kept; // pages of the report, in order
+        std::vector<std::string> goneText;
+        std::vector<std::string> keptText;
+    } cases[] = {
+        {"middle", {1}, {0, 2}, secondPageText, {"example.org/first", "example.org/third"}},
+        // The first page holds the document element's own page.
+        {"first", {0}, {1, 2}, {"example.org/first"}, {"example.org/removed", "example.org/third"}},
+        {"two", {1, 2}, {0}, {"<0e>2<0f050c030302101108>", "example.org/removed", "example.org/third"}, {"example.org/first"}},
+    };
+    fzdoctest::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<PdfDocument> doc(PdfDocument::OpenFile(source));
+        ASSERT_TRUE(doc);
+        doc->InitPageList();
+        folvane::PdfPageSelection selection;
+        selection.indices = c.remove;
+        ASSERT_TRUE(doc->DeletePages(selection));
+        EXPECT_EQ(std::vector<std::string>(), UnresolvedMarkedContent(*doc));
+        const std::string out = dir.File(std::string("tagged-") + c.name + ".pdf");
+        folvane::PdfSaveOptions options;
+        ASSERT_TRUE(doc->Save(out, options));
+        EXPECT_TRUE(fzdoctest::QpdfChecks(out));
+        EXPECT_EQ(std::vector<std::string>(), DanglingReferences(out));
+        EXPECT_EQ(std::vector<std::string>(), StructurePagesOutsideTheTree(out));
+        const std::string after = Uncompressed(out);
+        for (const std::string& text : c.goneText)
+            EXPECT_EQ(std::string::npos, after.find(text)) << text;
+        for (const std::string& text : c.keptText)
+            EXPECT_NE(std::string::npos, after.find(text)) << text;
+        size_t pages = 0;
+        for (size_t at = after.find("/Type /Page\n"); at != std::string::npos; at = after.find("/Type /Page\n", at + 1))
+            ++pages;
+        EXPECT_EQ(c.kept.size(), pages);
+        // Poppler reads the kept pages' elements, text and link references as before; nothing
+        // of the removed pages' elements is left.
+        std::string expected = "Document\n";
+        for (int page : c.kept)
+            expected += ReportPageStructure(before, page);
+        EXPECT_EQ(expected, PopplerStructure(out));
+
+        std::unique_ptr<PdfDocument> reopened(PdfDocument::OpenFile(out));
+        ASSERT_TRUE(reopened);
+        reopened->InitPageList();
+        EXPECT_EQ(static_cast<int>(c.kept.size()), reopened->GetPageCount());
+        EXPECT_EQ(std::vector<std::string>(), UnresolvedMarkedContent(*reopened));
+    }
+}
+
+// A tagged page split into parts: its elements and the reference to its link go to the parts,
+// nothing names the page that went, and the other pages' structure is as it was.
+TEST(PdfDocumentPageRemoval, SplitTaggedPageHandsItsStructureToTheParts)
+{
+    const std::string source = fzdoctest::CorpusFile("libreoffice-tagged-pages.pdf");
+    const std::string before = PopplerStructure(source);
+    fzdoctest::TempDir dir;
+    std::unique_ptr<PdfDocument> doc(PdfDocument::OpenFile(source));
+    ASSERT_TRUE(doc);
+    doc->InitPageList();
+    // Below the heading (baseline 770), above the paragraph (756).
+    ASSERT_TRUE(doc->SplitPage(1, false, {folvane::PdfPoint{0, 765}}, {}));
+    ASSERT_EQ(4, doc->GetPageCount());
+    const std::string out = dir.File("tagged-split.pdf");
+    folvane::PdfSaveOptions options;
+    ASSERT_TRUE(doc->Save(out, options));
+    EXPECT_TRUE(fzdoctest::QpdfChecks(out));
+    EXPECT_EQ(std::vector<std::string>(), DanglingReferences(out));
+    EXPECT_EQ(std::vector<std::string>(), StructurePagesOutsideTheTree(out));
+    const std::string after = PopplerStructure(out);
+    EXPECT_EQ(0u, after.find("Document\n" + ReportPageStructure(before, 0))) << after;
+    EXPECT_NE(std::string::npos, after.find(ReportPageStructure(before, 2))) << after;
+    // The heading is read on the first part; the link keeps its annotation.
+    EXPECT_NE(std::string::npos, after.find("\"Zebrafish appendix\"")) << after;
+    EXPECT_NE(std::string::npos, after.find("\"removed link\"\n      Object\n")) << after;
+}

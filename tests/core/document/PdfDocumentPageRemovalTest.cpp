@@ -335,3 +335,48 @@ TEST(PdfDocumentPageRemoval, SplitTaggedPageHandsItsStructureToTheParts)
     EXPECT_NE(std::string::npos, after.find("\"Zebrafish appendix\"")) << after;
     EXPECT_NE(std::string::npos, after.find("\"removed link\"\n      Object\n")) << after;
 }
+
+// Other producers' two-page files (a browser's tagged print whose page 1 links to a named
+// destination on page 2, its Ghostscript copy with an explicit destination array): deleting
+// page 2 leaves nothing of it in a full save (the link to the name that went loses it), and
+// page 1 reads as before.
+TEST(PdfDocumentPageRemoval, OtherProducersSecondPageLeavesNothingBehind)
+{
+    const struct {
+        const char* file;
+        std::vector<std::string> goneText; // in the file before
+    } cases[] = {
+        {"chromium-two-pages.pdf", {"example.org/removed", "/second"}},
+        {"ghostscript-two-pages.pdf", {"example.org/removed"}},
+    };
+    fzdoctest::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string source = fzdoctest::CorpusFile(c.file);
+        const std::string before = Uncompressed(source);
+        for (const std::string& text : c.goneText)
+            ASSERT_NE(std::string::npos, before.find(text)) << text;
+        const std::string firstPage = fzdoctest::Run({"pdftotext", "-l", "1", source, "-"}).output;
+        ASSERT_NE(std::string::npos, firstPage.find("Keeper overview"));
+        std::unique_ptr<PdfDocument> doc(PdfDocument::OpenFile(source));
+        ASSERT_TRUE(doc);
+        doc->InitPageList();
+        ASSERT_EQ(2, doc->GetPageCount());
+        ASSERT_TRUE(doc->DeletePage(1));
+        const std::string out = dir.File(std::string("removed-") + c.file);
+        folvane::PdfSaveOptions options;
+        ASSERT_TRUE(doc->Save(out, options));
+        EXPECT_TRUE(fzdoctest::QpdfChecks(out));
+        EXPECT_EQ(std::vector<std::string>(), DanglingReferences(out));
+        EXPECT_EQ(std::vector<std::string>(), StructurePagesOutsideTheTree(out));
+        const std::string after = Uncompressed(out);
+        for (const std::string& text : c.goneText)
+            EXPECT_EQ(std::string::npos, after.find(text)) << text;
+        EXPECT_NE(std::string::npos, after.find("example.org/first"));
+        size_t pages = 0;
+        for (size_t at = after.find("/Type /Page\n"); at != std::string::npos; at = after.find("/Type /Page\n", at + 1))
+            ++pages;
+        EXPECT_EQ(1u, pages);
+        EXPECT_EQ(firstPage, fzdoctest::Run({"pdftotext", out, "-"}).output);
+    }
+}

@@ -1031,7 +1031,8 @@ bool PdfDocument::RemovePageAndUnload(int index, std::unordered_set<int>* remove
 }
 
 void PdfDocument::ForgetRemovedPages(const std::unordered_set<int>& removed,
-                                     const std::unordered_map<int, FzObject>* replacements)
+                                     const std::unordered_map<int, FzObject>* replacements,
+                                     const PdfRemovedPageStructure::Parts* parts)
 {
     if (removed.empty() || !m_document)
         return;
@@ -1043,7 +1044,7 @@ void PdfDocument::ForgetRemovedPages(const std::unordered_set<int>& removed,
             remaining.push_back(page->GetPageDict());
     }
     PdfRemovedPageLinks::Sweep(GetCatalog(), removed, remaining, replacements);
-    PdfRemovedPageStructure::Sweep(GetCatalog(), removed, remaining, replacements);
+    PdfRemovedPageStructure::Sweep(GetCatalog(), removed, remaining, replacements, parts);
 }
 
 bool PdfDocument::DeletePage(int index)
@@ -1355,6 +1356,8 @@ bool PdfDocument::SplitOnePage(int index, bool keep, const std::vector<PdfPoint>
     int at = index;
     // The parts show one content: when it is past what a trim reads for one, it is for all.
     bool trim = true;
+    // The marked content each part shows, for the page's structure to follow it.
+    std::vector<PdfRemovedPageStructure::Part> shown;
     for (const PdfRect& part : parts) {
         // Parts go in after the page, so it keeps its index; its record is asked for again, as
         // a tree edit may have rebuilt the list.
@@ -1368,9 +1371,10 @@ bool PdfDocument::SplitOnePage(int index, bool keep, const std::vector<PdfPoint>
         // What lies wholly outside the part goes from it, so that text cut away is not in the
         // file with it. Content too large to read stays as it is, clipped to the part.
         PdfPartTrimmer::Result trimmed = PdfPartTrimmer::Result::NotRead;
+        PdfRemovedPageStructure::Part piecePart;
         if (trim) {
             FzPage* piece = m_document->GetPage(at);
-            trimmed = piece ? PdfPartTrimmer::Trim(this, at, piece->RotatedToPdfRect(part))
+            trimmed = piece ? PdfPartTrimmer::Trim(this, at, piece->RotatedToPdfRect(part), &piecePart.markedContent)
                             : PdfPartTrimmer::Result::Failed;
             trim = trimmed != PdfPartTrimmer::Result::NotRead;
         }
@@ -1378,6 +1382,10 @@ bool PdfDocument::SplitOnePage(int index, bool keep, const std::vector<PdfPoint>
         if (trimmed == PdfPartTrimmer::Result::Failed || !CropRecordToPart(m_document->GetPage(at), part)) {
             RemovePageAndUnload(at);
             --at;
+        } else {
+            piecePart.page = m_document->GetPage(at)->GetPageDict();
+            piecePart.known = trimmed != PdfPartTrimmer::Result::NotRead;
+            shown.push_back(std::move(piecePart));
         }
     }
     if (at == index)
@@ -1400,7 +1408,9 @@ bool PdfDocument::SplitOnePage(int index, bool keep, const std::vector<PdfPoint>
             std::unordered_map<int, FzObject> replacements;
             if (!partDicts.empty())
                 replacements[number] = partDicts.front();
-            ForgetRemovedPages(removed, &replacements);
+            PdfRemovedPageStructure::Parts parts;
+            parts[number] = std::move(shown);
+            ForgetRemovedPages(removed, &replacements, &parts);
         }
     }
     return true;

@@ -29,6 +29,7 @@
 #include "navigation/PdfActionInfo.h"
 #include "navigation/PdfAttachmentInfo.h"
 #include "navigation/PdfOutlineItemInfo.h"
+#include "navigation/PdfRemovedPageStructure.h"
 #include "annot/PdfPageComment.h"
 #include "annot/PdfPageField.h"
 #include "text/PdfTextCharInfo.h"
@@ -307,9 +308,10 @@ private:
     // Takes the destinations and the structure (of a tagged file) that name the removed pages out
     // of the document, once for all of them.
     // `replacements`: removed pages whose place another page took (their destinations and structure
-    // go there).
+    // go there); `parts`: the pages that show a removed page's content, for its structure.
     void ForgetRemovedPages(const std::unordered_set<int>& removed,
-                            const std::unordered_map<int, FzObject>* replacements = nullptr);
+                            const std::unordered_map<int, FzObject>* replacements = nullptr,
+                            const PdfRemovedPageStructure::Parts* parts = nullptr);
     // The widgets of a page being replaced by its parts: their copies on the parts join the
     // form in their place (a merged field of several copies gets a field above them).
     void HandFieldsToParts(const FzObject& pageDict, const std::vector<FzObject>& parts);

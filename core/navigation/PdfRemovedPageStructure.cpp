@@ -41,8 +41,9 @@ void VisitKeys(const FzObject& page, Visit visit)
 
 class StructureWalk {
 public:
-    StructureWalk(const std::unordered_set<int>& pages, const Replacements* replacements)
-        : m_pages(pages), m_replacements(replacements)
+    StructureWalk(const std::unordered_set<int>& pages, const Replacements* replacements,
+                  const PdfRemovedPageStructure::Parts* parts)
+        : m_pages(pages), m_replacements(replacements), m_parts(parts)
     {
     }
 
@@ -157,22 +158,86 @@ private:
         return page.IsIndirect() && m_pages.count(page.GetObjectNumber()) != 0;
     }
 
+    // The marked-content ids a node holds itself: an MCR's, or the integers among its kids.
+    static std::vector<int> OwnIds(const FzObject& node)
+    {
+        std::vector<int> ids;
+        const FzObject id = node.DictGet("MCID");
+        if (id.IsInt())
+            ids.push_back(id.ToInt());
+        const FzObject kids = node.DictGet("K");
+        if (kids.IsInt())
+            ids.push_back(kids.ToInt());
+        for (int i = 0; kids.IsArray() && i < kids.ArrayLength(); ++i) {
+            if (kids.ArrayGet(i).IsInt())
+                ids.push_back(kids.ArrayGet(i).ToInt());
+        }
+        return ids;
+    }
+
+    // The first part of a split page that shows one of `ids` (or whose content was not read).
+    const PdfRemovedPageStructure::Part* PartFor(int removedPage, const std::vector<int>& ids) const
+    {
+        const auto it = m_parts ? m_parts->find(removedPage) : PdfRemovedPageStructure::Parts::const_iterator();
+        if (!m_parts || it == m_parts->end())
+            return nullptr;
+        for (const PdfRemovedPageStructure::Part& part : it->second) {
+            if (!part.known)
+                return &part;
+            for (int id : ids) {
+                if (part.markedContent.count(id))
+                    return &part;
+            }
+        }
+        return nullptr;
+    }
+
     // The /Pg of `dict` when it names a removed page: moved to the page that took its place
-    // (false), or true when no page did.
-    bool PageGone(const FzObject& dict)
+    // (false), or true when no page did. `part` gets the part of a split page it went to.
+    bool PageGone(const FzObject& dict, const PdfRemovedPageStructure::Part** part = nullptr)
     {
         const FzObject page = dict.DictGet("Pg");
         if (!RemovedPage(page))
             return false;
         if (m_replacements) {
+            const PdfRemovedPageStructure::Part* shown = PartFor(page.GetObjectNumber(), OwnIds(dict));
             const auto it = m_replacements->find(page.GetObjectNumber());
-            if (it != m_replacements->end()) {
-                dict.DictPut("Pg", it->second);
+            if (shown || it != m_replacements->end()) {
+                dict.DictPut("Pg", shown ? shown->page : it->second);
+                if (part)
+                    *part = shown;
                 ++m_changed;
                 return false;
             }
         }
         return true;
+    }
+
+    // Marked content of a split page that another part than its element's shows: the id
+    // becomes a reference naming that part.
+    void PointIdsToTheirParts(const FzObject& element, int removedPage, const PdfRemovedPageStructure::Part& part)
+    {
+        const FzObject kids = element.DictGet("K");
+        const bool single = kids.IsInt();
+        const int n = single ? 1 : kids.IsArray() ? kids.ArrayLength() : 0;
+        for (int i = 0; i < n; ++i) {
+            const FzObject kid = single ? kids : kids.ArrayGet(i);
+            if (!kid.IsInt() || !part.known || part.markedContent.count(kid.ToInt()))
+                continue;
+            const PdfRemovedPageStructure::Part* other = PartFor(removedPage, {kid.ToInt()});
+            if (!other || other == &part)
+                continue;
+            const FzLibDoc doc = element.GetDocument();
+            const FzObject ref = FzObject::NewDict(doc, 3);
+            ref.DictPut("Type", FzObject::NewName(doc, "MCR"));
+            ref.DictPut("Pg", other->page);
+            ref.DictPut("MCID", kid);
+            if (single)
+                element.DictPut("K", ref);
+            else
+                kids.ArrayPut(i, ref);
+            ++m_changed;
+        }
     }
 
     // Drops the kids of `node` that held only removed pages' content; true when it had kids
@@ -204,7 +269,11 @@ private:
     bool Element(const FzObject& element, bool parentPageGone, int depth)
     {
         const bool own = Present(element.DictGet("Pg"));
-        const bool pageGone = own ? PageGone(element) : parentPageGone;
+        const int removedPage = own && RemovedPage(element.DictGet("Pg")) ? element.DictGet("Pg").GetObjectNumber() : 0;
+        const PdfRemovedPageStructure::Part* part = nullptr;
+        const bool pageGone = own ? PageGone(element, &part) : parentPageGone;
+        if (part)
+            PointIdsToTheirParts(element, removedPage, *part);
         const bool gone = SweepKids(element, pageGone, depth);
         // An element kept for its other pages' content no longer names the removed one.
         if (own && pageGone)
@@ -275,6 +344,7 @@ private:
 
     const std::unordered_set<int>& m_pages;
     const Replacements* m_replacements;
+    const PdfRemovedPageStructure::Parts* m_parts;
     // Removed annotations by object number, with their parent tree key (-1: none).
     std::unordered_map<int, int> m_removedAnnots;
     std::unordered_set<int> m_removedKeys;
@@ -290,14 +360,15 @@ private:
 } // namespace
 
 int PdfRemovedPageStructure::Sweep(const FzObject& catalog, const std::unordered_set<int>& pages,
-                                   const std::vector<FzObject>& remaining, const Replacements* replacements)
+                                   const std::vector<FzObject>& remaining, const Replacements* replacements,
+                                   const Parts* parts)
 {
     if (!catalog.IsDict() || pages.empty())
         return 0;
     const FzObject root = catalog.DictGet("StructTreeRoot");
     if (!root.IsDict())
         return 0;
-    StructureWalk walk(pages, replacements);
+    StructureWalk walk(pages, replacements, parts);
     const FzLibDoc doc = catalog.GetDocument();
     for (int number : pages)
         walk.NoteRemovedPage(FzObject::LoadObject(doc, number, 0));

@@ -16,14 +16,26 @@ namespace folvane {
 // keep it alive. Walks are bounded in depth and count; each element is met once.
 class PdfRemovedPageStructure {
 public:
+    // A page that took a removed page's place, with the marked content of it that it shows.
+    struct Part {
+        FzObject page;
+        std::unordered_set<int> markedContent;
+        bool known = false; // false: its content was not read, it may show any of it
+    };
+    using Parts = std::unordered_map<int, std::vector<Part>>;
+
     // `pages`: the object numbers of the removed pages (their dictionaries are still loadable);
     // `remaining`: the page dictionaries still in the tree.
     // `replacements` (may be null): removed pages whose place another page took (the parts of a
     // split page, which carry its keys and copies of its annotations): their structure goes to
-    // that page instead. Returns how many references it changed.
+    // that page instead. `parts` (may be null): for such a page, the pages that show its content;
+    // an element goes to the part that shows its marked content, and marked content on another
+    // part than its element's gets a reference naming that part. Returns how many references
+    // it changed.
     static int Sweep(const FzObject& catalog, const std::unordered_set<int>& pages,
                      const std::vector<FzObject>& remaining,
-                     const std::unordered_map<int, FzObject>* replacements = nullptr);
+                     const std::unordered_map<int, FzObject>* replacements = nullptr,
+                     const Parts* parts = nullptr);
 };
 
 } // namespace folvane

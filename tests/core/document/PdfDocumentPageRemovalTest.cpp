@@ -309,31 +309,50 @@ TEST(PdfDocumentPageRemoval, TaggedPagesLeaveTheStructureTreeWithThem)
     }
 }
 
-// A tagged page split into parts: its elements and the reference to its link go to the parts,
-// nothing names the page that went, and the other pages' structure is as it was.
+// A tagged page split into parts: its elements go to the part that shows their content (an
+// element whose content two parts show names the other part for the content there), the
+// reference to its link goes to the link's copy, nothing names the page that went, and poppler
+// reads the elements' text as before.
 TEST(PdfDocumentPageRemoval, SplitTaggedPageHandsItsStructureToTheParts)
 {
     const std::string source = fzdoctest::CorpusFile("libreoffice-tagged-pages.pdf");
     const std::string before = PopplerStructure(source);
+    const struct {
+        const char* name;
+        std::vector<folvane::PdfPoint> horizontal;
+        std::vector<folvane::PdfPoint> vertical;
+    } cases[] = {
+        // Below the heading (baseline 770), above the paragraph (756).
+        {"below the heading", {folvane::PdfPoint{0, 765}}, {}},
+        // Through the link: the paragraph's text before it on the left part, after it on the right.
+        {"through the link", {}, {folvane::PdfPoint{300, 0}}},
+    };
     fzdoctest::TempDir dir;
-    std::unique_ptr<PdfDocument> doc(PdfDocument::OpenFile(source));
-    ASSERT_TRUE(doc);
-    doc->InitPageList();
-    // Below the heading (baseline 770), above the paragraph (756).
-    ASSERT_TRUE(doc->SplitPage(1, false, {folvane::PdfPoint{0, 765}}, {}));
-    ASSERT_EQ(4, doc->GetPageCount());
-    const std::string out = dir.File("tagged-split.pdf");
-    folvane::PdfSaveOptions options;
-    ASSERT_TRUE(doc->Save(out, options));
-    EXPECT_TRUE(fzdoctest::QpdfChecks(out));
-    EXPECT_EQ(std::vector<std::string>(), DanglingReferences(out));
-    EXPECT_EQ(std::vector<std::string>(), StructurePagesOutsideTheTree(out));
-    const std::string after = PopplerStructure(out);
-    EXPECT_EQ(0u, after.find("Document\n" + ReportPageStructure(before, 0))) << after;
-    EXPECT_NE(std::string::npos, after.find(ReportPageStructure(before, 2))) << after;
-    // The heading is read on the first part; the link keeps its annotation.
-    EXPECT_NE(std::string::npos, after.find("\"Zebrafish appendix\"")) << after;
-    EXPECT_NE(std::string::npos, after.find("\"removed link\"\n      Object\n")) << after;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<PdfDocument> doc(PdfDocument::OpenFile(source));
+        ASSERT_TRUE(doc);
+        doc->InitPageList();
+        ASSERT_TRUE(doc->SplitPage(1, false, c.horizontal, c.vertical));
+        ASSERT_EQ(4, doc->GetPageCount());
+        const std::string out = dir.File("tagged-split.pdf");
+        folvane::PdfSaveOptions options;
+        ASSERT_TRUE(doc->Save(out, options));
+        EXPECT_TRUE(fzdoctest::QpdfChecks(out));
+        EXPECT_EQ(std::vector<std::string>(), DanglingReferences(out));
+        EXPECT_EQ(std::vector<std::string>(), StructurePagesOutsideTheTree(out));
+        const std::string after = PopplerStructure(out);
+        if (c.vertical.empty()) {
+            EXPECT_EQ(before, after);
+            continue;
+        }
+        // The link's text is cut at the edge of each part.
+        EXPECT_EQ(0u, after.find("Document\n" + ReportPageStructure(before, 0))) << after;
+        EXPECT_NE(std::string::npos, after.find(ReportPageStructure(before, 2))) << after;
+        for (const char* text : {"\"Zebrafish appendix\"", "\"Quillwort notes of the removed page, with a \"",
+                                 "\" in them.\"", "\"Ocelot item\""})
+            EXPECT_NE(std::string::npos, after.find(text)) << text << "\n" << after;
+    }
 }
 
 // Other producers' two-page files (a browser's tagged print whose page 1 links to a named

@@ -1323,7 +1323,9 @@ bool PdfDocument::SplitPage(int index, bool keep, const std::vector<PdfPoint>& h
                             const std::vector<PdfPoint>& vertical)
 {
     std::set<int> removedStreams;
-    const bool split = SplitOnePage(index, keep, horizontal, vertical, removedStreams);
+    SplitAway splitAway;
+    const bool split = SplitOnePage(index, keep, horizontal, vertical, removedStreams, splitAway);
+    ForgetRemovedPages(splitAway.pages, &splitAway.replacements, &splitAway.parts);
     if (m_document)
         DeleteUnusedContentStreams(*m_document, removedStreams);
     if (split)
@@ -1332,7 +1334,8 @@ bool PdfDocument::SplitPage(int index, bool keep, const std::vector<PdfPoint>& h
 }
 
 bool PdfDocument::SplitOnePage(int index, bool keep, const std::vector<PdfPoint>& horizontal,
-                               const std::vector<PdfPoint>& vertical, std::set<int>& removedStreams)
+                               const std::vector<PdfPoint>& vertical, std::set<int>& removedStreams,
+                               SplitAway& splitAway)
 {
     if (horizontal.empty() && vertical.empty())
         return false;
@@ -1405,12 +1408,10 @@ bool PdfDocument::SplitOnePage(int index, bool keep, const std::vector<PdfPoint>
         std::unordered_set<int> removed;
         if (RemovePageAndUnload(index, &removed)) {
             removedStreams.insert(streams.begin(), streams.end());
-            std::unordered_map<int, FzObject> replacements;
+            splitAway.pages.insert(removed.begin(), removed.end());
             if (!partDicts.empty())
-                replacements[number] = partDicts.front();
-            PdfRemovedPageStructure::Parts parts;
-            parts[number] = std::move(shown);
-            ForgetRemovedPages(removed, &replacements, &parts);
+                splitAway.replacements[number] = partDicts.front();
+            splitAway.parts[number] = std::move(shown);
         }
     }
     return true;
@@ -1518,6 +1519,7 @@ bool PdfDocument::SplitPages(const PdfPageSelection& selection, bool keep, const
         return false;
     const std::vector<int> numbers = ObjectNumbersOf(indices);
     std::set<int> removedStreams;
+    SplitAway splitAway;
     std::vector<PdfPoint> rows(horizontal.size());
     std::vector<PdfPoint> columns(vertical.size());
     for (int number : numbers) {
@@ -1529,8 +1531,9 @@ bool PdfDocument::SplitPages(const PdfPageSelection& selection, bool keep, const
             rows[i] = record ? record->DeviceToRotatedPoint(horizontal[i]) : horizontal[i];
         for (size_t i = 0; i < vertical.size(); ++i)
             columns[i] = record ? record->DeviceToRotatedPoint(vertical[i]) : vertical[i];
-        SplitOnePage(index, keep, rows, columns, removedStreams);
+        SplitOnePage(index, keep, rows, columns, removedStreams, splitAway);
     }
+    ForgetRemovedPages(splitAway.pages, &splitAway.replacements, &splitAway.parts);
     // One walk over the pages for all the split ones, not one each.
     DeleteUnusedContentStreams(*m_document, removedStreams);
     RescanAttachments(true, !keep);

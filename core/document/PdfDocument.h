@@ -296,10 +296,17 @@ private:
     std::vector<int> ObjectNumbersOf(const std::vector<int>& indices) const;
     // Sets the rotation of every selected page once, or turns it further when relative.
     bool RotatePagesInRange(const PdfPageSelection& selection, bool relative, int degrees);
+    // Pages split away, with the parts that took their place: forgotten once for all of a split.
+    struct SplitAway {
+        std::unordered_set<int> pages;
+        std::unordered_map<int, FzObject> replacements;
+        PdfRemovedPageStructure::Parts parts;
+    };
     // SplitPage's work; the streams of a removed page join `removedStreams`, for the caller to
-    // delete once for all the pages it splits.
+    // delete once for all the pages it splits, and the page joins `splitAway`, for the caller to
+    // forget the same way.
     bool SplitOnePage(int index, bool keep, const std::vector<PdfPoint>& horizontal,
-                      const std::vector<PdfPoint>& vertical, std::set<int>& removedStreams);
+                      const std::vector<PdfPoint>& vertical, std::set<int>& removedStreams, SplitAway& splitAway);
     // Removes the page from the tree; a loaded page is deleted, but only once the removal
     // succeeded, and before the library record it borrows goes away.
     // `removed` (may be null) collects the object numbers of the pages that left the tree; their

@@ -399,3 +399,46 @@ TEST(PdfDocumentPageRemoval, OtherProducersSecondPageLeavesNothingBehind)
         EXPECT_EQ(firstPage, fzdoctest::Run({"pdftotext", out, "-"}).output);
     }
 }
+
+// A hostile structure tree: an element that holds itself, two elements that hold each other,
+// a parent tree whose node is its own kid. Deleting the page they name ends: the element of the
+// page left stays, the reference to the removed page goes, elements caught in a cycle stay
+// (without naming the page), and nothing names the removed page.
+TEST(PdfDocumentPageRemoval, CyclicStructureTreesEnd)
+{
+    fzdoctest::TempDir dir;
+    const std::string content = "/P <</MCID 0>> BDC BT /F1 12 Tf 10 10 Td (x) Tj ET EMC";
+    const std::string pdf = fzdoctest::MakePdf({
+        "<< /Type /Catalog /Pages 2 0 R /StructTreeRoot 5 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /StructParents 0 /Contents 10 0 R >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /StructParents 1 /Contents 10 0 R >>",
+        "<< /Type /StructTreeRoot /K [6 0 R 7 0 R 9 0 R] /ParentTree 11 0 R >>",
+        "<< /S /P /P 5 0 R /Pg 3 0 R /K [0 6 0 R] >>",
+        "<< /S /Div /P 5 0 R /Pg 4 0 R /K [0 8 0 R] >>",
+        "<< /S /Div /P 7 0 R /Pg 4 0 R /K [7 0 R] >>",
+        "<< /S /Span /P 5 0 R /K << /Type /MCR /Pg 4 0 R /MCID 0 >> >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+        "<< /Kids [11 0 R] /Nums [0 [6 0 R] 1 [7 0 R]] >>",
+    });
+    const std::string source = dir.File("cyclic.pdf");
+    ASSERT_TRUE(fzdoctest::WriteFile(source, pdf));
+    std::unique_ptr<PdfDocument> doc(PdfDocument::OpenFile(source));
+    ASSERT_TRUE(doc);
+    doc->InitPageList();
+    ASSERT_TRUE(doc->DeletePage(1));
+    const folvane::FzObject root = doc->GetCatalog().DictGet("StructTreeRoot");
+    ASSERT_EQ(2, root.DictGet("K").ArrayLength());
+    EXPECT_EQ(3, root.DictGet("K").ArrayGet(0).DictGet("Pg").GetObjectNumber());
+    EXPECT_TRUE(root.DictGet("K").ArrayGet(1).DictGet("Pg").IsEmpty());
+    const std::string out = dir.File("cyclic-out.pdf");
+    folvane::PdfSaveOptions options;
+    ASSERT_TRUE(doc->Save(out, options));
+    EXPECT_EQ(std::vector<std::string>(), DanglingReferences(out));
+    EXPECT_EQ(std::vector<std::string>(), StructurePagesOutsideTheTree(out));
+    const std::string after = Uncompressed(out);
+    size_t pages = 0;
+    for (size_t at = after.find("/Type /Page\n"); at != std::string::npos; at = after.find("/Type /Page\n", at + 1))
+        ++pages;
+    EXPECT_EQ(1u, pages);
+}

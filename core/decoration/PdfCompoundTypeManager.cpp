@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
 #include <unordered_set>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "content/PdfContentWriter.h"
 #include "content/PdfForm.h"
 #include "content/PdfFormObject.h"
+#include "content/PdfGeneralState.h"
 #include "content/PdfImageObject.h"
 #include "content/PdfPageObject.h"
 #include "content/PdfPageObjectHolder.h"
@@ -144,11 +146,36 @@ void Restore(const FormSnapshot& snapshot)
         snapshot.settings.WriteFlateStream(FzBuffer(snapshot.lib, snapshot.text.data(), snapshot.text.size()));
 }
 
+// Takes the graphics state names the removed objects set (a decoration's opacity) that no
+// object left on the page sets out of the page's own resources (a copy of them when they are
+// shared with other pages or inherited).
+template <typename Objects>
+void DropUnusedStateNames(PdfPageObjectHolder* page, const Objects& removed)
+{
+    std::set<std::string> names;
+    auto visit = [](const PdfPageObject* object, const std::function<void(const std::string&)>& use) {
+        const std::vector<PdfExtGStateRef>* refs = object ? object->GetGeneralState().GetExtGStates() : nullptr;
+        for (size_t i = 0; refs && i < refs->size(); ++i)
+            use((*refs)[i].name);
+    };
+    for (const auto& entry : removed)
+        visit(entry.second.get(), [&names](const std::string& name) { names.insert(name); });
+    for (int i = 0, n = page->GetObjectCount(); i < n && !names.empty(); ++i)
+        visit(page->GetObject(i), [&names](const std::string& name) { names.erase(name); });
+    names.erase(std::string());
+    if (names.empty() || PrivateResourceCategory(page, "ExtGState").IsEmpty())
+        return;
+    for (const std::string& name : names)
+        page->RemoveExtGState(name.c_str());
+}
+
 // Takes the XObject names of removed forms that no object left on the page draws out of the
-// page's own resources (a copy of them when they are shared with other pages or inherited).
+// page's own resources (a copy of them when they are shared with other pages or inherited),
+// and the graphics state names only they set.
 template <typename Objects>
 void DropUnusedFormNames(PdfPageObjectHolder* page, const Objects& removed)
 {
+    DropUnusedStateNames(page, removed);
     std::set<std::string> names;
     for (const auto& entry : removed) {
         const PdfFormObject* form = entry.second ? entry.second->AsForm() : nullptr;
@@ -731,14 +758,9 @@ bool PdfCompoundTypeManager::UpdateDecoration(PdfPageObjectHolder* page, const P
         PutBack(page, placed);
         return false;
     }
-    std::string extGState;
-    for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
+    for (auto it = placed.rbegin(); it != placed.rend(); ++it)
         RemoveCompoundObject(page, it->second.get(), false);
-        if (PdfFormObject* formObject = it->second->AsForm())
-            extGState = formObject->GetExtGStateName();
-    }
-    if (!extGState.empty() && !PrivateResourceCategory(page, "ExtGState").IsEmpty())
-        page->RemoveExtGState(extGState.c_str());
+    DropUnusedStateNames(page, placed);
     formObjectId = id;
     return PdfContentWriter(page).Write(true) == 1;
 }
@@ -775,16 +797,13 @@ bool PdfCompoundTypeManager::RemovePlacementsIf(PdfPageObjectHolder* page, const
         return false;
     }
     // Names first, on every placement; then each form once, when no page names it any more.
-    std::string extGState;
     std::vector<int> forms;
     for (auto it = removed.rbegin(); it != removed.rend(); ++it) {
         RemoveCompoundObject(page, it->second.get(), false);
         forms.push_back(FormNumber(it->second.get()));
-        if (PdfFormObject* formObject = it->second->AsForm())
-            extGState = formObject->GetExtGStateName();
     }
-    if (!extGState.empty() && !PrivateResourceCategory(page, "ExtGState").IsEmpty())
-        page->RemoveExtGState(extGState.c_str());
+    // A state another placement still sets stays.
+    DropUnusedStateNames(page, removed);
     if (deleteXObject) {
         std::sort(forms.begin(), forms.end());
         forms.erase(std::unique(forms.begin(), forms.end()), forms.end());

@@ -42,6 +42,7 @@
 #include "navigation/PdfEmbeddedFileManager.h"
 #include "navigation/PdfOptionalContent.h"
 #include "navigation/PdfRemovedPageLinks.h"
+#include "navigation/PdfRemovedPageStructure.h"
 #include "navigation/PdfOutlineTree.h"
 #include "navigation/PdfPageLabels.h"
 #include "resources/PdfFontCache.h"
@@ -1044,7 +1045,8 @@ bool PdfDocument::RemovePageAndUnload(int index, std::unordered_set<int>* remove
 }
 
 void PdfDocument::ForgetRemovedPages(const std::unordered_set<int>& removed,
-                                     const std::unordered_map<int, FzObject>* replacements)
+                                     const std::unordered_map<int, FzObject>* replacements,
+                                     const PdfRemovedPageStructure::Parts* parts)
 {
     if (removed.empty() || !m_document)
         return;
@@ -1056,6 +1058,7 @@ void PdfDocument::ForgetRemovedPages(const std::unordered_set<int>& removed,
             remaining.push_back(page->GetPageDict());
     }
     PdfRemovedPageLinks::Sweep(GetCatalog(), removed, remaining, replacements);
+    PdfRemovedPageStructure::Sweep(GetCatalog(), removed, remaining, replacements, parts);
 }
 
 bool PdfDocument::DeletePage(int index)
@@ -1334,7 +1337,9 @@ bool PdfDocument::SplitPage(int index, bool keep, const std::vector<PdfPoint>& h
                             const std::vector<PdfPoint>& vertical)
 {
     std::set<int> removedStreams;
-    const bool split = SplitOnePage(index, keep, horizontal, vertical, removedStreams);
+    SplitAway splitAway;
+    const bool split = SplitOnePage(index, keep, horizontal, vertical, removedStreams, splitAway);
+    ForgetRemovedPages(splitAway.pages, &splitAway.replacements, &splitAway.parts);
     if (m_document)
         DeleteUnusedContentStreams(*m_document, removedStreams);
     if (split)
@@ -1343,7 +1348,8 @@ bool PdfDocument::SplitPage(int index, bool keep, const std::vector<PdfPoint>& h
 }
 
 bool PdfDocument::SplitOnePage(int index, bool keep, const std::vector<PdfPoint>& horizontal,
-                               const std::vector<PdfPoint>& vertical, std::set<int>& removedStreams)
+                               const std::vector<PdfPoint>& vertical, std::set<int>& removedStreams,
+                               SplitAway& splitAway)
 {
     if (horizontal.empty() && vertical.empty())
         return false;
@@ -1367,6 +1373,8 @@ bool PdfDocument::SplitOnePage(int index, bool keep, const std::vector<PdfPoint>
     int at = index;
     // The parts show one content: when it is past what a trim reads for one, it is for all.
     bool trim = true;
+    // The marked content each part shows, for the page's structure to follow it.
+    std::vector<PdfRemovedPageStructure::Part> shown;
     for (const PdfRect& part : parts) {
         // Parts go in after the page, so it keeps its index; its record is asked for again, as
         // a tree edit may have rebuilt the list.
@@ -1380,9 +1388,10 @@ bool PdfDocument::SplitOnePage(int index, bool keep, const std::vector<PdfPoint>
         // What lies wholly outside the part goes from it, so that text cut away is not in the
         // file with it. Content too large to read stays as it is, clipped to the part.
         PdfPartTrimmer::Result trimmed = PdfPartTrimmer::Result::NotRead;
+        PdfRemovedPageStructure::Part piecePart;
         if (trim) {
             FzPage* piece = m_document->GetPage(at);
-            trimmed = piece ? PdfPartTrimmer::Trim(this, at, piece->RotatedToPdfRect(part))
+            trimmed = piece ? PdfPartTrimmer::Trim(this, at, piece->RotatedToPdfRect(part), &piecePart.markedContent)
                             : PdfPartTrimmer::Result::Failed;
             trim = trimmed != PdfPartTrimmer::Result::NotRead;
         }
@@ -1390,6 +1399,10 @@ bool PdfDocument::SplitOnePage(int index, bool keep, const std::vector<PdfPoint>
         if (trimmed == PdfPartTrimmer::Result::Failed || !CropRecordToPart(m_document->GetPage(at), part)) {
             RemovePageAndUnload(at);
             --at;
+        } else {
+            piecePart.page = m_document->GetPage(at)->GetPageDict();
+            piecePart.known = trimmed != PdfPartTrimmer::Result::NotRead;
+            shown.push_back(std::move(piecePart));
         }
     }
     if (at == index)
@@ -1409,10 +1422,10 @@ bool PdfDocument::SplitOnePage(int index, bool keep, const std::vector<PdfPoint>
         std::unordered_set<int> removed;
         if (RemovePageAndUnload(index, &removed)) {
             removedStreams.insert(streams.begin(), streams.end());
-            std::unordered_map<int, FzObject> replacements;
+            splitAway.pages.insert(removed.begin(), removed.end());
             if (!partDicts.empty())
-                replacements[number] = partDicts.front();
-            ForgetRemovedPages(removed, &replacements);
+                splitAway.replacements[number] = partDicts.front();
+            splitAway.parts[number] = std::move(shown);
         }
     }
     return true;
@@ -1520,6 +1533,7 @@ bool PdfDocument::SplitPages(const PdfPageSelection& selection, bool keep, const
         return false;
     const std::vector<int> numbers = ObjectNumbersOf(indices);
     std::set<int> removedStreams;
+    SplitAway splitAway;
     std::vector<PdfPoint> rows(horizontal.size());
     std::vector<PdfPoint> columns(vertical.size());
     for (int number : numbers) {
@@ -1531,8 +1545,9 @@ bool PdfDocument::SplitPages(const PdfPageSelection& selection, bool keep, const
             rows[i] = record ? record->DeviceToRotatedPoint(horizontal[i]) : horizontal[i];
         for (size_t i = 0; i < vertical.size(); ++i)
             columns[i] = record ? record->DeviceToRotatedPoint(vertical[i]) : vertical[i];
-        SplitOnePage(index, keep, rows, columns, removedStreams);
+        SplitOnePage(index, keep, rows, columns, removedStreams, splitAway);
     }
+    ForgetRemovedPages(splitAway.pages, &splitAway.replacements, &splitAway.parts);
     // One walk over the pages for all the split ones, not one each.
     DeleteUnusedContentStreams(*m_document, removedStreams);
     RescanAttachments(true, !keep);

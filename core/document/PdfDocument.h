@@ -29,6 +29,7 @@
 #include "navigation/PdfActionInfo.h"
 #include "navigation/PdfAttachmentInfo.h"
 #include "navigation/PdfOutlineItemInfo.h"
+#include "navigation/PdfRemovedPageStructure.h"
 #include "annot/PdfPageComment.h"
 #include "annot/PdfPageField.h"
 #include "text/PdfTextCharInfo.h"
@@ -295,19 +296,29 @@ private:
     std::vector<int> ObjectNumbersOf(const std::vector<int>& indices) const;
     // Sets the rotation of every selected page once, or turns it further when relative.
     bool RotatePagesInRange(const PdfPageSelection& selection, bool relative, int degrees);
+    // Pages split away, with the parts that took their place: forgotten once for all of a split.
+    struct SplitAway {
+        std::unordered_set<int> pages;
+        std::unordered_map<int, FzObject> replacements;
+        PdfRemovedPageStructure::Parts parts;
+    };
     // SplitPage's work; the streams of a removed page join `removedStreams`, for the caller to
-    // delete once for all the pages it splits.
+    // delete once for all the pages it splits, and the page joins `splitAway`, for the caller to
+    // forget the same way.
     bool SplitOnePage(int index, bool keep, const std::vector<PdfPoint>& horizontal,
-                      const std::vector<PdfPoint>& vertical, std::set<int>& removedStreams);
+                      const std::vector<PdfPoint>& vertical, std::set<int>& removedStreams, SplitAway& splitAway);
     // Removes the page from the tree; a loaded page is deleted, but only once the removal
     // succeeded, and before the library record it borrows goes away.
     // `removed` (may be null) collects the object numbers of the pages that left the tree; their
     // widgets leave the form at once, their destinations with ForgetRemovedPages.
     bool RemovePageAndUnload(int index, std::unordered_set<int>* removed = nullptr);
-    // Takes the destinations that name the removed pages out of the document, once for all of them.
-    // `replacements`: removed pages whose place another page took (their destinations go there).
+    // Takes the destinations and the structure (of a tagged file) that name the removed pages out
+    // of the document, once for all of them.
+    // `replacements`: removed pages whose place another page took (their destinations and structure
+    // go there); `parts`: the pages that show a removed page's content, for its structure.
     void ForgetRemovedPages(const std::unordered_set<int>& removed,
-                            const std::unordered_map<int, FzObject>* replacements = nullptr);
+                            const std::unordered_map<int, FzObject>* replacements = nullptr,
+                            const PdfRemovedPageStructure::Parts* parts = nullptr);
     // The widgets of a page being replaced by its parts: their copies on the parts join the
     // form in their place (a merged field of several copies gets a field above them).
     void HandFieldsToParts(const FzObject& pageDict, const std::vector<FzObject>& parts);

@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "content/PdfContentReader.h"
 #include "content/PdfContentWriter.h"
@@ -139,9 +140,26 @@ void DropUnusedXObjects(const FzPage& record, const std::set<std::string>& remov
     }
 }
 
+// The marked-content ids an object stands in: inline properties, or those the page's
+// /Properties resources name.
+void AddMarkedContentIds(const PdfPageObject& object, const FzObject& properties, std::unordered_set<int>& ids)
+{
+    const std::vector<PdfContentMark>* marks = object.GetMarks().GetMarks();
+    for (size_t i = 0; marks && i < marks->size(); ++i) {
+        const PdfContentMark& mark = (*marks)[i];
+        const FzObject dict = !mark.properties.IsEmpty() ? mark.properties
+                              : mark.propertyName.empty() ? FzObject()
+                                                          : properties.DictGet(mark.propertyName.c_str());
+        const FzObject id = dict.IsDict() ? dict.DictGet("MCID") : FzObject();
+        if (id.IsInt())
+            ids.insert(id.ToInt());
+    }
+}
+
 } // namespace
 
-PdfPartTrimmer::Result PdfPartTrimmer::Trim(PdfDocument* document, int index, const PdfRect& box)
+PdfPartTrimmer::Result PdfPartTrimmer::Trim(PdfDocument* document, int index, const PdfRect& box,
+                                            std::unordered_set<int>* markedContent)
 {
     FzDocument* library = document ? document->GetFzDocument() : nullptr;
     FzPage* record = library ? library->GetPage(index) : nullptr;
@@ -159,6 +177,7 @@ PdfPartTrimmer::Result PdfPartTrimmer::Trim(PdfDocument* document, int index, co
     bool contentChanged = false;
     std::set<std::string> removedNames;
     std::set<std::string> keptNames;
+    const FzObject properties = markedContent ? record->GetPageDict().DictGet("Resources").DictGet("Properties") : FzObject();
     for (int i = page->GetObjectCount() - 1; i >= 0; --i) {
         PdfPageObject* object = page->GetObject(i);
         if (!object)
@@ -166,9 +185,13 @@ PdfPartTrimmer::Result PdfPartTrimmer::Trim(PdfDocument* document, int index, co
         switch (FateOf(*object, box)) {
         case Fate::Keep:
             keptNames.insert(XObjectNameOf(*object));
+            if (markedContent)
+                AddMarkedContentIds(*object, properties, *markedContent);
             break;
         case Fate::Cut:
             contentChanged |= PdfPageText(page.get(), object).RemoveCharsOutsideHolderRect(box);
+            if (markedContent)
+                AddMarkedContentIds(*object, properties, *markedContent);
             break;
         case Fate::Remove:
             removedNames.insert(XObjectNameOf(*object));

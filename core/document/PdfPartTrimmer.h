@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unordered_set>
+
 #include "types/PdfRect.h"
 
 namespace folvane {
@@ -29,8 +31,11 @@ public:
     static constexpr int kMaxCutRanges = 64;
 
     // `box` in PDF space. The page's content streams may be shared with other pages: its new
-    // content goes into a stream of its own.
-    static Result Trim(PdfDocument* document, int index, const PdfRect& box);
+    // content goes into a stream of its own. `markedContent` (may be null) gets the ids of the
+    // marked content left on the page (Trimmed, Unchanged); it is not filled when the content
+    // was not read.
+    static Result Trim(PdfDocument* document, int index, const PdfRect& box,
+                       std::unordered_set<int>* markedContent = nullptr);
 };
 
 } // namespace folvane

@@ -1,5 +1,6 @@
 #include "navigation/PdfRemovedPageLinks.h"
 
+#include <string>
 #include <utility>
 
 namespace folvane {
@@ -8,6 +9,16 @@ namespace {
 
 constexpr int kMaxDepth = 64;
 constexpr int kMaxNodes = 1 << 20;
+
+using Replacements = std::unordered_map<int, FzObject>;
+
+// What a sweep takes out: destinations on the removed pages, and the named destinations that
+// went with them (a link or an item naming one would go nowhere).
+struct Targets {
+    const std::unordered_set<int>& pages;
+    const Replacements* replacements;
+    std::unordered_set<std::string> names;
+};
 
 // The page array of a destination (an array, or a dictionary with /D), when it names a removed page.
 FzObject TargetArray(const FzObject& dest, const std::unordered_set<int>& pages)
@@ -21,20 +32,29 @@ FzObject TargetArray(const FzObject& dest, const std::unordered_set<int>& pages)
     return page.IsIndirect() && pages.count(page.GetObjectNumber()) != 0 ? d : FzObject();
 }
 
-bool DestTargets(const FzObject& dest, const std::unordered_set<int>& pages)
+std::string NameOf(const FzObject& value)
 {
-    return !TargetArray(dest, pages).IsEmpty();
+    if (value.IsName())
+        return value.ToName();
+    const std::vector<char> bytes = value.IsString() ? value.ToStringBytes() : std::vector<char>();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+bool DestTargets(const FzObject& dest, const Targets& targets)
+{
+    if (dest.IsName() || dest.IsString())
+        return !targets.names.empty() && targets.names.count(NameOf(dest)) != 0;
+    return !TargetArray(dest, targets.pages).IsEmpty();
 }
 
 // Points a destination to the page that took the removed one's place; false when none did.
-bool Retarget(const FzObject& dest, const std::unordered_set<int>& pages,
-              const std::unordered_map<int, FzObject>* replacements)
+bool Retarget(const FzObject& dest, const Targets& targets)
 {
-    const FzObject d = TargetArray(dest, pages);
-    if (d.IsEmpty() || !replacements)
+    const FzObject d = TargetArray(dest, targets.pages);
+    if (d.IsEmpty() || !targets.replacements)
         return false;
-    const auto it = replacements->find(d.ArrayGet(0).GetObjectNumber());
-    if (it == replacements->end())
+    const auto it = targets.replacements->find(d.ArrayGet(0).GetObjectNumber());
+    if (it == targets.replacements->end())
         return false;
     d.ArrayPut(0, it->second);
     return true;
@@ -46,29 +66,37 @@ FzObject ActionDest(const FzObject& action)
     return action.IsDict() && kind.IsName() && kind.ToName() == "GoTo" ? action.DictGet("D") : FzObject();
 }
 
-using Replacements = std::unordered_map<int, FzObject>;
+bool ActionTargets(const FzObject& destOrAction, const Targets& targets)
+{
+    if (!destOrAction.IsDict())
+        return DestTargets(destOrAction, targets);
+    const FzObject kind = destOrAction.DictGet("S");
+    if (kind.IsName() && kind.ToName() == "GoTo")
+        return DestTargets(destOrAction.DictGet("D"), targets);
+    return false;
+}
 
 // Drops /Dest and /A of a node when they go to a removed page (or points them to the page that
 // took its place). True when it changed one.
-bool DropTargets(const FzObject& node, const std::unordered_set<int>& pages, const Replacements* replacements)
+bool DropTargets(const FzObject& node, const Targets& targets)
 {
     bool dropped = false;
     const FzObject dest = node.DictGet("Dest");
-    if (DestTargets(dest, pages)) {
-        if (!Retarget(dest, pages, replacements))
+    if (DestTargets(dest, targets)) {
+        if (!Retarget(dest, targets))
             node.DictDelete("Dest");
         dropped = true;
     }
     const FzObject action = node.DictGet("A");
-    if (PdfRemovedPageLinks::TargetsPages(action, pages)) {
-        if (!Retarget(ActionDest(action), pages, replacements))
+    if (ActionTargets(action, targets)) {
+        if (!Retarget(ActionDest(action), targets))
             node.DictDelete("A");
         dropped = true;
     }
     return dropped;
 }
 
-int SweepOutlines(const FzObject& outlines, const std::unordered_set<int>& pages, const Replacements* replacements)
+int SweepOutlines(const FzObject& outlines, const Targets& targets)
 {
     int dropped = 0;
     std::unordered_set<int> seen;
@@ -83,7 +111,7 @@ int SweepOutlines(const FzObject& outlines, const std::unordered_set<int>& pages
         for (; item.IsDict() && budget-- > 0; item = item.DictGet("Next")) {
             if (item.IsIndirect() && !seen.insert(item.GetObjectNumber()).second)
                 break;
-            if (DropTargets(item, pages, replacements))
+            if (DropTargets(item, targets))
                 ++dropped;
             if (depth < kMaxDepth)
                 pending.emplace_back(item.DictGet("First"), depth + 1);
@@ -93,8 +121,8 @@ int SweepOutlines(const FzObject& outlines, const std::unordered_set<int>& pages
 }
 
 // A name tree's leaves: pairs of key and value in /Names, dropped where the value goes to a
-// removed page.
-int SweepNameTree(const FzObject& root, const std::unordered_set<int>& pages, const Replacements* replacements)
+// removed page; the names dropped join `targets`.
+int SweepNameTree(const FzObject& root, Targets& targets)
 {
     int dropped = 0;
     std::unordered_set<int> seen;
@@ -110,8 +138,9 @@ int SweepNameTree(const FzObject& root, const std::unordered_set<int>& pages, co
         const FzObject names = node.DictGet("Names");
         if (names.IsArray()) {
             for (int i = (names.ArrayLength() & ~1) - 2; i >= 0; i -= 2) {
-                if (DestTargets(names.ArrayGet(i + 1), pages)) {
-                    if (!Retarget(names.ArrayGet(i + 1), pages, replacements)) {
+                if (DestTargets(names.ArrayGet(i + 1), targets)) {
+                    if (!Retarget(names.ArrayGet(i + 1), targets)) {
+                        targets.names.insert(NameOf(names.ArrayGet(i)));
                         names.ArrayDelete(i + 1);
                         names.ArrayDelete(i);
                     }
@@ -132,12 +161,7 @@ int SweepNameTree(const FzObject& root, const std::unordered_set<int>& pages, co
 
 bool PdfRemovedPageLinks::TargetsPages(const FzObject& destOrAction, const std::unordered_set<int>& pages)
 {
-    if (!destOrAction.IsDict())
-        return DestTargets(destOrAction, pages);
-    const FzObject kind = destOrAction.DictGet("S");
-    if (kind.IsName() && kind.ToName() == "GoTo")
-        return DestTargets(destOrAction.DictGet("D"), pages);
-    return false;
+    return ActionTargets(destOrAction, Targets{pages, nullptr, {}});
 }
 
 int PdfRemovedPageLinks::Sweep(const FzObject& catalog, const std::unordered_set<int>& pages,
@@ -145,22 +169,26 @@ int PdfRemovedPageLinks::Sweep(const FzObject& catalog, const std::unordered_set
 {
     if (!catalog.IsDict() || pages.empty())
         return 0;
-    int dropped = SweepOutlines(catalog.DictGet("Outlines"), pages, replacements);
-    dropped += SweepNameTree(catalog.DictGet("Names").DictGet("Dests"), pages, replacements);
+    Targets targets{pages, replacements, {}};
+    // Named destinations first: what names one that went goes as well.
+    int dropped = SweepNameTree(catalog.DictGet("Names").DictGet("Dests"), targets);
     // The older form: a dictionary of names.
     const FzObject dests = catalog.DictGet("Dests");
     if (dests.IsDict()) {
         for (int i = dests.DictLength() - 1; i >= 0; --i) {
-            if (DestTargets(dests.GetDictValue(i), pages)) {
-                if (!Retarget(dests.GetDictValue(i), pages, replacements))
+            if (DestTargets(dests.GetDictValue(i), targets)) {
+                if (!Retarget(dests.GetDictValue(i), targets)) {
+                    targets.names.insert(NameOf(dests.GetDictKey(i)));
                     dests.DictDeleteKey(dests.GetDictKey(i));
+                }
                 ++dropped;
             }
         }
     }
+    dropped += SweepOutlines(catalog.DictGet("Outlines"), targets);
     const FzObject open = catalog.DictGet("OpenAction");
-    if (TargetsPages(open, pages)) {
-        if (!Retarget(open.IsDict() ? ActionDest(open) : open, pages, replacements))
+    if (ActionTargets(open, targets)) {
+        if (!Retarget(open.IsDict() ? ActionDest(open) : open, targets))
             catalog.DictDelete("OpenAction");
         ++dropped;
     }
@@ -169,7 +197,7 @@ int PdfRemovedPageLinks::Sweep(const FzObject& catalog, const std::unordered_set
         const int n = annots.IsArray() ? annots.ArrayLength() : 0;
         for (int i = 0; i < n; ++i) {
             const FzObject annot = annots.ArrayGet(i);
-            if (annot.IsDict() && DropTargets(annot, pages, replacements))
+            if (annot.IsDict() && DropTargets(annot, targets))
                 ++dropped;
         }
     }

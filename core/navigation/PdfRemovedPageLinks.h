@@ -10,9 +10,10 @@ namespace folvane {
 
 // Takes every destination that names a removed page out of the document: outline items and
 // annotations keep their place without that target, named destinations and an opening action
-// that go there are dropped. Nothing in the file then refers to the removed pages through a
-// destination, so a save without them holds nothing of theirs. Walks are bounded in depth and
-// count; each node is met once.
+// that go there are dropped, and links, items and actions that go to such a name lose it too.
+// Nothing in the file then refers to the removed pages through a destination, so a save
+// without them holds nothing of theirs. Walks are bounded in depth and count; each node is met
+// once.
 class PdfRemovedPageLinks {
 public:
     // `pages`: the object numbers of the removed pages; `remaining`: the page dictionaries

@@ -306,6 +306,48 @@ TEST(PdfDecorationStepsTest, BackupComesBackAtItsPositions)
     EXPECT_FALSE(manager.Restore(page));
 }
 
+// A removed decoration's opacity state leaves the page's resources once no object left sets it:
+// a placement of another form that sets the same state keeps it, the page's own content keeps
+// its state, and a full save holds only the states still set.
+TEST(PdfDecorationStepsTest, RemovedDecorationsTakeTheStatesOnlyTheySetWithThem)
+{
+    const std::string stamp = "/Artifact << /Type /Pagination /Subtype /Stamp >> BDC q ";
+    const std::string form = "<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] /PieceInfo << /ADBE_CompoundType "
+                             "<< /Private /Stamp >> >> /Length 11 >>\nstream\n0 0 9 9 re f\nendstream";
+    pagetest::OnePageDocument doc("states.pdf", "/MediaBox [0 0 300 300]",
+                                  "q /VYGS5 gs 0 0 10 10 re f Q\n" + stamp + "/VYGS0 gs /Fx0 Do Q EMC\n" + stamp +
+                                      "/VYGS0 gs /Fx1 Do Q EMC\n" + stamp + "/VYGS1 gs /Fx1 Do Q EMC\n",
+                                  "<< /XObject << /Fx0 5 0 R /Fx1 6 0 R >> /ExtGState << /VYGS0 << /ca 0.5 >> "
+                                  "/VYGS1 << /ca 0.4 >> /VYGS5 << /ca 0.3 >> >> >>",
+                                  {form, form});
+    StampManager manager(doc.Doc());
+    folvane::PdfPage* page = doc.Page();
+    ASSERT_EQ(4, page->GetObjectCount());
+    auto states = [page]() {
+        std::vector<std::string> names;
+        const FzObject dict = page->GetResources().DictGet("ExtGState");
+        for (int i = 0; dict.IsDict() && i < dict.DictLength(); ++i)
+            names.push_back(dict.GetDictKeyName(i));
+        return names;
+    };
+    // The first form's placement goes; the state it set is still set by the second form's.
+    StampSettings first;
+    first.formObjectId = page->GetObject(1)->AsForm()->GetForm()->GetObjectId();
+    ASSERT_TRUE(manager.Remove(page, first, false));
+    EXPECT_EQ((std::vector<std::string>{"VYGS0", "VYGS1", "VYGS5"}), states());
+    // Every decoration goes: only the page's own state is left.
+    ASSERT_TRUE(manager.Delete(page, false));
+    EXPECT_EQ((std::vector<std::string>{"VYGS5"}), states());
+    const std::string out = doc.File("states-out.pdf");
+    ASSERT_TRUE(doc.Save(out));
+    EXPECT_TRUE(fzdoctest::QpdfChecks(out));
+    const std::string qdf = Qdf(out);
+    EXPECT_EQ(std::string::npos, qdf.find("/VYGS0"));
+    EXPECT_EQ(std::string::npos, qdf.find("/VYGS1"));
+    EXPECT_NE(std::string::npos, qdf.find("/VYGS5 gs"));
+    EXPECT_NE(std::string::npos, qdf.find("/ca .3"));
+}
+
 TEST(PdfDecorationStepsTest, FailedBuildsLeavePageAndDocument)
 {
     pagetest::OnePageDocument doc("fail.pdf", "/MediaBox [0 0 300 300]", PathContent(2));

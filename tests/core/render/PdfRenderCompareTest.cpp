@@ -13,6 +13,7 @@
 
 #include "FzDocTestSupport.h"
 #include "ImageTestSupport.h"
+#include "PageRasterTestSupport.h"
 #include "document/PdfDocument.h"
 #include "page/PdfPage.h"
 #include "render/PdfObjectRenderer.h"
@@ -35,25 +36,7 @@ constexpr int kTolerance = 48;
 // The page drawn by the engine, as RGB rows, the size mutool gives the same page.
 Raster RenderOurs(PdfDocument* doc, int index, int dpi)
 {
-    Raster r;
-    PdfPage* page = doc->LoadPage(index);
-    if (!page)
-        return r;
-    const float zoom = static_cast<float>(dpi) / 72.0f;
-    const folvane::PdfSize size = page->GetPageSize();
-    const int w = static_cast<int>(std::ceil(size.width * zoom - 0.001f));
-    const int h = static_cast<int>(std::ceil(size.height * zoom - 0.001f));
-    PdfBitmap bitmap;
-    if (w > 0 && h > 0 && bitmap.Allocate(w, h, 5)) {
-        PdfMatrix view;
-        view.a = zoom;
-        view.d = zoom;
-        PdfObjectRenderer renderer;
-        renderer.RenderPage(page, &bitmap, folvane::PdfIntRect{0, 0, w, h}, true, view, false, nullptr, nullptr);
-        r = imagetest::RasterOverWhite(bitmap);
-    }
-    doc->UnloadPage(index, false);
-    return r;
+    return imagetest::RenderPageOverWhite(doc, index, dpi);
 }
 
 struct ComparedPage {

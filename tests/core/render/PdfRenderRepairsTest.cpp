@@ -13,6 +13,7 @@
 
 #include "FzDocTestSupport.h"
 #include "ImageTestSupport.h"
+#include "PageRasterTestSupport.h"
 #include "document/PdfDocument.h"
 #include "page/PdfPage.h"
 #include "render/PdfObjectRenderer.h"
@@ -39,25 +40,7 @@ std::string Fixture(const std::string& name)
 // The page at `dpi` pixels an inch (at 72, a point times the page's user unit is a pixel).
 Raster RenderOurs(PdfDocument* doc, int index, int dpi)
 {
-    const float zoom = static_cast<float>(dpi) / 72.0f;
-    Raster r;
-    PdfPage* page = doc->LoadPage(index);
-    if (!page)
-        return r;
-    const folvane::PdfSize size = page->GetPageSize();
-    const int w = static_cast<int>(std::ceil(size.width * zoom - 0.001f));
-    const int h = static_cast<int>(std::ceil(size.height * zoom - 0.001f));
-    PdfBitmap bitmap;
-    if (w > 0 && h > 0 && bitmap.Allocate(w, h, 5)) {
-        PdfMatrix view;
-        view.a = zoom;
-        view.d = zoom;
-        PdfObjectRenderer renderer;
-        renderer.RenderPage(page, &bitmap, folvane::PdfIntRect{0, 0, w, h}, true, view, false, nullptr, nullptr);
-        r = imagetest::RasterOverWhite(bitmap);
-    }
-    doc->UnloadPage(index, false);
-    return r;
+    return imagetest::RenderPageOverWhite(doc, index, dpi);
 }
 
 void WritePpm(const std::string& path, const Raster& r)

@@ -399,8 +399,9 @@ bool EntryEndsItsLine(const std::string& layout, const std::string& title, const
 } // namespace
 
 // Typing into one entry of a contents page (LibreOffice's dot tab leaders, TeX's spaced dot
-// leaders) wraps that entry alone: every other entry keeps its line, ending with its number.
-TEST_F(FolvaneProducerPagesTest, TypingIntoAContentsEntryLeavesTheOtherEntriesOnTheirLines)
+// leaders) wraps that entry alone, and making an entry bold keeps its page number at the stop:
+// every other entry keeps its line, ending with its number.
+TEST_F(FolvaneProducerPagesTest, EditingAContentsEntryLeavesTheEntriesOnTheirLines)
 {
     struct Entry {
         const char* title;
@@ -410,14 +411,21 @@ TEST_F(FolvaneProducerPagesTest, TypingIntoAContentsEntryLeavesTheOtherEntriesOn
         const char* file;
         int32_t page;
         FOLVANE_POINT_s at;
+        // Typing at `at` when unset, else `at` to `to` is selected and made bold.
+        FOLVANE_POINT_s to;
         std::vector<Entry> others;
+        const char* shows;
     } cases[] = {
-        {"libreoffice-contents.pdf", 0, {150, 108},
+        {"libreoffice-contents.pdf", 0, {150, 108}, {},
          {{"Background of the work", "2"}, {"Design of the system", "7"}, {"Reading the input", "9"},
-          {"Writing the output", "12"}, {"Evaluation", "15"}, {"Conclusion", "21"}}},
-        {"dvipdfmx.pdf", 1, {211.5f, 286},
+          {"Writing the output", "12"}, {"Evaluation", "15"}, {"Conclusion", "21"}}, "few more words"},
+        {"dvipdfmx.pdf", 1, {211.5f, 286}, {},
          {{"Getting Started", "3"}, {"xdvipdfmx", "4"}, {"Legal Notice", "4"}, {"Installation and Usage", "4"},
-          {"Quick Guide", "5"}}},
+          {"Quick Guide", "5"}}, "few more words"},
+        // The title reaches the block's right edge once thickened: the gap before the number
+        // gives up the room instead of the number going onto a line of its own.
+        {"pdflatex-contents.pdf", 0, {44, 70}, {145, 70},
+         {{"Sniffing the traffic", "1"}, {"Office affairs", "1"}, {"Final flights", "2"}}, "Sniffing the traffic"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -426,10 +434,16 @@ TEST_F(FolvaneProducerPagesTest, TypingIntoAContentsEntryLeavesTheOtherEntriesOn
         std::unique_ptr<PdfDocument> doc = Open(source);
         ASSERT_NE(nullptr, doc);
         const folvane_document d = HandleOf(doc.get());
-        ASSERT_EQ(1, FOLVANE_SetTextBlockFocus(d, c.page, &c.at));
-        const std::vector<int32_t> text = Ints(" and a few more words than the line holds");
-        ASSERT_EQ(1, FOLVANE_AddTextLinesInTextBlock(d, c.page, text.data(), static_cast<uint32_t>(text.size())));
-        const std::string out = dir.File("typed.pdf");
+        if (c.to.x == 0) {
+            ASSERT_EQ(1, FOLVANE_SetTextBlockFocus(d, c.page, &c.at));
+            const std::vector<int32_t> text = Ints(" and a few more words than the line holds");
+            ASSERT_EQ(1,
+                      FOLVANE_AddTextLinesInTextBlock(d, c.page, text.data(), static_cast<uint32_t>(text.size())));
+        } else {
+            ASSERT_EQ(1, FOLVANE_UpdateTextBlockSelection(d, c.page, &c.at, &c.to));
+            ASSERT_EQ(1, FOLVANE_SetTextBlockBold(d, c.page, 1));
+        }
+        const std::string out = dir.File("edited.pdf");
         ASSERT_EQ(0, FOLVANE_SaveDoc(d, out.c_str()));
         EXPECT_TRUE(fzdoctest::QpdfChecks(out));
         const std::string page = std::to_string(c.page + 1);
@@ -439,7 +453,12 @@ TEST_F(FolvaneProducerPagesTest, TypingIntoAContentsEntryLeavesTheOtherEntriesOn
             ASSERT_TRUE(EntryEndsItsLine(before, e.title, e.number)) << e.title;
             EXPECT_TRUE(EntryEndsItsLine(after, e.title, e.number)) << e.title << "\n" << after;
         }
-        EXPECT_NE(std::string::npos, after.find("few more words")) << after;
+        EXPECT_NE(std::string::npos, after.find(c.shows)) << after;
+
+        UndoAll(d);
+        const std::string undone = dir.File("undone.pdf");
+        ASSERT_EQ(0, FOLVANE_SaveDoc(d, undone.c_str()));
+        ExpectSameWords(source, undone);
     }
 }
 

@@ -330,8 +330,10 @@ TEST_F(FolvaneProducerPagesTest, ReplaceAllCountsWhatPopplerFinds)
 }
 
 // A replacement whose letters the page's fonts lack brings in an embedded subset, as typing
-// does (Ghostscript's page asked for a face by name, which used to come unembedded); undo takes
-// the font out of the page's resources again.
+// does (Ghostscript's page asked for a face by name, which used to come unembedded), in the
+// look of the replaced word: every word replaced here is regular, and so is the face (the stems
+// Ghostscript measures made its copy of a LibreOffice page take a bold one). Undo takes the
+// font out of the page's resources again.
 TEST_F(FolvaneProducerPagesTest, ReplaceEmbedsItsFontAndUndoTakesItOut)
 {
     struct Case {
@@ -341,6 +343,7 @@ TEST_F(FolvaneProducerPagesTest, ReplaceEmbedsItsFontAndUndoTakesItOut)
         {"texdraw.pdf", "TEXdraw"},
         {"pdflatex-without.pdf", "without"},
         {"libreoffice-contents.pdf", "Introduction"},
+        {"ghostscript-libreoffice.pdf", "Third"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -360,8 +363,10 @@ TEST_F(FolvaneProducerPagesTest, ReplaceEmbedsItsFontAndUndoTakesItOut)
         EXPECT_EQ(1u, CountWholeWord(PopplerText(out), "Qzjkv"));
         const std::vector<std::string> added = NewFontRows(source, out);
         EXPECT_FALSE(added.empty());
-        for (const std::string& row : added)
+        for (const std::string& row : added) {
             EXPECT_NE(std::string::npos, row.find(" yes yes yes ")) << row;
+            EXPECT_EQ(std::string::npos, row.substr(0, row.find(' ')).find("Bold")) << row;
+        }
 
         UndoAll(d);
         const std::string undone = dir.File("undone.pdf");

@@ -123,9 +123,16 @@ bool IsLeaderDotCode(int32_t c)
     return c == '.' || c == 0x00B7 || c == 0x2024 || c == 0x2026 || c == 0x22C5;
 }
 
-bool IsPageNumberCode(int32_t c)
+// 1 Arabic, 2 lower and 3 upper case Roman, 0 no numeral: a page number is of one kind.
+int PageNumberKind(int32_t c)
 {
-    return (c >= '0' && c <= '9') || (c > 0 && c < 128 && std::strchr("ivxlcdmIVXLCDM", static_cast<int>(c)));
+    if (c >= '0' && c <= '9')
+        return 1;
+    if (c > 0 && c < 128 && std::strchr("ivxlcdm", static_cast<int>(c)))
+        return 2;
+    if (c > 0 && c < 128 && std::strchr("IVXLCDM", static_cast<int>(c)))
+        return 3;
+    return 0;
 }
 
 int32_t LastCode(const PdfPageText& run, int c)
@@ -143,6 +150,7 @@ bool FindStopNumber(const PdfTextLine& line, float over, PdfTextPosition& start)
     if (!(over > 0) || !Finite(over))
         return false;
     int digits = 0;
+    int kind = 0;
     int run = -1;
     int character = -1;
     for (int r = line.GetRunCount() - 1; r >= 0; --r) {
@@ -151,7 +159,9 @@ bool FindStopNumber(const PdfTextLine& line, float over, PdfTextPosition& start)
             continue;
         for (int c = text.GetCharCount() - 1; c >= 0; --c) {
             const int32_t code = LastCode(text, c);
-            if (!IsPageNumberCode(code) || digits >= 8) {
+            if (digits == 0)
+                kind = PageNumberKind(code);
+            if (kind == 0 || PageNumberKind(code) != kind || digits >= 8) {
                 if (digits == 0)
                     return false;
                 const PdfRect head = line.GetRun(run)->GetCharBox(character);

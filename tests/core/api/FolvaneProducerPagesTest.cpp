@@ -420,6 +420,7 @@ TEST_F(FolvaneProducerPagesTest, EditingAContentsEntryLeavesTheEntriesOnTheirLin
         FOLVANE_POINT_s to;
         std::vector<Entry> others;
         const char* shows;
+        const char* typed = " and a few more words than the line holds";
     } cases[] = {
         {"libreoffice-contents.pdf", 0, {150, 108}, {},
          {{"Background of the work", "2"}, {"Design of the system", "7"}, {"Reading the input", "9"},
@@ -431,6 +432,13 @@ TEST_F(FolvaneProducerPagesTest, EditingAContentsEntryLeavesTheEntriesOnTheirLin
         // gives up the room instead of the number going onto a line of its own.
         {"pdflatex-contents.pdf", 0, {44, 70}, {145, 70},
          {{"Sniffing the traffic", "1"}, {"Office affairs", "1"}, {"Final flights", "2"}}, "Sniffing the traffic"},
+        // Ghostscript sets "used", the tab and the number in one run: the number is "2", not a
+        // Roman "d2" (the entry took the next one into its paragraph).
+        {"ghostscript-libreoffice-contents.pdf", 0, {146, 118}, {},
+         {{"1 Overview", "iii"}, {"1.1 Scope of this manual", "1"}, {"1.1.2 Typographic conventions", "3"},
+          {"1.2 Getting help", "5"}, {"2 Setting up", "8"}, {"2.1.1 Supported systems", "10"},
+          {"2.2 First steps", "14"}, {"3 Reference", "117"}, {"Index", "243"}},
+         "more words again", " and a few more words than the line holds, and more words again and again"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -441,7 +449,7 @@ TEST_F(FolvaneProducerPagesTest, EditingAContentsEntryLeavesTheEntriesOnTheirLin
         const folvane_document d = HandleOf(doc.get());
         if (c.to.x == 0) {
             ASSERT_EQ(1, FOLVANE_SetTextBlockFocus(d, c.page, &c.at));
-            const std::vector<int32_t> text = Ints(" and a few more words than the line holds");
+            const std::vector<int32_t> text = Ints(c.typed);
             ASSERT_EQ(1,
                       FOLVANE_AddTextLinesInTextBlock(d, c.page, text.data(), static_cast<uint32_t>(text.size())));
         } else {

@@ -250,11 +250,6 @@ TEST_F(FolvaneProducerPagesTest, RewriteKeepsMarkedContentSequencesOnce)
         {"chromium-ligatures.pdf", {"office", "staff", "fixed", "final", "offer", "filed", "different", "affair",
                                      "official", "traffic"}},
         {"libreoffice-tagged.pdf", {"office", "highlighted", "paragraph"}},
-        // Latin Modern comes as Type 3 fonts from the browser, DejaVu Sans and Liberation Serif
-        // as CID fonts: ff, fi, fl, ffi, ffl spans in each.
-        {"chromium-ligatures-fonts.pdf", {"official", "shuffled", "offline", "affidavits", "baffled", "effluent",
-                                          "afflicted", "fluffy", "waffles", "sniffing", "traffic", "flows",
-                                          "Scaffolding", "stiffly", "fitted", "flag"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

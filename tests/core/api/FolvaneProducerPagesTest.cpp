@@ -522,3 +522,44 @@ TEST_F(FolvaneProducerPagesTest, TextTypedIntoATaggedParagraphJoinsItsSequence)
     EXPECT_EQ(after.mcids, after.distinctMcids);
     EXPECT_EQ(after.bdc + after.bmc, after.emc);
 }
+
+// pdfTeX and Ghostscript part words (and a contents entry from its number) by TJ numbers after
+// a word's last glyph: deleting that glyph leaves the gap to the glyph before it, so the word
+// stays apart from the next one; undo puts every word back where poppler found it.
+TEST_F(FolvaneProducerPagesTest, DeletingAWordsLastLettersKeepsItApartFromTheNext)
+{
+    struct Case {
+        const char* file;
+        FOLVANE_POINT_s at;
+        int deletes;
+        std::vector<std::string> words;
+        const char* joined;
+    } cases[] = {
+        {"pdflatex-without.pdf", {263.3f, 132}, 3, {"mean", "are"}, "meanare"},
+        {"pdflatex-contents.pdf", {82.3f, 147}, 1, {"difficul", "staff"}, "difficulstaff"},
+        {"ghostscript-libreoffice-contents.pdf", {171, 118}, 2, {"us", "2"}, "us2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        fzdoctest::TempDir dir;
+        const std::string source = fzdoctest::CorpusFile(c.file);
+        std::unique_ptr<PdfDocument> doc = Open(source);
+        ASSERT_NE(nullptr, doc);
+        const folvane_document d = HandleOf(doc.get());
+        ASSERT_EQ(1, FOLVANE_SetTextBlockFocus(d, 0, &c.at));
+        for (int i = 0; i < c.deletes; ++i)
+            ASSERT_EQ(1, FOLVANE_DeleteCharInTextBlock(d, 0, 0));
+        const std::string out = dir.File("deleted.pdf");
+        ASSERT_EQ(0, FOLVANE_SaveDoc(d, out.c_str()));
+        EXPECT_TRUE(fzdoctest::QpdfChecks(out));
+        const std::string text = PopplerText(out);
+        for (const std::string& word : c.words)
+            EXPECT_GE(CountWholeWord(text, word), 1u) << word << "\n" << text;
+        EXPECT_EQ(std::string::npos, text.find(c.joined)) << text;
+
+        UndoAll(d);
+        const std::string undone = dir.File("undone.pdf");
+        ASSERT_EQ(0, FOLVANE_SaveDoc(d, undone.c_str()));
+        ExpectSameWords(source, undone);
+    }
+}

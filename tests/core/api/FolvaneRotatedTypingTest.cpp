@@ -1,14 +1,15 @@
 // Typing into a paragraph of pages turned by /Rotate (qpdf --rotate copies of a pdflatex page
 // and of a LibreOffice Writer page, two with an offset crop box, a ReportLab page set sideways
 // and one whose text is turned back to read upright), as a user does through the interface: a
-// long sentence, Enter, a word. The block keeps its width along the text as the
-// view shows it, poppler finds every typed word and the word after Enter starting its own line,
-// and undoing every step gives back the page's text and picture.
+// long sentence, Enter, a word, then a word replaced by a longer one. The block keeps its width
+// along the text as the view shows it, poppler finds every word and the word after Enter
+// starting its own line, and undoing every step gives back the page's text and picture.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -37,14 +38,19 @@ protected:
 struct RotatedCase {
     const char* file;
     bool alongY;  // the text runs up or down the view
+    const char* replaced;  // a word of the paragraph that the test replaces
 };
 
 const RotatedCase kCases[] = {
-    {"pdflatex-without.pdf", false},          {"pdflatex-without-rot180.pdf", false},
-    {"pdflatex-without-rot90.pdf", true},     {"pdflatex-without-rot270.pdf", true},
-    {"pdflatex-without-rot90-crop.pdf", true}, {"pdflatex-without-rot270-crop.pdf", true},
-    {"reportlab-rot90.pdf", true},            {"reportlab-rot90-upright.pdf", false},
-    {"libreoffice-writer-rot90.pdf", true},
+    {"pdflatex-without.pdf", false, "meaning"},
+    {"pdflatex-without-rot180.pdf", false, "meaning"},
+    {"pdflatex-without-rot90.pdf", true, "meaning"},
+    {"pdflatex-without-rot270.pdf", true, "meaning"},
+    {"pdflatex-without-rot90-crop.pdf", true, "meaning"},
+    {"pdflatex-without-rot270-crop.pdf", true, "meaning"},
+    {"reportlab-rot90.pdf", true, "simple"},
+    {"reportlab-rot90-upright.pdf", false, "simple"},
+    {"libreoffice-writer-rot90.pdf", true, "processor"},
 };
 
 std::string PopplerText(const std::string& pdf)
@@ -59,11 +65,15 @@ std::string Picture(const std::string& pdf, const std::string& dir, const std::s
     return fzdoctest::ReadFile(prefix + ".pgm");
 }
 
-// Poppler's words in reading order, one space apart. A hyphen the reflow took off a line's
-// end stays in the text where poppler joined the halves before: the halves are joined here.
-std::string Words(const std::string& pdf)
+// Poppler's words in reading order (or in the order of its layout), one space apart. A hyphen
+// the reflow took off a line's end stays in the text where poppler joined the halves before:
+// the halves are joined here.
+std::string Words(const std::string& pdf, bool layout = false)
 {
-    std::istringstream in(fzdoctest::Run({"pdftotext", "-f", "1", "-l", "1", pdf, "-"}).output);
+    std::vector<std::string> argv{"pdftotext", "-f", "1", "-l", "1", pdf, "-"};
+    if (layout)
+        argv.insert(argv.begin() + 1, "-layout");
+    std::istringstream in(fzdoctest::Run(argv).output);
     std::string out;
     for (std::string w; in >> w;)
         out += (out.empty() || out.back() == '-' ? "" : " ") + w;
@@ -219,6 +229,26 @@ TEST_F(FolvaneRotatedTypingTest, TypingWrapsEnterBreaksAndUndoGivesThePageBack)
             ASSERT_NE(std::string::npos, at) << wordsNow;
             EXPECT_EQ(wordsBefore, wordsNow.erase(at, piece.size()));
             EXPECT_TRUE(std::regex_search(text, std::regex("(^|\\n)\\s*Zebrafinch"))) << text;
+        }
+
+        // A word of the paragraph replaced by a longer one: the lines flow on and keep every word.
+        // In the layout's order: poppler's reading order of text turned by 270 degrees parts
+        // these lines into blocks where it keeps the same lines upright together.
+        {
+            const std::string typedWords = Words(typedPath, true);
+            const std::vector<int32_t> needle = CodePointsOf(c.replaced);
+            const FOLVANE_TEXT_FIND_OPTIONS_s options = {1, 1, 0};
+            ASSERT_EQ(1, FOLVANE_FindTextInTextBlock(d, 0, needle.data(), static_cast<uint32_t>(needle.size()), &options));
+            const std::vector<int32_t> longer = CodePointsOf("extraordinarily");
+            ASSERT_EQ(1, FOLVANE_ReplaceTextInTextBlock(d, 0, longer.data(), static_cast<uint32_t>(longer.size())));
+            const std::string replacedPath = dir.File("replaced.pdf");
+            ASSERT_TRUE(doc->Save(replacedPath, PdfSaveOptions()));
+            EXPECT_TRUE(fzdoctest::QpdfChecks(replacedPath));
+            std::string expected = typedWords;
+            const size_t at = expected.find(c.replaced);
+            ASSERT_NE(std::string::npos, at);
+            expected.replace(at, std::strlen(c.replaced), "extraordinarily");
+            EXPECT_EQ(expected, Words(replacedPath, true));
         }
 
         while (FOLVANE_CanUndo(d))

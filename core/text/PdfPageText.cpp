@@ -214,9 +214,11 @@ void PdfPageText::TakeOwnFrame()
     const PdfTextObject* text = GetTextObject();
     if (!page || !text || page->GetRotate() == 0)
         return;
-    // The direction in rotated space, from the matrix of the frame the run is in now.
+    // The glyphs' x axis in rotated space, from the matrix of the frame the run is in now: in
+    // the frame it points along x, so that the run stands there as on an upright page, also
+    // when it writes vertically.
     const PdfMatrix m = GetCurrentRenderMatrix();
-    const PdfPoint along = IsVertical() ? PdfPoint{-m.c, -m.d} : PdfPoint{m.a, m.b};
+    const PdfPoint along{m.a, m.b};
     if (!std::isfinite(along.x) || !std::isfinite(along.y) || (along.x == 0 && along.y == 0))
         return;
     int quarter = 0;

@@ -52,8 +52,8 @@ public:
     // The text frame its boxes, points and matrices are in (PdfPageContext::GetTextFrameMatrix);
     // -1, rotated space, unless set. Copies, splits and gap spaces keep it.
     int GetFrame() const { return m_frame; }
-    // On a turned page, the frame in which the text's own direction runs along x (left as it
-    // is when that is rotated space already).
+    // On a turned page, the frame in which the text stands upright, its own direction along x
+    // (down for vertical writing); left as it is when that is rotated space already.
     void TakeOwnFrame();
     PdfRect RotatedRectToFrame(const PdfRect& rect) const;
 

@@ -455,6 +455,14 @@ TEST(PdfTextSegmenterTest, OnATurnedPageEachDirectionOfTextIsGroupedAlongItself)
     EXPECT_NEAR(100, across.x0, 1);
     EXPECT_EQ(-1, blocks[1]->GetFrame());
     EXPECT_NE(-1, blocks[0]->GetFrame());
+
+    // Vertical writing upright in PDF space stands in the same frame as the text beside it.
+    SegPage vertical(Word(Style::kPlain, 100, 700, Xs(20)) + "BT /F2 10 Tf 300 500 Td <00240025> Tj ET\n", kTurnedBoxes);
+    ASSERT_NE(nullptr, vertical.Page());
+    const OwnedBlocks both = Segment(vertical.Page(), 2);
+    ASSERT_EQ(2u, both.size());
+    EXPECT_EQ(both[0]->GetFrame(), both[1]->GetFrame());
+    EXPECT_NE(-1, both[1]->GetFrame());
 }
 
 TEST(PdfTextSegmenterTest, SeparatorBetweenRectangles)

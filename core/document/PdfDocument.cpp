@@ -2318,9 +2318,13 @@ int PdfDocument::RunDecorationAdd(int index, PdfCompoundTypeManager* manager, co
     appender.ShareOpenStream(&m_decorationOpenStream);
     int result = 0;
     if (appender.CanAppend()) {
+        // The manager writes beside the content only for this call, however it ends.
+        struct Scope {
+            PdfCompoundTypeManager* manager;
+            ~Scope() { manager->SetAppender(nullptr); }
+        } scope{manager};
         manager->SetAppender(&appender);
         result = operation(*temporary);
-        manager->SetAppender(nullptr);
     } else {
         if (!temporary->ReloadPageObjects(kDecorationEditOptions))
             return 0;

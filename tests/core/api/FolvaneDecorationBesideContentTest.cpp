@@ -210,6 +210,19 @@ TEST(FolvaneDecorationBesideContentTest, UnloadedPagesKeepTheirStreamsUnreadAndS
     EXPECT_EQ(std::string::npos, first.find("OVERMARK"));
     EXPECT_EQ(std::string::npos, first.find("HEADLINE"));
     EXPECT_NE(std::string::npos, PageText(removed, 2).find("OVERMARK"));
+
+    // Taken off every page, nothing of either is left in the file, the streams beside the
+    // content included.
+    for (int page = 1; page < pages; ++page) {
+        ASSERT_EQ(1, FOLVANE_DeleteWatermark(reopened.get(), page, 0)) << page;
+        ASSERT_EQ(1, FOLVANE_DeleteHeaderFooter(reopened.get(), page, 0)) << page;
+    }
+    const std::string none = Saved(reopened, dir, "none.pdf");
+    const std::string qdf = fzdoctest::Run({"qpdf", "--qdf", "--object-streams=disable", none, "-"}).output;
+    EXPECT_EQ(std::string::npos, qdf.find("Pagination"));
+    EXPECT_EQ(std::string::npos, qdf.find("stream\nq\nendstream"));
+    EXPECT_EQ(std::string::npos, qdf.find("/VYX"));
+    EXPECT_NE(std::string::npos, qdf.find("BODYTEXT"));
 }
 
 // Content that ends with its saves, its scaling or its text left open: the mark stands where it

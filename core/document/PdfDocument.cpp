@@ -22,6 +22,7 @@
 #include "content/PdfContentWriter.h"
 #include "decoration/PdfBackgroundManager.h"
 #include "decoration/PdfBackgroundSettingsData.h"
+#include "decoration/PdfDecorationAppender.h"
 #include "decoration/PdfDecorationGeometry.h"
 #include "decoration/PdfWatermarkManager.h"
 #include "decoration/PdfWatermarkSettingsData.h"
@@ -2300,6 +2301,41 @@ constexpr int kXObjectReadOptions = 92;
 
 } // namespace
 
+int PdfDocument::RunDecorationAdd(int index, PdfCompoundTypeManager* manager, const char* replacedType,
+                                  const std::function<int(PdfPage& page)>& operation)
+{
+    if (GetLoadedPage(index) || !manager)
+        return RunOnPage(index, kDecorationEditOptions, true, true, 0,
+                         [&](PdfPage& page, bool) { return operation(page); });
+    std::unique_ptr<PdfPage> temporary(CreatePage(index));
+    if (!temporary)
+        return 0;
+    // Making objects of the whole content and writing it all again only to add one would cost
+    // the page's size, not the decoration's. A replace must see the decorations there are.
+    PdfDecorationAppender appender =
+        PdfDecorationAppender::Scan(temporary->GetContents(), temporary->GetResources(),
+                                    replacedType ? std::string(replacedType) : std::string());
+    appender.ShareOpenStream(&m_decorationOpenStream);
+    int result = 0;
+    if (appender.CanAppend()) {
+        // The manager writes beside the content only for this call, however it ends.
+        struct Scope {
+            PdfCompoundTypeManager* manager;
+            ~Scope() { manager->SetAppender(nullptr); }
+        } scope{manager};
+        manager->SetAppender(&appender);
+        result = operation(*temporary);
+    } else {
+        if (!temporary->ReloadPageObjects(kDecorationEditOptions))
+            return 0;
+        result = operation(*temporary);
+    }
+    // What a temporary page wrote lives in the document only.
+    if (result == 1)
+        m_unsavedEdits = true;
+    return result;
+}
+
 PdfXObjectClassifier* PdfDocument::GetXObjectClassifier()
 {
     if (!m_xobjectClassifier)
@@ -2356,7 +2392,7 @@ int PdfDocument::RestoreBackupBackground(int index)
 int PdfDocument::AddBackground(int index, PdfBackgroundSettingsData& settings, bool replace)
 {
     PdfBackgroundManager* manager = GetBackgroundManager();
-    return RunOnPage(index, kDecorationEditOptions, true, true, 0, [&](PdfPage& page, bool) {
+    return RunDecorationAdd(index, manager, replace ? PdfBackgroundManager::kTypeName : nullptr, [&](PdfPage& page) {
         return manager->AddBackground(&page, GeometryOf(page), settings, replace) ? 1 : 0;
     });
 }
@@ -2431,7 +2467,7 @@ int PdfDocument::RestoreBackupWatermark(int index)
 int PdfDocument::AddWatermark(int index, PdfWatermarkSettingsData& settings, bool replace, bool placeBuilt)
 {
     PdfWatermarkManager* manager = GetWatermarkManager();
-    return RunOnPage(index, kDecorationEditOptions, true, true, 0, [&](PdfPage& page, bool) {
+    return RunDecorationAdd(index, manager, replace ? PdfWatermarkManager::kTypeName : nullptr, [&](PdfPage& page) {
         return manager->AddWatermark(&page, GeometryOf(page), settings, replace, placeBuilt) ? 1 : 0;
     });
 }
@@ -2493,7 +2529,8 @@ int PdfDocument::AddHeaderFooter(int index, PdfHeaderFooterSettingsData& setting
 {
     PdfHeaderFooterManager* manager = GetHeaderFooterManager();
     const PdfHeaderFooterManager::PageNumbering numbering{index, GetPageCount()};
-    return RunOnPage(index, kDecorationEditOptions, true, true, 0, [&](PdfPage& page, bool) {
+    return RunDecorationAdd(index, manager, replace ? PdfHeaderFooterManager::kTypeName : nullptr,
+                            [&](PdfPage& page) {
         return manager->AddHeaderFooter(&page, GeometryOf(page), numbering, settings, replace) ? 1 : 0;
     });
 }

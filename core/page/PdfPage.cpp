@@ -289,6 +289,40 @@ PdfMatrix PdfPage::GetRotatedMatrix() const
     return m_page ? m_page->GetRotatedMatrix() : PdfMatrix();
 }
 
+// Text frames.
+
+namespace {
+
+bool SameMatrix(const PdfMatrix& m, const PdfMatrix& n)
+{
+    return m.a == n.a && m.b == n.b && m.c == n.c && m.d == n.d && m.e == n.e && m.f == n.f;
+}
+
+} // namespace
+
+PdfMatrix PdfPage::GetTextFrameMatrix(int frame) const
+{
+    if (!m_page || frame < 0 || frame > 270 || frame % 90 != 0 || frame == GetRotate())
+        return PdfMatrix();
+    // Follows the page's rotated matrix, which a new rotation or box changes.
+    const PdfMatrix& rotated = m_page->GetRotatedMatrix();
+    TextFrame& cached = m_textFrames[static_cast<size_t>(frame / 90)];
+    if (!cached.valid || !SameMatrix(rotated, cached.key)) {
+        cached.matrix = FzGeometryMath::Concat(FzGeometryMath::Invert(rotated), m_page->RotatedMatrixFor(frame));
+        cached.key = rotated;
+        cached.valid = true;
+    }
+    return cached.matrix;
+}
+
+PdfSize PdfPage::GetTextFrameSize(int frame) const
+{
+    PdfSize size = GetPageSize();
+    if (frame >= 0 && (frame - GetRotate()) % 180 != 0)
+        std::swap(size.width, size.height);
+    return size;
+}
+
 // Comments.
 
 int PdfPage::GetCommentCount() const
@@ -1118,7 +1152,7 @@ std::vector<PdfRect> PdfPage::GetTextBlockRectList() const
     std::vector<PdfRect> rects;
     rects.reserve(m_textBlocks.size());
     for (const PdfTextBlock* block : m_textBlocks)
-        rects.push_back(block->IsEmpty() ? PdfRect() : block->GetRect());
+        rects.push_back(block->IsEmpty() ? PdfRect() : block->ToRotated(block->GetRect()));
     return rects;
 }
 
@@ -1126,7 +1160,8 @@ PdfRect PdfPage::GetTextBlockRectByIndex(int index) const
 {
     if (index < 0 || index >= static_cast<int>(m_textBlocks.size()))
         return PdfRect();
-    return m_textBlocks[static_cast<size_t>(index)]->GetRect();
+    const PdfTextBlock* block = m_textBlocks[static_cast<size_t>(index)];
+    return block->ToRotated(block->GetRect());
 }
 
 bool PdfPage::IsTextBlockEmpty(int index) const
@@ -1136,11 +1171,11 @@ bool PdfPage::IsTextBlockEmpty(int index) const
     return m_textBlocks[static_cast<size_t>(index)]->IsEmpty();
 }
 
-bool PdfPage::FocusTextBlockAtPos(const PdfPoint& point)
+bool PdfPage::FocusTextBlockAtPos(const PdfPoint& pointOnPage)
 {
     m_textCursor.Reset();
     // A point that is not finite passes every containment test.
-    if (!std::isfinite(point.x) || !std::isfinite(point.y))
+    if (!std::isfinite(pointOnPage.x) || !std::isfinite(pointOnPage.y))
         return false;
     int choice = -1;
     float choiceArea = 0;
@@ -1149,6 +1184,8 @@ bool PdfPage::FocusTextBlockAtPos(const PdfPoint& point)
         const PdfTextBlock* block = m_textBlocks[i];
         if (block->IsEmpty())
             continue;
+        // In the block's frame, where its text runs along x.
+        const PdfPoint point = block->FromRotated(pointOnPage);
         const PdfRect r = block->GetRect();
         if (point.x < std::min(r.x0, r.x1) || point.x > std::max(r.x0, r.x1) || point.y < std::min(r.y0, r.y1) ||
             point.y > std::max(r.y0, r.y1))
@@ -1166,7 +1203,7 @@ bool PdfPage::FocusTextBlockAtPos(const PdfPoint& point)
         return false;
     m_textCursor.blockIndex = choice;
     PdfTextBlock* block = m_textBlocks[static_cast<size_t>(choice)];
-    block->SetFocusAtPos(m_textCursor, point);
+    block->SetFocusAtPos(m_textCursor, block->FromRotated(pointOnPage));
     if (m_textCursor.style.fontName.empty())
         m_textCursor.style.fontName = "Courier";
     // New text at the caret is as big on the page as the text there.
@@ -1261,12 +1298,13 @@ int PdfPage::DeleteTextBlock(int index)
     return result;
 }
 
-int PdfPage::UpdateTextBlockRect(const PdfRect& rect)
+int PdfPage::UpdateTextBlockRect(const PdfRect& rectOnPage)
 {
     PdfTextBlock* block = FocusedTextBlock();
-    if (!block || !std::isfinite(rect.x0) || !std::isfinite(rect.y0) || !std::isfinite(rect.x1) ||
-        !std::isfinite(rect.y1))
+    if (!block || !std::isfinite(rectOnPage.x0) || !std::isfinite(rectOnPage.y0) || !std::isfinite(rectOnPage.x1) ||
+        !std::isfinite(rectOnPage.y1))
         return 0;
+    const PdfRect rect = block->FromRotated(rectOnPage);
     const PdfRect r = block->GetRect();
     const float dw = std::fabs(std::fabs(rect.x1 - rect.x0) - std::fabs(r.x1 - r.x0));
     const float dh = std::fabs(std::fabs(rect.y1 - rect.y0) - std::fabs(r.y1 - r.y0));
@@ -1411,7 +1449,7 @@ bool PdfPage::UpdateTextBlockSelectionAtPos(const PdfPoint& point)
         block = FocusedTextBlock();
     if (!block)
         return false;
-    block->SelectWordAtPos(m_textCursor, point);
+    block->SelectWordAtPos(m_textCursor, block->FromRotated(point));
     return true;
 }
 
@@ -1424,7 +1462,7 @@ bool PdfPage::UpdateTextBlockSelection(const PdfPoint& from, const PdfPoint& to)
         block = FocusedTextBlock();
     if (!block)
         return false;
-    block->UpdateSelection(m_textCursor, from, to);
+    block->UpdateSelection(m_textCursor, block->FromRotated(from), block->FromRotated(to));
     return true;
 }
 
@@ -1572,7 +1610,7 @@ bool PdfPage::CropToRect(const PdfRect& rect)
     if (!m_page || m_contentUnreadable)
         return false;
     for (PdfTextBlock* block : m_textBlocks)
-        block->ClipToRect(rect);
+        block->ClipToRect(block->FromRotated(rect));
     SetCropRect(rect);
     return PdfContentWriter(this).Write(true) != 0;
 }
@@ -1593,7 +1631,7 @@ PdfRect PdfPage::GetContentRect() const
         unite(shade->GetBBox());
     for (const PdfTextBlock* block : m_textBlocks) {
         if (!block->IsEmpty())
-            unite(block->GetRect());
+            unite(block->ToRotated(block->GetRect()));
     }
     return result;
 }

@@ -81,6 +81,9 @@ public:
     PdfPoint RotatedToPdfPoint(const PdfPoint& point) const override;
     PdfMatrix GetDeviceMatrix() const override;
     PdfMatrix GetRotatedMatrix() const override;
+    // Rotated space to a text frame (PdfPageContext), for the page's present boxes and rotation.
+    PdfMatrix GetTextFrameMatrix(int frame) const override;
+    PdfSize GetTextFrameSize(int frame) const override;
 
     // Annotation side: comments.
     int GetCommentCount() const override;
@@ -164,7 +167,8 @@ public:
     std::vector<PdfTextBlock*> BuildTextBlocksForObjects(const PdfObjectLocation& first, const PdfObjectLocation& last);
     void SetTextBlockGranularity(int granularity);
 
-    // Text-block operations; rectangles and points in rotated page space.
+    // Text-block operations; rectangles and points in rotated page space (each block keeps its
+    // own in its text frame, PdfTextBlock::GetFrame).
     // Under granularity 4 or 5, the first part of a source block inside the rectangle becomes
     // a new text block: 1; otherwise 0.
     int ClipTextBlock(const PdfRect& rect);
@@ -370,6 +374,13 @@ private:
     PdfTextSegmenter* m_segmenter = nullptr;
     std::vector<PdfTextBlock*> m_sourceTextBlocks;
     PdfTextCursor m_textCursor;
+    // One per frame, with the rotated matrix it was made for.
+    struct TextFrame {
+        PdfMatrix key;
+        PdfMatrix matrix;
+        bool valid = false;
+    };
+    mutable TextFrame m_textFrames[4];
     mutable std::vector<ElementBox> m_commentBoxes;
     mutable std::vector<ElementBox> m_linkBoxes;
     mutable PdfMatrix m_boxesMatrix;

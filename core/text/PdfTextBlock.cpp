@@ -143,11 +143,60 @@ void PdfTextBlock::UniteParagraphBoxes()
         m_fixedRect.y0 = m_fixedRect.y1 - std::fabs(m_bbox.y1 - m_bbox.y0);
 }
 
+int PdfTextBlock::GetFrame() const
+{
+    if (m_frame != -2)
+        return m_frame;
+    for (const PdfTextParagraph* paragraph : m_paragraphs) {
+        for (int l = 0; paragraph && l < paragraph->GetLineCount(); ++l) {
+            const PdfTextLine* line = paragraph->GetLine(l);
+            if (line && line->GetRunCount() > 0 && line->GetRun(0)) {
+                m_frame = line->GetRun(0)->GetFrame();
+                return m_frame;
+            }
+        }
+    }
+    return -1;
+}
+
+namespace {
+
+PdfMatrix FrameOf(const PdfTextBlock& block)
+{
+    return block.GetPage() ? block.GetPage()->GetTextFrameMatrix(block.GetFrame()) : PdfMatrix();
+}
+
+} // namespace
+
+PdfRect PdfTextBlock::ToRotated(const PdfRect& rect) const
+{
+    const PdfMatrix m = FrameOf(*this);
+    return m.IsIdentity() ? rect : FzGeometryMath::TransformRect(rect, FzGeometryMath::Invert(m));
+}
+
+PdfPoint PdfTextBlock::ToRotated(const PdfPoint& point) const
+{
+    const PdfMatrix m = FrameOf(*this);
+    return m.IsIdentity() ? point : FzGeometryMath::TransformPoint(point, FzGeometryMath::Invert(m));
+}
+
+PdfRect PdfTextBlock::FromRotated(const PdfRect& rect) const
+{
+    const PdfMatrix m = FrameOf(*this);
+    return m.IsIdentity() ? rect : FzGeometryMath::TransformRect(rect, m);
+}
+
+PdfPoint PdfTextBlock::FromRotated(const PdfPoint& point) const
+{
+    const PdfMatrix m = FrameOf(*this);
+    return m.IsIdentity() ? point : FzGeometryMath::TransformPoint(point, m);
+}
+
 bool PdfTextBlock::IsOverflowing() const
 {
     if (m_holder || !m_page || !HasArea(m_bbox))
         return false;
-    const PdfRect crop = m_page->GetCropRect();
+    const PdfRect crop = FromRotated(m_page->GetCropRect());
     if (!HasArea(crop))
         return false;
     // Half a unit of slack: glyph boxes of text set flush with the edge round either way.
@@ -728,7 +777,7 @@ void PdfTextBlock::KeepWidth(const PdfTextCursor& cursor, PdfCompositeUndoRedoCm
     const PdfTextParagraph* paragraph = GetParagraph(cursor.caret.paragraph);
     if (!paragraph)
         return;
-    const bool pastPage = m_bbox.x1 > m_page->GetPageSize().width - 1;
+    const bool pastPage = m_bbox.x1 > m_page->GetTextFrameSize(GetFrame()).width - 1;
     if (paragraph->GetLineCount() < 2 && !pastPage)
         return;
     std::unique_ptr<PdfTextSetBlockFixedRectCmd> command(new PdfTextSetBlockFixedRectCmd(this));

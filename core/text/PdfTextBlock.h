@@ -46,6 +46,16 @@ public:
     // with nothing changed when the frame is refused.
     int SetFixedRect(PdfTextCursor& cursor, const PdfRect& rect);
 
+    // The text frame its geometry is in (PdfPageContext::GetTextFrameMatrix): that of its first
+    // run, kept once known, so that an emptied block stays where it was; -1 (rotated space)
+    // while it never held a run.
+    int GetFrame() const;
+    // Between the block's frame and rotated page space.
+    PdfRect ToRotated(const PdfRect& rect) const;
+    PdfPoint ToRotated(const PdfPoint& point) const;
+    PdfRect FromRotated(const PdfRect& rect) const;
+    PdfPoint FromRotated(const PdfPoint& point) const;
+
     int GetParagraphCount() const { return static_cast<int>(m_paragraphs.size()); }
     PdfTextParagraph* GetParagraph(int index) const;
     // Takes the paragraph; a block that held only its empty paragraph drops that one first.
@@ -176,6 +186,8 @@ private:
 
     PdfTextPage* m_page = nullptr;
     PdfPageObject* m_object = nullptr;
+    // -2 until a run gave it.
+    mutable int m_frame = -2;
     PdfRect m_fixedRect;
     PdfRect m_bbox;
     std::vector<PdfTextParagraph*> m_paragraphs;

@@ -738,7 +738,7 @@ bool PdfTextParagraph::FixBlockRectToPage(PdfCompositeUndoRedoCmd& composite)
     if (!m_owner || !m_owner->GetPage() || HasFrame(m_owner->GetFixedRect()))
         return false;
     const PdfRect box = m_owner->GetBBox();
-    const PdfRect rect{box.x0, box.y0, m_owner->GetPage()->GetPageSize().width - 1, box.y1};
+    const PdfRect rect{box.x0, box.y0, m_owner->GetPage()->GetTextFrameSize(m_owner->GetFrame()).width - 1, box.y1};
     // A box that starts right of the page's edge has no frame to take.
     if (!FiniteRect(rect) || !(rect.x1 > rect.x0) || !(rect.y1 > rect.y0))
         return false;
@@ -1891,7 +1891,7 @@ void FinishRun(PdfPageText& run, const std::vector<PdfGlyphItem>& glyphs, const 
 std::vector<std::unique_ptr<PdfPageText>> PdfTextParagraph::MakeTexts(PdfTextPage* page, PdfPageObjectHolder* holder,
                                                                       const PdfFont& font, const PdfTextStyle& style,
                                                                       const std::vector<int32_t>& codePoints,
-                                                                      PdfTextLine* line, const PdfFont& like)
+                                                                      PdfTextLine* line, const PdfFont& like, int frame)
 {
     std::vector<std::unique_ptr<PdfPageText>> runs;
     if (!holder)
@@ -1908,7 +1908,8 @@ std::vector<std::unique_ptr<PdfPageText>> PdfTextParagraph::MakeTexts(PdfTextPag
     auto make = [&](const PdfFont& f, size_t limit) {
         if (!f.IsLoaded())
             return false;
-        std::unique_ptr<PdfPageText> run(PdfPageText::CreateWithNewObject(page, holder, f, style.fontSize));
+        std::unique_ptr<PdfPageText> run(
+            PdfPageText::CreateWithNewObject(page, holder, f, style.fontSize, frame));
         if (!run)
             return false;
         const std::vector<PdfGlyphItem> glyphs = EncodeFrom(*run, left, at, limit);
@@ -2207,7 +2208,8 @@ bool PdfTextParagraph::InsertShownCodePoints(PdfTextCursor& cursor, const std::v
                     style.fontSize = 12;
             }
             std::vector<std::unique_ptr<PdfPageText>> runs = MakeTexts(
-                m_owner->GetPage(), holder, font, style, rest, line, own ? own->GetFont() : run ? run->GetFont() : PdfFont());
+                m_owner->GetPage(), holder, font, style, rest, line, own ? own->GetFont() : run ? run->GetFont() : PdfFont(),
+                m_owner->GetFrame());
             // Text typed into a marked sequence (a tagged paragraph) belongs to it, so that the
             // sequence and its MCID stay whole; a span opened inside BT (ActualText) does not
             // take it.
@@ -2271,7 +2273,7 @@ bool PdfTextParagraph::InsertShownCodePoints(PdfTextCursor& cursor, const std::v
     if (m_owner->IsLayoutDeferred())
         return true;
     const PdfTextPage* page = m_owner->GetPage();
-    if (!HasFrame(m_owner->GetFixedRect()) && line->GetBBox().x1 > page->GetPageSize().width)
+    if (!HasFrame(m_owner->GetFixedRect()) && line->GetBBox().x1 > page->GetTextFrameSize(m_owner->GetFrame()).width)
         FixBlockRectToPage(composite);
     const PdfRect rect = m_owner->GetRect();
     PushDownLines(cursor, Position(p, l, 0, 0), composite, PdfPoint{rect.x0, rect.y0}, PdfPoint{rect.x1, rect.y1},

@@ -712,24 +712,59 @@ void PdfTextBlock::KeepWordGap(PdfTextCursor& cursor, float gap, float width, Pd
         if (!std::isfinite(gap) || gap == 0)
             return;
     }
+    SetGlyphAdjustment(cursor, at, gap, composite);
+}
+
+bool PdfTextBlock::SetGlyphAdjustment(PdfTextCursor& cursor, const PdfTextPosition& at, float adjustment,
+                                      PdfCompositeUndoRedoCmd& composite)
+{
+    if (!std::isfinite(adjustment))
+        return false;
     std::unique_ptr<PdfTextAddDeleteCharsCmd> taken(new PdfTextAddDeleteCharsCmd(this, 0));
     taken->held = DoDeleteChars(this, at, at.character);
-    if (taken->held.size() != 1)
-        return;
+    if (taken->held.size() != 1) {
+        if (!taken->held.empty())
+            DoInsertChars(this, at, taken->held);
+        return false;
+    }
     std::vector<PdfGlyphItem> spaced = taken->held;
-    spaced.front().adjustment = gap;
+    spaced.front().adjustment = adjustment;
     taken->start = at;
     taken->end = at;
     taken->SetCursors(cursor, cursor);
     composite.Append(taken.release());
     std::unique_ptr<PdfTextAddDeleteCharsCmd> put(new PdfTextAddDeleteCharsCmd(this, 1));
     if (!DoInsertChars(this, at, spaced))
-        return;
+        return false;
     put->start = at;
     put->end = at;
     PlaceCaret(cursor);
     put->SetCursors(cursor, cursor);
     composite.Append(put.release());
+    return true;
+}
+
+void PdfTextBlock::HandOverWordGap(PdfTextCursor& cursor, bool forward, PdfCompositeUndoRedoCmd& composite)
+{
+    const PdfTextPosition caret = cursor.caret;
+    const PdfTextParagraph* paragraph = GetParagraph(caret.paragraph);
+    const PdfTextLine* line = paragraph ? paragraph->GetLine(caret.line) : nullptr;
+    if (!line || m_layoutDeferred || line->GetPositionKind(caret.run, caret.character) != 2)
+        return;
+    // The glyph the deletion takes and the one before it, which stays.
+    PdfTextPosition taken = caret;
+    PdfTextPosition kept = caret;
+    if (forward)
+        taken.character += 1;
+    else
+        kept.character -= 1;
+    const float gap = kept.character >= 0 ? WordGapAfter(taken) : 0;
+    if (gap == 0 || WordGapAfter(kept) != 0)
+        return;
+    const std::vector<PdfGlyphItem> glyphs = line->GetRun(caret.run)->GetGlyphRun().glyphs;
+    if (static_cast<size_t>(kept.character) >= glyphs.size())
+        return;
+    SetGlyphAdjustment(cursor, kept, glyphs[static_cast<size_t>(kept.character)].adjustment + gap, composite);
 }
 
 void PdfTextBlock::KeepWidth(const PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite)
@@ -914,6 +949,8 @@ bool PdfTextBlock::ApplyDeleteChar(PdfTextCursor& cursor, bool forward, PdfCompo
         return false;
     const PdfTextCursor before = cursor;
     const size_t first = composite.GetCount();
+    // TeX parts words by TJ numbers: deleting a word's last letter must not join it to the next.
+    HandOverWordGap(cursor, forward, composite);
     if (paragraph->DeleteAtCaret(cursor, forward, composite)) {
         ApplyAdjustParagraphs(cursor, before, composite);
         KeepCursorBefore(composite, first, before);

@@ -165,6 +165,13 @@ private:
     // the caret ends a run of its own (text typed in another font), the runs after it move
     // right by the gap's width instead.
     void KeepWordGap(PdfTextCursor& cursor, float gap, float width, PdfCompositeUndoRedoCmd& composite);
+    // Gives the glyph at the position the TJ number `adjustment` after it, recorded; false when
+    // the glyph cannot take it.
+    bool SetGlyphAdjustment(PdfTextCursor& cursor, const PdfTextPosition& at, float adjustment,
+                            PdfCompositeUndoRedoCmd& composite);
+    // Before a glyph inside a run is deleted at the caret: the word gap it carries goes to the
+    // glyph before it, which has none.
+    void HandOverWordGap(PdfTextCursor& cursor, bool forward, PdfCompositeUndoRedoCmd& composite);
     // The commands of one edit, from `first` on, bring back the cursor it started from.
     static void KeepCursorBefore(PdfCompositeUndoRedoCmd& composite, size_t first, const PdfTextCursor& before);
     // Enter inside the caret's paragraph (valid caret line): the text after the caret becomes a

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include <unordered_set>
@@ -115,6 +116,71 @@ float LastGlyphRight(const PdfTextLine& line)
             return run->GetCharBox(n - 1).x1;
     }
     return line.GetBBox().x1;
+}
+
+bool IsLeaderDotCode(int32_t c)
+{
+    return c == '.' || c == 0x00B7 || c == 0x2024 || c == 0x2026 || c == 0x22C5;
+}
+
+// 1 Arabic, 2 lower and 3 upper case Roman, 0 no numeral: a page number is of one kind.
+int PageNumberKind(int32_t c)
+{
+    if (c >= '0' && c <= '9')
+        return 1;
+    if (c > 0 && c < 128 && std::strchr("ivxlcdm", static_cast<int>(c)))
+        return 2;
+    if (c > 0 && c < 128 && std::strchr("IVXLCDM", static_cast<int>(c)))
+        return 3;
+    return 0;
+}
+
+int32_t LastCode(const PdfPageText& run, int c)
+{
+    const std::vector<int32_t> codes = run.GetCodePoints(c, c);
+    return codes.empty() ? 0 : codes.back();
+}
+
+// Where a contents entry's page number starts, when the room before it can give up `over`
+// and still part it from what precedes: the line ends with a number after dot leaders or a gap
+// of several characters (a tab to a right-aligned number). False when the line is no such
+// entry or the room is too small.
+bool FindStopNumber(const PdfTextLine& line, float over, PdfTextPosition& start)
+{
+    if (!(over > 0) || !Finite(over))
+        return false;
+    int digits = 0;
+    int kind = 0;
+    int run = -1;
+    int character = -1;
+    for (int r = line.GetRunCount() - 1; r >= 0; --r) {
+        const PdfPageText& text = *line.GetRun(r);
+        if (text.IsVirtualSpace())
+            continue;
+        for (int c = text.GetCharCount() - 1; c >= 0; --c) {
+            const int32_t code = LastCode(text, c);
+            if (digits == 0)
+                kind = PageNumberKind(code);
+            if (kind == 0 || PageNumberKind(code) != kind || digits >= 8) {
+                if (digits == 0)
+                    return false;
+                const PdfRect head = line.GetRun(run)->GetCharBox(character);
+                const float charWidth = head.x1 - head.x0;
+                const float gap = head.x0 - text.GetCharBox(c).x1;
+                if (!(charWidth > 0) || !Finite(gap) || !(gap - over > charWidth))
+                    return false;
+                if (!IsLeaderDotCode(code) && !(gap > 4 * charWidth))
+                    return false;
+                start.run = run;
+                start.character = character;
+                return true;
+            }
+            ++digits;
+            run = r;
+            character = c;
+        }
+    }
+    return false;
 }
 
 // The first glyph of the line.
@@ -1108,6 +1174,22 @@ bool PdfTextParagraph::PushDownLines(PdfTextCursor& cursor, const PdfTextPositio
             continue;
         }
         const float over = line->GetBBox().x1 - max.x;
+        // A contents entry keeps its page number at the stop: the room before the number takes
+        // what the entry grew by, as a tab to a right-aligned number does.
+        PdfTextPosition number = Position(p, i, -1, -1);
+        if (FindStopNumber(*line, over, number)) {
+            if (number.character > 0) {
+                PdfTextPosition head = Position(p, i, number.run, number.character - 1);
+                if (SplitText(head, composite)) {
+                    UpdateCursorForSplit(cursor, head);
+                    number = Position(p, i, number.run + 1, 0);
+                }
+            }
+            if (number.character == 0 && TranslateLineTexts(LineWord(p, i), number.run, composite, -over, 0)) {
+                moved = true;
+                continue;
+            }
+        }
         PdfTextPosition keep = Position(p, i, -1, -1);
         // A frame narrower than the first glyph still leaves that glyph on the line.
         if (!line->FindBreakToWrap(keep, over) && !FirstGlyph(*line, keep))

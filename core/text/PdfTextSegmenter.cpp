@@ -113,10 +113,17 @@ bool IsGapCode(int32_t c)
     return c == 0 || (c >= 1 && c <= 32) || c == 0x00A0;
 }
 
-// A page number of a contents entry: Arabic or Roman.
-bool IsPageNumberCode(int32_t c)
+// The kind of numeral a code can be part of in a contents entry's page number: 1 Arabic, 2 lower
+// and 3 upper case Roman, 0 none. A number is of one kind: "used2" ends in 2, not in "d2".
+int PageNumberKind(int32_t c)
 {
-    return (c >= '0' && c <= '9') || (c > 0 && c < 128 && std::strchr("ivxlcdmIVXLCDM", static_cast<int>(c)));
+    if (c >= '0' && c <= '9')
+        return 1;
+    if (c > 0 && c < 128 && std::strchr("ivxlcdm", static_cast<int>(c)))
+        return 2;
+    if (c > 0 && c < 128 && std::strchr("IVXLCDM", static_cast<int>(c)))
+        return 3;
+    return 0;
 }
 
 // A line that ends where a contents entry ends: a page number after dot leaders or after a gap
@@ -144,7 +151,8 @@ bool EndsAtStop(const PdfTextLineGroup& line)
     while (i < tail.size() && IsGapCode(tail[i].code))
         ++i;
     const size_t numberEnd = i;
-    while (i < tail.size() && i - numberEnd < 8 && IsPageNumberCode(tail[i].code))
+    const int kind = i < tail.size() ? PageNumberKind(tail[i].code) : 0;
+    while (kind != 0 && i < tail.size() && i - numberEnd < 8 && PageNumberKind(tail[i].code) == kind)
         ++i;
     const size_t digits = i - numberEnd;
     size_t j = i;

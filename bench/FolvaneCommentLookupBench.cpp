@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "BenchPdf.h"
+#include "annot/PdfPageAnnotManager.h"
 #include "api/FolvaneCommentApi.h"
 #include "api/FolvaneDocumentApi.h"
 #include "api/FolvaneLinkApi.h"
@@ -184,7 +185,7 @@ int main(int argc, char** argv)
         if (!page)
             continue;
         const Clock::time_point t0 = Clock::now();
-        const bool focused = page->SetCommentFocus(4, PdfPoint{20, 3980});
+        const bool focused = page->GetAnnotManager()->SetCommentFocus(4, PdfPoint{20, 3980});
         const Clock::time_point t1 = Clock::now();
         const bool typed = focused && page->AddCharInComment(4, '!');
         const Clock::time_point t2 = Clock::now();

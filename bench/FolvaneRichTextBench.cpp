@@ -94,7 +94,7 @@ int main(int argc, char** argv)
         if (!page)
             continue;
         const Clock::time_point t0 = Clock::now();
-        const bool focused = page->SetCommentFocus(4, PdfPoint{20, 3980});
+        const bool focused = page->GetAnnotManager()->SetCommentFocus(4, PdfPoint{20, 3980});
         const Clock::time_point t1 = Clock::now();
         PdfTextBlock* block = page->GetAnnotManager()->GetCommentTextBlock(4);
         const size_t runs = block ? CountRichTextRuns(block->ToRichText()) : 0;

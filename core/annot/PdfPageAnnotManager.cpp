@@ -243,29 +243,39 @@ void PdfPageAnnotManager::LoadSubtypeData(PdfAnnot& annot) const
 
 namespace {
 
-template <typename Element>
-const std::vector<Element*>& NoElements()
+template <typename T>
+void DeleteAll(std::vector<T*>& list)
 {
-    static const std::vector<Element*> none;
-    return none;
+    for (T* item : list)
+        delete item;
+    list.clear();
+}
+
+// The part after the last separator: a name from the document never names a folder.
+PdfString LastPathComponent(const PdfString& name)
+{
+    const std::string text = name.ToUtf8();
+    const size_t cut = text.find_last_of("/\\");
+    return PdfString(cut == std::string::npos ? text : text.substr(cut + 1));
 }
 
 } // namespace
 
 PdfPageAnnotManager::PdfPageAnnotManager(PdfAnnotPage* page)
     : m_page(page),
-      m_commentIndex(page ? page->GetCommentElements() : NoElements<PdfPageComment>(),
-                     [](const PdfPageComment& c) { return c.GetObjectNumber(); }),
-      m_linkIndex(page ? page->GetLinkElements() : NoElements<PdfPageLink>(),
-                  [](const PdfPageLink& l) { return l.GetObjectNumber(); }),
-      m_fieldIndex(page ? page->GetFieldElements() : NoElements<PdfPageField>(),
-                   [](const PdfPageField& f) { return f.GetWidgetNumber(); })
+      m_commentIndex(m_comments, [](const PdfPageComment& c) { return c.GetObjectNumber(); }),
+      m_linkIndex(m_links, [](const PdfPageLink& l) { return l.GetObjectNumber(); }),
+      m_fieldIndex(m_fields, [](const PdfPageField& f) { return f.GetWidgetNumber(); })
 {
 }
 
 PdfPageAnnotManager::~PdfPageAnnotManager()
 {
+    // The field elements point at registry fields, the others at the annotations.
+    DeleteAll(m_fields);
     Clear();
+    DeleteAll(m_links);
+    DeleteAll(m_comments);
 }
 
 void PdfPageAnnotManager::Clear()
@@ -636,6 +646,7 @@ bool PdfPageAnnotManager::SetPopupRect(int objectNumber, const PdfRect& rect)
 
 bool PdfPageAnnotManager::UpdateCommentMode(const PdfPageComment::Data& data)
 {
+    InvalidateElementBoxes();
     PdfAnnot* annot = FindAnnot(static_cast<int>(static_cast<uint32_t>(data.id & 0xffffffffu)));
     if (!annot || annot->GetType() != PdfAnnot::kRedact)
         return false;
@@ -1349,7 +1360,7 @@ void PdfPageAnnotManager::TakeFromOtherPages(const std::map<int, std::unordered_
         }
         // A loaded page lists its annotations again.
         if (PdfAnnotPage* loaded = changed ? document->GetLoadedAnnotPageById(page.first) : nullptr)
-            loaded->RebuildAnnotElements();
+            loaded->GetAnnotManager()->RebuildAnnotElements();
     }
 }
 
@@ -1377,7 +1388,7 @@ void PdfPageAnnotManager::PutBackOnOtherPages(const PdfAnnotsEntries& entries)
     }
     for (const int page : pages) {
         if (PdfAnnotPage* loaded = document->GetLoadedAnnotPageById(page))
-            loaded->RebuildAnnotElements();
+            loaded->GetAnnotManager()->RebuildAnnotElements();
     }
 }
 
@@ -1467,7 +1478,7 @@ PdfAnnot* PdfPageAnnotManager::TakeDeletedAnnot(int objectNumber)
     return annot;
 }
 
-PdfPageComment* PdfPageAnnotManager::AddComment(PdfPageComment::Data& data, const PdfAnnotsEntries* entries)
+PdfPageComment* PdfPageAnnotManager::AddCommentAnnot(PdfPageComment::Data& data, const PdfAnnotsEntries* entries)
 {
     if (!m_page || !m_page->GetFzPage())
         return nullptr;
@@ -1522,7 +1533,7 @@ PdfPageComment* PdfPageAnnotManager::AddComment(PdfPageComment::Data& data, cons
     // A comment put back keeps its dictionary as it was: giving it a popup it never had would
     // make undo change the file beyond the step.
     if (created) {
-        UpdateComment(data, nullptr);
+        WriteComment(data, nullptr);
         InitFreeTextBlock(*annot, data);
     }
     // Only a new comment's path comes from the local caller; one put back carries the
@@ -1540,7 +1551,7 @@ PdfPageComment* PdfPageAnnotManager::AddComment(PdfPageComment::Data& data, cons
     return NewPdfPageComment(m_page, annot, data.subtype);
 }
 
-int PdfPageAnnotManager::UpdateComment(PdfPageComment::Data& data, PdfCompositeUndoRedoCmd* /*composite*/)
+int PdfPageAnnotManager::WriteComment(PdfPageComment::Data& data, PdfCompositeUndoRedoCmd* /*composite*/)
 {
     PdfAnnot* annot = FindAnnotToEdit(static_cast<int>(static_cast<uint32_t>(data.id & 0xffffffffu)));
     if (!annot || !m_page)
@@ -1685,7 +1696,7 @@ std::unordered_set<int> PdfPageAnnotManager::RepliesAndPopupsOf(const std::unord
     return found;
 }
 
-bool PdfPageAnnotManager::DeleteComment(int objectNumber, PdfAnnotsEntries* entries)
+bool PdfPageAnnotManager::DeleteCommentAnnot(int objectNumber, PdfAnnotsEntries* entries)
 {
     PdfAnnot* annot = FindAnnot(objectNumber);
     if (!annot || !IsDeletableComment(*annot) || !m_page || !m_page->GetFzPage())
@@ -1741,7 +1752,7 @@ bool PdfPageAnnotManager::DeleteComment(int objectNumber, PdfAnnotsEntries* entr
     return true;
 }
 
-uint32_t PdfPageAnnotManager::DeleteAllComments()
+uint32_t PdfPageAnnotManager::DeleteAllCommentAnnots()
 {
     FzPage* page = m_page ? m_page->GetFzPage() : nullptr;
     if (!page)
@@ -1797,7 +1808,7 @@ uint32_t PdfPageAnnotManager::DeleteAllComments()
         FzObject was, now;
         if (fzPage && fzPage->RemoveAnnotRefs(other.second, was, now) > 0) {
             if (PdfAnnotPage* loaded = document->GetLoadedAnnotPageById(other.first))
-                loaded->RebuildAnnotElements();
+                loaded->GetAnnotManager()->RebuildAnnotElements();
         }
     }
     for (const auto& entry : m_deletedAnnots)
@@ -1850,6 +1861,7 @@ void PdfPageAnnotManager::EnsurePopup(PdfAnnot& annot, const PdfRect& popupRect)
 
 PdfRect PdfPageAnnotManager::RefreshCommentAppearance(int objectNumber)
 {
+    InvalidateElementBoxes();
     PdfAnnot* annot = FindAnnot(objectNumber);
     if (!annot || !IsDeletableComment(*annot) || !m_page || !(annot = FindAnnotToEdit(objectNumber)))
         return PdfRect();
@@ -2652,6 +2664,7 @@ void PdfPageAnnotManager::UpdateCommentSelection(int objectNumber, const PdfPoin
 
 bool PdfPageAnnotManager::SetCommentFocus(int objectNumber, const PdfPoint& point)
 {
+    InvalidateElementBoxes();
     PdfTextBlock* block = GetCommentTextBlock(objectNumber);
     if (!block || !m_textCursor)
         return false;
@@ -2683,6 +2696,7 @@ bool PdfPageAnnotManager::SetCommentFocus(int objectNumber, const PdfPoint& poin
 
 bool PdfPageAnnotManager::KillCommentFocus(int objectNumber)
 {
+    InvalidateElementBoxes();
     PdfTextBlock* block = GetCommentTextBlock(objectNumber);
     if (!block || !m_textCursor)
         return false;
@@ -2782,7 +2796,7 @@ bool PdfPageAnnotManager::RemoveOfType(int objectNumber, int annotType)
         return false;
     m_annots.erase(objectNumber);
     delete annot;
-    m_page->InvalidateElementBoxes();
+    InvalidateElementBoxes();
     return true;
 }
 
@@ -2798,7 +2812,7 @@ PdfAnnot* PdfPageAnnotManager::CreateLinkAnnot(PdfPageLink::Data& data)
     return FindAnnot(dict.GetObjectNumber());
 }
 
-PdfPageLink* PdfPageAnnotManager::AddLink(PdfPageLink::Data& data)
+PdfPageLink* PdfPageAnnotManager::AddLinkAnnot(PdfPageLink::Data& data)
 {
     if (!m_page || !m_page->GetFzPage())
         return nullptr;
@@ -2806,11 +2820,11 @@ PdfPageLink* PdfPageAnnotManager::AddLink(PdfPageLink::Data& data)
     PdfAnnot* annot = created ? CreateLinkAnnot(data) : LoadForPutBack(data.id, PdfAnnot::kLink);
     if (!annot || !ListOnPage(annot, created))
         return nullptr;
-    UpdateLink(data);
+    WriteLink(data);
     return new PdfPageLink(m_page, annot);
 }
 
-bool PdfPageAnnotManager::UpdateLink(const PdfPageLink::Data& data)
+bool PdfPageAnnotManager::WriteLink(const PdfPageLink::Data& data)
 {
     PdfAnnot* annot = FindAnnotToEdit(NumberOfId(data.id));
     if (!annot || !m_page)
@@ -2832,7 +2846,7 @@ bool PdfPageAnnotManager::UpdateLink(const PdfPageLink::Data& data)
     annot->RebuildAppearance();
     if (newAction)
         annot->WriteAction();
-    m_page->InvalidateElementBoxes();
+    InvalidateElementBoxes();
     return true;
 }
 
@@ -2879,13 +2893,8 @@ bool PdfPageAnnotManager::SetLinkActionState(int objectNumber, const PdfLinkActi
     LoadActionAndAppearance(*annot);
     LoadSubtypeData(*annot);
     if (m_page)
-        m_page->InvalidateElementBoxes();
+        InvalidateElementBoxes();
     return true;
-}
-
-bool PdfPageAnnotManager::DeleteLink(int objectNumber)
-{
-    return RemoveOfType(objectNumber, PdfAnnot::kLink);
 }
 
 uint32_t PdfPageAnnotManager::DeleteAllLinks()
@@ -2895,9 +2904,15 @@ uint32_t PdfPageAnnotManager::DeleteAllLinks()
         if (entry.second->GetType() == PdfAnnot::kLink)
             numbers.push_back(entry.first);
     }
+    InvalidateElementBoxes();
     uint32_t count = 0;
     for (int number : numbers)
         count += RemoveOfType(number, PdfAnnot::kLink) ? 1 : 0;
+    // The list is made again from what stayed: a link the manager kept keeps its element.
+    std::vector<PdfPageLink*> links = CreateLinkElements();
+    m_links.swap(links);
+    m_linkIndex.Reset();
+    DeleteAll(links);
     return count;
 }
 
@@ -2913,7 +2928,7 @@ PdfAnnot* PdfPageAnnotManager::CreateWidgetAnnot(PdfPageField::Data& data)
     return FindAnnot(dict.GetObjectNumber());
 }
 
-PdfPageField* PdfPageAnnotManager::AddField(PdfPageField::Data& data)
+PdfPageField* PdfPageAnnotManager::AddFieldAnnot(PdfPageField::Data& data)
 {
     PdfAnnotDocument* document = m_page ? m_page->GetDocument() : nullptr;
     PdfFieldManager* fields = document ? document->GetFieldManager() : nullptr;
@@ -3006,7 +3021,7 @@ bool PdfPageAnnotManager::UpdateField(const PdfPageField::Data& data)
     annot->SetRect(m_page->RotatedToPdfRect(record.rect));
     if (HasArea(record.rect))
         RefreshWidgetAppearance(*annot, *field);
-    m_page->InvalidateElementBoxes();
+    InvalidateElementBoxes();
     return true;
 }
 
@@ -3022,13 +3037,8 @@ bool PdfPageAnnotManager::WriteField(PdfPageField::Data& data)
     annot->SetRect(m_page->RotatedToPdfRect(data.rect));
     if (HasArea(data.rect))
         annot->RebuildAppearance();
-    m_page->InvalidateElementBoxes();
+    InvalidateElementBoxes();
     return true;
-}
-
-bool PdfPageAnnotManager::DeleteField(int objectNumber)
-{
-    return RemoveOfType(objectNumber, PdfAnnot::kWidget);
 }
 
 uint32_t PdfPageAnnotManager::DeleteAllFields(std::vector<int>* removed)
@@ -3038,15 +3048,369 @@ uint32_t PdfPageAnnotManager::DeleteAllFields(std::vector<int>* removed)
         if (entry.second->GetType() == PdfAnnot::kWidget)
             numbers.push_back(entry.first);
     }
+    InvalidateElementBoxes();
+    std::vector<int> gone;
     uint32_t count = 0;
     for (int number : numbers) {
         if (!RemoveOfType(number, PdfAnnot::kWidget))
             continue;
         ++count;
-        if (removed)
-            removed->push_back(number);
+        gone.push_back(number);
     }
+    // The elements point at registry fields: they go before the fields do.
+    m_fieldIndex.Reset();
+    DeleteAll(m_fields);
+    PdfAnnotDocument* document = m_page ? m_page->GetDocument() : nullptr;
+    if (PdfFieldManager* fields = document ? document->GetFieldManager() : nullptr) {
+        for (int number : gone)
+            fields->RemoveField(number);
+    }
+    m_fields = CreateFieldElements();
+    m_fieldIndex.Reset();
+    if (removed)
+        removed->insert(removed->end(), gone.begin(), gone.end());
     return count;
+}
+
+// The element lists.
+
+void PdfPageAnnotManager::RebuildAnnotElements()
+{
+    InvalidateElementBoxes();
+    LoadAnnots();
+    std::vector<PdfPageComment*> comments = CreateCommentElements();
+    m_comments.swap(comments);
+    m_commentIndex.Reset();
+    DeleteAll(comments);
+    std::vector<PdfPageLink*> links = CreateLinkElements();
+    m_links.swap(links);
+    m_linkIndex.Reset();
+    DeleteAll(links);
+    std::vector<PdfPageField*> fields = CreateFieldElements();
+    m_fields.swap(fields);
+    m_fieldIndex.Reset();
+    DeleteAll(fields);
+    m_annotElementsBuilt = true;
+}
+
+const std::vector<PdfPageAnnotManager::ElementBox>& PdfPageAnnotManager::GetCommentBoxes() const
+{
+    BuildElementBoxes();
+    return m_commentBoxes;
+}
+
+const std::vector<PdfPageAnnotManager::ElementBox>& PdfPageAnnotManager::GetLinkBoxes() const
+{
+    BuildElementBoxes();
+    return m_linkBoxes;
+}
+
+void PdfPageAnnotManager::BuildElementBoxes() const
+{
+    // A new crop box or rotation moves every box in rotated space.
+    const PdfMatrix matrix = m_page ? m_page->GetRotatedMatrix() : PdfMatrix();
+    const bool sameMatrix = matrix.a == m_boxesMatrix.a && matrix.b == m_boxesMatrix.b && matrix.c == m_boxesMatrix.c &&
+                            matrix.d == m_boxesMatrix.d && matrix.e == m_boxesMatrix.e && matrix.f == m_boxesMatrix.f;
+    if (m_boxesValid && sameMatrix)
+        return;
+    m_commentBoxes.clear();
+    m_commentBoxes.reserve(m_comments.size());
+    for (const PdfPageComment* comment : m_comments) {
+        ElementBox box;
+        box.rect = comment->GetBBox();
+        box.id = static_cast<uint32_t>(comment->GetObjectNumber()) |
+                 (static_cast<uint64_t>(static_cast<uint32_t>(comment->GetGeneration())) << 32);
+        box.redaction = comment->GetSubtype() == PdfPageComment::kRedact;
+        m_commentBoxes.push_back(box);
+    }
+    m_linkBoxes.clear();
+    m_linkBoxes.reserve(m_links.size());
+    for (const PdfPageLink* link : m_links) {
+        ElementBox box;
+        box.rect = link->GetBBox();
+        box.id = static_cast<uint32_t>(link->GetObjectNumber()) |
+                 (static_cast<uint64_t>(static_cast<uint32_t>(link->GetGeneration())) << 32);
+        m_linkBoxes.push_back(box);
+    }
+    m_boxesMatrix = matrix;
+    m_boxesValid = true;
+    ++m_boxBuilds;
+}
+
+int PdfPageAnnotManager::GetCommentCount() const
+{
+    return static_cast<int>(m_comments.size());
+}
+
+std::vector<PdfPageComment::Data> PdfPageAnnotManager::GetCommentRecords(int subtype) const
+{
+    std::vector<PdfPageComment::Data> records;
+    records.reserve(m_comments.size());
+    for (const PdfPageComment* comment : m_comments) {
+        if (subtype == 0 || comment->GetSubtype() == subtype)
+            records.push_back(comment->GetData());
+    }
+    return records;
+}
+
+std::vector<int> PdfPageAnnotManager::GetCommentTypeList() const
+{
+    std::vector<int> types;
+    types.reserve(m_comments.size());
+    for (const PdfPageComment* comment : m_comments)
+        types.push_back(comment->GetSubtype());
+    return types;
+}
+
+PdfPageComment::Data PdfPageAnnotManager::GetCommentRecordById(int commentId) const
+{
+    const PdfPageComment* comment = m_commentIndex.Find(commentId);
+    return comment ? comment->GetData() : PdfPageComment::Data();
+}
+
+PdfPageComment::Data PdfPageAnnotManager::GetCommentRecordByIndex(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_comments.size()))
+        return PdfPageComment::Data();
+    return m_comments[static_cast<size_t>(index)]->GetData();
+}
+
+PdfPageComment::Data PdfPageAnnotManager::CommentRecordOf(int commentId) const
+{
+    PdfPageComment::Data record = GetCommentRecordById(commentId);
+    if (record.id != 0)
+        return record;
+    // A page whose elements were never made still has its comments: the record comes from the
+    // annotation, so that a step puts back what was there.
+    PdfAnnot* annot = FindAnnot(commentId);
+    const int32_t subtype = annot ? CommentSubtypeOf(*annot) : 0;
+    if (subtype == 0)
+        return record;
+    std::unique_ptr<PdfPageComment> element(NewPdfPageComment(m_page, annot, subtype));
+    return element ? element->GetData() : record;
+}
+
+std::vector<std::unique_ptr<PdfFileSpec>> PdfPageAnnotManager::GetAttachmentFileSpecs() const
+{
+    std::vector<std::unique_ptr<PdfFileSpec>> specs;
+    const uint64_t pageId = m_page ? m_page->GetObjectId() : 0;
+    for (const PdfPageComment* comment : m_comments) {
+        const PdfAnnot* annot = comment->GetSubtype() == PdfPageComment::kFileAttachment ? comment->GetAnnot() : nullptr;
+        const PdfFileSpec* held = annot ? annot->GetFileSpec() : nullptr;
+        if (!held || held->object.IsEmpty())
+            continue;
+        std::unique_ptr<PdfFileSpec> spec(PdfFileSpec::ReadFromObject(held->object));
+        if (!spec)
+            continue;
+        spec->name = LastPathComponent(spec->uf.ToUtf8().empty() ? spec->f : spec->uf);
+        spec->annotObjectNumber = comment->GetObjectNumber();
+        spec->annotGeneration = comment->GetGeneration();
+        spec->pageObjectNumber = static_cast<int32_t>(pageId & 0xffffffffu);
+        spec->pageGeneration = static_cast<int32_t>(pageId >> 32);
+        specs.push_back(std::move(spec));
+    }
+    return specs;
+}
+
+int PdfPageAnnotManager::GetLinkCount() const
+{
+    return static_cast<int>(m_links.size());
+}
+
+std::vector<PdfPageLink::Data> PdfPageAnnotManager::GetLinkRecords() const
+{
+    std::vector<PdfPageLink::Data> records;
+    records.reserve(m_links.size());
+    for (const PdfPageLink* link : m_links)
+        records.push_back(link->GetData());
+    return records;
+}
+
+PdfPageLink::Data PdfPageAnnotManager::GetLinkRecordById(int linkId) const
+{
+    const PdfPageLink* link = m_linkIndex.Find(linkId);
+    return link ? link->GetData() : PdfPageLink::Data();
+}
+
+PdfPageLink::Data PdfPageAnnotManager::GetLinkRecordByIndex(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_links.size()))
+        return PdfPageLink::Data();
+    return m_links[static_cast<size_t>(index)]->GetData();
+}
+
+int PdfPageAnnotManager::GetFieldCount() const
+{
+    return static_cast<int>(m_fields.size());
+}
+
+std::vector<PdfPageField::Data> PdfPageAnnotManager::GetFieldRecords() const
+{
+    std::vector<PdfPageField::Data> records;
+    records.reserve(m_fields.size());
+    for (const PdfPageField* field : m_fields)
+        records.push_back(field->GetData());
+    return records;
+}
+
+PdfPageField::Data PdfPageAnnotManager::GetFieldRecordById(int fieldId) const
+{
+    const PdfPageField* field = m_fieldIndex.Find(fieldId);
+    return field ? field->GetData() : PdfPageField::Data();
+}
+
+PdfPageField::Data PdfPageAnnotManager::FieldRecordOf(int fieldId) const
+{
+    PdfPageField::Data record = GetFieldRecordById(fieldId);
+    if (record.widgetId != 0)
+        return record;
+    // Only some kinds have elements: the others are read from the widget and the registry, so
+    // that their steps put back what was there.
+    PdfAnnot* widget = FindAnnot(fieldId);
+    PdfAnnotDocument* document = m_page ? m_page->GetDocument() : nullptr;
+    PdfFieldManager* fields = document ? document->GetFieldManager() : nullptr;
+    PdfField* field = fields ? fields->FindField(fieldId) : nullptr;
+    if (!widget || !field || widget->GetType() != PdfAnnot::kWidget)
+        return record;
+    return PdfPageField(m_page, widget, field).GetData();
+}
+
+PdfPageComment* PdfPageAnnotManager::InsertComment(PdfPageComment::Data& data, const PdfAnnotsEntries* entries, bool list)
+{
+    InvalidateElementBoxes();
+    PdfPageComment* made = AddCommentAnnot(data, entries);
+    if (!made)
+        return nullptr;
+    // Members of its group came back with it: their elements too.
+    const int number = static_cast<int>(static_cast<uint32_t>(data.id & 0xffffffffu));
+    std::unordered_set<int> others;
+    if (entries) {
+        for (const PdfAnnotsEntry& entry : *entries) {
+            if (entry.objectNumber != number && !m_commentIndex.Find(entry.objectNumber))
+                others.insert(entry.objectNumber);
+        }
+    }
+    if (!others.empty()) {
+        for (PdfPageComment* comment : CreateCommentElements()) {
+            if (others.count(comment->GetObjectNumber()))
+                AppendCommentElement(comment);
+            else
+                delete comment;
+        }
+    }
+    if (list)
+        AppendCommentElement(made);
+    return made;
+}
+
+bool PdfPageAnnotManager::RemoveComment(int objectNumber, PdfAnnotsEntries* entries)
+{
+    InvalidateElementBoxes();
+    PdfAnnotsEntries taken;
+    if (!DeleteCommentAnnot(objectNumber, &taken))
+        return false;
+    // The comment (its id may differ from the number its entry had), and members of its group
+    // that went with it.
+    RemoveCommentElements(objectNumber);
+    for (const PdfAnnotsEntry& entry : taken) {
+        if (entry.objectNumber == objectNumber || m_commentIndex.Find(entry.objectNumber))
+            RemoveCommentElements(entry.objectNumber);
+    }
+    if (entries)
+        *entries = std::move(taken);
+    return true;
+}
+
+uint32_t PdfPageAnnotManager::DeleteAllComments()
+{
+    InvalidateElementBoxes();
+    // The list is made again from what stayed: a comment the manager kept keeps its element.
+    const uint32_t count = DeleteAllCommentAnnots();
+    std::vector<PdfPageComment*> comments = CreateCommentElements();
+    m_comments.swap(comments);
+    m_commentIndex.Reset();
+    DeleteAll(comments);
+    return count;
+}
+
+void PdfPageAnnotManager::AppendCommentElement(PdfPageComment* element)
+{
+    InvalidateElementBoxes();
+    if (element) {
+        m_comments.push_back(element);
+        m_commentIndex.Added(element);
+    }
+}
+
+void PdfPageAnnotManager::RemoveCommentElements(int objectNumber)
+{
+    InvalidateElementBoxes();
+    auto kept = std::stable_partition(m_comments.begin(), m_comments.end(), [&](const PdfPageComment* c) {
+        return c->GetObjectNumber() != objectNumber;
+    });
+    for (auto it = kept; it != m_comments.end(); ++it) {
+        m_commentIndex.Removed(*it);
+        delete *it;
+    }
+    m_comments.erase(kept, m_comments.end());
+}
+
+PdfPageLink* PdfPageAnnotManager::InsertLink(PdfPageLink::Data& data)
+{
+    PdfPageLink* link = AddLinkAnnot(data);
+    if (!link)
+        return nullptr;
+    InvalidateElementBoxes();
+    m_links.push_back(link);
+    m_linkIndex.Added(link);
+    return link;
+}
+
+bool PdfPageAnnotManager::RemoveLink(int objectNumber)
+{
+    InvalidateElementBoxes();
+    if (!RemoveOfType(objectNumber, PdfAnnot::kLink))
+        return false;
+    while (PdfPageLink* link = m_linkIndex.Find(objectNumber)) {
+        m_linkIndex.Removed(link);
+        const auto it = std::find(m_links.begin(), m_links.end(), link);
+        if (it != m_links.end())
+            m_links.erase(it);
+        delete link;
+    }
+    return true;
+}
+
+PdfPageField* PdfPageAnnotManager::InsertField(PdfPageField::Data& data)
+{
+    PdfPageField* field = AddFieldAnnot(data);
+    if (!field)
+        return nullptr;
+    InvalidateElementBoxes();
+    m_fields.push_back(field);
+    m_fieldIndex.Added(field);
+    return field;
+}
+
+bool PdfPageAnnotManager::RemoveField(int objectNumber)
+{
+    // Elements and registry change only for a widget taken off the page.
+    if (!RemoveOfType(objectNumber, PdfAnnot::kWidget))
+        return false;
+    InvalidateElementBoxes();
+    // The elements point at registry fields: they go before the field does.
+    while (PdfPageField* field = m_fieldIndex.Find(objectNumber)) {
+        m_fieldIndex.Removed(field);
+        const auto it = std::find(m_fields.begin(), m_fields.end(), field);
+        if (it != m_fields.end())
+            m_fields.erase(it);
+        delete field;
+    }
+    // Out of the form too, or other readers would still list the field.
+    PdfAnnotDocument* document = m_page ? m_page->GetDocument() : nullptr;
+    if (PdfFieldManager* fields = document ? document->GetFieldManager() : nullptr)
+        fields->RemoveField(objectNumber);
+    return true;
 }
 
 } // namespace folvane

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "annot/PdfPageAnnotManager.h"
 #include "api/FolvaneDocumentHandle.h"
 #include "FolvaneConvert.h"
 #include "FolvaneGuard.h"
@@ -115,23 +116,23 @@ int32_t FOLVANE_SetCommentFocus(folvane_document doc, int32_t page, const FOLVAN
     if (!point || !FinitePoint(*point))
         return 0;
     return EditText(doc, page, id, [&](PdfPage& p, int32_t number) {
-        if (!p.SetCommentFocus(number, ToPage(p, *point)))
+        if (!p.GetAnnotManager()->SetCommentFocus(number, ToPage(p, *point)))
             return false;
-        p.RefreshCommentAppearance(number);
+        p.GetAnnotManager()->RefreshCommentAppearance(number);
         return true;
     });
 }
 
 int32_t FOLVANE_KillCommentFocus(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s* id)
 {
-    return EditText(doc, page, id, [](PdfPage& p, int32_t number) { return p.KillCommentFocus(number); });
+    return EditText(doc, page, id, [](PdfPage& p, int32_t number) { return p.GetAnnotManager()->KillCommentFocus(number); });
 }
 
 int32_t FOLVANE_MoveCommentCursor(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s* id,
                                   FOLVANE_DIRECTION direction)
 {
     return EditText(doc, page, id,
-                    [&](PdfPage& p, int32_t number) { return p.MoveCommentCursor(number, direction) == 1; });
+                    [&](PdfPage& p, int32_t number) { return p.GetAnnotManager()->MoveCommentCursor(number, direction) == 1; });
 }
 
 int32_t FOLVANE_AddCharInComment(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s* id, int32_t codePoint)
@@ -295,7 +296,7 @@ int32_t FOLVANE_UpdateCommentSelection(folvane_document doc, int32_t page, const
     if (!from || !to || !FinitePoint(*from) || !FinitePoint(*to))
         return 0;
     return EditText(doc, page, id, [&](PdfPage& p, int32_t number) {
-        p.UpdateCommentSelection(number, ToPage(p, *from), ToPage(p, *to));
+        p.GetAnnotManager()->UpdateCommentSelection(number, ToPage(p, *from), ToPage(p, *to));
         return true;
     });
 }

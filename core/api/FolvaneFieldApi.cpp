@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "annot/PdfPageAnnotManager.h"
 #include "api/FolvaneDocumentHandle.h"
 #include "FolvaneConvert.h"
 #include "FolvaneGuard.h"
@@ -160,7 +161,7 @@ int32_t FOLVANE_GetPageFieldInfoList(folvane_document doc, int32_t index, FOLVAN
     return FolvaneGuarded<int32_t>(0, [&] {
         return ReadPage<int32_t>(doc, index, 0, [&](PdfAnnotPage& page) -> int32_t {
             std::vector<FOLVANE_FIELD_INFO_s> records;
-            for (const FieldData& record : page.GetFieldRecords())
+            for (const FieldData& record : page.GetAnnotManager()->GetFieldRecords())
                 records.push_back(folvane::ConvertFieldDataToApi(page, record));
             return WriteList(records, list, capacity);
         });
@@ -174,7 +175,7 @@ int32_t FOLVANE_GetPageFieldInfo(folvane_document doc, int32_t index, const int3
         return 0;
     return FolvaneGuarded<int32_t>(0, [&] {
         return ReadPage<int32_t>(doc, index, 0, [&](PdfAnnotPage& page) -> int32_t {
-            const FieldData record = page.GetFieldRecordById(*widgetNumber);
+            const FieldData record = page.GetAnnotManager()->GetFieldRecordById(*widgetNumber);
             if (NumberOf(record.fieldId) < 1)
                 return 0;
             if (info)
@@ -209,7 +210,7 @@ uint32_t FOLVANE_GetPageFieldName(folvane_document doc, int32_t index, const int
         return 0;
     return FolvaneGuarded<uint32_t>(0u, [&]() -> uint32_t {
         return ReadPage<uint32_t>(doc, index, 0u, [&](PdfAnnotPage& page) -> uint32_t {
-            const FieldData record = page.GetFieldRecordById(*widgetNumber);
+            const FieldData record = page.GetAnnotManager()->GetFieldRecordById(*widgetNumber);
             if (record.widgetId == 0)
                 return 0;
             return CopyTextToApi(record.name, buffer, size);

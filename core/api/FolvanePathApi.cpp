@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "annot/PdfPageAnnotManager.h"
 #include "api/FolvaneDocumentHandle.h"
 #include "FolvaneAnnotInfoList.h"
 #include "FolvaneConvert.h"
@@ -378,7 +379,7 @@ folvane_annot_info_list FOLVANE_ApplyCipherText(folvane_document doc, int32_t pa
 
         // The list names only the comments that really went.
         std::vector<uint64_t> removed;
-        for (const PdfPageComment::Data& comment : loaded->GetCommentRecords(0)) {
+        for (const PdfPageComment::Data& comment : loaded->GetAnnotManager()->GetCommentRecords(0)) {
             if (comment.subtype != PdfPageComment::kRedact && Overlaps(Normalized(comment.rect), area) &&
                 loaded->DeleteComment(static_cast<int>(comment.id & 0xFFFFFFFFu), true))
                 removed.push_back(comment.id);

@@ -58,9 +58,10 @@ public:
 
 private:
     int Remove(const PdfPageComment::Data& record, PdfAnnotsEntries& taken) const;
-    // The new element of a loaded page goes into element when given, else onto its page.
+    // The new element, with its manager, goes into element when given, to be listed later;
+    // else it is listed at once.
     int Add(const PdfPageComment::Data& record, const PdfAnnotsEntries& taken,
-            std::pair<PdfPage*, PdfPageComment*>* element = nullptr) const;
+            std::pair<PdfPageAnnotManager*, PdfPageComment*>* element = nullptr) const;
     int Update(const PdfPageComment::Data& record) const;
     // 1 when at least one record was applied.
     int RemoveEach(const std::vector<PdfPageComment::Data>& records, std::vector<PdfAnnotsEntries>& taken) const;

@@ -65,14 +65,9 @@ int PdfFieldUndoRedoCmd::Remove(const PdfPageField::Data& record) const
     if (widget <= 0 || !m_document)
         return 0;
     if (PdfPage* page = m_document->GetLoadedPageById(LowNumber(field.pageId)))
-        return page->RemoveField(widget) ? 1 : 0;
+        return page->GetAnnotManager()->RemoveField(widget) ? 1 : 0;
     std::unique_ptr<PdfAnnotPage> temp(TempPage());
-    if (!temp || !temp->GetAnnotManager() || !temp->GetAnnotManager()->DeleteField(widget))
-        return 0;
-    // The widget is off its page: the form forgets it too.
-    if (PdfFieldManager* fields = m_document->GetFieldManager())
-        fields->RemoveField(widget);
-    return 1;
+    return temp && temp->GetAnnotManager() && temp->GetAnnotManager()->RemoveField(widget) ? 1 : 0;
 }
 
 int PdfFieldUndoRedoCmd::Add(const PdfPageField::Data& record) const
@@ -81,18 +76,10 @@ int PdfFieldUndoRedoCmd::Add(const PdfPageField::Data& record) const
         return 0;
     // The record carries the ids: the same widget and field go back.
     PdfPageField::Data copy = record;
-    if (PdfPage* page = m_document->GetLoadedPageById(LowNumber(field.pageId))) {
-        PdfPageField* element = page->GetAnnotManager()->AddField(copy);
-        if (!element)
-            return 0;
-        page->AppendFieldElement(element);
-        return 1;
-    }
+    if (PdfPage* page = m_document->GetLoadedPageById(LowNumber(field.pageId)))
+        return page->GetAnnotManager()->InsertField(copy) ? 1 : 0;
     std::unique_ptr<PdfAnnotPage> temp(TempPage());
-    if (!temp || !temp->GetAnnotManager())
-        return 0;
-    std::unique_ptr<PdfPageField> element(temp->GetAnnotManager()->AddField(copy));
-    return element ? 1 : 0;
+    return temp && temp->GetAnnotManager() && temp->GetAnnotManager()->InsertField(copy) ? 1 : 0;
 }
 
 int PdfFieldUndoRedoCmd::Update(const PdfPageField::Data& record) const
@@ -100,7 +87,7 @@ int PdfFieldUndoRedoCmd::Update(const PdfPageField::Data& record) const
     if (!m_document || LowNumber(record.widgetId) <= 0)
         return 0;
     if (PdfPage* page = m_document->GetLoadedPageById(LowNumber(field.pageId))) {
-        page->InvalidateElementBoxes();
+        page->GetAnnotManager()->InvalidateElementBoxes();
         return page->GetAnnotManager()->UpdateField(record) ? 1 : 0;
     }
     std::unique_ptr<PdfAnnotPage> temp(TempPage());
@@ -136,7 +123,7 @@ int PdfFieldUndoRedoCmd::PutBack(bool before) const
     if (PdfPage* page = m_document ? m_document->GetLoadedPageById(LowNumber(field.pageId)) : nullptr) {
         // Its cached forms are those of the other state.
         page->GetAnnotManager()->ForgetAppearanceForms(LowNumber(field.widgetId));
-        page->InvalidateElementBoxes();
+        page->GetAnnotManager()->InvalidateElementBoxes();
     }
     return 1;
 }

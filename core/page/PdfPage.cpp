@@ -161,15 +161,12 @@ PdfPage::~PdfPage()
     m_segmenter = nullptr;
     m_lastAddedTextBlock = nullptr;
     DeleteAll(m_textBlocks);
-    DeleteAll(m_fields);
     DeleteAll(m_forms);
     DeleteAll(m_shades);
     DeleteAll(m_paths);
     DeleteAll(m_images);
     delete m_annotManager;
     m_annotManager = nullptr;
-    DeleteAll(m_links);
-    DeleteAll(m_comments);
 }
 
 // Holder side.
@@ -291,52 +288,10 @@ PdfMatrix PdfPage::GetRotatedMatrix() const
 
 // Comments.
 
-int PdfPage::GetCommentCount() const
-{
-    return static_cast<int>(m_comments.size());
-}
-
-std::vector<PdfPageComment::Data> PdfPage::GetCommentRecords(int subtype) const
-{
-    std::vector<PdfPageComment::Data> records;
-    records.reserve(m_comments.size());
-    for (const PdfPageComment* comment : m_comments) {
-        if (subtype == 0 || comment->GetSubtype() == subtype)
-            records.push_back(comment->GetData());
-    }
-    return records;
-}
-
-std::vector<int> PdfPage::GetCommentTypeList() const
-{
-    std::vector<int> types;
-    types.reserve(m_comments.size());
-    for (const PdfPageComment* comment : m_comments)
-        types.push_back(comment->GetSubtype());
-    return types;
-}
-
-PdfPageComment::Data PdfPage::GetCommentRecordById(int commentId) const
-{
-    const PdfPageComment* comment = m_annotManager->CommentIndex().Find(commentId);
-    return comment ? comment->GetData() : PdfPageComment::Data();
-}
-
-PdfPageComment::Data PdfPage::GetCommentRecordByIndex(int index) const
-{
-    if (index < 0 || index >= static_cast<int>(m_comments.size()))
-        return PdfPageComment::Data();
-    return m_comments[static_cast<size_t>(index)]->GetData();
-}
-
 bool PdfPage::AddComment(PdfPageComment::Data& data, bool undo)
 {
-    InvalidateElementBoxes();
-    PdfPageComment* element = m_annotManager->AddComment(data);
-    if (!element)
+    if (!m_annotManager->InsertComment(data))
         return false;
-    m_comments.push_back(element);
-    m_annotManager->CommentIndex().Added(element);
     data.pageId = GetObjectId();
     if (undo) {
         auto* command = new PdfCommentUndoRedoCmd(GetDocument(), PdfCommentUndoRedoCmd::kAdd);
@@ -349,12 +304,12 @@ bool PdfPage::AddComment(PdfPageComment::Data& data, bool undo)
 
 bool PdfPage::UpdateComment(const PdfPageComment::Data& data, bool undo)
 {
-    InvalidateElementBoxes();
+    m_annotManager->InvalidateElementBoxes();
     const int number = static_cast<int>(static_cast<uint32_t>(data.id & 0xffffffffu));
-    const PdfPageComment::Data old = GetCommentRecordById(number);
+    const PdfPageComment::Data old = m_annotManager->GetCommentRecordById(number);
     std::unique_ptr<PdfCompositeUndoRedoCmd> composite(new PdfCompositeUndoRedoCmd());
     PdfPageComment::Data written = data;
-    if (!m_annotManager->UpdateComment(written, composite.get()))
+    if (!m_annotManager->WriteComment(written, composite.get()))
         return false;
     if (undo) {
         auto* command = new PdfCommentUndoRedoCmd(GetDocument(), PdfCommentUndoRedoCmd::kUpdate);
@@ -372,26 +327,12 @@ bool PdfPage::UpdateComment(const PdfPageComment::Data& data, bool undo)
 
 bool PdfPage::DeleteComment(int commentId, bool undo)
 {
-    InvalidateElementBoxes();
-    const PdfPageComment::Data old = GetCommentRecordById(commentId);
+    const PdfPageComment::Data old = m_annotManager->CommentRecordOf(commentId);
     PdfAnnotsEntries taken;
-    if (!m_annotManager->DeleteComment(commentId, &taken))
+    if (!m_annotManager->RemoveComment(commentId, &taken))
         return false;
-    PdfPageComment* element = m_annotManager->CommentIndex().Find(commentId);
-    auto it = element ? std::find(m_comments.begin(), m_comments.end(), element) : m_comments.end();
-    // An element list out of step with the annotations records nothing: undo would put back
-    // a comment the list never showed.
-    if (it == m_comments.end())
-        return true;
-    m_annotManager->CommentIndex().Removed(element);
-    m_comments.erase(it);
-    delete element;
-    // Members of its group went with it: their elements too.
-    for (const PdfAnnotsEntry& entry : taken) {
-        if (entry.objectNumber != commentId && m_annotManager->CommentIndex().Find(entry.objectNumber))
-            RemoveCommentElements(entry.objectNumber);
-    }
-    if (undo) {
+    // A kind that makes no element has no record to put back (as for links and fields).
+    if (undo && old.id != 0) {
         auto* command = new PdfCommentUndoRedoCmd(GetDocument(), PdfCommentUndoRedoCmd::kDelete);
         command->pageId = GetObjectId();
         command->comment = old;
@@ -399,55 +340,6 @@ bool PdfPage::DeleteComment(int commentId, bool undo)
         PushUndoCommand(command);
     }
     return true;
-}
-
-int PdfPage::DeleteAllComments()
-{
-    InvalidateElementBoxes();
-    // The list is made again from what stayed: a comment the manager kept keeps its element.
-    const uint32_t count = m_annotManager->DeleteAllComments();
-    std::vector<PdfPageComment*> comments = m_annotManager->CreateCommentElements();
-    m_comments.swap(comments);
-    m_annotManager->CommentIndex().Reset();
-    DeleteAll(comments);
-    return static_cast<int>(count);
-}
-
-PdfRect PdfPage::RefreshCommentAppearance(int commentId)
-{
-    InvalidateElementBoxes();
-    return m_annotManager->RefreshCommentAppearance(commentId);
-}
-
-bool PdfPage::UpdateCommentMode(const PdfPageComment::Data& data)
-{
-    InvalidateElementBoxes();
-    return m_annotManager->UpdateCommentMode(data);
-}
-
-PdfRect PdfPage::GetCommentPopupRect(int commentId) const
-{
-    return m_annotManager->GetPopupRect(commentId);
-}
-
-bool PdfPage::SetCommentPopupRect(int commentId, const PdfRect& rect)
-{
-    return m_annotManager->SetPopupRect(commentId, rect);
-}
-
-PdfPageComment::ReplyData PdfPage::GetCommentReply(int replyId) const
-{
-    return m_annotManager->GetReplyData(replyId);
-}
-
-std::vector<PdfPageComment::ReplyData> PdfPage::GetCommentTextReplies(int commentId) const
-{
-    return m_annotManager->GetTextReplies(commentId);
-}
-
-std::vector<PdfPageComment::ReplyData> PdfPage::GetCommentStateReplies(int commentId) const
-{
-    return m_annotManager->GetStateReplies(commentId);
 }
 
 bool PdfPage::AddCommentTextReply(int commentId, PdfPageComment::ReplyData& data)
@@ -463,7 +355,7 @@ bool PdfPage::AddCommentTextReply(int commentId, PdfPageComment::ReplyData& data
 
 bool PdfPage::UpdateCommentTextReply(const PdfPageComment::ReplyData& data)
 {
-    const PdfPageComment::ReplyData old = GetCommentReply(data.objectNumber);
+    const PdfPageComment::ReplyData old = m_annotManager->GetReplyData(data.objectNumber);
     if (!m_annotManager->UpdateTextReply(data))
         return false;
     auto* command = new PdfCommentUndoRedoCmd(GetDocument(), PdfCommentUndoRedoCmd::kUpdateReply);
@@ -476,7 +368,7 @@ bool PdfPage::UpdateCommentTextReply(const PdfPageComment::ReplyData& data)
 
 bool PdfPage::DeleteCommentTextReply(int replyId)
 {
-    const PdfPageComment::ReplyData old = GetCommentReply(replyId);
+    const PdfPageComment::ReplyData old = m_annotManager->GetReplyData(replyId);
     PdfAnnotsEntries taken;
     if (!m_annotManager->DeleteReply(replyId, &taken))
         return false;
@@ -498,141 +390,12 @@ bool PdfPage::DeleteCommentStateReply(int replyId)
     return DeleteCommentTextReply(replyId);
 }
 
-namespace {
-
-// The part after the last separator: a name from the document never names a folder.
-PdfString LastPathComponent(const PdfString& name)
-{
-    const std::string text = name.ToUtf8();
-    const size_t cut = text.find_last_of("/\\");
-    return PdfString(cut == std::string::npos ? text : text.substr(cut + 1));
-}
-
-} // namespace
-
-std::vector<std::unique_ptr<PdfFileSpec>> PdfPage::GetAttachmentFileSpecs() const
-{
-    std::vector<std::unique_ptr<PdfFileSpec>> specs;
-    const uint64_t pageId = GetObjectId();
-    for (const PdfPageComment* comment : m_comments) {
-        const PdfAnnot* annot = comment->GetSubtype() == PdfPageComment::kFileAttachment ? comment->GetAnnot() : nullptr;
-        const PdfFileSpec* held = annot ? annot->GetFileSpec() : nullptr;
-        if (!held || held->object.IsEmpty())
-            continue;
-        std::unique_ptr<PdfFileSpec> spec(PdfFileSpec::ReadFromObject(held->object));
-        if (!spec)
-            continue;
-        spec->name = LastPathComponent(spec->uf.ToUtf8().empty() ? spec->f : spec->uf);
-        spec->annotObjectNumber = comment->GetObjectNumber();
-        spec->annotGeneration = comment->GetGeneration();
-        spec->pageObjectNumber = static_cast<int32_t>(pageId & 0xffffffffu);
-        spec->pageGeneration = static_cast<int32_t>(pageId >> 32);
-        specs.push_back(std::move(spec));
-    }
-    return specs;
-}
-
-void PdfPage::UpdateCommentSelection(int commentId, const PdfPoint& start, const PdfPoint& end)
-{
-    m_annotManager->UpdateCommentSelection(commentId, start, end);
-}
-
-bool PdfPage::SetCommentFocus(int commentId, const PdfPoint& point)
-{
-    InvalidateElementBoxes();
-    return m_annotManager->SetCommentFocus(commentId, point);
-}
-
-bool PdfPage::KillCommentFocus(int commentId)
-{
-    InvalidateElementBoxes();
-    return m_annotManager->KillCommentFocus(commentId);
-}
-
-int PdfPage::MoveCommentCursor(int commentId, int direction)
-{
-    return m_annotManager->MoveCommentCursor(commentId, direction);
-}
-
-const std::vector<PdfPage::ElementBox>& PdfPage::GetCommentBoxes() const
-{
-    BuildElementBoxes();
-    return m_commentBoxes;
-}
-
-const std::vector<PdfPage::ElementBox>& PdfPage::GetLinkBoxes() const
-{
-    BuildElementBoxes();
-    return m_linkBoxes;
-}
-
-void PdfPage::BuildElementBoxes() const
-{
-    // A new crop box or rotation moves every box in rotated space.
-    const PdfMatrix matrix = GetRotatedMatrix();
-    const bool sameMatrix = matrix.a == m_boxesMatrix.a && matrix.b == m_boxesMatrix.b && matrix.c == m_boxesMatrix.c &&
-                            matrix.d == m_boxesMatrix.d && matrix.e == m_boxesMatrix.e && matrix.f == m_boxesMatrix.f;
-    if (m_boxesValid && sameMatrix)
-        return;
-    m_commentBoxes.clear();
-    m_commentBoxes.reserve(m_comments.size());
-    for (const PdfPageComment* comment : m_comments) {
-        ElementBox box;
-        box.rect = comment->GetBBox();
-        box.id = static_cast<uint32_t>(comment->GetObjectNumber()) |
-                 (static_cast<uint64_t>(static_cast<uint32_t>(comment->GetGeneration())) << 32);
-        box.redaction = comment->GetSubtype() == PdfPageComment::kRedact;
-        m_commentBoxes.push_back(box);
-    }
-    m_linkBoxes.clear();
-    m_linkBoxes.reserve(m_links.size());
-    for (const PdfPageLink* link : m_links) {
-        ElementBox box;
-        box.rect = link->GetBBox();
-        box.id = static_cast<uint32_t>(link->GetObjectNumber()) |
-                 (static_cast<uint64_t>(static_cast<uint32_t>(link->GetGeneration())) << 32);
-        m_linkBoxes.push_back(box);
-    }
-    m_boxesMatrix = matrix;
-    m_boxesValid = true;
-    ++m_boxBuilds;
-}
-
 // Links and fields.
-
-int PdfPage::GetLinkCount() const
-{
-    return static_cast<int>(m_links.size());
-}
-
-std::vector<PdfPageLink::Data> PdfPage::GetLinkRecords() const
-{
-    std::vector<PdfPageLink::Data> records;
-    records.reserve(m_links.size());
-    for (const PdfPageLink* link : m_links)
-        records.push_back(link->GetData());
-    return records;
-}
-
-PdfPageLink::Data PdfPage::GetLinkRecordById(int linkId) const
-{
-    const PdfPageLink* link = m_annotManager->LinkIndex().Find(linkId);
-    return link ? link->GetData() : PdfPageLink::Data();
-}
-
-PdfPageLink::Data PdfPage::GetLinkRecordByIndex(int index) const
-{
-    if (index < 0 || index >= static_cast<int>(m_links.size()))
-        return PdfPageLink::Data();
-    return m_links[static_cast<size_t>(index)]->GetData();
-}
 
 bool PdfPage::AddLink(PdfPageLink::Data& data)
 {
-    PdfPageLink* link = m_annotManager->AddLink(data);
-    if (!link)
+    if (!m_annotManager->InsertLink(data))
         return false;
-    AppendLinkElement(link);
     // The record now carries the link's id, so redo puts the same annotation back.
     std::unique_ptr<PdfLinkUndoRedoCmd> command(new PdfLinkUndoRedoCmd(GetDocument(), GetObjectId(), PdfLinkUndoRedoCmd::kAdd));
     command->link = data;
@@ -643,12 +406,12 @@ bool PdfPage::AddLink(PdfPageLink::Data& data)
 bool PdfPage::UpdateLink(const PdfPageLink::Data& data)
 {
     const int number = static_cast<int>(static_cast<uint32_t>(data.id & 0xffffffffu));
-    const PdfPageLink::Data old = GetLinkRecordById(number);
+    const PdfPageLink::Data old = m_annotManager->GetLinkRecordById(number);
     // The action as the dictionary has it: the record cannot carry every kind.
     PdfLinkActionState oldState = m_annotManager->GetLinkActionState(number);
-    InvalidateElementBoxes();
+    m_annotManager->InvalidateElementBoxes();
     // The link element is not replaced: it reads its annotation.
-    if (!m_annotManager->UpdateLink(data))
+    if (!m_annotManager->WriteLink(data))
         return false;
     std::unique_ptr<PdfLinkUndoRedoCmd> command(new PdfLinkUndoRedoCmd(GetDocument(), GetObjectId(), PdfLinkUndoRedoCmd::kUpdate));
     command->link = data;
@@ -661,8 +424,8 @@ bool PdfPage::UpdateLink(const PdfPageLink::Data& data)
 
 bool PdfPage::DeleteLink(int linkId)
 {
-    const PdfPageLink::Data old = GetLinkRecordById(linkId);
-    if (!RemoveLink(linkId))
+    const PdfPageLink::Data old = m_annotManager->GetLinkRecordById(linkId);
+    if (!m_annotManager->RemoveLink(linkId))
         return false;
     // Without an element there is no record to put back.
     if (old.id != 0) {
@@ -673,66 +436,10 @@ bool PdfPage::DeleteLink(int linkId)
     return true;
 }
 
-void PdfPage::AppendLinkElement(PdfPageLink* element)
-{
-    InvalidateElementBoxes();
-    m_links.push_back(element);
-    m_annotManager->LinkIndex().Added(element);
-}
-
-bool PdfPage::RemoveLink(int linkId)
-{
-    InvalidateElementBoxes();
-    if (!m_annotManager->DeleteLink(linkId))
-        return false;
-    while (PdfPageLink* link = m_annotManager->LinkIndex().Find(linkId)) {
-        m_annotManager->LinkIndex().Removed(link);
-        const auto it = std::find(m_links.begin(), m_links.end(), link);
-        if (it != m_links.end())
-            m_links.erase(it);
-        delete link;
-    }
-    return true;
-}
-
-int PdfPage::DeleteAllLinks()
-{
-    InvalidateElementBoxes();
-    // The list is made again from what stayed: a link the manager kept keeps its element.
-    const uint32_t count = m_annotManager->DeleteAllLinks();
-    std::vector<PdfPageLink*> links = m_annotManager->CreateLinkElements();
-    m_links.swap(links);
-    m_annotManager->LinkIndex().Reset();
-    DeleteAll(links);
-    return static_cast<int>(count);
-}
-
-int PdfPage::GetFieldCount() const
-{
-    return static_cast<int>(m_fields.size());
-}
-
-std::vector<PdfPageField::Data> PdfPage::GetFieldRecords() const
-{
-    std::vector<PdfPageField::Data> records;
-    records.reserve(m_fields.size());
-    for (const PdfPageField* field : m_fields)
-        records.push_back(field->GetData());
-    return records;
-}
-
-PdfPageField::Data PdfPage::GetFieldRecordById(int fieldId) const
-{
-    const PdfPageField* field = m_annotManager->FieldIndex().Find(fieldId);
-    return field ? field->GetData() : PdfPageField::Data();
-}
-
 bool PdfPage::AddPageField(PdfPageField::Data& data, bool undo)
 {
-    PdfPageField* field = m_annotManager->AddField(data);
-    if (!field)
+    if (!m_annotManager->InsertField(data))
         return false;
-    AppendFieldElement(field);
     if (undo) {
         std::unique_ptr<PdfFieldUndoRedoCmd> command(new PdfFieldUndoRedoCmd(GetDocument(), PdfFieldUndoRedoCmd::kAdd));
         command->field = data;
@@ -746,7 +453,7 @@ bool PdfPage::AddPageField(PdfPageField::Data& data, bool undo)
 bool PdfPage::UpdatePageField(const PdfPageField::Data& data)
 {
     const int widgetNumber = static_cast<int>(static_cast<uint32_t>(data.widgetId & 0xffffffffu));
-    PdfPageField::Data old = FieldRecordOf(widgetNumber);
+    PdfPageField::Data old = m_annotManager->FieldRecordOf(widgetNumber);
     // The dictionaries the update writes, as they are now: undo puts them back exactly.
     std::vector<FzObject> written;
     PdfFieldManager* fields = GetDocument() ? GetDocument()->GetFieldManager() : nullptr;
@@ -760,7 +467,7 @@ bool PdfPage::UpdatePageField(const PdfPageField::Data& data)
     std::vector<PdfFieldUndoRedoCmd::DictState> states = PdfFieldUndoRedoCmd::Capture(written);
     if (!m_annotManager->UpdateField(data))
         return false;
-    InvalidateElementBoxes();
+    m_annotManager->InvalidateElementBoxes();
     std::unique_ptr<PdfFieldUndoRedoCmd> command(new PdfFieldUndoRedoCmd(GetDocument(), PdfFieldUndoRedoCmd::kUpdate));
     command->field = data;
     command->field.pageId = GetObjectId();
@@ -773,8 +480,8 @@ bool PdfPage::UpdatePageField(const PdfPageField::Data& data)
 
 bool PdfPage::DeletePageField(int fieldId)
 {
-    PdfPageField::Data old = FieldRecordOf(fieldId);
-    if (!RemoveField(fieldId))
+    PdfPageField::Data old = m_annotManager->FieldRecordOf(fieldId);
+    if (!m_annotManager->RemoveField(fieldId))
         return false;
     // Without an element there is no record to put back.
     if (old.widgetId != 0) {
@@ -784,65 +491,6 @@ bool PdfPage::DeletePageField(int fieldId)
         PushUndoCommand(command.release());
     }
     return true;
-}
-
-PdfPageField::Data PdfPage::FieldRecordOf(int fieldId) const
-{
-    PdfPageField::Data record = GetFieldRecordById(fieldId);
-    if (record.widgetId != 0)
-        return record;
-    // Only some kinds have elements: the others are read from the widget and the registry, so
-    // that their steps put back what was there.
-    PdfAnnot* widget = m_annotManager->FindAnnot(fieldId);
-    PdfFieldManager* fields = GetDocument() ? GetDocument()->GetFieldManager() : nullptr;
-    PdfField* field = fields ? fields->FindField(fieldId) : nullptr;
-    if (!widget || !field || widget->GetType() != PdfAnnot::kWidget)
-        return record;
-    return PdfPageField(const_cast<PdfPage*>(this), widget, field).GetData();
-}
-
-void PdfPage::AppendFieldElement(PdfPageField* element)
-{
-    InvalidateElementBoxes();
-    m_fields.push_back(element);
-    m_annotManager->FieldIndex().Added(element);
-}
-
-bool PdfPage::RemoveField(int fieldId)
-{
-    // Elements and registry change only for a widget the manager took off the page.
-    if (!m_annotManager->DeleteField(fieldId))
-        return false;
-    InvalidateElementBoxes();
-    // The elements point at registry fields: they go before the field does.
-    while (PdfPageField* field = m_annotManager->FieldIndex().Find(fieldId)) {
-        m_annotManager->FieldIndex().Removed(field);
-        const auto it = std::find(m_fields.begin(), m_fields.end(), field);
-        if (it != m_fields.end())
-            m_fields.erase(it);
-        delete field;
-    }
-    // Out of the form too, or other readers would still list the field.
-    if (PdfFieldManager* fields = GetDocument() ? GetDocument()->GetFieldManager() : nullptr)
-        fields->RemoveField(fieldId);
-    return true;
-}
-
-int PdfPage::DeleteAllFields()
-{
-    InvalidateElementBoxes();
-    std::vector<int> removed;
-    const uint32_t count = m_annotManager->DeleteAllFields(&removed);
-    // The elements point at registry fields: they go before the fields do.
-    m_annotManager->FieldIndex().Reset();
-    DeleteAll(m_fields);
-    if (PdfFieldManager* fields = GetDocument() ? GetDocument()->GetFieldManager() : nullptr) {
-        for (int number : removed)
-            fields->RemoveField(number);
-    }
-    m_fields = m_annotManager->CreateFieldElements();
-    m_annotManager->FieldIndex().Reset();
-    return static_cast<int>(count);
 }
 
 // Edit model.
@@ -906,8 +554,8 @@ void PdfPage::EnsureEditModel(int granularity)
 {
     if (!m_editModelBuilt)
         BuildEditModel(granularity);
-    if (!m_annotElementsBuilt)
-        RebuildAnnotElements();
+    if (!m_annotManager->HasAnnotElements())
+        m_annotManager->RebuildAnnotElements();
 }
 
 void PdfPage::BuildElements(PdfPageObjectHolder* holder)
@@ -1483,25 +1131,6 @@ void PdfPage::SetTextBlockGranularity(int granularity)
     BuildTextBlocks(granularity);
 }
 
-void PdfPage::RebuildAnnotElements()
-{
-    InvalidateElementBoxes();
-    m_annotManager->LoadAnnots();
-    std::vector<PdfPageComment*> comments = m_annotManager->CreateCommentElements();
-    m_comments.swap(comments);
-    m_annotManager->CommentIndex().Reset();
-    DeleteAll(comments);
-    std::vector<PdfPageLink*> links = m_annotManager->CreateLinkElements();
-    m_links.swap(links);
-    m_annotManager->LinkIndex().Reset();
-    DeleteAll(links);
-    std::vector<PdfPageField*> fields = m_annotManager->CreateFieldElements();
-    m_fields.swap(fields);
-    m_annotManager->FieldIndex().Reset();
-    DeleteAll(fields);
-    m_annotElementsBuilt = true;
-}
-
 void PdfPage::SetHolderChainModified(PdfPageObjectHolder* holder, bool flag)
 {
     while (holder) {
@@ -1690,7 +1319,7 @@ bool PdfPage::FitContent(const PdfSize& oldSize, const PdfSize& newSize, float o
 
 bool PdfPage::RewriteWithMatrix(const PdfMatrix& matrix)
 {
-    InvalidateElementBoxes();
+    m_annotManager->InvalidateElementBoxes();
     // Objects of a content that did not parse are not the content: keep its bytes.
     if (m_contentUnreadable || !PdfContentWriter(this).WriteWrapped(true, matrix))
         return false;
@@ -1885,35 +1514,13 @@ bool PdfPage::ContainsWhiteoutForm(const std::vector<PdfPageForm*>& forms)
 
 // Comment elements and free-text comment editing.
 
-void PdfPage::AppendCommentElement(PdfPageComment* element)
-{
-    InvalidateElementBoxes();
-    if (element) {
-        m_comments.push_back(element);
-        m_annotManager->CommentIndex().Added(element);
-    }
-}
-
-void PdfPage::RemoveCommentElements(int objectNumber)
-{
-    InvalidateElementBoxes();
-    auto kept = std::stable_partition(m_comments.begin(), m_comments.end(), [&](const PdfPageComment* c) {
-        return c->GetObjectNumber() != objectNumber;
-    });
-    for (auto it = kept; it != m_comments.end(); ++it) {
-        m_annotManager->CommentIndex().Removed(*it);
-        delete *it;
-    }
-    m_comments.erase(kept, m_comments.end());
-}
-
 template <typename Edit>
 bool PdfPage::EditCommentText(int commentId, Edit edit)
 {
     std::unique_ptr<PdfCompositeUndoRedoCmd> composite(new PdfCompositeUndoRedoCmd());
     auto* marker = new PdfCommentUndoRedoCmd(GetDocument(), PdfCommentUndoRedoCmd::kTextEdit);
     marker->pageId = GetObjectId();
-    marker->commentId = GetCommentRecordById(commentId).id;
+    marker->commentId = m_annotManager->GetCommentRecordById(commentId).id;
     if (marker->commentId == 0)
         marker->commentId = static_cast<uint32_t>(commentId);
     composite->Append(marker);
@@ -1926,7 +1533,7 @@ bool PdfPage::EditCommentText(int commentId, Edit edit)
     closing->commentId = marker->commentId;
     composite->Append(closing);
     PushUndoCommand(composite.release());
-    RefreshCommentAppearance(commentId);
+    m_annotManager->RefreshCommentAppearance(commentId);
     return true;
 }
 

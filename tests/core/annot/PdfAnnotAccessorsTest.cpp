@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "AnnotDocTestSupport.h"
+#include "annot/PdfPageAnnotManager.h"
 #include "FzDocTestSupport.h"
 #include "annot/PdfAnnot.h"
 #include "document/PdfDocument.h"
@@ -433,14 +434,14 @@ TEST(PdfAnnotAccessorsTest, CommentsWrittenThroughThePageKeepTheSetterRules)
     ASSERT_TRUE(doc);
     PdfPage* page = doc->LoadPage(0);
     ASSERT_TRUE(page);
-    const std::vector<folvane::PdfPageComment::ReplyData> states = page->GetCommentStateReplies(4);
+    const std::vector<folvane::PdfPageComment::ReplyData> states = page->GetAnnotManager()->GetStateReplies(4);
     ASSERT_EQ(1u, states.size());
     EXPECT_EQ(2, states[0].stateModel);
     EXPECT_EQ(1, states[0].state);
-    EXPECT_TRUE(page->GetCommentTextReplies(4).empty());
+    EXPECT_TRUE(page->GetAnnotManager()->GetTextReplies(4).empty());
 
     // An update with empty author and subject keeps T and Subj; empty contents stay absent.
-    folvane::PdfPageComment::Data square = page->GetCommentRecordById(4);
+    folvane::PdfPageComment::Data square = page->GetAnnotManager()->GetCommentRecordById(4);
     square.author.clear();
     square.subject.clear();
     square.contents.clear();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FzDocTestSupport.h"
+#include "annot/PdfPageAnnotManager.h"
 #include "document/PdfDocument.h"
 #include "document/PdfSaveOptions.h"
 #include "page/PdfPage.h"
@@ -179,7 +180,7 @@ TEST(PdfCommentWrittenEntriesTest, RedactionWritesItsQuadPoints)
     };
     EXPECT_EQ(8u, quads().size());
 
-    PdfPageComment::Data update = page->GetCommentRecordById(number);
+    PdfPageComment::Data update = page->GetAnnotManager()->GetCommentRecordById(number);
     update.points = {{100, 100}, {300, 120}, {100, 140}, {250, 160}};
     ASSERT_TRUE(page->UpdateComment(update, true));
     EXPECT_EQ(16u, quads().size());

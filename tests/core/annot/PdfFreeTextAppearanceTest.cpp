@@ -153,13 +153,13 @@ struct FreeTextDoc {
         if (!page->AddComment(d, false))
             return nullptr;
         const int id = Id(d);
-        page->RefreshCommentAppearance(id);
+        page->GetAnnotManager()->RefreshCommentAppearance(id);
         PdfAnnot* annot = page->GetAnnotManager()->FindAnnot(id);
         if (!annot || contents.empty())
             return annot;
         // Typed as a user types it; each character refreshes the appearance.
         const PdfRect box = annot->GetTextBlock()->GetRect();
-        if (!page->SetCommentFocus(id, PdfPoint{box.x0 + 1, box.y1 - 1}))
+        if (!page->GetAnnotManager()->SetCommentFocus(id, PdfPoint{box.x0 + 1, box.y1 - 1}))
             return nullptr;
         for (char c : contents) {
             if (!page->AddCharInComment(id, static_cast<uint8_t>(c)))
@@ -533,7 +533,7 @@ TEST(PdfFreeTextAppearanceTest, ReopenedAndTypedKeepsOneBorder)
     back->InitPageList();
     PdfPage* page = back->LoadPage(0);
     ASSERT_TRUE(page);
-    ASSERT_TRUE(page->SetCommentFocus(id, PdfPoint{150, 130}));
+    ASSERT_TRUE(page->GetAnnotManager()->SetCommentFocus(id, PdfPoint{150, 130}));
     ASSERT_TRUE(page->AddCharInComment(id, '!'));
     PdfAnnot* reopened = page->GetAnnotManager()->FindAnnot(id);
     ASSERT_TRUE(reopened);
@@ -560,7 +560,7 @@ TEST(PdfFreeTextAppearanceTest, TypingIntoACalloutUndoneAndRedone)
     ASSERT_TRUE(annot);
     const int id = annot->GetObjectNumber();
     const PdfRect innerBefore = annot->GetInnerRect();
-    ASSERT_TRUE(t.page->SetCommentFocus(id, PdfPoint{110, 110}));
+    ASSERT_TRUE(t.page->GetAnnotManager()->SetCommentFocus(id, PdfPoint{110, 110}));
     for (const char c : std::string("first\rsecond\rthird\rfourth"))
         ASSERT_TRUE(t.page->AddCharInComment(id, static_cast<uint8_t>(c))) << c;
     EXPECT_EQ("first\rsecond\rthird\rfourth", annot->GetContents().ToUtf8());

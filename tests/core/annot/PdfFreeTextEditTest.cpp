@@ -112,7 +112,7 @@ struct FreeTextPage {
     void Select(int paragraph, int first, int last)
     {
         const PdfPoint a = CharCentre(paragraph, first, 0.1f), b = CharCentre(paragraph, last);
-        page->UpdateCommentSelection(id, a, PdfPoint{b.x + 0.01f, b.y});
+        page->GetAnnotManager()->UpdateCommentSelection(id, a, PdfPoint{b.x + 0.01f, b.y});
     }
 };
 
@@ -127,7 +127,7 @@ TEST(PdfFreeTextEditTest, NewCommentTypedStyledSavedAndUndone)
     // DS says what the first text is typed in.
     EXPECT_NE(std::string::npos, t.Now().ds.find("font-size:12.0pt;")) << t.Now().ds;
 
-    ASSERT_TRUE(t.page->SetCommentFocus(t.id, PdfPoint{110, 690}));
+    ASSERT_TRUE(t.page->GetAnnotManager()->SetCommentFocus(t.id, PdfPoint{110, 690}));
     t.Type("Hello world");
     EXPECT_EQ("Hello world", t.Now().contents);
     EXPECT_EQ("", t.Now().rc);  // one run: DS and Contents say it all
@@ -230,7 +230,7 @@ TEST(PdfFreeTextEditTest, EveryTextEditIsOneStep)
         SCOPED_TRACE(edit.name);
         FreeTextPage t;
         ASSERT_TRUE(t.Block());
-        ASSERT_TRUE(t.page->SetCommentFocus(t.id, PdfPoint{110, 690}));
+        ASSERT_TRUE(t.page->GetAnnotManager()->SetCommentFocus(t.id, PdfPoint{110, 690}));
         t.Type("abcd");
         t.Select(0, 1, 2);
         const size_t steps = t.Undo().GetUndoCount();
@@ -256,7 +256,7 @@ TEST(PdfFreeTextEditTest, EveryTextEditIsOneStep)
 TEST(PdfFreeTextEditTest, EditsThatChangeNothingRecordNothing)
 {
     FreeTextPage t;
-    ASSERT_TRUE(t.page->SetCommentFocus(t.id, PdfPoint{110, 690}));
+    ASSERT_TRUE(t.page->GetAnnotManager()->SetCommentFocus(t.id, PdfPoint{110, 690}));
     t.Type("ab");
     const size_t steps = t.Undo().GetUndoCount();
     // With only a caret, a style goes to what is typed next.
@@ -267,13 +267,13 @@ TEST(PdfFreeTextEditTest, EditsThatChangeNothingRecordNothing)
     t.Type("C");
     EXPECT_NE(std::string::npos, t.Now().rc.find("font-weight:bold;")) << t.Now().rc;
     EXPECT_EQ("abC", t.Now().contents);
-    EXPECT_TRUE(t.page->KillCommentFocus(t.id));
+    EXPECT_TRUE(t.page->GetAnnotManager()->KillCommentFocus(t.id));
     // Emptied, the comment says it has no text left.
-    ASSERT_TRUE(t.page->SetCommentFocus(t.id, PdfPoint{399, 690}));
+    ASSERT_TRUE(t.page->GetAnnotManager()->SetCommentFocus(t.id, PdfPoint{399, 690}));
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(t.page->DeleteCharInComment(t.id, true)) << i;
     EXPECT_EQ("", t.Now().contents);
-    EXPECT_FALSE(t.page->KillCommentFocus(t.id));
+    EXPECT_FALSE(t.page->GetAnnotManager()->KillCommentFocus(t.id));
     // A cursor without font or size types in SimSun at 12 points.
     folvane::PdfTextCursor& cursor = t.page->GetTextCursor();
     cursor.style.fontName.clear();
@@ -289,7 +289,7 @@ TEST(PdfFreeTextEditTest, EditsThatChangeNothingRecordNothing)
 TEST(PdfFreeTextEditTest, CaretMovesAndEnterMakesParagraphs)
 {
     FreeTextPage t;
-    ASSERT_TRUE(t.page->SetCommentFocus(t.id, PdfPoint{110, 690}));
+    ASSERT_TRUE(t.page->GetAnnotManager()->SetCommentFocus(t.id, PdfPoint{110, 690}));
     t.Type("ab");
     ASSERT_TRUE(t.page->AddCharInComment(t.id, 13));
     t.Type("cd");
@@ -297,21 +297,21 @@ TEST(PdfFreeTextEditTest, CaretMovesAndEnterMakesParagraphs)
     EXPECT_EQ(2, t.Block()->GetParagraphCount());
     EXPECT_NE(std::string::npos, t.Now().rc.find("<span>&#10;</span></p><p>")) << t.Now().rc;
     const folvane::PdfTextCursor& cursor = t.page->GetTextCursor();
-    EXPECT_EQ(1, t.page->MoveCommentCursor(t.id, 1));  // up
+    EXPECT_EQ(1, t.page->GetAnnotManager()->MoveCommentCursor(t.id, 1));  // up
     EXPECT_EQ(0, cursor.caret.paragraph);
-    EXPECT_EQ(1, t.page->MoveCommentCursor(t.id, 3));  // down
+    EXPECT_EQ(1, t.page->GetAnnotManager()->MoveCommentCursor(t.id, 3));  // down
     EXPECT_EQ(1, cursor.caret.paragraph);
-    EXPECT_EQ(1, t.page->MoveCommentCursor(t.id, 0));
-    EXPECT_EQ(1, t.page->MoveCommentCursor(t.id, 0));
-    EXPECT_EQ(1, t.page->MoveCommentCursor(t.id, 0));  // to the end of the first paragraph
+    EXPECT_EQ(1, t.page->GetAnnotManager()->MoveCommentCursor(t.id, 0));
+    EXPECT_EQ(1, t.page->GetAnnotManager()->MoveCommentCursor(t.id, 0));
+    EXPECT_EQ(1, t.page->GetAnnotManager()->MoveCommentCursor(t.id, 0));  // to the end of the first paragraph
     EXPECT_EQ(0, cursor.caret.paragraph);
-    EXPECT_EQ(0, t.page->MoveCommentCursor(t.id, 9));
-    EXPECT_EQ(1, t.page->MoveCommentCursor(t.id, 2));
+    EXPECT_EQ(0, t.page->GetAnnotManager()->MoveCommentCursor(t.id, 9));
+    EXPECT_EQ(1, t.page->GetAnnotManager()->MoveCommentCursor(t.id, 2));
     EXPECT_EQ(1, cursor.caret.paragraph);
 
     // Backspace at the second paragraph's start joins the two; undo splits them again.
     const PdfPoint c = t.CharCentre(1, 0);
-    ASSERT_TRUE(t.page->SetCommentFocus(t.id, PdfPoint{c.x - 5, c.y}));
+    ASSERT_TRUE(t.page->GetAnnotManager()->SetCommentFocus(t.id, PdfPoint{c.x - 5, c.y}));
     ASSERT_TRUE(t.page->DeleteCharInComment(t.id, true));
     EXPECT_EQ("abcd", t.Now().contents);
     EXPECT_EQ(1, t.Block()->GetParagraphCount());
@@ -334,7 +334,7 @@ TEST(PdfFreeTextEditTest, FocusGrowsABoxTooLowForTheCaret)
     PdfPage* page = t.page;
     const int id = t.id;
     ASSERT_GT(id, 0);
-    ASSERT_TRUE(page->SetCommentFocus(id, PdfPoint{110, 602}));
+    ASSERT_TRUE(page->GetAnnotManager()->SetCommentFocus(id, PdfPoint{110, 602}));
     const folvane::PdfTextCursor& cursor = page->GetTextCursor();
     const PdfRect rect = page->GetAnnotManager()->FindAnnot(id)->GetRect();
     EXPECT_FLOAT_EQ(604, rect.y1);
@@ -423,7 +423,7 @@ TEST(PdfFreeTextEditTest, TextOfACommentOnATurnedPageStaysInItsBox)
         PdfPage* page = t.page;
         const int id = t.id;
         ASSERT_GT(id, 0);
-        ASSERT_TRUE(page->SetCommentFocus(id, PdfPoint{110, 390}));
+        ASSERT_TRUE(page->GetAnnotManager()->SetCommentFocus(id, PdfPoint{110, 390}));
         for (char c : std::string("Turned"))
             ASSERT_TRUE(page->AddCharInComment(id, static_cast<uint8_t>(c)));
         PdfTextBlock* block = page->GetAnnotManager()->GetCommentTextBlock(id);
@@ -452,11 +452,11 @@ TEST(PdfFreeTextEditTest, TextOfACommentOnATurnedPageStaysInItsBox)
 TEST(PdfFreeTextEditTest, MovedCommentTakesItsTextAlongAndBackOnUndo)
 {
     FreeTextPage t;
-    ASSERT_TRUE(t.page->SetCommentFocus(t.id, PdfPoint{110, 690}));
+    ASSERT_TRUE(t.page->GetAnnotManager()->SetCommentFocus(t.id, PdfPoint{110, 690}));
     t.Type("abc");
     const float x0 = t.Block()->GetParagraph(0)->GetLine(0)->GetBBox().x0;
     const float y1 = t.Block()->GetParagraph(0)->GetLine(0)->GetBBox().y1;
-    PdfPageComment::Data record = t.page->GetCommentRecordById(t.id);
+    PdfPageComment::Data record = t.page->GetAnnotManager()->GetCommentRecordById(t.id);
     record.rect = PdfRect{record.rect.x0 + 50, record.rect.y0 - 100, record.rect.x1 + 50, record.rect.y1 - 100};
     ASSERT_TRUE(t.page->UpdateComment(record, true));
     auto lineBox = [&] { return t.Block()->GetParagraph(0)->GetLine(0)->GetBBox(); };
@@ -597,7 +597,7 @@ bool TypeAtEnd(PdfPage& page, int id, uint32_t codePoint)
     if (!block || block->GetParagraphCount() == 0)
         return false;
     const PdfRect box = block->GetParagraph(block->GetParagraphCount() - 1)->GetBBox();
-    return page.SetCommentFocus(id, PdfPoint{box.x1 + 1, (box.y0 + box.y1) / 2}) &&
+    return page.GetAnnotManager()->SetCommentFocus(id, PdfPoint{box.x1 + 1, (box.y0 + box.y1) / 2}) &&
            page.AddCharInComment(id, codePoint);
 }
 
@@ -732,7 +732,7 @@ TEST(PdfFreeTextEditTest, TextTheBlockCannotHoldIsNeverWrittenAway)
         EXPECT_TRUE(original == RawTextsOf(dict));
         EXPECT_EQ(originalAppearance, appearance(dict));
         // Moved and recoloured, it keeps the file's appearance rather than one of the block.
-        folvane::PdfPageComment::Data data = page->GetCommentRecordById(4);
+        folvane::PdfPageComment::Data data = page->GetAnnotManager()->GetCommentRecordById(4);
         data.rect.x0 += 20;
         data.rect.x1 += 20;
         ASSERT_TRUE(page->UpdateComment(data, true));

@@ -123,7 +123,7 @@ TEST(PdfLinkFieldAnnots, OneEntryFilesKnownKindsAndDrawableUnknownOnes)
     ASSERT_TRUE(page);
     page->GetDictionary().DictGet("Annots").ArrayPush(FzObject::NewIndirect(doc->GetLibraryDocument(), 7, 0));
     PdfPageAnnotManager* annots = page->GetAnnotManager();
-    page->RebuildAnnotElements();
+    page->GetAnnotManager()->RebuildAnnotElements();
 
     EXPECT_EQ(1, annots->GetAnnotCount());
     ASSERT_TRUE(annots->FindAnnot(7));
@@ -131,11 +131,11 @@ TEST(PdfLinkFieldAnnots, OneEntryFilesKnownKindsAndDrawableUnknownOnes)
     ASSERT_EQ(2u, drawn.size());
     EXPECT_EQ(7, drawn[0]->GetObjectNumber());
     EXPECT_EQ(4, drawn[1]->GetObjectNumber());
-    EXPECT_EQ(1, page->GetCommentCount());
+    EXPECT_EQ(1, page->GetAnnotManager()->GetCommentCount());
 
     // A deleted comment can be put back until the page is read again.
     ASSERT_TRUE(page->DeleteComment(7, false));
-    page->RebuildAnnotElements();
+    page->GetAnnotManager()->RebuildAnnotElements();
     EXPECT_EQ(nullptr, annots->TakeDeletedAnnot(7));
 }
 
@@ -162,7 +162,7 @@ TEST(PdfLinkFieldAnnots, NewLinkIsWrittenFromItsRecordAndPutBackByItsId)
     PdfPageLink::Data d = UriLink(PdfRect{100, 600, 300, 640}, "https://example.org/a");
     d.border.width = 2.0f;
     d.color = folvane::PdfColor(0, 0, 1);
-    std::unique_ptr<PdfPageLink> link(annots->AddLink(d));
+    PdfPageLink* link = annots->InsertLink(d);
     ASSERT_TRUE(link);
     const int number = static_cast<int>(d.id & 0xffffffffu);
     EXPECT_EQ(std::vector<int>{number}, AnnotsOf(*page));
@@ -177,25 +177,25 @@ TEST(PdfLinkFieldAnnots, NewLinkIsWrittenFromItsRecordAndPutBackByItsId)
     PdfPageLink::Data moved = link->GetData();
     moved.action = folvane::PdfActionInfo();
     moved.rect = PdfRect{110, 610, 310, 650};
-    EXPECT_TRUE(annots->UpdateLink(moved));
+    EXPECT_TRUE(annots->WriteLink(moved));
     EXPECT_EQ("https://example.org/a", dict.DictGet("A").DictGet("URI").ToPdfString().ToUtf8());
     pagetest::ExpectRect(PdfRect{110, 610, 310, 650}, dict.DictGet("Rect").ToRect());
 
     // Deleted, then put back by its id: the same object listed again, once.
-    link.reset();
-    EXPECT_TRUE(annots->DeleteLink(number));
-    EXPECT_FALSE(annots->DeleteLink(number));
+    EXPECT_TRUE(annots->RemoveLink(number));
+    EXPECT_FALSE(annots->RemoveLink(number));
+    EXPECT_EQ(0, annots->GetLinkCount());
     EXPECT_TRUE(AnnotsOf(*page).empty());
     EXPECT_TRUE(dict.IsDict());
     PdfPageLink::Data again = moved;
-    link.reset(annots->AddLink(again));
+    link = annots->InsertLink(again);
     ASSERT_TRUE(link);
     EXPECT_EQ(std::vector<int>{number}, AnnotsOf(*page));
     // On the page already, or not a Link: nothing is added.
-    EXPECT_EQ(nullptr, annots->AddLink(again));
+    EXPECT_EQ(nullptr, annots->InsertLink(again));
     PdfPageLink::Data notLink = moved;
     notLink.id = static_cast<uint64_t>(page->GetDictionary().GetObjectNumber());
-    EXPECT_EQ(nullptr, annots->AddLink(notLink));
+    EXPECT_EQ(nullptr, annots->InsertLink(notLink));
     EXPECT_EQ(std::vector<int>{number}, AnnotsOf(*page));
 }
 
@@ -218,8 +218,8 @@ TEST(PdfLinkFieldAnnots, ActionsTheRecordCannotCarryStayWhole)
         ASSERT_TRUE(doc) << c.what;
         PdfPage* page = doc->LoadPage(0);
         ASSERT_TRUE(page) << c.what;
-        ASSERT_EQ(1, page->GetLinkCount()) << c.what;
-        PdfPageLink::Data d = page->GetLinkRecordByIndex(0);
+        ASSERT_EQ(1, page->GetAnnotManager()->GetLinkCount()) << c.what;
+        PdfPageLink::Data d = page->GetAnnotManager()->GetLinkRecordByIndex(0);
         d.rect = PdfRect{100, 100, 200, 140};
         d.border.width = 3.0f;
         ASSERT_TRUE(page->UpdateLink(d)) << c.what;
@@ -242,11 +242,11 @@ TEST(PdfLinkFieldAnnots, DeleteAllLinksTakesLinksWithoutElementsToo)
     ASSERT_TRUE(doc);
     PdfPage* page = doc->LoadPage(0);
     ASSERT_TRUE(page);
-    EXPECT_EQ(1, page->GetLinkCount());
-    EXPECT_EQ(2, page->DeleteAllLinks());
-    EXPECT_EQ(0, page->GetLinkCount());
+    EXPECT_EQ(1, page->GetAnnotManager()->GetLinkCount());
+    EXPECT_EQ(2, page->GetAnnotManager()->DeleteAllLinks());
+    EXPECT_EQ(0, page->GetAnnotManager()->GetLinkCount());
     EXPECT_EQ(std::vector<int>{6}, AnnotsOf(*page));
-    EXPECT_EQ(0, page->DeleteAllLinks());
+    EXPECT_EQ(0, page->GetAnnotManager()->DeleteAllLinks());
 }
 
 TEST(PdfLinkFieldAnnots, FieldKindsWriteTypeFlagsAndName)
@@ -272,14 +272,14 @@ TEST(PdfLinkFieldAnnots, FieldKindsWriteTypeFlagsAndName)
     PdfPage* page = doc->LoadPage(0);
     ASSERT_TRUE(page);
     PdfPageAnnotManager* annots = page->GetAnnotManager();
-    std::vector<std::unique_ptr<PdfPageField>> elements;
+    std::vector<PdfPageField*> elements;
     for (const Case& c : cases) {
         PdfPageField::Data d = TextField("f" + std::to_string(c.kind), PdfRect{20, 20, 120, 40});
         d.kind = c.kind;
         d.readOnly = c.readOnly;
         d.required = c.required;
         d.noExport = c.noExport;
-        elements.emplace_back(annots->AddField(d));
+        elements.push_back(annots->InsertField(d));
         ASSERT_TRUE(elements.back()) << c.kind;
         const FzObject widget = ObjectOf(*doc, d.widgetId);
         EXPECT_EQ(d.widgetId, d.fieldId) << c.kind;
@@ -305,7 +305,7 @@ TEST(PdfLinkFieldAnnots, FieldKindsWriteTypeFlagsAndName)
     for (int32_t kind : {0, 8, -1}) {
         PdfPageField::Data d = TextField("nothing", PdfRect{20, 20, 120, 40});
         d.kind = kind;
-        EXPECT_EQ(nullptr, annots->AddField(d)) << kind;
+        EXPECT_EQ(nullptr, annots->InsertField(d)) << kind;
         EXPECT_EQ(0u, d.widgetId) << kind;
     }
     EXPECT_EQ(next + 1, NextObjectNumber(*doc));
@@ -373,13 +373,13 @@ TEST(PdfLinkFieldAnnots, NamesAreUniqueAmongTheOtherFields)
 
     // An empty name takes the kind's default, numbered past the names taken.
     PdfPageField::Data d = TextField("", PdfRect{100, 100, 200, 120});
-    std::unique_ptr<PdfPageField> added(annots->AddField(d));
+    PdfPageField* added = annots->InsertField(d);
     ASSERT_TRUE(added);
     EXPECT_EQ("VY_Text2", d.name);
     EXPECT_EQ("VY_Text2", ObjectOf(*doc, d.widgetId).DictGet("T").ToPdfString().ToUtf8());
     PdfPageField::Data box = TextField("", PdfRect{100, 130, 120, 150});
     box.kind = PdfPageField::kCheckBox;
-    std::unique_ptr<PdfPageField> check(annots->AddField(box));
+    PdfPageField* check = annots->InsertField(box);
     ASSERT_TRUE(check);
     EXPECT_EQ("VY_CheckBox", box.name);
 
@@ -467,7 +467,7 @@ TEST(PdfLinkFieldAnnots, LinkSavedWithItsEntriesAndDrawnWhereItsRectIs)
     ASSERT_TRUE(page);
     PdfPageLink::Data d = UriLink(PdfRect{100, 600, 300, 700}, "https://example.org/");
     ASSERT_TRUE(page->AddLink(d));
-    PdfPageLink::Data update = page->GetLinkRecordById(static_cast<int>(d.id & 0xffffffffu));
+    PdfPageLink::Data update = page->GetAnnotManager()->GetLinkRecordById(static_cast<int>(d.id & 0xffffffffu));
     update.border.width = 4.0f;
     update.color = folvane::PdfColor(1, 0, 0);
     ASSERT_TRUE(page->UpdateLink(update));

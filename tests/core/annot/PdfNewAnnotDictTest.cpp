@@ -362,12 +362,12 @@ TEST(PdfNewAnnotDictTest, PutBackCommentIsNotRemade)
     ASSERT_TRUE(page->AddComment(square, false));
     const int number = static_cast<int>(square.id & 0xffffffffu);
     const std::string written = PrintOf(ObjectOf(*doc, square.id));
-    ASSERT_TRUE(page->GetAnnotManager()->DeleteComment(number));
+    ASSERT_TRUE(page->GetAnnotManager()->RemoveComment(number));
 
     PdfPageComment::Data back = square;
     back.points = {{0, 0}, {10, 10}};
     const int before = NextObjectNumber(*doc);
-    std::unique_ptr<PdfPageComment> element(page->GetAnnotManager()->AddComment(back));
+    const PdfPageComment* element = page->GetAnnotManager()->InsertComment(back);
     ASSERT_TRUE(element);
     EXPECT_EQ(number, element->GetObjectNumber());
     EXPECT_EQ(before + 1, NextObjectNumber(*doc));
@@ -413,15 +413,15 @@ TEST(PdfNewAnnotDictTest, PopupMovesInsideThePageHeightOnly)
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             const PdfRect was = manager->GetPopupRect(4);
-            EXPECT_EQ(c.moved, page->SetCommentPopupRect(4, c.rect));
+            EXPECT_EQ(c.moved, page->GetAnnotManager()->SetPopupRect(4, c.rect));
             ExpectRect(c.moved ? c.rect : was, manager->GetPopupRect(4), 0.05f);
         }
         EXPECT_EQ(comment, PrintOf(FzObject::LoadObject(doc->GetLibraryDocument(), 4, 0)));
 
         const std::string other = PrintOf(FzObject::LoadObject(doc->GetLibraryDocument(), 7, 0));
-        EXPECT_FALSE(page->SetCommentPopupRect(6, PdfRect{20, 20, 60, 60}));
+        EXPECT_FALSE(page->GetAnnotManager()->SetPopupRect(6, PdfRect{20, 20, 60, 60}));
         EXPECT_EQ(other, PrintOf(FzObject::LoadObject(doc->GetLibraryDocument(), 7, 0)));
-        EXPECT_FALSE(page->SetCommentPopupRect(99, PdfRect{20, 20, 60, 60}));
+        EXPECT_FALSE(page->GetAnnotManager()->SetPopupRect(99, PdfRect{20, 20, 60, 60}));
     }
 }
 
@@ -464,7 +464,7 @@ TEST(PdfNewAnnotDictTest, OnlyARedactionChangesItsMode)
         PdfPageComment::Data d;
         d.id = static_cast<uint64_t>(c.object);
         d.mode = c.asked;
-        EXPECT_EQ(c.changed, page->UpdateCommentMode(d));
+        EXPECT_EQ(c.changed, page->GetAnnotManager()->UpdateCommentMode(d));
         if (annot) {
             EXPECT_EQ(c.after, annot->currentMode);
         }
@@ -506,7 +506,7 @@ TEST(PdfNewAnnotDictTest, ReviewStatesAreNormalisedOnFirstChange)
         before.push_back(PrintOf(FzObject::LoadObject(doc->GetLibraryDocument(), static_cast<int>(4 + i), 0)));
     PdfPage* page = doc->LoadPage(0);
     ASSERT_TRUE(page);
-    const std::vector<PdfPageComment::Data> records = page->GetCommentRecords(0);
+    const std::vector<PdfPageComment::Data> records = page->GetAnnotManager()->GetCommentRecords(0);
     ASSERT_EQ(cases.size(), records.size());
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
@@ -514,7 +514,7 @@ TEST(PdfNewAnnotDictTest, ReviewStatesAreNormalisedOnFirstChange)
     }
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
-        PdfPageComment::Data changed = page->GetCommentRecordById(static_cast<int>(4 + i));
+        PdfPageComment::Data changed = page->GetAnnotManager()->GetCommentRecordById(static_cast<int>(4 + i));
         changed.contents = "changed";
         ASSERT_TRUE(page->UpdateComment(changed, false));
         const FzObject dict = FzObject::LoadObject(doc->GetLibraryDocument(), static_cast<int>(4 + i), 0);
@@ -616,7 +616,7 @@ TEST(PdfNewAnnotDictTest, NewCommentsAreDrawnInsideTheirRectByPoppler)
         for (PdfPageComment::Data* d : {&note, &square, &ink}) {
             ASSERT_TRUE(page->AddComment(*d, false));
             // As the exported add does: the appearance is built right after.
-            page->RefreshCommentAppearance(static_cast<int>(d->id & 0xffffffffu));
+            page->GetAnnotManager()->RefreshCommentAppearance(static_cast<int>(d->id & 0xffffffffu));
             rects.push_back(d->rect);
         }
         // A note does not turn with the page (NoRotate): poppler keeps it upright with its

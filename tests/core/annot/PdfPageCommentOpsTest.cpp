@@ -46,7 +46,7 @@ std::vector<int> AnnotNumbers(const PdfPage& page)
 std::vector<int> ElementNumbers(const PdfPage& page)
 {
     std::vector<int> numbers;
-    for (const PdfPageComment* c : page.GetCommentElements())
+    for (const PdfPageComment* c : page.GetAnnotManager()->GetCommentElements())
         numbers.push_back(c->GetObjectNumber());
     return numbers;
 }
@@ -95,7 +95,7 @@ TEST(PdfPageCommentOpsTest, RecordsFilterBySubtype)
     };
     for (const Case& c : std::vector<Case>{{24, {4, 6}}, {0, {4, 5, 6}}, {20, {5}}, {3, {}}}) {
         std::vector<int> got;
-        for (const PdfPageComment::Data& d : page->GetCommentRecords(c.filter))
+        for (const PdfPageComment::Data& d : page->GetAnnotManager()->GetCommentRecords(c.filter))
             got.push_back(static_cast<int>(d.id & 0xffffffffu));
         EXPECT_EQ(c.numbers, got) << "filter " << c.filter;
     }
@@ -160,12 +160,12 @@ TEST(PdfPageCommentOpsTest, UpdateIsOneStepAndFailureLeavesNone)
     ASSERT_TRUE(page);
     folvane::PdfUndoRedoManager* undo = doc->GetUndoRedoManager();
 
-    PdfPageComment::Data missing = page->GetCommentRecordById(4);
+    PdfPageComment::Data missing = page->GetAnnotManager()->GetCommentRecordById(4);
     missing.id = 99;
     EXPECT_FALSE(page->UpdateComment(missing, true));
     EXPECT_EQ(0u, undo->GetUndoCount());
 
-    PdfPageComment::Data d = page->GetCommentRecordById(4);
+    PdfPageComment::Data d = page->GetAnnotManager()->GetCommentRecordById(4);
     d.contents = "new";
     d.author.clear();
     d.subject.clear();
@@ -267,7 +267,7 @@ TEST(PdfPageCommentOpsTest, AttachmentFileSpecsAreNamesOnly)
     ASSERT_TRUE(doc);
     PdfPage* page = doc->LoadPage(0);
     ASSERT_TRUE(page);
-    const auto specs = page->GetAttachmentFileSpecs();
+    const auto specs = page->GetAnnotManager()->GetAttachmentFileSpecs();
     ASSERT_EQ(2u, specs.size());
     EXPECT_EQ("report.txt", specs[0]->name.ToUtf8());
     EXPECT_EQ(4, specs[0]->annotObjectNumber);
@@ -286,7 +286,7 @@ TEST(PdfPageCommentOpsTest, CorpusAttachmentsAreListed)
         PdfPage* page = doc->LoadPage(i);
         if (!page)
             continue;
-        for (const auto& spec : page->GetAttachmentFileSpecs()) {
+        for (const auto& spec : page->GetAnnotManager()->GetAttachmentFileSpecs()) {
             ++total;
             EXPECT_FALSE(spec->name.ToUtf8().empty());
             EXPECT_EQ(std::string::npos, spec->name.ToUtf8().find('/'));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AnnotDocTestSupport.h"
+#include "annot/PdfPageAnnotManager.h"
 #include "FzDocTestSupport.h"
 #include "ImageTestSupport.h"
 #include "document/PdfDocument.h"
@@ -121,7 +122,7 @@ TEST(PdfSharedAnnotsTest, ASquareAddedToOnePageStaysOffTheOther)
     EXPECT_FALSE(first->GetDictionary().DictGet("Annots").IsIndirect());
     PdfPage* second = doc->LoadPage(1);
     ASSERT_TRUE(second);
-    EXPECT_EQ(1u, second->GetCommentElements().size());
+    EXPECT_EQ(1u, second->GetAnnotManager()->GetCommentElements().size());
 
     const std::string out = dir.File("added.pdf");
     ASSERT_TRUE(doc->Save(out, folvane::PdfSaveOptions()));
@@ -150,12 +151,12 @@ TEST(PdfSharedAnnotsTest, ACommentDeletedFromOnePageStaysOnTheOther)
     ASSERT_TRUE(doc);
     PdfPage* first = doc->LoadPage(0);
     ASSERT_TRUE(first);
-    ASSERT_EQ(1u, first->GetCommentElements().size());
+    ASSERT_EQ(1u, first->GetAnnotManager()->GetCommentElements().size());
     ASSERT_TRUE(first->DeleteComment(6, true));
     EXPECT_EQ(1, FzObject::LoadObject(doc->GetLibraryDocument(), 5, 0).ArrayLength());
     PdfPage* second = doc->LoadPage(1);
     ASSERT_TRUE(second);
-    EXPECT_EQ(1u, second->GetCommentElements().size());
+    EXPECT_EQ(1u, second->GetAnnotManager()->GetCommentElements().size());
     EXPECT_EQ(1, doc->GetCommentCount(1, 0));
     EXPECT_EQ(0, doc->GetCommentCount(0, 0));
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FzDocTestSupport.h"
+#include "annot/PdfPageAnnotManager.h"
 #include "OnePageDocument.h"
 #include "api/FolvanePageApi.h"
 #include "api/FolvaneUndoApi.h"
@@ -70,7 +71,7 @@ TEST(FolvaneUndoPageEditApi, ImageAndLinkStepsReportTheirTargets)
     EXPECT_EQ(static_cast<int32_t>(link.id & 0xffffffffu), object.objectId.objNum);
     EXPECT_EQ(3, object.pageId.objNum);
     EXPECT_EQ(0u, FOLVANE_GetUndoPageInfoList(info.get(), nullptr, 0));
-    EXPECT_EQ(0, page->GetLinkCount());
+    EXPECT_EQ(0, page->GetAnnotManager()->GetLinkCount());
 
     // The image: target 8, operation 1 (delete), one page item.
     info.reset(FOLVANE_Undo(doc.Handle()));
@@ -100,7 +101,7 @@ TEST(FolvaneUndoPageEditApi, ImageAndLinkStepsReportTheirTargets)
     EXPECT_EQ(nullptr, Info(FOLVANE_Redo(doc.Handle())));
     page = doc.Doc()->LoadPage(0);
     ASSERT_TRUE(page);
-    EXPECT_EQ(1, page->GetLinkCount());
+    EXPECT_EQ(1, page->GetAnnotManager()->GetLinkCount());
     // Closed without saving: the deleted image is back from the file.
     EXPECT_EQ(2u, page->GetImageElements().size());
 }

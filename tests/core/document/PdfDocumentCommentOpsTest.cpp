@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "FzDocTestSupport.h"
+#include "annot/PdfPageAnnotManager.h"
 #include "document/PdfDocument.h"
 #include "document/PdfSaveOptions.h"
 #include "fz/FzDocument.h"
@@ -69,9 +70,9 @@ PdfPageComment::Data Square(const std::string& contents)
 std::string ContentsOf(PdfDocument& doc, int index, int id)
 {
     if (PdfPage* page = doc.GetLoadedPage(index))
-        return page->GetCommentRecordById(id).contents;
+        return page->GetAnnotManager()->GetCommentRecordById(id).contents;
     std::unique_ptr<PdfAnnotPage> temp(doc.CreateTempAnnotPage(index));
-    return temp ? temp->GetCommentRecordById(id).contents : std::string();
+    return temp ? temp->GetAnnotManager()->GetCommentRecordById(id).contents : std::string();
 }
 
 } // namespace
@@ -111,11 +112,11 @@ TEST(PdfDocumentCommentOps, AddedBatchOverLoadedAndUnloadedPagesIsOneUndoStep)
     EXPECT_EQ(1u, undo->GetUndoCount());
     ASSERT_EQ(1, undo->Undo());
     EXPECT_EQ((std::vector<int>{2, 0, 1}), Counts(*doc));
-    EXPECT_EQ(2u, first->GetCommentElements().size());
+    EXPECT_EQ(2u, first->GetAnnotManager()->GetCommentElements().size());
     EXPECT_EQ(1u, doc->GetLoadedPageCount());
     ASSERT_EQ(1, undo->Redo());
     EXPECT_EQ((std::vector<int>{4, 1, 1}), Counts(*doc));
-    EXPECT_EQ(4u, first->GetCommentElements().size());
+    EXPECT_EQ(4u, first->GetAnnotManager()->GetCommentElements().size());
     EXPECT_EQ("c", ContentsOf(*doc, 1, static_cast<int>(records[2].id)));
     EXPECT_EQ(1u, doc->GetLoadedPageCount());
 }
@@ -137,7 +138,7 @@ TEST(PdfDocumentCommentOps, UpdatedBatchUndoesToTheRecordsBefore)
     for (const Case& c : cases) {
         PdfPage* side = doc->LoadPage(c.index);
         ASSERT_TRUE(side);
-        before.push_back(side->GetCommentRecordById(c.id));
+        before.push_back(side->GetAnnotManager()->GetCommentRecordById(c.id));
         ASSERT_EQ(c.old, before.back().contents);
         after.push_back(before.back());
         after.back().contents = std::string("new ") + c.old;
@@ -171,7 +172,7 @@ TEST(PdfDocumentCommentOps, DeleteCommentsInPagesCountsWhatWentAndKeepsThePageMa
     };
     EXPECT_EQ(2, doc->DeleteCommentsInPages(ids));
     EXPECT_EQ((std::vector<int>{1, 0, 0}), Counts(*doc));
-    EXPECT_EQ(1u, first->GetCommentElements().size());
+    EXPECT_EQ(1u, first->GetAnnotManager()->GetCommentElements().size());
     EXPECT_EQ(1u, doc->GetLoadedPageCount());
     EXPECT_EQ(0u, doc->GetUndoRedoManager()->GetUndoCount());
     EXPECT_EQ(0, doc->DeleteCommentsInPages({}));
@@ -212,7 +213,7 @@ TEST(PdfDocumentCommentOps, DeleteAllCommentsInPagesListsOnlyPagesThatLostCommen
         EXPECT_EQ(c.changed, changed) << c.name;
         EXPECT_EQ(loaded, doc->GetLoadedPageCount()) << c.name;
         if (third) {
-            EXPECT_TRUE(third->GetCommentElements().empty()) << c.name;
+            EXPECT_TRUE(third->GetAnnotManager()->GetCommentElements().empty()) << c.name;
         }
         int left = 0;
         for (int n : Counts(*doc))

@@ -51,7 +51,7 @@ int Low(uint64_t id)
 std::vector<int> LinkIds(const PdfPage& page)
 {
     std::vector<int> ids;
-    for (const PdfPageLink* link : page.GetLinkElements())
+    for (const PdfPageLink* link : page.GetAnnotManager()->GetLinkElements())
         ids.push_back(link->GetObjectNumber());
     return ids;
 }
@@ -124,7 +124,7 @@ TEST(PdfLinkUndoRedoCmdTest, AddUpdateDeleteUndoneAndRedoneOnTheSameObject)
     EXPECT_EQ(std::vector<int>{id}, LinkIds(*page));
 
     // Update: Rect and action change, undo gives both back.
-    PdfPageLink::Data moved = page->GetLinkRecordById(id);
+    PdfPageLink::Data moved = page->GetAnnotManager()->GetLinkRecordById(id);
     moved.rect = PdfRect{120, 500, 320, 540};
     moved.action.uri = "https://example.org/b";
     ASSERT_TRUE(page->UpdateLink(moved));
@@ -133,11 +133,11 @@ TEST(PdfLinkUndoRedoCmdTest, AddUpdateDeleteUndoneAndRedoneOnTheSameObject)
     ASSERT_TRUE(info);
     EXPECT_EQ(2, info->operation);
     ASSERT_EQ(1, undo->Undo());
-    PdfPageLink::Data back = page->GetLinkRecordById(id);
+    PdfPageLink::Data back = page->GetAnnotManager()->GetLinkRecordById(id);
     pagetest::ExpectRect(PdfRect{100, 600, 300, 640}, back.rect);
     EXPECT_EQ("https://example.org/a", back.action.uri);
     ASSERT_EQ(1, undo->Redo());
-    back = page->GetLinkRecordById(id);
+    back = page->GetAnnotManager()->GetLinkRecordById(id);
     pagetest::ExpectRect(PdfRect{120, 500, 320, 540}, back.rect);
     EXPECT_EQ("https://example.org/b", back.action.uri);
 
@@ -153,7 +153,7 @@ TEST(PdfLinkUndoRedoCmdTest, AddUpdateDeleteUndoneAndRedoneOnTheSameObject)
     EXPECT_EQ(1, TopInfo(*doc, true)->operation);
     ASSERT_EQ(1, undo->Undo());
     EXPECT_EQ(std::vector<int>{id}, LinkIds(*page));
-    EXPECT_EQ("https://example.org/b", page->GetLinkRecordById(id).action.uri);
+    EXPECT_EQ("https://example.org/b", page->GetAnnotManager()->GetLinkRecordById(id).action.uri);
 
     const std::string out = SaveChecked(*doc, dir, "links.pdf");
     const std::string json =
@@ -186,7 +186,7 @@ TEST(PdfLinkUndoRedoCmdTest, DeleteUndoneAfterThePageWasUnloaded)
     page = doc->LoadPage(0);
     ASSERT_TRUE(page);
     EXPECT_EQ(std::vector<int>{4}, LinkIds(*page));
-    EXPECT_EQ("http://a", page->GetLinkRecordById(4).action.uri);
+    EXPECT_EQ("http://a", page->GetAnnotManager()->GetLinkRecordById(4).action.uri);
 }
 
 // Fields: a signature field added, updated and deleted with one step each (none without the
@@ -223,21 +223,21 @@ TEST(PdfFieldUndoRedoCmdTest, AddUpdateDeleteAndUndo)
     EXPECT_EQ(nullptr, TopInfo(*doc, true));
     ASSERT_EQ(1, undo->Undo());
     EXPECT_EQ(nullptr, fields->FindField(widget));
-    EXPECT_TRUE(page->GetFieldRecordById(widget).widgetId == 0);
+    EXPECT_TRUE(page->GetAnnotManager()->GetFieldRecordById(widget).widgetId == 0);
     ASSERT_EQ(1, undo->Redo());
     EXPECT_TRUE(fields->FindField(widget));
-    EXPECT_EQ("Sig", page->GetFieldRecordById(widget).name);
+    EXPECT_EQ("Sig", page->GetAnnotManager()->GetFieldRecordById(widget).name);
 
-    PdfPageField::Data renamed = page->GetFieldRecordById(widget);
+    PdfPageField::Data renamed = page->GetAnnotManager()->GetFieldRecordById(widget);
     renamed.name = "Signed";
     renamed.rect = PdfRect{30, 110, 210, 150};
     ASSERT_TRUE(page->UpdatePageField(renamed));
     EXPECT_EQ(2u, undo->GetUndoCount());
     ASSERT_EQ(1, undo->Undo());
-    EXPECT_EQ("Sig", page->GetFieldRecordById(widget).name);
-    pagetest::ExpectRect(PdfRect{20, 100, 200, 140}, page->GetFieldRecordById(widget).rect);
+    EXPECT_EQ("Sig", page->GetAnnotManager()->GetFieldRecordById(widget).name);
+    pagetest::ExpectRect(PdfRect{20, 100, 200, 140}, page->GetAnnotManager()->GetFieldRecordById(widget).rect);
     ASSERT_EQ(1, undo->Redo());
-    EXPECT_EQ("Signed", page->GetFieldRecordById(widget).name);
+    EXPECT_EQ("Signed", page->GetAnnotManager()->GetFieldRecordById(widget).name);
 
     EXPECT_FALSE(page->DeletePageField(9999));
     EXPECT_EQ(2u, undo->GetUndoCount());
@@ -290,15 +290,15 @@ TEST(PdfFieldUndoRedoCmdTest, RefusedRemovalKeepsElementAndField)
     wrong.field.pageId = page->GetObjectId();
     EXPECT_EQ(0, wrong.Redo());
     EXPECT_FALSE(page->DeletePageField(4));
-    EXPECT_EQ(1, page->GetFieldCount());
+    EXPECT_EQ(1, page->GetAnnotManager()->GetFieldCount());
     EXPECT_TRUE(doc->GetFieldManager()->FindField(widget));
     EXPECT_EQ(std::vector<int>{4}, LinkIds(*page));
     EXPECT_EQ(1u, undo->GetUndoCount());
 
-    EXPECT_EQ(1, page->DeleteAllFields());
+    EXPECT_EQ(1, page->GetAnnotManager()->DeleteAllFields());
     EXPECT_EQ(0, undo->Undo());
     EXPECT_EQ(0u, undo->GetUndoCount());
-    EXPECT_EQ(0, page->GetFieldCount());
+    EXPECT_EQ(0, page->GetAnnotManager()->GetFieldCount());
 }
 
 // Deleting all links of a page is no step of its own and leaves the history alone: the steps
@@ -321,7 +321,7 @@ TEST(PdfLinkUndoRedoCmdTest, DeleteAllLinksKeepsTheHistory)
 
     // Held by a delete step: link 4. Changed by an update step: link 5. Added: a new one.
     ASSERT_TRUE(page->DeleteLink(4));
-    PdfPageLink::Data b = page->GetLinkRecordById(5);
+    PdfPageLink::Data b = page->GetAnnotManager()->GetLinkRecordById(5);
     b.action.uri = "http://b2";
     ASSERT_TRUE(page->UpdateLink(b));
     PdfPageLink::Data added = UriLink(PdfRect{200, 200, 260, 220}, "http://c");
@@ -331,8 +331,8 @@ TEST(PdfLinkUndoRedoCmdTest, DeleteAllLinksKeepsTheHistory)
     ASSERT_EQ(1, undo->Redo());
 
     // Links 5, 6 (no element) and the added one.
-    EXPECT_EQ(3, page->DeleteAllLinks());
-    EXPECT_EQ(0, page->GetLinkCount());
+    EXPECT_EQ(3, page->GetAnnotManager()->DeleteAllLinks());
+    EXPECT_EQ(0, page->GetAnnotManager()->GetLinkCount());
     EXPECT_EQ(std::vector<int>{7}, AnnotsOf(*page));
     EXPECT_EQ(3u, undo->GetUndoCount());
     EXPECT_EQ(0u, undo->GetRedoCount());
@@ -344,7 +344,7 @@ TEST(PdfLinkUndoRedoCmdTest, DeleteAllLinksKeepsTheHistory)
     ASSERT_EQ(1, undo->Undo());
     EXPECT_EQ(std::vector<int>{4}, LinkIds(*page));
     EXPECT_EQ((std::vector<int>{7, 4}), AnnotsOf(*page));
-    EXPECT_EQ("http://a", page->GetLinkRecordById(4).action.uri);
+    EXPECT_EQ("http://a", page->GetAnnotManager()->GetLinkRecordById(4).action.uri);
     const std::string out = SaveChecked(*doc, dir, "relinked.pdf");
     EXPECT_EQ((std::vector<int>{7, 4}), annottest::QpdfAnnotRefs(out, 3));
 }

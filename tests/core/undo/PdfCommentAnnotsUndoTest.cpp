@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "AnnotDocTestSupport.h"
+#include "annot/PdfPageAnnotManager.h"
 #include "FzDocTestSupport.h"
 #include "annot/PdfAnnot.h"
 #include "document/PdfDocument.h"
@@ -148,7 +149,7 @@ TEST(PdfCommentAnnotsUndoTest, UndoAndRedoGiveTheArrayBack)
          }},
         {"update the note",
          [](PdfPage& page, int note) {
-             PdfPageComment::Data d = page.GetCommentRecordById(note);
+             PdfPageComment::Data d = page.GetAnnotManager()->GetCommentRecordById(note);
              d.contents = "changed";
              return page.UpdateComment(d, true);
          }},
@@ -192,7 +193,7 @@ TEST(PdfCommentAnnotsUndoTest, DeletionsUndoneInTurnAcrossAnUnload)
     const int pageObject = page->GetDictionary().GetObjectNumber();
     const int note = NoteWithPopup(*page);
     std::vector<int> ids;
-    for (const PdfPageComment::Data& d : page->GetCommentRecords(0)) {
+    for (const PdfPageComment::Data& d : page->GetAnnotManager()->GetCommentRecords(0)) {
         if (static_cast<int>(d.id & 0xffffffffu) != note)
             ids.push_back(static_cast<int>(d.id & 0xffffffffu));
     }
@@ -313,12 +314,12 @@ TEST(PdfCommentAnnotsUndoTest, ManagerUndoRedrawsTheComment)
         const FzObject n = FzObject::LoadObject(doc->GetLibraryDocument(), 4, 0).DictGet("AP").DictGet("N");
         return n.IsStream() ? fzdoctest::StreamText(n) : std::string();
     };
-    page->RefreshCommentAppearance(4);
+    page->GetAnnotManager()->RefreshCommentAppearance(4);
     ASSERT_NE(std::string::npos, appearance().find("1.000 0.000 0.000 RG")) << appearance();
-    PdfPageComment::Data d = page->GetCommentRecordById(4);
+    PdfPageComment::Data d = page->GetAnnotManager()->GetCommentRecordById(4);
     d.color = folvane::PdfColor(0, 0, 1);
     ASSERT_TRUE(page->UpdateComment(d, true));
-    page->RefreshCommentAppearance(4);
+    page->GetAnnotManager()->RefreshCommentAppearance(4);
     ASSERT_NE(std::string::npos, appearance().find("0.000 0.000 1.000 RG"));
 
     ASSERT_EQ(1, doc->GetUndoRedoManager()->Undo());

@@ -99,7 +99,7 @@ int main(int argc, char** argv)
         PdfTextBlock* block = page->GetAnnotManager()->GetCommentTextBlock(4);
         const size_t runs = block ? CountRichTextRuns(block->ToRichText()) : 0;
         const Clock::time_point t2 = Clock::now();
-        const bool typed = focused && page->AddCharInComment(4, '!');
+        const bool typed = focused && page->GetAnnotManager()->AddCharInComment(4, '!');
         const Clock::time_point t3 = Clock::now();
         doc->GetUndoRedoManager()->Undo();
         const Clock::time_point t4 = Clock::now();

@@ -15,6 +15,9 @@
 #include "annot/PdfAnnotAppearanceBuilder.h"
 #include "annot/PdfAnnotNameTables.h"
 #include "annot/PdfAnnotText.h"
+#include "annot/PdfCommentUndoRedoCmd.h"
+#include "annot/PdfFieldUndoRedoCmd.h"
+#include "annot/PdfLinkUndoRedoCmd.h"
 #include "annot/PdfField.h"
 #include "annot/PdfFieldManager.h"
 #include "annot/PdfWidgetAppearance.h"
@@ -3411,6 +3414,337 @@ bool PdfPageAnnotManager::RemoveField(int objectNumber)
     if (PdfFieldManager* fields = document ? document->GetFieldManager() : nullptr)
         fields->RemoveField(objectNumber);
     return true;
+}
+
+// Changes as undo steps.
+
+void PdfPageAnnotManager::PushUndoCommand(PdfUndoRedoCmd* command)
+{
+    if (!command)
+        return;
+    PdfAnnotDocument* document = m_page ? m_page->GetDocument() : nullptr;
+    PdfUndoRedoManager* undo = document ? document->GetUndoRedoManager() : nullptr;
+    if (!undo) {
+        delete command;
+        return;
+    }
+    undo->Push(command);
+}
+
+bool PdfPageAnnotManager::AddComment(PdfPageComment::Data& data, bool undo)
+{
+    if (!InsertComment(data))
+        return false;
+    data.pageId = m_page->GetObjectId();
+    if (undo) {
+        auto* command = new PdfCommentUndoRedoCmd(m_page->GetDocument(), PdfCommentUndoRedoCmd::kAdd);
+        command->pageId = data.pageId;
+        command->comment = data;
+        PushUndoCommand(command);
+    }
+    return true;
+}
+
+bool PdfPageAnnotManager::UpdateComment(const PdfPageComment::Data& data, bool undo)
+{
+    InvalidateElementBoxes();
+    const int number = static_cast<int>(static_cast<uint32_t>(data.id & 0xffffffffu));
+    const PdfPageComment::Data old = GetCommentRecordById(number);
+    std::unique_ptr<PdfCompositeUndoRedoCmd> composite(new PdfCompositeUndoRedoCmd());
+    PdfPageComment::Data written = data;
+    if (!WriteComment(written, composite.get()))
+        return false;
+    if (undo) {
+        auto* command = new PdfCommentUndoRedoCmd(m_page->GetDocument(), PdfCommentUndoRedoCmd::kUpdate);
+        command->pageId = m_page->GetObjectId();
+        command->commentId = data.id;
+        command->comment = data;
+        command->comment.pageId = command->pageId;
+        command->oldComment = old;
+        command->oldComment.pageId = command->pageId;
+        composite->Append(command);
+        PushUndoCommand(composite.release());
+    }
+    return true;
+}
+
+bool PdfPageAnnotManager::DeleteComment(int commentId, bool undo)
+{
+    const PdfPageComment::Data old = CommentRecordOf(commentId);
+    PdfAnnotsEntries taken;
+    if (!RemoveComment(commentId, &taken))
+        return false;
+    // A kind that makes no element has no record to put back (as for links and fields).
+    if (undo && old.id != 0) {
+        auto* command = new PdfCommentUndoRedoCmd(m_page->GetDocument(), PdfCommentUndoRedoCmd::kDelete);
+        command->pageId = m_page->GetObjectId();
+        command->comment = old;
+        command->entries = std::move(taken);
+        PushUndoCommand(command);
+    }
+    return true;
+}
+
+bool PdfPageAnnotManager::AddCommentTextReply(int commentId, PdfPageComment::ReplyData& data)
+{
+    if (!AddReply(commentId, data))
+        return false;
+    auto* command = new PdfCommentUndoRedoCmd(m_page->GetDocument(), PdfCommentUndoRedoCmd::kAddReply);
+    command->pageId = m_page->GetObjectId();
+    command->reply = data;
+    PushUndoCommand(command);
+    return true;
+}
+
+bool PdfPageAnnotManager::UpdateCommentTextReply(const PdfPageComment::ReplyData& data)
+{
+    const PdfPageComment::ReplyData old = GetReplyData(data.objectNumber);
+    if (!UpdateTextReply(data))
+        return false;
+    auto* command = new PdfCommentUndoRedoCmd(m_page->GetDocument(), PdfCommentUndoRedoCmd::kUpdateReply);
+    command->pageId = m_page->GetObjectId();
+    command->reply = data;
+    command->oldReply = old;
+    PushUndoCommand(command);
+    return true;
+}
+
+bool PdfPageAnnotManager::DeleteCommentTextReply(int replyId)
+{
+    const PdfPageComment::ReplyData old = GetReplyData(replyId);
+    PdfAnnotsEntries taken;
+    if (!DeleteReply(replyId, &taken))
+        return false;
+    auto* command = new PdfCommentUndoRedoCmd(m_page->GetDocument(), PdfCommentUndoRedoCmd::kDeleteReply);
+    command->pageId = m_page->GetObjectId();
+    command->reply = old;
+    command->entries = std::move(taken);
+    PushUndoCommand(command);
+    return true;
+}
+
+bool PdfPageAnnotManager::AddCommentStateReply(int commentId, PdfPageComment::ReplyData& data)
+{
+    return AddCommentTextReply(commentId, data);
+}
+
+bool PdfPageAnnotManager::DeleteCommentStateReply(int replyId)
+{
+    return DeleteCommentTextReply(replyId);
+}
+
+bool PdfPageAnnotManager::AddLink(PdfPageLink::Data& data)
+{
+    if (!InsertLink(data))
+        return false;
+    // The record now carries the link's id, so redo puts the same annotation back.
+    std::unique_ptr<PdfLinkUndoRedoCmd> command(new PdfLinkUndoRedoCmd(m_page->GetDocument(), m_page->GetObjectId(), PdfLinkUndoRedoCmd::kAdd));
+    command->link = data;
+    PushUndoCommand(command.release());
+    return true;
+}
+
+bool PdfPageAnnotManager::UpdateLink(const PdfPageLink::Data& data)
+{
+    const int number = static_cast<int>(static_cast<uint32_t>(data.id & 0xffffffffu));
+    const PdfPageLink::Data old = GetLinkRecordById(number);
+    // The action as the dictionary has it: the record cannot carry every kind.
+    PdfLinkActionState oldState = GetLinkActionState(number);
+    InvalidateElementBoxes();
+    // The link element is not replaced: it reads its annotation.
+    if (!WriteLink(data))
+        return false;
+    std::unique_ptr<PdfLinkUndoRedoCmd> command(new PdfLinkUndoRedoCmd(m_page->GetDocument(), m_page->GetObjectId(), PdfLinkUndoRedoCmd::kUpdate));
+    command->link = data;
+    command->oldLink = old;
+    command->actionState = GetLinkActionState(number);
+    command->oldActionState = std::move(oldState);
+    PushUndoCommand(command.release());
+    return true;
+}
+
+bool PdfPageAnnotManager::DeleteLink(int linkId)
+{
+    const PdfPageLink::Data old = GetLinkRecordById(linkId);
+    if (!RemoveLink(linkId))
+        return false;
+    // Without an element there is no record to put back.
+    if (old.id != 0) {
+        std::unique_ptr<PdfLinkUndoRedoCmd> command(new PdfLinkUndoRedoCmd(m_page->GetDocument(), m_page->GetObjectId(), PdfLinkUndoRedoCmd::kDelete));
+        command->link = old;
+        PushUndoCommand(command.release());
+    }
+    return true;
+}
+
+bool PdfPageAnnotManager::AddPageField(PdfPageField::Data& data, bool undo)
+{
+    if (!InsertField(data))
+        return false;
+    if (undo) {
+        std::unique_ptr<PdfFieldUndoRedoCmd> command(new PdfFieldUndoRedoCmd(m_page->GetDocument(), PdfFieldUndoRedoCmd::kAdd));
+        command->field = data;
+        // The step finds its page by the record's page.
+        command->field.pageId = m_page->GetObjectId();
+        PushUndoCommand(command.release());
+    }
+    return true;
+}
+
+bool PdfPageAnnotManager::UpdatePageField(const PdfPageField::Data& data)
+{
+    const int widgetNumber = static_cast<int>(static_cast<uint32_t>(data.widgetId & 0xffffffffu));
+    PdfPageField::Data old = FieldRecordOf(widgetNumber);
+    // The dictionaries the update writes, as they are now: undo puts them back exactly.
+    std::vector<FzObject> written;
+    PdfFieldManager* fields = m_page->GetDocument() ? m_page->GetDocument()->GetFieldManager() : nullptr;
+    if (const PdfField* field = fields ? fields->FindField(widgetNumber) : nullptr) {
+        written.push_back(field->GetWidgetObject());
+        written.push_back(field->GetTerminalObject());
+        const FzObject ap = field->GetWidgetObject().DictGet("AP");
+        if (ap.IsIndirect())
+            written.push_back(ap);
+    }
+    std::vector<PdfFieldUndoRedoCmd::DictState> states = PdfFieldUndoRedoCmd::Capture(written);
+    if (!UpdateField(data))
+        return false;
+    InvalidateElementBoxes();
+    std::unique_ptr<PdfFieldUndoRedoCmd> command(new PdfFieldUndoRedoCmd(m_page->GetDocument(), PdfFieldUndoRedoCmd::kUpdate));
+    command->field = data;
+    command->field.pageId = m_page->GetObjectId();
+    command->oldField = old;
+    PdfFieldUndoRedoCmd::Recapture(states);
+    command->states = std::move(states);
+    PushUndoCommand(command.release());
+    return true;
+}
+
+bool PdfPageAnnotManager::DeletePageField(int fieldId)
+{
+    PdfPageField::Data old = FieldRecordOf(fieldId);
+    if (!RemoveField(fieldId))
+        return false;
+    // Without an element there is no record to put back.
+    if (old.widgetId != 0) {
+        std::unique_ptr<PdfFieldUndoRedoCmd> command(new PdfFieldUndoRedoCmd(m_page->GetDocument(), PdfFieldUndoRedoCmd::kDelete));
+        command->field = old;
+        command->field.pageId = m_page->GetObjectId();
+        PushUndoCommand(command.release());
+    }
+    return true;
+}
+
+template <typename Edit>
+bool PdfPageAnnotManager::EditCommentText(int commentId, Edit edit)
+{
+    std::unique_ptr<PdfCompositeUndoRedoCmd> composite(new PdfCompositeUndoRedoCmd());
+    auto* marker = new PdfCommentUndoRedoCmd(m_page->GetDocument(), PdfCommentUndoRedoCmd::kTextEdit);
+    marker->pageId = m_page->GetObjectId();
+    marker->commentId = GetCommentRecordById(commentId).id;
+    if (marker->commentId == 0)
+        marker->commentId = static_cast<uint32_t>(commentId);
+    composite->Append(marker);
+    if (!edit(composite.get()))
+        return false;
+    // A closing marker too: the markers write the text back into the dictionary, the first one
+    // last on undo, the closing one last on redo.
+    auto* closing = new PdfCommentUndoRedoCmd(m_page->GetDocument(), PdfCommentUndoRedoCmd::kTextEdit);
+    closing->pageId = marker->pageId;
+    closing->commentId = marker->commentId;
+    composite->Append(closing);
+    PushUndoCommand(composite.release());
+    RefreshCommentAppearance(commentId);
+    return true;
+}
+
+bool PdfPageAnnotManager::AddCharInComment(int id, uint32_t codePoint)
+{
+    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return AddCommentChar(id, codePoint, c); });
+}
+
+bool PdfPageAnnotManager::DeleteCharInComment(int id, bool before)
+{
+    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return DeleteCommentChar(id, before, c); });
+}
+
+bool PdfPageAnnotManager::AddTextLinesInComment(int id, const std::vector<std::vector<uint32_t>>& lines)
+{
+    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return InsertCommentTextLines(id, lines, c); });
+}
+
+bool PdfPageAnnotManager::DeleteCommentSelection(int id)
+{
+    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return DeleteCommentSelection(id, c); });
+}
+
+bool PdfPageAnnotManager::SetCommentFontName(int id, const std::string& name)
+{
+    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return SetCommentFontName(id, name, c); });
+}
+
+bool PdfPageAnnotManager::SetCommentFontSize(int id, float size)
+{
+    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return SetCommentFontSize(id, size, c); });
+}
+
+bool PdfPageAnnotManager::SetCommentFontColor(int id, float r, float g, float b)
+{
+    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return SetCommentFontColor(id, r, g, b, c); });
+}
+
+bool PdfPageAnnotManager::SetCommentBold(int id, bool on)
+{
+    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return SetCommentBold(id, on, c); });
+}
+
+bool PdfPageAnnotManager::SetCommentItalic(int id, bool on)
+{
+    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return SetCommentItalic(id, on, c); });
+}
+
+bool PdfPageAnnotManager::SetCommentUnderline(int id, bool on)
+{
+    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return SetCommentUnderline(id, on, c); });
+}
+
+bool PdfPageAnnotManager::SetCommentStrikethrough(int id, bool on)
+{
+    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return SetCommentStrikethrough(id, on, c); });
+}
+
+bool PdfPageAnnotManager::SetCommentSuperscript(int id, bool on)
+{
+    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return SetCommentSuperscript(id, on, c); });
+}
+
+bool PdfPageAnnotManager::SetCommentSubscript(int id, bool on)
+{
+    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return SetCommentSubscript(id, on, c); });
+}
+
+bool PdfPageAnnotManager::SetCommentCharScale(int id, float scale)
+{
+    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return SetCommentCharScale(id, scale, c); });
+}
+
+bool PdfPageAnnotManager::SetCommentCharSpacing(int id, float spacing)
+{
+    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return SetCommentCharSpacing(id, spacing, c); });
+}
+
+bool PdfPageAnnotManager::SetCommentAlignment(int id, int alignment)
+{
+    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return SetCommentAlignment(id, alignment, c); });
+}
+
+bool PdfPageAnnotManager::SetCommentLineGap(int id, float gap)
+{
+    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return SetCommentLineGap(id, gap, c); });
+}
+
+bool PdfPageAnnotManager::SetCommentParagraphGap(int id, float gap)
+{
+    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return SetCommentParagraphGap(id, gap, c); });
 }
 
 } // namespace folvane

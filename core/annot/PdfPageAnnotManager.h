@@ -33,6 +33,7 @@ class PdfAnnotPage;
 class PdfFileSpec;
 class PdfTextBlock;
 class PdfTextCursor;
+class PdfUndoRedoCmd;
 
 // The annotations of one loaded page, keyed by object number.
 class PdfPageAnnotManager {
@@ -108,6 +109,46 @@ public:
     PdfPageField* InsertField(PdfPageField::Data& data);
     bool RemoveField(int objectNumber);
     void AppendCommentElement(PdfPageComment* element);
+
+    // Changes of the comments, links and fields, each one undo step (comments and fields only
+    // when undo says so) that replays through the inserts and removes above.
+    bool AddComment(PdfPageComment::Data& data, bool undo);
+    bool UpdateComment(const PdfPageComment::Data& data, bool undo);
+    // A kind that makes no element has no record to put back: its deletion records no step.
+    bool DeleteComment(int commentId, bool undo);
+    bool AddCommentTextReply(int commentId, PdfPageComment::ReplyData& data);
+    bool UpdateCommentTextReply(const PdfPageComment::ReplyData& data);
+    bool DeleteCommentTextReply(int replyId);
+    bool AddCommentStateReply(int commentId, PdfPageComment::ReplyData& data);
+    bool DeleteCommentStateReply(int replyId);
+    bool AddLink(PdfPageLink::Data& data);
+    bool UpdateLink(const PdfPageLink::Data& data);
+    bool DeleteLink(int linkId);
+    bool AddPageField(PdfPageField::Data& data, bool undo);
+    bool UpdatePageField(const PdfPageField::Data& data);
+    bool DeletePageField(int fieldId);
+
+    // Free-text comment editing at the page's text cursor. Each change is one undo step: a
+    // composite headed by a comment-text marker that names the comment, pushed only when
+    // something changed.
+    bool AddCharInComment(int commentId, uint32_t codePoint);
+    bool DeleteCharInComment(int commentId, bool before);
+    bool AddTextLinesInComment(int commentId, const std::vector<std::vector<uint32_t>>& lines);
+    bool DeleteCommentSelection(int commentId);
+    bool SetCommentFontName(int commentId, const std::string& name);
+    bool SetCommentFontSize(int commentId, float size);
+    bool SetCommentFontColor(int commentId, float r, float g, float b);
+    bool SetCommentBold(int commentId, bool on);
+    bool SetCommentItalic(int commentId, bool on);
+    bool SetCommentUnderline(int commentId, bool on);
+    bool SetCommentStrikethrough(int commentId, bool on);
+    bool SetCommentSuperscript(int commentId, bool on);
+    bool SetCommentSubscript(int commentId, bool on);
+    bool SetCommentCharScale(int commentId, float scale);
+    bool SetCommentCharSpacing(int commentId, float spacing);
+    bool SetCommentAlignment(int commentId, int alignment);
+    bool SetCommentLineGap(int commentId, float gap);
+    bool SetCommentParagraphGap(int commentId, float gap);
     // Elements indexed so far (the work of the lookups by id).
     uint64_t GetIndexedElementCount() const
     {
@@ -412,6 +453,10 @@ private:
     // nothing left behind, for a kind outside 1-7 or a widget that cannot be added.
     PdfPageField* AddFieldAnnot(PdfPageField::Data& data);
     void BuildElementBoxes() const;
+    // Takes the command and pushes it on the document's undo history.
+    void PushUndoCommand(PdfUndoRedoCmd* command);
+    template <typename Edit>
+    bool EditCommentText(int commentId, Edit edit);
 
     bool m_annotElementsBuilt = false;
     mutable std::vector<ElementBox> m_commentBoxes;

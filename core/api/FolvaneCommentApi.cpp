@@ -162,8 +162,8 @@ int32_t AddReply(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s* 
         data.generation = 0;
         data.contents = folvane::WellFormedUtf8FromApi(reply->contents);
         data.author = folvane::WellFormedUtf8FromApi(reply->userName);
-        const bool added = state ? side.AddCommentStateReply(id->objNum, data)
-                                 : side.AddCommentTextReply(id->objNum, data);
+        const bool added = state ? side.GetAnnotManager()->AddCommentStateReply(id->objNum, data)
+                                 : side.GetAnnotManager()->AddCommentTextReply(id->objNum, data);
         if (!added)
             return 0;
         const FOLVANE_COMMENT_REPLY_INFO_s ids = folvane::ConvertCommentReplyInfoToApi(data);
@@ -179,7 +179,7 @@ int32_t DeleteReply(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_
     if (!doc || !id)
         return 0;
     return OnPage<int32_t>(doc, page, 0, [&](PdfAnnotPage& side) -> int32_t {
-        return (state ? side.DeleteCommentStateReply(id->objNum) : side.DeleteCommentTextReply(id->objNum)) ? 1 : 0;
+        return (state ? side.GetAnnotManager()->DeleteCommentStateReply(id->objNum) : side.GetAnnotManager()->DeleteCommentTextReply(id->objNum)) ? 1 : 0;
     });
 }
 
@@ -252,7 +252,7 @@ int32_t FOLVANE_AddComment(folvane_document doc, int32_t page, FOLVANE_COMMENT_I
         return 0;
     return OnPage<int32_t>(doc, page, 0, [&](PdfAnnotPage& side) -> int32_t {
         PdfPageComment::Data data = folvane::CommentRecordFromApi(DocOf(doc), side, *info, nullptr);
-        if (folvane::CommentBelongsToAnotherPage(DocOf(doc), side, data) || !side.AddComment(data, true))
+        if (folvane::CommentBelongsToAnotherPage(DocOf(doc), side, data) || !side.GetAnnotManager()->AddComment(data, true))
             return 0;
         // The box the appearance took, as the record reads back.
         const PdfRect drawn = side.GetAnnotManager()->RefreshCommentAppearance(NumberOf(data.id));
@@ -272,7 +272,7 @@ int32_t FOLVANE_UpdateComment(folvane_document doc, int32_t page, FOLVANE_COMMEN
         if (!Exists(CommentOf(side, info->id)))
             return 0;
         const PdfPageComment::Data data = folvane::CommentRecordFromApi(DocOf(doc), side, *info, nullptr);
-        if (!side.UpdateComment(data, true))
+        if (!side.GetAnnotManager()->UpdateComment(data, true))
             return 0;
         const PdfRect rect = side.GetAnnotManager()->RefreshCommentAppearance(NumberOf(data.id));
         info->rect = folvane::ConvertRectToApi(side.RotatedToDeviceRect(rect));
@@ -285,7 +285,7 @@ int32_t FOLVANE_DeleteComment(folvane_document doc, int32_t page, const FOLVANE_
     if (!doc || !id)
         return 0;
     return OnPage<int32_t>(doc, page, 0,
-                           [&](PdfAnnotPage& side) -> int32_t { return side.DeleteComment(id->objNum, true) ? 1 : 0; });
+                           [&](PdfAnnotPage& side) -> int32_t { return side.GetAnnotManager()->DeleteComment(id->objNum, true) ? 1 : 0; });
 }
 
 int32_t FOLVANE_CloneComment(folvane_document, int32_t, const FOLVANE_OBJECT_ID_s*)
@@ -426,7 +426,7 @@ int32_t FOLVANE_UpdateCommentTextReply(folvane_document doc, int32_t page, const
         PdfPageComment::ReplyData data = side.GetAnnotManager()->GetReplyData(id->objNum);
         data.contents = folvane::WellFormedUtf8FromApi(contents);
         data.author = folvane::WellFormedUtf8FromApi(author);
-        return side.UpdateCommentTextReply(data) ? 1 : 0;
+        return side.GetAnnotManager()->UpdateCommentTextReply(data) ? 1 : 0;
     });
 }
 

@@ -168,7 +168,7 @@ int32_t FOLVANE_AddCommentList(folvane_document doc, int32_t page, FOLVANE_COMME
         document->WithAnnotPage(page, [&](PdfAnnotPage& side) {
             PdfPageComment::Data data = folvane::CommentRecordFromApi(document, side, *info, extend);
             if (!TakeImage(document, image, data) || folvane::CommentBelongsToAnotherPage(document, side, data) ||
-                !side.AddComment(data, false))
+                !side.GetAnnotManager()->AddComment(data, false))
                 return;
             // The box the appearance took, as the record reads back.
             const folvane::PdfRect drawn = side.GetAnnotManager()->RefreshCommentAppearance(NumberOf(data.id));
@@ -200,7 +200,7 @@ int32_t FOLVANE_UpdateCommentList(folvane_document doc, int32_t page, FOLVANE_CO
             if (!TakeImage(document, image, data))
                 return;
             before->records.push_back(std::move(current));
-            if (!side.UpdateComment(data, false))
+            if (!side.GetAnnotManager()->UpdateComment(data, false))
                 return;
             const folvane::PdfRect rect = side.GetAnnotManager()->RefreshCommentAppearance(NumberOf(data.id));
             after->records.push_back(side.GetAnnotManager()->GetCommentRecordById(NumberOf(data.id)));
@@ -378,7 +378,7 @@ int32_t FOLVANE_AddCommentVYImage(folvane_document doc, int32_t page, FOLVANE_CO
         PdfDocument* document = DocOf(doc);
         PdfPageComment::Data data = folvane::CommentRecordFromApi(document, side, *info, extend);
         if (!TakeImage(document, image, data) || folvane::CommentBelongsToAnotherPage(document, side, data) ||
-            !side.AddComment(data, true))
+            !side.GetAnnotManager()->AddComment(data, true))
             return 0;
         const folvane::PdfRect drawn = side.GetAnnotManager()->RefreshCommentAppearance(NumberOf(data.id));
         if (drawn.x0 != drawn.x1 && drawn.y0 != drawn.y1)
@@ -400,7 +400,7 @@ int32_t FOLVANE_UpdateCommentVYImage(folvane_document doc, int32_t page, FOLVANE
             return 0;
         PdfDocument* document = DocOf(doc);
         PdfPageComment::Data data = folvane::CommentRecordFromApi(document, side, *info, extend);
-        if (!TakeImage(document, image, data) || !side.UpdateComment(data, true))
+        if (!TakeImage(document, image, data) || !side.GetAnnotManager()->UpdateComment(data, true))
             return 0;
         const PdfRect rect = side.GetAnnotManager()->RefreshCommentAppearance(NumberOf(data.id));
         info->rect = folvane::ConvertRectToApi(side.RotatedToDeviceRect(rect));
@@ -443,7 +443,7 @@ int32_t FOLVANE_DeleteComments(folvane_document doc, folvane_annot_info_list lis
                 continue;
             document->WithAnnotPage(index, [&](PdfAnnotPage& side) {
                 for (int32_t id : group.second) {
-                    if (!side.DeleteComment(id, false))
+                    if (!side.GetAnnotManager()->DeleteComment(id, false))
                         continue;
                     ++deleted;
                     Report(callback, 0, static_cast<float>(deleted) / static_cast<float>(total));

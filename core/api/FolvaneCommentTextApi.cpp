@@ -140,14 +140,14 @@ int32_t FOLVANE_AddCharInComment(folvane_document doc, int32_t page, const FOLVA
     if (!IsCharacter(codePoint))
         return 0;
     return EditText(doc, page, id, [&](PdfPage& p, int32_t number) {
-        return p.AddCharInComment(number, static_cast<uint32_t>(codePoint));
+        return p.GetAnnotManager()->AddCharInComment(number, static_cast<uint32_t>(codePoint));
     });
 }
 
 int32_t FOLVANE_DeleteCharInComment(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s* id, int32_t forward)
 {
     return EditText(doc, page, id,
-                    [&](PdfPage& p, int32_t number) { return p.DeleteCharInComment(number, !On(forward)); });
+                    [&](PdfPage& p, int32_t number) { return p.GetAnnotManager()->DeleteCharInComment(number, !On(forward)); });
 }
 
 int32_t FOLVANE_AddTextLinesInComment(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s* id,
@@ -158,7 +158,7 @@ int32_t FOLVANE_AddTextLinesInComment(folvane_document doc, int32_t page, const 
     std::vector<std::vector<uint32_t>> lines;
     if (!FolvaneGuarded<bool>(false, [&] { return TextLinesOf(text, count, lines); }))
         return 0;
-    return EditText(doc, page, id, [&](PdfPage& p, int32_t number) { return p.AddTextLinesInComment(number, lines); });
+    return EditText(doc, page, id, [&](PdfPage& p, int32_t number) { return p.GetAnnotManager()->AddTextLinesInComment(number, lines); });
 }
 
 int32_t FOLVANE_SetCommentFontName(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s* id, const char* name)
@@ -166,7 +166,7 @@ int32_t FOLVANE_SetCommentFontName(folvane_document doc, int32_t page, const FOL
     if (!name)
         return 0;
     return EditText(doc, page, id, [&](PdfPage& p, int32_t number) {
-        return p.SetCommentFontName(number, folvane::WellFormedUtf8FromApi(name));
+        return p.GetAnnotManager()->SetCommentFontName(number, folvane::WellFormedUtf8FromApi(name));
     });
 }
 
@@ -174,7 +174,7 @@ int32_t FOLVANE_SetCommentFontSize(folvane_document doc, int32_t page, const FOL
 {
     if (!Finite(size))
         return 0;
-    return EditText(doc, page, id, [&](PdfPage& p, int32_t number) { return p.SetCommentFontSize(number, size); });
+    return EditText(doc, page, id, [&](PdfPage& p, int32_t number) { return p.GetAnnotManager()->SetCommentFontSize(number, size); });
 }
 
 int32_t FOLVANE_SetCommentFontColor(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s* id,
@@ -183,46 +183,46 @@ int32_t FOLVANE_SetCommentFontColor(folvane_document doc, int32_t page, const FO
     if (!color || !Finite(color->r) || !Finite(color->g) || !Finite(color->b))
         return 0;
     return EditText(doc, page, id, [&](PdfPage& p, int32_t number) {
-        return p.SetCommentFontColor(number, color->r, color->g, color->b);
+        return p.GetAnnotManager()->SetCommentFontColor(number, color->r, color->g, color->b);
     });
 }
 
 int32_t FOLVANE_SetCommentBold(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s* id, int32_t on)
 {
-    return EditText(doc, page, id, [&](PdfPage& p, int32_t number) { return p.SetCommentBold(number, On(on)); });
+    return EditText(doc, page, id, [&](PdfPage& p, int32_t number) { return p.GetAnnotManager()->SetCommentBold(number, On(on)); });
 }
 
 int32_t FOLVANE_SetCommentItalic(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s* id, int32_t on)
 {
-    return EditText(doc, page, id, [&](PdfPage& p, int32_t number) { return p.SetCommentItalic(number, On(on)); });
+    return EditText(doc, page, id, [&](PdfPage& p, int32_t number) { return p.GetAnnotManager()->SetCommentItalic(number, On(on)); });
 }
 
 int32_t FOLVANE_SetCommentUnderline(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s* id, int32_t on)
 {
-    return EditText(doc, page, id, [&](PdfPage& p, int32_t number) { return p.SetCommentUnderline(number, On(on)); });
+    return EditText(doc, page, id, [&](PdfPage& p, int32_t number) { return p.GetAnnotManager()->SetCommentUnderline(number, On(on)); });
 }
 
 int32_t FOLVANE_SetCommentStrikethrough(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s* id, int32_t on)
 {
     return EditText(doc, page, id,
-                    [&](PdfPage& p, int32_t number) { return p.SetCommentStrikethrough(number, On(on)); });
+                    [&](PdfPage& p, int32_t number) { return p.GetAnnotManager()->SetCommentStrikethrough(number, On(on)); });
 }
 
 int32_t FOLVANE_SetCommentSuperscript(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s* id, int32_t on)
 {
-    return EditText(doc, page, id, [&](PdfPage& p, int32_t number) { return p.SetCommentSuperscript(number, On(on)); });
+    return EditText(doc, page, id, [&](PdfPage& p, int32_t number) { return p.GetAnnotManager()->SetCommentSuperscript(number, On(on)); });
 }
 
 int32_t FOLVANE_SetCommentSubscript(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s* id, int32_t on)
 {
-    return EditText(doc, page, id, [&](PdfPage& p, int32_t number) { return p.SetCommentSubscript(number, On(on)); });
+    return EditText(doc, page, id, [&](PdfPage& p, int32_t number) { return p.GetAnnotManager()->SetCommentSubscript(number, On(on)); });
 }
 
 int32_t FOLVANE_SetCommentCharScale(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s* id, float scale)
 {
     if (!Finite(scale))
         return 0;
-    return EditText(doc, page, id, [&](PdfPage& p, int32_t number) { return p.SetCommentCharScale(number, scale); });
+    return EditText(doc, page, id, [&](PdfPage& p, int32_t number) { return p.GetAnnotManager()->SetCommentCharScale(number, scale); });
 }
 
 int32_t FOLVANE_SetCommentCharSpacing(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s* id, float spacing)
@@ -230,28 +230,28 @@ int32_t FOLVANE_SetCommentCharSpacing(folvane_document doc, int32_t page, const 
     if (!Finite(spacing))
         return 0;
     return EditText(doc, page, id,
-                    [&](PdfPage& p, int32_t number) { return p.SetCommentCharSpacing(number, spacing); });
+                    [&](PdfPage& p, int32_t number) { return p.GetAnnotManager()->SetCommentCharSpacing(number, spacing); });
 }
 
 int32_t FOLVANE_SetCommentAlignment(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s* id,
                                     FOLVANE_TEXT_ALIGNMENT alignment)
 {
     return EditText(doc, page, id,
-                    [&](PdfPage& p, int32_t number) { return p.SetCommentAlignment(number, alignment); });
+                    [&](PdfPage& p, int32_t number) { return p.GetAnnotManager()->SetCommentAlignment(number, alignment); });
 }
 
 int32_t FOLVANE_SetCommentLineGap(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s* id, float gap)
 {
     if (!Finite(gap))
         return 0;
-    return EditText(doc, page, id, [&](PdfPage& p, int32_t number) { return p.SetCommentLineGap(number, gap); });
+    return EditText(doc, page, id, [&](PdfPage& p, int32_t number) { return p.GetAnnotManager()->SetCommentLineGap(number, gap); });
 }
 
 int32_t FOLVANE_SetCommentParagraphGap(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s* id, float gap)
 {
     if (!Finite(gap))
         return 0;
-    return EditText(doc, page, id, [&](PdfPage& p, int32_t number) { return p.SetCommentParagraphGap(number, gap); });
+    return EditText(doc, page, id, [&](PdfPage& p, int32_t number) { return p.GetAnnotManager()->SetCommentParagraphGap(number, gap); });
 }
 
 int32_t FOLVANE_GetCommentSelectionLineCount(folvane_document doc, int32_t page)
@@ -303,5 +303,5 @@ int32_t FOLVANE_UpdateCommentSelection(folvane_document doc, int32_t page, const
 
 int32_t FOLVANE_DeleteCommentSelection(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s* id)
 {
-    return EditText(doc, page, id, [](PdfPage& p, int32_t number) { return p.DeleteCommentSelection(number); });
+    return EditText(doc, page, id, [](PdfPage& p, int32_t number) { return p.GetAnnotManager()->DeleteCommentSelection(number); });
 }

@@ -49,7 +49,7 @@
 #include "resources/PdfFontService.h"
 #include "page/PdfPage.h"
 #include "element/PdfPageImage.h"
-#include "page/PdfCommentUndoRedoCmd.h"
+#include "annot/PdfCommentUndoRedoCmd.h"
 #include "document/PdfDeleteAllCommentsUndoRedoCmd.h"
 #include "document/PdfEmbeddedFileUndoRedoCmd.h"
 #include "document/PdfOutlinesUndoRedoCmd.h"
@@ -2004,7 +2004,7 @@ int PdfDocument::DeleteCommentsInPages(const std::map<int, std::vector<int>>& id
         if (!side.Get())
             continue;
         for (int id : entry.second)
-            if (side.Get()->DeleteComment(id, false))
+            if (side.Get()->GetAnnotManager()->DeleteComment(id, false))
                 ++deleted;
     }
     if (deleted > 0) {

@@ -82,24 +82,6 @@ public:
     PdfMatrix GetDeviceMatrix() const override;
     PdfMatrix GetRotatedMatrix() const override;
 
-    // Annotation side: comments.
-    bool AddComment(PdfPageComment::Data& data, bool undo) override;
-    bool UpdateComment(const PdfPageComment::Data& data, bool undo) override;
-    bool DeleteComment(int commentId, bool undo) override;
-    bool AddCommentTextReply(int commentId, PdfPageComment::ReplyData& data) override;
-    bool UpdateCommentTextReply(const PdfPageComment::ReplyData& data) override;
-    bool DeleteCommentTextReply(int replyId) override;
-    bool AddCommentStateReply(int commentId, PdfPageComment::ReplyData& data) override;
-    bool DeleteCommentStateReply(int replyId) override;
-
-    // Annotation side: links and fields.
-    bool AddLink(PdfPageLink::Data& data) override;
-    bool UpdateLink(const PdfPageLink::Data& data) override;
-    bool DeleteLink(int linkId) override;
-    bool AddPageField(PdfPageField::Data& data, bool undo) override;
-    bool UpdatePageField(const PdfPageField::Data& data) override;
-    bool DeletePageField(int fieldId) override;
-
     // Edit model.
     // Drops the content-derived model (text blocks, image, path, shading and form elements)
     // and every page object; the manager's comment, link and field elements stay.
@@ -393,31 +375,8 @@ public:
     PdfObjectLocation AddFittedRecognisedText(const PdfRect& rect, const std::vector<uint32_t>& codePoints,
                                               const PdfTextStyle& style);
 
-    // Free-text comment editing at the page's text cursor. Each change is one undo step: a
-    // composite headed by a comment-text marker that names the comment, pushed only when the
-    // manager changed something.
-    bool AddCharInComment(int commentId, uint32_t codePoint);
-    bool DeleteCharInComment(int commentId, bool before);
-    bool AddTextLinesInComment(int commentId, const std::vector<std::vector<uint32_t>>& lines);
-    bool DeleteCommentSelection(int commentId);
-    bool SetCommentFontName(int commentId, const std::string& name);
-    bool SetCommentFontSize(int commentId, float size);
-    bool SetCommentFontColor(int commentId, float r, float g, float b);
-    bool SetCommentBold(int commentId, bool on);
-    bool SetCommentItalic(int commentId, bool on);
-    bool SetCommentUnderline(int commentId, bool on);
-    bool SetCommentStrikethrough(int commentId, bool on);
-    bool SetCommentSuperscript(int commentId, bool on);
-    bool SetCommentSubscript(int commentId, bool on);
-    bool SetCommentCharScale(int commentId, float scale);
-    bool SetCommentCharSpacing(int commentId, float spacing);
-    bool SetCommentAlignment(int commentId, int alignment);
-    bool SetCommentLineGap(int commentId, float gap);
-    bool SetCommentParagraphGap(int commentId, float gap);
 
 private:
-    template <typename Edit>
-    bool EditCommentText(int commentId, Edit edit);
     // The first image element with the id; null when none.
     PdfPageImage* ImageElementById(int32_t id) const;
     // Marks the holder chain and lets the form objects around the holder fit their bounds.

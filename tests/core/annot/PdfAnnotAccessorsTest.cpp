@@ -445,7 +445,7 @@ TEST(PdfAnnotAccessorsTest, CommentsWrittenThroughThePageKeepTheSetterRules)
     square.author.clear();
     square.subject.clear();
     square.contents.clear();
-    ASSERT_TRUE(page->UpdateComment(square, false));
+    ASSERT_TRUE(page->GetAnnotManager()->UpdateComment(square, false));
     const FzObject dict = FzObject::LoadObject(doc->GetLibraryDocument(), 4, 0);
     EXPECT_EQ("Ann", dict.DictGet("T").ToPdfString().ToUtf8());
     EXPECT_EQ("Box", dict.DictGet("Subj").ToPdfString().ToUtf8());
@@ -461,12 +461,12 @@ TEST(PdfAnnotAccessorsTest, CommentsWrittenThroughThePageKeepTheSetterRules)
     polygon.points = {{60, 60}, {nan, 120}, {120, 60}};
     // A point that is not finite gives a new comment no rect: nothing is made. Written into one
     // that exists, it is no nan in the file.
-    EXPECT_FALSE(page->AddComment(polygon, false));
+    EXPECT_FALSE(page->GetAnnotManager()->AddComment(polygon, false));
     EXPECT_EQ(0u, polygon.id);
     polygon.points = {{60, 60}, {90, 120}, {120, 60}};
-    ASSERT_TRUE(page->AddComment(polygon, false));
+    ASSERT_TRUE(page->GetAnnotManager()->AddComment(polygon, false));
     polygon.points = {{60, 60}, {nan, 120}, {120, 60}};
-    ASSERT_TRUE(page->UpdateComment(polygon, false));
+    ASSERT_TRUE(page->GetAnnotManager()->UpdateComment(polygon, false));
     const FzObject made = FzObject::LoadObject(doc->GetLibraryDocument(), static_cast<int>(polygon.id & 0xffffffffu), 0);
     std::ostringstream vertices;
     made.DictGet("Vertices").Print(vertices);

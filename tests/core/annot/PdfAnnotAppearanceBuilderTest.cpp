@@ -597,7 +597,7 @@ TEST(PdfAnnotAppearanceBuilderTest, UndoAndRedoRebuildTheComment)
     square.rect = PdfRect{20, 20, 80, 60};
     square.color = folvane::PdfColor(1, 0, 0);
     square.border.width = 2;
-    ASSERT_TRUE(d.page->AddComment(square, true));
+    ASSERT_TRUE(d.page->GetAnnotManager()->AddComment(square, true));
     const int id = static_cast<int>(square.id & 0xffffffffu);
     PdfAnnot* annot = d.page->GetAnnotManager()->FindAnnot(id);
     ASSERT_TRUE(annot);
@@ -607,7 +607,7 @@ TEST(PdfAnnotAppearanceBuilderTest, UndoAndRedoRebuildTheComment)
 
     folvane::PdfPageComment::Data changed = d.page->GetAnnotManager()->GetCommentRecordById(id);
     changed.color = folvane::PdfColor(0, 0, 1);
-    ASSERT_TRUE(d.page->UpdateComment(changed, true));
+    ASSERT_TRUE(d.page->GetAnnotManager()->UpdateComment(changed, true));
     d.page->GetAnnotManager()->RefreshCommentAppearance(id);
     EXPECT_EQ(0u, ApText(*annot).find(blue));
 

@@ -221,7 +221,7 @@ TEST(PdfDirectAnnotsTest, FirstChangeMakesItAnObjectOfItsOwnUnderTheSameId)
         PdfPageComment::Data changed = old;
         changed.contents = "changed";
         changed.color = folvane::PdfColor(0, 0.8f, 0);
-        ASSERT_TRUE(page->UpdateComment(changed, true));
+        ASSERT_TRUE(page->GetAnnotManager()->UpdateComment(changed, true));
         const std::vector<std::string> entries = Entries(*doc, 0);
         ASSERT_NE("d", entries[c.slot]);
         EXPECT_GT(std::stoi(entries[c.slot]), kObjects) << "a new object in the same slot";
@@ -275,7 +275,7 @@ TEST(PdfDirectAnnotsTest, DeletedAndPutBack)
     const int circle = IdOf(ByContents(*page, "direct square"));
     ASSERT_GE(circle, PdfPageAnnotManager::kDirectIdBase);
 
-    ASSERT_TRUE(page->DeleteComment(circle, true));
+    ASSERT_TRUE(page->GetAnnotManager()->DeleteComment(circle, true));
     EXPECT_EQ(4u, page->GetAnnotManager()->GetCommentRecords(0).size());
     EXPECT_EQ(0u, page->GetAnnotManager()->GetCommentRecordById(circle).id);
     EXPECT_EQ(entries.size() - 1, Entries(*doc, 0).size());
@@ -325,7 +325,7 @@ TEST(PdfDirectAnnotsTest, DirectLinkChangedAndDeleted)
     const int id = static_cast<int>(link.id & 0xffffffffu);
     ASSERT_GE(id, PdfPageAnnotManager::kDirectIdBase);
     link.action.uri = "https://example.net/";
-    ASSERT_TRUE(page->UpdateLink(link));
+    ASSERT_TRUE(page->GetAnnotManager()->UpdateLink(link));
     ASSERT_EQ(1u, page->GetAnnotManager()->GetLinkRecords().size());
     EXPECT_EQ(link.id, page->GetAnnotManager()->GetLinkRecords()[0].id);
     EXPECT_EQ("https://example.net/", page->GetAnnotManager()->GetLinkRecords()[0].action.uri);
@@ -338,7 +338,7 @@ TEST(PdfDirectAnnotsTest, DirectLinkChangedAndDeleted)
     ASSERT_EQ(1u, page->GetAnnotManager()->GetLinkRecords().size());
     EXPECT_EQ("https://example.org/", page->GetAnnotManager()->GetLinkRecords()[0].action.uri);
 
-    ASSERT_TRUE(page->DeleteLink(id));
+    ASSERT_TRUE(page->GetAnnotManager()->DeleteLink(id));
     EXPECT_EQ(0u, page->GetAnnotManager()->GetLinkRecords().size());
     ASSERT_EQ(1, undo->Undo());
     ASSERT_EQ(1u, page->GetAnnotManager()->GetLinkRecords().size());
@@ -415,7 +415,7 @@ TEST(PdfDirectAnnotsTest, DeletingACommentTakesItsRepliesOnOtherPages)
             std::vector<int> changed;
             ASSERT_EQ(5, doc->DeleteAllCommentsInPages({0}, changed));
         } else {
-            ASSERT_TRUE(first->DeleteComment(6, true));
+            ASSERT_TRUE(first->GetAnnotManager()->DeleteComment(6, true));
         }
         ASSERT_EQ(1u, undo->GetUndoCount());
         const std::vector<std::string> loop = {"12", "13"};
@@ -458,7 +458,7 @@ TEST(PdfDirectAnnotsTest, DeletingARepliesLoopEnds)
     ASSERT_TRUE(doc);
     PdfPage* second = doc->LoadPage(1);
     ASSERT_NE(nullptr, second);
-    ASSERT_TRUE(second->DeleteCommentTextReply(12));
+    ASSERT_TRUE(second->GetAnnotManager()->DeleteCommentTextReply(12));
     EXPECT_EQ((std::vector<std::string>{"9", "10", "11"}), Entries(*doc, 1));
     ASSERT_EQ(1, doc->GetUndoRedoManager()->Undo());
     EXPECT_EQ((std::vector<std::string>{"9", "10", "11", "12", "13"}), Entries(*doc, 1));

@@ -150,7 +150,7 @@ struct FreeTextDoc {
         d.border.width = bw;
         d.lineEndingStart = ending;
         // The text goes in as typed below.
-        if (!page->AddComment(d, false))
+        if (!page->GetAnnotManager()->AddComment(d, false))
             return nullptr;
         const int id = Id(d);
         page->GetAnnotManager()->RefreshCommentAppearance(id);
@@ -162,7 +162,7 @@ struct FreeTextDoc {
         if (!page->GetAnnotManager()->SetCommentFocus(id, PdfPoint{box.x0 + 1, box.y1 - 1}))
             return nullptr;
         for (char c : contents) {
-            if (!page->AddCharInComment(id, static_cast<uint8_t>(c)))
+            if (!page->GetAnnotManager()->AddCharInComment(id, static_cast<uint8_t>(c)))
                 return nullptr;
         }
         return annot;
@@ -534,7 +534,7 @@ TEST(PdfFreeTextAppearanceTest, ReopenedAndTypedKeepsOneBorder)
     PdfPage* page = back->LoadPage(0);
     ASSERT_TRUE(page);
     ASSERT_TRUE(page->GetAnnotManager()->SetCommentFocus(id, PdfPoint{150, 130}));
-    ASSERT_TRUE(page->AddCharInComment(id, '!'));
+    ASSERT_TRUE(page->GetAnnotManager()->AddCharInComment(id, '!'));
     PdfAnnot* reopened = page->GetAnnotManager()->FindAnnot(id);
     ASSERT_TRUE(reopened);
     EXPECT_EQ("saved!", reopened->GetContents().ToUtf8());
@@ -562,7 +562,7 @@ TEST(PdfFreeTextAppearanceTest, TypingIntoACalloutUndoneAndRedone)
     const PdfRect innerBefore = annot->GetInnerRect();
     ASSERT_TRUE(t.page->GetAnnotManager()->SetCommentFocus(id, PdfPoint{110, 110}));
     for (const char c : std::string("first\rsecond\rthird\rfourth"))
-        ASSERT_TRUE(t.page->AddCharInComment(id, static_cast<uint8_t>(c))) << c;
+        ASSERT_TRUE(t.page->GetAnnotManager()->AddCharInComment(id, static_cast<uint8_t>(c))) << c;
     EXPECT_EQ("first\rsecond\rthird\rfourth", annot->GetContents().ToUtf8());
     const PdfRect grown = annot->GetInnerRect();
     // Four lines do not fit 30 units: the box grew downward, its top kept.

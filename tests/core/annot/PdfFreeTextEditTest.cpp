@@ -71,7 +71,7 @@ struct FreeTextPage {
         d.border.width = 1;
         d.contents = richText.empty() ? "" : "ab\rc";
         d.richText = richText;
-        if (page->AddComment(d, false))
+        if (page->GetAnnotManager()->AddComment(d, false))
             id = static_cast<int>(d.id & 0xffffffffu);
     }
 
@@ -90,7 +90,7 @@ struct FreeTextPage {
     void Type(const std::string& text)
     {
         for (char c : text)
-            ASSERT_TRUE(page->AddCharInComment(id, static_cast<uint8_t>(c))) << c;
+            ASSERT_TRUE(page->GetAnnotManager()->AddCharInComment(id, static_cast<uint8_t>(c))) << c;
     }
     // The centre of character i of the first line, counted over its runs; `along` 0.5 is the
     // centre across, smaller values lie nearer its left edge.
@@ -135,22 +135,22 @@ TEST(PdfFreeTextEditTest, NewCommentTypedStyledSavedAndUndone)
 
     t.Select(0, 1, 3);
     EXPECT_EQ(1u, t.page->GetTextCursor().selectionRects.size());
-    ASSERT_TRUE(t.page->SetCommentBold(t.id, true));
+    ASSERT_TRUE(t.page->GetAnnotManager()->SetCommentBold(t.id, true));
     const Texts bold = t.Now();
     EXPECT_EQ("Hello world", bold.contents);
     EXPECT_NE(std::string::npos, bold.rc.find("font-weight:bold;")) << bold.rc;
     EXPECT_NE(std::string::npos, bold.rc.find(">ell</span>")) << bold.rc;
 
-    ASSERT_TRUE(t.page->SetCommentFontSize(t.id, 20));
+    ASSERT_TRUE(t.page->GetAnnotManager()->SetCommentFontSize(t.id, 20));
     const Texts sized = t.Now();
     EXPECT_NE(std::string::npos, sized.rc.find("font-size:20.0pt;")) << sized.rc;
     // The text after the bigger letters made room for them.
     EXPECT_GT(t.CharCentre(0, 4).x, t.CharCentre(0, 3).x);
 
     // Backspace with the selection deletes it.
-    ASSERT_TRUE(t.page->DeleteCharInComment(t.id, true));
+    ASSERT_TRUE(t.page->GetAnnotManager()->DeleteCharInComment(t.id, true));
     EXPECT_EQ("Ho world", t.Now().contents);
-    ASSERT_TRUE(t.page->AddTextLinesInComment(t.id, {{'i', '!'}}));
+    ASSERT_TRUE(t.page->GetAnnotManager()->AddTextLinesInComment(t.id, {{'i', '!'}}));
     EXPECT_EQ("Hi!o world", t.Now().contents);
     EXPECT_EQ(15u, t.Undo().GetUndoCount());
 
@@ -205,26 +205,26 @@ TEST(PdfFreeTextEditTest, EveryTextEditIsOneStep)
         const char* cssHas;  // in RC or DS afterwards, when not null
     };
     const std::vector<Edit> edits = {
-        {"char", [](PdfPage& p, int id) { return p.AddCharInComment(id, 'Z'); }, nullptr},
-        {"enter", [](PdfPage& p, int id) { return p.AddCharInComment(id, 13); }, nullptr},
-        {"delete char", [](PdfPage& p, int id) { return p.DeleteCharInComment(id, false); }, nullptr},
-        {"lines", [](PdfPage& p, int id) { return p.AddTextLinesInComment(id, {{'x', 'y'}}); }, nullptr},
-        {"delete selection", [](PdfPage& p, int id) { return p.DeleteCommentSelection(id); }, nullptr},
-        {"font", [](PdfPage& p, int id) { return p.SetCommentFontName(id, "Courier"); }, "font-family:Courier"},
-        {"size", [](PdfPage& p, int id) { return p.SetCommentFontSize(id, 17); }, "font-size:17.0pt"},
-        {"colour", [](PdfPage& p, int id) { return p.SetCommentFontColor(id, 1, 0, 0); }, "color:#FF0000"},
-        {"bold", [](PdfPage& p, int id) { return p.SetCommentBold(id, true); }, "font-weight:bold"},
-        {"italic", [](PdfPage& p, int id) { return p.SetCommentItalic(id, true); }, "font-style:italic"},
-        {"underline", [](PdfPage& p, int id) { return p.SetCommentUnderline(id, true); }, "text-decoration:underline"},
-        {"strikethrough", [](PdfPage& p, int id) { return p.SetCommentStrikethrough(id, true); },
+        {"char", [](PdfPage& p, int id) { return p.GetAnnotManager()->AddCharInComment(id, 'Z'); }, nullptr},
+        {"enter", [](PdfPage& p, int id) { return p.GetAnnotManager()->AddCharInComment(id, 13); }, nullptr},
+        {"delete char", [](PdfPage& p, int id) { return p.GetAnnotManager()->DeleteCharInComment(id, false); }, nullptr},
+        {"lines", [](PdfPage& p, int id) { return p.GetAnnotManager()->AddTextLinesInComment(id, {{'x', 'y'}}); }, nullptr},
+        {"delete selection", [](PdfPage& p, int id) { return p.GetAnnotManager()->DeleteCommentSelection(id); }, nullptr},
+        {"font", [](PdfPage& p, int id) { return p.GetAnnotManager()->SetCommentFontName(id, "Courier"); }, "font-family:Courier"},
+        {"size", [](PdfPage& p, int id) { return p.GetAnnotManager()->SetCommentFontSize(id, 17); }, "font-size:17.0pt"},
+        {"colour", [](PdfPage& p, int id) { return p.GetAnnotManager()->SetCommentFontColor(id, 1, 0, 0); }, "color:#FF0000"},
+        {"bold", [](PdfPage& p, int id) { return p.GetAnnotManager()->SetCommentBold(id, true); }, "font-weight:bold"},
+        {"italic", [](PdfPage& p, int id) { return p.GetAnnotManager()->SetCommentItalic(id, true); }, "font-style:italic"},
+        {"underline", [](PdfPage& p, int id) { return p.GetAnnotManager()->SetCommentUnderline(id, true); }, "text-decoration:underline"},
+        {"strikethrough", [](PdfPage& p, int id) { return p.GetAnnotManager()->SetCommentStrikethrough(id, true); },
          "text-decoration:line-through"},
-        {"superscript", [](PdfPage& p, int id) { return p.SetCommentSuperscript(id, true); }, "vertical-align:+"},
-        {"subscript", [](PdfPage& p, int id) { return p.SetCommentSubscript(id, true); }, "vertical-align:-"},
-        {"char scale", [](PdfPage& p, int id) { return p.SetCommentCharScale(id, 1.5f); }, nullptr},
-        {"char spacing", [](PdfPage& p, int id) { return p.SetCommentCharSpacing(id, 2); }, nullptr},
-        {"alignment", [](PdfPage& p, int id) { return p.SetCommentAlignment(id, 1); }, "text-align:center"},
-        {"line gap", [](PdfPage& p, int id) { return p.SetCommentLineGap(id, 3); }, nullptr},
-        {"paragraph gap", [](PdfPage& p, int id) { return p.SetCommentParagraphGap(id, 4); }, nullptr},
+        {"superscript", [](PdfPage& p, int id) { return p.GetAnnotManager()->SetCommentSuperscript(id, true); }, "vertical-align:+"},
+        {"subscript", [](PdfPage& p, int id) { return p.GetAnnotManager()->SetCommentSubscript(id, true); }, "vertical-align:-"},
+        {"char scale", [](PdfPage& p, int id) { return p.GetAnnotManager()->SetCommentCharScale(id, 1.5f); }, nullptr},
+        {"char spacing", [](PdfPage& p, int id) { return p.GetAnnotManager()->SetCommentCharSpacing(id, 2); }, nullptr},
+        {"alignment", [](PdfPage& p, int id) { return p.GetAnnotManager()->SetCommentAlignment(id, 1); }, "text-align:center"},
+        {"line gap", [](PdfPage& p, int id) { return p.GetAnnotManager()->SetCommentLineGap(id, 3); }, nullptr},
+        {"paragraph gap", [](PdfPage& p, int id) { return p.GetAnnotManager()->SetCommentParagraphGap(id, 4); }, nullptr},
     };
     for (const Edit& edit : edits) {
         SCOPED_TRACE(edit.name);
@@ -260,9 +260,9 @@ TEST(PdfFreeTextEditTest, EditsThatChangeNothingRecordNothing)
     t.Type("ab");
     const size_t steps = t.Undo().GetUndoCount();
     // With only a caret, a style goes to what is typed next.
-    EXPECT_FALSE(t.page->SetCommentBold(t.id, true));
-    EXPECT_FALSE(t.page->SetCommentAlignment(t.id, 7));
-    EXPECT_FALSE(t.page->DeleteCharInComment(t.id, false));  // nothing after the caret
+    EXPECT_FALSE(t.page->GetAnnotManager()->SetCommentBold(t.id, true));
+    EXPECT_FALSE(t.page->GetAnnotManager()->SetCommentAlignment(t.id, 7));
+    EXPECT_FALSE(t.page->GetAnnotManager()->DeleteCharInComment(t.id, false));  // nothing after the caret
     EXPECT_EQ(steps, t.Undo().GetUndoCount());
     t.Type("C");
     EXPECT_NE(std::string::npos, t.Now().rc.find("font-weight:bold;")) << t.Now().rc;
@@ -271,14 +271,14 @@ TEST(PdfFreeTextEditTest, EditsThatChangeNothingRecordNothing)
     // Emptied, the comment says it has no text left.
     ASSERT_TRUE(t.page->GetAnnotManager()->SetCommentFocus(t.id, PdfPoint{399, 690}));
     for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(t.page->DeleteCharInComment(t.id, true)) << i;
+        EXPECT_TRUE(t.page->GetAnnotManager()->DeleteCharInComment(t.id, true)) << i;
     EXPECT_EQ("", t.Now().contents);
     EXPECT_FALSE(t.page->GetAnnotManager()->KillCommentFocus(t.id));
     // A cursor without font or size types in SimSun at 12 points.
     folvane::PdfTextCursor& cursor = t.page->GetTextCursor();
     cursor.style.fontName.clear();
     cursor.style.fontSize = 0;
-    ASSERT_TRUE(t.page->AddCharInComment(t.id, 'q'));
+    ASSERT_TRUE(t.page->GetAnnotManager()->AddCharInComment(t.id, 'q'));
     EXPECT_EQ("q", t.Now().contents);
     // Backspace left the caret in the look of the letters it stood after, which were not bold;
     // SimSun has no "q" of its own here, so DS names the font that shows it.
@@ -291,7 +291,7 @@ TEST(PdfFreeTextEditTest, CaretMovesAndEnterMakesParagraphs)
     FreeTextPage t;
     ASSERT_TRUE(t.page->GetAnnotManager()->SetCommentFocus(t.id, PdfPoint{110, 690}));
     t.Type("ab");
-    ASSERT_TRUE(t.page->AddCharInComment(t.id, 13));
+    ASSERT_TRUE(t.page->GetAnnotManager()->AddCharInComment(t.id, 13));
     t.Type("cd");
     EXPECT_EQ("ab\rcd", t.Now().contents);
     EXPECT_EQ(2, t.Block()->GetParagraphCount());
@@ -312,7 +312,7 @@ TEST(PdfFreeTextEditTest, CaretMovesAndEnterMakesParagraphs)
     // Backspace at the second paragraph's start joins the two; undo splits them again.
     const PdfPoint c = t.CharCentre(1, 0);
     ASSERT_TRUE(t.page->GetAnnotManager()->SetCommentFocus(t.id, PdfPoint{c.x - 5, c.y}));
-    ASSERT_TRUE(t.page->DeleteCharInComment(t.id, true));
+    ASSERT_TRUE(t.page->GetAnnotManager()->DeleteCharInComment(t.id, true));
     EXPECT_EQ("abcd", t.Now().contents);
     EXPECT_EQ(1, t.Block()->GetParagraphCount());
     EXPECT_LT(t.CharCentre(0, 1).x, t.CharCentre(0, 2).x);
@@ -425,7 +425,7 @@ TEST(PdfFreeTextEditTest, TextOfACommentOnATurnedPageStaysInItsBox)
         ASSERT_GT(id, 0);
         ASSERT_TRUE(page->GetAnnotManager()->SetCommentFocus(id, PdfPoint{110, 390}));
         for (char c : std::string("Turned"))
-            ASSERT_TRUE(page->AddCharInComment(id, static_cast<uint8_t>(c)));
+            ASSERT_TRUE(page->GetAnnotManager()->AddCharInComment(id, static_cast<uint8_t>(c)));
         PdfTextBlock* block = page->GetAnnotManager()->GetCommentTextBlock(id);
         ASSERT_TRUE(block);
         // In the page's turned space the text starts at the box's top left...
@@ -458,7 +458,7 @@ TEST(PdfFreeTextEditTest, MovedCommentTakesItsTextAlongAndBackOnUndo)
     const float y1 = t.Block()->GetParagraph(0)->GetLine(0)->GetBBox().y1;
     PdfPageComment::Data record = t.page->GetAnnotManager()->GetCommentRecordById(t.id);
     record.rect = PdfRect{record.rect.x0 + 50, record.rect.y0 - 100, record.rect.x1 + 50, record.rect.y1 - 100};
-    ASSERT_TRUE(t.page->UpdateComment(record, true));
+    ASSERT_TRUE(t.page->GetAnnotManager()->UpdateComment(record, true));
     auto lineBox = [&] { return t.Block()->GetParagraph(0)->GetLine(0)->GetBBox(); };
     EXPECT_NEAR(x0 + 50, lineBox().x0, 0.01);
     EXPECT_NEAR(y1 - 100, lineBox().y1, 0.01);
@@ -526,7 +526,7 @@ TEST(PdfFreeTextEditTest, CalloutTextBoxBecomesRectAndRD)
         d.fontSize = 12;
         d.color = folvane::PdfColor(0, 0, 0);
         d.contents = "callout";
-        ASSERT_TRUE(page->AddComment(d, false));
+        ASSERT_TRUE(page->GetAnnotManager()->AddComment(d, false));
         const int id = static_cast<int>(d.id & 0xffffffffu);
         const folvane::PdfAnnot* annot = page->GetAnnotManager()->FindAnnot(id);
         ASSERT_TRUE(annot);
@@ -598,7 +598,7 @@ bool TypeAtEnd(PdfPage& page, int id, uint32_t codePoint)
         return false;
     const PdfRect box = block->GetParagraph(block->GetParagraphCount() - 1)->GetBBox();
     return page.GetAnnotManager()->SetCommentFocus(id, PdfPoint{box.x1 + 1, (box.y0 + box.y1) / 2}) &&
-           page.AddCharInComment(id, codePoint);
+           page.GetAnnotManager()->AddCharInComment(id, codePoint);
 }
 
 } // namespace
@@ -726,7 +726,7 @@ TEST(PdfFreeTextEditTest, TextTheBlockCannotHoldIsNeverWrittenAway)
         const std::string originalAppearance = appearance(dict);
         ASSERT_TRUE(page->GetAnnotManager()->GetCommentTextBlock(4));
         EXPECT_FALSE(TypeAtEnd(*page, 4, '!'));
-        EXPECT_FALSE(page->DeleteCharInComment(4, true));
+        EXPECT_FALSE(page->GetAnnotManager()->DeleteCharInComment(4, true));
         EXPECT_EQ(0u, doc->GetUndoRedoManager()->GetUndoCount());
         EXPECT_FALSE(page->GetAnnotManager()->UpdateFreeTextFromBlock(*page->GetAnnotManager()->FindAnnot(4)));
         EXPECT_TRUE(original == RawTextsOf(dict));
@@ -735,7 +735,7 @@ TEST(PdfFreeTextEditTest, TextTheBlockCannotHoldIsNeverWrittenAway)
         folvane::PdfPageComment::Data data = page->GetAnnotManager()->GetCommentRecordById(4);
         data.rect.x0 += 20;
         data.rect.x1 += 20;
-        ASSERT_TRUE(page->UpdateComment(data, true));
+        ASSERT_TRUE(page->GetAnnotManager()->UpdateComment(data, true));
         EXPECT_EQ(originalAppearance, appearance(dict));
         EXPECT_TRUE(original == RawTextsOf(dict));
         const std::string out = dir.File("kept.pdf");

@@ -134,7 +134,7 @@ TEST(PdfLinkFieldAnnots, OneEntryFilesKnownKindsAndDrawableUnknownOnes)
     EXPECT_EQ(1, page->GetAnnotManager()->GetCommentCount());
 
     // A deleted comment can be put back until the page is read again.
-    ASSERT_TRUE(page->DeleteComment(7, false));
+    ASSERT_TRUE(page->GetAnnotManager()->DeleteComment(7, false));
     page->GetAnnotManager()->RebuildAnnotElements();
     EXPECT_EQ(nullptr, annots->TakeDeletedAnnot(7));
 }
@@ -222,7 +222,7 @@ TEST(PdfLinkFieldAnnots, ActionsTheRecordCannotCarryStayWhole)
         PdfPageLink::Data d = page->GetAnnotManager()->GetLinkRecordByIndex(0);
         d.rect = PdfRect{100, 100, 200, 140};
         d.border.width = 3.0f;
-        ASSERT_TRUE(page->UpdateLink(d)) << c.what;
+        ASSERT_TRUE(page->GetAnnotManager()->UpdateLink(d)) << c.what;
         const std::string out = Save(*doc, dir, "out.pdf");
         EXPECT_TRUE(fzdoctest::QpdfChecks(out)) << c.what;
         const std::string shown = fzdoctest::Run({"qpdf", "--show-object=4", out}).output;
@@ -439,7 +439,7 @@ TEST(PdfLinkFieldAnnots, TextFieldSavedIntoFormAndIntoFileWithoutForm)
         ASSERT_TRUE(page) << c.what;
         PdfPageField::Data d = TextField("Email", PdfRect{150, 500, 400, 520});
         d.required = true;
-        ASSERT_TRUE(page->AddPageField(d, true)) << c.what;
+        ASSERT_TRUE(page->GetAnnotManager()->AddPageField(d, true)) << c.what;
         const std::string out = Save(*doc, dir, "out.pdf");
         EXPECT_TRUE(fzdoctest::QpdfChecks(out)) << c.what;
         EXPECT_NE(std::string::npos, fzdoctest::Run({"pdfinfo", out}).output.find("Form:            AcroForm")) << c.what;
@@ -466,11 +466,11 @@ TEST(PdfLinkFieldAnnots, LinkSavedWithItsEntriesAndDrawnWhereItsRectIs)
     PdfPage* page = doc->LoadPage(0);
     ASSERT_TRUE(page);
     PdfPageLink::Data d = UriLink(PdfRect{100, 600, 300, 700}, "https://example.org/");
-    ASSERT_TRUE(page->AddLink(d));
+    ASSERT_TRUE(page->GetAnnotManager()->AddLink(d));
     PdfPageLink::Data update = page->GetAnnotManager()->GetLinkRecordById(static_cast<int>(d.id & 0xffffffffu));
     update.border.width = 4.0f;
     update.color = folvane::PdfColor(1, 0, 0);
-    ASSERT_TRUE(page->UpdateLink(update));
+    ASSERT_TRUE(page->GetAnnotManager()->UpdateLink(update));
     const std::string out = Save(*doc, dir, "link.pdf");
     EXPECT_TRUE(fzdoctest::QpdfChecks(out));
     const std::string number = std::to_string(d.id & 0xffffffffu);

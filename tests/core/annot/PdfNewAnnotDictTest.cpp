@@ -228,7 +228,7 @@ TEST(PdfNewAnnotDictTest, CommentDictionaryIsMadeOnlyForAUsableRect)
         PdfPageComment::Data flat = Record(PdfPageComment::kSquare, {{10, 10}, {10, 50}});
         const int before = NextObjectNumber(*doc);
         EXPECT_TRUE(manager->CreateCommentAnnotDict(flat).IsEmpty());
-        EXPECT_FALSE(page->AddComment(flat, false));
+        EXPECT_FALSE(page->GetAnnotManager()->AddComment(flat, false));
         EXPECT_EQ(before + 1, NextObjectNumber(*doc));
         EXPECT_EQ(0u, flat.id);
         EXPECT_FALSE(page->GetDictionary().DictGet("Annots").ArrayLength() > 0);
@@ -312,21 +312,21 @@ TEST(PdfNewAnnotDictTest, SavedCommentsShowTheirFlagsToQpdf)
 
     PdfPageComment::Data note = Record(PdfPageComment::kText, {{20, 30}});
     note.contents = "note";
-    ASSERT_TRUE(page->AddComment(note, false));
+    ASSERT_TRUE(page->GetAnnotManager()->AddComment(note, false));
     ExpectRect(PdfRect{20, 14, 36, 30}, note.rect);
     PdfPageComment::Data dimension = Record(PdfPageComment::kLineDimension, {{100, 400}, {300, 400}});
-    ASSERT_TRUE(page->AddComment(dimension, false));
+    ASSERT_TRUE(page->GetAnnotManager()->AddComment(dimension, false));
     PdfPageComment::Data redact = Record(PdfPageComment::kRedact, {{100, 500}, {200, 540}});
-    ASSERT_TRUE(page->AddComment(redact, false));
+    ASSERT_TRUE(page->GetAnnotManager()->AddComment(redact, false));
 
     const int noteNumber = static_cast<int>(note.id & 0xffffffffu);
     PdfPageComment::ReplyData text;
     text.contents = "agreed";
-    ASSERT_TRUE(page->AddCommentTextReply(noteNumber, text));
+    ASSERT_TRUE(page->GetAnnotManager()->AddCommentTextReply(noteNumber, text));
     PdfPageComment::ReplyData state;
     state.stateModel = 2;
     state.state = 1;
-    ASSERT_TRUE(page->AddCommentTextReply(noteNumber, state));
+    ASSERT_TRUE(page->GetAnnotManager()->AddCommentTextReply(noteNumber, state));
     const int popup = static_cast<int>(ObjectOf(*doc, note.id).DictGet("Popup").GetObjectNumber());
     ASSERT_GT(popup, 0);
 
@@ -359,7 +359,7 @@ TEST(PdfNewAnnotDictTest, PutBackCommentIsNotRemade)
     PdfPage* page = doc->LoadPage(0);
     ASSERT_TRUE(page);
     PdfPageComment::Data square = Record(PdfPageComment::kSquare, {{100, 100}, {200, 150}});
-    ASSERT_TRUE(page->AddComment(square, false));
+    ASSERT_TRUE(page->GetAnnotManager()->AddComment(square, false));
     const int number = static_cast<int>(square.id & 0xffffffffu);
     const std::string written = PrintOf(ObjectOf(*doc, square.id));
     ASSERT_TRUE(page->GetAnnotManager()->RemoveComment(number));
@@ -516,7 +516,7 @@ TEST(PdfNewAnnotDictTest, ReviewStatesAreNormalisedOnFirstChange)
         SCOPED_TRACE(cases[i].name);
         PdfPageComment::Data changed = page->GetAnnotManager()->GetCommentRecordById(static_cast<int>(4 + i));
         changed.contents = "changed";
-        ASSERT_TRUE(page->UpdateComment(changed, false));
+        ASSERT_TRUE(page->GetAnnotManager()->UpdateComment(changed, false));
         const FzObject dict = FzObject::LoadObject(doc->GetLibraryDocument(), static_cast<int>(4 + i), 0);
         const FzObject model = dict.DictGet("StateModel");
         const FzObject state = dict.DictGet("State");
@@ -614,7 +614,7 @@ TEST(PdfNewAnnotDictTest, NewCommentsAreDrawnInsideTheirRectByPoppler)
         ink.border.width = 2;
         std::vector<PdfRect> rects;
         for (PdfPageComment::Data* d : {&note, &square, &ink}) {
-            ASSERT_TRUE(page->AddComment(*d, false));
+            ASSERT_TRUE(page->GetAnnotManager()->AddComment(*d, false));
             // As the exported add does: the appearance is built right after.
             page->GetAnnotManager()->RefreshCommentAppearance(static_cast<int>(d->id & 0xffffffffu));
             rects.push_back(d->rect);

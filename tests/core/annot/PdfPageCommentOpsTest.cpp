@@ -17,7 +17,7 @@
 #include "navigation/PdfFileSpec.h"
 #include "page/PdfPage.h"
 #include "annot/PdfPageComment.h"
-#include "page/PdfCommentUndoRedoCmd.h"
+#include "annot/PdfCommentUndoRedoCmd.h"
 #include "undo/PdfCompositeUndoRedoCmd.h"
 #include "undo/PdfUndoRedoManager.h"
 
@@ -113,7 +113,7 @@ TEST(PdfPageCommentOpsTest, AddUndoRedoKeepsTheObject)
     ASSERT_TRUE(page);
 
     PdfPageComment::Data d = NewSquare("first");
-    ASSERT_TRUE(page->AddComment(d, true));
+    ASSERT_TRUE(page->GetAnnotManager()->AddComment(d, true));
     const int added = static_cast<int>(d.id & 0xffffffffu);
     ASSERT_GT(added, 4);
     EXPECT_EQ(page->GetObjectId(), d.pageId);
@@ -162,14 +162,14 @@ TEST(PdfPageCommentOpsTest, UpdateIsOneStepAndFailureLeavesNone)
 
     PdfPageComment::Data missing = page->GetAnnotManager()->GetCommentRecordById(4);
     missing.id = 99;
-    EXPECT_FALSE(page->UpdateComment(missing, true));
+    EXPECT_FALSE(page->GetAnnotManager()->UpdateComment(missing, true));
     EXPECT_EQ(0u, undo->GetUndoCount());
 
     PdfPageComment::Data d = page->GetAnnotManager()->GetCommentRecordById(4);
     d.contents = "new";
     d.author.clear();
     d.subject.clear();
-    ASSERT_TRUE(page->UpdateComment(d, true));
+    ASSERT_TRUE(page->GetAnnotManager()->UpdateComment(d, true));
     const FzObject dict = page->GetAnnotManager()->FindAnnot(4)->GetDictionary();
     EXPECT_EQ("new", dict.DictGet("Contents").ToPdfString().ToUtf8());
     // Empty author and subject leave the keys as they were; M is always rewritten.
@@ -205,14 +205,14 @@ TEST(PdfPageCommentOpsTest, DeleteRecordsOnlyWhatTheListShowed)
     ASSERT_TRUE(page);
     folvane::PdfUndoRedoManager* undo = doc->GetUndoRedoManager();
 
-    EXPECT_TRUE(page->DeleteComment(5, true));
+    EXPECT_TRUE(page->GetAnnotManager()->DeleteComment(5, true));
     EXPECT_FALSE(Contains(AnnotNumbers(*page), 5));
     EXPECT_EQ(0u, undo->GetUndoCount());
     // A link is no comment: refused, still listed.
-    EXPECT_FALSE(page->DeleteComment(6, true));
+    EXPECT_FALSE(page->GetAnnotManager()->DeleteComment(6, true));
     EXPECT_TRUE(Contains(AnnotNumbers(*page), 6));
 
-    ASSERT_TRUE(page->DeleteComment(4, true));
+    ASSERT_TRUE(page->GetAnnotManager()->DeleteComment(4, true));
     EXPECT_TRUE(ElementNumbers(*page).empty());
     ASSERT_EQ(1u, undo->GetUndoCount());
     ASSERT_EQ(1, undo->Undo());
@@ -233,15 +233,15 @@ TEST(PdfPageCommentOpsTest, FreeTextEditsWithoutTextBlockRecordNothing)
     PdfPage* page = doc->LoadPage(0);
     ASSERT_TRUE(page);
     const std::vector<std::pair<const char*, std::function<bool(int)>>> edits = {
-        {"bold", [&](int id) { return page->SetCommentBold(id, true); }},
-        {"italic", [&](int id) { return page->SetCommentItalic(id, true); }},
-        {"font", [&](int id) { return page->SetCommentFontName(id, "Helvetica"); }},
-        {"size", [&](int id) { return page->SetCommentFontSize(id, 14.0f); }},
-        {"colour", [&](int id) { return page->SetCommentFontColor(id, 1, 0, 0); }},
-        {"char", [&](int id) { return page->AddCharInComment(id, 'x'); }},
-        {"lines", [&](int id) { return page->AddTextLinesInComment(id, {{'a', 'b'}}); }},
-        {"delete char", [&](int id) { return page->DeleteCharInComment(id, true); }},
-        {"alignment", [&](int id) { return page->SetCommentAlignment(id, 1); }},
+        {"bold", [&](int id) { return page->GetAnnotManager()->SetCommentBold(id, true); }},
+        {"italic", [&](int id) { return page->GetAnnotManager()->SetCommentItalic(id, true); }},
+        {"font", [&](int id) { return page->GetAnnotManager()->SetCommentFontName(id, "Helvetica"); }},
+        {"size", [&](int id) { return page->GetAnnotManager()->SetCommentFontSize(id, 14.0f); }},
+        {"colour", [&](int id) { return page->GetAnnotManager()->SetCommentFontColor(id, 1, 0, 0); }},
+        {"char", [&](int id) { return page->GetAnnotManager()->AddCharInComment(id, 'x'); }},
+        {"lines", [&](int id) { return page->GetAnnotManager()->AddTextLinesInComment(id, {{'a', 'b'}}); }},
+        {"delete char", [&](int id) { return page->GetAnnotManager()->DeleteCharInComment(id, true); }},
+        {"alignment", [&](int id) { return page->GetAnnotManager()->SetCommentAlignment(id, 1); }},
     };
     for (const auto& edit : edits) {
         for (int id : {4, 5, 77}) {

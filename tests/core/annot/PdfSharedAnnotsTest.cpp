@@ -116,7 +116,7 @@ TEST(PdfSharedAnnotsTest, ASquareAddedToOnePageStaysOffTheOther)
     d.interiorColor = {1, 0, 0};
     d.border.width = 2;
     d.contents = "added";
-    ASSERT_TRUE(first->AddComment(d, true));
+    ASSERT_TRUE(first->GetAnnotManager()->AddComment(d, true));
     // The shared array itself is untouched; the first page has a list of its own.
     EXPECT_EQ(1, FzObject::LoadObject(doc->GetLibraryDocument(), 5, 0).ArrayLength());
     EXPECT_FALSE(first->GetDictionary().DictGet("Annots").IsIndirect());
@@ -152,7 +152,7 @@ TEST(PdfSharedAnnotsTest, ACommentDeletedFromOnePageStaysOnTheOther)
     PdfPage* first = doc->LoadPage(0);
     ASSERT_TRUE(first);
     ASSERT_EQ(1u, first->GetAnnotManager()->GetCommentElements().size());
-    ASSERT_TRUE(first->DeleteComment(6, true));
+    ASSERT_TRUE(first->GetAnnotManager()->DeleteComment(6, true));
     EXPECT_EQ(1, FzObject::LoadObject(doc->GetLibraryDocument(), 5, 0).ArrayLength());
     PdfPage* second = doc->LoadPage(1);
     ASSERT_TRUE(second);

@@ -98,12 +98,12 @@ TEST(PdfDocumentCommentOps, AddedBatchOverLoadedAndUnloadedPagesIsOneUndoStep)
     PdfPage* first = doc->LoadPage(0);
     ASSERT_NE(nullptr, first);
     std::vector<PdfPageComment::Data> records{Square("a"), Square("b"), Square("c")};
-    ASSERT_TRUE(first->AddComment(records[0], false));
-    ASSERT_TRUE(first->AddComment(records[1], false));
+    ASSERT_TRUE(first->GetAnnotManager()->AddComment(records[0], false));
+    ASSERT_TRUE(first->GetAnnotManager()->AddComment(records[1], false));
     {
         std::unique_ptr<PdfAnnotPage> second(doc->CreateTempAnnotPage(1));
         ASSERT_TRUE(second);
-        ASSERT_TRUE(second->AddComment(records[2], false));
+        ASSERT_TRUE(second->GetAnnotManager()->AddComment(records[2], false));
     }
     ASSERT_EQ((std::vector<int>{4, 1, 1}), Counts(*doc));
 
@@ -142,7 +142,7 @@ TEST(PdfDocumentCommentOps, UpdatedBatchUndoesToTheRecordsBefore)
         ASSERT_EQ(c.old, before.back().contents);
         after.push_back(before.back());
         after.back().contents = std::string("new ") + c.old;
-        ASSERT_TRUE(side->UpdateComment(after.back(), false));
+        ASSERT_TRUE(side->GetAnnotManager()->UpdateComment(after.back(), false));
     }
 
     ASSERT_TRUE(doc->EndUpdatingCommentList(after, before));
@@ -245,7 +245,7 @@ TEST(PdfDocumentCommentOps, DeletionsByIdDropTheHistoryDeleteAllIsAStep)
         PdfPage* first = doc->LoadPage(0);
         ASSERT_TRUE(first) << c.name;
         PdfPageComment::Data added = Square("step");
-        ASSERT_TRUE(first->AddComment(added, true)) << c.name;
+        ASSERT_TRUE(first->GetAnnotManager()->AddComment(added, true)) << c.name;
         ASSERT_EQ(1u, doc->GetUndoRedoManager()->GetUndoCount()) << c.name;
         std::vector<int> changed;
         const int deleted = c.byIds ? doc->DeleteCommentsInPages({{c.page, {8}}})

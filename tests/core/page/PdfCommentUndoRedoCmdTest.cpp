@@ -16,7 +16,7 @@
 #include "document/PdfSaveOptions.h"
 #include "page/PdfPage.h"
 #include "annot/PdfPageComment.h"
-#include "page/PdfCommentUndoRedoCmd.h"
+#include "annot/PdfCommentUndoRedoCmd.h"
 #include "undo/PdfUndoRedoManager.h"
 
 using folvane::FzObject;
@@ -77,7 +77,7 @@ TEST(PdfCommentUndoRedoCmdTest, DeleteUndoneOnAPageNoLongerLoaded)
     ASSERT_TRUE(doc);
     PdfPage* page = doc->LoadPage(0);
     ASSERT_TRUE(page);
-    ASSERT_TRUE(page->DeleteComment(5, true));
+    ASSERT_TRUE(page->GetAnnotManager()->DeleteComment(5, true));
     doc->UnloadPage(0, true);
     ASSERT_EQ(nullptr, doc->GetLoadedPage(0));
     EXPECT_EQ((std::vector<int>{4, 6}), AnnotNumbers(*doc, 0));
@@ -136,7 +136,7 @@ TEST(PdfCommentUndoRedoCmdTest, UpdatesOnAPageNoLongerLoadedGoThroughATemporaryP
     const PdfPageComment::Data original = page->GetAnnotManager()->GetCommentRecordById(4);
     PdfPageComment::Data d = original;
     d.contents = "changed";
-    ASSERT_TRUE(page->UpdateComment(d, true));
+    ASSERT_TRUE(page->GetAnnotManager()->UpdateComment(d, true));
 
     auto batch = std::make_unique<PdfCommentUndoRedoCmd>(doc.get(), PdfCommentUndoRedoCmd::kUpdate);
     PdfPageComment::Data other = page->GetAnnotManager()->GetCommentRecordById(5);
@@ -173,7 +173,7 @@ TEST(PdfCommentUndoRedoCmdTest, StateReplyKeepsItsObjectNumber)
     reply.author = "Lead";
     reply.stateModel = 2;
     reply.state = 1;
-    ASSERT_TRUE(page->AddCommentStateReply(6, reply));
+    ASSERT_TRUE(page->GetAnnotManager()->AddCommentStateReply(6, reply));
     const int number = reply.objectNumber;
     ASSERT_GT(number, 6);
     EXPECT_EQ(6u, reply.inReplyTo);
@@ -209,13 +209,13 @@ TEST(PdfCommentUndoRedoCmdTest, TextReplyUpdateAndDelete)
     folvane::PdfUndoRedoManager* undo = doc->GetUndoRedoManager();
     PdfPageComment::ReplyData reply;
     reply.contents = "first";
-    ASSERT_TRUE(page->AddCommentTextReply(4, reply));
+    ASSERT_TRUE(page->GetAnnotManager()->AddCommentTextReply(4, reply));
     PdfPageComment::ReplyData changed = reply;
     changed.contents = "second";
-    ASSERT_TRUE(page->UpdateCommentTextReply(changed));
+    ASSERT_TRUE(page->GetAnnotManager()->UpdateCommentTextReply(changed));
     PdfPageComment::ReplyData missing;
     missing.objectNumber = 99;
-    EXPECT_FALSE(page->UpdateCommentTextReply(missing));
+    EXPECT_FALSE(page->GetAnnotManager()->UpdateCommentTextReply(missing));
     ASSERT_EQ(2u, undo->GetUndoCount());
 
     ASSERT_EQ(1, undo->Undo());
@@ -223,7 +223,7 @@ TEST(PdfCommentUndoRedoCmdTest, TextReplyUpdateAndDelete)
     ASSERT_EQ(1, undo->Redo());
     EXPECT_EQ("second", page->GetAnnotManager()->GetReplyData(reply.objectNumber).contents);
 
-    ASSERT_TRUE(page->DeleteCommentTextReply(reply.objectNumber));
+    ASSERT_TRUE(page->GetAnnotManager()->DeleteCommentTextReply(reply.objectNumber));
     EXPECT_TRUE(page->GetAnnotManager()->GetTextReplies(4).empty());
     ASSERT_EQ(1, undo->Undo());
     const std::vector<PdfPageComment::ReplyData> back = page->GetAnnotManager()->GetTextReplies(4);

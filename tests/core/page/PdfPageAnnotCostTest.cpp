@@ -227,18 +227,18 @@ TEST(PdfPageAnnotCost, ElementBoxesFollowEveryChangeOfThePage)
         {"moved by an update", [&] {
              PdfPageComment::Data record = page->GetAnnotManager()->GetCommentRecordById(moved);
              record.rect = PdfRect{560, 790, 580, 810};
-             return page->UpdateComment(record, true);
+             return page->GetAnnotManager()->UpdateComment(record, true);
          }},
         {"update undone (through the annotation manager)", [&] { return undo->Undo() == 1; }},
         {"update redone", [&] { return undo->Redo() == 1; }},
-        {"deleted", [&] { return page->DeleteComment(moved, true); }},
+        {"deleted", [&] { return page->GetAnnotManager()->DeleteComment(moved, true); }},
         {"delete undone", [&] { return undo->Undo() == 1; }},
         {"added", [&] {
              PdfPageComment::Data record;
              record.subtype = PdfPageComment::kSquare;
              record.rect = PdfRect{565, 795, 575, 805};
              record.color = folvane::PdfColor(0, 0, 1);
-             const bool ok = page->AddComment(record, true);
+             const bool ok = page->GetAnnotManager()->AddComment(record, true);
              added = static_cast<int>(record.id & 0xffffffffu);
              return ok;
          }},

@@ -1,13 +1,12 @@
-#include "page/PdfCommentUndoRedoCmd.h"
+#include "annot/PdfCommentUndoRedoCmd.h"
 
 #include <functional>
 #include <memory>
 #include <unordered_set>
 
 #include "annot/PdfPageAnnotManager.h"
-#include "page/PdfPageDocument.h"
+#include "annot/PdfAnnotDocument.h"
 #include "annot/PdfAnnotPage.h"
-#include "page/PdfPage.h"
 
 namespace folvane {
 
@@ -20,14 +19,14 @@ int LowNumber(uint64_t id)
 
 } // namespace
 
-PdfCommentUndoRedoCmd::PdfCommentUndoRedoCmd(PdfPageDocument* document, int32_t kind_) : kind(kind_), m_document(document)
+PdfCommentUndoRedoCmd::PdfCommentUndoRedoCmd(PdfAnnotDocument* document, int32_t kind_) : kind(kind_), m_document(document)
 {
 }
 
-PdfPage* PdfCommentUndoRedoCmd::LoadedPage(uint64_t id) const
+PdfAnnotPage* PdfCommentUndoRedoCmd::LoadedPage(uint64_t id) const
 {
     const int number = LowNumber(id);
-    return m_document && number > 0 ? m_document->GetLoadedPageById(number) : nullptr;
+    return m_document && number > 0 ? m_document->GetLoadedAnnotPageById(number) : nullptr;
 }
 
 PdfAnnotPage* PdfCommentUndoRedoCmd::TempPage(uint64_t id) const
@@ -78,7 +77,7 @@ int PdfCommentUndoRedoCmd::Update(const PdfPageComment::Data& record) const
 
 int PdfCommentUndoRedoCmd::WithManager(uint64_t page, const std::function<int(PdfPageAnnotManager&)>& operation) const
 {
-    if (PdfPage* loaded = LoadedPage(page))
+    if (PdfAnnotPage* loaded = LoadedPage(page))
         return loaded->GetAnnotManager() ? operation(*loaded->GetAnnotManager()) : 0;
     // Not loaded: the change goes into the document's annotations through a page made for it.
     std::unique_ptr<PdfAnnotPage> temp(TempPage(page));
@@ -147,7 +146,7 @@ int PdfCommentUndoRedoCmd::UpdateReply(const PdfPageComment::ReplyData& record) 
 int PdfCommentUndoRedoCmd::WriteCommentTextBack() const
 {
     // The free text's dictionary follows its block: RC, DS and Contents as the text now is.
-    if (PdfPage* page = LoadedPage(pageId))
+    if (PdfAnnotPage* page = LoadedPage(pageId))
         page->GetAnnotManager()->RefreshCommentAppearance(LowNumber(commentId));
     return 1;
 }

@@ -1,4 +1,4 @@
-#include "page/PdfFieldUndoRedoCmd.h"
+#include "annot/PdfFieldUndoRedoCmd.h"
 
 #include <memory>
 #include <string>
@@ -7,9 +7,8 @@
 #include "fz/FzDeepCopy.h"
 #include "annot/PdfFieldManager.h"
 #include "annot/PdfPageAnnotManager.h"
-#include "page/PdfPageDocument.h"
+#include "annot/PdfAnnotDocument.h"
 #include "annot/PdfAnnotPage.h"
-#include "page/PdfPage.h"
 
 namespace folvane {
 
@@ -46,7 +45,7 @@ void PutEntries(const FzObject& dict, const FzObject& copy)
 
 } // namespace
 
-PdfFieldUndoRedoCmd::PdfFieldUndoRedoCmd(PdfPageDocument* document, int32_t kind) : m_document(document), m_kind(kind)
+PdfFieldUndoRedoCmd::PdfFieldUndoRedoCmd(PdfAnnotDocument* document, int32_t kind) : m_document(document), m_kind(kind)
 {
 }
 
@@ -64,7 +63,7 @@ int PdfFieldUndoRedoCmd::Remove(const PdfPageField::Data& record) const
     const int widget = LowNumber(record.widgetId);
     if (widget <= 0 || !m_document)
         return 0;
-    if (PdfPage* page = m_document->GetLoadedPageById(LowNumber(field.pageId)))
+    if (PdfAnnotPage* page = m_document->GetLoadedAnnotPageById(LowNumber(field.pageId)))
         return page->GetAnnotManager()->RemoveField(widget) ? 1 : 0;
     std::unique_ptr<PdfAnnotPage> temp(TempPage());
     return temp && temp->GetAnnotManager() && temp->GetAnnotManager()->RemoveField(widget) ? 1 : 0;
@@ -76,7 +75,7 @@ int PdfFieldUndoRedoCmd::Add(const PdfPageField::Data& record) const
         return 0;
     // The record carries the ids: the same widget and field go back.
     PdfPageField::Data copy = record;
-    if (PdfPage* page = m_document->GetLoadedPageById(LowNumber(field.pageId)))
+    if (PdfAnnotPage* page = m_document->GetLoadedAnnotPageById(LowNumber(field.pageId)))
         return page->GetAnnotManager()->InsertField(copy) ? 1 : 0;
     std::unique_ptr<PdfAnnotPage> temp(TempPage());
     return temp && temp->GetAnnotManager() && temp->GetAnnotManager()->InsertField(copy) ? 1 : 0;
@@ -86,7 +85,7 @@ int PdfFieldUndoRedoCmd::Update(const PdfPageField::Data& record) const
 {
     if (!m_document || LowNumber(record.widgetId) <= 0)
         return 0;
-    if (PdfPage* page = m_document->GetLoadedPageById(LowNumber(field.pageId))) {
+    if (PdfAnnotPage* page = m_document->GetLoadedAnnotPageById(LowNumber(field.pageId))) {
         page->GetAnnotManager()->InvalidateElementBoxes();
         return page->GetAnnotManager()->UpdateField(record) ? 1 : 0;
     }
@@ -120,7 +119,7 @@ int PdfFieldUndoRedoCmd::PutBack(bool before) const
     for (const DictState& s : states)
         PutEntries(s.dict, before ? s.before : s.after);
     // The page's elements read the dictionaries: only their cached boxes are out of date.
-    if (PdfPage* page = m_document ? m_document->GetLoadedPageById(LowNumber(field.pageId)) : nullptr) {
+    if (PdfAnnotPage* page = m_document ? m_document->GetLoadedAnnotPageById(LowNumber(field.pageId)) : nullptr) {
         // Its cached forms are those of the other state.
         page->GetAnnotManager()->ForgetAppearanceForms(LowNumber(field.widgetId));
         page->GetAnnotManager()->InvalidateElementBoxes();

@@ -1,11 +1,10 @@
-#include "page/PdfLinkUndoRedoCmd.h"
+#include "annot/PdfLinkUndoRedoCmd.h"
 
 #include <memory>
 
 #include "annot/PdfPageAnnotManager.h"
-#include "page/PdfPageDocument.h"
+#include "annot/PdfAnnotDocument.h"
 #include "annot/PdfAnnotPage.h"
-#include "page/PdfPage.h"
 
 namespace folvane {
 
@@ -18,7 +17,7 @@ int LowNumber(uint64_t id)
 
 } // namespace
 
-PdfLinkUndoRedoCmd::PdfLinkUndoRedoCmd(PdfPageDocument* document, uint64_t pageId, int32_t kind)
+PdfLinkUndoRedoCmd::PdfLinkUndoRedoCmd(PdfAnnotDocument* document, uint64_t pageId, int32_t kind)
     : m_document(document), m_pageId(pageId), m_kind(kind)
 {
 }
@@ -37,7 +36,7 @@ int PdfLinkUndoRedoCmd::Remove(const PdfPageLink::Data& record) const
     const int number = LowNumber(record.id);
     if (number <= 0 || !m_document)
         return 0;
-    if (PdfPage* page = m_document->GetLoadedPageById(LowNumber(m_pageId)))
+    if (PdfAnnotPage* page = m_document->GetLoadedAnnotPageById(LowNumber(m_pageId)))
         return page->GetAnnotManager()->RemoveLink(number) ? 1 : 0;
     std::unique_ptr<PdfAnnotPage> temp(TempPage());
     return temp && temp->GetAnnotManager() && temp->GetAnnotManager()->RemoveLink(number) ? 1 : 0;
@@ -49,7 +48,7 @@ int PdfLinkUndoRedoCmd::Add(const PdfPageLink::Data& record) const
         return 0;
     // The record carries the link's id: the same Link object goes back.
     PdfPageLink::Data copy = record;
-    if (PdfPage* page = m_document->GetLoadedPageById(LowNumber(m_pageId)))
+    if (PdfAnnotPage* page = m_document->GetLoadedAnnotPageById(LowNumber(m_pageId)))
         return page->GetAnnotManager()->InsertLink(copy) ? 1 : 0;
     std::unique_ptr<PdfAnnotPage> temp(TempPage());
     return temp && temp->GetAnnotManager() && temp->GetAnnotManager()->InsertLink(copy) ? 1 : 0;
@@ -67,7 +66,7 @@ int PdfLinkUndoRedoCmd::Update(const PdfPageLink::Data& record, const PdfLinkAct
             manager.SetLinkActionState(LowNumber(record.id), state);
         return 1;
     };
-    if (PdfPage* page = m_document->GetLoadedPageById(LowNumber(m_pageId))) {
+    if (PdfAnnotPage* page = m_document->GetLoadedAnnotPageById(LowNumber(m_pageId))) {
         page->GetAnnotManager()->InvalidateElementBoxes();
         return apply(*page->GetAnnotManager());
     }

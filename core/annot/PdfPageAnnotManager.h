@@ -29,6 +29,7 @@ class FzObject;
 class PdfAnnot;
 class PdfCompositeUndoRedoCmd;
 class PdfForm;
+class PdfFreeTextEditor;
 class PdfAnnotPage;
 class PdfFileSpec;
 class PdfTextBlock;
@@ -109,6 +110,10 @@ public:
     PdfPageField* InsertField(PdfPageField::Data& data);
     bool RemoveField(int objectNumber);
     void AppendCommentElement(PdfPageComment* element);
+    // The free-text editing of the page's comments.
+    PdfFreeTextEditor* GetFreeTextEditor() const { return m_freeText.get(); }
+    // Takes the command and pushes it on the document's undo history.
+    void PushUndoCommand(PdfUndoRedoCmd* command);
 
     // Changes of the comments, links and fields, each one undo step (comments and fields only
     // when undo says so) that replays through the inserts and removes above.
@@ -128,27 +133,6 @@ public:
     bool UpdatePageField(const PdfPageField::Data& data);
     bool DeletePageField(int fieldId);
 
-    // Free-text comment editing at the page's text cursor. Each change is one undo step: a
-    // composite headed by a comment-text marker that names the comment, pushed only when
-    // something changed.
-    bool AddCharInComment(int commentId, uint32_t codePoint);
-    bool DeleteCharInComment(int commentId, bool before);
-    bool AddTextLinesInComment(int commentId, const std::vector<std::vector<uint32_t>>& lines);
-    bool DeleteCommentSelection(int commentId);
-    bool SetCommentFontName(int commentId, const std::string& name);
-    bool SetCommentFontSize(int commentId, float size);
-    bool SetCommentFontColor(int commentId, float r, float g, float b);
-    bool SetCommentBold(int commentId, bool on);
-    bool SetCommentItalic(int commentId, bool on);
-    bool SetCommentUnderline(int commentId, bool on);
-    bool SetCommentStrikethrough(int commentId, bool on);
-    bool SetCommentSuperscript(int commentId, bool on);
-    bool SetCommentSubscript(int commentId, bool on);
-    bool SetCommentCharScale(int commentId, float scale);
-    bool SetCommentCharSpacing(int commentId, float spacing);
-    bool SetCommentAlignment(int commentId, int alignment);
-    bool SetCommentLineGap(int commentId, float gap);
-    bool SetCommentParagraphGap(int commentId, float gap);
     // Elements indexed so far (the work of the lookups by id).
     uint64_t GetIndexedElementCount() const
     {
@@ -234,11 +218,6 @@ public:
     // The replies to the reply, and their popups, go with it; the Annots entries taken out go
     // into entries when given.
     bool DeleteReply(int replyId, PdfAnnotsEntries* entries = nullptr);
-
-    void UpdateCommentSelection(int commentId, const PdfPoint& start, const PdfPoint& end);
-    bool SetCommentFocus(int commentId, const PdfPoint& point);
-    bool KillCommentFocus(int commentId);
-    int MoveCommentCursor(int commentId, int direction);
 
     // A new Link annotation at the record's rect (F 0), filed but not listed in Annots; its id
     // goes into the record. Null when it cannot be made.
@@ -351,44 +330,6 @@ public:
     // area places it beside the comment, inside the page.
     void EnsurePopup(PdfAnnot& annot, const PdfRect& popupRect);
 
-    // Builds the free text's block from RC, else DS or the default appearance with Contents,
-    // inside its appearance form (none: nothing happens). A comment that has a block first gets
-    // the three texts written (an empty one removes its key), unless all three are empty.
-    void SetFreeTextContent(PdfAnnot& annot, const std::string& contents, const std::string& defaultStyle,
-                            const std::string& richText);
-    // The block of a new free text, its appearance form made when missing, the page cursor set to
-    // the record's style and DS written from it.
-    void InitFreeTextBlock(PdfAnnot& annot, const PdfPageComment::Data& data);
-    // Writes the block back into Contents, DS and RC and rebuilds the appearance around it;
-    // false when the comment has no block or one that lacks some of its text.
-    bool UpdateFreeTextFromBlock(PdfAnnot& annot);
-    // The free text's block, built on first need from RC, DS or DA with Contents; a free text
-    // from a file without any appearance gets its N form made for it (taken away again when no
-    // block holding all of its text can be built). Null when there is none.
-    PdfTextBlock* EnsureFreeTextBlock(PdfAnnot& annot);
-
-    // Free-text editing at the page's text cursor; each is false when the comment has no text
-    // block or the block cannot make the edit. The block is built on first need.
-    PdfTextBlock* GetCommentTextBlock(int objectNumber);
-    bool InsertCommentTextLines(int objectNumber, const std::vector<std::vector<uint32_t>>& lines,
-                                PdfCompositeUndoRedoCmd* composite);
-    bool AddCommentChar(int objectNumber, uint32_t codePoint, PdfCompositeUndoRedoCmd* composite);
-    bool DeleteCommentChar(int objectNumber, bool before, PdfCompositeUndoRedoCmd* composite);
-    bool DeleteCommentSelection(int objectNumber, PdfCompositeUndoRedoCmd* composite);
-    bool SetCommentFontName(int objectNumber, const std::string& name, PdfCompositeUndoRedoCmd* composite);
-    bool SetCommentFontSize(int objectNumber, float size, PdfCompositeUndoRedoCmd* composite);
-    bool SetCommentFontColor(int objectNumber, float r, float g, float b, PdfCompositeUndoRedoCmd* composite);
-    bool SetCommentBold(int objectNumber, bool on, PdfCompositeUndoRedoCmd* composite);
-    bool SetCommentItalic(int objectNumber, bool on, PdfCompositeUndoRedoCmd* composite);
-    bool SetCommentUnderline(int objectNumber, bool on, PdfCompositeUndoRedoCmd* composite);
-    bool SetCommentStrikethrough(int objectNumber, bool on, PdfCompositeUndoRedoCmd* composite);
-    bool SetCommentSuperscript(int objectNumber, bool on, PdfCompositeUndoRedoCmd* composite);
-    bool SetCommentSubscript(int objectNumber, bool on, PdfCompositeUndoRedoCmd* composite);
-    bool SetCommentCharScale(int objectNumber, float scale, PdfCompositeUndoRedoCmd* composite);
-    bool SetCommentCharSpacing(int objectNumber, float spacing, PdfCompositeUndoRedoCmd* composite);
-    bool SetCommentAlignment(int objectNumber, int alignment, PdfCompositeUndoRedoCmd* composite);
-    bool SetCommentLineGap(int objectNumber, float gap, PdfCompositeUndoRedoCmd* composite);
-    bool SetCommentParagraphGap(int objectNumber, float gap, PdfCompositeUndoRedoCmd* composite);
 
 private:
     // The page's Annots, made the page's own direct array first when it is an indirect one, which
@@ -409,12 +350,6 @@ private:
     PdfPageComment::ReplyData ReplyDataOf(const PdfAnnot& reply, int rootOf) const;
     PdfAnnot* FindThreadRoot(int objectNumber) const;
     void CollectStateReplies(int objectNumber, std::vector<PdfPageComment::ReplyData>& out, std::set<int>& seen) const;
-    // The free text's appearance form, read from AP and cached; made for N when asked.
-    PdfForm* FreeTextForm(PdfAnnot& annot, bool create) const;
-    // Lays the free text's block out in the box the record gives it.
-    void LayOutFreeText(PdfAnnot& annot, const PdfPageComment::Data& data);
-    template <typename Edit>
-    bool EditCommentBlock(int objectNumber, PdfCompositeUndoRedoCmd* composite, Edit edit);
 
     // The document's object of the id filed again, when it is an annotation of the type and not
     // on the page already; null otherwise.
@@ -453,11 +388,8 @@ private:
     // nothing left behind, for a kind outside 1-7 or a widget that cannot be added.
     PdfPageField* AddFieldAnnot(PdfPageField::Data& data);
     void BuildElementBoxes() const;
-    // Takes the command and pushes it on the document's undo history.
-    void PushUndoCommand(PdfUndoRedoCmd* command);
-    template <typename Edit>
-    bool EditCommentText(int commentId, Edit edit);
 
+    std::unique_ptr<PdfFreeTextEditor> m_freeText;
     bool m_annotElementsBuilt = false;
     mutable std::vector<ElementBox> m_commentBoxes;
     mutable std::vector<ElementBox> m_linkBoxes;

@@ -12,6 +12,7 @@
 #include "FzDocTestSupport.h"
 #include "annot/PdfAnnot.h"
 #include "annot/PdfPageAnnotManager.h"
+#include "annot/PdfFreeTextEditor.h"
 #include "document/PdfDocument.h"
 #include "document/PdfSaveOptions.h"
 #include "navigation/PdfFileSpec.h"
@@ -233,15 +234,15 @@ TEST(PdfPageCommentOpsTest, FreeTextEditsWithoutTextBlockRecordNothing)
     PdfPage* page = doc->LoadPage(0);
     ASSERT_TRUE(page);
     const std::vector<std::pair<const char*, std::function<bool(int)>>> edits = {
-        {"bold", [&](int id) { return page->GetAnnotManager()->SetCommentBold(id, true); }},
-        {"italic", [&](int id) { return page->GetAnnotManager()->SetCommentItalic(id, true); }},
-        {"font", [&](int id) { return page->GetAnnotManager()->SetCommentFontName(id, "Helvetica"); }},
-        {"size", [&](int id) { return page->GetAnnotManager()->SetCommentFontSize(id, 14.0f); }},
-        {"colour", [&](int id) { return page->GetAnnotManager()->SetCommentFontColor(id, 1, 0, 0); }},
-        {"char", [&](int id) { return page->GetAnnotManager()->AddCharInComment(id, 'x'); }},
-        {"lines", [&](int id) { return page->GetAnnotManager()->AddTextLinesInComment(id, {{'a', 'b'}}); }},
-        {"delete char", [&](int id) { return page->GetAnnotManager()->DeleteCharInComment(id, true); }},
-        {"alignment", [&](int id) { return page->GetAnnotManager()->SetCommentAlignment(id, 1); }},
+        {"bold", [&](int id) { return page->GetAnnotManager()->GetFreeTextEditor()->SetCommentBold(id, true); }},
+        {"italic", [&](int id) { return page->GetAnnotManager()->GetFreeTextEditor()->SetCommentItalic(id, true); }},
+        {"font", [&](int id) { return page->GetAnnotManager()->GetFreeTextEditor()->SetCommentFontName(id, "Helvetica"); }},
+        {"size", [&](int id) { return page->GetAnnotManager()->GetFreeTextEditor()->SetCommentFontSize(id, 14.0f); }},
+        {"colour", [&](int id) { return page->GetAnnotManager()->GetFreeTextEditor()->SetCommentFontColor(id, 1, 0, 0); }},
+        {"char", [&](int id) { return page->GetAnnotManager()->GetFreeTextEditor()->AddCharInComment(id, 'x'); }},
+        {"lines", [&](int id) { return page->GetAnnotManager()->GetFreeTextEditor()->AddTextLinesInComment(id, {{'a', 'b'}}); }},
+        {"delete char", [&](int id) { return page->GetAnnotManager()->GetFreeTextEditor()->DeleteCharInComment(id, true); }},
+        {"alignment", [&](int id) { return page->GetAnnotManager()->GetFreeTextEditor()->SetCommentAlignment(id, 1); }},
     };
     for (const auto& edit : edits) {
         for (int id : {4, 5, 77}) {

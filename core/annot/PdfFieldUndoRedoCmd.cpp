@@ -7,6 +7,7 @@
 #include "fz/FzDeepCopy.h"
 #include "annot/PdfFieldManager.h"
 #include "annot/PdfPageAnnotManager.h"
+#include "annot/PdfFieldEditor.h"
 #include "annot/PdfAnnotDocument.h"
 #include "annot/PdfAnnotPage.h"
 
@@ -87,10 +88,10 @@ int PdfFieldUndoRedoCmd::Update(const PdfPageField::Data& record) const
         return 0;
     if (PdfAnnotPage* page = m_document->GetLoadedAnnotPageById(LowNumber(field.pageId))) {
         page->GetAnnotManager()->InvalidateElementBoxes();
-        return page->GetAnnotManager()->UpdateField(record) ? 1 : 0;
+        return page->GetAnnotManager()->GetFieldEditor()->UpdateField(record) ? 1 : 0;
     }
     std::unique_ptr<PdfAnnotPage> temp(TempPage());
-    return temp && temp->GetAnnotManager() && temp->GetAnnotManager()->UpdateField(record) ? 1 : 0;
+    return temp && temp->GetAnnotManager() && temp->GetAnnotManager()->GetFieldEditor()->UpdateField(record) ? 1 : 0;
 }
 
 std::vector<PdfFieldUndoRedoCmd::DictState> PdfFieldUndoRedoCmd::Capture(const std::vector<FzObject>& dicts)

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "annot/PdfPageAnnotManager.h"
+#include "annot/PdfLinkEditor.h"
 #include "annot/PdfAnnotDocument.h"
 #include "annot/PdfAnnotPage.h"
 
@@ -60,10 +61,10 @@ int PdfLinkUndoRedoCmd::Update(const PdfPageLink::Data& record, const PdfLinkAct
         return 0;
     // The record gives the box and looks; the kept entries give the action exactly.
     auto apply = [&](PdfPageAnnotManager& manager) {
-        if (!manager.WriteLink(record))
+        if (!manager.GetLinkEditor()->WriteLink(record))
             return 0;
         if (state.captured)
-            manager.SetLinkActionState(LowNumber(record.id), state);
+            manager.GetLinkEditor()->SetLinkActionState(LowNumber(record.id), state);
         return 1;
     };
     if (PdfAnnotPage* page = m_document->GetLoadedAnnotPageById(LowNumber(m_pageId))) {

@@ -19,7 +19,9 @@
 #include "annot/PdfFieldUndoRedoCmd.h"
 #include "annot/PdfLinkUndoRedoCmd.h"
 #include "annot/PdfField.h"
+#include "annot/PdfFieldEditor.h"
 #include "annot/PdfFreeTextEditor.h"
+#include "annot/PdfLinkEditor.h"
 #include "annot/PdfFieldManager.h"
 #include "annot/PdfWidgetAppearance.h"
 #include "text/PdfRichText.h"
@@ -270,7 +272,9 @@ PdfPageAnnotManager::PdfPageAnnotManager(PdfAnnotPage* page)
       m_commentIndex(m_comments, [](const PdfPageComment& c) { return c.GetObjectNumber(); }),
       m_linkIndex(m_links, [](const PdfPageLink& l) { return l.GetObjectNumber(); }),
       m_fieldIndex(m_fields, [](const PdfPageField& f) { return f.GetWidgetNumber(); }),
-      m_freeText(new PdfFreeTextEditor(this, page))
+      m_freeText(new PdfFreeTextEditor(this, page)),
+      m_linkEditor(new PdfLinkEditor(this, page)),
+      m_fieldEditor(new PdfFieldEditor(this, page))
 {
 }
 
@@ -2248,103 +2252,6 @@ bool PdfPageAnnotManager::RemoveOfType(int objectNumber, int annotType)
     return true;
 }
 
-PdfAnnot* PdfPageAnnotManager::CreateLinkAnnot(PdfPageLink::Data& data)
-{
-    if (!m_page)
-        return nullptr;
-    const FzObject dict = CreateAnnotDict(PdfAnnot::kLink, 0, m_page->RotatedToPdfRect(data.rect));
-    if (dict.IsEmpty())
-        return nullptr;
-    data.id = ObjectIdOf(dict);
-    LoadAnnot(dict);
-    return FindAnnot(dict.GetObjectNumber());
-}
-
-PdfPageLink* PdfPageAnnotManager::AddLinkAnnot(PdfPageLink::Data& data)
-{
-    if (!m_page || !m_page->GetFzPage())
-        return nullptr;
-    const bool created = NumberOfId(data.id) <= 0;
-    PdfAnnot* annot = created ? CreateLinkAnnot(data) : LoadForPutBack(data.id, PdfAnnot::kLink);
-    if (!annot || !ListOnPage(annot, created))
-        return nullptr;
-    WriteLink(data);
-    return new PdfPageLink(m_page, annot);
-}
-
-bool PdfPageAnnotManager::WriteLink(const PdfPageLink::Data& data)
-{
-    PdfAnnot* annot = FindAnnotToEdit(NumberOfId(data.id));
-    if (!annot || !m_page)
-        return false;
-    // A record that gives back the action the link has leaves A and Dest alone: an action the
-    // record cannot carry (a script, a form submission) stays whole.
-    bool newAction = false;
-    if (data.action.kind != 0 && !SameAction(data.action, PdfPageLink(m_page, annot).GetData().action)) {
-        auto action = std::make_unique<PdfAction>(data.action.kind);
-        action->SetFromActionInfo(data.action);
-        annot->SetAction(action.release());
-        annot->SetDestination(nullptr);
-        newAction = true;
-    }
-    annot->SetBorderStyle(data.border);
-    annot->SetColor(data.color);
-    annot->SetModDate(CurrentPdfDateText());
-    annot->SetRect(m_page->RotatedToPdfRect(data.rect));
-    annot->RebuildAppearance();
-    if (newAction)
-        annot->WriteAction();
-    InvalidateElementBoxes();
-    return true;
-}
-
-PdfLinkActionState PdfPageAnnotManager::GetLinkActionState(int objectNumber) const
-{
-    PdfLinkActionState state;
-    const PdfAnnot* annot = FindAnnot(objectNumber);
-    if (!annot || annot->GetType() != PdfAnnot::kLink)
-        return state;
-    const FzObject& dict = annot->GetDictionary();
-    const FzLibDoc doc = dict.GetDocument();
-    // A reference stays the reference (its object is never changed in place); a direct entry
-    // is copied whole, so later writes into the link cannot reach the copy.
-    auto keep = [&](const char* key) {
-        const FzObject value = dict.DictGet(key);
-        if (value.IsEmpty() || value.IsNull())
-            return FzObject();
-        return value.IsIndirect() ? value : FzObjectCopy::Deep(doc, value);
-    };
-    state.action = keep("A");
-    state.destination = keep("Dest");
-    state.additionalActions = keep("AA");
-    state.captured = true;
-    return state;
-}
-
-bool PdfPageAnnotManager::SetLinkActionState(int objectNumber, const PdfLinkActionState& state)
-{
-    PdfAnnot* annot = FindAnnot(objectNumber);
-    if (!annot || annot->GetType() != PdfAnnot::kLink || !state.captured || !(annot = FindAnnotToEdit(objectNumber)))
-        return false;
-    const FzObject& dict = annot->GetDictionary();
-    const FzLibDoc doc = dict.GetDocument();
-    // Each put gets a copy again: the state stays whole for the next undo or redo.
-    auto put = [&](const char* key, const FzObject& value) {
-        if (value.IsEmpty())
-            dict.DictDelete(key);
-        else
-            dict.DictPut(key, value.IsIndirect() ? value : FzObjectCopy::Deep(doc, value));
-    };
-    put("A", state.action);
-    put("Dest", state.destination);
-    put("AA", state.additionalActions);
-    LoadActionAndAppearance(*annot);
-    LoadSubtypeData(*annot);
-    if (m_page)
-        InvalidateElementBoxes();
-    return true;
-}
-
 uint32_t PdfPageAnnotManager::DeleteAllLinks()
 {
     std::vector<int> numbers;
@@ -2362,131 +2269,6 @@ uint32_t PdfPageAnnotManager::DeleteAllLinks()
     m_linkIndex.Reset();
     DeleteAll(links);
     return count;
-}
-
-PdfAnnot* PdfPageAnnotManager::CreateWidgetAnnot(PdfPageField::Data& data)
-{
-    if (!m_page)
-        return nullptr;
-    const FzObject dict = CreateAnnotDict(PdfAnnot::kWidget, 0, m_page->RotatedToPdfRect(data.rect));
-    if (dict.IsEmpty())
-        return nullptr;
-    data.widgetId = ObjectIdOf(dict);
-    LoadAnnot(dict);
-    return FindAnnot(dict.GetObjectNumber());
-}
-
-PdfPageField* PdfPageAnnotManager::AddFieldAnnot(PdfPageField::Data& data)
-{
-    PdfAnnotDocument* document = m_page ? m_page->GetDocument() : nullptr;
-    PdfFieldManager* fields = document ? document->GetFieldManager() : nullptr;
-    PdfField::KindEntry kind;
-    // The kind first: a widget that would get no field is never made.
-    if (!fields || !m_page->GetFzPage() || !PdfField::FindKind(data.kind, kind))
-        return nullptr;
-    const bool putBack = NumberOfId(data.fieldId) > 0 && NumberOfId(data.widgetId) > 0;
-    // A new widget needs an area for any reader to show it.
-    if (!putBack && !(data.rect.x0 < data.rect.x1 && data.rect.y0 < data.rect.y1))
-        return nullptr;
-    PdfPageField::Data record = data;
-    PdfAnnot* annot = putBack ? LoadForPutBack(data.widgetId, PdfAnnot::kWidget) : CreateWidgetAnnot(record);
-    if (!annot)
-        return nullptr;
-    const int number = annot->GetObjectNumber();
-    const bool known = fields->FindField(number) != nullptr;
-    PdfField* field = fields->AddField(record, annot->GetDictionary());
-    if (!field) {
-        Unfile(annot, !putBack);
-        return nullptr;
-    }
-    if (!ListOnPage(annot, !putBack)) {
-        if (!known)
-            fields->RemoveField(number);
-        return nullptr;
-    }
-    // The widget's own field node, which is the widget itself for a new one.
-    record.fieldId = field->GetFieldObjectId();
-    WriteField(record);
-    // A new field gets what other readers need to show it: DA with a font of the form's DR,
-    // a border, and an appearance of its own. A put-back one has all it had.
-    if (!putBack) {
-        fields->PrepareNewWidget(*field, record.kind);
-        if (record.kind != PdfPageField::kSignature && HasArea(record.rect))
-            PdfWidgetAppearance::WriteAppearance(*annot);
-    }
-    data = record;
-    return new PdfPageField(m_page, annot, field);
-}
-
-namespace {
-
-void RefreshWidgetAppearance(PdfAnnot& annot, const PdfField& field)
-{
-    // A signature's look comes from signing; other kinds are drawn from the field anew, into
-    // new streams, so that an undo that puts the old dictionary back finds the old ones.
-    if (field.GetFieldType() == PdfField::kSignature)
-        annot.RebuildAppearance();
-    else
-        PdfWidgetAppearance::WriteAppearance(annot);
-}
-
-} // namespace
-
-bool PdfPageAnnotManager::UpdateField(const PdfPageField::Data& data)
-{
-    PdfAnnot* annot = FindAnnot(NumberOfId(data.widgetId));
-    PdfAnnotDocument* document = m_page ? m_page->GetDocument() : nullptr;
-    PdfFieldManager* fields = document ? document->GetFieldManager() : nullptr;
-    if (!annot || !fields || annot->GetType() != PdfAnnot::kWidget)
-        return false;
-    PdfField* field = fields->FindOrRegisterWidget(annot->GetDictionary());
-    if (!field)
-        return false;
-    // Everything is checked before anything is written: a record that cannot be written
-    // whole changes nothing. The kind is what FT and Ff make the field; another kind would
-    // turn its value into one of another type, so it is refused (0 keeps it).
-    const int32_t kind = PdfField::KindOf(field->GetFieldType(), field->GetFlags());
-    if (data.kind != 0 && data.kind != kind)
-        return false;
-    const PdfRect& r = data.rect;
-    if (!std::isfinite(r.x0) || !std::isfinite(r.y0) || !std::isfinite(r.x1) || !std::isfinite(r.y1))
-        return false;
-
-    PdfPageField::Data record = data;
-    // No name given keeps the one the field has.
-    if (!record.name.empty() && !fields->SetFieldName(record))
-        return false;
-    int flags = field->GetFlags() & ~(PdfField::kFlagReadOnly | PdfField::kFlagRequired | PdfField::kFlagNoExport);
-    if (record.readOnly)
-        flags |= PdfField::kFlagReadOnly;
-    if (record.required)
-        flags |= PdfField::kFlagRequired;
-    if (record.noExport)
-        flags |= PdfField::kFlagNoExport;
-    if (flags != field->GetFlags())
-        field->SetFlags(flags);
-    annot->SetModDate(CurrentPdfDateText());
-    annot->SetRect(m_page->RotatedToPdfRect(record.rect));
-    if (HasArea(record.rect))
-        RefreshWidgetAppearance(*annot, *field);
-    InvalidateElementBoxes();
-    return true;
-}
-
-bool PdfPageAnnotManager::WriteField(PdfPageField::Data& data)
-{
-    PdfAnnot* annot = FindAnnot(NumberOfId(data.widgetId));
-    if (!annot || !m_page)
-        return false;
-    PdfAnnotDocument* document = m_page->GetDocument();
-    if (PdfFieldManager* fields = document ? document->GetFieldManager() : nullptr)
-        fields->SetFieldName(data);
-    annot->SetModDate(CurrentPdfDateText());
-    annot->SetRect(m_page->RotatedToPdfRect(data.rect));
-    if (HasArea(data.rect))
-        annot->RebuildAppearance();
-    InvalidateElementBoxes();
-    return true;
 }
 
 uint32_t PdfPageAnnotManager::DeleteAllFields(std::vector<int>* removed)
@@ -2707,22 +2489,6 @@ PdfPageField::Data PdfPageAnnotManager::GetFieldRecordById(int fieldId) const
     return field ? field->GetData() : PdfPageField::Data();
 }
 
-PdfPageField::Data PdfPageAnnotManager::FieldRecordOf(int fieldId) const
-{
-    PdfPageField::Data record = GetFieldRecordById(fieldId);
-    if (record.widgetId != 0)
-        return record;
-    // Only some kinds have elements: the others are read from the widget and the registry, so
-    // that their steps put back what was there.
-    PdfAnnot* widget = FindAnnot(fieldId);
-    PdfAnnotDocument* document = m_page ? m_page->GetDocument() : nullptr;
-    PdfFieldManager* fields = document ? document->GetFieldManager() : nullptr;
-    PdfField* field = fields ? fields->FindField(fieldId) : nullptr;
-    if (!widget || !field || widget->GetType() != PdfAnnot::kWidget)
-        return record;
-    return PdfPageField(m_page, widget, field).GetData();
-}
-
 PdfPageComment* PdfPageAnnotManager::InsertComment(PdfPageComment::Data& data, const PdfAnnotsEntries* entries, bool list)
 {
     InvalidateElementBoxes();
@@ -2805,7 +2571,7 @@ void PdfPageAnnotManager::RemoveCommentElements(int objectNumber)
 
 PdfPageLink* PdfPageAnnotManager::InsertLink(PdfPageLink::Data& data)
 {
-    PdfPageLink* link = AddLinkAnnot(data);
+    PdfPageLink* link = m_linkEditor->AddLinkAnnot(data);
     if (!link)
         return nullptr;
     InvalidateElementBoxes();
@@ -2831,7 +2597,7 @@ bool PdfPageAnnotManager::RemoveLink(int objectNumber)
 
 PdfPageField* PdfPageAnnotManager::InsertField(PdfPageField::Data& data)
 {
-    PdfPageField* field = AddFieldAnnot(data);
+    PdfPageField* field = m_fieldEditor->AddFieldAnnot(data);
     if (!field)
         return nullptr;
     InvalidateElementBoxes();
@@ -2976,107 +2742,6 @@ bool PdfPageAnnotManager::AddCommentStateReply(int commentId, PdfPageComment::Re
 bool PdfPageAnnotManager::DeleteCommentStateReply(int replyId)
 {
     return DeleteCommentTextReply(replyId);
-}
-
-bool PdfPageAnnotManager::AddLink(PdfPageLink::Data& data)
-{
-    if (!InsertLink(data))
-        return false;
-    // The record now carries the link's id, so redo puts the same annotation back.
-    std::unique_ptr<PdfLinkUndoRedoCmd> command(new PdfLinkUndoRedoCmd(m_page->GetDocument(), m_page->GetObjectId(), PdfLinkUndoRedoCmd::kAdd));
-    command->link = data;
-    PushUndoCommand(command.release());
-    return true;
-}
-
-bool PdfPageAnnotManager::UpdateLink(const PdfPageLink::Data& data)
-{
-    const int number = static_cast<int>(static_cast<uint32_t>(data.id & 0xffffffffu));
-    const PdfPageLink::Data old = GetLinkRecordById(number);
-    // The action as the dictionary has it: the record cannot carry every kind.
-    PdfLinkActionState oldState = GetLinkActionState(number);
-    InvalidateElementBoxes();
-    // The link element is not replaced: it reads its annotation.
-    if (!WriteLink(data))
-        return false;
-    std::unique_ptr<PdfLinkUndoRedoCmd> command(new PdfLinkUndoRedoCmd(m_page->GetDocument(), m_page->GetObjectId(), PdfLinkUndoRedoCmd::kUpdate));
-    command->link = data;
-    command->oldLink = old;
-    command->actionState = GetLinkActionState(number);
-    command->oldActionState = std::move(oldState);
-    PushUndoCommand(command.release());
-    return true;
-}
-
-bool PdfPageAnnotManager::DeleteLink(int linkId)
-{
-    const PdfPageLink::Data old = GetLinkRecordById(linkId);
-    if (!RemoveLink(linkId))
-        return false;
-    // Without an element there is no record to put back.
-    if (old.id != 0) {
-        std::unique_ptr<PdfLinkUndoRedoCmd> command(new PdfLinkUndoRedoCmd(m_page->GetDocument(), m_page->GetObjectId(), PdfLinkUndoRedoCmd::kDelete));
-        command->link = old;
-        PushUndoCommand(command.release());
-    }
-    return true;
-}
-
-bool PdfPageAnnotManager::AddPageField(PdfPageField::Data& data, bool undo)
-{
-    if (!InsertField(data))
-        return false;
-    if (undo) {
-        std::unique_ptr<PdfFieldUndoRedoCmd> command(new PdfFieldUndoRedoCmd(m_page->GetDocument(), PdfFieldUndoRedoCmd::kAdd));
-        command->field = data;
-        // The step finds its page by the record's page.
-        command->field.pageId = m_page->GetObjectId();
-        PushUndoCommand(command.release());
-    }
-    return true;
-}
-
-bool PdfPageAnnotManager::UpdatePageField(const PdfPageField::Data& data)
-{
-    const int widgetNumber = static_cast<int>(static_cast<uint32_t>(data.widgetId & 0xffffffffu));
-    PdfPageField::Data old = FieldRecordOf(widgetNumber);
-    // The dictionaries the update writes, as they are now: undo puts them back exactly.
-    std::vector<FzObject> written;
-    PdfFieldManager* fields = m_page->GetDocument() ? m_page->GetDocument()->GetFieldManager() : nullptr;
-    if (const PdfField* field = fields ? fields->FindField(widgetNumber) : nullptr) {
-        written.push_back(field->GetWidgetObject());
-        written.push_back(field->GetTerminalObject());
-        const FzObject ap = field->GetWidgetObject().DictGet("AP");
-        if (ap.IsIndirect())
-            written.push_back(ap);
-    }
-    std::vector<PdfFieldUndoRedoCmd::DictState> states = PdfFieldUndoRedoCmd::Capture(written);
-    if (!UpdateField(data))
-        return false;
-    InvalidateElementBoxes();
-    std::unique_ptr<PdfFieldUndoRedoCmd> command(new PdfFieldUndoRedoCmd(m_page->GetDocument(), PdfFieldUndoRedoCmd::kUpdate));
-    command->field = data;
-    command->field.pageId = m_page->GetObjectId();
-    command->oldField = old;
-    PdfFieldUndoRedoCmd::Recapture(states);
-    command->states = std::move(states);
-    PushUndoCommand(command.release());
-    return true;
-}
-
-bool PdfPageAnnotManager::DeletePageField(int fieldId)
-{
-    PdfPageField::Data old = FieldRecordOf(fieldId);
-    if (!RemoveField(fieldId))
-        return false;
-    // Without an element there is no record to put back.
-    if (old.widgetId != 0) {
-        std::unique_ptr<PdfFieldUndoRedoCmd> command(new PdfFieldUndoRedoCmd(m_page->GetDocument(), PdfFieldUndoRedoCmd::kDelete));
-        command->field = old;
-        command->field.pageId = m_page->GetObjectId();
-        PushUndoCommand(command.release());
-    }
-    return true;
 }
 
 } // namespace folvane

@@ -29,7 +29,9 @@ class FzObject;
 class PdfAnnot;
 class PdfCompositeUndoRedoCmd;
 class PdfForm;
+class PdfFieldEditor;
 class PdfFreeTextEditor;
+class PdfLinkEditor;
 class PdfAnnotPage;
 class PdfFileSpec;
 class PdfTextBlock;
@@ -38,6 +40,10 @@ class PdfUndoRedoCmd;
 
 // The annotations of one loaded page, keyed by object number.
 class PdfPageAnnotManager {
+    // The link and field parts share the filing of annotations and the element lists.
+    friend class PdfLinkEditor;
+    friend class PdfFieldEditor;
+
 public:
     explicit PdfPageAnnotManager(PdfAnnotPage* page);
     PdfPageAnnotManager(const PdfPageAnnotManager&) = delete;
@@ -91,9 +97,6 @@ public:
     int GetFieldCount() const;
     std::vector<PdfPageField::Data> GetFieldRecords() const;
     PdfPageField::Data GetFieldRecordById(int fieldId) const;
-    // The field's record from its element, or else from its widget and registry entry; the
-    // default record when the page has no such widget.
-    PdfPageField::Data FieldRecordOf(int fieldId) const;
 
     // The one way elements come and go: each puts the annotation on the page or takes it off
     // and lists or drops its element (and those of the group members that came or went with
@@ -110,8 +113,10 @@ public:
     PdfPageField* InsertField(PdfPageField::Data& data);
     bool RemoveField(int objectNumber);
     void AppendCommentElement(PdfPageComment* element);
-    // The free-text editing of the page's comments.
+    // The free-text editing of the page's comments, and the changes of its links and fields.
     PdfFreeTextEditor* GetFreeTextEditor() const { return m_freeText.get(); }
+    PdfLinkEditor* GetLinkEditor() const { return m_linkEditor.get(); }
+    PdfFieldEditor* GetFieldEditor() const { return m_fieldEditor.get(); }
     // Takes the command and pushes it on the document's undo history.
     void PushUndoCommand(PdfUndoRedoCmd* command);
 
@@ -126,12 +131,6 @@ public:
     bool DeleteCommentTextReply(int replyId);
     bool AddCommentStateReply(int commentId, PdfPageComment::ReplyData& data);
     bool DeleteCommentStateReply(int replyId);
-    bool AddLink(PdfPageLink::Data& data);
-    bool UpdateLink(const PdfPageLink::Data& data);
-    bool DeleteLink(int linkId);
-    bool AddPageField(PdfPageField::Data& data, bool undo);
-    bool UpdatePageField(const PdfPageField::Data& data);
-    bool DeletePageField(int fieldId);
 
     // Elements indexed so far (the work of the lookups by id).
     uint64_t GetIndexedElementCount() const
@@ -219,23 +218,8 @@ public:
     // into entries when given.
     bool DeleteReply(int replyId, PdfAnnotsEntries* entries = nullptr);
 
-    // A new Link annotation at the record's rect (F 0), filed but not listed in Annots; its id
-    // goes into the record. Null when it cannot be made.
-    PdfAnnot* CreateLinkAnnot(PdfPageLink::Data& data);
-    // Border, colour, M, Rect and appearance from the record; A only when the record's action
-    // differs from the one the link gives now (an action the record cannot carry stays whole).
-    bool WriteLink(const PdfPageLink::Data& data);
-    // Copies of the link's A, Dest and AA; not captured when the number names no link.
-    PdfLinkActionState GetLinkActionState(int objectNumber) const;
-    // Puts the entries of a captured state back as they were (an empty one removes its key) and
-    // reads the link's action and destination again; false when the number names no link.
-    bool SetLinkActionState(int objectNumber, const PdfLinkActionState& state);
     // Takes every link off the page; the elements are made again from what stayed.
     uint32_t DeleteAllLinks();
-    // A new Widget annotation (F 4) as CreateLinkAnnot; its id goes into the record's widget id.
-    PdfAnnot* CreateWidgetAnnot(PdfPageField::Data& data);
-    // Name, M, Rect, and the appearance when the rect has area.
-    bool UpdateField(const PdfPageField::Data& data);
     // Takes every widget off the page and out of the form; the numbers of the widgets removed go
     // into removed when given. The elements are made again from what stayed.
     uint32_t DeleteAllFields(std::vector<int>* removed = nullptr);
@@ -361,7 +345,6 @@ private:
     // Takes an annotation of the type off the page; false when none, or when Annots still
     // lists it.
     bool RemoveOfType(int objectNumber, int annotType);
-    bool WriteField(PdfPageField::Data& data);
     // Takes every comment, its popups and replies off the page; the elements are left alone.
     uint32_t DeleteAllCommentAnnots();
 
@@ -378,18 +361,11 @@ private:
     bool DeleteCommentAnnot(int objectNumber, PdfAnnotsEntries* entries);
     // Drops every comment element of that object number; the others keep their order.
     void RemoveCommentElements(int objectNumber);
-    // A record without id becomes a new link, one with id puts that Link object back; listed in
-    // Annots, written from the record. Null when nothing was added (also for a link on the page
-    // already, or an object that is no Link).
-    PdfPageLink* AddLinkAnnot(PdfPageLink::Data& data);
-    // A record with field and widget ids puts that widget back, one without makes a new widget;
-    // it becomes a field of the record's kind in the document's form, is listed in Annots and
-    // written from the record (ids and the name chosen go back into the record). Null, with
-    // nothing left behind, for a kind outside 1-7 or a widget that cannot be added.
-    PdfPageField* AddFieldAnnot(PdfPageField::Data& data);
     void BuildElementBoxes() const;
 
     std::unique_ptr<PdfFreeTextEditor> m_freeText;
+    std::unique_ptr<PdfLinkEditor> m_linkEditor;
+    std::unique_ptr<PdfFieldEditor> m_fieldEditor;
     bool m_annotElementsBuilt = false;
     mutable std::vector<ElementBox> m_commentBoxes;
     mutable std::vector<ElementBox> m_linkBoxes;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "annot/PdfPageAnnotManager.h"
+#include "annot/PdfFieldEditor.h"
 #include "api/FolvaneDocumentHandle.h"
 #include "FolvaneConvert.h"
 #include "FolvaneGuard.h"
@@ -231,7 +232,7 @@ int32_t FOLVANE_AddPageField(folvane_document doc, int32_t index, FOLVANE_FIELD_
         if (!(info->rect.x0 < info->rect.x1) || !(info->rect.y0 < info->rect.y1))
             return 0;
         FieldData record = folvane::ConvertFieldInfoFromApi(*page, *info);
-        if (!page->GetAnnotManager()->AddPageField(record, true))
+        if (!page->GetAnnotManager()->GetFieldEditor()->AddPageField(record, true))
             return 0;
         const FOLVANE_FIELD_INFO_s added = folvane::ConvertFieldDataToApi(*page, record);
         info->id = added.id;
@@ -252,7 +253,7 @@ int32_t FOLVANE_UpdatePageField(folvane_document doc, int32_t index, const void*
         PdfAnnotPage* page = PageFor(*DocOf(doc), index, temporary);
         if (!page)
             return 0;
-        return page->GetAnnotManager()->UpdatePageField(folvane::ConvertFieldInfoFromApi(*page, *info)) ? 1 : 0;
+        return page->GetAnnotManager()->GetFieldEditor()->UpdatePageField(folvane::ConvertFieldInfoFromApi(*page, *info)) ? 1 : 0;
     });
 }
 
@@ -265,7 +266,7 @@ int32_t FOLVANE_DeletePageField(folvane_document doc, int32_t index, const int32
         PdfAnnotPage* page = PageFor(*DocOf(doc), index, temporary);
         if (!page)
             return 0;
-        return page->GetAnnotManager()->DeletePageField(*widgetNumber) ? 1 : 0;
+        return page->GetAnnotManager()->GetFieldEditor()->DeletePageField(*widgetNumber) ? 1 : 0;
     });
 }
 

@@ -7,6 +7,7 @@
 #include "FolvaneConvert.h"
 #include "FolvaneGuard.h"
 #include "annot/PdfPageAnnotManager.h"
+#include "annot/PdfLinkEditor.h"
 #include "document/PdfDocument.h"
 #include "navigation/PdfAction.h"
 #include "navigation/PdfActionInfo.h"
@@ -125,7 +126,7 @@ int32_t FOLVANE_DeleteLink(folvane_document doc, int32_t index, const FOLVANE_OB
         int32_t result = 0;
         DocOf(doc)->WithAnnotPage(index, [&](PdfAnnotPage& page) {
             // The page records the step only for a link it lists.
-            if (NumberOf(page.GetAnnotManager()->GetLinkRecordById(link->objNum).id) > 0 && page.GetAnnotManager()->DeleteLink(link->objNum))
+            if (NumberOf(page.GetAnnotManager()->GetLinkRecordById(link->objNum).id) > 0 && page.GetAnnotManager()->GetLinkEditor()->DeleteLink(link->objNum))
                 result = 1;
         });
         return result;
@@ -191,7 +192,7 @@ int32_t FOLVANE_UpdateLink(folvane_document doc, int32_t index, const FOLVANE_OB
             // the page then does not write again.
             if (action)
                 record.action = folvane::PdfActionInfo(*reinterpret_cast<const folvane::PdfAction*>(action));
-            result = page.GetAnnotManager()->UpdateLink(record) ? 1 : 0;
+            result = page.GetAnnotManager()->GetLinkEditor()->UpdateLink(record) ? 1 : 0;
         });
         return result;
     });
@@ -208,7 +209,7 @@ int32_t FOLVANE_AddLink(folvane_document doc, int32_t index, const FOLVANE_LINK_
             PdfPageLink::Data record;
             TakeInfo(page, *info, record);
             record.action = folvane::PdfActionInfo(*reinterpret_cast<const folvane::PdfAction*>(action));
-            if (!page.GetAnnotManager()->AddLink(record))
+            if (!page.GetAnnotManager()->GetLinkEditor()->AddLink(record))
                 return;
             if (id)
                 *id = IdToApi(record.id);

@@ -16,6 +16,7 @@
 #include "FzDocTestSupport.h"
 #include "ImageTestSupport.h"
 #include "annot/PdfPageAnnotManager.h"
+#include "annot/PdfLinkEditor.h"
 #include "annot/PdfPageComment.h"
 #include "annot/PdfPageLink.h"
 #include "api/FolvaneBitmapApi.h"
@@ -325,7 +326,7 @@ TEST(PdfDirectAnnotsTest, DirectLinkChangedAndDeleted)
     const int id = static_cast<int>(link.id & 0xffffffffu);
     ASSERT_GE(id, PdfPageAnnotManager::kDirectIdBase);
     link.action.uri = "https://example.net/";
-    ASSERT_TRUE(page->GetAnnotManager()->UpdateLink(link));
+    ASSERT_TRUE(page->GetAnnotManager()->GetLinkEditor()->UpdateLink(link));
     ASSERT_EQ(1u, page->GetAnnotManager()->GetLinkRecords().size());
     EXPECT_EQ(link.id, page->GetAnnotManager()->GetLinkRecords()[0].id);
     EXPECT_EQ("https://example.net/", page->GetAnnotManager()->GetLinkRecords()[0].action.uri);
@@ -338,7 +339,7 @@ TEST(PdfDirectAnnotsTest, DirectLinkChangedAndDeleted)
     ASSERT_EQ(1u, page->GetAnnotManager()->GetLinkRecords().size());
     EXPECT_EQ("https://example.org/", page->GetAnnotManager()->GetLinkRecords()[0].action.uri);
 
-    ASSERT_TRUE(page->GetAnnotManager()->DeleteLink(id));
+    ASSERT_TRUE(page->GetAnnotManager()->GetLinkEditor()->DeleteLink(id));
     EXPECT_EQ(0u, page->GetAnnotManager()->GetLinkRecords().size());
     ASSERT_EQ(1, undo->Undo());
     ASSERT_EQ(1u, page->GetAnnotManager()->GetLinkRecords().size());

@@ -17,6 +17,8 @@
 #include "annot/PdfField.h"
 #include "annot/PdfFieldManager.h"
 #include "annot/PdfPageAnnotManager.h"
+#include "annot/PdfFieldEditor.h"
+#include "annot/PdfLinkEditor.h"
 #include "document/PdfDocument.h"
 #include "document/PdfSaveOptions.h"
 #include "page/PdfPage.h"
@@ -150,7 +152,7 @@ TEST(PdfLinkFieldAnnots, NewLinkIsWrittenFromItsRecordAndPutBackByItsId)
 
     // Made alone: F 0 and nothing of the record's look yet.
     PdfPageLink::Data bare = UriLink(PdfRect{10, 10, 60, 30}, "https://example.org/");
-    PdfAnnot* made = annots->CreateLinkAnnot(bare);
+    PdfAnnot* made = annots->GetLinkEditor()->CreateLinkAnnot(bare);
     ASSERT_TRUE(made);
     EXPECT_GT(bare.id & 0xffffffffu, 0u);
     const FzObject bareDict = ObjectOf(*doc, bare.id);
@@ -177,7 +179,7 @@ TEST(PdfLinkFieldAnnots, NewLinkIsWrittenFromItsRecordAndPutBackByItsId)
     PdfPageLink::Data moved = link->GetData();
     moved.action = folvane::PdfActionInfo();
     moved.rect = PdfRect{110, 610, 310, 650};
-    EXPECT_TRUE(annots->WriteLink(moved));
+    EXPECT_TRUE(annots->GetLinkEditor()->WriteLink(moved));
     EXPECT_EQ("https://example.org/a", dict.DictGet("A").DictGet("URI").ToPdfString().ToUtf8());
     pagetest::ExpectRect(PdfRect{110, 610, 310, 650}, dict.DictGet("Rect").ToRect());
 
@@ -222,7 +224,7 @@ TEST(PdfLinkFieldAnnots, ActionsTheRecordCannotCarryStayWhole)
         PdfPageLink::Data d = page->GetAnnotManager()->GetLinkRecordByIndex(0);
         d.rect = PdfRect{100, 100, 200, 140};
         d.border.width = 3.0f;
-        ASSERT_TRUE(page->GetAnnotManager()->UpdateLink(d)) << c.what;
+        ASSERT_TRUE(page->GetAnnotManager()->GetLinkEditor()->UpdateLink(d)) << c.what;
         const std::string out = Save(*doc, dir, "out.pdf");
         EXPECT_TRUE(fzdoctest::QpdfChecks(out)) << c.what;
         const std::string shown = fzdoctest::Run({"qpdf", "--show-object=4", out}).output;
@@ -439,7 +441,7 @@ TEST(PdfLinkFieldAnnots, TextFieldSavedIntoFormAndIntoFileWithoutForm)
         ASSERT_TRUE(page) << c.what;
         PdfPageField::Data d = TextField("Email", PdfRect{150, 500, 400, 520});
         d.required = true;
-        ASSERT_TRUE(page->GetAnnotManager()->AddPageField(d, true)) << c.what;
+        ASSERT_TRUE(page->GetAnnotManager()->GetFieldEditor()->AddPageField(d, true)) << c.what;
         const std::string out = Save(*doc, dir, "out.pdf");
         EXPECT_TRUE(fzdoctest::QpdfChecks(out)) << c.what;
         EXPECT_NE(std::string::npos, fzdoctest::Run({"pdfinfo", out}).output.find("Form:            AcroForm")) << c.what;
@@ -466,11 +468,11 @@ TEST(PdfLinkFieldAnnots, LinkSavedWithItsEntriesAndDrawnWhereItsRectIs)
     PdfPage* page = doc->LoadPage(0);
     ASSERT_TRUE(page);
     PdfPageLink::Data d = UriLink(PdfRect{100, 600, 300, 700}, "https://example.org/");
-    ASSERT_TRUE(page->GetAnnotManager()->AddLink(d));
+    ASSERT_TRUE(page->GetAnnotManager()->GetLinkEditor()->AddLink(d));
     PdfPageLink::Data update = page->GetAnnotManager()->GetLinkRecordById(static_cast<int>(d.id & 0xffffffffu));
     update.border.width = 4.0f;
     update.color = folvane::PdfColor(1, 0, 0);
-    ASSERT_TRUE(page->GetAnnotManager()->UpdateLink(update));
+    ASSERT_TRUE(page->GetAnnotManager()->GetLinkEditor()->UpdateLink(update));
     const std::string out = Save(*doc, dir, "link.pdf");
     EXPECT_TRUE(fzdoctest::QpdfChecks(out));
     const std::string number = std::to_string(d.id & 0xffffffffu);

@@ -15,6 +15,7 @@
 #include "annot/PdfField.h"
 #include "annot/PdfFieldManager.h"
 #include "annot/PdfPageAnnotManager.h"
+#include "annot/PdfFieldEditor.h"
 #include "document/PdfDocument.h"
 #include "document/PdfSaveOptions.h"
 #include "page/PdfPage.h"
@@ -297,7 +298,7 @@ TEST(PdfPageFieldTest, DeletedFieldLeavesTheFormAndComesBackOnce)
     const PdfPageField::Data record = FieldRecord(*page, 4);
     EXPECT_EQ("Name", record.name);
 
-    ASSERT_TRUE(page->GetAnnotManager()->DeletePageField(4));
+    ASSERT_TRUE(page->GetAnnotManager()->GetFieldEditor()->DeletePageField(4));
     EXPECT_EQ(nullptr, fields->FindField(4));
     EXPECT_EQ((std::vector<int>{5, 6, 7}), FormFields(*doc));
     const std::string json = SavedAcroForm(*doc, dir, "deleted.pdf");
@@ -306,13 +307,13 @@ TEST(PdfPageFieldTest, DeletedFieldLeavesTheFormAndComesBackOnce)
 
     // Put back: listed in Fields once, named and typed as before.
     PdfPageField::Data again = record;
-    ASSERT_TRUE(page->GetAnnotManager()->AddPageField(again, true));
+    ASSERT_TRUE(page->GetAnnotManager()->GetFieldEditor()->AddPageField(again, true));
     EXPECT_EQ((std::vector<int>{5, 6, 7, 4}), FormFields(*doc));
     EXPECT_EQ("Name", again.name);
     EXPECT_EQ(4u, again.widgetId);
     EXPECT_EQ(4, page->GetAnnotManager()->GetFieldCount());
     // On the page already: nothing more.
-    EXPECT_FALSE(page->GetAnnotManager()->AddPageField(again, true));
+    EXPECT_FALSE(page->GetAnnotManager()->GetFieldEditor()->AddPageField(again, true));
     EXPECT_EQ(4, page->GetAnnotManager()->GetFieldCount());
     const std::string back = SavedAcroForm(*doc, dir, "back.pdf");
     EXPECT_NE(std::string::npos, back.find("\"partialname\": \"Name\"")) << back;
@@ -329,20 +330,20 @@ TEST(PdfPageFieldTest, RefusedDeletionChangesNothing)
     d.kind = PdfPageField::kSignature;
     d.name = "Sig";
     d.rect = PdfRect{20, 20, 200, 60};
-    ASSERT_TRUE(page->GetAnnotManager()->AddPageField(d, true));
+    ASSERT_TRUE(page->GetAnnotManager()->GetFieldEditor()->AddPageField(d, true));
     const int widget = static_cast<int>(d.widgetId & 0xffffffffu);
     ASSERT_EQ(1, page->GetAnnotManager()->GetFieldCount());
     folvane::PdfFieldManager* fields = doc->GetFieldManager();
 
     // A number this page does not hold (the page object, another page's widget): refused.
     for (int number : {3, widget + 1000, 0}) {
-        EXPECT_FALSE(page->GetAnnotManager()->DeletePageField(number)) << number;
+        EXPECT_FALSE(page->GetAnnotManager()->GetFieldEditor()->DeletePageField(number)) << number;
         EXPECT_EQ(1, page->GetAnnotManager()->GetFieldCount()) << number;
         EXPECT_TRUE(fields->FindField(widget)) << number;
         EXPECT_EQ(std::vector<int>{widget}, FormFields(*doc)) << number;
     }
     EXPECT_EQ(d.name, page->GetAnnotManager()->GetFieldRecordById(widget).name);
-    ASSERT_TRUE(page->GetAnnotManager()->DeletePageField(widget));
+    ASSERT_TRUE(page->GetAnnotManager()->GetFieldEditor()->DeletePageField(widget));
     EXPECT_EQ(0, page->GetAnnotManager()->GetFieldCount());
     EXPECT_TRUE(FormFields(*doc).empty());
 }
@@ -366,12 +367,12 @@ TEST(PdfPageFieldTest, DeleteAllFieldsTakesWidgetsOutOfTheTreeUpToEmptyParents)
 
     // One widget of two: only it leaves its parent's Kids.
     const PdfPageField::Data first = FieldRecord(*page, 4);
-    ASSERT_TRUE(page->GetAnnotManager()->DeletePageField(4));
+    ASSERT_TRUE(page->GetAnnotManager()->GetFieldEditor()->DeletePageField(4));
     const folvane::FzObject shared = folvane::FzObject::NewIndirect(doc->GetLibraryDocument(), 7, 0);
     EXPECT_EQ(1, shared.DictGet("Kids").ArrayLength());
     EXPECT_EQ((std::vector<int>{8, 6, 9}), FormFields(*doc));
     PdfPageField::Data firstAgain = first;
-    ASSERT_TRUE(page->GetAnnotManager()->AddPageField(firstAgain, false));
+    ASSERT_TRUE(page->GetAnnotManager()->GetFieldEditor()->AddPageField(firstAgain, false));
     EXPECT_EQ(2, shared.DictGet("Kids").ArrayLength());
 
     EXPECT_EQ(3, page->GetAnnotManager()->DeleteAllFields());
@@ -384,7 +385,7 @@ TEST(PdfPageFieldTest, DeleteAllFieldsTakesWidgetsOutOfTheTreeUpToEmptyParents)
 
     // Put back, the chain is listed again.
     PdfPageField::Data back = first;
-    ASSERT_TRUE(page->GetAnnotManager()->AddPageField(back, false));
+    ASSERT_TRUE(page->GetAnnotManager()->GetFieldEditor()->AddPageField(back, false));
     EXPECT_EQ((std::vector<int>{9, 8}), FormFields(*doc));
     EXPECT_EQ("shared", back.name);
     EXPECT_EQ(7u, back.fieldId);

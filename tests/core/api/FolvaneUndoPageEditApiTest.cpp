@@ -9,6 +9,7 @@
 
 #include "FzDocTestSupport.h"
 #include "annot/PdfPageAnnotManager.h"
+#include "annot/PdfLinkEditor.h"
 #include "OnePageDocument.h"
 #include "api/FolvanePageApi.h"
 #include "api/FolvaneUndoApi.h"
@@ -55,7 +56,7 @@ TEST(FolvaneUndoPageEditApi, ImageAndLinkStepsReportTheirTargets)
     link.rect = folvane::PdfRect{10, 100, 60, 120};
     link.action.kind = 18;
     link.action.uri = "https://example.org/";
-    ASSERT_TRUE(page->GetAnnotManager()->AddLink(link));
+    ASSERT_TRUE(page->GetAnnotManager()->GetLinkEditor()->AddLink(link));
 
     // The link first: target 5, one object item, no page item.
     Info info(FOLVANE_Undo(doc.Handle()));

@@ -10,6 +10,8 @@
 
 #include "FzDocTestSupport.h"
 #include "annot/PdfPageAnnotManager.h"
+#include "annot/PdfFieldEditor.h"
+#include "annot/PdfLinkEditor.h"
 #include "OnePageDocument.h"
 #include "annot/PdfPageComment.h"
 #include "annot/PdfPageField.h"
@@ -99,14 +101,14 @@ TEST_F(PdfDocChangeTest, EditsTheirUndoAndRedoTellTheirPageOnce)
     field.kind = folvane::PdfPageField::kSignature;
     field.name = "Sig";
     field.rect = PdfRect{20, 100, 200, 140};
-    ASSERT_TRUE(Page().GetAnnotManager()->AddPageField(field, true));
+    ASSERT_TRUE(Page().GetAnnotManager()->GetFieldEditor()->AddPageField(field, true));
     ExpectStepUndoRedo(PdfDocChange::kFields, "field");
 
     folvane::PdfPageLink::Data link;
     link.rect = PdfRect{100, 600, 300, 640};
     link.action.kind = 18;
     link.action.uri = "https://example.org/a";
-    ASSERT_TRUE(Page().GetAnnotManager()->AddLink(link));
+    ASSERT_TRUE(Page().GetAnnotManager()->GetLinkEditor()->AddLink(link));
     ExpectStepUndoRedo(PdfDocChange::kLinks, "link");
 
     ASSERT_EQ(1u, Page().GetImageElements().size());

@@ -13,6 +13,8 @@
 #include "PdfPageTestSupport.h"
 #include "annot/PdfFieldManager.h"
 #include "annot/PdfPageAnnotManager.h"
+#include "annot/PdfFieldEditor.h"
+#include "annot/PdfLinkEditor.h"
 #include "api/PdfUndoInfo.h"
 #include "document/PdfDocument.h"
 #include "document/PdfSaveOptions.h"
@@ -104,7 +106,7 @@ TEST(PdfLinkUndoRedoCmdTest, AddUpdateDeleteUndoneAndRedoneOnTheSameObject)
     const std::vector<int> annotsBefore = AnnotsOf(*page);
 
     PdfPageLink::Data d = UriLink(PdfRect{100, 600, 300, 640}, "https://example.org/a");
-    ASSERT_TRUE(page->GetAnnotManager()->AddLink(d));
+    ASSERT_TRUE(page->GetAnnotManager()->GetLinkEditor()->AddLink(d));
     const int id = Low(d.id);
     ASSERT_GT(id, 0);
     EXPECT_EQ(1u, undo->GetUndoCount());
@@ -127,7 +129,7 @@ TEST(PdfLinkUndoRedoCmdTest, AddUpdateDeleteUndoneAndRedoneOnTheSameObject)
     PdfPageLink::Data moved = page->GetAnnotManager()->GetLinkRecordById(id);
     moved.rect = PdfRect{120, 500, 320, 540};
     moved.action.uri = "https://example.org/b";
-    ASSERT_TRUE(page->GetAnnotManager()->UpdateLink(moved));
+    ASSERT_TRUE(page->GetAnnotManager()->GetLinkEditor()->UpdateLink(moved));
     EXPECT_EQ(2u, undo->GetUndoCount());
     info = TopInfo(*doc, true);
     ASSERT_TRUE(info);
@@ -144,11 +146,11 @@ TEST(PdfLinkUndoRedoCmdTest, AddUpdateDeleteUndoneAndRedoneOnTheSameObject)
     // Refused edits push nothing.
     PdfPageLink::Data unknown = moved;
     unknown.id = 9999;
-    EXPECT_FALSE(page->GetAnnotManager()->UpdateLink(unknown));
-    EXPECT_FALSE(page->GetAnnotManager()->DeleteLink(9999));
+    EXPECT_FALSE(page->GetAnnotManager()->GetLinkEditor()->UpdateLink(unknown));
+    EXPECT_FALSE(page->GetAnnotManager()->GetLinkEditor()->DeleteLink(9999));
     EXPECT_EQ(2u, undo->GetUndoCount());
 
-    ASSERT_TRUE(page->GetAnnotManager()->DeleteLink(id));
+    ASSERT_TRUE(page->GetAnnotManager()->GetLinkEditor()->DeleteLink(id));
     EXPECT_EQ(3u, undo->GetUndoCount());
     EXPECT_EQ(1, TopInfo(*doc, true)->operation);
     ASSERT_EQ(1, undo->Undo());
@@ -178,7 +180,7 @@ TEST(PdfLinkUndoRedoCmdTest, DeleteUndoneAfterThePageWasUnloaded)
     PdfPage* page = doc->LoadPage(0);
     ASSERT_TRUE(page);
     ASSERT_EQ(std::vector<int>{4}, LinkIds(*page));
-    ASSERT_TRUE(page->GetAnnotManager()->DeleteLink(4));
+    ASSERT_TRUE(page->GetAnnotManager()->GetLinkEditor()->DeleteLink(4));
     doc->UnloadPage(0, true);
     ASSERT_EQ(nullptr, doc->GetLoadedPage(0));
 
@@ -209,14 +211,14 @@ TEST(PdfFieldUndoRedoCmdTest, AddUpdateDeleteAndUndo)
     quiet.kind = PdfPageField::kSignature;
     quiet.name = "Quiet";
     quiet.rect = PdfRect{20, 20, 200, 60};
-    ASSERT_TRUE(page->GetAnnotManager()->AddPageField(quiet, false));
+    ASSERT_TRUE(page->GetAnnotManager()->GetFieldEditor()->AddPageField(quiet, false));
     EXPECT_EQ(0u, undo->GetUndoCount());
 
     PdfPageField::Data d;
     d.kind = PdfPageField::kSignature;
     d.name = "Sig";
     d.rect = PdfRect{20, 100, 200, 140};
-    ASSERT_TRUE(page->GetAnnotManager()->AddPageField(d, true));
+    ASSERT_TRUE(page->GetAnnotManager()->GetFieldEditor()->AddPageField(d, true));
     const int widget = Low(d.widgetId);
     EXPECT_EQ(1u, undo->GetUndoCount());
     // Field steps report nothing.
@@ -231,7 +233,7 @@ TEST(PdfFieldUndoRedoCmdTest, AddUpdateDeleteAndUndo)
     PdfPageField::Data renamed = page->GetAnnotManager()->GetFieldRecordById(widget);
     renamed.name = "Signed";
     renamed.rect = PdfRect{30, 110, 210, 150};
-    ASSERT_TRUE(page->GetAnnotManager()->UpdatePageField(renamed));
+    ASSERT_TRUE(page->GetAnnotManager()->GetFieldEditor()->UpdatePageField(renamed));
     EXPECT_EQ(2u, undo->GetUndoCount());
     ASSERT_EQ(1, undo->Undo());
     EXPECT_EQ("Sig", page->GetAnnotManager()->GetFieldRecordById(widget).name);
@@ -239,11 +241,11 @@ TEST(PdfFieldUndoRedoCmdTest, AddUpdateDeleteAndUndo)
     ASSERT_EQ(1, undo->Redo());
     EXPECT_EQ("Signed", page->GetAnnotManager()->GetFieldRecordById(widget).name);
 
-    EXPECT_FALSE(page->GetAnnotManager()->DeletePageField(9999));
+    EXPECT_FALSE(page->GetAnnotManager()->GetFieldEditor()->DeletePageField(9999));
     EXPECT_EQ(2u, undo->GetUndoCount());
 
     // The text field "Name" has no element; its step still holds what was there.
-    ASSERT_TRUE(page->GetAnnotManager()->DeletePageField(4));
+    ASSERT_TRUE(page->GetAnnotManager()->GetFieldEditor()->DeletePageField(4));
     EXPECT_EQ(3u, undo->GetUndoCount());
     EXPECT_EQ(nullptr, fields->FindField(4));
     doc->UnloadPage(0, true);
@@ -280,7 +282,7 @@ TEST(PdfFieldUndoRedoCmdTest, RefusedRemovalKeepsElementAndField)
     d.kind = PdfPageField::kSignature;
     d.name = "Sig";
     d.rect = PdfRect{20, 20, 200, 60};
-    ASSERT_TRUE(page->GetAnnotManager()->AddPageField(d, true));
+    ASSERT_TRUE(page->GetAnnotManager()->GetFieldEditor()->AddPageField(d, true));
     const int widget = Low(d.widgetId);
     PdfUndoRedoManager* undo = doc->GetUndoRedoManager();
 
@@ -289,7 +291,7 @@ TEST(PdfFieldUndoRedoCmdTest, RefusedRemovalKeepsElementAndField)
     wrong.field.widgetId = 4;
     wrong.field.pageId = page->GetObjectId();
     EXPECT_EQ(0, wrong.Redo());
-    EXPECT_FALSE(page->GetAnnotManager()->DeletePageField(4));
+    EXPECT_FALSE(page->GetAnnotManager()->GetFieldEditor()->DeletePageField(4));
     EXPECT_EQ(1, page->GetAnnotManager()->GetFieldCount());
     EXPECT_TRUE(doc->GetFieldManager()->FindField(widget));
     EXPECT_EQ(std::vector<int>{4}, LinkIds(*page));
@@ -320,12 +322,12 @@ TEST(PdfLinkUndoRedoCmdTest, DeleteAllLinksKeepsTheHistory)
     ASSERT_EQ((std::vector<int>{4, 5}), LinkIds(*page));
 
     // Held by a delete step: link 4. Changed by an update step: link 5. Added: a new one.
-    ASSERT_TRUE(page->GetAnnotManager()->DeleteLink(4));
+    ASSERT_TRUE(page->GetAnnotManager()->GetLinkEditor()->DeleteLink(4));
     PdfPageLink::Data b = page->GetAnnotManager()->GetLinkRecordById(5);
     b.action.uri = "http://b2";
-    ASSERT_TRUE(page->GetAnnotManager()->UpdateLink(b));
+    ASSERT_TRUE(page->GetAnnotManager()->GetLinkEditor()->UpdateLink(b));
     PdfPageLink::Data added = UriLink(PdfRect{200, 200, 260, 220}, "http://c");
-    ASSERT_TRUE(page->GetAnnotManager()->AddLink(added));
+    ASSERT_TRUE(page->GetAnnotManager()->GetLinkEditor()->AddLink(added));
     ASSERT_EQ(3u, undo->GetUndoCount());
     ASSERT_EQ(1, undo->Undo());
     ASSERT_EQ(1, undo->Redo());

@@ -38,7 +38,8 @@ class PdfTextBlock;
 class PdfTextCursor;
 class PdfUndoRedoCmd;
 
-// The annotations of one loaded page, keyed by object number.
+// The annotations of one loaded page, keyed by object number, with their comment, link and
+// field elements: the one owner of the page's annotation state.
 class PdfPageAnnotManager {
     // The link and field parts share the filing of annotations and the element lists.
     friend class PdfLinkEditor;
@@ -57,9 +58,6 @@ public:
     const std::vector<PdfPageComment*>& GetCommentElements() const { return m_comments; }
     const std::vector<PdfPageLink*>& GetLinkElements() const { return m_links; }
     const std::vector<PdfPageField*>& GetFieldElements() const { return m_fields; }
-    PdfElementIndex<PdfPageComment>& CommentIndex() const { return m_commentIndex; }
-    PdfElementIndex<PdfPageLink>& LinkIndex() const { return m_linkIndex; }
-    PdfElementIndex<PdfPageField>& FieldIndex() const { return m_fieldIndex; }
     // Reloads the annotations and replaces the comment, link and field elements.
     void RebuildAnnotElements();
     // Whether the elements were made (RebuildAnnotElements).
@@ -120,8 +118,8 @@ public:
     // Takes the command and pushes it on the document's undo history.
     void PushUndoCommand(PdfUndoRedoCmd* command);
 
-    // Changes of the comments, links and fields, each one undo step (comments and fields only
-    // when undo says so) that replays through the inserts and removes above.
+    // Changes of the comments and replies, each one undo step (a comment's only when undo says
+    // so) that replays through the inserts and removes above.
     bool AddComment(PdfPageComment::Data& data, bool undo);
     bool UpdateComment(const PdfPageComment::Data& data, bool undo);
     // A kind that makes no element has no record to put back: its deletion records no step.

@@ -222,6 +222,30 @@ TEST(PdfPageCommentOpsTest, DeleteRecordsOnlyWhatTheListShowed)
     EXPECT_TRUE(fzdoctest::QpdfChecks(SaveCopy(*doc, dir, "restored.pdf")));
 }
 
+// A page loaded only to be drawn has its annotations but no elements yet: deleting a comment
+// there is still one step, its record read from the annotation, and undo puts the comment back.
+TEST(PdfPageCommentOpsTest, DeleteOnAPageWithoutElementsIsUndone)
+{
+    fzdoctest::TempDir dir;
+    std::unique_ptr<PdfDocument> doc = annottest::OpenWithAnnots(
+        dir, "", kBox, {"<< /Type /Annot /Subtype /Square /Rect [50 50 90 90] /C [1 0 0] >>"});
+    ASSERT_TRUE(doc);
+    PdfPage* page = doc->LoadViewPage(0);
+    ASSERT_TRUE(page);
+    folvane::PdfPageAnnotManager* manager = page->GetAnnotManager();
+    ASSERT_FALSE(manager->HasAnnotElements());
+    ASSERT_TRUE(Contains(AnnotNumbers(*page), 4));
+    folvane::PdfUndoRedoManager* undo = doc->GetUndoRedoManager();
+
+    ASSERT_TRUE(manager->DeleteComment(4, true));
+    EXPECT_FALSE(Contains(AnnotNumbers(*page), 4));
+    ASSERT_EQ(1u, undo->GetUndoCount());
+    ASSERT_EQ(1, undo->Undo());
+    EXPECT_TRUE(Contains(AnnotNumbers(*page), 4));
+    EXPECT_EQ(folvane::PdfColor(1, 0, 0), manager->GetCommentRecordById(4).color);
+    EXPECT_TRUE(fzdoctest::QpdfChecks(SaveCopy(*doc, dir, "restored.pdf")));
+}
+
 // Free-text edits: one step headed by the comment-text marker, and none when nothing changed.
 TEST(PdfPageCommentOpsTest, FreeTextEditsWithoutTextBlockRecordNothing)
 {

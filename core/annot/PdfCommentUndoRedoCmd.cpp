@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "annot/PdfPageAnnotManager.h"
+#include "annot/PdfCommentWriter.h"
 #include "annot/PdfAnnotDocument.h"
 #include "annot/PdfAnnotPage.h"
 
@@ -71,7 +72,7 @@ int PdfCommentUndoRedoCmd::Update(const PdfPageComment::Data& record) const
 {
     PdfPageComment::Data copy = record;
     return WithManager(PageOf(record), [&](PdfPageAnnotManager& manager) {
-        return manager.WriteComment(copy, nullptr) ? 1 : 0;
+        return manager.GetCommentWriter()->WriteComment(copy, nullptr) ? 1 : 0;
     });
 }
 

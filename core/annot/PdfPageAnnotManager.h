@@ -29,6 +29,7 @@ class FzObject;
 class PdfAnnot;
 class PdfCompositeUndoRedoCmd;
 class PdfForm;
+class PdfCommentWriter;
 class PdfFieldEditor;
 class PdfFreeTextEditor;
 class PdfLinkEditor;
@@ -41,9 +42,11 @@ class PdfUndoRedoCmd;
 // The annotations of one loaded page, keyed by object number, with their comment, link and
 // field elements: the one owner of the page's annotation state.
 class PdfPageAnnotManager {
-    // The link and field parts share the filing of annotations and the element lists.
+    // The link, field and comment-writing parts share the filing of annotations and the
+    // element lists.
     friend class PdfLinkEditor;
     friend class PdfFieldEditor;
+    friend class PdfCommentWriter;
 
 public:
     explicit PdfPageAnnotManager(PdfAnnotPage* page);
@@ -115,6 +118,8 @@ public:
     PdfFreeTextEditor* GetFreeTextEditor() const { return m_freeText.get(); }
     PdfLinkEditor* GetLinkEditor() const { return m_linkEditor.get(); }
     PdfFieldEditor* GetFieldEditor() const { return m_fieldEditor.get(); }
+    // The writing of comment records into their dictionaries.
+    PdfCommentWriter* GetCommentWriter() const { return m_commentWriter.get(); }
     // Takes the command and pushes it on the document's undo history.
     void PushUndoCommand(PdfUndoRedoCmd* command);
 
@@ -192,14 +197,6 @@ public:
     void AppendToPageAnnots(const FzObject& dict);
     // Takes every reference to the dictionary out of the page's Annots; the object stays.
     void RemoveFromPageAnnots(const FzObject& dict);
-    // The new dictionary of a comment record: its rect from its points, IT from the comment
-    // type; the new id goes into the record. Empty when the type makes no annotation, the
-    // points give no usable rect or the library fails.
-    FzObject CreateCommentAnnotDict(PdfPageComment::Data& data);
-    // The record's rect (rotated space) from its points, by comment type; a kind whose points
-    // do not meet its rule keeps the rect it has. True when the rect has width and height;
-    // false, with the rect left alone, for a coordinate that is not finite.
-    bool ComputeCommentRect(PdfPageComment::Data& data) const;
 
     // Takes every comment off the page; the elements are made again from what stayed.
     uint32_t DeleteAllComments();
@@ -294,23 +291,8 @@ public:
 private:
 
 public:
-    // Writes the record into the annotation of its id; 0 when there is none. A free text's
-    // block is laid out in its new box unrecorded (the composite, which may be null, gets
-    // nothing): undo and redo write a record again.
-    int WriteComment(PdfPageComment::Data& data, PdfCompositeUndoRedoCmd* composite);
     // The caller owns the result; null when the number was not deleted here.
     PdfAnnot* TakeDeletedAnnot(int objectNumber);
-    // FileAttachment only: its file specification becomes one of the document's embedded files;
-    // without one, the record's path is attached when localFile says the local caller gave it
-    // (FS and Contents written). The filespec's id goes into the record. False only when
-    // the local file could not be attached.
-    bool AttachCommentFile(PdfAnnot& annot, PdfPageComment::Data& data, bool localFile);
-    // The sound as the annotation's Sound stream (Name Speaker unless it has one); false when
-    // it could not be written.
-    bool WriteSound(const FzObject& annot, const PdfSoundData& sound) const;
-    // Gives a comment of a kind that shows one a Popup when it has none; a rectangle without
-    // area places it beside the comment, inside the page.
-    void EnsurePopup(PdfAnnot& annot, const PdfRect& popupRect);
 
 
 private:
@@ -364,6 +346,7 @@ private:
     std::unique_ptr<PdfFreeTextEditor> m_freeText;
     std::unique_ptr<PdfLinkEditor> m_linkEditor;
     std::unique_ptr<PdfFieldEditor> m_fieldEditor;
+    std::unique_ptr<PdfCommentWriter> m_commentWriter;
     bool m_annotElementsBuilt = false;
     mutable std::vector<ElementBox> m_commentBoxes;
     mutable std::vector<ElementBox> m_linkBoxes;

@@ -17,6 +17,7 @@
 #include "ImageTestSupport.h"
 #include "annot/PdfAnnot.h"
 #include "annot/PdfPageAnnotManager.h"
+#include "annot/PdfCommentWriter.h"
 #include "document/PdfDocument.h"
 #include "document/PdfSaveOptions.h"
 #include "page/PdfPage.h"
@@ -200,13 +201,13 @@ TEST(PdfNewAnnotDictTest, CommentRectComesFromItsPointsByKind)
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             PdfPageComment::Data d = c.record;
-            EXPECT_EQ(c.ok, manager->ComputeCommentRect(d));
+            EXPECT_EQ(c.ok, manager->GetCommentWriter()->ComputeCommentRect(d));
             ExpectRect(c.rect, d.rect);
         }
         // A named stamp's record takes the plate's size.
         PdfPageComment::Data stamp = Record(PdfPageComment::kStamp, {{100, 200}});
         stamp.icon = 0;
-        ASSERT_TRUE(manager->ComputeCommentRect(stamp));
+        ASSERT_TRUE(manager->GetCommentWriter()->ComputeCommentRect(stamp));
         EXPECT_EQ(148, stamp.stamp.width);
         EXPECT_EQ(50, stamp.stamp.height);
     }
@@ -227,14 +228,14 @@ TEST(PdfNewAnnotDictTest, CommentDictionaryIsMadeOnlyForAUsableRect)
 
         PdfPageComment::Data flat = Record(PdfPageComment::kSquare, {{10, 10}, {10, 50}});
         const int before = NextObjectNumber(*doc);
-        EXPECT_TRUE(manager->CreateCommentAnnotDict(flat).IsEmpty());
+        EXPECT_TRUE(manager->GetCommentWriter()->CreateCommentAnnotDict(flat).IsEmpty());
         EXPECT_FALSE(page->GetAnnotManager()->AddComment(flat, false));
         EXPECT_EQ(before + 1, NextObjectNumber(*doc));
         EXPECT_EQ(0u, flat.id);
         EXPECT_FALSE(page->GetDictionary().DictGet("Annots").ArrayLength() > 0);
 
         PdfPageComment::Data arrow = Record(PdfPageComment::kLineArrow, {{20, 20}, {120, 70}});
-        const FzObject dict = manager->CreateCommentAnnotDict(arrow);
+        const FzObject dict = manager->GetCommentWriter()->CreateCommentAnnotDict(arrow);
         ASSERT_FALSE(dict.IsEmpty());
         EXPECT_EQ(static_cast<uint32_t>(dict.GetObjectNumber()), static_cast<uint32_t>(arrow.id));
         EXPECT_EQ("LineArrow", dict.DictGet("IT").ToName());

@@ -11,8 +11,6 @@
 #include <string>
 #include <utility>
 
-#include "annot/PdfField.h"
-#include "annot/PdfFieldManager.h"
 #include "annot/PdfPageAnnotManager.h"
 #include "decoration/PdfWatermarkManager.h"
 #include "page/PdfPageDocument.h"
@@ -38,8 +36,6 @@
 #include "page/PdfTableFrameDetector.h"
 #include "element/PdfPageShade.h"
 #include "text/PdfPageText.h"
-#include "annot/PdfAnnot.h"
-#include "navigation/PdfFileSpec.h"
 #include "undo/PdfCompositeUndoRedoCmd.h"
 #include "page/PdfImageUndoRedoCmd.h"
 #include "page/PdfWhiteOutUndoRedoCmd.h"

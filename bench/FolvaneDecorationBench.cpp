@@ -8,7 +8,10 @@
 //    (one form shared by every page) against the same qpdf overlay, and a "Page n of t" footer
 //    (one form per page) on 500 and on 250 pages: targets at most 4x qpdf and 2.3 for 500/250;
 //  - XObject row: open + FOLVANE_ClassifyXObjects of every page into one list, on the 500-page
-//    file with a watermark on every page, against the first 250 pages: target 2.3 for 500/250.
+//    file with a watermark on every page, against the first 250 pages: target 2.3 for 500/250;
+//  - long rows: the watermark and the macro-free header on a 5,000-page file made the same way
+//    (105 copies) and on its first 2,500 pages, each beside qpdf's overlay of the same file:
+//    targets at most 2x qpdf and at most 2.0 for 5,000/2,500 pages; with the sizes of the files.
 //
 //   folvane_decoration_bench [-n rounds] [-w work-dir] dvipdfmx.pdf
 //
@@ -58,6 +61,8 @@ struct Shared {
     std::string self;
     std::string work;
     std::string big;   // 500 pages, content streams of their own
+    std::string huge;  // 5,000 pages, made the same way
+    std::string half;  // its first 2,500 pages
     std::string stamp; // one page, "DRAFT"
     int rounds = 3;
 };
@@ -72,6 +77,17 @@ bool MakeShared(const std::string& source, Shared& shared)
     if (!bench::Run(merge) ||
         !bench::Run({"qpdf", shared.work + "/merged.pdf", "--pages", shared.work + "/merged.pdf", "1-500", "--",
                      shared.big}))
+        return false;
+    // 105 copies of a 48-page file; every page keeps content streams of its own.
+    std::vector<std::string> longMerge = {"mutool", "merge", "-o", shared.work + "/merged-long.pdf"};
+    for (int i = 0; i < 105; ++i)
+        longMerge.push_back(source);
+    shared.huge = shared.work + "/big5000.pdf";
+    shared.half = shared.work + "/big2500.pdf";
+    if (!bench::Run(longMerge) ||
+        !bench::Run({"qpdf", shared.work + "/merged-long.pdf", "--pages", shared.work + "/merged-long.pdf", "1-5000",
+                     "--", shared.huge}) ||
+        !bench::Run({"qpdf", shared.huge, "--pages", shared.huge, "1-2500", "--", shared.half}))
         return false;
     const std::string content = "BT /F1 96 Tf 1 0 0 rg 120 400 Td (DRAFT) Tj ET";
     shared.stamp = shared.work + "/stamp.pdf";
@@ -253,6 +269,48 @@ void XObjectRow(const Shared& shared)
                 t[0] / t[1]);
 }
 
+double MiB(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<double>(st.st_size) / (1024.0 * 1024.0) : -1.0;
+}
+
+// The rows of the 5,000-page file: the watermark and the macro-free header on 5,000 and 2,500
+// pages, each beside qpdf's overlay of the same file.
+void LongRows(const Shared& shared)
+{
+    const std::string out5 = shared.work + "/out5000.pdf";
+    const std::string out25 = shared.work + "/out2500.pdf";
+    const std::string hf5 = shared.work + "/hf5000.pdf";
+    const std::string hf25 = shared.work + "/hf2500.pdf";
+    const std::string q5 = shared.work + "/qpdf5000.pdf";
+    const std::string q25 = shared.work + "/qpdf2500.pdf";
+    const std::vector<double> t = BestOfInterleaved(
+        {{shared.self, "--child-watermark", shared.huge, out5, "5000"},
+         {"qpdf", shared.huge, "--overlay", shared.stamp, "--repeat=1", "--", q5},
+         {shared.self, "--child-watermark", shared.half, out25, "2500"},
+         {"qpdf", shared.half, "--overlay", shared.stamp, "--repeat=1", "--", q25},
+         {shared.self, "--child-header", shared.huge, hf5, "5000", "0", kHeaderText},
+         {shared.self, "--child-header", shared.half, hf25, "2500", "0", kHeaderText}},
+        shared.rounds);
+    for (double v : t) {
+        if (v < 0) {
+            std::printf("5,000 pages: a run failed\n");
+            return;
+        }
+    }
+    std::printf("watermark, 5,000 pages: engine %.3f s, qpdf overlay %.3f s, engine/qpdf %.2f (target <= 2)\n", t[0],
+                t[1], t[0] / t[1]);
+    std::printf("watermark, 2,500 pages: engine %.3f s, qpdf overlay %.3f s, engine/qpdf %.2f\n", t[2], t[3],
+                t[2] / t[3]);
+    std::printf("watermark, 5,000/2,500 pages: engine %.2f (target <= 2.0), qpdf %.2f\n", t[0] / t[2], t[1] / t[3]);
+    std::printf("macro-free header, 5,000 pages: engine %.3f s, qpdf overlay %.3f s, engine/qpdf %.2f (target <= 2)\n",
+                t[4], t[1], t[4] / t[1]);
+    std::printf("macro-free header, 5,000/2,500 pages: engine %.2f\n", t[4] / t[5]);
+    std::printf("sizes, 5,000 pages: input %.1f MiB, watermarked %.1f MiB, header %.1f MiB, qpdf overlay %.1f MiB\n",
+                MiB(shared.huge), MiB(out5), MiB(hf5), MiB(q5));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -294,5 +352,6 @@ int main(int argc, char** argv)
     WatermarkRow(shared);
     HeaderFooterRows(shared);
     XObjectRow(shared);
+    LongRows(shared);
     return 0;
 }

@@ -73,6 +73,38 @@ FOLVANE_DEVICE_RECT_F_s ToDevice(const PdfPage& page, const PdfRect& rect)
     return folvane::ConvertRectToApi(page.RotatedToDeviceRect(rect));
 }
 
+// The focused block's frame, in which the cursor's rectangles are; rotated space without one.
+const folvane::PdfTextBlock* FocusedBlock(const PdfPage& page)
+{
+    const int32_t index = page.GetTextCursor().blockIndex;
+    const std::vector<folvane::PdfTextBlock*>& blocks = page.GetTextBlocks();
+    return index >= 0 && static_cast<size_t>(index) < blocks.size() ? blocks[static_cast<size_t>(index)] : nullptr;
+}
+
+PdfRect CursorRectOnPage(const PdfPage& page, const PdfRect& rect)
+{
+    const folvane::PdfTextBlock* block = FocusedBlock(page);
+    return block ? block->ToRotated(rect) : rect;
+}
+
+// The caret's ends go to the view one by one, so that a caret across a turned frame stands
+// across the view too.
+FOLVANE_TEXT_CURSOR_s CursorToApi(const PdfPage& page)
+{
+    const folvane::PdfTextCursor& cursor = page.GetTextCursor();
+    FOLVANE_TEXT_CURSOR_s out = folvane::ConvertTextCursorToApi(page, cursor);
+    const folvane::PdfTextBlock* block = FocusedBlock(page);
+    if (!block || block->GetFrame() < 0)
+        return out;
+    const PdfRect& caret = cursor.caretRect;
+    const float x = cursor.caret.character == -2 ? caret.x0 : caret.x1;
+    const PdfPoint top = page.RotatedToDevicePoint(block->ToRotated(PdfPoint{x, std::max(caret.y0, caret.y1)}));
+    const PdfPoint bottom = page.RotatedToDevicePoint(block->ToRotated(PdfPoint{x, std::min(caret.y0, caret.y1)}));
+    out.caretTop = FOLVANE_POINT_s{top.x, top.y};
+    out.caretBottom = FOLVANE_POINT_s{bottom.x, bottom.y};
+    return out;
+}
+
 uint32_t OptionWord(const FOLVANE_TEXT_FIND_OPTIONS_s* options)
 {
     if (!options)
@@ -211,7 +243,7 @@ int32_t FOLVANE_GetTextBlockCursor(folvane_document doc, int32_t index, FOLVANE_
 {
     return OnPage<int32_t>(doc, index, 0, [&](PdfDocument&, PdfPage& page) -> int32_t {
         if (out)
-            *out = folvane::ConvertTextCursorToApi(page, page.GetTextCursor());
+            *out = CursorToApi(page);
         return 1;
     });
 }
@@ -369,7 +401,7 @@ int32_t FOLVANE_GetTextBlockSelectionLineRect(folvane_document doc, int32_t inde
         if (line < 0 || static_cast<size_t>(line) >= rects.size())
             return 0;
         if (out)
-            *out = ToDevice(page, rects[static_cast<size_t>(line)]);
+            *out = ToDevice(page, CursorRectOnPage(page, rects[static_cast<size_t>(line)]));
         return 1;
     });
 }

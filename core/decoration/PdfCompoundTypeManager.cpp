@@ -17,6 +17,7 @@
 #include "content/PdfPageObject.h"
 #include "content/PdfPageObjectHolder.h"
 #include "content/PdfPathObject.h"
+#include "decoration/PdfDecorationAppender.h"
 #include "decoration/PdfDocSettings.h"
 #include "fz/FzGeometryMath.h"
 #include "fz/FzImage.h"
@@ -291,10 +292,13 @@ PdfFormObject* PdfCompoundTypeManager::InsertCompoundObject(PdfPageObjectHolder*
     properties.DictPut("Type", FzObject::NewName(lib, "Pagination"));
     properties.DictPut("Subtype", FzObject::NewName(lib, typeName));
     object->GetMarks().AddMark("Artifact", "", properties);
-    if (onTop)
+    if (onTop) {
         page->AppendObject(object);
-    else
+    } else {
         page->InsertObjectAt(0, object);
+        if (m_appender)
+            ++m_appendedBehind;
+    }
     page->SetModified(true);
     return object;
 }
@@ -470,6 +474,9 @@ int PdfCompoundTypeManager::DeleteObject(int number) const
 bool PdfCompoundTypeManager::DeleteDecorations(PdfPageObjectHolder* page, const std::string& typeName, bool backup,
                                                bool rewrite, bool endBackup)
 {
+    // A page whose objects were not read is never rewritten, nor its objects kept.
+    if (m_appender)
+        return false;
     if (endBackup) {
         m_backupObjects.clear();
         m_backupPageId = 0;
@@ -509,7 +516,7 @@ bool PdfCompoundTypeManager::DeleteDecorations(PdfPageObjectHolder* page, const 
 
 bool PdfCompoundTypeManager::RestoreBackup(PdfPageObjectHolder* page)
 {
-    if (!page || m_backupObjects.empty() || NumberOf(page->GetObjectId()) != m_backupPageId)
+    if (!page || m_appender || m_backupObjects.empty() || NumberOf(page->GetObjectId()) != m_backupPageId)
         return false;
     // A kept form whose name the page no longer has would paint nothing the file names.
     for (auto it = m_backupObjects.begin(); it != m_backupObjects.end();) {
@@ -660,6 +667,7 @@ bool PdfCompoundTypeManager::AddDecorations(PdfPageObjectHolder* page, const std
             return false;
     }
     Learn(page);
+    m_appendedBehind = 0;
     // Replaced decorations stay at hand until every build has worked.
     Removed replaced;
     if (replace) {
@@ -715,7 +723,7 @@ bool PdfCompoundTypeManager::AddDecorations(PdfPageObjectHolder* page, const std
         m_backupObjects.clear();
         m_backupPageId = 0;
     }
-    if (PdfContentWriter(page).Write(true) != 1)
+    if (!WriteAdded(page))
         return fail();
     // What was replaced is gone: so are the names only it used (kept until the content is
     // written, so that a failed write puts the page back whole).
@@ -725,10 +733,18 @@ bool PdfCompoundTypeManager::AddDecorations(PdfPageObjectHolder* page, const std
     return true;
 }
 
+bool PdfCompoundTypeManager::WriteAdded(PdfPageObjectHolder* page)
+{
+    if (m_appender)
+        return m_appender->Append(page, m_appendedBehind);
+    return PdfContentWriter(page).Write(true) == 1;
+}
+
 bool PdfCompoundTypeManager::UpdateDecoration(PdfPageObjectHolder* page, const PdfDecorationKind& kind,
                                               uint64_t& formObjectId)
 {
-    if (!page || !kind.build)
+    // A page whose objects were not read is never rewritten.
+    if (!page || !kind.build || m_appender)
         return false;
     Learn(page);
     // The page's placements of the form (decorations of the kind only); their names go only
@@ -778,7 +794,7 @@ bool PdfCompoundTypeManager::RemovePlacementsIf(PdfPageObjectHolder* page, const
                                                 const std::function<bool(int formNumber)>& which,
                                                 bool deleteXObject, bool rewrite)
 {
-    if (!page || !which)
+    if (!page || !which || m_appender)
         return false;
     Learn(page);
     std::vector<int> indices;

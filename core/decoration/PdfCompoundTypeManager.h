@@ -18,6 +18,7 @@ namespace folvane {
 class FzImage;
 class FzObject;
 class PdfDocSettings;
+class PdfDecorationAppender;
 class PdfDocContext;
 class PdfForm;
 class PdfFormObject;
@@ -102,6 +103,15 @@ public:
 
     // The RGB components of a colour (gray and CMYK converted); false for none.
     static bool ToRgb(const PdfColor& color, float rgb[3]);
+
+    // While set, the page handed to the adds is one whose objects were not read: what an add
+    // places is written into streams beside the page's content (the appender's Append) in
+    // place of a rewrite of it, and nothing else writes that page. Null ends it.
+    void SetAppender(const PdfDecorationAppender* appender)
+    {
+        m_appender = appender;
+        m_appendedBehind = 0;
+    }
 
 protected:
     // Removes every decoration of the type from the page (by its mark); with backup they are
@@ -211,8 +221,14 @@ private:
     // Takes the library document of the first page seen.
     void Learn(PdfPageObjectHolder* page) const;
 
+    // The page's content as it stands: rewritten, or with the added objects beside it.
+    bool WriteAdded(PdfPageObjectHolder* page);
+
     PdfDocContext* m_document = nullptr;
     mutable FzLibDoc m_libDoc;
+    const PdfDecorationAppender* m_appender = nullptr;
+    // Objects placed behind the content since the appender was set: they lead the page's list.
+    mutable int m_appendedBehind = 0;
 };
 
 } // namespace folvane

@@ -22,6 +22,7 @@
 #include "content/PdfContentWriter.h"
 #include "decoration/PdfBackgroundManager.h"
 #include "decoration/PdfBackgroundSettingsData.h"
+#include "decoration/PdfDecorationAppender.h"
 #include "decoration/PdfDecorationGeometry.h"
 #include "decoration/PdfWatermarkManager.h"
 #include "decoration/PdfWatermarkSettingsData.h"
@@ -49,7 +50,7 @@
 #include "resources/PdfFontService.h"
 #include "page/PdfPage.h"
 #include "element/PdfPageImage.h"
-#include "page/PdfCommentUndoRedoCmd.h"
+#include "annot/PdfCommentUndoRedoCmd.h"
 #include "document/PdfDeleteAllCommentsUndoRedoCmd.h"
 #include "document/PdfEmbeddedFileUndoRedoCmd.h"
 #include "document/PdfOutlinesUndoRedoCmd.h"
@@ -94,7 +95,7 @@ void PdfDocument::Construct()
     undo->SetAfterStep([this] {
         for (const auto& entry : m_pages) {
             if (entry.second)
-                entry.second->InvalidateElementBoxes();
+                entry.second->GetAnnotManager()->InvalidateElementBoxes();
         }
     });
     // Every step the history takes, undoes or redoes reaches the observers, and leaves edits
@@ -680,7 +681,7 @@ PdfAnnotPage* PdfDocument::CreateTempAnnotPage(int index) const
     if (!page)
         return nullptr;
     ++g_tempAnnotPages;
-    page->RebuildAnnotElements();
+    page->GetAnnotManager()->RebuildAnnotElements();
     return page;
 }
 
@@ -1761,7 +1762,7 @@ bool PdfDocument::ExtractOutlines(int maxPages)
             if (!temporary || !temporary->ReloadPageObjects(kTextOnlyOptions))
                 continue;
             temporary->BuildEditModel(m_granularity);
-            temporary->RebuildAnnotElements();
+            temporary->GetAnnotManager()->RebuildAnnotElements();
             page = temporary.get();
         }
         // The first page that adds nothing after the contents pages ends them.
@@ -2004,7 +2005,7 @@ int PdfDocument::DeleteCommentsInPages(const std::map<int, std::vector<int>>& id
         if (!side.Get())
             continue;
         for (int id : entry.second)
-            if (side.Get()->DeleteComment(id, false))
+            if (side.Get()->GetAnnotManager()->DeleteComment(id, false))
                 ++deleted;
     }
     if (deleted > 0) {
@@ -2075,7 +2076,7 @@ int PdfDocument::DeleteAllCommentsInPages(const std::vector<int>& indices, std::
         const int index = indices[i];
         AnnotSide side(*this, index);
         if (side.Get()) {
-            const int deleted = side.Get()->DeleteAllComments();
+            const int deleted = side.Get()->GetAnnotManager()->DeleteAllComments();
             // Only pages that lost comments are reported: a caller refreshes or lists these.
             if (deleted > 0) {
                 total += deleted;
@@ -2158,7 +2159,7 @@ std::vector<PdfPageField::Data> PdfDocument::GetFieldList()
         AnnotSide side(*this, index);
         if (!side.Get())
             continue;
-        for (PdfPageField::Data& record : side.Get()->GetFieldRecords())
+        for (PdfPageField::Data& record : side.Get()->GetAnnotManager()->GetFieldRecords())
             records.push_back(std::move(record));
     }
     return records;
@@ -2180,7 +2181,7 @@ std::vector<PdfPageField::Data> PdfDocument::GetTerminalFieldList(int fieldNumbe
         if (!side)
             side.reset(new AnnotSide(*this, index));
         if (side->Get())
-            records.push_back(side->Get()->GetFieldRecordById(widget->GetWidgetObject().GetObjectNumber()));
+            records.push_back(side->Get()->GetAnnotManager()->GetFieldRecordById(widget->GetWidgetObject().GetObjectNumber()));
     }
     return records;
 }
@@ -2195,7 +2196,7 @@ PdfPageField::Data PdfDocument::GetWidgetParentField(int widgetNumber)
     if (index < 0)
         return PdfPageField::Data();
     AnnotSide side(*this, index);
-    return side.Get() ? side.Get()->GetFieldRecordById(widgetNumber) : PdfPageField::Data();
+    return side.Get() ? side.Get()->GetAnnotManager()->GetFieldRecordById(widgetNumber) : PdfPageField::Data();
 }
 
 int PdfDocument::RunOnPage(int index, int options, bool changes, bool reload, int temporaryGranularity,
@@ -2300,6 +2301,41 @@ constexpr int kXObjectReadOptions = 92;
 
 } // namespace
 
+int PdfDocument::RunDecorationAdd(int index, PdfCompoundTypeManager* manager, const char* replacedType,
+                                  const std::function<int(PdfPage& page)>& operation)
+{
+    if (GetLoadedPage(index) || !manager)
+        return RunOnPage(index, kDecorationEditOptions, true, true, 0,
+                         [&](PdfPage& page, bool) { return operation(page); });
+    std::unique_ptr<PdfPage> temporary(CreatePage(index));
+    if (!temporary)
+        return 0;
+    // Making objects of the whole content and writing it all again only to add one would cost
+    // the page's size, not the decoration's. A replace must see the decorations there are.
+    PdfDecorationAppender appender =
+        PdfDecorationAppender::Scan(temporary->GetContents(), temporary->GetResources(),
+                                    replacedType ? std::string(replacedType) : std::string());
+    appender.ShareOpenStream(&m_decorationOpenStream);
+    int result = 0;
+    if (appender.CanAppend()) {
+        // The manager writes beside the content only for this call, however it ends.
+        struct Scope {
+            PdfCompoundTypeManager* manager;
+            ~Scope() { manager->SetAppender(nullptr); }
+        } scope{manager};
+        manager->SetAppender(&appender);
+        result = operation(*temporary);
+    } else {
+        if (!temporary->ReloadPageObjects(kDecorationEditOptions))
+            return 0;
+        result = operation(*temporary);
+    }
+    // What a temporary page wrote lives in the document only.
+    if (result == 1)
+        m_unsavedEdits = true;
+    return result;
+}
+
 PdfXObjectClassifier* PdfDocument::GetXObjectClassifier()
 {
     if (!m_xobjectClassifier)
@@ -2356,7 +2392,7 @@ int PdfDocument::RestoreBackupBackground(int index)
 int PdfDocument::AddBackground(int index, PdfBackgroundSettingsData& settings, bool replace)
 {
     PdfBackgroundManager* manager = GetBackgroundManager();
-    return RunOnPage(index, kDecorationEditOptions, true, true, 0, [&](PdfPage& page, bool) {
+    return RunDecorationAdd(index, manager, replace ? PdfBackgroundManager::kTypeName : nullptr, [&](PdfPage& page) {
         return manager->AddBackground(&page, GeometryOf(page), settings, replace) ? 1 : 0;
     });
 }
@@ -2431,7 +2467,7 @@ int PdfDocument::RestoreBackupWatermark(int index)
 int PdfDocument::AddWatermark(int index, PdfWatermarkSettingsData& settings, bool replace, bool placeBuilt)
 {
     PdfWatermarkManager* manager = GetWatermarkManager();
-    return RunOnPage(index, kDecorationEditOptions, true, true, 0, [&](PdfPage& page, bool) {
+    return RunDecorationAdd(index, manager, replace ? PdfWatermarkManager::kTypeName : nullptr, [&](PdfPage& page) {
         return manager->AddWatermark(&page, GeometryOf(page), settings, replace, placeBuilt) ? 1 : 0;
     });
 }
@@ -2493,7 +2529,8 @@ int PdfDocument::AddHeaderFooter(int index, PdfHeaderFooterSettingsData& setting
 {
     PdfHeaderFooterManager* manager = GetHeaderFooterManager();
     const PdfHeaderFooterManager::PageNumbering numbering{index, GetPageCount()};
-    return RunOnPage(index, kDecorationEditOptions, true, true, 0, [&](PdfPage& page, bool) {
+    return RunDecorationAdd(index, manager, replace ? PdfHeaderFooterManager::kTypeName : nullptr,
+                            [&](PdfPage& page) {
         return manager->AddHeaderFooter(&page, GeometryOf(page), numbering, settings, replace) ? 1 : 0;
     });
 }

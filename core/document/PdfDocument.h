@@ -41,6 +41,7 @@ class IPdfSignClientCB;
 class PdfAnnotAppearanceBuilder;
 class PdfAnnotPage;
 class PdfBackgroundManager;
+class PdfCompoundTypeManager;
 struct PdfBackgroundSettingsData;
 class PdfEmbeddedFileManager;
 class PdfFieldManager;
@@ -334,6 +335,12 @@ private:
     // operation is refused on a loaded page whose content was not read whole.
     int RunOnPage(int index, int options, bool changes, bool reload, int temporaryGranularity,
                   const std::function<int(PdfPage& page, bool temporary)>& operation);
+    // A decoration add: on a loaded page as RunOnPage does it; on any other page without reading
+    // its objects when its content can take the decoration in streams of its own beside it
+    // (the manager then writes it so), else on a temporary page parsed for the add.
+    // `replacedType` names the kind an add with replace removes (null for none).
+    int RunDecorationAdd(int index, PdfCompoundTypeManager* manager, const char* replacedType,
+                         const std::function<int(PdfPage& page)>& operation);
 
     // Loads the page into the page map (the work of LoadPage): with its edit model, or (for a
     // view page) only what drawing needs.
@@ -357,6 +364,8 @@ private:
     mutable uint64_t m_readPageEdits = 0;
     bool m_dirty = false;
     bool m_unsavedEdits = false;
+    // The "q" stream that pages decorated beside their content share (0 before the first).
+    int m_decorationOpenStream = 0;
     bool m_commentsVisible = true;
     bool m_commentsTakenOff = false;
     // Pages or decorations left the document: a full save drops what only they held.

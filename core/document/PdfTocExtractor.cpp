@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "annot/PdfPageAnnotManager.h"
 #include "annot/PdfPageLink.h"
 #include "navigation/PdfOutlineTree.h"
 #include "page/PdfPage.h"
@@ -26,14 +27,18 @@ bool Overlaps(const PdfRect& a, const PdfRect& b)
 }
 
 // The characters of every line (of a block and paragraph that touch the rectangle) whose
-// vertical middle lies within the rectangle's height and whose height spans its middle.
-std::vector<uint32_t> TextUnderRect(const PdfPage& page, const PdfRect& rect)
+// vertical middle lies within the rectangle's height and whose height spans its middle, as
+// each block's frame has its lines run.
+std::vector<uint32_t> TextUnderRect(const PdfPage& page, const PdfRect& onPage)
 {
     std::vector<uint32_t> text;
-    const float middle = (rect.y0 + rect.y1) / 2;
     for (const std::vector<PdfTextBlock*>* list : {&page.GetTextBlocks(), &page.GetSourceTextBlocks()}) {
     for (const PdfTextBlock* block : *list) {
-        if (!block || block->IsDeleted() || !Overlaps(block->GetBBox(), rect))
+        if (!block || block->IsDeleted())
+            continue;
+        const PdfRect rect = block->FromRotated(onPage);
+        const float middle = (rect.y0 + rect.y1) / 2;
+        if (!Overlaps(block->GetBBox(), rect))
             continue;
         for (int p = 0; p < block->GetParagraphCount(); ++p) {
             const PdfTextParagraph* paragraph = block->GetParagraph(p);
@@ -109,7 +114,7 @@ bool PdfTocExtractor::AddItemsOfPage(PdfPage* page, int& lastTargetPage, uint64_
     if (!page)
         return false;
     std::vector<PdfPageLink::Data> links;
-    for (PdfPageLink::Data& link : page->GetLinkRecords()) {
+    for (PdfPageLink::Data& link : page->GetAnnotManager()->GetLinkRecords()) {
         if (link.action.kind == 1)
             links.push_back(std::move(link));
     }

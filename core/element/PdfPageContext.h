@@ -47,6 +47,21 @@ public:
     virtual PdfMatrix GetDeviceMatrix() const = 0;
     virtual PdfMatrix GetRotatedMatrix() const = 0;
 
+    // Text is laid out and edited in a frame of its own: rotated space itself (frame -1), or for
+    // text that runs up or down the view (a turned page whose text was not turned back) the
+    // rotated space the page would have under /Rotate `frame`, in which that text runs along x.
+    // Rotated space to the frame, and the page's size in the frame.
+    virtual PdfMatrix GetTextFrameMatrix(int frame) const
+    {
+        (void)frame;
+        return PdfMatrix();
+    }
+    virtual PdfSize GetTextFrameSize(int frame) const
+    {
+        (void)frame;
+        return GetPageSize();
+    }
+
     // Ids for new image and path elements.
     virtual int32_t TakeImageId() = 0;
     virtual int32_t TakePathId() = 0;

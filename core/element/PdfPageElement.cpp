@@ -32,30 +32,40 @@ PdfRect PdfPageElement::GetBBox() const
 {
     if (!m_page)
         return PdfRect();
-    if (m_object) {
-        PdfRect r = m_object->GetBBox();
-        if (IsInForm())
-            r = FzGeometryMath::TransformRect(r, GetHolderMatrix());
-        return m_page->PdfToRotatedRect(r);
-    }
+    if (m_object)
+        return ObjectRectToPage(m_object->GetBBox());
     return PdfRect();
 }
 
 PdfRect PdfPageElement::ObjectRectToPage(const PdfRect& rect) const
 {
     PdfRect r = IsInForm() ? FzGeometryMath::TransformRect(rect, GetHolderMatrix()) : rect;
-    return m_page ? m_page->PdfToRotatedRect(r) : r;
+    if (!m_page)
+        return r;
+    r = m_page->PdfToRotatedRect(r);
+    const PdfMatrix frame = GetFrameMatrix();
+    return frame.IsIdentity() ? r : FzGeometryMath::TransformRect(r, frame);
 }
 
 PdfPoint PdfPageElement::ObjectPointToPage(const PdfPoint& point) const
 {
     PdfPoint p = IsInForm() ? FzGeometryMath::TransformPoint(point, GetHolderMatrix()) : point;
-    return m_page ? m_page->PdfToRotatedPoint(p) : p;
+    if (!m_page)
+        return p;
+    p = m_page->PdfToRotatedPoint(p);
+    const PdfMatrix frame = GetFrameMatrix();
+    return frame.IsIdentity() ? p : FzGeometryMath::TransformPoint(p, frame);
 }
 
 PdfPoint PdfPageElement::PagePointToObject(const PdfPoint& point) const
 {
-    PdfPoint p = m_page ? m_page->RotatedToPdfPoint(point) : point;
+    PdfPoint p = point;
+    if (m_page) {
+        const PdfMatrix frame = GetFrameMatrix();
+        if (!frame.IsIdentity())
+            p = FzGeometryMath::TransformPoint(p, FzGeometryMath::Invert(frame));
+        p = m_page->RotatedToPdfPoint(p);
+    }
     if (IsInForm())
         p = FzGeometryMath::TransformPoint(p, FzGeometryMath::Invert(GetHolderMatrix()));
     return p;
@@ -63,7 +73,13 @@ PdfPoint PdfPageElement::PagePointToObject(const PdfPoint& point) const
 
 PdfRect PdfPageElement::PageRectToObject(const PdfRect& rect) const
 {
-    PdfRect r = m_page ? m_page->RotatedToPdfRect(rect) : rect;
+    PdfRect r = rect;
+    if (m_page) {
+        const PdfMatrix frame = GetFrameMatrix();
+        if (!frame.IsIdentity())
+            r = FzGeometryMath::TransformRect(r, FzGeometryMath::Invert(frame));
+        r = m_page->RotatedToPdfRect(r);
+    }
     if (IsInForm())
         r = FzGeometryMath::TransformRect(r, FzGeometryMath::Invert(GetHolderMatrix()));
     return r;

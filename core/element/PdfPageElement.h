@@ -16,8 +16,9 @@ class PdfPageShade;
 
 // The editor-facing handle on one hittable thing of a page: over a page object (forms, images,
 // paths, shadings, text) or over an annotation (comments, links, fields: `PdfAnnotElement`,
-// which keeps the annotation). Boxes and points it reports are in rotated page space. The
-// kinds of the folders above (text, annotations) are reached through `Downcast`.
+// which keeps the annotation). Boxes and points it reports are in rotated page space (text: in
+// its text frame, PdfPageContext::GetTextFrameMatrix). The kinds of the folders above (text,
+// annotations) are reached through `Downcast`.
 class PdfPageElement {
 public:
     // Over a page object; null for the element of an annotation.
@@ -59,6 +60,8 @@ public:
 
 protected:
     void SetPageObject(PdfPageObject* object) { m_object = object; }
+    // Rotated page space to the space the element reports in (the text frame for text).
+    virtual PdfMatrix GetFrameMatrix() const { return PdfMatrix(); }
 
 private:
     PdfPageContext* m_page = nullptr;

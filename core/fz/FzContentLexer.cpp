@@ -347,6 +347,7 @@ bool RunStream(LoopState& s)
         fz_catch(ctx) {
             if (fz_caught(ctx) == FZ_ERROR_SYNTAX) {
                 fz_warn(ctx, "syntax error in content stream");
+                s.handler->SyntaxError();
                 if (++s.syntaxErrors >= FzContentLexer::kMaxSyntaxErrors) {
                     fz_warn(ctx, "too many syntax errors; ignoring rest of page");
                     s.incomplete = true;

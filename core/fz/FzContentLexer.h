@@ -50,6 +50,8 @@ public:
         virtual ~Handler();
         // One operator. The handler must not let a library error escape.
         virtual Result Operator(const char* keyword, const Operands& operands) = 0;
+        // A broken token was skipped with the operands before it (the run goes on).
+        virtual void SyntaxError() {}
         virtual void EndOfStream() {}
     };
 

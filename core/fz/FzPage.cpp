@@ -415,10 +415,14 @@ void FzPage::SetCropBox(const PdfRect& rect)
 
 void FzPage::UpdateRotatedMatrix()
 {
+    m_rotatedMatrix = RotatedMatrixFor(GetRotate());
+}
+
+PdfMatrix FzPage::RotatedMatrixFor(int r) const
+{
     const PdfRect box = GetVisibleBox();
     const float w = std::fabs(box.x1 - box.x0);
     const float h = std::fabs(box.y1 - box.y0);
-    const int r = GetRotate();
     fz_matrix s = fz_identity;
     switch (r) {
     case 90: s = fz_translate(0, w); break;
@@ -427,7 +431,7 @@ void FzPage::UpdateRotatedMatrix()
     default: break;
     }
     fz_matrix m = fz_concat(fz_concat(fz_translate(-box.x0, -box.y0), fz_rotate(static_cast<float>(-r))), s);
-    m_rotatedMatrix = FromFz(m);
+    return FromFz(m);
 }
 
 void FzPage::UpdateDeviceMatrix()

@@ -56,6 +56,8 @@ public:
 
     const PdfMatrix& GetDeviceMatrix() const { return m_deviceMatrix; }
     const PdfMatrix& GetRotatedMatrix() const { return m_rotatedMatrix; }
+    // The rotated matrix the page would have under /Rotate `rotate` (0, 90, 180 or 270).
+    PdfMatrix RotatedMatrixFor(int rotate) const;
 
     // Rectangles come back as the bounding box of the transformed corners.
     PdfRect RotatedToDeviceRect(const PdfRect& rect) const;

@@ -11,8 +11,6 @@
 #include <string>
 #include <utility>
 
-#include "annot/PdfField.h"
-#include "annot/PdfFieldManager.h"
 #include "annot/PdfPageAnnotManager.h"
 #include "decoration/PdfWatermarkManager.h"
 #include "page/PdfPageDocument.h"
@@ -38,14 +36,9 @@
 #include "page/PdfTableFrameDetector.h"
 #include "element/PdfPageShade.h"
 #include "text/PdfPageText.h"
-#include "annot/PdfAnnot.h"
-#include "navigation/PdfFileSpec.h"
-#include "page/PdfCommentUndoRedoCmd.h"
 #include "undo/PdfCompositeUndoRedoCmd.h"
-#include "page/PdfFieldUndoRedoCmd.h"
 #include "page/PdfImageUndoRedoCmd.h"
 #include "page/PdfWhiteOutUndoRedoCmd.h"
-#include "page/PdfLinkUndoRedoCmd.h"
 #include "undo/PdfUndoRedoCmd.h"
 #include "undo/PdfUndoRedoManager.h"
 #include "text/PdfTextBlock.h"
@@ -161,15 +154,12 @@ PdfPage::~PdfPage()
     m_segmenter = nullptr;
     m_lastAddedTextBlock = nullptr;
     DeleteAll(m_textBlocks);
-    DeleteAll(m_fields);
     DeleteAll(m_forms);
     DeleteAll(m_shades);
     DeleteAll(m_paths);
     DeleteAll(m_images);
     delete m_annotManager;
     m_annotManager = nullptr;
-    DeleteAll(m_links);
-    DeleteAll(m_comments);
 }
 
 // Holder side.
@@ -289,560 +279,38 @@ PdfMatrix PdfPage::GetRotatedMatrix() const
     return m_page ? m_page->GetRotatedMatrix() : PdfMatrix();
 }
 
-// Comments.
-
-int PdfPage::GetCommentCount() const
-{
-    return static_cast<int>(m_comments.size());
-}
-
-std::vector<PdfPageComment::Data> PdfPage::GetCommentRecords(int subtype) const
-{
-    std::vector<PdfPageComment::Data> records;
-    records.reserve(m_comments.size());
-    for (const PdfPageComment* comment : m_comments) {
-        if (subtype == 0 || comment->GetSubtype() == subtype)
-            records.push_back(comment->GetData());
-    }
-    return records;
-}
-
-std::vector<int> PdfPage::GetCommentTypeList() const
-{
-    std::vector<int> types;
-    types.reserve(m_comments.size());
-    for (const PdfPageComment* comment : m_comments)
-        types.push_back(comment->GetSubtype());
-    return types;
-}
-
-PdfPageComment::Data PdfPage::GetCommentRecordById(int commentId) const
-{
-    const PdfPageComment* comment = m_annotManager->CommentIndex().Find(commentId);
-    return comment ? comment->GetData() : PdfPageComment::Data();
-}
-
-PdfPageComment::Data PdfPage::GetCommentRecordByIndex(int index) const
-{
-    if (index < 0 || index >= static_cast<int>(m_comments.size()))
-        return PdfPageComment::Data();
-    return m_comments[static_cast<size_t>(index)]->GetData();
-}
-
-bool PdfPage::AddComment(PdfPageComment::Data& data, bool undo)
-{
-    InvalidateElementBoxes();
-    PdfPageComment* element = m_annotManager->AddComment(data);
-    if (!element)
-        return false;
-    m_comments.push_back(element);
-    m_annotManager->CommentIndex().Added(element);
-    data.pageId = GetObjectId();
-    if (undo) {
-        auto* command = new PdfCommentUndoRedoCmd(GetDocument(), PdfCommentUndoRedoCmd::kAdd);
-        command->pageId = data.pageId;
-        command->comment = data;
-        PushUndoCommand(command);
-    }
-    return true;
-}
-
-bool PdfPage::UpdateComment(const PdfPageComment::Data& data, bool undo)
-{
-    InvalidateElementBoxes();
-    const int number = static_cast<int>(static_cast<uint32_t>(data.id & 0xffffffffu));
-    const PdfPageComment::Data old = GetCommentRecordById(number);
-    std::unique_ptr<PdfCompositeUndoRedoCmd> composite(new PdfCompositeUndoRedoCmd());
-    PdfPageComment::Data written = data;
-    if (!m_annotManager->UpdateComment(written, composite.get()))
-        return false;
-    if (undo) {
-        auto* command = new PdfCommentUndoRedoCmd(GetDocument(), PdfCommentUndoRedoCmd::kUpdate);
-        command->pageId = GetObjectId();
-        command->commentId = data.id;
-        command->comment = data;
-        command->comment.pageId = command->pageId;
-        command->oldComment = old;
-        command->oldComment.pageId = command->pageId;
-        composite->Append(command);
-        PushUndoCommand(composite.release());
-    }
-    return true;
-}
-
-bool PdfPage::DeleteComment(int commentId, bool undo)
-{
-    InvalidateElementBoxes();
-    const PdfPageComment::Data old = GetCommentRecordById(commentId);
-    PdfAnnotsEntries taken;
-    if (!m_annotManager->DeleteComment(commentId, &taken))
-        return false;
-    PdfPageComment* element = m_annotManager->CommentIndex().Find(commentId);
-    auto it = element ? std::find(m_comments.begin(), m_comments.end(), element) : m_comments.end();
-    // An element list out of step with the annotations records nothing: undo would put back
-    // a comment the list never showed.
-    if (it == m_comments.end())
-        return true;
-    m_annotManager->CommentIndex().Removed(element);
-    m_comments.erase(it);
-    delete element;
-    // Members of its group went with it: their elements too.
-    for (const PdfAnnotsEntry& entry : taken) {
-        if (entry.objectNumber != commentId && m_annotManager->CommentIndex().Find(entry.objectNumber))
-            RemoveCommentElements(entry.objectNumber);
-    }
-    if (undo) {
-        auto* command = new PdfCommentUndoRedoCmd(GetDocument(), PdfCommentUndoRedoCmd::kDelete);
-        command->pageId = GetObjectId();
-        command->comment = old;
-        command->entries = std::move(taken);
-        PushUndoCommand(command);
-    }
-    return true;
-}
-
-int PdfPage::DeleteAllComments()
-{
-    InvalidateElementBoxes();
-    // The list is made again from what stayed: a comment the manager kept keeps its element.
-    const uint32_t count = m_annotManager->DeleteAllComments();
-    std::vector<PdfPageComment*> comments = m_annotManager->CreateCommentElements();
-    m_comments.swap(comments);
-    m_annotManager->CommentIndex().Reset();
-    DeleteAll(comments);
-    return static_cast<int>(count);
-}
-
-PdfRect PdfPage::RefreshCommentAppearance(int commentId)
-{
-    InvalidateElementBoxes();
-    return m_annotManager->RefreshCommentAppearance(commentId);
-}
-
-bool PdfPage::UpdateCommentMode(const PdfPageComment::Data& data)
-{
-    InvalidateElementBoxes();
-    return m_annotManager->UpdateCommentMode(data);
-}
-
-PdfRect PdfPage::GetCommentPopupRect(int commentId) const
-{
-    return m_annotManager->GetPopupRect(commentId);
-}
-
-bool PdfPage::SetCommentPopupRect(int commentId, const PdfRect& rect)
-{
-    return m_annotManager->SetPopupRect(commentId, rect);
-}
-
-PdfPageComment::ReplyData PdfPage::GetCommentReply(int replyId) const
-{
-    return m_annotManager->GetReplyData(replyId);
-}
-
-std::vector<PdfPageComment::ReplyData> PdfPage::GetCommentTextReplies(int commentId) const
-{
-    return m_annotManager->GetTextReplies(commentId);
-}
-
-std::vector<PdfPageComment::ReplyData> PdfPage::GetCommentStateReplies(int commentId) const
-{
-    return m_annotManager->GetStateReplies(commentId);
-}
-
-bool PdfPage::AddCommentTextReply(int commentId, PdfPageComment::ReplyData& data)
-{
-    if (!m_annotManager->AddReply(commentId, data))
-        return false;
-    auto* command = new PdfCommentUndoRedoCmd(GetDocument(), PdfCommentUndoRedoCmd::kAddReply);
-    command->pageId = GetObjectId();
-    command->reply = data;
-    PushUndoCommand(command);
-    return true;
-}
-
-bool PdfPage::UpdateCommentTextReply(const PdfPageComment::ReplyData& data)
-{
-    const PdfPageComment::ReplyData old = GetCommentReply(data.objectNumber);
-    if (!m_annotManager->UpdateTextReply(data))
-        return false;
-    auto* command = new PdfCommentUndoRedoCmd(GetDocument(), PdfCommentUndoRedoCmd::kUpdateReply);
-    command->pageId = GetObjectId();
-    command->reply = data;
-    command->oldReply = old;
-    PushUndoCommand(command);
-    return true;
-}
-
-bool PdfPage::DeleteCommentTextReply(int replyId)
-{
-    const PdfPageComment::ReplyData old = GetCommentReply(replyId);
-    PdfAnnotsEntries taken;
-    if (!m_annotManager->DeleteReply(replyId, &taken))
-        return false;
-    auto* command = new PdfCommentUndoRedoCmd(GetDocument(), PdfCommentUndoRedoCmd::kDeleteReply);
-    command->pageId = GetObjectId();
-    command->reply = old;
-    command->entries = std::move(taken);
-    PushUndoCommand(command);
-    return true;
-}
-
-bool PdfPage::AddCommentStateReply(int commentId, PdfPageComment::ReplyData& data)
-{
-    return AddCommentTextReply(commentId, data);
-}
-
-bool PdfPage::DeleteCommentStateReply(int replyId)
-{
-    return DeleteCommentTextReply(replyId);
-}
+// Text frames.
 
 namespace {
 
-// The part after the last separator: a name from the document never names a folder.
-PdfString LastPathComponent(const PdfString& name)
+bool SameMatrix(const PdfMatrix& m, const PdfMatrix& n)
 {
-    const std::string text = name.ToUtf8();
-    const size_t cut = text.find_last_of("/\\");
-    return PdfString(cut == std::string::npos ? text : text.substr(cut + 1));
+    return m.a == n.a && m.b == n.b && m.c == n.c && m.d == n.d && m.e == n.e && m.f == n.f;
 }
 
 } // namespace
 
-std::vector<std::unique_ptr<PdfFileSpec>> PdfPage::GetAttachmentFileSpecs() const
+PdfMatrix PdfPage::GetTextFrameMatrix(int frame) const
 {
-    std::vector<std::unique_ptr<PdfFileSpec>> specs;
-    const uint64_t pageId = GetObjectId();
-    for (const PdfPageComment* comment : m_comments) {
-        const PdfAnnot* annot = comment->GetSubtype() == PdfPageComment::kFileAttachment ? comment->GetAnnot() : nullptr;
-        const PdfFileSpec* held = annot ? annot->GetFileSpec() : nullptr;
-        if (!held || held->object.IsEmpty())
-            continue;
-        std::unique_ptr<PdfFileSpec> spec(PdfFileSpec::ReadFromObject(held->object));
-        if (!spec)
-            continue;
-        spec->name = LastPathComponent(spec->uf.ToUtf8().empty() ? spec->f : spec->uf);
-        spec->annotObjectNumber = comment->GetObjectNumber();
-        spec->annotGeneration = comment->GetGeneration();
-        spec->pageObjectNumber = static_cast<int32_t>(pageId & 0xffffffffu);
-        spec->pageGeneration = static_cast<int32_t>(pageId >> 32);
-        specs.push_back(std::move(spec));
+    if (!m_page || frame < 0 || frame > 270 || frame % 90 != 0 || frame == GetRotate())
+        return PdfMatrix();
+    // Follows the page's rotated matrix, which a new rotation or box changes.
+    const PdfMatrix& rotated = m_page->GetRotatedMatrix();
+    TextFrame& cached = m_textFrames[static_cast<size_t>(frame / 90)];
+    if (!cached.valid || !SameMatrix(rotated, cached.key)) {
+        cached.matrix = FzGeometryMath::Concat(FzGeometryMath::Invert(rotated), m_page->RotatedMatrixFor(frame));
+        cached.key = rotated;
+        cached.valid = true;
     }
-    return specs;
+    return cached.matrix;
 }
 
-void PdfPage::UpdateCommentSelection(int commentId, const PdfPoint& start, const PdfPoint& end)
+PdfSize PdfPage::GetTextFrameSize(int frame) const
 {
-    m_annotManager->UpdateCommentSelection(commentId, start, end);
-}
-
-bool PdfPage::SetCommentFocus(int commentId, const PdfPoint& point)
-{
-    InvalidateElementBoxes();
-    return m_annotManager->SetCommentFocus(commentId, point);
-}
-
-bool PdfPage::KillCommentFocus(int commentId)
-{
-    InvalidateElementBoxes();
-    return m_annotManager->KillCommentFocus(commentId);
-}
-
-int PdfPage::MoveCommentCursor(int commentId, int direction)
-{
-    return m_annotManager->MoveCommentCursor(commentId, direction);
-}
-
-const std::vector<PdfPage::ElementBox>& PdfPage::GetCommentBoxes() const
-{
-    BuildElementBoxes();
-    return m_commentBoxes;
-}
-
-const std::vector<PdfPage::ElementBox>& PdfPage::GetLinkBoxes() const
-{
-    BuildElementBoxes();
-    return m_linkBoxes;
-}
-
-void PdfPage::BuildElementBoxes() const
-{
-    // A new crop box or rotation moves every box in rotated space.
-    const PdfMatrix matrix = GetRotatedMatrix();
-    const bool sameMatrix = matrix.a == m_boxesMatrix.a && matrix.b == m_boxesMatrix.b && matrix.c == m_boxesMatrix.c &&
-                            matrix.d == m_boxesMatrix.d && matrix.e == m_boxesMatrix.e && matrix.f == m_boxesMatrix.f;
-    if (m_boxesValid && sameMatrix)
-        return;
-    m_commentBoxes.clear();
-    m_commentBoxes.reserve(m_comments.size());
-    for (const PdfPageComment* comment : m_comments) {
-        ElementBox box;
-        box.rect = comment->GetBBox();
-        box.id = static_cast<uint32_t>(comment->GetObjectNumber()) |
-                 (static_cast<uint64_t>(static_cast<uint32_t>(comment->GetGeneration())) << 32);
-        box.redaction = comment->GetSubtype() == PdfPageComment::kRedact;
-        m_commentBoxes.push_back(box);
-    }
-    m_linkBoxes.clear();
-    m_linkBoxes.reserve(m_links.size());
-    for (const PdfPageLink* link : m_links) {
-        ElementBox box;
-        box.rect = link->GetBBox();
-        box.id = static_cast<uint32_t>(link->GetObjectNumber()) |
-                 (static_cast<uint64_t>(static_cast<uint32_t>(link->GetGeneration())) << 32);
-        m_linkBoxes.push_back(box);
-    }
-    m_boxesMatrix = matrix;
-    m_boxesValid = true;
-    ++m_boxBuilds;
-}
-
-// Links and fields.
-
-int PdfPage::GetLinkCount() const
-{
-    return static_cast<int>(m_links.size());
-}
-
-std::vector<PdfPageLink::Data> PdfPage::GetLinkRecords() const
-{
-    std::vector<PdfPageLink::Data> records;
-    records.reserve(m_links.size());
-    for (const PdfPageLink* link : m_links)
-        records.push_back(link->GetData());
-    return records;
-}
-
-PdfPageLink::Data PdfPage::GetLinkRecordById(int linkId) const
-{
-    const PdfPageLink* link = m_annotManager->LinkIndex().Find(linkId);
-    return link ? link->GetData() : PdfPageLink::Data();
-}
-
-PdfPageLink::Data PdfPage::GetLinkRecordByIndex(int index) const
-{
-    if (index < 0 || index >= static_cast<int>(m_links.size()))
-        return PdfPageLink::Data();
-    return m_links[static_cast<size_t>(index)]->GetData();
-}
-
-bool PdfPage::AddLink(PdfPageLink::Data& data)
-{
-    PdfPageLink* link = m_annotManager->AddLink(data);
-    if (!link)
-        return false;
-    AppendLinkElement(link);
-    // The record now carries the link's id, so redo puts the same annotation back.
-    std::unique_ptr<PdfLinkUndoRedoCmd> command(new PdfLinkUndoRedoCmd(GetDocument(), GetObjectId(), PdfLinkUndoRedoCmd::kAdd));
-    command->link = data;
-    PushUndoCommand(command.release());
-    return true;
-}
-
-bool PdfPage::UpdateLink(const PdfPageLink::Data& data)
-{
-    const int number = static_cast<int>(static_cast<uint32_t>(data.id & 0xffffffffu));
-    const PdfPageLink::Data old = GetLinkRecordById(number);
-    // The action as the dictionary has it: the record cannot carry every kind.
-    PdfLinkActionState oldState = m_annotManager->GetLinkActionState(number);
-    InvalidateElementBoxes();
-    // The link element is not replaced: it reads its annotation.
-    if (!m_annotManager->UpdateLink(data))
-        return false;
-    std::unique_ptr<PdfLinkUndoRedoCmd> command(new PdfLinkUndoRedoCmd(GetDocument(), GetObjectId(), PdfLinkUndoRedoCmd::kUpdate));
-    command->link = data;
-    command->oldLink = old;
-    command->actionState = m_annotManager->GetLinkActionState(number);
-    command->oldActionState = std::move(oldState);
-    PushUndoCommand(command.release());
-    return true;
-}
-
-bool PdfPage::DeleteLink(int linkId)
-{
-    const PdfPageLink::Data old = GetLinkRecordById(linkId);
-    if (!RemoveLink(linkId))
-        return false;
-    // Without an element there is no record to put back.
-    if (old.id != 0) {
-        std::unique_ptr<PdfLinkUndoRedoCmd> command(new PdfLinkUndoRedoCmd(GetDocument(), GetObjectId(), PdfLinkUndoRedoCmd::kDelete));
-        command->link = old;
-        PushUndoCommand(command.release());
-    }
-    return true;
-}
-
-void PdfPage::AppendLinkElement(PdfPageLink* element)
-{
-    InvalidateElementBoxes();
-    m_links.push_back(element);
-    m_annotManager->LinkIndex().Added(element);
-}
-
-bool PdfPage::RemoveLink(int linkId)
-{
-    InvalidateElementBoxes();
-    if (!m_annotManager->DeleteLink(linkId))
-        return false;
-    while (PdfPageLink* link = m_annotManager->LinkIndex().Find(linkId)) {
-        m_annotManager->LinkIndex().Removed(link);
-        const auto it = std::find(m_links.begin(), m_links.end(), link);
-        if (it != m_links.end())
-            m_links.erase(it);
-        delete link;
-    }
-    return true;
-}
-
-int PdfPage::DeleteAllLinks()
-{
-    InvalidateElementBoxes();
-    // The list is made again from what stayed: a link the manager kept keeps its element.
-    const uint32_t count = m_annotManager->DeleteAllLinks();
-    std::vector<PdfPageLink*> links = m_annotManager->CreateLinkElements();
-    m_links.swap(links);
-    m_annotManager->LinkIndex().Reset();
-    DeleteAll(links);
-    return static_cast<int>(count);
-}
-
-int PdfPage::GetFieldCount() const
-{
-    return static_cast<int>(m_fields.size());
-}
-
-std::vector<PdfPageField::Data> PdfPage::GetFieldRecords() const
-{
-    std::vector<PdfPageField::Data> records;
-    records.reserve(m_fields.size());
-    for (const PdfPageField* field : m_fields)
-        records.push_back(field->GetData());
-    return records;
-}
-
-PdfPageField::Data PdfPage::GetFieldRecordById(int fieldId) const
-{
-    const PdfPageField* field = m_annotManager->FieldIndex().Find(fieldId);
-    return field ? field->GetData() : PdfPageField::Data();
-}
-
-bool PdfPage::AddPageField(PdfPageField::Data& data, bool undo)
-{
-    PdfPageField* field = m_annotManager->AddField(data);
-    if (!field)
-        return false;
-    AppendFieldElement(field);
-    if (undo) {
-        std::unique_ptr<PdfFieldUndoRedoCmd> command(new PdfFieldUndoRedoCmd(GetDocument(), PdfFieldUndoRedoCmd::kAdd));
-        command->field = data;
-        // The step finds its page by the record's page.
-        command->field.pageId = GetObjectId();
-        PushUndoCommand(command.release());
-    }
-    return true;
-}
-
-bool PdfPage::UpdatePageField(const PdfPageField::Data& data)
-{
-    const int widgetNumber = static_cast<int>(static_cast<uint32_t>(data.widgetId & 0xffffffffu));
-    PdfPageField::Data old = FieldRecordOf(widgetNumber);
-    // The dictionaries the update writes, as they are now: undo puts them back exactly.
-    std::vector<FzObject> written;
-    PdfFieldManager* fields = GetDocument() ? GetDocument()->GetFieldManager() : nullptr;
-    if (const PdfField* field = fields ? fields->FindField(widgetNumber) : nullptr) {
-        written.push_back(field->GetWidgetObject());
-        written.push_back(field->GetTerminalObject());
-        const FzObject ap = field->GetWidgetObject().DictGet("AP");
-        if (ap.IsIndirect())
-            written.push_back(ap);
-    }
-    std::vector<PdfFieldUndoRedoCmd::DictState> states = PdfFieldUndoRedoCmd::Capture(written);
-    if (!m_annotManager->UpdateField(data))
-        return false;
-    InvalidateElementBoxes();
-    std::unique_ptr<PdfFieldUndoRedoCmd> command(new PdfFieldUndoRedoCmd(GetDocument(), PdfFieldUndoRedoCmd::kUpdate));
-    command->field = data;
-    command->field.pageId = GetObjectId();
-    command->oldField = old;
-    PdfFieldUndoRedoCmd::Recapture(states);
-    command->states = std::move(states);
-    PushUndoCommand(command.release());
-    return true;
-}
-
-bool PdfPage::DeletePageField(int fieldId)
-{
-    PdfPageField::Data old = FieldRecordOf(fieldId);
-    if (!RemoveField(fieldId))
-        return false;
-    // Without an element there is no record to put back.
-    if (old.widgetId != 0) {
-        std::unique_ptr<PdfFieldUndoRedoCmd> command(new PdfFieldUndoRedoCmd(GetDocument(), PdfFieldUndoRedoCmd::kDelete));
-        command->field = old;
-        command->field.pageId = GetObjectId();
-        PushUndoCommand(command.release());
-    }
-    return true;
-}
-
-PdfPageField::Data PdfPage::FieldRecordOf(int fieldId) const
-{
-    PdfPageField::Data record = GetFieldRecordById(fieldId);
-    if (record.widgetId != 0)
-        return record;
-    // Only some kinds have elements: the others are read from the widget and the registry, so
-    // that their steps put back what was there.
-    PdfAnnot* widget = m_annotManager->FindAnnot(fieldId);
-    PdfFieldManager* fields = GetDocument() ? GetDocument()->GetFieldManager() : nullptr;
-    PdfField* field = fields ? fields->FindField(fieldId) : nullptr;
-    if (!widget || !field || widget->GetType() != PdfAnnot::kWidget)
-        return record;
-    return PdfPageField(const_cast<PdfPage*>(this), widget, field).GetData();
-}
-
-void PdfPage::AppendFieldElement(PdfPageField* element)
-{
-    InvalidateElementBoxes();
-    m_fields.push_back(element);
-    m_annotManager->FieldIndex().Added(element);
-}
-
-bool PdfPage::RemoveField(int fieldId)
-{
-    // Elements and registry change only for a widget the manager took off the page.
-    if (!m_annotManager->DeleteField(fieldId))
-        return false;
-    InvalidateElementBoxes();
-    // The elements point at registry fields: they go before the field does.
-    while (PdfPageField* field = m_annotManager->FieldIndex().Find(fieldId)) {
-        m_annotManager->FieldIndex().Removed(field);
-        const auto it = std::find(m_fields.begin(), m_fields.end(), field);
-        if (it != m_fields.end())
-            m_fields.erase(it);
-        delete field;
-    }
-    // Out of the form too, or other readers would still list the field.
-    if (PdfFieldManager* fields = GetDocument() ? GetDocument()->GetFieldManager() : nullptr)
-        fields->RemoveField(fieldId);
-    return true;
-}
-
-int PdfPage::DeleteAllFields()
-{
-    InvalidateElementBoxes();
-    std::vector<int> removed;
-    const uint32_t count = m_annotManager->DeleteAllFields(&removed);
-    // The elements point at registry fields: they go before the fields do.
-    m_annotManager->FieldIndex().Reset();
-    DeleteAll(m_fields);
-    if (PdfFieldManager* fields = GetDocument() ? GetDocument()->GetFieldManager() : nullptr) {
-        for (int number : removed)
-            fields->RemoveField(number);
-    }
-    m_fields = m_annotManager->CreateFieldElements();
-    m_annotManager->FieldIndex().Reset();
-    return static_cast<int>(count);
+    PdfSize size = GetPageSize();
+    if (frame >= 0 && (frame - GetRotate()) % 180 != 0)
+        std::swap(size.width, size.height);
+    return size;
 }
 
 // Edit model.
@@ -906,8 +374,8 @@ void PdfPage::EnsureEditModel(int granularity)
 {
     if (!m_editModelBuilt)
         BuildEditModel(granularity);
-    if (!m_annotElementsBuilt)
-        RebuildAnnotElements();
+    if (!m_annotManager->HasAnnotElements())
+        m_annotManager->RebuildAnnotElements();
 }
 
 void PdfPage::BuildElements(PdfPageObjectHolder* holder)
@@ -1118,7 +586,7 @@ std::vector<PdfRect> PdfPage::GetTextBlockRectList() const
     std::vector<PdfRect> rects;
     rects.reserve(m_textBlocks.size());
     for (const PdfTextBlock* block : m_textBlocks)
-        rects.push_back(block->IsEmpty() ? PdfRect() : block->GetRect());
+        rects.push_back(block->IsEmpty() ? PdfRect() : block->ToRotated(block->GetRect()));
     return rects;
 }
 
@@ -1126,7 +594,8 @@ PdfRect PdfPage::GetTextBlockRectByIndex(int index) const
 {
     if (index < 0 || index >= static_cast<int>(m_textBlocks.size()))
         return PdfRect();
-    return m_textBlocks[static_cast<size_t>(index)]->GetRect();
+    const PdfTextBlock* block = m_textBlocks[static_cast<size_t>(index)];
+    return block->ToRotated(block->GetRect());
 }
 
 bool PdfPage::IsTextBlockEmpty(int index) const
@@ -1136,11 +605,11 @@ bool PdfPage::IsTextBlockEmpty(int index) const
     return m_textBlocks[static_cast<size_t>(index)]->IsEmpty();
 }
 
-bool PdfPage::FocusTextBlockAtPos(const PdfPoint& point)
+bool PdfPage::FocusTextBlockAtPos(const PdfPoint& pointOnPage)
 {
     m_textCursor.Reset();
     // A point that is not finite passes every containment test.
-    if (!std::isfinite(point.x) || !std::isfinite(point.y))
+    if (!std::isfinite(pointOnPage.x) || !std::isfinite(pointOnPage.y))
         return false;
     int choice = -1;
     float choiceArea = 0;
@@ -1149,6 +618,8 @@ bool PdfPage::FocusTextBlockAtPos(const PdfPoint& point)
         const PdfTextBlock* block = m_textBlocks[i];
         if (block->IsEmpty())
             continue;
+        // In the block's frame, where its text runs along x.
+        const PdfPoint point = block->FromRotated(pointOnPage);
         const PdfRect r = block->GetRect();
         if (point.x < std::min(r.x0, r.x1) || point.x > std::max(r.x0, r.x1) || point.y < std::min(r.y0, r.y1) ||
             point.y > std::max(r.y0, r.y1))
@@ -1166,7 +637,7 @@ bool PdfPage::FocusTextBlockAtPos(const PdfPoint& point)
         return false;
     m_textCursor.blockIndex = choice;
     PdfTextBlock* block = m_textBlocks[static_cast<size_t>(choice)];
-    block->SetFocusAtPos(m_textCursor, point);
+    block->SetFocusAtPos(m_textCursor, block->FromRotated(pointOnPage));
     if (m_textCursor.style.fontName.empty())
         m_textCursor.style.fontName = "Courier";
     // New text at the caret is as big on the page as the text there.
@@ -1261,12 +732,13 @@ int PdfPage::DeleteTextBlock(int index)
     return result;
 }
 
-int PdfPage::UpdateTextBlockRect(const PdfRect& rect)
+int PdfPage::UpdateTextBlockRect(const PdfRect& rectOnPage)
 {
     PdfTextBlock* block = FocusedTextBlock();
-    if (!block || !std::isfinite(rect.x0) || !std::isfinite(rect.y0) || !std::isfinite(rect.x1) ||
-        !std::isfinite(rect.y1))
+    if (!block || !std::isfinite(rectOnPage.x0) || !std::isfinite(rectOnPage.y0) || !std::isfinite(rectOnPage.x1) ||
+        !std::isfinite(rectOnPage.y1))
         return 0;
+    const PdfRect rect = block->FromRotated(rectOnPage);
     const PdfRect r = block->GetRect();
     const float dw = std::fabs(std::fabs(rect.x1 - rect.x0) - std::fabs(r.x1 - r.x0));
     const float dh = std::fabs(std::fabs(rect.y1 - rect.y0) - std::fabs(r.y1 - r.y0));
@@ -1411,7 +883,7 @@ bool PdfPage::UpdateTextBlockSelectionAtPos(const PdfPoint& point)
         block = FocusedTextBlock();
     if (!block)
         return false;
-    block->SelectWordAtPos(m_textCursor, point);
+    block->SelectWordAtPos(m_textCursor, block->FromRotated(point));
     return true;
 }
 
@@ -1424,7 +896,7 @@ bool PdfPage::UpdateTextBlockSelection(const PdfPoint& from, const PdfPoint& to)
         block = FocusedTextBlock();
     if (!block)
         return false;
-    block->UpdateSelection(m_textCursor, from, to);
+    block->UpdateSelection(m_textCursor, block->FromRotated(from), block->FromRotated(to));
     return true;
 }
 
@@ -1481,25 +953,6 @@ void PdfPage::SetTextBlockGranularity(int granularity)
     m_textCursor.Reset();
     m_lastAddedTextBlock = nullptr;
     BuildTextBlocks(granularity);
-}
-
-void PdfPage::RebuildAnnotElements()
-{
-    InvalidateElementBoxes();
-    m_annotManager->LoadAnnots();
-    std::vector<PdfPageComment*> comments = m_annotManager->CreateCommentElements();
-    m_comments.swap(comments);
-    m_annotManager->CommentIndex().Reset();
-    DeleteAll(comments);
-    std::vector<PdfPageLink*> links = m_annotManager->CreateLinkElements();
-    m_links.swap(links);
-    m_annotManager->LinkIndex().Reset();
-    DeleteAll(links);
-    std::vector<PdfPageField*> fields = m_annotManager->CreateFieldElements();
-    m_fields.swap(fields);
-    m_annotManager->FieldIndex().Reset();
-    DeleteAll(fields);
-    m_annotElementsBuilt = true;
 }
 
 void PdfPage::SetHolderChainModified(PdfPageObjectHolder* holder, bool flag)
@@ -1572,7 +1025,7 @@ bool PdfPage::CropToRect(const PdfRect& rect)
     if (!m_page || m_contentUnreadable)
         return false;
     for (PdfTextBlock* block : m_textBlocks)
-        block->ClipToRect(rect);
+        block->ClipToRect(block->FromRotated(rect));
     SetCropRect(rect);
     return PdfContentWriter(this).Write(true) != 0;
 }
@@ -1593,7 +1046,7 @@ PdfRect PdfPage::GetContentRect() const
         unite(shade->GetBBox());
     for (const PdfTextBlock* block : m_textBlocks) {
         if (!block->IsEmpty())
-            unite(block->GetRect());
+            unite(block->ToRotated(block->GetRect()));
     }
     return result;
 }
@@ -1690,7 +1143,7 @@ bool PdfPage::FitContent(const PdfSize& oldSize, const PdfSize& newSize, float o
 
 bool PdfPage::RewriteWithMatrix(const PdfMatrix& matrix)
 {
-    InvalidateElementBoxes();
+    m_annotManager->InvalidateElementBoxes();
     // Objects of a content that did not parse are not the content: keep its bytes.
     if (m_contentUnreadable || !PdfContentWriter(this).WriteWrapped(true, matrix))
         return false;
@@ -1881,143 +1334,6 @@ bool PdfPage::ContainsWhiteoutForm(const std::vector<PdfPageForm*>& forms)
         // A detached white-out is held only by an undo step; the page no longer shows it.
         return f && f->GetKind() == 1 && !f->IsDetached();
     });
-}
-
-// Comment elements and free-text comment editing.
-
-void PdfPage::AppendCommentElement(PdfPageComment* element)
-{
-    InvalidateElementBoxes();
-    if (element) {
-        m_comments.push_back(element);
-        m_annotManager->CommentIndex().Added(element);
-    }
-}
-
-void PdfPage::RemoveCommentElements(int objectNumber)
-{
-    InvalidateElementBoxes();
-    auto kept = std::stable_partition(m_comments.begin(), m_comments.end(), [&](const PdfPageComment* c) {
-        return c->GetObjectNumber() != objectNumber;
-    });
-    for (auto it = kept; it != m_comments.end(); ++it) {
-        m_annotManager->CommentIndex().Removed(*it);
-        delete *it;
-    }
-    m_comments.erase(kept, m_comments.end());
-}
-
-template <typename Edit>
-bool PdfPage::EditCommentText(int commentId, Edit edit)
-{
-    std::unique_ptr<PdfCompositeUndoRedoCmd> composite(new PdfCompositeUndoRedoCmd());
-    auto* marker = new PdfCommentUndoRedoCmd(GetDocument(), PdfCommentUndoRedoCmd::kTextEdit);
-    marker->pageId = GetObjectId();
-    marker->commentId = GetCommentRecordById(commentId).id;
-    if (marker->commentId == 0)
-        marker->commentId = static_cast<uint32_t>(commentId);
-    composite->Append(marker);
-    if (!edit(composite.get()))
-        return false;
-    // A closing marker too: the markers write the text back into the dictionary, the first one
-    // last on undo, the closing one last on redo.
-    auto* closing = new PdfCommentUndoRedoCmd(GetDocument(), PdfCommentUndoRedoCmd::kTextEdit);
-    closing->pageId = marker->pageId;
-    closing->commentId = marker->commentId;
-    composite->Append(closing);
-    PushUndoCommand(composite.release());
-    RefreshCommentAppearance(commentId);
-    return true;
-}
-
-bool PdfPage::AddCharInComment(int id, uint32_t codePoint)
-{
-    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return m_annotManager->AddCommentChar(id, codePoint, c); });
-}
-
-bool PdfPage::DeleteCharInComment(int id, bool before)
-{
-    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return m_annotManager->DeleteCommentChar(id, before, c); });
-}
-
-bool PdfPage::AddTextLinesInComment(int id, const std::vector<std::vector<uint32_t>>& lines)
-{
-    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return m_annotManager->InsertCommentTextLines(id, lines, c); });
-}
-
-bool PdfPage::DeleteCommentSelection(int id)
-{
-    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return m_annotManager->DeleteCommentSelection(id, c); });
-}
-
-bool PdfPage::SetCommentFontName(int id, const std::string& name)
-{
-    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return m_annotManager->SetCommentFontName(id, name, c); });
-}
-
-bool PdfPage::SetCommentFontSize(int id, float size)
-{
-    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return m_annotManager->SetCommentFontSize(id, size, c); });
-}
-
-bool PdfPage::SetCommentFontColor(int id, float r, float g, float b)
-{
-    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return m_annotManager->SetCommentFontColor(id, r, g, b, c); });
-}
-
-bool PdfPage::SetCommentBold(int id, bool on)
-{
-    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return m_annotManager->SetCommentBold(id, on, c); });
-}
-
-bool PdfPage::SetCommentItalic(int id, bool on)
-{
-    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return m_annotManager->SetCommentItalic(id, on, c); });
-}
-
-bool PdfPage::SetCommentUnderline(int id, bool on)
-{
-    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return m_annotManager->SetCommentUnderline(id, on, c); });
-}
-
-bool PdfPage::SetCommentStrikethrough(int id, bool on)
-{
-    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return m_annotManager->SetCommentStrikethrough(id, on, c); });
-}
-
-bool PdfPage::SetCommentSuperscript(int id, bool on)
-{
-    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return m_annotManager->SetCommentSuperscript(id, on, c); });
-}
-
-bool PdfPage::SetCommentSubscript(int id, bool on)
-{
-    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return m_annotManager->SetCommentSubscript(id, on, c); });
-}
-
-bool PdfPage::SetCommentCharScale(int id, float scale)
-{
-    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return m_annotManager->SetCommentCharScale(id, scale, c); });
-}
-
-bool PdfPage::SetCommentCharSpacing(int id, float spacing)
-{
-    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return m_annotManager->SetCommentCharSpacing(id, spacing, c); });
-}
-
-bool PdfPage::SetCommentAlignment(int id, int alignment)
-{
-    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return m_annotManager->SetCommentAlignment(id, alignment, c); });
-}
-
-bool PdfPage::SetCommentLineGap(int id, float gap)
-{
-    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return m_annotManager->SetCommentLineGap(id, gap, c); });
-}
-
-bool PdfPage::SetCommentParagraphGap(int id, float gap)
-{
-    return EditCommentText(id, [&](PdfCompositeUndoRedoCmd* c) { return m_annotManager->SetCommentParagraphGap(id, gap, c); });
 }
 
 } // namespace folvane

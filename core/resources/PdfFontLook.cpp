@@ -12,7 +12,9 @@ constexpr int kFixedPitchFlag = 1;
 constexpr int kSerifFlag = 2;
 constexpr int kItalicFlag = 64;
 constexpr int kForceBoldFlag = 262144;
-// TeX's bold extended faces have stems of about 114, its regular ones about 70.
+// TeX's bold extended faces have stems of about 114, its regular ones about 70. Only a name
+// that names no family leaves the weight to the stem: Ghostscript writes stems it measures
+// itself (114 for Liberation Serif, 109 for its bold, 268 for DejaVu Sans).
 constexpr float kBoldStem = 105;
 constexpr int kBoldWeight = 600;
 
@@ -69,7 +71,8 @@ PdfSubstituteFontStyle PdfFontLook::FromName(const std::string& name, int flags,
     const bool boldName = Has(n, {"BOLD", "BLACK", "HEAVY", "DEMI", "-BD", ",BD"}) ||
                           Starts(n, {"CMBX", "CMB", "CMSSBX", "CMSSDC", "SFBX", "SFSX", "SFBI", "SFTX", "LMBX",
                                      "CMTTB"});
-    const bool bold = look.forceBold || boldName || weight >= kBoldWeight || stemV >= kBoldStem;
+    const bool family = look.fixedPitch || sans || serifName;
+    const bool bold = look.forceBold || boldName || weight >= kBoldWeight || (!family && stemV >= kBoldStem);
     look.weight = bold ? 700 : 400;
     look.italicAngle = std::isfinite(italicAngle) ? static_cast<int32_t>(italicAngle) : 0;
     look.italic = (flags & kItalicFlag) != 0 || look.italicAngle != 0 ||

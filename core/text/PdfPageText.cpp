@@ -115,7 +115,7 @@ PdfPageText* PdfPageText::CreateVirtualSpace(PdfPageContext* page, PdfPageObject
 }
 
 PdfPageText* PdfPageText::CreateWithNewObject(PdfPageContext* page, PdfPageObjectHolder* holder, const PdfFont& font,
-                                              float size)
+                                              float size, int frame)
 {
     if (!holder)
         return nullptr;
@@ -125,7 +125,8 @@ PdfPageText* PdfPageText::CreateWithNewObject(PdfPageContext* page, PdfPageObjec
     PdfTextState& state = text->GetTextState();
     state.SetFont(font);
     if (holder->IsPage()) {
-        const int rotate = page ? page->GetRotate() : 0;
+        // Upright in the frame: the page as shown, or the turned page that text across it reads in.
+        const int rotate = frame >= 0 ? frame : page ? page->GetRotate() : 0;
         if (rotate != 0)
             state.SetTextMatrix(FzGeometryMath::Rotation(static_cast<float>(rotate)));
     } else {
@@ -149,6 +150,7 @@ PdfPageText* PdfPageText::CreateWithNewObject(PdfPageContext* page, PdfPageObjec
     // Typed text: right-to-left runs lay out right to left.
     text->SetMadeByEditing(true);
     auto* element = new PdfPageText(page, text.get());
+    element->m_frame = frame;
     element->m_detached = text.release();
     return element;
 }
@@ -167,6 +169,7 @@ PdfPageText* PdfPageText::CreateGapSpace(const PdfPageText& left, const PdfPageT
     PdfPageText* space = CreateVirtualSpace(right.GetPage(), right.GetHolder(), right.GetFont(), origin, corner0,
                                             corner1, right.GetRenderedFontSize());
     space->m_anchor = right.GetTextObject();
+    space->m_frame = right.m_frame;
     left.GetColorRGB(&space->m_space->color[0], &space->m_space->color[1], &space->m_space->color[2]);
     space->m_bold = left.m_bold;
     space->m_italic = left.m_italic;
@@ -195,7 +198,47 @@ PdfPageText* PdfPageText::Clone() const
             copy->m_strikeOutLine = PdfPagePath::CreateCopy(*m_strikeOutLine);
     }
     copy->CopyStyleFlags(*this);
+    copy->m_frame = m_frame;
     return copy;
+}
+
+PdfMatrix PdfPageText::GetFrameMatrix() const
+{
+    const PdfPageContext* page = GetPage();
+    return page && m_frame >= 0 ? page->GetTextFrameMatrix(m_frame) : PdfMatrix();
+}
+
+void PdfPageText::TakeOwnFrame()
+{
+    const PdfPageContext* page = GetPage();
+    const PdfTextObject* text = GetTextObject();
+    if (!page || !text || page->GetRotate() == 0)
+        return;
+    // The glyphs' x axis in rotated space, from the matrix of the frame the run is in now: in
+    // the frame it points along x, so that the run stands there as on an upright page, also
+    // when it writes vertically.
+    const PdfMatrix m = GetCurrentRenderMatrix();
+    const PdfPoint along{m.a, m.b};
+    if (!std::isfinite(along.x) || !std::isfinite(along.y) || (along.x == 0 && along.y == 0))
+        return;
+    int quarter = 0;
+    if (std::fabs(along.x) >= std::fabs(along.y))
+        quarter = along.x > 0 ? 0 : 2;
+    else
+        quarter = along.y > 0 ? 1 : 3;
+    if (quarter == 0)
+        return;
+    // Text at a quarter turn q in the frame of /Rotate r runs along x in that of r + 90q.
+    const int current = m_frame >= 0 ? m_frame : page->GetRotate();
+    const int frame = (current + 90 * quarter) % 360;
+    m_frame = frame == page->GetRotate() ? -1 : frame;
+    m_renderMatrix = PdfMatrix{0, 0, 0, 0, 0, 0};
+}
+
+PdfRect PdfPageText::RotatedRectToFrame(const PdfRect& rect) const
+{
+    const PdfMatrix m = GetFrameMatrix();
+    return m.IsIdentity() ? rect : FzGeometryMath::TransformRect(rect, m);
 }
 
 PdfRect PdfPageText::GetBBox() const
@@ -289,8 +332,12 @@ PdfMatrix PdfPageText::GetCurrentRenderMatrix() const
     m.e = text->GetOrigin().x;
     m.f = text->GetOrigin().y;
     m = FzGeometryMath::Concat(m, GetHolderMatrix());
-    if (const PdfPageContext* page = GetPage())
+    if (const PdfPageContext* page = GetPage()) {
         m = FzGeometryMath::Concat(m, page->GetRotatedMatrix());
+        const PdfMatrix frame = GetFrameMatrix();
+        if (!frame.IsIdentity())
+            m = FzGeometryMath::Concat(m, frame);
+    }
     return m;
 }
 
@@ -632,6 +679,12 @@ void PdfPageText::UpdateDecorations(const PdfTextLine* line, int nextIndex)
         pathWidth /= holderScale;
     if (!(pathWidth > 0) || !std::isfinite(pathWidth))
         pathWidth = 0.5f;
+    // The lines are paths, placed in rotated page space.
+    const PdfMatrix frame = GetFrameMatrix();
+    const PdfMatrix back = frame.IsIdentity() ? frame : FzGeometryMath::Invert(frame);
+    auto toRotated = [&back](const PdfPoint& p) {
+        return back.IsIdentity() ? p : FzGeometryMath::TransformPoint(p, back);
+    };
     float end = box.x1;
     // Without characters there is nothing to run on from.
     const PdfPageText* next = line && GetCharCount() > 0 ? line->GetRun(nextIndex) : nullptr;
@@ -649,12 +702,12 @@ void PdfPageText::UpdateDecorations(const PdfTextLine* line, int nextIndex)
                 y = bottom - width / 2;
         }
         m_underlineLine->SetLineWidth(pathWidth);
-        m_underlineLine->SetLine(PdfPoint{box.x0, y}, PdfPoint{end, y});
+        m_underlineLine->SetLine(toRotated(PdfPoint{box.x0, y}), toRotated(PdfPoint{end, y}));
     }
     if (m_strikeOutLine) {
         const float y = box.y0 + 0.3f * std::fabs(box.y1 - box.y0);
         m_strikeOutLine->SetLineWidth(pathWidth);
-        m_strikeOutLine->SetLine(PdfPoint{box.x0, y}, PdfPoint{end, y});
+        m_strikeOutLine->SetLine(toRotated(PdfPoint{box.x0, y}), toRotated(PdfPoint{end, y}));
     }
 }
 
@@ -910,6 +963,7 @@ PdfPageText* PdfPageText::SplitAfter(int character)
     tail->SetOrigin(PdfPoint{origin.x + offset.x, origin.y + offset.y});
     std::unique_ptr<PdfPageText> run(new PdfPageText(GetPage(), tail.get()));
     run->CopyStyleFlags(*this);
+    run->m_frame = m_frame;
     PdfPageObjectHolder* holder = text->GetHolder();
     // After this run's own lines, which follow its text.
     const PdfPageObject* after = text;
@@ -1426,6 +1480,7 @@ bool PdfPageText::FollowMatrices(const PdfPageText& beside, float pageSize)
     state.SetFontSize(size);
     state.SetTextMatrix(other->GetTextState().GetTextMatrix());
     text->SetMatrix(other->GetMatrix());
+    m_frame = beside.m_frame;
     return true;
 }
 

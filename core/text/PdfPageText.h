@@ -40,13 +40,22 @@ public:
     static PdfPageText* CreateVirtualSpace(PdfPageContext* page, PdfPageObjectHolder* holder, const PdfFont& font,
                                            const PdfPoint& origin, const PdfPoint& corner0, const PdfPoint& corner1,
                                            float size);
-    // A detached element owning a new empty text object of the holder, shown at `size`.
+    // A detached element owning a new empty text object of the holder, shown at `size`, in the
+    // text frame `frame` (upright there).
     static PdfPageText* CreateWithNewObject(PdfPageContext* page, PdfPageObjectHolder* holder, const PdfFont& font,
-                                            float size);
+                                            float size, int frame = -1);
     // A virtual space filling the gap between two neighbours of a line; null below one unit.
     static PdfPageText* CreateGapSpace(const PdfPageText& left, const PdfPageText& right);
     // A detached copy that attaches right after this element's object.
     PdfPageText* Clone() const;
+
+    // The text frame its boxes, points and matrices are in (PdfPageContext::GetTextFrameMatrix);
+    // -1, rotated space, unless set. Copies, splits and gap spaces keep it.
+    int GetFrame() const { return m_frame; }
+    // On a turned page, the frame in which the text stands upright, its own direction along x
+    // (down for vertical writing); left as it is when that is rotated space already.
+    void TakeOwnFrame();
+    PdfRect RotatedRectToFrame(const PdfRect& rect) const;
 
     int GetType() const override { return 7; }
     PdfRect GetBBox() const override;
@@ -201,6 +210,9 @@ public:
     // The box does not even touch the rectangle; an inverted or NaN box is never outside.
     static bool LiesOutside(const PdfRect& rect, const PdfRect& box);
 
+protected:
+    PdfMatrix GetFrameMatrix() const override;
+
 private:
     template <typename Gone>
     bool RemoveCharsWhere(Gone gone);
@@ -214,6 +226,7 @@ private:
     PdfPagePath* NewDecorationLine(const PdfPageObject* after);
 
     VirtualSpace* m_space = nullptr;
+    int m_frame = -1;
     PdfPageObject* m_anchor = nullptr;
     PdfPageObject* m_detached = nullptr;
     // Fallback place for Attach when the anchor is not set or gone.

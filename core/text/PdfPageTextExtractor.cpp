@@ -65,13 +65,13 @@ PdfRect PdfBoxOf(const PdfPageText& run, const PdfTextChar& ch)
     return FzGeometryMath::TransformRect(ch.box, run.GetHolderMatrix());
 }
 
-// A space over the gap between two PDF-space boxes, in rotated page space.
+// A space over the gap between two PDF-space boxes, in the run's text frame as its boxes.
 PdfTextCharInfo SpaceBetween(const PdfPageText& run, const PdfRect& left, const PdfRect& right)
 {
     PdfTextCharInfo space;
     space.codePoints.push_back(32);
     const PdfRect gap{left.x1, std::min(left.y0, right.y0), right.x0, std::max(left.y1, right.y1)};
-    space.box = run.GetPage() ? run.GetPage()->PdfToRotatedRect(gap) : gap;
+    space.box = run.GetPage() ? run.RotatedRectToFrame(run.GetPage()->PdfToRotatedRect(gap)) : gap;
     return space;
 }
 
@@ -209,6 +209,11 @@ void PdfPageTextExtractor::CollectBlockLines(const PdfTextBlock& block, std::vec
                 CollectRunChars(*run, chars);
                 previous = run;
             }
+            // The boxes leave the block's frame for rotated page space.
+            if (block.GetFrame() >= 0) {
+                for (PdfTextCharInfo& c : chars)
+                    c.box = block.ToRotated(c.box);
+            }
             // Copied out at its size: the scratch line keeps its room for the next one.
             if (!chars.empty())
                 out.emplace_back(std::make_move_iterator(chars.begin()), std::make_move_iterator(chars.end()));
@@ -231,10 +236,18 @@ bool PdfPageTextExtractor::StandApart(const PdfPageText& left, int leftIndex, co
 
 std::vector<uint32_t> PdfPageTextExtractor::ExtractTextInRect(const PdfPoint& corner0, const PdfPoint& corner1) const
 {
-    const PdfRect rect{corner0.x, corner0.y, corner1.x, corner1.y};
-    const PdfPoint centre{std::fabs(rect.x1 - rect.x0) * 0.5f + rect.x0, std::fabs(rect.y1 - rect.y0) * 0.5f + rect.y0};
+    const PdfRect onPage{corner0.x, corner0.y, corner1.x, corner1.y};
     std::vector<uint32_t> result;
-    ForEachBlock([&](const PdfTextBlock& block) { CollectBlockTextInRect(block, result, rect, centre); });
+    ForEachBlock([&](const PdfTextBlock& block) {
+        // Measured in the block's frame, where its lines run along x; reversed corners meet
+        // nothing there either.
+        if (block.GetFrame() >= 0 && (onPage.x0 > onPage.x1 || onPage.y0 > onPage.y1))
+            return;
+        const PdfRect rect = block.GetFrame() < 0 ? onPage : block.FromRotated(onPage);
+        const PdfPoint centre{std::fabs(rect.x1 - rect.x0) * 0.5f + rect.x0,
+                              std::fabs(rect.y1 - rect.y0) * 0.5f + rect.y0};
+        CollectBlockTextInRect(block, result, rect, centre);
+    });
     return result;
 }
 

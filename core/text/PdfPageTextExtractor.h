@@ -25,12 +25,12 @@ public:
     }
 
     // The code points of every line that holds the rectangle's vertical centre and has its
-    // middle within the rectangle's vertical range, whole; the corners are taken as given, so
-    // reversed corners meet nothing.
+    // middle within the rectangle's vertical range, whole (rotated page space; vertical along
+    // each block's frame); the corners are taken as given, so reversed corners meet nothing.
     std::vector<uint32_t> ExtractTextInRect(const PdfPoint& corner0, const PdfPoint& corner1) const;
     // One entry per line that holds a character: no leading blanks, and a space between two
     // characters of a run that stand more than one unit apart (horizontal writing only) and
-    // between two runs a unit or more apart.
+    // between two runs a unit or more apart. Boxes in rotated page space.
     std::vector<std::vector<PdfTextCharInfo>> ExtractPageText() const;
 
     static void CollectBlockTextInRect(const PdfTextBlock& block, std::vector<uint32_t>& out, const PdfRect& rect,

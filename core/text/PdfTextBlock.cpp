@@ -143,11 +143,60 @@ void PdfTextBlock::UniteParagraphBoxes()
         m_fixedRect.y0 = m_fixedRect.y1 - std::fabs(m_bbox.y1 - m_bbox.y0);
 }
 
+int PdfTextBlock::GetFrame() const
+{
+    if (m_frame != -2)
+        return m_frame;
+    for (const PdfTextParagraph* paragraph : m_paragraphs) {
+        for (int l = 0; paragraph && l < paragraph->GetLineCount(); ++l) {
+            const PdfTextLine* line = paragraph->GetLine(l);
+            if (line && line->GetRunCount() > 0 && line->GetRun(0)) {
+                m_frame = line->GetRun(0)->GetFrame();
+                return m_frame;
+            }
+        }
+    }
+    return -1;
+}
+
+namespace {
+
+PdfMatrix FrameOf(const PdfTextBlock& block)
+{
+    return block.GetPage() ? block.GetPage()->GetTextFrameMatrix(block.GetFrame()) : PdfMatrix();
+}
+
+} // namespace
+
+PdfRect PdfTextBlock::ToRotated(const PdfRect& rect) const
+{
+    const PdfMatrix m = FrameOf(*this);
+    return m.IsIdentity() ? rect : FzGeometryMath::TransformRect(rect, FzGeometryMath::Invert(m));
+}
+
+PdfPoint PdfTextBlock::ToRotated(const PdfPoint& point) const
+{
+    const PdfMatrix m = FrameOf(*this);
+    return m.IsIdentity() ? point : FzGeometryMath::TransformPoint(point, FzGeometryMath::Invert(m));
+}
+
+PdfRect PdfTextBlock::FromRotated(const PdfRect& rect) const
+{
+    const PdfMatrix m = FrameOf(*this);
+    return m.IsIdentity() ? rect : FzGeometryMath::TransformRect(rect, m);
+}
+
+PdfPoint PdfTextBlock::FromRotated(const PdfPoint& point) const
+{
+    const PdfMatrix m = FrameOf(*this);
+    return m.IsIdentity() ? point : FzGeometryMath::TransformPoint(point, m);
+}
+
 bool PdfTextBlock::IsOverflowing() const
 {
     if (m_holder || !m_page || !HasArea(m_bbox))
         return false;
-    const PdfRect crop = m_page->GetCropRect();
+    const PdfRect crop = FromRotated(m_page->GetCropRect());
     if (!HasArea(crop))
         return false;
     // Half a unit of slack: glyph boxes of text set flush with the edge round either way.
@@ -663,24 +712,59 @@ void PdfTextBlock::KeepWordGap(PdfTextCursor& cursor, float gap, float width, Pd
         if (!std::isfinite(gap) || gap == 0)
             return;
     }
+    SetGlyphAdjustment(cursor, at, gap, composite);
+}
+
+bool PdfTextBlock::SetGlyphAdjustment(PdfTextCursor& cursor, const PdfTextPosition& at, float adjustment,
+                                      PdfCompositeUndoRedoCmd& composite)
+{
+    if (!std::isfinite(adjustment))
+        return false;
     std::unique_ptr<PdfTextAddDeleteCharsCmd> taken(new PdfTextAddDeleteCharsCmd(this, 0));
     taken->held = DoDeleteChars(this, at, at.character);
-    if (taken->held.size() != 1)
-        return;
+    if (taken->held.size() != 1) {
+        if (!taken->held.empty())
+            DoInsertChars(this, at, taken->held);
+        return false;
+    }
     std::vector<PdfGlyphItem> spaced = taken->held;
-    spaced.front().adjustment = gap;
+    spaced.front().adjustment = adjustment;
     taken->start = at;
     taken->end = at;
     taken->SetCursors(cursor, cursor);
     composite.Append(taken.release());
     std::unique_ptr<PdfTextAddDeleteCharsCmd> put(new PdfTextAddDeleteCharsCmd(this, 1));
     if (!DoInsertChars(this, at, spaced))
-        return;
+        return false;
     put->start = at;
     put->end = at;
     PlaceCaret(cursor);
     put->SetCursors(cursor, cursor);
     composite.Append(put.release());
+    return true;
+}
+
+void PdfTextBlock::HandOverWordGap(PdfTextCursor& cursor, bool forward, PdfCompositeUndoRedoCmd& composite)
+{
+    const PdfTextPosition caret = cursor.caret;
+    const PdfTextParagraph* paragraph = GetParagraph(caret.paragraph);
+    const PdfTextLine* line = paragraph ? paragraph->GetLine(caret.line) : nullptr;
+    if (!line || m_layoutDeferred || line->GetPositionKind(caret.run, caret.character) != 2)
+        return;
+    // The glyph the deletion takes and the one before it, which stays.
+    PdfTextPosition taken = caret;
+    PdfTextPosition kept = caret;
+    if (forward)
+        taken.character += 1;
+    else
+        kept.character -= 1;
+    const float gap = kept.character >= 0 ? WordGapAfter(taken) : 0;
+    if (gap == 0 || WordGapAfter(kept) != 0)
+        return;
+    const std::vector<PdfGlyphItem> glyphs = line->GetRun(caret.run)->GetGlyphRun().glyphs;
+    if (static_cast<size_t>(kept.character) >= glyphs.size())
+        return;
+    SetGlyphAdjustment(cursor, kept, glyphs[static_cast<size_t>(kept.character)].adjustment + gap, composite);
 }
 
 void PdfTextBlock::KeepWidth(const PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite)
@@ -693,7 +777,7 @@ void PdfTextBlock::KeepWidth(const PdfTextCursor& cursor, PdfCompositeUndoRedoCm
     const PdfTextParagraph* paragraph = GetParagraph(cursor.caret.paragraph);
     if (!paragraph)
         return;
-    const bool pastPage = m_bbox.x1 > m_page->GetPageSize().width - 1;
+    const bool pastPage = m_bbox.x1 > m_page->GetTextFrameSize(GetFrame()).width - 1;
     if (paragraph->GetLineCount() < 2 && !pastPage)
         return;
     std::unique_ptr<PdfTextSetBlockFixedRectCmd> command(new PdfTextSetBlockFixedRectCmd(this));
@@ -865,6 +949,8 @@ bool PdfTextBlock::ApplyDeleteChar(PdfTextCursor& cursor, bool forward, PdfCompo
         return false;
     const PdfTextCursor before = cursor;
     const size_t first = composite.GetCount();
+    // TeX parts words by TJ numbers: deleting a word's last letter must not join it to the next.
+    HandOverWordGap(cursor, forward, composite);
     if (paragraph->DeleteAtCaret(cursor, forward, composite)) {
         ApplyAdjustParagraphs(cursor, before, composite);
         KeepCursorBefore(composite, first, before);

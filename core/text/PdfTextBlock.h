@@ -46,6 +46,16 @@ public:
     // with nothing changed when the frame is refused.
     int SetFixedRect(PdfTextCursor& cursor, const PdfRect& rect);
 
+    // The text frame its geometry is in (PdfPageContext::GetTextFrameMatrix): that of its first
+    // run, kept once known, so that an emptied block stays where it was; -1 (rotated space)
+    // while it never held a run.
+    int GetFrame() const;
+    // Between the block's frame and rotated page space.
+    PdfRect ToRotated(const PdfRect& rect) const;
+    PdfPoint ToRotated(const PdfPoint& point) const;
+    PdfRect FromRotated(const PdfRect& rect) const;
+    PdfPoint FromRotated(const PdfPoint& point) const;
+
     int GetParagraphCount() const { return static_cast<int>(m_paragraphs.size()); }
     PdfTextParagraph* GetParagraph(int index) const;
     // Takes the paragraph; a block that held only its empty paragraph drops that one first.
@@ -155,6 +165,13 @@ private:
     // the caret ends a run of its own (text typed in another font), the runs after it move
     // right by the gap's width instead.
     void KeepWordGap(PdfTextCursor& cursor, float gap, float width, PdfCompositeUndoRedoCmd& composite);
+    // Gives the glyph at the position the TJ number `adjustment` after it, recorded; false when
+    // the glyph cannot take it.
+    bool SetGlyphAdjustment(PdfTextCursor& cursor, const PdfTextPosition& at, float adjustment,
+                            PdfCompositeUndoRedoCmd& composite);
+    // Before a glyph inside a run is deleted at the caret: the word gap it carries goes to the
+    // glyph before it, which has none.
+    void HandOverWordGap(PdfTextCursor& cursor, bool forward, PdfCompositeUndoRedoCmd& composite);
     // The commands of one edit, from `first` on, bring back the cursor it started from.
     static void KeepCursorBefore(PdfCompositeUndoRedoCmd& composite, size_t first, const PdfTextCursor& before);
     // Enter inside the caret's paragraph (valid caret line): the text after the caret becomes a
@@ -169,6 +186,8 @@ private:
 
     PdfTextPage* m_page = nullptr;
     PdfPageObject* m_object = nullptr;
+    // -2 until a run gave it.
+    mutable int m_frame = -2;
     PdfRect m_fixedRect;
     PdfRect m_bbox;
     std::vector<PdfTextParagraph*> m_paragraphs;

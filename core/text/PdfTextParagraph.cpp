@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include <unordered_set>
@@ -115,6 +116,71 @@ float LastGlyphRight(const PdfTextLine& line)
             return run->GetCharBox(n - 1).x1;
     }
     return line.GetBBox().x1;
+}
+
+bool IsLeaderDotCode(int32_t c)
+{
+    return c == '.' || c == 0x00B7 || c == 0x2024 || c == 0x2026 || c == 0x22C5;
+}
+
+// 1 Arabic, 2 lower and 3 upper case Roman, 0 no numeral: a page number is of one kind.
+int PageNumberKind(int32_t c)
+{
+    if (c >= '0' && c <= '9')
+        return 1;
+    if (c > 0 && c < 128 && std::strchr("ivxlcdm", static_cast<int>(c)))
+        return 2;
+    if (c > 0 && c < 128 && std::strchr("IVXLCDM", static_cast<int>(c)))
+        return 3;
+    return 0;
+}
+
+int32_t LastCode(const PdfPageText& run, int c)
+{
+    const std::vector<int32_t> codes = run.GetCodePoints(c, c);
+    return codes.empty() ? 0 : codes.back();
+}
+
+// Where a contents entry's page number starts, when the room before it can give up `over`
+// and still part it from what precedes: the line ends with a number after dot leaders or a gap
+// of several characters (a tab to a right-aligned number). False when the line is no such
+// entry or the room is too small.
+bool FindStopNumber(const PdfTextLine& line, float over, PdfTextPosition& start)
+{
+    if (!(over > 0) || !Finite(over))
+        return false;
+    int digits = 0;
+    int kind = 0;
+    int run = -1;
+    int character = -1;
+    for (int r = line.GetRunCount() - 1; r >= 0; --r) {
+        const PdfPageText& text = *line.GetRun(r);
+        if (text.IsVirtualSpace())
+            continue;
+        for (int c = text.GetCharCount() - 1; c >= 0; --c) {
+            const int32_t code = LastCode(text, c);
+            if (digits == 0)
+                kind = PageNumberKind(code);
+            if (kind == 0 || PageNumberKind(code) != kind || digits >= 8) {
+                if (digits == 0)
+                    return false;
+                const PdfRect head = line.GetRun(run)->GetCharBox(character);
+                const float charWidth = head.x1 - head.x0;
+                const float gap = head.x0 - text.GetCharBox(c).x1;
+                if (!(charWidth > 0) || !Finite(gap) || !(gap - over > charWidth))
+                    return false;
+                if (!IsLeaderDotCode(code) && !(gap > 4 * charWidth))
+                    return false;
+                start.run = run;
+                start.character = character;
+                return true;
+            }
+            ++digits;
+            run = r;
+            character = c;
+        }
+    }
+    return false;
 }
 
 // The first glyph of the line.
@@ -672,7 +738,7 @@ bool PdfTextParagraph::FixBlockRectToPage(PdfCompositeUndoRedoCmd& composite)
     if (!m_owner || !m_owner->GetPage() || HasFrame(m_owner->GetFixedRect()))
         return false;
     const PdfRect box = m_owner->GetBBox();
-    const PdfRect rect{box.x0, box.y0, m_owner->GetPage()->GetPageSize().width - 1, box.y1};
+    const PdfRect rect{box.x0, box.y0, m_owner->GetPage()->GetTextFrameSize(m_owner->GetFrame()).width - 1, box.y1};
     // A box that starts right of the page's edge has no frame to take.
     if (!FiniteRect(rect) || !(rect.x1 > rect.x0) || !(rect.y1 > rect.y0))
         return false;
@@ -1108,6 +1174,22 @@ bool PdfTextParagraph::PushDownLines(PdfTextCursor& cursor, const PdfTextPositio
             continue;
         }
         const float over = line->GetBBox().x1 - max.x;
+        // A contents entry keeps its page number at the stop: the room before the number takes
+        // what the entry grew by, as a tab to a right-aligned number does.
+        PdfTextPosition number = Position(p, i, -1, -1);
+        if (FindStopNumber(*line, over, number)) {
+            if (number.character > 0) {
+                PdfTextPosition head = Position(p, i, number.run, number.character - 1);
+                if (SplitText(head, composite)) {
+                    UpdateCursorForSplit(cursor, head);
+                    number = Position(p, i, number.run + 1, 0);
+                }
+            }
+            if (number.character == 0 && TranslateLineTexts(LineWord(p, i), number.run, composite, -over, 0)) {
+                moved = true;
+                continue;
+            }
+        }
         PdfTextPosition keep = Position(p, i, -1, -1);
         // A frame narrower than the first glyph still leaves that glyph on the line.
         if (!line->FindBreakToWrap(keep, over) && !FirstGlyph(*line, keep))
@@ -1809,7 +1891,7 @@ void FinishRun(PdfPageText& run, const std::vector<PdfGlyphItem>& glyphs, const 
 std::vector<std::unique_ptr<PdfPageText>> PdfTextParagraph::MakeTexts(PdfTextPage* page, PdfPageObjectHolder* holder,
                                                                       const PdfFont& font, const PdfTextStyle& style,
                                                                       const std::vector<int32_t>& codePoints,
-                                                                      PdfTextLine* line, const PdfFont& like)
+                                                                      PdfTextLine* line, const PdfFont& like, int frame)
 {
     std::vector<std::unique_ptr<PdfPageText>> runs;
     if (!holder)
@@ -1826,7 +1908,8 @@ std::vector<std::unique_ptr<PdfPageText>> PdfTextParagraph::MakeTexts(PdfTextPag
     auto make = [&](const PdfFont& f, size_t limit) {
         if (!f.IsLoaded())
             return false;
-        std::unique_ptr<PdfPageText> run(PdfPageText::CreateWithNewObject(page, holder, f, style.fontSize));
+        std::unique_ptr<PdfPageText> run(
+            PdfPageText::CreateWithNewObject(page, holder, f, style.fontSize, frame));
         if (!run)
             return false;
         const std::vector<PdfGlyphItem> glyphs = EncodeFrom(*run, left, at, limit);
@@ -2125,7 +2208,8 @@ bool PdfTextParagraph::InsertShownCodePoints(PdfTextCursor& cursor, const std::v
                     style.fontSize = 12;
             }
             std::vector<std::unique_ptr<PdfPageText>> runs = MakeTexts(
-                m_owner->GetPage(), holder, font, style, rest, line, own ? own->GetFont() : run ? run->GetFont() : PdfFont());
+                m_owner->GetPage(), holder, font, style, rest, line, own ? own->GetFont() : run ? run->GetFont() : PdfFont(),
+                m_owner->GetFrame());
             // Text typed into a marked sequence (a tagged paragraph) belongs to it, so that the
             // sequence and its MCID stay whole; a span opened inside BT (ActualText) does not
             // take it.
@@ -2189,7 +2273,7 @@ bool PdfTextParagraph::InsertShownCodePoints(PdfTextCursor& cursor, const std::v
     if (m_owner->IsLayoutDeferred())
         return true;
     const PdfTextPage* page = m_owner->GetPage();
-    if (!HasFrame(m_owner->GetFixedRect()) && line->GetBBox().x1 > page->GetPageSize().width)
+    if (!HasFrame(m_owner->GetFixedRect()) && line->GetBBox().x1 > page->GetTextFrameSize(m_owner->GetFrame()).width)
         FixBlockRectToPage(composite);
     const PdfRect rect = m_owner->GetRect();
     PushDownLines(cursor, Position(p, l, 0, 0), composite, PdfPoint{rect.x0, rect.y0}, PdfPoint{rect.x1, rect.y1},

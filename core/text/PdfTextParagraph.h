@@ -138,11 +138,11 @@ public:
     // given font first (when it is `like`, it keeps every letter it shows), else the style's
     // font showing the first code point; what that font lacks comes from a face of its look
     // (of `like`'s without it), then from the default font of the code point. What no font
-    // shows is dropped.
+    // shows is dropped. The runs stand in the text frame `frame` (the block's).
     static std::vector<std::unique_ptr<PdfPageText>> MakeTexts(PdfTextPage* page, PdfPageObjectHolder* holder,
                                                                const PdfFont& font, const PdfTextStyle& style,
                                                                const std::vector<int32_t>& codePoints,
-                                                               PdfTextLine* line, const PdfFont& like);
+                                                               PdfTextLine* line, const PdfFont& like, int frame = -1);
 
     // ---- Recorded edits ----
     // Each primitive makes its change through the command body on the owner block and appends

@@ -113,10 +113,17 @@ bool IsGapCode(int32_t c)
     return c == 0 || (c >= 1 && c <= 32) || c == 0x00A0;
 }
 
-// A page number of a contents entry: Arabic or Roman.
-bool IsPageNumberCode(int32_t c)
+// The kind of numeral a code can be part of in a contents entry's page number: 1 Arabic, 2 lower
+// and 3 upper case Roman, 0 none. A number is of one kind: "used2" ends in 2, not in "d2".
+int PageNumberKind(int32_t c)
 {
-    return (c >= '0' && c <= '9') || (c > 0 && c < 128 && std::strchr("ivxlcdmIVXLCDM", static_cast<int>(c)));
+    if (c >= '0' && c <= '9')
+        return 1;
+    if (c > 0 && c < 128 && std::strchr("ivxlcdm", static_cast<int>(c)))
+        return 2;
+    if (c > 0 && c < 128 && std::strchr("IVXLCDM", static_cast<int>(c)))
+        return 3;
+    return 0;
 }
 
 // A line that ends where a contents entry ends: a page number after dot leaders or after a gap
@@ -144,7 +151,8 @@ bool EndsAtStop(const PdfTextLineGroup& line)
     while (i < tail.size() && IsGapCode(tail[i].code))
         ++i;
     const size_t numberEnd = i;
-    while (i < tail.size() && i - numberEnd < 8 && IsPageNumberCode(tail[i].code))
+    const int kind = i < tail.size() ? PageNumberKind(tail[i].code) : 0;
+    while (kind != 0 && i < tail.size() && i - numberEnd < 8 && PageNumberKind(tail[i].code) == kind)
         ++i;
     const size_t digits = i - numberEnd;
     size_t j = i;
@@ -364,14 +372,69 @@ void PdfTextSegmenter::SegmentHolder(PdfPageObjectHolder* holder, int mode, Bloc
         SegmentHolder(formObject->GetForm(), mode, result, depth + 1);
 }
 
+namespace {
+
+// Separators of rotated space as seen in a text frame: a line across the frame's x is a
+// vertical one there.
+PdfTextSegmenter::Separators SeparatorsInFrame(const PdfTextPage& page, const PdfTextSegmenter::Separators& separators,
+                                               int frame)
+{
+    const PdfMatrix m = page.GetTextFrameMatrix(frame);
+    if (m.IsIdentity())
+        return separators;
+    const bool across = std::fabs(m.a) < 0.5f;
+    PdfTextSegmenter::Separators out = separators;
+    for (PdfTextSeparator& separator : out) {
+        separator.rect = FzGeometryMath::TransformRect(separator.rect, m);
+        if (across)
+            std::swap(separator.horizontal, separator.vertical);
+    }
+    return out;
+}
+
+} // namespace
+
 void PdfTextSegmenter::BuildBlocks(RunList& runs, const Separators& separators, int mode, Blocks& result)
 {
+    // Text that runs up or down a turned page's view is grouped in the frame where it runs
+    // along x; the runs of each frame are grouped on their own, in the order the frames come.
+    bool oneFrame = true;
+    for (const std::unique_ptr<PdfPageText>& run : runs) {
+        run->TakeOwnFrame();
+        oneFrame = oneFrame && run->GetFrame() == runs.front()->GetFrame();
+    }
     if (mode == 3) {
         MakeRunBlocks(runs, result);
         return;
     }
     if (runs.empty())
         return;
+    if (oneFrame) {
+        const int frame = runs.front()->GetFrame();
+        if (frame < 0)
+            BuildFrameBlocks(runs, separators, mode, result);
+        else
+            BuildFrameBlocks(runs, SeparatorsInFrame(*m_page, separators, frame), mode, result);
+        return;
+    }
+    std::vector<int> frames;
+    for (const std::unique_ptr<PdfPageText>& run : runs) {
+        if (std::find(frames.begin(), frames.end(), run->GetFrame()) == frames.end())
+            frames.push_back(run->GetFrame());
+    }
+    for (int frame : frames) {
+        RunList part;
+        for (std::unique_ptr<PdfPageText>& run : runs) {
+            if (run && run->GetFrame() == frame)
+                part.push_back(std::move(run));
+        }
+        BuildFrameBlocks(part, SeparatorsInFrame(*m_page, separators, frame), mode, result);
+    }
+    runs.clear();
+}
+
+void PdfTextSegmenter::BuildFrameBlocks(RunList& runs, const Separators& separators, int mode, Blocks& result)
+{
     LineGroups groups = BuildLines(runs, separators);
     MergeRowLines(groups, separators);
     InsertGapSpaces(groups);
@@ -975,7 +1038,11 @@ bool PdfTextSegmenter::CanAddParagraph(const ParagraphGroups& groups, int index,
     for (size_t k = result.size(); k-- > 0;) {
         if (!Spend(1))
             return false;
-        if (Intersects(result[k]->GetRect(), united))
+        // A block of another frame is compared where it stands in this one.
+        const PdfTextBlock& other = *result[k];
+        const PdfRect rect =
+            other.GetFrame() == r->GetFrame() ? other.GetRect() : r->RotatedRectToFrame(other.ToRotated(other.GetRect()));
+        if (Intersects(rect, united))
             return false;
     }
     return true;

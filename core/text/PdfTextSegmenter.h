@@ -102,6 +102,8 @@ private:
 
     // Mode 3: a block per run; 1 and 2: per paragraph and per line; others: several paragraphs.
     void BuildBlocks(RunList& runs, const Separators& separators, int mode, Blocks& result);
+    // BuildBlocks over runs of one text frame, the separators already in it.
+    void BuildFrameBlocks(RunList& runs, const Separators& separators, int mode, Blocks& result);
     void MergeContentRuns(const Separators& separators, std::vector<LineBand>& bands);
     // Takes `amount` from the budget; false (nothing taken) once it would run out.
     bool Spend(size_t amount);

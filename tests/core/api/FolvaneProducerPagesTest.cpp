@@ -330,8 +330,10 @@ TEST_F(FolvaneProducerPagesTest, ReplaceAllCountsWhatPopplerFinds)
 }
 
 // A replacement whose letters the page's fonts lack brings in an embedded subset, as typing
-// does (Ghostscript's page asked for a face by name, which used to come unembedded); undo takes
-// the font out of the page's resources again.
+// does (Ghostscript's page asked for a face by name, which used to come unembedded), in the
+// look of the replaced word: every word replaced here is regular, and so is the face (the stems
+// Ghostscript measures made its copy of a LibreOffice page take a bold one). Undo takes the
+// font out of the page's resources again.
 TEST_F(FolvaneProducerPagesTest, ReplaceEmbedsItsFontAndUndoTakesItOut)
 {
     struct Case {
@@ -341,6 +343,7 @@ TEST_F(FolvaneProducerPagesTest, ReplaceEmbedsItsFontAndUndoTakesItOut)
         {"texdraw.pdf", "TEXdraw"},
         {"pdflatex-without.pdf", "without"},
         {"libreoffice-contents.pdf", "Introduction"},
+        {"ghostscript-libreoffice.pdf", "Third"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -360,8 +363,10 @@ TEST_F(FolvaneProducerPagesTest, ReplaceEmbedsItsFontAndUndoTakesItOut)
         EXPECT_EQ(1u, CountWholeWord(PopplerText(out), "Qzjkv"));
         const std::vector<std::string> added = NewFontRows(source, out);
         EXPECT_FALSE(added.empty());
-        for (const std::string& row : added)
+        for (const std::string& row : added) {
             EXPECT_NE(std::string::npos, row.find(" yes yes yes ")) << row;
+            EXPECT_EQ(std::string::npos, row.substr(0, row.find(' ')).find("Bold")) << row;
+        }
 
         UndoAll(d);
         const std::string undone = dir.File("undone.pdf");
@@ -399,8 +404,9 @@ bool EntryEndsItsLine(const std::string& layout, const std::string& title, const
 } // namespace
 
 // Typing into one entry of a contents page (LibreOffice's dot tab leaders, TeX's spaced dot
-// leaders) wraps that entry alone: every other entry keeps its line, ending with its number.
-TEST_F(FolvaneProducerPagesTest, TypingIntoAContentsEntryLeavesTheOtherEntriesOnTheirLines)
+// leaders) wraps that entry alone, and making an entry bold keeps its page number at the stop:
+// every other entry keeps its line, ending with its number.
+TEST_F(FolvaneProducerPagesTest, EditingAContentsEntryLeavesTheEntriesOnTheirLines)
 {
     struct Entry {
         const char* title;
@@ -410,14 +416,29 @@ TEST_F(FolvaneProducerPagesTest, TypingIntoAContentsEntryLeavesTheOtherEntriesOn
         const char* file;
         int32_t page;
         FOLVANE_POINT_s at;
+        // Typing at `at` when unset, else `at` to `to` is selected and made bold.
+        FOLVANE_POINT_s to;
         std::vector<Entry> others;
+        const char* shows;
+        const char* typed = " and a few more words than the line holds";
     } cases[] = {
-        {"libreoffice-contents.pdf", 0, {150, 108},
+        {"libreoffice-contents.pdf", 0, {150, 108}, {},
          {{"Background of the work", "2"}, {"Design of the system", "7"}, {"Reading the input", "9"},
-          {"Writing the output", "12"}, {"Evaluation", "15"}, {"Conclusion", "21"}}},
-        {"dvipdfmx.pdf", 1, {211.5f, 286},
+          {"Writing the output", "12"}, {"Evaluation", "15"}, {"Conclusion", "21"}}, "few more words"},
+        {"dvipdfmx.pdf", 1, {211.5f, 286}, {},
          {{"Getting Started", "3"}, {"xdvipdfmx", "4"}, {"Legal Notice", "4"}, {"Installation and Usage", "4"},
-          {"Quick Guide", "5"}}},
+          {"Quick Guide", "5"}}, "few more words"},
+        // The title reaches the block's right edge once thickened: the gap before the number
+        // gives up the room instead of the number going onto a line of its own.
+        {"pdflatex-contents.pdf", 0, {44, 70}, {145, 70},
+         {{"Sniffing the traffic", "1"}, {"Office affairs", "1"}, {"Final flights", "2"}}, "Sniffing the traffic"},
+        // Ghostscript sets "used", the tab and the number in one run: the number is "2", not a
+        // Roman "d2" (the entry took the next one into its paragraph).
+        {"ghostscript-libreoffice-contents.pdf", 0, {146, 118}, {},
+         {{"1 Overview", "iii"}, {"1.1 Scope of this manual", "1"}, {"1.1.2 Typographic conventions", "3"},
+          {"1.2 Getting help", "5"}, {"2 Setting up", "8"}, {"2.1.1 Supported systems", "10"},
+          {"2.2 First steps", "14"}, {"3 Reference", "117"}, {"Index", "243"}},
+         "more words again", " and a few more words than the line holds, and more words again and again"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -426,10 +447,16 @@ TEST_F(FolvaneProducerPagesTest, TypingIntoAContentsEntryLeavesTheOtherEntriesOn
         std::unique_ptr<PdfDocument> doc = Open(source);
         ASSERT_NE(nullptr, doc);
         const folvane_document d = HandleOf(doc.get());
-        ASSERT_EQ(1, FOLVANE_SetTextBlockFocus(d, c.page, &c.at));
-        const std::vector<int32_t> text = Ints(" and a few more words than the line holds");
-        ASSERT_EQ(1, FOLVANE_AddTextLinesInTextBlock(d, c.page, text.data(), static_cast<uint32_t>(text.size())));
-        const std::string out = dir.File("typed.pdf");
+        if (c.to.x == 0) {
+            ASSERT_EQ(1, FOLVANE_SetTextBlockFocus(d, c.page, &c.at));
+            const std::vector<int32_t> text = Ints(c.typed);
+            ASSERT_EQ(1,
+                      FOLVANE_AddTextLinesInTextBlock(d, c.page, text.data(), static_cast<uint32_t>(text.size())));
+        } else {
+            ASSERT_EQ(1, FOLVANE_UpdateTextBlockSelection(d, c.page, &c.at, &c.to));
+            ASSERT_EQ(1, FOLVANE_SetTextBlockBold(d, c.page, 1));
+        }
+        const std::string out = dir.File("edited.pdf");
         ASSERT_EQ(0, FOLVANE_SaveDoc(d, out.c_str()));
         EXPECT_TRUE(fzdoctest::QpdfChecks(out));
         const std::string page = std::to_string(c.page + 1);
@@ -439,7 +466,12 @@ TEST_F(FolvaneProducerPagesTest, TypingIntoAContentsEntryLeavesTheOtherEntriesOn
             ASSERT_TRUE(EntryEndsItsLine(before, e.title, e.number)) << e.title;
             EXPECT_TRUE(EntryEndsItsLine(after, e.title, e.number)) << e.title << "\n" << after;
         }
-        EXPECT_NE(std::string::npos, after.find("few more words")) << after;
+        EXPECT_NE(std::string::npos, after.find(c.shows)) << after;
+
+        UndoAll(d);
+        const std::string undone = dir.File("undone.pdf");
+        ASSERT_EQ(0, FOLVANE_SaveDoc(d, undone.c_str()));
+        ExpectSameWords(source, undone);
     }
 }
 
@@ -489,4 +521,45 @@ TEST_F(FolvaneProducerPagesTest, TextTypedIntoATaggedParagraphJoinsItsSequence)
     EXPECT_EQ(before.mcids, after.mcids);
     EXPECT_EQ(after.mcids, after.distinctMcids);
     EXPECT_EQ(after.bdc + after.bmc, after.emc);
+}
+
+// pdfTeX and Ghostscript part words (and a contents entry from its number) by TJ numbers after
+// a word's last glyph: deleting that glyph leaves the gap to the glyph before it, so the word
+// stays apart from the next one; undo puts every word back where poppler found it.
+TEST_F(FolvaneProducerPagesTest, DeletingAWordsLastLettersKeepsItApartFromTheNext)
+{
+    struct Case {
+        const char* file;
+        FOLVANE_POINT_s at;
+        int deletes;
+        std::vector<std::string> words;
+        const char* joined;
+    } cases[] = {
+        {"pdflatex-without.pdf", {263.3f, 132}, 3, {"mean", "are"}, "meanare"},
+        {"pdflatex-contents.pdf", {82.3f, 147}, 1, {"difficul", "staff"}, "difficulstaff"},
+        {"ghostscript-libreoffice-contents.pdf", {171, 118}, 2, {"us", "2"}, "us2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        fzdoctest::TempDir dir;
+        const std::string source = fzdoctest::CorpusFile(c.file);
+        std::unique_ptr<PdfDocument> doc = Open(source);
+        ASSERT_NE(nullptr, doc);
+        const folvane_document d = HandleOf(doc.get());
+        ASSERT_EQ(1, FOLVANE_SetTextBlockFocus(d, 0, &c.at));
+        for (int i = 0; i < c.deletes; ++i)
+            ASSERT_EQ(1, FOLVANE_DeleteCharInTextBlock(d, 0, 0));
+        const std::string out = dir.File("deleted.pdf");
+        ASSERT_EQ(0, FOLVANE_SaveDoc(d, out.c_str()));
+        EXPECT_TRUE(fzdoctest::QpdfChecks(out));
+        const std::string text = PopplerText(out);
+        for (const std::string& word : c.words)
+            EXPECT_GE(CountWholeWord(text, word), 1u) << word << "\n" << text;
+        EXPECT_EQ(std::string::npos, text.find(c.joined)) << text;
+
+        UndoAll(d);
+        const std::string undone = dir.File("undone.pdf");
+        ASSERT_EQ(0, FOLVANE_SaveDoc(d, undone.c_str()));
+        ExpectSameWords(source, undone);
+    }
 }

@@ -70,8 +70,9 @@ public:
                         for (int32_t u : run->GetCodePoints(0, run->GetCharCount() - 1))
                             s += static_cast<char>(u);
                         if (s == word) {
+                            // The block's frame to rotated page space, then to the device.
                             const PdfRect box = run->GetCharBox(character);
-                            return Device(PdfPoint{(box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2});
+                            return Device(block->ToRotated(PdfPoint{(box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2}));
                         }
                     }
                 }
@@ -465,57 +466,79 @@ TEST_F(FolvaneTextBlockApiTest, AStyleRecordFlagIsOnOnlyAtOne)
 }
 
 // A Rotate 90 page whose crop box does not start at the origin: the device rectangle of a block
-// leads back to the block, and a rectangle moved in device space moves the block as far.
+// leads back to the block, and a rectangle moved in device space moves the block as far. The
+// text is set upright in PDF space (it runs down the view) and turned back (it reads across).
 TEST_F(FolvaneTextBlockApiTest, BlockRectangleThroughDeviceSpaceOnATurnedCroppedPage)
 {
-    ApiDoc doc("/MediaBox [0 0 612 792] /CropBox [50 80 560 760] /Rotate 90");
-    ASSERT_NE(nullptr, doc.Page());
-    const folvane_document d = doc.H();
-    FOLVANE_POINT_s alpha = doc.At("Alpha", 2);
-    int32_t index = -1;
-    ASSERT_EQ(1, FOLVANE_GetTextBlockIndexAtPos(d, 0, &alpha, &index));
-    FOLVANE_DEVICE_RECT_F_s device = {};
-    ASSERT_EQ(1, FOLVANE_GetTextBlockRectByIndex(d, 0, index, &device));
-    const PdfRect back = doc.Page()->DeviceToRotatedRect(folvane::ConvertRectFromApi(device));
-    const PdfRect own = doc.Page()->GetTextBlocks()[static_cast<size_t>(index)]->GetRect();
-    EXPECT_NEAR(own.x0, back.x0, 0.01f);
-    EXPECT_NEAR(own.y0, back.y0, 0.01f);
-    EXPECT_NEAR(own.x1, back.x1, 0.01f);
-    EXPECT_NEAR(own.y1, back.y1, 0.01f);
-    // The centre of the device rectangle hits the block.
-    const FOLVANE_POINT_s centre = {(device.x0 + device.x1) / 2, (device.y0 + device.y1) / 2};
-    int32_t hit = -1;
-    EXPECT_EQ(1, FOLVANE_GetTextBlockIndexAtPos(d, 0, &centre, &hit));
-    EXPECT_EQ(index, hit);
+    struct Case {
+        const char* name;
+        const char* text;
+        bool alongY;  // the text runs down the view
+    };
+    const Case cases[] = {
+        {"upright in PDF space", kText, true},
+        {"turned back", "BT /F1 20 Tf 0 20 -20 0 500 100 Tm (Alpha) Tj ET "
+                        "BT /F1 20 Tf 0 20 -20 0 500 156.7 Tm (Beta) Tj ET "
+                        "BT /F1 20 Tf 0 20 -20 0 400 100 Tm (banana) Tj ET", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ApiDoc doc("/MediaBox [0 0 612 792] /CropBox [50 80 560 760] /Rotate 90", c.text);
+        ASSERT_NE(nullptr, doc.Page());
+        const folvane_document d = doc.H();
+        FOLVANE_POINT_s alpha = doc.At("Alpha", 2);
+        int32_t index = -1;
+        ASSERT_EQ(1, FOLVANE_GetTextBlockIndexAtPos(d, 0, &alpha, &index));
+        FOLVANE_DEVICE_RECT_F_s device = {};
+        ASSERT_EQ(1, FOLVANE_GetTextBlockRectByIndex(d, 0, index, &device));
+        // Along the text as the view shows it.
+        EXPECT_EQ(c.alongY, device.y1 - device.y0 > device.x1 - device.x0);
+        const PdfRect back = doc.Page()->DeviceToRotatedRect(folvane::ConvertRectFromApi(device));
+        const folvane::PdfTextBlock* block = doc.Page()->GetTextBlocks()[static_cast<size_t>(index)];
+        const PdfRect own = block->ToRotated(block->GetRect());
+        EXPECT_NEAR(own.x0, back.x0, 0.01f);
+        EXPECT_NEAR(own.y0, back.y0, 0.01f);
+        EXPECT_NEAR(own.x1, back.x1, 0.01f);
+        EXPECT_NEAR(own.y1, back.y1, 0.01f);
+        // The centre of the device rectangle hits the block.
+        const FOLVANE_POINT_s centre = {(device.x0 + device.x1) / 2, (device.y0 + device.y1) / 2};
+        int32_t hit = -1;
+        EXPECT_EQ(1, FOLVANE_GetTextBlockIndexAtPos(d, 0, &centre, &hit));
+        EXPECT_EQ(index, hit);
 
-    // Half a unit off in place and size: nothing.
-    FOLVANE_DEVICE_RECT_F_s nudged = {device.x0 + 0.5f, device.y0 + 0.5f, device.x1 + 0.5f, device.y1 + 0.5f};
-    EXPECT_EQ(0, FOLVANE_UpdateTextBlockRect(d, 0, &nudged));
-    EXPECT_EQ(0u, doc.Undo().GetUndoCount());
-    EXPECT_FALSE(doc.Page()->IsTextDirty());
-    // Five device units right: the block's device rectangle follows.
-    FOLVANE_DEVICE_RECT_F_s moved = {device.x0 + 5, device.y0, device.x1 + 5, device.y1};
-    EXPECT_EQ(1, FOLVANE_UpdateTextBlockRect(d, 0, &moved));
-    EXPECT_EQ(1u, doc.Undo().GetUndoCount());
-    FOLVANE_DEVICE_RECT_F_s now = {};
-    ASSERT_EQ(1, FOLVANE_GetTextBlockRectByIndex(d, 0, index, &now));
-    EXPECT_NEAR(moved.x0, now.x0, 0.05f);
-    EXPECT_NEAR(moved.y0, now.y0, 0.05f);
-    EXPECT_NEAR(moved.x1, now.x1, 0.05f);
-    EXPECT_NEAR(moved.y1, now.y1, 0.05f);
-    FOLVANE_DestroyUndoInfo(FOLVANE_Undo(d));
-    ASSERT_EQ(1, FOLVANE_GetTextBlockRectByIndex(d, 0, index, &now));
-    EXPECT_NEAR(device.x0, now.x0, 0.05f);
-    // Wider by 40: the block takes it as its frame, one step.
-    FOLVANE_DEVICE_RECT_F_s wider = {device.x0, device.y0, device.x1 + 40, device.y1};
-    EXPECT_EQ(1, FOLVANE_UpdateTextBlockRect(d, 0, &wider));
-    EXPECT_EQ(1, FOLVANE_CanUndo(d));
-    ASSERT_EQ(1, FOLVANE_GetTextBlockRectByIndex(d, 0, index, &now));
-    EXPECT_NEAR(wider.x1, now.x1, 0.05f);
-    EXPECT_NEAR(wider.x0, now.x0, 0.05f);
-    FOLVANE_DestroyUndoInfo(FOLVANE_Undo(d));
-    ASSERT_EQ(1, FOLVANE_GetTextBlockRectByIndex(d, 0, index, &now));
-    EXPECT_NEAR(device.x1, now.x1, 0.05f);
+        // Half a unit off in place and size: nothing.
+        FOLVANE_DEVICE_RECT_F_s nudged = {device.x0 + 0.5f, device.y0 + 0.5f, device.x1 + 0.5f, device.y1 + 0.5f};
+        EXPECT_EQ(0, FOLVANE_UpdateTextBlockRect(d, 0, &nudged));
+        EXPECT_EQ(0u, doc.Undo().GetUndoCount());
+        EXPECT_FALSE(doc.Page()->IsTextDirty());
+        // Five device units right: the block's device rectangle follows.
+        FOLVANE_DEVICE_RECT_F_s moved = {device.x0 + 5, device.y0, device.x1 + 5, device.y1};
+        EXPECT_EQ(1, FOLVANE_UpdateTextBlockRect(d, 0, &moved));
+        EXPECT_EQ(1u, doc.Undo().GetUndoCount());
+        FOLVANE_DEVICE_RECT_F_s now = {};
+        ASSERT_EQ(1, FOLVANE_GetTextBlockRectByIndex(d, 0, index, &now));
+        EXPECT_NEAR(moved.x0, now.x0, 0.05f);
+        EXPECT_NEAR(moved.y0, now.y0, 0.05f);
+        EXPECT_NEAR(moved.x1, now.x1, 0.05f);
+        EXPECT_NEAR(moved.y1, now.y1, 0.05f);
+        FOLVANE_DestroyUndoInfo(FOLVANE_Undo(d));
+        ASSERT_EQ(1, FOLVANE_GetTextBlockRectByIndex(d, 0, index, &now));
+        EXPECT_NEAR(device.x0, now.x0, 0.05f);
+        // Wider by 40 along the text, at its end: the block takes it as its frame, one step.
+        FOLVANE_DEVICE_RECT_F_s wider = device;
+        (c.alongY ? wider.y1 : wider.x1) += 40;
+        EXPECT_EQ(1, FOLVANE_UpdateTextBlockRect(d, 0, &wider));
+        EXPECT_EQ(1, FOLVANE_CanUndo(d));
+        ASSERT_EQ(1, FOLVANE_GetTextBlockRectByIndex(d, 0, index, &now));
+        EXPECT_NEAR(wider.x1, now.x1, 0.05f);
+        EXPECT_NEAR(wider.x0, now.x0, 0.05f);
+        EXPECT_NEAR(wider.y1, now.y1, 0.05f);
+        EXPECT_NEAR(wider.y0, now.y0, 0.05f);
+        FOLVANE_DestroyUndoInfo(FOLVANE_Undo(d));
+        ASSERT_EQ(1, FOLVANE_GetTextBlockRectByIndex(d, 0, index, &now));
+        EXPECT_NEAR(device.x1, now.x1, 0.05f);
+        EXPECT_NEAR(device.y1, now.y1, 0.05f);
+    }
 }
 
 TEST_F(FolvaneTextBlockApiTest, TheCursorAtASuperscriptCaretReportsTheSizeTyped)

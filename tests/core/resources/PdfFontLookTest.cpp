@@ -45,6 +45,11 @@ const LookCase kCases[] = {
     {"F3", 2 | 262144, 0, 0, 0, 's', true, false},
     {"F4", 32, 700, 0, 0, 'a', true, false},
     {"F5", 32 | 64, 0, 0, 0, 'a', false, true},
+    // A stem tells only when the name names no family: Ghostscript measures its own stems.
+    {"F6", 4, 0, 114, 0, 'a', true, false},
+    {"PPVPFS+LiberationSerif", 4, 0, 114, 0, 's', false, false},
+    {"TJGBOE+LiberationSerif-Bold", 4, 0, 109, 0, 's', true, false},
+    {"MXEUAH+DejaVuSans", 4, 0, 268, 0, 'a', false, false},
     // Nothing tells: sans, regular.
     {"XYZABC+Unknown", 4, 0, 0, 0, 'a', false, false},
 };

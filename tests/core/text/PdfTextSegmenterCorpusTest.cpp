@@ -108,8 +108,9 @@ PdfRect FontBox(const folvane::PdfPageText& run)
 template <typename BlockList>
 bool InSomeBlock(const BlockList& blocks, const WordCentre& c)
 {
+    // A block's rectangle is in its text frame.
     for (const auto& block : blocks) {
-        if (Holds(block->GetRect(), c))
+        if (Holds(block->ToRotated(block->GetRect()), c))
             return true;
     }
     return false;
@@ -121,13 +122,16 @@ bool InTheFontBoxOfABlocksRun(const BlockList& blocks, const WordCentre& c)
 {
     const bool punctuation = IsPunctuation(c.word);
     for (const auto& block : blocks) {
+        // The runs' boxes and matrices are in the block's text frame.
+        const folvane::PdfPoint at = block->FromRotated(folvane::PdfPoint{c.x, c.y});
+        const WordCentre inFrame{at.x, at.y, c.word};
         for (int p = 0; p < block->GetParagraphCount(); ++p) {
             const folvane::PdfTextParagraph* paragraph = block->GetParagraph(p);
             for (int l = 0; l < paragraph->GetLineCount(); ++l) {
                 const folvane::PdfTextLine* line = paragraph->GetLine(l);
                 for (int r = 0; r < line->GetRunCount(); ++r) {
                     const folvane::PdfPageText& run = *line->GetRun(r);
-                    if (!run.IsVirtualSpace() && (punctuation || IsMirrored(run)) && Holds(FontBox(run), c))
+                    if (!run.IsVirtualSpace() && (punctuation || IsMirrored(run)) && Holds(FontBox(run), inFrame))
                         return true;
                 }
             }

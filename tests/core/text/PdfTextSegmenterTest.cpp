@@ -392,7 +392,8 @@ TEST(PdfTextSegmenterTest, RunsTurnedApartByMoreThanAboutTwoDegreesNeverShareALi
     }
 }
 
-// Two words with a gap of 5 (x 120 to 125, y 500 to 505.24) and a path near them.
+// Two words with a gap of 5 (x 120 to 125, y 500 to 505.24) and a path near them, on an upright
+// page and on one turned by /Rotate 90, where the words and the rules run down the view.
 TEST(PdfTextSegmenterTest, OnlyStraightVisibleRulesAcrossTheGapKeepWordsApart)
 {
     struct Case {
@@ -413,16 +414,55 @@ TEST(PdfTextSegmenterTest, OnlyStraightVisibleRulesAcrossTheGapKeepWordsApart)
         {"vertical line clipped out of view", "q 300 300 10 10 re W n 122.5 495 m 122.5 512 l S Q", 1},
         {"vertical line beside the words", "160 495 m 160 512 l S", 1},
     };
-    for (Style style : {Style::kPlain, Style::kTeX}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(StyleName(style)) + ": " + c.name);
-            SegPage doc(Word(style, 100, 500, Xs(4)) + c.path + "\n" + Word(style, 125, 500, Xs(4)));
-            ASSERT_NE(nullptr, doc.Page());
-            EXPECT_EQ(c.lines, Segment(doc.Page(), 2).size());
-            // Words kept apart by a rule stay apart as paragraphs and blocks too.
-            EXPECT_EQ(c.lines, Segment(doc.Page(), 0).size());
+    for (const char* boxes : {kBoxes, kTurnedBoxes}) {
+        for (Style style : {Style::kPlain, Style::kTeX}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(boxes) + ", " + StyleName(style) + ": " + c.name);
+                SegPage doc(Word(style, 100, 500, Xs(4)) + c.path + "\n" + Word(style, 125, 500, Xs(4)), boxes);
+                ASSERT_NE(nullptr, doc.Page());
+                EXPECT_EQ(c.lines, Segment(doc.Page(), 2).size());
+                // Words kept apart by a rule stay apart as paragraphs and blocks too.
+                EXPECT_EQ(c.lines, Segment(doc.Page(), 0).size());
+            }
         }
     }
+}
+
+// On a turned page, a paragraph set upright in PDF space (down the view) and one turned back
+// (across it) are each grouped along their own text, in the order of the content, and each
+// block reports its place on the page in rotated space.
+TEST(PdfTextSegmenterTest, OnATurnedPageEachDirectionOfTextIsGroupedAlongItself)
+{
+    std::string content;
+    for (int i = 0; i < 3; ++i)
+        content += Word(Style::kPlain, 100, 700 - 7 * i, Xs(20));
+    for (int i = 0; i < 3; ++i)
+        content += Word(Style::kTurnedPage, 100, 300 - 7 * i, std::string(20, 'o'));
+    SegPage doc(content, kTurnedBoxes);
+    ASSERT_NE(nullptr, doc.Page());
+    const OwnedBlocks blocks = Segment(doc.Page(), 0);
+    ASSERT_EQ(2u, blocks.size());
+    EXPECT_EQ((Strings{Xs(20) + " / " + Xs(20) + " / " + Xs(20),
+                       std::string(20, 'o') + " / " + std::string(20, 'o') + " / " + std::string(20, 'o')}),
+              Layouts(blocks));
+    // Down the view: taller than wide there; across it: wider than tall.
+    const PdfRect down = blocks[0]->ToRotated(blocks[0]->GetRect());
+    const PdfRect across = blocks[1]->ToRotated(blocks[1]->GetRect());
+    EXPECT_GT(down.y1 - down.y0, down.x1 - down.x0);
+    EXPECT_GT(across.x1 - across.x0, across.y1 - across.y0);
+    // Rotated (x, y) is PDF (612 - y, x): the first paragraph starts at PDF x 100, so at the top.
+    EXPECT_NEAR(612 - 100, down.y1, 1);
+    EXPECT_NEAR(100, across.x0, 1);
+    EXPECT_EQ(-1, blocks[1]->GetFrame());
+    EXPECT_NE(-1, blocks[0]->GetFrame());
+
+    // Vertical writing upright in PDF space stands in the same frame as the text beside it.
+    SegPage vertical(Word(Style::kPlain, 100, 700, Xs(20)) + "BT /F2 10 Tf 300 500 Td <00240025> Tj ET\n", kTurnedBoxes);
+    ASSERT_NE(nullptr, vertical.Page());
+    const OwnedBlocks both = Segment(vertical.Page(), 2);
+    ASSERT_EQ(2u, both.size());
+    EXPECT_EQ(both[0]->GetFrame(), both[1]->GetFrame());
+    EXPECT_NE(-1, both[1]->GetFrame());
 }
 
 TEST(PdfTextSegmenterTest, SeparatorBetweenRectangles)

@@ -55,12 +55,6 @@ void RefreshParagraphAndBlock(PdfTextBlock& block, PdfTextParagraph& paragraph)
     block.UpdateBBox();
 }
 
-void RefreshParagraph(const PdfTextBlock& block, PdfTextParagraph& paragraph)
-{
-    if (!block.IsLayoutDeferred())
-        paragraph.UpdateBBox();
-}
-
 // After an edit that updated the boxes of the lines it changed.
 void RefreshTouchedLines(PdfTextBlock& block, PdfTextParagraph& paragraph, bool withBlock)
 {

@@ -10,6 +10,8 @@ using namespace fuzzsteps;
 namespace {
 
 const int32_t kWord[] = {'f', 'u', 'z', 'z'};
+// Each step lays a block or a free text out again (three edits in it): a few per input.
+constexpr int kEditSteps = 3;
 
 FOLVANE_POINT_s PointIn(const FOLVANE_DEVICE_RECT_F_s& r)
 {
@@ -144,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (FOLVANE_GetPageCount(doc) > 0) {
         Selector selector(data, size);
         FOLVANE_SetTextBlockGranularity(doc, 1 + static_cast<int32_t>(selector.Next() % 5));
-        for (int step = 0; step < kSteps / 6; ++step) {
+        for (int step = 0; step < kEditSteps; ++step) {
             const uint32_t v = selector.Next();
             const int32_t page = PageOf(doc, v);
             switch (v % 4) {

@@ -813,19 +813,25 @@ bool PdfPage::RemoveField(int fieldId)
     // Elements and registry change only for a widget the manager took off the page.
     if (!m_annotManager->DeleteField(fieldId))
         return false;
+    // The elements point at registry fields: they go before the field does (the registry has
+    // the other pages that hold one drop theirs).
+    DropFieldElements(fieldId);
+    // Out of the form too, or other readers would still list the field.
+    if (PdfFieldManager* fields = GetDocument() ? GetDocument()->GetFieldManager() : nullptr)
+        fields->RemoveField(fieldId);
+    return true;
+}
+
+void PdfPage::DropFieldElements(int widgetNumber)
+{
     InvalidateElementBoxes();
-    // The elements point at registry fields: they go before the field does.
-    while (PdfPageField* field = m_annotManager->FieldIndex().Find(fieldId)) {
+    while (PdfPageField* field = m_annotManager->FieldIndex().Find(widgetNumber)) {
         m_annotManager->FieldIndex().Removed(field);
         const auto it = std::find(m_fields.begin(), m_fields.end(), field);
         if (it != m_fields.end())
             m_fields.erase(it);
         delete field;
     }
-    // Out of the form too, or other readers would still list the field.
-    if (PdfFieldManager* fields = GetDocument() ? GetDocument()->GetFieldManager() : nullptr)
-        fields->RemoveField(fieldId);
-    return true;
 }
 
 int PdfPage::DeleteAllFields()

@@ -462,6 +462,8 @@ public:
     bool RemoveLink(int linkId);
     void AppendFieldElement(PdfPageField* element);
     bool RemoveField(int fieldId);
+    // Deletes the page's elements of the widget's field; the registry field stays.
+    void DropFieldElements(int widgetNumber);
 
     // Free-text comment editing at the page's text cursor. Each change is one undo step: a
     // composite headed by a comment-text marker that names the comment, pushed only when the

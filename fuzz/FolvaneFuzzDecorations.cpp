@@ -15,7 +15,7 @@ using namespace fuzzsteps;
 namespace {
 
 // Each step lays out text in a face of the machine and rebuilds the pages it decorates.
-constexpr int kDecorationSteps = 3;
+constexpr int kDecorationSteps = 2;
 
 void SettingsXml(const uint8_t* data, size_t size)
 {

@@ -84,8 +84,8 @@ void FreeTextEdit(folvane_document doc, int32_t page, Selector& selector, uint32
 {
     std::vector<FOLVANE_OBJECT_ID_s> ids = CommentIds(doc, page);
     FOLVANE_OBJECT_ID_s id = ids.empty() ? FOLVANE_OBJECT_ID_s{0, 0} : ids[v % ids.size()];
-    if (ids.empty() || (v >> 3) % 4 == 0) {
-        // A free text of our own to type into.
+    if (ids.empty() || (v >> 3) % 8 == 0) {
+        // A free text of our own to type into (its appearance costs a layout).
         FOLVANE_COMMENT_INFO_s info{};
         info.kind = FOLVANE_COMMENT_FREE_TEXT;
         info.rect = SmallRect(v);

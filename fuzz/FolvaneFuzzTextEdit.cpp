@@ -149,10 +149,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int step = 0; step < kEditSteps; ++step) {
             const uint32_t v = selector.Next();
             const int32_t page = PageOf(doc, v);
-            switch (v % 4) {
+            switch (v % 5) {
             case 0:
-            case 1: TextBlockEdit(doc, page, selector, v); break;
-            case 2: FreeTextEdit(doc, page, selector, v); break;
+            case 1:
+            case 2: TextBlockEdit(doc, page, selector, v); break;
+            case 3: FreeTextEdit(doc, page, selector, v); break;
             default: FOLVANE_DestroyUndoInfo((v >> 3) % 2 ? FOLVANE_Redo(doc) : FOLVANE_Undo(doc)); break;
             }
         }

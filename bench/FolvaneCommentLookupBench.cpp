@@ -1,11 +1,14 @@
 // Reading every comment of one page through the interface (record, contents, text and state
 // reply counts, the first reply's record) at growing comment counts, with the growth per
-// doubling; then the focus set into a free text whose RC holds many styled spans, and one
-// character typed there. A page whose counts are asked before it is loaded is timed too. The
-// files are generated into a temporary folder at run time.
+// doubling; then the same reads, and the fields of a page of widgets, on a page that is never
+// loaded (each getter as a caller that did not load the page meets it), with the temporary
+// pages they parsed; then the focus set into a free text whose RC holds many styled spans, and
+// one character typed there. A page whose counts are asked before it is loaded is timed too.
+// The files are generated into a temporary folder at run time.
 //
-//   folvane_comment_lookup_bench [-c comments ...] [-s spans ...]
-//       (defaults: comments 10000 20000 40000 80000, spans 2500 5000 10000 20000)
+//   folvane_comment_lookup_bench [-c comments ...] [-u unloaded-comments ...] [-s spans ...]
+//       (defaults: comments 10000 20000 40000 80000, unloaded 1000 2000 4000 10000 20000,
+//       spans 2500 5000 10000 20000)
 
 #include <chrono>
 #include <cstdint>
@@ -23,6 +26,7 @@
 #include "annot/PdfFreeTextEditor.h"
 #include "api/FolvaneCommentApi.h"
 #include "api/FolvaneDocumentApi.h"
+#include "api/FolvaneFieldApi.h"
 #include "api/FolvaneLinkApi.h"
 #include "document/PdfDocument.h"
 #include "page/PdfPage.h"
@@ -79,6 +83,94 @@ std::string CommentsPdf(int count, std::vector<int>* commentNumbers)
     return bench::MakePdf(objects);
 }
 
+void Growth(const char* what, const std::vector<int>& counts, const std::vector<double>& times)
+{
+    for (size_t i = 1; i < times.size(); ++i) {
+        if (counts[i] == 2 * counts[i - 1] && times[i - 1] > 0)
+            std::printf("  %s growth %d -> %d: %.2fx\n", what, counts[i - 1], counts[i], times[i] / times[i - 1]);
+    }
+}
+
+// One page of `count` text fields, each its own widget (objects 5 ..), in the form's /Fields.
+std::string FieldsPdf(int count, std::vector<int>* widgetNumbers)
+{
+    std::vector<std::string> objects = {"", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", "",
+                                        "<< /Length 0 >>\nstream\n\nendstream"};
+    std::string refs;
+    for (int i = 0; i < count; ++i) {
+        const int number = static_cast<int>(objects.size()) + 1;
+        widgetNumbers->push_back(number);
+        const int x = 10 + (i * 7) % 560, y = 10 + (i * 13) % 800;
+        objects.push_back("<< /Type /Annot /Subtype /Widget /FT /Tx /T (field" + std::to_string(i) + ") /V (value " +
+                          std::to_string(i) + ") /Rect [" + std::to_string(x) + " " + std::to_string(y) + " " +
+                          std::to_string(x + 40) + " " + std::to_string(y + 12) + "] /F 4 /P 3 0 R >>");
+        refs += std::to_string(number) + " 0 R ";
+    }
+    objects[0] = "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [" + refs + "] /DA (/Helv 0 Tf 0 g) >> >>";
+    objects[2] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Annots [" + refs + "] >>";
+    return bench::MakePdf(objects);
+}
+
+// Every comment's record, contents, author and state replies, then every field's record and
+// name, read through the interface from a page that is never loaded; the page is still not
+// loaded afterwards, and the temporary pages parsed are counted.
+void UnloadedReads(const char* dir, const std::vector<int>& counts)
+{
+    std::vector<double> commentTimes, fieldTimes;
+    std::printf("%9s %14s %8s %12s %8s %8s\n", "unloaded", "comments s", "parses", "fields s", "parses", "loaded");
+    for (int count : counts) {
+        const std::string commentsPath = std::string(dir) + "/unloaded-comments-" + std::to_string(count) + ".pdf";
+        const std::string fieldsPath = std::string(dir) + "/unloaded-fields-" + std::to_string(count) + ".pdf";
+        std::vector<int> comments, widgets;
+        if (!WriteFile(commentsPath, CommentsPdf(count, &comments)) || !WriteFile(fieldsPath, FieldsPdf(count, &widgets)))
+            continue;
+        int32_t status = -1;
+        folvane_document doc = FOLVANE_LoadFile(commentsPath.c_str(), "", &status);
+        folvane_document form = FOLVANE_LoadFile(fieldsPath.c_str(), "", &status);
+        if (!doc || !form) {
+            std::fprintf(stderr, "cannot open the files of %d\n", count);
+            FOLVANE_CloseDoc(doc);
+            FOLVANE_CloseDoc(form);
+            continue;
+        }
+        char buffer[256];
+        int64_t read = 0;
+        const uint64_t p0 = PdfDocument::GetTempAnnotPageCount();
+        const Clock::time_point t0 = Clock::now();
+        for (int number : comments) {
+            const FOLVANE_OBJECT_ID_s id{number, 0};
+            FOLVANE_COMMENT_INFO_s info;
+            read += FOLVANE_GetCommentInfo(doc, 0, &id, &info);
+            read += FOLVANE_GetCommentContents(doc, 0, &id, buffer, sizeof buffer) > 0;
+            read += FOLVANE_GetCommentUserName(doc, 0, &id, buffer, sizeof buffer) > 0;
+            read += FOLVANE_GetCommentStateReplyCount(doc, 0, &id);
+        }
+        const Clock::time_point t1 = Clock::now();
+        const uint64_t p1 = PdfDocument::GetTempAnnotPageCount();
+        int64_t fields = 0;
+        for (int number : widgets) {
+            FOLVANE_FIELD_INFO_s info;
+            fields += FOLVANE_GetPageFieldInfo(form, 0, &number, &info);
+            fields += FOLVANE_GetPageFieldName(form, 0, &number, buffer, sizeof buffer) > 0;
+        }
+        const Clock::time_point t2 = Clock::now();
+        const uint64_t p2 = PdfDocument::GetTempAnnotPageCount();
+        commentTimes.push_back(Seconds(t0, t1));
+        fieldTimes.push_back(Seconds(t1, t2));
+        const bool loaded = reinterpret_cast<PdfDocument*>(doc)->PeekLoadedPage(0) ||
+                            reinterpret_cast<PdfDocument*>(form)->PeekLoadedPage(0);
+        std::printf("%9d %14.3f %8llu %12.3f %8llu %8s%s\n", count, Seconds(t0, t1),
+                    static_cast<unsigned long long>(p1 - p0), Seconds(t1, t2), static_cast<unsigned long long>(p2 - p1),
+                    loaded ? "yes" : "no", read >= 3 * count && fields >= 2 * count ? "" : "  (not all read)");
+        FOLVANE_CloseDoc(doc);
+        FOLVANE_CloseDoc(form);
+        std::remove(commentsPath.c_str());
+        std::remove(fieldsPath.c_str());
+    }
+    Growth("unloaded comments", counts, commentTimes);
+    Growth("unloaded fields", counts, fieldTimes);
+}
+
 // One page with one free text of the given number of spans, alternating bold and plain.
 std::string RichTextPdf(int spans)
 {
@@ -100,30 +192,25 @@ std::string RichTextPdf(int spans)
     });
 }
 
-void Growth(const char* what, const std::vector<int>& counts, const std::vector<double>& times)
-{
-    for (size_t i = 1; i < times.size(); ++i) {
-        if (counts[i] == 2 * counts[i - 1] && times[i - 1] > 0)
-            std::printf("  %s growth %d -> %d: %.2fx\n", what, counts[i - 1], counts[i], times[i] / times[i - 1]);
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::vector<int> comments, spans;
+    std::vector<int> comments, unloaded, spans;
     std::vector<int>* into = &comments;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "-c"))
             into = &comments;
+        else if (!std::strcmp(argv[i], "-u"))
+            into = &unloaded;
         else if (!std::strcmp(argv[i], "-s"))
             into = &spans;
         else
             into->push_back(std::atoi(argv[i]));
     }
-    if (comments.empty() && spans.empty()) {
+    if (comments.empty() && unloaded.empty() && spans.empty()) {
         comments = {10000, 20000, 40000, 80000};
+        unloaded = {1000, 2000, 4000, 10000, 20000};
         spans = {2500, 5000, 10000, 20000};
     }
     char dir[] = "/tmp/folvane-lookup-XXXXXX";
@@ -170,6 +257,8 @@ int main(int argc, char** argv)
         std::remove(path.c_str());
     }
     Growth("read all", comments, readTimes);
+    if (!unloaded.empty())
+        UnloadedReads(dir, unloaded);
 
     std::vector<double> focusTimes;
     if (!spans.empty())

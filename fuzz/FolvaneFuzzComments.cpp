@@ -10,6 +10,9 @@ using namespace fuzzsteps;
 
 namespace {
 
+// Each step reads every listed comment of its page before it changes one.
+constexpr int kCommentSteps = 12;
+
 // Every per-comment getter over the page's first comments.
 void ReadComments(folvane_document doc, int32_t page)
 {
@@ -62,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (int32_t i = 0; i < std::min(FOLVANE_GetPageCount(doc), kPagesLoaded); ++i)
                 engine->LoadPage(i);
         }
-        for (int step = 0; step < kSteps / 2; ++step) {
+        for (int step = 0; step < kCommentSteps; ++step) {
             // Typing into free text is the text-editing target's: it loads the page.
             uint32_t v = selector.Next();
             if ((v >> 3) % 4 == 3)

@@ -14,6 +14,9 @@ using namespace fuzzsteps;
 
 namespace {
 
+// Each step lays out text in a face of the machine and rebuilds the pages it decorates.
+constexpr int kDecorationSteps = 2;
+
 void SettingsXml(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
@@ -70,9 +73,10 @@ folvane_header_footer_settings HeaderFooter(Selector& selector)
     info.numberFormat = static_cast<int32_t>(selector.Next() % 6);
     info.dateFormat = static_cast<int32_t>(selector.Next() % 22);
     folvane_header_footer_settings settings = FOLVANE_CreateHeaderFooterSettings(&info);
-    static const char* const kTexts[] = {"<<1>> of <<2>>", "<<dd.mm.yyyy>>", "plain", "<<"};
+    // About half the slots stay empty: each filled one is laid out on every page it goes on.
+    static const char* const kTexts[] = {"<<1>> of <<2>>", "<<dd.mm.yyyy>>", "plain", "<<", "", "", "", ""};
     for (uint32_t slot = 0; slot < 6; ++slot)
-        FOLVANE_SetHeaderFooterSettingsText(settings, slot, kTexts[selector.Next() % 4]);
+        FOLVANE_SetHeaderFooterSettingsText(settings, slot, kTexts[selector.Next() % 8]);
     return settings;
 }
 
@@ -90,8 +94,9 @@ folvane_background_settings Background(Selector& selector)
     return FOLVANE_CreateBackgroundSettings(&info);
 }
 
-// What the document's own decorations say through the interface.
-void ReadBack(folvane_document doc)
+// What the document's own decorations say through the interface; with `update`, each is also
+// written again over the first page (a layout of its text each: a step of its own).
+void ReadBack(folvane_document doc, bool update)
 {
     char buffer[kTextBuffer];
     const FOLVANE_DEVICE_SIZE_s size{48, 64};
@@ -101,7 +106,8 @@ void ReadBack(folvane_document doc)
         FOLVANE_GetWatermarkSettingsText(w, buffer, sizeof buffer);
         FOLVANE_GetWatermarkSettingsFilePath(w, buffer, sizeof buffer);
         FOLVANE_DestroyBitmap(FOLVANE_CreateWatermarkThumbnail(w, &size));
-        FOLVANE_UpdateWatermark(doc, 0, w);
+        if (update)
+            FOLVANE_UpdateWatermark(doc, 0, w);
         FOLVANE_DestroyWatermarkSettings(w);
     }
     if (folvane_header_footer_settings h = FOLVANE_LoadFirstHeaderFooterSettings(doc)) {
@@ -109,14 +115,16 @@ void ReadBack(folvane_document doc)
         FOLVANE_GetHeaderFooterSettingsInfo(h, &info);
         for (uint32_t slot = 0; slot < 6; ++slot)
             FOLVANE_GetHeaderFooterSettingsText(h, slot, buffer, sizeof buffer);
-        FOLVANE_UpdateHeaderFooter(doc, 0, h);
+        if (update)
+            FOLVANE_UpdateHeaderFooter(doc, 0, h);
         FOLVANE_DestroyHeaderFooterSettings(h);
     }
     if (folvane_background_settings b = FOLVANE_LoadFirstBackgroundSettings(doc)) {
         FOLVANE_BACKGROUND_INFO_s info;
         FOLVANE_GetBackgroundSettingsInfo(b, &info);
         FOLVANE_GetBackgroundSettingsFilePath(b, buffer, sizeof buffer);
-        FOLVANE_UpdateBackground(doc, 0, b);
+        if (update)
+            FOLVANE_UpdateBackground(doc, 0, b);
         FOLVANE_DestroyBackgroundSettings(b);
     }
 }
@@ -180,7 +188,7 @@ void DecorationStep(folvane_document doc, int32_t page, Selector& selector, uint
         break;
     }
     default:
-        ReadBack(doc);
+        ReadBack(doc, true);
         break;
     }
 }
@@ -198,9 +206,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!doc)
         return 0;
     if (FOLVANE_GetPageCount(doc) > 0) {
-        ReadBack(doc);
+        ReadBack(doc, false);
         Selector selector(data, size);
-        for (int step = 0; step < kSteps / 10; ++step) {
+        for (int step = 0; step < kDecorationSteps; ++step) {
             const uint32_t v = selector.Next();
             DecorationStep(doc, PageOf(doc, v), selector, v);
         }

@@ -10,6 +10,8 @@ using namespace fuzzsteps;
 namespace {
 
 const int32_t kWord[] = {'f', 'u', 'z', 'z'};
+// Each step lays a block or a free text out again (three edits in it): a few per input.
+constexpr int kEditSteps = 3;
 
 FOLVANE_POINT_s PointIn(const FOLVANE_DEVICE_RECT_F_s& r)
 {
@@ -82,8 +84,8 @@ void FreeTextEdit(folvane_document doc, int32_t page, Selector& selector, uint32
 {
     std::vector<FOLVANE_OBJECT_ID_s> ids = CommentIds(doc, page);
     FOLVANE_OBJECT_ID_s id = ids.empty() ? FOLVANE_OBJECT_ID_s{0, 0} : ids[v % ids.size()];
-    if (ids.empty() || (v >> 3) % 4 == 0) {
-        // A free text of our own to type into.
+    if (ids.empty() || (v >> 3) % 8 == 0) {
+        // A free text of our own to type into (its appearance costs a layout).
         FOLVANE_COMMENT_INFO_s info{};
         info.kind = FOLVANE_COMMENT_FREE_TEXT;
         info.rect = SmallRect(v);
@@ -144,13 +146,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (FOLVANE_GetPageCount(doc) > 0) {
         Selector selector(data, size);
         FOLVANE_SetTextBlockGranularity(doc, 1 + static_cast<int32_t>(selector.Next() % 5));
-        for (int step = 0; step < kSteps / 6; ++step) {
+        for (int step = 0; step < kEditSteps; ++step) {
             const uint32_t v = selector.Next();
             const int32_t page = PageOf(doc, v);
-            switch (v % 4) {
+            switch (v % 5) {
             case 0:
-            case 1: TextBlockEdit(doc, page, selector, v); break;
-            case 2: FreeTextEdit(doc, page, selector, v); break;
+            case 1:
+            case 2: TextBlockEdit(doc, page, selector, v); break;
+            case 3: FreeTextEdit(doc, page, selector, v); break;
             default: FOLVANE_DestroyUndoInfo((v >> 3) % 2 ? FOLVANE_Redo(doc) : FOLVANE_Undo(doc)); break;
             }
         }

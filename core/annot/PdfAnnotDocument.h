@@ -31,6 +31,9 @@ public:
     virtual int SignData(const unsigned char* data, uint32_t length, unsigned char* output,
                          uintptr_t reserved1, uintptr_t reserved2) = 0;
     virtual void NoteCommentsTakenOff() = 0;
+    // The registry is about to delete the field of the widget: every page holding an element
+    // of it lets the element go first (a widget listed on two pages has an element on each).
+    virtual void DropFieldElements(int widgetNumber) = 0;
 };
 
 } // namespace folvane

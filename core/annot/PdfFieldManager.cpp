@@ -330,6 +330,8 @@ void PdfFieldManager::RemoveField(int widgetNumber)
     if (it == m_widgets.end())
         return;
     m_signatures.erase(FieldNumberOf(*it->second));
+    if (m_document)
+        m_document->DropFieldElements(widgetNumber);
     if (m_document) {
         const FzObject fields = m_document->GetCatalog().DictGet("AcroForm").DictGet("Fields");
         UnlinkFromForm(it->second->GetWidgetObject(), fields);

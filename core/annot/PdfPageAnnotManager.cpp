@@ -2076,20 +2076,26 @@ bool PdfPageAnnotManager::RemoveField(int objectNumber)
     // Elements and registry change only for a widget taken off the page.
     if (!RemoveOfType(objectNumber, PdfAnnot::kWidget))
         return false;
+    // The elements point at registry fields: they go before the field does (the registry has
+    // the other pages that hold one drop theirs).
+    DropFieldElements(objectNumber);
+    // Out of the form too, or other readers would still list the field.
+    PdfAnnotDocument* document = m_page ? m_page->GetDocument() : nullptr;
+    if (PdfFieldManager* fields = document ? document->GetFieldManager() : nullptr)
+        fields->RemoveField(objectNumber);
+    return true;
+}
+
+void PdfPageAnnotManager::DropFieldElements(int widgetNumber)
+{
     InvalidateElementBoxes();
-    // The elements point at registry fields: they go before the field does.
-    while (PdfPageField* field = m_fieldIndex.Find(objectNumber)) {
+    while (PdfPageField* field = m_fieldIndex.Find(widgetNumber)) {
         m_fieldIndex.Removed(field);
         const auto it = std::find(m_fields.begin(), m_fields.end(), field);
         if (it != m_fields.end())
             m_fields.erase(it);
         delete field;
     }
-    // Out of the form too, or other readers would still list the field.
-    PdfAnnotDocument* document = m_page ? m_page->GetDocument() : nullptr;
-    if (PdfFieldManager* fields = document ? document->GetFieldManager() : nullptr)
-        fields->RemoveField(objectNumber);
-    return true;
 }
 
 // Changes as undo steps.

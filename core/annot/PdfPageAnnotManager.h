@@ -113,6 +113,8 @@ public:
     bool RemoveLink(int objectNumber);
     PdfPageField* InsertField(PdfPageField::Data& data);
     bool RemoveField(int objectNumber);
+    // Deletes the page's elements of the widget's field; the registry field stays.
+    void DropFieldElements(int widgetNumber);
     void AppendCommentElement(PdfPageComment* element);
     // The free-text editing of the page's comments, and the changes of its links and fields.
     PdfFreeTextEditor* GetFreeTextEditor() const { return m_freeText.get(); }

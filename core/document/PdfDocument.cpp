@@ -685,6 +685,14 @@ PdfAnnotPage* PdfDocument::CreateTempAnnotPage(int index) const
     return page;
 }
 
+void PdfDocument::DropFieldElements(int widgetNumber)
+{
+    for (const auto& loaded : m_pages)
+        loaded.second->GetAnnotManager()->DropFieldElements(widgetNumber);
+    // The page kept for reads holds elements of the registry's fields too.
+    m_readPage.reset();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Queries
 

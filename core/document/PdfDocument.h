@@ -146,6 +146,7 @@ public:
     // A comment was taken off a page: its dictionary stays for undo, and every later full save
     // leaves out what no page reaches, so that the removed text is not in the file.
     void NoteCommentsTakenOff() override { m_commentsTakenOff = true; }
+    void DropFieldElements(int widgetNumber) override;
     // Content was removed under a redaction: until a full save onto the document's own file
     // succeeds, every save rewrites the whole file, also when an update was asked (the old
     // bytes still hold what went). Every full save from then on leaves out the objects no page

@@ -250,10 +250,13 @@ uint64_t FzImageBlanker::BlankPixels(FzImageSamples& s, const std::vector<unsign
     const PdfRect r = FzGeometryMath::TransformRect(m_area, FzGeometryMath::Invert(m));
     if (!std::isfinite(r.x0) || !std::isfinite(r.y0) || !std::isfinite(r.x1) || !std::isfinite(r.y1))
         return 0;
-    const int x0 = static_cast<int>(std::max(0.0, std::floor(static_cast<double>(r.x0))));
-    const int y0 = static_cast<int>(std::max(0.0, std::floor(static_cast<double>(r.y0))));
-    const int x1 = static_cast<int>(std::min(static_cast<double>(s.width), std::ceil(static_cast<double>(r.x1))));
-    const int y1 = static_cast<int>(std::min(static_cast<double>(s.height), std::ceil(static_cast<double>(r.y1))));
+    // Clamped to the samples before the conversion: a box far off the image (a degenerate
+    // placement) is outside the range of int.
+    const auto within = [](double v, int limit) { return static_cast<int>(std::min(std::max(v, 0.0), double(limit))); };
+    const int x0 = within(std::floor(static_cast<double>(r.x0)), s.width);
+    const int y0 = within(std::floor(static_cast<double>(r.y0)), s.height);
+    const int x1 = within(std::ceil(static_cast<double>(r.x1)), s.width);
+    const int y1 = within(std::ceil(static_cast<double>(r.y1)), s.height);
     // Upright and quarter-turned placements map the candidate box exactly; others are tested
     // pixel by pixel.
     const bool aligned = (m.b == 0 && m.c == 0) || (m.a == 0 && m.d == 0);

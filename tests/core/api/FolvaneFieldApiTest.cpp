@@ -288,3 +288,40 @@ TEST(FolvaneFieldApi, AddChangeAndDeleteWithIdsWrittenBack)
     EXPECT_EQ(0, FOLVANE_AddPageField(doc.get(), 5, &refused));
     EXPECT_EQ(0, std::memcmp(&refused, &field, sizeof field));
 }
+
+// A damaged form lists one widget on two pages: both pages hold an element of its field. The
+// field deleted on one page is gone from the other too (its element had pointed at the deleted
+// field), through reads, a save and undo.
+TEST(FolvaneFieldApi, WidgetListedOnTwoLoadedPagesDeletedOnOne)
+{
+    TempDir dir;
+    const std::string path = dir.File("shared-widget.pdf");
+    fzdoctest::WriteFile(path, fzdoctest::MakePdf({
+                                   "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R] >> >>",
+                                   "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+                                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [5 0 R] >>",
+                                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [5 0 R] >>",
+                                   "<< /Type /Annot /Subtype /Widget /FT /Tx /T (shared) /V (x) "
+                                   "/Rect [10 10 90 30] /P 3 0 R >>",
+                               }));
+    DocPtr doc = Open(path);
+    ASSERT_TRUE(doc);
+    for (int page : {0, 1})
+        ASSERT_TRUE(apitest::Engine(doc.get())->LoadPage(page));
+    ASSERT_EQ(1, FOLVANE_GetPageFieldCount(doc.get(), 1));
+    const int32_t widget = 5;
+    ASSERT_EQ(1, FOLVANE_DeletePageField(doc.get(), 0, &widget));
+
+    EXPECT_EQ(0, FOLVANE_GetFieldCount(doc.get()));
+    FOLVANE_FIELD_INFO_s info;
+    EXPECT_EQ(0, FOLVANE_GetPageFieldInfoList(doc.get(), 1, &info, 1));
+    EXPECT_EQ(0, FOLVANE_GetPageFieldInfo(doc.get(), 1, &widget, &info));
+    char name[16];
+    EXPECT_EQ(0u, FOLVANE_GetPageFieldName(doc.get(), 1, &widget, name, sizeof name));
+    const std::string saved = dir.File("saved.pdf");
+    EXPECT_EQ(0, FOLVANE_SaveDoc(doc.get(), saved.c_str()));
+    EXPECT_EQ(0, fzdoctest::Run({"qpdf", "--check", saved}).status);
+    FOLVANE_DestroyUndoInfo(FOLVANE_Undo(doc.get()));
+    EXPECT_EQ(1, FOLVANE_GetFieldCount(doc.get()));
+    EXPECT_GE(FOLVANE_GetPageFieldCount(doc.get(), 0), 1);
+}

@@ -622,3 +622,53 @@ TEST_F(FolvaneProducerPagesTest, TypingAtAWordsEndOrTheNextWordsStartJoinsThatWo
         }
     }
 }
+
+// On a pdfTeX page typed spaces are word gaps too: around the caret at a word's end or the next
+// word's start they part the typed words from both neighbours, in letters the page's subset has
+// (typed into its run) and in letters it lacks (new runs).
+TEST_F(FolvaneProducerPagesTest, TypedSpacesAtAWordsEndPartTheTypedWordsFromBoth)
+{
+    struct Case {
+        bool atEnd;
+        const char* typed;
+        const char* words; // the line's words around the caret afterwards
+    } cases[] = {
+        {true, "est", "difficultest staff"},
+        {true, " the", "difficult the staff"},
+        {true, "X YZ", "difficultX YZ staff"},
+        {true, " XYZ", "difficult XYZ staff"},
+        {true, "the  ", "difficultthe staff"},
+        {false, "the ", "difficult the staff"},
+        {false, "XYZ ", "difficult XYZ staff"},
+        {false, " the", "difficult thestaff"},
+        {false, "est", "difficult eststaff"},
+    };
+    const std::string source = fzdoctest::CorpusFile("pdflatex-contents.pdf");
+    const std::string before = PopplerText(source);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.atEnd ? "end '" : "start '") + c.typed + "'");
+        fzdoctest::TempDir dir;
+        std::unique_ptr<PdfDocument> doc = Open(source);
+        ASSERT_NE(nullptr, doc);
+        const folvane_document d = HandleOf(doc.get());
+        const FOLVANE_POINT_s at = {c.atEnd ? 82.1f : 86.0f, 147};
+        ASSERT_EQ(1, FOLVANE_SetTextBlockFocus(d, 0, &at));
+        for (const char* ch = c.typed; *ch; ++ch)
+            ASSERT_EQ(1, FOLVANE_AddCharInTextBlock(d, 0, *ch));
+        const std::string out = dir.File("typed.pdf");
+        ASSERT_EQ(0, FOLVANE_SaveDoc(d, out.c_str()));
+        EXPECT_TRUE(fzdoctest::QpdfChecks(out));
+        std::string pattern = "The";
+        std::istringstream in(c.words);
+        for (std::string w; in >> w;)
+            pattern += " +" + w;
+        const std::string text = PopplerText(out);
+        EXPECT_TRUE(std::regex_search(text, std::regex(pattern + " +offered"))) << pattern << "\n" << text;
+
+        UndoAll(d);
+        const std::string undone = dir.File("undone.pdf");
+        ASSERT_EQ(0, FOLVANE_SaveDoc(d, undone.c_str()));
+        EXPECT_EQ(before, PopplerText(undone));
+        ExpectSameWords(source, undone);
+    }
+}

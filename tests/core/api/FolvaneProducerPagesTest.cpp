@@ -602,6 +602,10 @@ TEST_F(FolvaneProducerPagesTest, TypingAtAWordsEndOrTheNextWordsStartJoinsThatWo
                     ASSERT_EQ(1, FOLVANE_MoveTextBlockCursor(d, 0, atEnd ? 0 : 2));
                     ASSERT_EQ(1, FOLVANE_MoveTextBlockCursor(d, 0, atEnd ? 2 : 0));
                 }
+                // The caret is drawn where the typed text will go.
+                FOLVANE_TEXT_CURSOR_s cursor = {};
+                ASSERT_EQ(1, FOLVANE_GetTextBlockCursor(d, 0, &cursor));
+                EXPECT_NEAR(atEnd ? c.end : c.start, cursor.caretTop.x, 0.6f);
                 for (char ch : std::string("XYZ"))
                     ASSERT_EQ(1, FOLVANE_AddCharInTextBlock(d, 0, ch));
                 const std::string out = dir.File("typed.pdf");

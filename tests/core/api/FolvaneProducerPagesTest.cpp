@@ -583,6 +583,7 @@ TEST_F(FolvaneProducerPagesTest, TypingAtAWordsEndOrTheNextWordsStartJoinsThatWo
         {"pdflatex-without.pdf", 263.39f, 267.28f, 132, "meaning", "are"},
         {"pdflatex-without.pdf", 214.11f, 218.0f, 132, "without", "a"},
         {"ghostscript-libreoffice.pdf", 129.76f, 132.76f, 65, "paragraph", "of"},
+        {"ghostscript-libreoffice-contents.pdf", 171.67f, 503.2f, 119, "used", "2"},
         {"libreoffice-contents.pdf", 103.58f, 106.58f, 110, "Earlier", "methods"},
     };
     // How the caret gets there: 0 clicked, 1 clicked one glyph off and moved back.

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "api/FolvaneCommentListApi.h"
+#include "annot/PdfPageAnnotManager.h"
 #include "api/FolvaneDocumentApi.h"
 #include "api/FolvaneElementApi.h"
 #include "api/FolvaneUndoApi.h"
@@ -89,7 +90,7 @@ void Run(const std::string& path, int count, int calls, bool loadOnly)
     Clock::time_point t0 = Clock::now();
     PdfPage* page = document->LoadPage(0);
     const double load = Seconds(t0, Clock::now());
-    const int comments = page ? page->GetCommentCount() : 0;
+    const int comments = page ? page->GetAnnotManager()->GetCommentCount() : 0;
 
     // The first call may build what later calls reuse; it is timed on its own.
     int hits = 0;

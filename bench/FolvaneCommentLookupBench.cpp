@@ -19,6 +19,8 @@
 #include <unistd.h>
 
 #include "BenchPdf.h"
+#include "annot/PdfPageAnnotManager.h"
+#include "annot/PdfFreeTextEditor.h"
 #include "api/FolvaneCommentApi.h"
 #include "api/FolvaneDocumentApi.h"
 #include "api/FolvaneLinkApi.h"
@@ -184,9 +186,9 @@ int main(int argc, char** argv)
         if (!page)
             continue;
         const Clock::time_point t0 = Clock::now();
-        const bool focused = page->SetCommentFocus(4, PdfPoint{20, 3980});
+        const bool focused = page->GetAnnotManager()->GetFreeTextEditor()->SetCommentFocus(4, PdfPoint{20, 3980});
         const Clock::time_point t1 = Clock::now();
-        const bool typed = focused && page->AddCharInComment(4, '!');
+        const bool typed = focused && page->GetAnnotManager()->GetFreeTextEditor()->AddCharInComment(4, '!');
         const Clock::time_point t2 = Clock::now();
         focusTimes.push_back(Seconds(t0, t1));
         std::printf("%9d %14.3f %12.3f%s\n", count, Seconds(t0, t1), Seconds(t1, t2), typed ? "" : "  (edit refused)");

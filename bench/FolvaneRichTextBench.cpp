@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "annot/PdfPageAnnotManager.h"
+#include "annot/PdfFreeTextEditor.h"
 #include "text/PdfRichText.h"
 #include "BenchPdf.h"
 #include "document/PdfDocument.h"
@@ -94,12 +95,12 @@ int main(int argc, char** argv)
         if (!page)
             continue;
         const Clock::time_point t0 = Clock::now();
-        const bool focused = page->SetCommentFocus(4, PdfPoint{20, 3980});
+        const bool focused = page->GetAnnotManager()->GetFreeTextEditor()->SetCommentFocus(4, PdfPoint{20, 3980});
         const Clock::time_point t1 = Clock::now();
-        PdfTextBlock* block = page->GetAnnotManager()->GetCommentTextBlock(4);
+        PdfTextBlock* block = page->GetAnnotManager()->GetFreeTextEditor()->GetCommentTextBlock(4);
         const size_t runs = block ? CountRichTextRuns(block->ToRichText()) : 0;
         const Clock::time_point t2 = Clock::now();
-        const bool typed = focused && page->AddCharInComment(4, '!');
+        const bool typed = focused && page->GetAnnotManager()->GetFreeTextEditor()->AddCharInComment(4, '!');
         const Clock::time_point t3 = Clock::now();
         doc->GetUndoRedoManager()->Undo();
         const Clock::time_point t4 = Clock::now();

@@ -15,6 +15,7 @@
 #include "navigation/PdfDestination.h"
 #include "navigation/PdfFileSpec.h"
 #include "annot/PdfAnnotPage.h"
+#include "annot/PdfPageAnnotManager.h"
 #include "text/PdfTextBlock.h"
 
 #include <algorithm>
@@ -778,8 +779,8 @@ bool PdfAnnot::RebuildAppearance()
     if (!builder || !builder->BuildAppearance(this, &commentImage))
         return false;
     // Building may grow Rect to the drawing: the page's cached boxes are out of date.
-    if (m_page)
-        m_page->InvalidateElementBoxes();
+    if (PdfPageAnnotManager* manager = m_page ? m_page->GetAnnotManager() : nullptr)
+        manager->InvalidateElementBoxes();
     return true;
 }
 

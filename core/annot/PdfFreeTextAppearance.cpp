@@ -8,6 +8,7 @@
 #include "annot/PdfAnnotAppearanceBuilder.h"
 #include "annot/PdfLabelText.h"
 #include "annot/PdfPageAnnotManager.h"
+#include "annot/PdfFreeTextEditor.h"
 #include "content/PdfContentWriter.h"
 #include "content/PdfForm.h"
 #include "content/PdfPathObject.h"
@@ -96,7 +97,7 @@ bool GetParts(PdfAnnot& annot, FreeTextParts& parts)
     // dictionary first, so that it is drawn here as other readers draw it.
     if (!annot.GetTextBlock() && !annot.GetAppearanceForm() && annot.GetAppearanceStream().IsEmpty()) {
         if (PdfPageAnnotManager* manager = parts.page->GetAnnotManager())
-            manager->EnsureFreeTextBlock(annot);
+            manager->GetFreeTextEditor()->EnsureFreeTextBlock(annot);
     }
     parts.form = annot.GetAppearanceForm();
     parts.block = annot.GetTextBlock();

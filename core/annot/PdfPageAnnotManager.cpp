@@ -15,7 +15,14 @@
 #include "annot/PdfAnnotAppearanceBuilder.h"
 #include "annot/PdfAnnotNameTables.h"
 #include "annot/PdfAnnotText.h"
+#include "annot/PdfCommentUndoRedoCmd.h"
+#include "annot/PdfFieldUndoRedoCmd.h"
+#include "annot/PdfLinkUndoRedoCmd.h"
+#include "annot/PdfCommentWriter.h"
 #include "annot/PdfField.h"
+#include "annot/PdfFieldEditor.h"
+#include "annot/PdfFreeTextEditor.h"
+#include "annot/PdfLinkEditor.h"
 #include "annot/PdfFieldManager.h"
 #include "annot/PdfWidgetAppearance.h"
 #include "text/PdfRichText.h"
@@ -45,11 +52,6 @@
 namespace folvane {
 
 namespace {
-
-fz_context* LibraryContextOf(const PdfAnnotDocument* document)
-{
-    return document ? document->GetLibraryContext() : nullptr;
-}
 
 std::vector<PdfPoint> TransformPoints(std::vector<PdfPoint> points, const PdfMatrix& m)
 {
@@ -243,29 +245,43 @@ void PdfPageAnnotManager::LoadSubtypeData(PdfAnnot& annot) const
 
 namespace {
 
-template <typename Element>
-const std::vector<Element*>& NoElements()
+template <typename T>
+void DeleteAll(std::vector<T*>& list)
 {
-    static const std::vector<Element*> none;
-    return none;
+    for (T* item : list)
+        delete item;
+    list.clear();
+}
+
+// The part after the last separator: a name from the document never names a folder.
+PdfString LastPathComponent(const PdfString& name)
+{
+    const std::string text = name.ToUtf8();
+    const size_t cut = text.find_last_of("/\\");
+    return PdfString(cut == std::string::npos ? text : text.substr(cut + 1));
 }
 
 } // namespace
 
 PdfPageAnnotManager::PdfPageAnnotManager(PdfAnnotPage* page)
     : m_page(page),
-      m_commentIndex(page ? page->GetCommentElements() : NoElements<PdfPageComment>(),
-                     [](const PdfPageComment& c) { return c.GetObjectNumber(); }),
-      m_linkIndex(page ? page->GetLinkElements() : NoElements<PdfPageLink>(),
-                  [](const PdfPageLink& l) { return l.GetObjectNumber(); }),
-      m_fieldIndex(page ? page->GetFieldElements() : NoElements<PdfPageField>(),
-                   [](const PdfPageField& f) { return f.GetWidgetNumber(); })
+      m_commentIndex(m_comments, [](const PdfPageComment& c) { return c.GetObjectNumber(); }),
+      m_linkIndex(m_links, [](const PdfPageLink& l) { return l.GetObjectNumber(); }),
+      m_fieldIndex(m_fields, [](const PdfPageField& f) { return f.GetWidgetNumber(); }),
+      m_freeText(new PdfFreeTextEditor(this, page)),
+      m_linkEditor(new PdfLinkEditor(this, page)),
+      m_fieldEditor(new PdfFieldEditor(this, page)),
+      m_commentWriter(new PdfCommentWriter(this, page))
 {
 }
 
 PdfPageAnnotManager::~PdfPageAnnotManager()
 {
+    // The field elements point at registry fields, the others at the annotations.
+    DeleteAll(m_fields);
     Clear();
+    DeleteAll(m_links);
+    DeleteAll(m_comments);
 }
 
 void PdfPageAnnotManager::Clear()
@@ -636,6 +652,7 @@ bool PdfPageAnnotManager::SetPopupRect(int objectNumber, const PdfRect& rect)
 
 bool PdfPageAnnotManager::UpdateCommentMode(const PdfPageComment::Data& data)
 {
+    InvalidateElementBoxes();
     PdfAnnot* annot = FindAnnot(static_cast<int>(static_cast<uint32_t>(data.id & 0xffffffffu)));
     if (!annot || annot->GetType() != PdfAnnot::kRedact)
         return false;
@@ -701,136 +718,10 @@ bool IsDeletableComment(const PdfAnnot& annot)
     }
 }
 
-// Kinds whose comment shows its text in a popup.
-bool TakesPopup(const PdfAnnot& annot)
-{
-    switch (annot.GetType()) {
-    case PdfAnnot::kCaret: case PdfAnnot::kCircle: case PdfAnnot::kHighlight: case PdfAnnot::kInk:
-    case PdfAnnot::kLine: case PdfAnnot::kPolygon: case PdfAnnot::kPolyLine: case PdfAnnot::kSquare:
-    case PdfAnnot::kSquiggly: case PdfAnnot::kStamp: case PdfAnnot::kStrikeOut: case PdfAnnot::kUnderline:
-        return true;
-    case PdfAnnot::kText:
-        // Any Text in reply to another (IRT a reference), whatever its state, is a reply.
-        return !(annot.GetDictionary().DictGet("IRT").IsIndirect() && annot.GetReplyType() != kGroupReply);
-    default:
-        return false;
-    }
-}
-
 bool HasArea(const PdfRect& r)
 {
     return r.x0 != r.x1 && r.y0 != r.y1;
 }
-
-// The page's visible area in PDF space: the CropBox, else the MediaBox.
-PdfRect PageArea(const PdfAnnotPage& page)
-{
-    PdfRect area = page.GetCropRect();
-    if (!HasArea(area) || !area.IsBounded())
-        area = page.GetMediaRect();
-    area = page.RotatedToPdfRect(area);
-    area.Normalize();
-    return area;
-}
-
-// A popup of a usual size to the right of the comment (to its left when the page ends there),
-// its top at the comment's top, moved and cut to lie inside the page.
-PdfRect DefaultPopupRect(PdfRect comment, const PdfRect& page)
-{
-    constexpr float kWidth = 180.0f;
-    constexpr float kHeight = 120.0f;
-    comment.Normalize();
-    if (!page.IsBounded() || !HasArea(page))
-        return PdfRect{comment.x1, comment.y1 - kHeight, comment.x1 + kWidth, comment.y1};
-    const float width = std::min(kWidth, page.x1 - page.x0);
-    const float height = std::min(kHeight, page.y1 - page.y0);
-    float x0 = comment.x1 + width <= page.x1 ? comment.x1 : comment.x0 - width;
-    float y1 = comment.y1;
-    x0 = std::min(std::max(x0, page.x0), page.x1 - width);
-    y1 = std::min(std::max(y1, page.y0 + height), page.y1);
-    return PdfRect{x0, y1 - height, x0 + width, y1};
-}
-
-// The Measure of a dimension comment, its leader-line keys and the measured value with its
-// unit as Contents.
-void WriteMeasureLabel(PdfAnnot& annot, PdfPageComment::Data& data)
-{
-    const std::string& locale = data.stamp.language;
-    annot.SetMeasure(data.measure, locale);
-    const PdfMeasureInfo measure = annot.GetMeasure();
-    if (measure.x.empty())
-        return;
-    const double factor = measure.x.front().factor;
-    const int32_t unit = measure.realUnit;
-    float value = 0.0f;
-    std::string label;
-    if (data.subtype == PdfPageComment::kLineDimension) {
-        annot.SetLeaderLineLength(data.leaderLineLength);
-        annot.SetLeaderLineExtension(data.leaderLineExtension);
-        annot.SetCaption(data.caption);
-        annot.SetCaptionPosition(data.captionPosition);
-        annot.SetCaptionOffset(data.captionOffset[0], data.captionOffset[1]);
-        const std::vector<PdfPoint> l = annot.GetLinePoints();
-        if (l.size() == 2)
-            value = static_cast<float>(PointDistance(l[0], l[1]) * factor);
-        label = MeasureUnitLabel(unit, locale);
-    } else if (data.subtype == PdfPageComment::kPolyLineDimension) {
-        const std::vector<PdfPoint> v = annot.GetVertices();
-        double length = 0.0;
-        for (size_t i = 1; i < v.size(); ++i)
-            length += PointDistance(v[i - 1], v[i]);
-        value = static_cast<float>(length * factor);
-        label = MeasureUnitLabel(unit, locale);
-    } else {
-        value = static_cast<float>(PolygonArea(annot.GetVertices()) * factor * factor);
-        label = MeasureAreaLabel(unit, locale);
-    }
-    // The unit follows the number directly, as the label format has it.
-    data.contents = FormatMeasureValue(value, 2) + label;
-    annot.SetContents(PdfString(data.contents));
-}
-
-// Every coordinate a PDF number can hold; NaN and infinities fail.
-bool UsablePoint(const PdfPoint& p)
-{
-    return PdfRect{p.x, p.y, p.x, p.y}.IsBounded();
-}
-
-bool UsableNumber(float v)
-{
-    return UsablePoint(PdfPoint{v, v});
-}
-
-PdfRect BoxOf(const PdfPoint& a, const PdfPoint& b)
-{
-    return PdfRect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-}
-
-// Grows the box (started or not) to hold the point.
-void Include(PdfRect& box, bool& started, const PdfPoint& p)
-{
-    if (!started) {
-        box = PdfRect{p.x, p.y, p.x, p.y};
-        started = true;
-        return;
-    }
-    box.x0 = std::min(box.x0, p.x);
-    box.y0 = std::min(box.y0, p.y);
-    box.x1 = std::max(box.x1, p.x);
-    box.y1 = std::max(box.y1, p.y);
-}
-
-// The symbol stamps are drawn as 8 by 8 marks, the named ones on a 148 by 50 plate.
-constexpr int32_t kFirstSymbolStamp = 29;
-constexpr int32_t kLastSymbolStamp = 31;
-constexpr float kSymbolStampSize = 8.0f;
-constexpr float kNamedStampWidth = 148.0f;
-constexpr float kNamedStampHeight = 50.0f;
-constexpr float kNoteIconSize = 16.0f;
-constexpr float kFreeTextWidth = 100.0f;
-constexpr float kTypewriterWidth = 3.0f;
-// tan(20 degrees): the slope of a caret's sides.
-constexpr float kCaretSlope = 0.36397025f;
 
 } // namespace
 
@@ -914,194 +805,6 @@ void PdfPageAnnotManager::RemoveFromPageAnnots(const FzObject& dict)
         if (annots.ArrayGet(i).GetObjectNumber() == number)
             annots.ArrayDelete(i);
     }
-}
-
-bool PdfPageAnnotManager::ComputeCommentRect(PdfPageComment::Data& data) const
-{
-    constexpr size_t kMaxPoints = PdfAnnotAppearanceBuilder::kMaxDrawnPoints;
-    const std::vector<PdfPoint>& points = data.points;
-    const size_t n = std::min(points.size(), kMaxPoints);
-    const float w = data.border.width;
-    PdfRect r = data.rect;
-    // Each rule reads at most the first n points; any of them that is not finite spoils it.
-    auto usable = [&](size_t count) {
-        for (size_t i = 0; i < std::min(count, n); ++i) {
-            if (!UsablePoint(points[i]))
-                return false;
-        }
-        return true;
-    };
-    auto spanned = [&](float widen) {
-        if (!usable(n) || !UsableNumber(widen))
-            return false;
-        PdfRect box;
-        bool started = false;
-        for (size_t i = 0; i < n; ++i)
-            Include(box, started, points[i]);
-        r = PdfRect{box.x0 - widen, box.y0 - widen, box.x1 + widen, box.y1 + widen};
-        return true;
-    };
-    bool ok = true;
-    // The kinds whose points only place the box: a rect the caller gave wins.
-    const bool given = HasArea(r) && r.IsBounded();
-    switch (data.subtype) {
-    case PdfPageComment::kAreaHighlight: case PdfPageComment::kHighlight: case PdfPageComment::kStrikeOut:
-    case PdfPageComment::kSquiggly: case PdfPageComment::kUnderline: {
-        if (n < 2)
-            break;
-        if (!(ok = usable(n)))
-            break;
-        // Underlines are drawn just below their text.
-        const float lower = data.subtype == PdfPageComment::kSquiggly || data.subtype == PdfPageComment::kUnderline ? 1.0f : 0.0f;
-        for (size_t i = 0; i + 1 < n; i += 2) {
-            PdfRect box = BoxOf(points[i], points[i + 1]);
-            box.y0 -= lower;
-            r = FzGeometryMath::UnionRect(r, box);
-        }
-        break;
-    }
-    case PdfPageComment::kCaret: {
-        if (n < 3)
-            break;
-        if (!(ok = usable(3) && m_page))
-            break;
-        // The box of the first two points as the page stands, the caret under its lower half,
-        // centred on the third point.
-        const PdfRect box = m_page->PdfToRotatedRect(
-            BoxOf(m_page->RotatedToPdfPoint(points[0]), m_page->RotatedToPdfPoint(points[1])));
-        const PdfPoint q = m_page->PdfToRotatedPoint(m_page->RotatedToPdfPoint(points[2]));
-        const float h = (box.y1 - box.y0) * 0.5f;
-        r = PdfRect{q.x - h * kCaretSlope, box.y0, q.x + h * kCaretSlope, box.y0 + h};
-        break;
-    }
-    case PdfPageComment::kCircle: case PdfPageComment::kRedact: case PdfPageComment::kSquare:
-        // Two points in one place are no corners (the exported record carries such a pair when
-        // its caller gave only the rect): the rect stands.
-        if (n < 2 || (points[0].x == points[1].x && points[0].y == points[1].y))
-            break;
-        if ((ok = usable(2)) && !given)
-            r = BoxOf(points[0], points[1]);
-        break;
-    case PdfPageComment::kFileAttachment: case PdfPageComment::kText:
-        if (n < 1)
-            break;
-        if ((ok = usable(1)) && !given)
-            r = PdfRect{points[0].x, points[0].y - kNoteIconSize, points[0].x + kNoteIconSize, points[0].y};
-        break;
-    case PdfPageComment::kFreeText: case PdfPageComment::kFreeTextTypewriter: {
-        if (n < 1)
-            break;
-        const float height = data.fontSize + 2.0f * w;
-        const float width = (data.subtype == PdfPageComment::kFreeText ? kFreeTextWidth : kTypewriterWidth) + 2.0f * w;
-        if ((ok = usable(1) && UsableNumber(height) && UsableNumber(width)) && !given)
-            r = PdfRect{points[0].x, points[0].y - height, points[0].x + width, points[0].y};
-        break;
-    }
-    case PdfPageComment::kFreeTextCallout:
-        if (!(ok = usable(n)))
-            break;
-        // Without a text box the callout grows from its rect, not from the page's corner.
-        if (HasArea(data.innerRect))
-            r = data.innerRect;
-        for (size_t i = 0; i < n; ++i) {
-            const PdfPoint& p = points[i];
-            if (p.x < r.x0)
-                r.x0 = p.x;
-            else if (p.x > r.x1)
-                r.x1 = p.x;
-            if (p.y < r.y0)
-                r.y0 = p.y;
-            else if (p.y > r.y1)
-                r.y1 = p.y;
-        }
-        break;
-    case PdfPageComment::kInk: {
-        // Only the points the appearance draws count.
-        PdfRect box;
-        bool started = false;
-        size_t budget = kMaxPoints;
-        for (const std::vector<PdfPoint>& stroke : data.ink) {
-            for (size_t i = 0; i < stroke.size() && budget > 0 && ok; ++i, --budget) {
-                ok = UsablePoint(stroke[i]);
-                Include(box, started, stroke[i]);
-            }
-            if (budget == 0 || !ok)
-                break;
-        }
-        if (ok && started && (ok = UsableNumber(w)))
-            r = PdfRect{box.x0 - w, box.y0 - w, box.x1 + w, box.y1 + w};
-        break;
-    }
-    case PdfPageComment::kLine: case PdfPageComment::kLineArrow: case PdfPageComment::kLineDimension:
-        if (n < 2)
-            break;
-        // A line of no length has no direction to draw its ends in.
-        if (points[0].x == points[1].x && points[0].y == points[1].y)
-            return false;
-        ok = spanned(w);
-        break;
-    case PdfPageComment::kPolygon: case PdfPageComment::kPolygonCloud: case PdfPageComment::kPolygonDimension:
-    case PdfPageComment::kPolyLine: case PdfPageComment::kPolyLineDimension:
-        if (n >= 2)
-            ok = spanned(w);
-        break;
-    case PdfPageComment::kStamp: {
-        const bool named = data.icon != -1 && !(data.icon >= kFirstSymbolStamp && data.icon <= kLastSymbolStamp);
-        if (given && (ok = n < 1 || usable(1))) {
-            // The named stamp's label is laid out on its own box, which the reader fits into Rect.
-            if (named) {
-                data.stamp.width = static_cast<int32_t>(kNamedStampWidth);
-                data.stamp.height = static_cast<int32_t>(kNamedStampHeight);
-            }
-            break;
-        }
-        if (n < 1)
-            break;
-        if (!(ok = usable(1)))
-            break;
-        const PdfPoint& p = points[0];
-        if (data.icon >= kFirstSymbolStamp && data.icon <= kLastSymbolStamp) {
-            r = PdfRect{p.x, p.y - kSymbolStampSize, p.x + kSymbolStampSize, p.y};
-        } else if (data.icon == -1) {
-            PdfImage& image = data.stamp.image;
-            if (image.IsValid() && image.GetWidth() >= 1 && image.GetHeight() >= 1) {
-                const bool sized = data.stamp.width > 0 && data.stamp.height > 0;
-                const float width = static_cast<float>(sized ? data.stamp.width : image.GetWidth());
-                const float height = static_cast<float>(sized ? data.stamp.height : image.GetHeight());
-                r = PdfRect{p.x, p.y - height, p.x + width, p.y};
-            }
-        } else {
-            r = PdfRect{p.x, p.y - kNamedStampHeight, p.x + kNamedStampWidth, p.y};
-            data.stamp.width = static_cast<int32_t>(kNamedStampWidth);
-            data.stamp.height = static_cast<int32_t>(kNamedStampHeight);
-        }
-        break;
-    }
-    default:
-        break;
-    }
-    if (!ok || !r.IsBounded())
-        return false;
-    data.rect = r;
-    return HasArea(r);
-}
-
-FzObject PdfPageAnnotManager::CreateCommentAnnotDict(PdfPageComment::Data& data)
-{
-    const PdfCommentTypeEntry entry = FindCommentTypeEntry(data.subtype);
-    if (!AnnotTypeToName(entry.annotType) || !m_page || !ComputeCommentRect(data))
-        return FzObject();
-    PdfRect rect = m_page->RotatedToPdfRect(data.rect);
-    rect.Normalize();
-    if (!HasArea(rect) || !rect.IsBounded())
-        return FzObject();
-    const FzObject dict = CreateAnnotDict(entry.annotType, data.subtype, rect);
-    if (dict.IsEmpty())
-        return dict;
-    data.id = ObjectIdOf(dict);
-    if (entry.intent && *entry.intent)
-        dict.DictPut("IT", FzObject::NewName(dict.GetDocument(), entry.intent));
-    return dict;
 }
 
 bool PdfPageAnnotManager::StoreAndList(PdfAnnot* annot)
@@ -1349,7 +1052,7 @@ void PdfPageAnnotManager::TakeFromOtherPages(const std::map<int, std::unordered_
         }
         // A loaded page lists its annotations again.
         if (PdfAnnotPage* loaded = changed ? document->GetLoadedAnnotPageById(page.first) : nullptr)
-            loaded->RebuildAnnotElements();
+            loaded->GetAnnotManager()->RebuildAnnotElements();
     }
 }
 
@@ -1377,84 +1080,8 @@ void PdfPageAnnotManager::PutBackOnOtherPages(const PdfAnnotsEntries& entries)
     }
     for (const int page : pages) {
         if (PdfAnnotPage* loaded = document->GetLoadedAnnotPageById(page))
-            loaded->RebuildAnnotElements();
+            loaded->GetAnnotManager()->RebuildAnnotElements();
     }
-}
-
-bool PdfPageAnnotManager::AttachCommentFile(PdfAnnot& annot, PdfPageComment::Data& data, bool localFile)
-{
-    if (annot.GetType() != PdfAnnot::kFileAttachment || !m_page)
-        return true;
-    PdfAnnotDocument* document = m_page->GetDocument();
-    PdfEmbeddedFileManager* manager = document ? document->GetEmbeddedFileManager() : nullptr;
-    if (!manager)
-        return !localFile;
-    const FzObject& dict = annot.GetDictionary();
-    const PdfFileSpec* held = annot.GetFileSpec();
-    const bool hadSpec = held && !held->object.IsEmpty();
-    if (!hadSpec && (!localFile || data.filePath.empty()))
-        return !localFile;
-    PdfAttachmentInfo info;
-    if (hadSpec) {
-        info.objectNumber = held->object.GetObjectNumber();
-        info.generation = held->object.GetGeneration();
-        info.name = held->uf.GetSize() != 0 ? held->uf : held->f;
-    } else {
-        info.path = data.filePath;
-    }
-    info.annotObjectNumber = dict.GetObjectNumber();
-    info.annotGeneration = dict.GetGeneration();
-    info.pageObjectNumber = m_page->GetDictionary().GetObjectNumber();
-    info.pageGeneration = m_page->GetDictionary().GetGeneration();
-    info.description = annot.GetContents().ToUtf8();
-    // A specification the manager lists already (redo of the add) fails here and is kept as it is.
-    const bool added = manager->AddAttachment(info);
-    if (!hadSpec) {
-        if (!added || info.objectNumber < 1)
-            return false;
-        const FzObject object = FzObject::NewIndirect(dict.GetDocument(), info.objectNumber, info.generation);
-        std::unique_ptr<PdfFileSpec> spec(PdfFileSpec::ReadFromObject(object));
-        if (!spec || spec->object.IsEmpty()) {
-            manager->DeleteAttachment(info.objectNumber);
-            return false;
-        }
-        spec->name = info.name;
-        spec->annotObjectNumber = info.annotObjectNumber;
-        spec->annotGeneration = info.annotGeneration;
-        spec->pageObjectNumber = info.pageObjectNumber;
-        spec->pageGeneration = info.pageGeneration;
-        spec->sourcePath = data.filePath;
-        dict.DictPut("FS", spec->object);
-        annot.SetContents(PdfString(info.name.ToUtf8()));
-        annot.SetFileSpec(spec.release());
-    }
-    data.fileSpecObjectNumber = info.objectNumber;
-    data.fileSpecGeneration = info.generation;
-    return true;
-}
-
-bool PdfPageAnnotManager::WriteSound(const FzObject& annot, const PdfSoundData& sound) const
-{
-    const FzLibDoc doc = annot.GetDocument();
-    FzObject dict = FzObject::NewDict(doc, 6);
-    if (dict.IsEmpty())
-        return false;
-    dict.DictPut("Type", FzObject::NewName(doc, "Sound"));
-    dict.DictPut("R", FzObject::NewInt(doc, static_cast<int>(sound.rate)));
-    dict.DictPut("C", FzObject::NewInt(doc, static_cast<int>(sound.channels)));
-    dict.DictPut("B", FzObject::NewInt(doc, static_cast<int>(sound.bits)));
-    dict.DictPut("E", FzObject::NewName(doc, sound.encoding));
-    const FzObject stream = FzObject::AddObject(doc, dict);
-    if (stream.IsEmpty())
-        return false;
-    if (!stream.WriteFlateStream(FzBuffer(doc, sound.samples.data(), sound.samples.size()))) {
-        FzObject::DeleteObject(doc, stream.GetObjectNumber());
-        return false;
-    }
-    annot.DictPut("Sound", stream);
-    if (annot.DictGet("Name").IsEmpty())
-        annot.DictPut("Name", FzObject::NewName(doc, "Speaker"));
-    return true;
 }
 
 PdfAnnot* PdfPageAnnotManager::TakeDeletedAnnot(int objectNumber)
@@ -1467,7 +1094,7 @@ PdfAnnot* PdfPageAnnotManager::TakeDeletedAnnot(int objectNumber)
     return annot;
 }
 
-PdfPageComment* PdfPageAnnotManager::AddComment(PdfPageComment::Data& data, const PdfAnnotsEntries* entries)
+PdfPageComment* PdfPageAnnotManager::AddCommentAnnot(PdfPageComment::Data& data, const PdfAnnotsEntries* entries)
 {
     if (!m_page || !m_page->GetFzPage())
         return nullptr;
@@ -1483,10 +1110,10 @@ PdfPageComment* PdfPageAnnotManager::AddComment(PdfPageComment::Data& data, cons
         PdfSoundData sound;
         if (data.subtype == PdfPageComment::kSound && !sound.ReadWaveFile(data.filePath))
             return nullptr;
-        const FzObject ref = CreateCommentAnnotDict(data);
+        const FzObject ref = m_commentWriter->CreateCommentAnnotDict(data);
         if (ref.IsEmpty())
             return nullptr;
-        if (data.subtype == PdfPageComment::kSound && !WriteSound(ref, sound)) {
+        if (data.subtype == PdfPageComment::kSound && !m_commentWriter->WriteSound(ref, sound)) {
             FzObject::DeleteObject(doc, ref.GetObjectNumber());
             data.id = 0;
             return nullptr;
@@ -1522,12 +1149,12 @@ PdfPageComment* PdfPageAnnotManager::AddComment(PdfPageComment::Data& data, cons
     // A comment put back keeps its dictionary as it was: giving it a popup it never had would
     // make undo change the file beyond the step.
     if (created) {
-        UpdateComment(data, nullptr);
-        InitFreeTextBlock(*annot, data);
+        m_commentWriter->WriteComment(data, nullptr);
+        m_freeText->InitFreeTextBlock(*annot, data);
     }
     // Only a new comment's path comes from the local caller; one put back carries the
     // document's name for its file. A new one whose file went missing since is taken back.
-    if (!AttachCommentFile(*annot, data, created) && created) {
+    if (!m_commentWriter->AttachCommentFile(*annot, data, created) && created) {
         const int made = annot->GetObjectNumber();
         RemoveFromPageAnnots(annot->GetDictionary());
         m_annots.erase(made);
@@ -1536,114 +1163,8 @@ PdfPageComment* PdfPageAnnotManager::AddComment(PdfPageComment::Data& data, cons
         return nullptr;
     }
     if (created)
-        EnsurePopup(*annot, data.popupRect);
+        m_commentWriter->EnsurePopup(*annot, data.popupRect);
     return NewPdfPageComment(m_page, annot, data.subtype);
-}
-
-int PdfPageAnnotManager::UpdateComment(PdfPageComment::Data& data, PdfCompositeUndoRedoCmd* /*composite*/)
-{
-    PdfAnnot* annot = FindAnnotToEdit(static_cast<int>(static_cast<uint32_t>(data.id & 0xffffffffu)));
-    if (!annot || !m_page)
-        return 0;
-    const PdfAnnot::Type type = annot->GetType();
-    if (type == PdfAnnot::kFreeText)
-        SetFreeTextContent(*annot, std::string(), std::string(), std::string());
-    if (type == PdfAnnot::kText)
-        NormaliseReviewState(*annot);
-
-    annot->SetIntent(CommentSubtypeToIntent(data.subtype));
-    annot->SetFontName(data.fontName);
-    annot->SetFontSize(data.fontSize);
-    annot->SetLineEndingStart(data.lineEndingStart);
-    annot->SetLineEndingEnd(data.lineEndingEnd);
-    annot->SetBorderStyle(data.border);
-
-    // The same text keeps the file's own bytes.
-    if (annot->GetContents().ToUtf8() != data.contents)
-        annot->SetContents(PdfString(data.contents));
-    if (!data.uniqueName.empty())
-        annot->SetUniqueName(PdfString(std::vector<char>(data.uniqueName.begin(), data.uniqueName.end())));
-    data.modDate = PdfDate::Now();
-    annot->SetModDate(data.modDate.GetText());
-    annot->SetRotate(m_page->GetRotate());
-    PdfRect rect = m_page->RotatedToPdfRect(data.rect);
-    rect.Normalize();
-    if (rect.IsBounded())
-        annot->SetRect(rect);
-    annot->SetOpacity(data.opacity);
-    if (!data.subject.empty())
-        annot->SetSubject(PdfString(data.subject));
-    if (!data.author.empty())
-        annot->SetTitle(PdfString(data.author));
-
-    if (data.icon != -1) {
-        const char* icon = type == PdfAnnot::kFileAttachment ? FileAttachmentIconToName(data.icon)
-                           : type == PdfAnnot::kSound       ? SoundIconToName(data.icon)
-                           : type == PdfAnnot::kStamp       ? StampIndexToName(data.icon)
-                           : type == PdfAnnot::kText        ? TextIconToName(data.icon)
-                                                            : nullptr;
-        if (icon)
-            annot->SetIconName(icon);
-    }
-
-    auto toPdf = [&](const std::vector<PdfPoint>& points) {
-        std::vector<PdfPoint> out;
-        out.reserve(points.size());
-        for (const PdfPoint& p : points)
-            out.push_back(m_page->RotatedToPdfPoint(p));
-        return out;
-    };
-    if (!data.ink.empty() && type == PdfAnnot::kInk) {
-        std::vector<std::vector<PdfPoint>> strokes;
-        strokes.reserve(data.ink.size());
-        for (const std::vector<PdfPoint>& stroke : data.ink)
-            strokes.push_back(toPdf(stroke));
-        annot->SetInkList(strokes);
-    }
-    if (!data.points.empty()) {
-        const std::vector<PdfPoint> points = toPdf(data.points);
-        if (type == PdfAnnot::kLine) {
-            annot->SetLinePoints(points);
-        } else if (type == PdfAnnot::kPolygon || type == PdfAnnot::kPolyLine) {
-            annot->SetVertices(points);
-        } else if (type == PdfAnnot::kHighlight || type == PdfAnnot::kSquiggly || type == PdfAnnot::kStrikeOut ||
-                   type == PdfAnnot::kUnderline || type == PdfAnnot::kLink || type == PdfAnnot::kRedact) {
-            // Two corners per quadrilateral, written upper-left, upper-right, lower-left, lower-right.
-            std::vector<PdfPoint> quads;
-            for (size_t k = 0; k + 1 < points.size(); k += 2) {
-                const float x0 = std::min(points[k].x, points[k + 1].x), x1 = std::max(points[k].x, points[k + 1].x);
-                const float y0 = std::min(points[k].y, points[k + 1].y), y1 = std::max(points[k].y, points[k + 1].y);
-                quads.push_back({x0, y1});
-                quads.push_back({x1, y1});
-                quads.push_back({x0, y0});
-                quads.push_back({x1, y0});
-            }
-            annot->SetQuadPoints(quads);
-        } else if (type == PdfAnnot::kCaret) {
-            annot->SetQuadPoints(points);
-        } else if (type == PdfAnnot::kFreeText && data.subtype == PdfPageComment::kFreeTextCallout) {
-            annot->SetCalloutLine(points);
-            // The text box of a callout; the line reaches out of it, so Rect holds both.
-            annot->SetInnerRect(m_page->RotatedToPdfRect(data.innerRect));
-        }
-    }
-
-    if (type == PdfAnnot::kFreeText) {
-        annot->SetColor(data.interiorColor);
-        annot->SetTextColor(data.color);
-        LayOutFreeText(*annot, data);
-    } else {
-        annot->SetColor(data.color);
-        annot->SetInteriorColor(data.interiorColor);
-    }
-    if (data.subtype == PdfPageComment::kLineDimension || data.subtype == PdfPageComment::kPolygonDimension ||
-        data.subtype == PdfPageComment::kPolyLineDimension)
-        WriteMeasureLabel(*annot, data);
-    annot->commentImage = data.stamp;
-    data.rect = m_page->PdfToRotatedRect(annot->GetRect());
-    if (type == PdfAnnot::kFreeText || type == PdfAnnot::kRedact)
-        annot->WriteDefaultAppearance();
-    return 1;
 }
 
 std::unordered_set<int> PdfPageAnnotManager::RepliesAndPopupsOf(const std::unordered_set<int>& comments) const
@@ -1685,7 +1206,7 @@ std::unordered_set<int> PdfPageAnnotManager::RepliesAndPopupsOf(const std::unord
     return found;
 }
 
-bool PdfPageAnnotManager::DeleteComment(int objectNumber, PdfAnnotsEntries* entries)
+bool PdfPageAnnotManager::DeleteCommentAnnot(int objectNumber, PdfAnnotsEntries* entries)
 {
     PdfAnnot* annot = FindAnnot(objectNumber);
     if (!annot || !IsDeletableComment(*annot) || !m_page || !m_page->GetFzPage())
@@ -1741,7 +1262,7 @@ bool PdfPageAnnotManager::DeleteComment(int objectNumber, PdfAnnotsEntries* entr
     return true;
 }
 
-uint32_t PdfPageAnnotManager::DeleteAllComments()
+uint32_t PdfPageAnnotManager::DeleteAllCommentAnnots()
 {
     FzPage* page = m_page ? m_page->GetFzPage() : nullptr;
     if (!page)
@@ -1797,7 +1318,7 @@ uint32_t PdfPageAnnotManager::DeleteAllComments()
         FzObject was, now;
         if (fzPage && fzPage->RemoveAnnotRefs(other.second, was, now) > 0) {
             if (PdfAnnotPage* loaded = document->GetLoadedAnnotPageById(other.first))
-                loaded->RebuildAnnotElements();
+                loaded->GetAnnotManager()->RebuildAnnotElements();
         }
     }
     for (const auto& entry : m_deletedAnnots)
@@ -1826,35 +1347,14 @@ uint32_t PdfPageAnnotManager::DeleteAllComments()
     return count;
 }
 
-void PdfPageAnnotManager::EnsurePopup(PdfAnnot& annot, const PdfRect& popupRect)
-{
-    if (!TakesPopup(annot) || static_cast<uint32_t>(annot.GetPopup()) > 0 || !m_page)
-        return;
-    const FzObject& comment = annot.GetDictionary();
-    const FzLibDoc doc = comment.GetDocument();
-    PdfRect rect = m_page->RotatedToPdfRect(popupRect);
-    rect.Normalize();
-    // Readers refuse an annotation without Rect.
-    if (!HasArea(rect) || !rect.IsBounded())
-        rect = DefaultPopupRect(annot.GetRect(), PageArea(*m_page));
-    const FzObject ref = CreateAnnotDict(PdfAnnot::kPopup, 0, rect);
-    if (ref.IsEmpty())
-        return;
-    annot.SetPopup(ObjectIdOf(ref));
-    ref.DictPut("Parent", FzObject::NewIndirect(doc, comment.GetObjectNumber(), comment.GetGeneration()));
-    std::unique_ptr<PdfAnnot> popup(NewPdfAnnot(m_page, ref));
-    popup->SetOpen(false);
-    if (!StoreAndList(popup.release()))
-        annot.SetPopup(0);
-}
-
 PdfRect PdfPageAnnotManager::RefreshCommentAppearance(int objectNumber)
 {
+    InvalidateElementBoxes();
     PdfAnnot* annot = FindAnnot(objectNumber);
     if (!annot || !IsDeletableComment(*annot) || !m_page || !(annot = FindAnnotToEdit(objectNumber)))
         return PdfRect();
     if (annot->GetType() == PdfAnnot::kFreeText)
-        UpdateFreeTextFromBlock(*annot);
+        m_freeText->UpdateFreeTextFromBlock(*annot);
     else
         annot->RebuildAppearance();
     return m_page->PdfToRotatedRect(annot->GetRect());
@@ -2145,561 +1645,6 @@ bool PdfPageAnnotManager::DeleteReply(int replyId, PdfAnnotsEntries* entries)
     return true;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Free-text editing
-
-namespace {
-
-// Shrunk by the border on every side; a border wider than the box leaves it as it is.
-PdfRect ShrunkBy(const PdfRect& r, float by)
-{
-    const PdfRect s{r.x0 + by, r.y0 + by, r.x1 - by, r.y1 - by};
-    return s.x0 > s.x1 || s.y0 > s.y1 ? r : s;
-}
-
-void ClearSelection(PdfTextCursor& cursor)
-{
-    cursor.selectionStart = PdfTextPosition();
-    cursor.selectionEnd = PdfTextPosition();
-    cursor.selectionRects.clear();
-    cursor.selectionCodePoints.clear();
-}
-
-// The text of each paragraph, its lines and runs joined; none for an empty block.
-std::vector<std::string> ParagraphTexts(const PdfRichText& rich)
-{
-    std::vector<std::string> texts;
-    for (const PdfRichTextParagraph& paragraph : rich.paragraphs) {
-        texts.emplace_back();
-        for (const PdfRichTextLine& line : paragraph) {
-            for (const PdfRichTextRun& run : line)
-                texts.back() += run.text;
-        }
-    }
-    if (texts.empty())
-        texts.emplace_back();
-    return texts;
-}
-
-// An entry as it was read from the dictionary; none when there was none.
-void PutOriginal(const FzObject& dict, const char* key, const FzObject& value)
-{
-    if (value.IsEmpty() || value.IsNull())
-        dict.DictDelete(key);
-    else
-        dict.DictPut(key, value);
-}
-
-// Sizes from files are bounded before text is laid out in them.
-float UsableSize(float size)
-{
-    if (!(size > 0) || !std::isfinite(size))
-        return 12.0f;
-    return std::min(size, 1000.0f);
-}
-
-} // namespace
-
-PdfForm* PdfPageAnnotManager::FreeTextForm(PdfAnnot& annot, bool create) const
-{
-    // The text is written into the form: one the file may share is copied first.
-    if (PdfForm* form = annot.OwnAppearanceForm())
-        return form;
-    if (!create || !m_page)
-        return nullptr;
-    const PdfRect frame = m_page->PdfToRotatedRect(annot.GetRect());
-    return annot.CreateAppearanceForm(PdfAnnot::kNormal, frame, RectRotationMatrix(m_page->GetRotate(), frame));
-}
-
-void PdfPageAnnotManager::SetFreeTextContent(PdfAnnot& annot, const std::string& contents,
-                                             const std::string& defaultStyle, const std::string& richText)
-{
-    if (annot.GetType() != PdfAnnot::kFreeText || !m_page)
-        return;
-    PdfForm* form = FreeTextForm(annot, false);
-    if (!form)
-        return;
-    const FzObject& dict = annot.GetDictionary();
-    if (annot.GetTextBlock()) {
-        if (contents.empty() && defaultStyle.empty() && richText.empty())
-            return;
-        annot.SetContents(PdfString(contents));
-        annot.SetDefaultStyle(PdfString(defaultStyle));
-        annot.SetRichContents(PdfString(richText));
-    }
-    PdfRichText rich;
-    // RC that cannot be read whole leaves a block that lacks text: shown, never written back.
-    bool faithful = ParseRichTextXhtml(annot.GetRichContents().ToUtf8(), rich, annot.GetDefaultStyle().ToUtf8());
-    if (rich.paragraphs.empty()) {
-        const std::string text = annot.GetContents().ToUtf8();
-        const std::string ds = annot.GetDefaultStyle().ToUtf8();
-        if (!ds.empty()) {
-            RichTextFromDefaultStyle(rich, ds, text);
-        } else {
-            const PdfColor rgb =
-                FzColorSpace::DeviceToRgb(LibraryContextOf(m_page->GetDocument()), annot.GetTextColor());
-            std::vector<float> color(rgb.begin(), rgb.end());
-            RichTextFromFont(rich, text, annot.GetFontName(), color, annot.GetFontSize());
-        }
-    }
-    if (rich.paragraphs.empty())
-        return;
-
-    // The old block's runs point into the form about to be emptied, and undo steps may point at
-    // the old block.
-    if (annot.GetTextBlock()) {
-        if (PdfUndoRedoManager* undo = m_page->GetDocument() ? m_page->GetDocument()->GetUndoRedoManager() : nullptr)
-            undo->DropCommandsHolding(m_page);
-    }
-    // Kept to put back when the block turns out to lack text: the file's appearance then stays
-    // as it came.
-    const FzObject& formDict = form->GetDictionary();
-    const FzObject oldBBox = formDict.DictGet("BBox");
-    const FzObject oldMatrix = formDict.DictGet("Matrix");
-    const FzObject oldRect = dict.DictGet("Rect");
-    const FzObject oldRD = dict.DictGet("RD");
-    const PdfRect frame = m_page->PdfToRotatedRect(annot.GetRect());
-    form->SetBBox(frame);
-    form->SetMatrix(RectRotationMatrix(m_page->GetRotate(), frame));
-    form->DeleteAllObjects();
-    annot.SetTextBlock(nullptr);
-    std::unique_ptr<PdfTextBlock> block(new PdfTextBlock(m_page));
-    block->SetHolder(form);
-    const PdfRect inner = ShrunkBy(m_page->PdfToRotatedRect(annot.GetInnerRect()), annot.GetBorderStyle().width);
-
-    PdfTextCursor local;
-    // A block built to draw a copy leaves the page's cursor where the user has it.
-    PdfTextCursor& cursor = m_textCursor && !annot.IsDisplayCopy() ? *m_textCursor : local;
-    cursor.Reset();
-    cursor.blockIndex = 0;
-    block->SetFocusAtPos(cursor, PdfPoint{0, 0});
-    {
-        PdfCompositeUndoRedoCmd discarded;
-        if (faithful) {
-            block->ApplyFixedRect(cursor, &discarded, inner);
-        } else {
-            // A block that lacks text is never written nor edited: it only stands where the
-            // text does, without the cost of flowing what it holds.
-            const PdfRect box = block->GetBBox();
-            block->ApplyTranslate(cursor, discarded, inner.x0 - box.x0, inner.y1 - box.y1);
-        }
-    }
-    // Built at its end: laid out once when all of it is in, so that the build costs what the
-    // text holds, not that times the runs.
-    block->DeferLayout(cursor, true);
-    // A new paragraph takes the height of the caret's line: that line's box is brought up to
-    // date before each break.
-    auto lineBreak = [&](PdfCompositeUndoRedoCmd& discarded) {
-        if (PdfTextParagraph* current = block->GetParagraph(cursor.caret.paragraph))
-            current->UpdateBBox();
-        block->PlaceCaret(cursor);
-        block->ApplyLineBreak(cursor, discarded);
-    };
-    // Contents and RC come from the file: the text and its paragraphs are bounded.
-    size_t inserted = 0;
-    size_t breaks = 0;
-    // The text of every paragraph the block should hold, to check that it does.
-    std::vector<std::string> expected(1);
-    bool lastWasBreak = true;
-    bool lastWasReturn = false;
-    for (const PdfRichTextParagraph& paragraph : rich.paragraphs) {
-        // Paragraphs of the XHTML are paragraphs of the block, also without a line feed
-        // closing the one before.
-        if (!lastWasBreak) {
-            if (breaks >= PdfRichText::kMaxParagraphs) {
-                faithful = false;
-                break;
-            }
-            PdfCompositeUndoRedoCmd discarded;
-            ++breaks;
-            lineBreak(discarded);
-            expected.emplace_back();
-            lastWasBreak = true;
-        }
-        for (const PdfRichTextLine& line : paragraph) {
-            for (const PdfRichTextRun& run : line) {
-                // Nothing of this rebuild reaches the history.
-                PdfCompositeUndoRedoCmd discarded;
-                const PdfRichTextStyle& s = run.style;
-                block->ApplyFontName(cursor, s.fontFamily, discarded);
-                block->ApplyFontSize(cursor, UsableSize(s.fontSize), discarded);
-                block->ApplyFontColor(cursor, s.red / 255.0f, s.green / 255.0f, s.blue / 255.0f, discarded);
-                block->ApplyBold(cursor, s.bold, discarded);
-                block->ApplyItalic(cursor, s.italic, discarded);
-                block->ApplyUnderline(cursor, s.underline, discarded);
-                block->ApplyStrikethrough(cursor, s.lineThrough, discarded);
-                if (s.superscript) {
-                    block->ApplySuperscript(cursor, true, discarded);
-                } else if (s.subscript) {
-                    block->ApplySubscript(cursor, true, discarded);
-                } else {
-                    block->ApplySuperscript(cursor, false, discarded);
-                    block->ApplySubscript(cursor, false, discarded);
-                }
-                block->ApplyLineGap(cursor, 1.0f, discarded);
-                block->ApplyParagraphGap(cursor, 1.0f, discarded);
-                // The text before a line break goes in before the break, so that a run of
-                // several lines keeps its order.
-                std::vector<uint32_t> pending;
-                char bytes[4];
-                for (uint32_t cp : Utf8ToCodePoints(run.text)) {
-                    if (inserted >= PdfRichText::kMaxTextBytes || breaks >= PdfRichText::kMaxParagraphs) {
-                        faithful = false;
-                        break;
-                    }
-                    ++inserted;
-                    // CR LF is one break, as CR and LF alone are.
-                    const bool crlfTail = cp == 10 && lastWasReturn;
-                    lastWasReturn = cp == 13;
-                    if (crlfTail)
-                        continue;
-                    if (cp == 13 || cp == 10) {
-                        if (!pending.empty())
-                            block->ApplyInsertTextLines(cursor, {pending}, discarded);
-                        pending.clear();
-                        ++breaks;
-                        lineBreak(discarded);
-                        expected.emplace_back();
-                        lastWasBreak = true;
-                    } else {
-                        pending.push_back(cp);
-                        expected.back().append(bytes, static_cast<size_t>(EncodeUtf8CodePoint(bytes, cp)));
-                        lastWasBreak = false;
-                    }
-                }
-                if (!pending.empty())
-                    block->ApplyInsertTextLines(cursor, {pending}, discarded);
-            }
-        }
-    }
-    block->DeferLayout(cursor, false);
-    cursor.caret = PdfTextPosition();
-    {
-        PdfCompositeUndoRedoCmd discarded;
-        if (faithful) {
-            block->ApplyFixedRect(cursor, &discarded, inner);
-        } else {
-            // A block that lacks text is never written nor edited: it only stands where the
-            // text does, without the cost of flowing what it holds.
-            const PdfRect box = block->GetBBox();
-            block->ApplyTranslate(cursor, discarded, inner.x0 - box.x0, inner.y1 - box.y1);
-        }
-    }
-    const std::string intent = annot.GetIntent();
-    if (intent.empty() || intent == "FreeText" || intent == "FreeTextCallout")
-        block->SetFixedRectUnrecorded(inner);
-    const PdfRichText built = block->ToRichText();
-    faithful = faithful && ParagraphTexts(built) == expected;
-    annot.SetTextBlockFaithful(faithful);
-    if (!annot.GetTextOrigin().recorded) {
-        PdfAnnot::TextOrigin origin;
-        origin.recorded = true;
-        origin.contents = dict.DictGet("Contents");
-        origin.defaultStyle = dict.DictGet("DS");
-        origin.richContents = dict.DictGet("RC");
-        origin.text = built;
-        annot.SetTextOrigin(origin);
-    }
-    annot.SetTextBlock(block.release());
-    if (!faithful) {
-        PutOriginal(formDict, "BBox", oldBBox);
-        PutOriginal(formDict, "Matrix", oldMatrix);
-        PutOriginal(dict, "Rect", oldRect);
-        PutOriginal(dict, "RD", oldRD);
-        return;
-    }
-    form->WriteBack(false);
-}
-
-void PdfPageAnnotManager::InitFreeTextBlock(PdfAnnot& annot, const PdfPageComment::Data& data)
-{
-    if (annot.GetType() != PdfAnnot::kFreeText || !m_page)
-        return;
-    PdfForm* form = FreeTextForm(annot, true);
-    if (!form)
-        return;
-    std::unique_ptr<PdfTextBlock> block(new PdfTextBlock(m_page));
-    block->SetHolder(form);
-    const PdfRect inner = ShrunkBy(m_page->PdfToRotatedRect(annot.GetInnerRect()), annot.GetBorderStyle().width);
-    PdfTextCursor fresh;
-    {
-        PdfCompositeUndoRedoCmd discarded;
-        block->ApplyFixedRect(fresh, &discarded, inner);
-    }
-    PdfTextCursor local;
-    PdfTextCursor& cursor = m_textCursor ? *m_textCursor : local;
-    cursor.Reset();
-    cursor.blockIndex = 0;
-    cursor.caret = fresh.caret;
-    cursor.caretRect = fresh.caretRect;
-    cursor.style.fontName = data.fontName;
-    cursor.style.fontSize = data.fontSize;
-    const PdfColor& textColor = data.fontColor.empty() ? data.color : data.fontColor;
-    const PdfColor rgb = FzColorSpace::DeviceToRgb(LibraryContextOf(m_page->GetDocument()), textColor);
-    if (rgb.size() == 3)
-        std::copy(rgb.begin(), rgb.end(), cursor.style.color);
-    cursor.style.bold = data.bold;
-    cursor.style.italic = data.italic;
-    cursor.style.underline = data.underline;
-    cursor.style.strikethrough = data.strikethrough;
-    cursor.style.superscript = data.superscript;
-    cursor.style.subscript = data.subscript;
-    cursor.style.lineGap = 1.0f;
-    cursor.style.paragraphGap = 1.0f;
-    // The comment's own style is what its text gets, not what the empty paragraph holds.
-    const PdfTextStyle chosen = cursor.style;
-    block->SetFocusAtPos(cursor, PdfPoint{0, 0});
-    cursor.style = chosen;
-    const std::string intent = annot.GetIntent();
-    if (intent.empty() || intent == "FreeText" || intent == "FreeTextCallout")
-        block->SetFixedRectUnrecorded(inner);
-    annot.SetTextBlock(block.release());
-    annot.SetDefaultStyle(PdfString(RichTextStyleFromTextStyle(cursor.style).ToCss()));
-    if (data.richText.size() == 2)
-        SetFreeTextContent(annot, data.contents, data.richText[0], data.richText[1]);
-    else if (!data.contents.empty())
-        // Plain text in the comment's own style; the block written back keeps it.
-        SetFreeTextContent(annot, data.contents, annot.GetDefaultStyle().ToUtf8(), std::string());
-}
-
-void PdfPageAnnotManager::LayOutFreeText(PdfAnnot& annot, const PdfPageComment::Data& data)
-{
-    PdfTextBlock* block = annot.GetTextBlock();
-    // A block that lacks text never replaces the file's appearance.
-    if (!block || !m_page || !annot.IsTextBlockFaithful())
-        return;
-    const PdfRect rotated = m_page->PdfToRotatedRect(annot.GetRect());
-    PdfForm* form = annot.GetAppearanceForm();
-    if (form)
-        form->SetBBox(rotated);
-    const PdfRect box =
-        data.subtype == PdfPageComment::kFreeTextCallout ? m_page->PdfToRotatedRect(annot.GetInnerRect()) : rotated;
-    const PdfRect frame = ShrunkBy(box, data.border.width);
-    PdfTextCursor local;
-    PdfTextCursor& cursor = m_textCursor ? *m_textCursor : local;
-    // Not recorded: undo and redo of the update write the record again, which lays the text
-    // out anew; recorded moves would then move it twice.
-    PdfCompositeUndoRedoCmd discarded;
-    if (block->ApplyFixedRect(cursor, &discarded, frame) && data.subtype != PdfPageComment::kFreeTextTypewriter)
-        block->SetFixedRectUnrecorded(frame);
-    // The box and its decorations follow the moved text at once, so the record read back
-    // holds the grown Rect.
-    if (!annot.RebuildAppearance() && form)
-        form->WriteBack(false);
-}
-
-PdfTextBlock* PdfPageAnnotManager::GetCommentTextBlock(int objectNumber)
-{
-    // The block may give the comment the form it lacks: that is a change.
-    PdfAnnot* annot = FindAnnot(objectNumber);
-    if (!annot || annot->GetType() != PdfAnnot::kFreeText || !(annot = FindAnnotToEdit(objectNumber)))
-        return nullptr;
-    return EnsureFreeTextBlock(*annot);
-}
-
-PdfTextBlock* PdfPageAnnotManager::EnsureFreeTextBlock(PdfAnnot& annot)
-{
-    if (annot.GetTextBlock() || annot.GetType() != PdfAnnot::kFreeText || !m_page)
-        return annot.GetTextBlock();
-    bool made = false;
-    if (!annot.GetAppearanceForm()) {
-        // An appearance we cannot read is left as the file has it.
-        if (!annot.GetAppearanceStream().IsEmpty() || !annot.GetAppearanceDict().IsEmpty())
-            return nullptr;
-        const FzObject& dict = annot.GetDictionary();
-        auto has = [&](const char* key) { return !dict.DictGet(key).ToPdfString().ToUtf8().empty(); };
-        // Nothing to show: the free text stays without appearance.
-        if (!has("Contents") && !has("RC") && !has("DS"))
-            return nullptr;
-        if (!FreeTextForm(annot, true))
-            return nullptr;
-        made = true;
-    }
-    SetFreeTextContent(annot, std::string(), std::string(), std::string());
-    if (made && (!annot.GetTextBlock() || !annot.IsTextBlockFaithful())) {
-        // An empty or partial form would hide the text from readers that draw it from DA.
-        annot.SetTextBlock(nullptr);
-        annot.SetTextBlockFaithful(true);
-        annot.ClearAppearanceForms();
-        annot.SetAppearanceDict(FzObject());
-        return nullptr;
-    }
-    return annot.GetTextBlock();
-}
-
-bool PdfPageAnnotManager::UpdateFreeTextFromBlock(PdfAnnot& annot)
-{
-    PdfTextBlock* block = annot.GetType() == PdfAnnot::kFreeText ? annot.GetTextBlock() : nullptr;
-    if (!block)
-        return false;
-    // A block that lacks some of the text would write that text away.
-    if (!annot.IsTextBlockFaithful())
-        return false;
-    const PdfRichText rich = block->ToRichText();
-    const FzObject& dict = annot.GetDictionary();
-    const PdfAnnot::TextOrigin& origin = annot.GetTextOrigin();
-    if (origin.recorded && SameRichText(rich, origin.text)) {
-        // Back at the text the dictionary came with: its own entries, byte for byte.
-        PutOriginal(dict, "Contents", origin.contents);
-        PutOriginal(dict, "DS", origin.defaultStyle);
-        PutOriginal(dict, "RC", origin.richContents);
-    } else {
-        annot.SetContents(PdfString(RichTextPlainText(rich)));
-        const std::string ds = RichTextDefaultStyle(rich);
-        // An emptied comment keeps the style the next text is typed in.
-        if (!ds.empty())
-            annot.SetDefaultStyle(PdfString(ds));
-        annot.SetRichContents(PdfString(WriteRichTextXhtml(rich)));
-    }
-    // The text is written into the form even when no appearance can be built around it.
-    if (!annot.RebuildAppearance()) {
-        if (PdfForm* form = annot.GetAppearanceForm())
-            form->WriteBack(false);
-    }
-    return true;
-}
-
-// Runs one edit of the comment's block at the page cursor; false without a block or cursor.
-template <typename Edit>
-bool PdfPageAnnotManager::EditCommentBlock(int objectNumber, PdfCompositeUndoRedoCmd* composite, Edit edit)
-{
-    PdfTextBlock* block = GetCommentTextBlock(objectNumber);
-    if (!block || !m_textCursor || !composite)
-        return false;
-    // An edit of a block that lacks some of the text would write that text away.
-    const PdfAnnot* annot = FindAnnot(objectNumber);
-    if (!annot || !annot->IsTextBlockFaithful())
-        return false;
-    return edit(*block, *m_textCursor, *composite);
-}
-
-bool PdfPageAnnotManager::InsertCommentTextLines(int objectNumber, const std::vector<std::vector<uint32_t>>& lines,
-                                                 PdfCompositeUndoRedoCmd* composite)
-{
-    return EditCommentBlock(objectNumber, composite, [&](PdfTextBlock& b, PdfTextCursor& c, PdfCompositeUndoRedoCmd& u) {
-        return b.ApplyInsertTextLines(c, lines, u);
-    });
-}
-
-bool PdfPageAnnotManager::AddCommentChar(int objectNumber, uint32_t codePoint, PdfCompositeUndoRedoCmd* composite)
-{
-    return EditCommentBlock(objectNumber, composite, [&](PdfTextBlock& b, PdfTextCursor& c, PdfCompositeUndoRedoCmd& u) {
-        // A font resource the cursor still names belongs to the font it no longer has.
-        if (c.style.fontName.empty()) {
-            c.style.fontName = "SimSun";
-            c.style.thirdFontName.clear();
-            c.style.fontAttributes = 0;
-        }
-        if (c.style.fontSize < 0.01f)
-            c.style.fontSize = 12.0f;
-        return codePoint == 13 ? b.ApplyLineBreak(c, u) : b.ApplyInsertChar(c, codePoint, u);
-    });
-}
-
-bool PdfPageAnnotManager::DeleteCommentChar(int objectNumber, bool before, PdfCompositeUndoRedoCmd* composite)
-{
-    return EditCommentBlock(objectNumber, composite, [&](PdfTextBlock& b, PdfTextCursor& c, PdfCompositeUndoRedoCmd& u) {
-        return b.ApplyDeleteChar(c, !before, u);
-    });
-}
-
-bool PdfPageAnnotManager::DeleteCommentSelection(int objectNumber, PdfCompositeUndoRedoCmd* composite)
-{
-    return EditCommentBlock(objectNumber, composite, [&](PdfTextBlock& b, PdfTextCursor& c, PdfCompositeUndoRedoCmd& u) {
-        return b.ApplyDeleteSelection(c, u);
-    });
-}
-
-#define FOLVANE_COMMENT_STYLE_EDIT(Name, Type, Core)                                                          \
-    bool PdfPageAnnotManager::Name(int objectNumber, Type value, PdfCompositeUndoRedoCmd* composite)        \
-    {                                                                                                         \
-        return EditCommentBlock(objectNumber, composite,                                                      \
-                                [&](PdfTextBlock& b, PdfTextCursor& c, PdfCompositeUndoRedoCmd& u) {          \
-                                    return b.Core(c, value, u);                                               \
-                                });                                                                           \
-    }
-
-FOLVANE_COMMENT_STYLE_EDIT(SetCommentFontName, const std::string&, ApplyFontName)
-FOLVANE_COMMENT_STYLE_EDIT(SetCommentFontSize, float, ApplyFontSize)
-FOLVANE_COMMENT_STYLE_EDIT(SetCommentBold, bool, ApplyBold)
-FOLVANE_COMMENT_STYLE_EDIT(SetCommentItalic, bool, ApplyItalic)
-FOLVANE_COMMENT_STYLE_EDIT(SetCommentUnderline, bool, ApplyUnderline)
-FOLVANE_COMMENT_STYLE_EDIT(SetCommentStrikethrough, bool, ApplyStrikethrough)
-FOLVANE_COMMENT_STYLE_EDIT(SetCommentSuperscript, bool, ApplySuperscript)
-FOLVANE_COMMENT_STYLE_EDIT(SetCommentSubscript, bool, ApplySubscript)
-FOLVANE_COMMENT_STYLE_EDIT(SetCommentCharScale, float, ApplyCharScale)
-FOLVANE_COMMENT_STYLE_EDIT(SetCommentCharSpacing, float, ApplyCharSpacing)
-FOLVANE_COMMENT_STYLE_EDIT(SetCommentAlignment, int, ApplyAlignment)
-FOLVANE_COMMENT_STYLE_EDIT(SetCommentLineGap, float, ApplyLineGap)
-FOLVANE_COMMENT_STYLE_EDIT(SetCommentParagraphGap, float, ApplyParagraphGap)
-
-#undef FOLVANE_COMMENT_STYLE_EDIT
-
-bool PdfPageAnnotManager::SetCommentFontColor(int objectNumber, float r, float g, float b,
-                                              PdfCompositeUndoRedoCmd* composite)
-{
-    return EditCommentBlock(objectNumber, composite, [&](PdfTextBlock& k, PdfTextCursor& c, PdfCompositeUndoRedoCmd& u) {
-        return k.ApplyFontColor(c, r, g, b, u);
-    });
-}
-
-void PdfPageAnnotManager::UpdateCommentSelection(int objectNumber, const PdfPoint& start, const PdfPoint& end)
-{
-    PdfTextBlock* block = GetCommentTextBlock(objectNumber);
-    if (block && m_textCursor)
-        block->UpdateSelection(*m_textCursor, start, end);
-}
-
-bool PdfPageAnnotManager::SetCommentFocus(int objectNumber, const PdfPoint& point)
-{
-    PdfTextBlock* block = GetCommentTextBlock(objectNumber);
-    if (!block || !m_textCursor)
-        return false;
-    PdfTextCursor& cursor = *m_textCursor;
-    ClearSelection(cursor);
-    cursor.blockIndex = 0;
-    block->SetFocusAtPos(cursor, point);
-    if (block->GetCharCount() == 0)
-        cursor.caretRect.y0 = cursor.caretRect.y1 - cursor.style.fontSize;
-    PdfAnnot* annot = FindAnnot(objectNumber);
-    // A block that lacks text is not edited: its box stays as the file has it.
-    if (!annot || !annot->IsTextBlockFaithful())
-        return true;
-    // An empty comment whose caret would stand below its box grows downward. Both edges are
-    // taken in rotated page space.
-    const float border = annot->GetBorderStyle().width;
-    const PdfRect box = m_page->PdfToRotatedRect(annot->GetRect());
-    PdfRect frame = ShrunkBy(box, border);
-    if (cursor.caretRect.y0 < box.y0) {
-        frame.y0 = cursor.caretRect.y0 - 1;
-        const PdfRect grown{frame.x0 - border, frame.y0 - border, frame.x1 + border, frame.y1 + border};
-        PdfRect rect = m_page->RotatedToPdfRect(grown);
-        rect.Normalize();
-        if (rect.IsBounded())
-            annot->SetRect(rect);
-    }
-    return true;
-}
-
-bool PdfPageAnnotManager::KillCommentFocus(int objectNumber)
-{
-    PdfTextBlock* block = GetCommentTextBlock(objectNumber);
-    if (!block || !m_textCursor)
-        return false;
-    block->KillFocus();
-    ClearSelection(*m_textCursor);
-    return block->GetCharCount() > 0;
-}
-
-int PdfPageAnnotManager::MoveCommentCursor(int objectNumber, int direction)
-{
-    PdfTextBlock* block = GetCommentTextBlock(objectNumber);
-    if (!block || !m_textCursor)
-        return 0;
-    ClearSelection(*m_textCursor);
-    return block->MoveCursor(*m_textCursor, direction) ? 1 : 0;
-}
-
 } // namespace folvane
 
 // ---------------------------------------------------------------------------------------------
@@ -2717,20 +1662,6 @@ int NumberOfId(uint64_t id)
 int GenerationOfId(uint64_t id)
 {
     return static_cast<int>(static_cast<uint32_t>(id >> 32));
-}
-
-bool SameNumber(float a, float b)
-{
-    return a == b || (std::isnan(a) && std::isnan(b));
-}
-
-bool SameAction(const PdfActionInfo& a, const PdfActionInfo& b)
-{
-    return a.kind == b.kind && a.pageObjectNumber == b.pageObjectNumber && a.pageGeneration == b.pageGeneration &&
-           a.pageIndex == b.pageIndex && a.destKind == b.destKind && SameNumber(a.left, b.left) &&
-           SameNumber(a.bottom, b.bottom) && SameNumber(a.right, b.right) && SameNumber(a.top, b.top) &&
-           SameNumber(a.zoom, b.zoom) && a.destName == b.destName && a.uri == b.uri && a.filePath == b.filePath &&
-           a.namedAction == b.namedAction;
 }
 
 } // namespace
@@ -2782,110 +1713,8 @@ bool PdfPageAnnotManager::RemoveOfType(int objectNumber, int annotType)
         return false;
     m_annots.erase(objectNumber);
     delete annot;
-    m_page->InvalidateElementBoxes();
+    InvalidateElementBoxes();
     return true;
-}
-
-PdfAnnot* PdfPageAnnotManager::CreateLinkAnnot(PdfPageLink::Data& data)
-{
-    if (!m_page)
-        return nullptr;
-    const FzObject dict = CreateAnnotDict(PdfAnnot::kLink, 0, m_page->RotatedToPdfRect(data.rect));
-    if (dict.IsEmpty())
-        return nullptr;
-    data.id = ObjectIdOf(dict);
-    LoadAnnot(dict);
-    return FindAnnot(dict.GetObjectNumber());
-}
-
-PdfPageLink* PdfPageAnnotManager::AddLink(PdfPageLink::Data& data)
-{
-    if (!m_page || !m_page->GetFzPage())
-        return nullptr;
-    const bool created = NumberOfId(data.id) <= 0;
-    PdfAnnot* annot = created ? CreateLinkAnnot(data) : LoadForPutBack(data.id, PdfAnnot::kLink);
-    if (!annot || !ListOnPage(annot, created))
-        return nullptr;
-    UpdateLink(data);
-    return new PdfPageLink(m_page, annot);
-}
-
-bool PdfPageAnnotManager::UpdateLink(const PdfPageLink::Data& data)
-{
-    PdfAnnot* annot = FindAnnotToEdit(NumberOfId(data.id));
-    if (!annot || !m_page)
-        return false;
-    // A record that gives back the action the link has leaves A and Dest alone: an action the
-    // record cannot carry (a script, a form submission) stays whole.
-    bool newAction = false;
-    if (data.action.kind != 0 && !SameAction(data.action, PdfPageLink(m_page, annot).GetData().action)) {
-        auto action = std::make_unique<PdfAction>(data.action.kind);
-        action->SetFromActionInfo(data.action);
-        annot->SetAction(action.release());
-        annot->SetDestination(nullptr);
-        newAction = true;
-    }
-    annot->SetBorderStyle(data.border);
-    annot->SetColor(data.color);
-    annot->SetModDate(CurrentPdfDateText());
-    annot->SetRect(m_page->RotatedToPdfRect(data.rect));
-    annot->RebuildAppearance();
-    if (newAction)
-        annot->WriteAction();
-    m_page->InvalidateElementBoxes();
-    return true;
-}
-
-PdfLinkActionState PdfPageAnnotManager::GetLinkActionState(int objectNumber) const
-{
-    PdfLinkActionState state;
-    const PdfAnnot* annot = FindAnnot(objectNumber);
-    if (!annot || annot->GetType() != PdfAnnot::kLink)
-        return state;
-    const FzObject& dict = annot->GetDictionary();
-    const FzLibDoc doc = dict.GetDocument();
-    // A reference stays the reference (its object is never changed in place); a direct entry
-    // is copied whole, so later writes into the link cannot reach the copy.
-    auto keep = [&](const char* key) {
-        const FzObject value = dict.DictGet(key);
-        if (value.IsEmpty() || value.IsNull())
-            return FzObject();
-        return value.IsIndirect() ? value : FzObjectCopy::Deep(doc, value);
-    };
-    state.action = keep("A");
-    state.destination = keep("Dest");
-    state.additionalActions = keep("AA");
-    state.captured = true;
-    return state;
-}
-
-bool PdfPageAnnotManager::SetLinkActionState(int objectNumber, const PdfLinkActionState& state)
-{
-    PdfAnnot* annot = FindAnnot(objectNumber);
-    if (!annot || annot->GetType() != PdfAnnot::kLink || !state.captured || !(annot = FindAnnotToEdit(objectNumber)))
-        return false;
-    const FzObject& dict = annot->GetDictionary();
-    const FzLibDoc doc = dict.GetDocument();
-    // Each put gets a copy again: the state stays whole for the next undo or redo.
-    auto put = [&](const char* key, const FzObject& value) {
-        if (value.IsEmpty())
-            dict.DictDelete(key);
-        else
-            dict.DictPut(key, value.IsIndirect() ? value : FzObjectCopy::Deep(doc, value));
-    };
-    put("A", state.action);
-    put("Dest", state.destination);
-    put("AA", state.additionalActions);
-    LoadActionAndAppearance(*annot);
-    LoadSubtypeData(*annot);
-    if (m_page)
-        m_page->InvalidateElementBoxes();
-    return true;
-}
-
-bool PdfPageAnnotManager::DeleteLink(int objectNumber)
-{
-    return RemoveOfType(objectNumber, PdfAnnot::kLink);
 }
 
 uint32_t PdfPageAnnotManager::DeleteAllLinks()
@@ -2895,140 +1724,16 @@ uint32_t PdfPageAnnotManager::DeleteAllLinks()
         if (entry.second->GetType() == PdfAnnot::kLink)
             numbers.push_back(entry.first);
     }
+    InvalidateElementBoxes();
     uint32_t count = 0;
     for (int number : numbers)
         count += RemoveOfType(number, PdfAnnot::kLink) ? 1 : 0;
+    // The list is made again from what stayed: a link the manager kept keeps its element.
+    std::vector<PdfPageLink*> links = CreateLinkElements();
+    m_links.swap(links);
+    m_linkIndex.Reset();
+    DeleteAll(links);
     return count;
-}
-
-PdfAnnot* PdfPageAnnotManager::CreateWidgetAnnot(PdfPageField::Data& data)
-{
-    if (!m_page)
-        return nullptr;
-    const FzObject dict = CreateAnnotDict(PdfAnnot::kWidget, 0, m_page->RotatedToPdfRect(data.rect));
-    if (dict.IsEmpty())
-        return nullptr;
-    data.widgetId = ObjectIdOf(dict);
-    LoadAnnot(dict);
-    return FindAnnot(dict.GetObjectNumber());
-}
-
-PdfPageField* PdfPageAnnotManager::AddField(PdfPageField::Data& data)
-{
-    PdfAnnotDocument* document = m_page ? m_page->GetDocument() : nullptr;
-    PdfFieldManager* fields = document ? document->GetFieldManager() : nullptr;
-    PdfField::KindEntry kind;
-    // The kind first: a widget that would get no field is never made.
-    if (!fields || !m_page->GetFzPage() || !PdfField::FindKind(data.kind, kind))
-        return nullptr;
-    const bool putBack = NumberOfId(data.fieldId) > 0 && NumberOfId(data.widgetId) > 0;
-    // A new widget needs an area for any reader to show it.
-    if (!putBack && !(data.rect.x0 < data.rect.x1 && data.rect.y0 < data.rect.y1))
-        return nullptr;
-    PdfPageField::Data record = data;
-    PdfAnnot* annot = putBack ? LoadForPutBack(data.widgetId, PdfAnnot::kWidget) : CreateWidgetAnnot(record);
-    if (!annot)
-        return nullptr;
-    const int number = annot->GetObjectNumber();
-    const bool known = fields->FindField(number) != nullptr;
-    PdfField* field = fields->AddField(record, annot->GetDictionary());
-    if (!field) {
-        Unfile(annot, !putBack);
-        return nullptr;
-    }
-    if (!ListOnPage(annot, !putBack)) {
-        if (!known)
-            fields->RemoveField(number);
-        return nullptr;
-    }
-    // The widget's own field node, which is the widget itself for a new one.
-    record.fieldId = field->GetFieldObjectId();
-    WriteField(record);
-    // A new field gets what other readers need to show it: DA with a font of the form's DR,
-    // a border, and an appearance of its own. A put-back one has all it had.
-    if (!putBack) {
-        fields->PrepareNewWidget(*field, record.kind);
-        if (record.kind != PdfPageField::kSignature && HasArea(record.rect))
-            PdfWidgetAppearance::WriteAppearance(*annot);
-    }
-    data = record;
-    return new PdfPageField(m_page, annot, field);
-}
-
-namespace {
-
-void RefreshWidgetAppearance(PdfAnnot& annot, const PdfField& field)
-{
-    // A signature's look comes from signing; other kinds are drawn from the field anew, into
-    // new streams, so that an undo that puts the old dictionary back finds the old ones.
-    if (field.GetFieldType() == PdfField::kSignature)
-        annot.RebuildAppearance();
-    else
-        PdfWidgetAppearance::WriteAppearance(annot);
-}
-
-} // namespace
-
-bool PdfPageAnnotManager::UpdateField(const PdfPageField::Data& data)
-{
-    PdfAnnot* annot = FindAnnot(NumberOfId(data.widgetId));
-    PdfAnnotDocument* document = m_page ? m_page->GetDocument() : nullptr;
-    PdfFieldManager* fields = document ? document->GetFieldManager() : nullptr;
-    if (!annot || !fields || annot->GetType() != PdfAnnot::kWidget)
-        return false;
-    PdfField* field = fields->FindOrRegisterWidget(annot->GetDictionary());
-    if (!field)
-        return false;
-    // Everything is checked before anything is written: a record that cannot be written
-    // whole changes nothing. The kind is what FT and Ff make the field; another kind would
-    // turn its value into one of another type, so it is refused (0 keeps it).
-    const int32_t kind = PdfField::KindOf(field->GetFieldType(), field->GetFlags());
-    if (data.kind != 0 && data.kind != kind)
-        return false;
-    const PdfRect& r = data.rect;
-    if (!std::isfinite(r.x0) || !std::isfinite(r.y0) || !std::isfinite(r.x1) || !std::isfinite(r.y1))
-        return false;
-
-    PdfPageField::Data record = data;
-    // No name given keeps the one the field has.
-    if (!record.name.empty() && !fields->SetFieldName(record))
-        return false;
-    int flags = field->GetFlags() & ~(PdfField::kFlagReadOnly | PdfField::kFlagRequired | PdfField::kFlagNoExport);
-    if (record.readOnly)
-        flags |= PdfField::kFlagReadOnly;
-    if (record.required)
-        flags |= PdfField::kFlagRequired;
-    if (record.noExport)
-        flags |= PdfField::kFlagNoExport;
-    if (flags != field->GetFlags())
-        field->SetFlags(flags);
-    annot->SetModDate(CurrentPdfDateText());
-    annot->SetRect(m_page->RotatedToPdfRect(record.rect));
-    if (HasArea(record.rect))
-        RefreshWidgetAppearance(*annot, *field);
-    m_page->InvalidateElementBoxes();
-    return true;
-}
-
-bool PdfPageAnnotManager::WriteField(PdfPageField::Data& data)
-{
-    PdfAnnot* annot = FindAnnot(NumberOfId(data.widgetId));
-    if (!annot || !m_page)
-        return false;
-    PdfAnnotDocument* document = m_page->GetDocument();
-    if (PdfFieldManager* fields = document ? document->GetFieldManager() : nullptr)
-        fields->SetFieldName(data);
-    annot->SetModDate(CurrentPdfDateText());
-    annot->SetRect(m_page->RotatedToPdfRect(data.rect));
-    if (HasArea(data.rect))
-        annot->RebuildAppearance();
-    m_page->InvalidateElementBoxes();
-    return true;
-}
-
-bool PdfPageAnnotManager::DeleteField(int objectNumber)
-{
-    return RemoveOfType(objectNumber, PdfAnnot::kWidget);
 }
 
 uint32_t PdfPageAnnotManager::DeleteAllFields(std::vector<int>* removed)
@@ -3038,15 +1743,470 @@ uint32_t PdfPageAnnotManager::DeleteAllFields(std::vector<int>* removed)
         if (entry.second->GetType() == PdfAnnot::kWidget)
             numbers.push_back(entry.first);
     }
+    InvalidateElementBoxes();
+    std::vector<int> gone;
     uint32_t count = 0;
     for (int number : numbers) {
         if (!RemoveOfType(number, PdfAnnot::kWidget))
             continue;
         ++count;
-        if (removed)
-            removed->push_back(number);
+        gone.push_back(number);
     }
+    // The elements point at registry fields: they go before the fields do.
+    m_fieldIndex.Reset();
+    DeleteAll(m_fields);
+    PdfAnnotDocument* document = m_page ? m_page->GetDocument() : nullptr;
+    if (PdfFieldManager* fields = document ? document->GetFieldManager() : nullptr) {
+        for (int number : gone)
+            fields->RemoveField(number);
+    }
+    m_fields = CreateFieldElements();
+    m_fieldIndex.Reset();
+    if (removed)
+        removed->insert(removed->end(), gone.begin(), gone.end());
     return count;
+}
+
+// The element lists.
+
+void PdfPageAnnotManager::RebuildAnnotElements()
+{
+    InvalidateElementBoxes();
+    LoadAnnots();
+    std::vector<PdfPageComment*> comments = CreateCommentElements();
+    m_comments.swap(comments);
+    m_commentIndex.Reset();
+    DeleteAll(comments);
+    std::vector<PdfPageLink*> links = CreateLinkElements();
+    m_links.swap(links);
+    m_linkIndex.Reset();
+    DeleteAll(links);
+    std::vector<PdfPageField*> fields = CreateFieldElements();
+    m_fields.swap(fields);
+    m_fieldIndex.Reset();
+    DeleteAll(fields);
+    m_annotElementsBuilt = true;
+}
+
+const std::vector<PdfPageAnnotManager::ElementBox>& PdfPageAnnotManager::GetCommentBoxes() const
+{
+    BuildElementBoxes();
+    return m_commentBoxes;
+}
+
+const std::vector<PdfPageAnnotManager::ElementBox>& PdfPageAnnotManager::GetLinkBoxes() const
+{
+    BuildElementBoxes();
+    return m_linkBoxes;
+}
+
+void PdfPageAnnotManager::BuildElementBoxes() const
+{
+    // A new crop box or rotation moves every box in rotated space.
+    const PdfMatrix matrix = m_page ? m_page->GetRotatedMatrix() : PdfMatrix();
+    const bool sameMatrix = matrix.a == m_boxesMatrix.a && matrix.b == m_boxesMatrix.b && matrix.c == m_boxesMatrix.c &&
+                            matrix.d == m_boxesMatrix.d && matrix.e == m_boxesMatrix.e && matrix.f == m_boxesMatrix.f;
+    if (m_boxesValid && sameMatrix)
+        return;
+    m_commentBoxes.clear();
+    m_commentBoxes.reserve(m_comments.size());
+    for (const PdfPageComment* comment : m_comments) {
+        ElementBox box;
+        box.rect = comment->GetBBox();
+        box.id = static_cast<uint32_t>(comment->GetObjectNumber()) |
+                 (static_cast<uint64_t>(static_cast<uint32_t>(comment->GetGeneration())) << 32);
+        box.redaction = comment->GetSubtype() == PdfPageComment::kRedact;
+        m_commentBoxes.push_back(box);
+    }
+    m_linkBoxes.clear();
+    m_linkBoxes.reserve(m_links.size());
+    for (const PdfPageLink* link : m_links) {
+        ElementBox box;
+        box.rect = link->GetBBox();
+        box.id = static_cast<uint32_t>(link->GetObjectNumber()) |
+                 (static_cast<uint64_t>(static_cast<uint32_t>(link->GetGeneration())) << 32);
+        m_linkBoxes.push_back(box);
+    }
+    m_boxesMatrix = matrix;
+    m_boxesValid = true;
+    ++m_boxBuilds;
+}
+
+int PdfPageAnnotManager::GetCommentCount() const
+{
+    return static_cast<int>(m_comments.size());
+}
+
+std::vector<PdfPageComment::Data> PdfPageAnnotManager::GetCommentRecords(int subtype) const
+{
+    std::vector<PdfPageComment::Data> records;
+    records.reserve(m_comments.size());
+    for (const PdfPageComment* comment : m_comments) {
+        if (subtype == 0 || comment->GetSubtype() == subtype)
+            records.push_back(comment->GetData());
+    }
+    return records;
+}
+
+std::vector<int> PdfPageAnnotManager::GetCommentTypeList() const
+{
+    std::vector<int> types;
+    types.reserve(m_comments.size());
+    for (const PdfPageComment* comment : m_comments)
+        types.push_back(comment->GetSubtype());
+    return types;
+}
+
+PdfPageComment::Data PdfPageAnnotManager::GetCommentRecordById(int commentId) const
+{
+    const PdfPageComment* comment = m_commentIndex.Find(commentId);
+    return comment ? comment->GetData() : PdfPageComment::Data();
+}
+
+PdfPageComment::Data PdfPageAnnotManager::GetCommentRecordByIndex(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_comments.size()))
+        return PdfPageComment::Data();
+    return m_comments[static_cast<size_t>(index)]->GetData();
+}
+
+PdfPageComment::Data PdfPageAnnotManager::CommentRecordOf(int commentId) const
+{
+    PdfPageComment::Data record = GetCommentRecordById(commentId);
+    if (record.id != 0)
+        return record;
+    // A page whose elements were never made still has its comments: the record comes from the
+    // annotation, so that a step puts back what was there.
+    PdfAnnot* annot = FindAnnot(commentId);
+    const int32_t subtype = annot ? CommentSubtypeOf(*annot) : 0;
+    if (subtype == 0)
+        return record;
+    std::unique_ptr<PdfPageComment> element(NewPdfPageComment(m_page, annot, subtype));
+    return element ? element->GetData() : record;
+}
+
+std::vector<std::unique_ptr<PdfFileSpec>> PdfPageAnnotManager::GetAttachmentFileSpecs() const
+{
+    std::vector<std::unique_ptr<PdfFileSpec>> specs;
+    const uint64_t pageId = m_page ? m_page->GetObjectId() : 0;
+    for (const PdfPageComment* comment : m_comments) {
+        const PdfAnnot* annot = comment->GetSubtype() == PdfPageComment::kFileAttachment ? comment->GetAnnot() : nullptr;
+        const PdfFileSpec* held = annot ? annot->GetFileSpec() : nullptr;
+        if (!held || held->object.IsEmpty())
+            continue;
+        std::unique_ptr<PdfFileSpec> spec(PdfFileSpec::ReadFromObject(held->object));
+        if (!spec)
+            continue;
+        spec->name = LastPathComponent(spec->uf.ToUtf8().empty() ? spec->f : spec->uf);
+        spec->annotObjectNumber = comment->GetObjectNumber();
+        spec->annotGeneration = comment->GetGeneration();
+        spec->pageObjectNumber = static_cast<int32_t>(pageId & 0xffffffffu);
+        spec->pageGeneration = static_cast<int32_t>(pageId >> 32);
+        specs.push_back(std::move(spec));
+    }
+    return specs;
+}
+
+int PdfPageAnnotManager::GetLinkCount() const
+{
+    return static_cast<int>(m_links.size());
+}
+
+std::vector<PdfPageLink::Data> PdfPageAnnotManager::GetLinkRecords() const
+{
+    std::vector<PdfPageLink::Data> records;
+    records.reserve(m_links.size());
+    for (const PdfPageLink* link : m_links)
+        records.push_back(link->GetData());
+    return records;
+}
+
+PdfPageLink::Data PdfPageAnnotManager::GetLinkRecordById(int linkId) const
+{
+    const PdfPageLink* link = m_linkIndex.Find(linkId);
+    return link ? link->GetData() : PdfPageLink::Data();
+}
+
+PdfPageLink::Data PdfPageAnnotManager::GetLinkRecordByIndex(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_links.size()))
+        return PdfPageLink::Data();
+    return m_links[static_cast<size_t>(index)]->GetData();
+}
+
+int PdfPageAnnotManager::GetFieldCount() const
+{
+    return static_cast<int>(m_fields.size());
+}
+
+std::vector<PdfPageField::Data> PdfPageAnnotManager::GetFieldRecords() const
+{
+    std::vector<PdfPageField::Data> records;
+    records.reserve(m_fields.size());
+    for (const PdfPageField* field : m_fields)
+        records.push_back(field->GetData());
+    return records;
+}
+
+PdfPageField::Data PdfPageAnnotManager::GetFieldRecordById(int fieldId) const
+{
+    const PdfPageField* field = m_fieldIndex.Find(fieldId);
+    return field ? field->GetData() : PdfPageField::Data();
+}
+
+PdfPageComment* PdfPageAnnotManager::InsertComment(PdfPageComment::Data& data, const PdfAnnotsEntries* entries, bool list)
+{
+    InvalidateElementBoxes();
+    PdfPageComment* made = AddCommentAnnot(data, entries);
+    if (!made)
+        return nullptr;
+    // Members of its group came back with it: their elements too.
+    const int number = static_cast<int>(static_cast<uint32_t>(data.id & 0xffffffffu));
+    std::unordered_set<int> others;
+    if (entries) {
+        for (const PdfAnnotsEntry& entry : *entries) {
+            if (entry.objectNumber != number && !m_commentIndex.Find(entry.objectNumber))
+                others.insert(entry.objectNumber);
+        }
+    }
+    if (!others.empty()) {
+        for (PdfPageComment* comment : CreateCommentElements()) {
+            if (others.count(comment->GetObjectNumber()))
+                AppendCommentElement(comment);
+            else
+                delete comment;
+        }
+    }
+    if (list)
+        AppendCommentElement(made);
+    return made;
+}
+
+bool PdfPageAnnotManager::RemoveComment(int objectNumber, PdfAnnotsEntries* entries)
+{
+    InvalidateElementBoxes();
+    PdfAnnotsEntries taken;
+    if (!DeleteCommentAnnot(objectNumber, &taken))
+        return false;
+    // The comment (its id may differ from the number its entry had), and members of its group
+    // that went with it.
+    RemoveCommentElements(objectNumber);
+    for (const PdfAnnotsEntry& entry : taken) {
+        if (entry.objectNumber == objectNumber || m_commentIndex.Find(entry.objectNumber))
+            RemoveCommentElements(entry.objectNumber);
+    }
+    if (entries)
+        *entries = std::move(taken);
+    return true;
+}
+
+uint32_t PdfPageAnnotManager::DeleteAllComments()
+{
+    InvalidateElementBoxes();
+    // The list is made again from what stayed: a comment the manager kept keeps its element.
+    const uint32_t count = DeleteAllCommentAnnots();
+    std::vector<PdfPageComment*> comments = CreateCommentElements();
+    m_comments.swap(comments);
+    m_commentIndex.Reset();
+    DeleteAll(comments);
+    return count;
+}
+
+void PdfPageAnnotManager::AppendCommentElement(PdfPageComment* element)
+{
+    InvalidateElementBoxes();
+    if (element) {
+        m_comments.push_back(element);
+        m_commentIndex.Added(element);
+    }
+}
+
+void PdfPageAnnotManager::RemoveCommentElements(int objectNumber)
+{
+    InvalidateElementBoxes();
+    auto kept = std::stable_partition(m_comments.begin(), m_comments.end(), [&](const PdfPageComment* c) {
+        return c->GetObjectNumber() != objectNumber;
+    });
+    for (auto it = kept; it != m_comments.end(); ++it) {
+        m_commentIndex.Removed(*it);
+        delete *it;
+    }
+    m_comments.erase(kept, m_comments.end());
+}
+
+PdfPageLink* PdfPageAnnotManager::InsertLink(PdfPageLink::Data& data)
+{
+    PdfPageLink* link = m_linkEditor->AddLinkAnnot(data);
+    if (!link)
+        return nullptr;
+    InvalidateElementBoxes();
+    m_links.push_back(link);
+    m_linkIndex.Added(link);
+    return link;
+}
+
+bool PdfPageAnnotManager::RemoveLink(int objectNumber)
+{
+    InvalidateElementBoxes();
+    if (!RemoveOfType(objectNumber, PdfAnnot::kLink))
+        return false;
+    while (PdfPageLink* link = m_linkIndex.Find(objectNumber)) {
+        m_linkIndex.Removed(link);
+        const auto it = std::find(m_links.begin(), m_links.end(), link);
+        if (it != m_links.end())
+            m_links.erase(it);
+        delete link;
+    }
+    return true;
+}
+
+PdfPageField* PdfPageAnnotManager::InsertField(PdfPageField::Data& data)
+{
+    PdfPageField* field = m_fieldEditor->AddFieldAnnot(data);
+    if (!field)
+        return nullptr;
+    InvalidateElementBoxes();
+    m_fields.push_back(field);
+    m_fieldIndex.Added(field);
+    return field;
+}
+
+bool PdfPageAnnotManager::RemoveField(int objectNumber)
+{
+    // Elements and registry change only for a widget taken off the page.
+    if (!RemoveOfType(objectNumber, PdfAnnot::kWidget))
+        return false;
+    InvalidateElementBoxes();
+    // The elements point at registry fields: they go before the field does.
+    while (PdfPageField* field = m_fieldIndex.Find(objectNumber)) {
+        m_fieldIndex.Removed(field);
+        const auto it = std::find(m_fields.begin(), m_fields.end(), field);
+        if (it != m_fields.end())
+            m_fields.erase(it);
+        delete field;
+    }
+    // Out of the form too, or other readers would still list the field.
+    PdfAnnotDocument* document = m_page ? m_page->GetDocument() : nullptr;
+    if (PdfFieldManager* fields = document ? document->GetFieldManager() : nullptr)
+        fields->RemoveField(objectNumber);
+    return true;
+}
+
+// Changes as undo steps.
+
+void PdfPageAnnotManager::PushUndoCommand(PdfUndoRedoCmd* command)
+{
+    if (!command)
+        return;
+    PdfAnnotDocument* document = m_page ? m_page->GetDocument() : nullptr;
+    PdfUndoRedoManager* undo = document ? document->GetUndoRedoManager() : nullptr;
+    if (!undo) {
+        delete command;
+        return;
+    }
+    undo->Push(command);
+}
+
+bool PdfPageAnnotManager::AddComment(PdfPageComment::Data& data, bool undo)
+{
+    if (!InsertComment(data))
+        return false;
+    data.pageId = m_page->GetObjectId();
+    if (undo) {
+        auto* command = new PdfCommentUndoRedoCmd(m_page->GetDocument(), PdfCommentUndoRedoCmd::kAdd);
+        command->pageId = data.pageId;
+        command->comment = data;
+        PushUndoCommand(command);
+    }
+    return true;
+}
+
+bool PdfPageAnnotManager::UpdateComment(const PdfPageComment::Data& data, bool undo)
+{
+    InvalidateElementBoxes();
+    const int number = static_cast<int>(static_cast<uint32_t>(data.id & 0xffffffffu));
+    const PdfPageComment::Data old = GetCommentRecordById(number);
+    std::unique_ptr<PdfCompositeUndoRedoCmd> composite(new PdfCompositeUndoRedoCmd());
+    PdfPageComment::Data written = data;
+    if (!m_commentWriter->WriteComment(written, composite.get()))
+        return false;
+    if (undo) {
+        auto* command = new PdfCommentUndoRedoCmd(m_page->GetDocument(), PdfCommentUndoRedoCmd::kUpdate);
+        command->pageId = m_page->GetObjectId();
+        command->commentId = data.id;
+        command->comment = data;
+        command->comment.pageId = command->pageId;
+        command->oldComment = old;
+        command->oldComment.pageId = command->pageId;
+        composite->Append(command);
+        PushUndoCommand(composite.release());
+    }
+    return true;
+}
+
+bool PdfPageAnnotManager::DeleteComment(int commentId, bool undo)
+{
+    const PdfPageComment::Data old = CommentRecordOf(commentId);
+    PdfAnnotsEntries taken;
+    if (!RemoveComment(commentId, &taken))
+        return false;
+    // A kind that makes no element has no record to put back (as for links and fields).
+    if (undo && old.id != 0) {
+        auto* command = new PdfCommentUndoRedoCmd(m_page->GetDocument(), PdfCommentUndoRedoCmd::kDelete);
+        command->pageId = m_page->GetObjectId();
+        command->comment = old;
+        command->entries = std::move(taken);
+        PushUndoCommand(command);
+    }
+    return true;
+}
+
+bool PdfPageAnnotManager::AddCommentTextReply(int commentId, PdfPageComment::ReplyData& data)
+{
+    if (!AddReply(commentId, data))
+        return false;
+    auto* command = new PdfCommentUndoRedoCmd(m_page->GetDocument(), PdfCommentUndoRedoCmd::kAddReply);
+    command->pageId = m_page->GetObjectId();
+    command->reply = data;
+    PushUndoCommand(command);
+    return true;
+}
+
+bool PdfPageAnnotManager::UpdateCommentTextReply(const PdfPageComment::ReplyData& data)
+{
+    const PdfPageComment::ReplyData old = GetReplyData(data.objectNumber);
+    if (!UpdateTextReply(data))
+        return false;
+    auto* command = new PdfCommentUndoRedoCmd(m_page->GetDocument(), PdfCommentUndoRedoCmd::kUpdateReply);
+    command->pageId = m_page->GetObjectId();
+    command->reply = data;
+    command->oldReply = old;
+    PushUndoCommand(command);
+    return true;
+}
+
+bool PdfPageAnnotManager::DeleteCommentTextReply(int replyId)
+{
+    const PdfPageComment::ReplyData old = GetReplyData(replyId);
+    PdfAnnotsEntries taken;
+    if (!DeleteReply(replyId, &taken))
+        return false;
+    auto* command = new PdfCommentUndoRedoCmd(m_page->GetDocument(), PdfCommentUndoRedoCmd::kDeleteReply);
+    command->pageId = m_page->GetObjectId();
+    command->reply = old;
+    command->entries = std::move(taken);
+    PushUndoCommand(command);
+    return true;
+}
+
+bool PdfPageAnnotManager::AddCommentStateReply(int commentId, PdfPageComment::ReplyData& data)
+{
+    return AddCommentTextReply(commentId, data);
+}
+
+bool PdfPageAnnotManager::DeleteCommentStateReply(int replyId)
+{
+    return DeleteCommentTextReply(replyId);
 }
 
 } // namespace folvane

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -28,12 +29,25 @@ class FzObject;
 class PdfAnnot;
 class PdfCompositeUndoRedoCmd;
 class PdfForm;
+class PdfCommentWriter;
+class PdfFieldEditor;
+class PdfFreeTextEditor;
+class PdfLinkEditor;
 class PdfAnnotPage;
+class PdfFileSpec;
 class PdfTextBlock;
 class PdfTextCursor;
+class PdfUndoRedoCmd;
 
-// The annotations of one loaded page, keyed by object number.
+// The annotations of one loaded page, keyed by object number, with their comment, link and
+// field elements: the one owner of the page's annotation state.
 class PdfPageAnnotManager {
+    // The link, field and comment-writing parts share the filing of annotations and the
+    // element lists.
+    friend class PdfLinkEditor;
+    friend class PdfFieldEditor;
+    friend class PdfCommentWriter;
+
 public:
     explicit PdfPageAnnotManager(PdfAnnotPage* page);
     PdfPageAnnotManager(const PdfPageAnnotManager&) = delete;
@@ -41,11 +55,86 @@ public:
     ~PdfPageAnnotManager();
 
     PdfAnnotPage* GetPage() const { return m_page; }
-    // The page's comment, link and field elements by number, kept in step by the page with its
-    // lists (lookups by id are map lookups, not walks of the page).
-    PdfElementIndex<PdfPageComment>& CommentIndex() const { return m_commentIndex; }
-    PdfElementIndex<PdfPageLink>& LinkIndex() const { return m_linkIndex; }
-    PdfElementIndex<PdfPageField>& FieldIndex() const { return m_fieldIndex; }
+    // The page's comment, link and field elements, owned here, in the order RebuildAnnotElements
+    // made them with the ones added since at the end, and indexed by number (lookups by id are
+    // map lookups, not walks of the lists).
+    const std::vector<PdfPageComment*>& GetCommentElements() const { return m_comments; }
+    const std::vector<PdfPageLink*>& GetLinkElements() const { return m_links; }
+    const std::vector<PdfPageField*>& GetFieldElements() const { return m_fields; }
+    // Reloads the annotations and replaces the comment, link and field elements.
+    void RebuildAnnotElements();
+    // Whether the elements were made (RebuildAnnotElements).
+    bool HasAnnotElements() const { return m_annotElementsBuilt; }
+    // The boxes of the comment and of the link elements in rotated page space, in element
+    // order, for the element under a point: built on first need and kept until the page's
+    // annotations change (every such change calls InvalidateElementBoxes) or its matrix does.
+    struct ElementBox {
+        PdfRect rect;
+        uint64_t id = 0;
+        bool redaction = false;
+    };
+    const std::vector<ElementBox>& GetCommentBoxes() const;
+    const std::vector<ElementBox>& GetLinkBoxes() const;
+    void InvalidateElementBoxes() { m_boxesValid = false; }
+    // How many times the boxes were built.
+    uint64_t GetElementBoxBuilds() const { return m_boxBuilds; }
+
+    // Records of the elements. Subtype 0 lists every comment; a miss gives the default record.
+    int GetCommentCount() const;
+    std::vector<PdfPageComment::Data> GetCommentRecords(int subtype) const;
+    std::vector<int> GetCommentTypeList() const;
+    PdfPageComment::Data GetCommentRecordById(int commentId) const;
+    PdfPageComment::Data GetCommentRecordByIndex(int index) const;
+    // The comment's record from its element, else from its annotation; the default record when
+    // the number names no comment.
+    PdfPageComment::Data CommentRecordOf(int commentId) const;
+    // The file specifications of the file-attachment comments, with the annotation's and the
+    // page's ids; the name is the last path component of UF (F when UF is empty).
+    std::vector<std::unique_ptr<PdfFileSpec>> GetAttachmentFileSpecs() const;
+    int GetLinkCount() const;
+    std::vector<PdfPageLink::Data> GetLinkRecords() const;
+    PdfPageLink::Data GetLinkRecordById(int linkId) const;
+    PdfPageLink::Data GetLinkRecordByIndex(int index) const;
+    int GetFieldCount() const;
+    std::vector<PdfPageField::Data> GetFieldRecords() const;
+    PdfPageField::Data GetFieldRecordById(int fieldId) const;
+
+    // The one way elements come and go: each puts the annotation on the page or takes it off
+    // and lists or drops its element (and those of the group members that came or went with
+    // it) in the same call. A record without id makes a new annotation. Insert gives the
+    // element, kept here (listed only later, by AppendCommentElement, when list is false: a
+    // batch lists its comments in its own order); null when nothing was made. A removed
+    // comment is kept for putting back, its Annots entries go into entries when given; a
+    // removed field leaves the document's form too.
+    PdfPageComment* InsertComment(PdfPageComment::Data& data, const PdfAnnotsEntries* entries = nullptr,
+                                  bool list = true);
+    bool RemoveComment(int objectNumber, PdfAnnotsEntries* entries = nullptr);
+    PdfPageLink* InsertLink(PdfPageLink::Data& data);
+    bool RemoveLink(int objectNumber);
+    PdfPageField* InsertField(PdfPageField::Data& data);
+    bool RemoveField(int objectNumber);
+    void AppendCommentElement(PdfPageComment* element);
+    // The free-text editing of the page's comments, and the changes of its links and fields.
+    PdfFreeTextEditor* GetFreeTextEditor() const { return m_freeText.get(); }
+    PdfLinkEditor* GetLinkEditor() const { return m_linkEditor.get(); }
+    PdfFieldEditor* GetFieldEditor() const { return m_fieldEditor.get(); }
+    // The writing of comment records into their dictionaries.
+    PdfCommentWriter* GetCommentWriter() const { return m_commentWriter.get(); }
+    // Takes the command and pushes it on the document's undo history.
+    void PushUndoCommand(PdfUndoRedoCmd* command);
+
+    // Changes of the comments and replies, each one undo step (a comment's only when undo says
+    // so) that replays through the inserts and removes above.
+    bool AddComment(PdfPageComment::Data& data, bool undo);
+    bool UpdateComment(const PdfPageComment::Data& data, bool undo);
+    // A kind that makes no element has no record to put back: its deletion records no step.
+    bool DeleteComment(int commentId, bool undo);
+    bool AddCommentTextReply(int commentId, PdfPageComment::ReplyData& data);
+    bool UpdateCommentTextReply(const PdfPageComment::ReplyData& data);
+    bool DeleteCommentTextReply(int replyId);
+    bool AddCommentStateReply(int commentId, PdfPageComment::ReplyData& data);
+    bool DeleteCommentStateReply(int replyId);
+
     // Elements indexed so far (the work of the lookups by id).
     uint64_t GetIndexedElementCount() const
     {
@@ -108,15 +197,8 @@ public:
     void AppendToPageAnnots(const FzObject& dict);
     // Takes every reference to the dictionary out of the page's Annots; the object stays.
     void RemoveFromPageAnnots(const FzObject& dict);
-    // The new dictionary of a comment record: its rect from its points, IT from the comment
-    // type; the new id goes into the record. Empty when the type makes no annotation, the
-    // points give no usable rect or the library fails.
-    FzObject CreateCommentAnnotDict(PdfPageComment::Data& data);
-    // The record's rect (rotated space) from its points, by comment type; a kind whose points
-    // do not meet its rule keeps the rect it has. True when the rect has width and height;
-    // false, with the rect left alone, for a coordinate that is not finite.
-    bool ComputeCommentRect(PdfPageComment::Data& data) const;
 
+    // Takes every comment off the page; the elements are made again from what stayed.
     uint32_t DeleteAllComments();
     bool UpdateCommentMode(const PdfPageComment::Data& data);
     PdfRect RefreshCommentAppearance(int objectNumber);
@@ -131,40 +213,10 @@ public:
     // into entries when given.
     bool DeleteReply(int replyId, PdfAnnotsEntries* entries = nullptr);
 
-    void UpdateCommentSelection(int commentId, const PdfPoint& start, const PdfPoint& end);
-    bool SetCommentFocus(int commentId, const PdfPoint& point);
-    bool KillCommentFocus(int commentId);
-    int MoveCommentCursor(int commentId, int direction);
-
-    // A new Link annotation at the record's rect (F 0), filed but not listed in Annots; its id
-    // goes into the record. Null when it cannot be made.
-    PdfAnnot* CreateLinkAnnot(PdfPageLink::Data& data);
-    // A record without id becomes a new link, one with id puts that Link object back; listed in
-    // Annots, written from the record. The element is the caller's; null when nothing was
-    // added (also for a link on the page already, or an object that is no Link).
-    PdfPageLink* AddLink(PdfPageLink::Data& data);
-    // Border, colour, M, Rect and appearance from the record; A only when the record's action
-    // differs from the one the link gives now (an action the record cannot carry stays whole).
-    bool UpdateLink(const PdfPageLink::Data& data);
-    // Copies of the link's A, Dest and AA; not captured when the number names no link.
-    PdfLinkActionState GetLinkActionState(int objectNumber) const;
-    // Puts the entries of a captured state back as they were (an empty one removes its key) and
-    // reads the link's action and destination again; false when the number names no link.
-    bool SetLinkActionState(int objectNumber, const PdfLinkActionState& state);
-    bool DeleteLink(int objectNumber);
+    // Takes every link off the page; the elements are made again from what stayed.
     uint32_t DeleteAllLinks();
-    // A new Widget annotation (F 4) as CreateLinkAnnot; its id goes into the record's widget id.
-    PdfAnnot* CreateWidgetAnnot(PdfPageField::Data& data);
-    // A record with field and widget ids puts that widget back, one without makes a new widget;
-    // it becomes a field of the record's kind in the document's form, is listed in Annots and
-    // written from the record (ids and the name chosen go back into the record). Null, with
-    // nothing left behind, for a kind outside 1-7 or a widget that cannot be added.
-    PdfPageField* AddField(PdfPageField::Data& data);
-    // Name, M, Rect, and the appearance when the rect has area.
-    bool UpdateField(const PdfPageField::Data& data);
-    // The form tree and the field registry are the caller's to change.
-    bool DeleteField(int objectNumber);
-    // The numbers of the widgets removed go into removed when given.
+    // Takes every widget off the page and out of the form; the numbers of the widgets removed go
+    // into removed when given. The elements are made again from what stayed.
     uint32_t DeleteAllFields(std::vector<int>* removed = nullptr);
 
     // The default-appearance values of a DA string: the operand before the first Tf (at
@@ -206,6 +258,10 @@ private:
     void LoadSubtypeData(PdfAnnot& annot) const;
 
     PdfAnnotPage* m_page = nullptr;
+    // The elements (declared before their indexes, which keep references to them).
+    std::vector<PdfPageComment*> m_comments;
+    std::vector<PdfPageLink*> m_links;
+    std::vector<PdfPageField*> m_fields;
     std::map<int32_t, PdfAnnot*> m_annots;
     std::map<int32_t, PdfAnnot*> m_deletedAnnots;
     std::vector<PdfAnnot*> m_untypedAnnots;
@@ -235,73 +291,9 @@ public:
 private:
 
 public:
-    // A record without id becomes a new annotation (its id, and the date and rectangle the
-    // update writes, go back into the record); a record with id puts that annotation back: the
-    // one this manager deleted, else the document's object of that number when it is a
-    // comment, with its popup. Put back with the entries its deletion took out, each goes where
-    // it stood; without them the comment and its popup are appended. The new element is the
-    // caller's; null when nothing was made.
-    PdfPageComment* AddComment(PdfPageComment::Data& data, const PdfAnnotsEntries* entries = nullptr);
-    // Writes the record into the annotation of its id; 0 when there is none. A free text's
-    // block is laid out in its new box unrecorded (the composite, which may be null, gets
-    // nothing): undo and redo write a record again.
-    int UpdateComment(PdfPageComment::Data& data, PdfCompositeUndoRedoCmd* composite);
-    // Takes the comment and its popup off the page and keeps them for AddComment; the Annots
-    // entries taken out go into entries when given. False for a number that names no comment
-    // (replies, links, fields).
-    bool DeleteComment(int objectNumber, PdfAnnotsEntries* entries = nullptr);
     // The caller owns the result; null when the number was not deleted here.
     PdfAnnot* TakeDeletedAnnot(int objectNumber);
-    // FileAttachment only: its file specification becomes one of the document's embedded files;
-    // without one, the record's path is attached when localFile says the local caller gave it
-    // (FS and Contents written). The filespec's id goes into the record. False only when
-    // the local file could not be attached.
-    bool AttachCommentFile(PdfAnnot& annot, PdfPageComment::Data& data, bool localFile);
-    // The sound as the annotation's Sound stream (Name Speaker unless it has one); false when
-    // it could not be written.
-    bool WriteSound(const FzObject& annot, const PdfSoundData& sound) const;
-    // Gives a comment of a kind that shows one a Popup when it has none; a rectangle without
-    // area places it beside the comment, inside the page.
-    void EnsurePopup(PdfAnnot& annot, const PdfRect& popupRect);
 
-    // Builds the free text's block from RC, else DS or the default appearance with Contents,
-    // inside its appearance form (none: nothing happens). A comment that has a block first gets
-    // the three texts written (an empty one removes its key), unless all three are empty.
-    void SetFreeTextContent(PdfAnnot& annot, const std::string& contents, const std::string& defaultStyle,
-                            const std::string& richText);
-    // The block of a new free text, its appearance form made when missing, the page cursor set to
-    // the record's style and DS written from it.
-    void InitFreeTextBlock(PdfAnnot& annot, const PdfPageComment::Data& data);
-    // Writes the block back into Contents, DS and RC and rebuilds the appearance around it;
-    // false when the comment has no block or one that lacks some of its text.
-    bool UpdateFreeTextFromBlock(PdfAnnot& annot);
-    // The free text's block, built on first need from RC, DS or DA with Contents; a free text
-    // from a file without any appearance gets its N form made for it (taken away again when no
-    // block holding all of its text can be built). Null when there is none.
-    PdfTextBlock* EnsureFreeTextBlock(PdfAnnot& annot);
-
-    // Free-text editing at the page's text cursor; each is false when the comment has no text
-    // block or the block cannot make the edit. The block is built on first need.
-    PdfTextBlock* GetCommentTextBlock(int objectNumber);
-    bool InsertCommentTextLines(int objectNumber, const std::vector<std::vector<uint32_t>>& lines,
-                                PdfCompositeUndoRedoCmd* composite);
-    bool AddCommentChar(int objectNumber, uint32_t codePoint, PdfCompositeUndoRedoCmd* composite);
-    bool DeleteCommentChar(int objectNumber, bool before, PdfCompositeUndoRedoCmd* composite);
-    bool DeleteCommentSelection(int objectNumber, PdfCompositeUndoRedoCmd* composite);
-    bool SetCommentFontName(int objectNumber, const std::string& name, PdfCompositeUndoRedoCmd* composite);
-    bool SetCommentFontSize(int objectNumber, float size, PdfCompositeUndoRedoCmd* composite);
-    bool SetCommentFontColor(int objectNumber, float r, float g, float b, PdfCompositeUndoRedoCmd* composite);
-    bool SetCommentBold(int objectNumber, bool on, PdfCompositeUndoRedoCmd* composite);
-    bool SetCommentItalic(int objectNumber, bool on, PdfCompositeUndoRedoCmd* composite);
-    bool SetCommentUnderline(int objectNumber, bool on, PdfCompositeUndoRedoCmd* composite);
-    bool SetCommentStrikethrough(int objectNumber, bool on, PdfCompositeUndoRedoCmd* composite);
-    bool SetCommentSuperscript(int objectNumber, bool on, PdfCompositeUndoRedoCmd* composite);
-    bool SetCommentSubscript(int objectNumber, bool on, PdfCompositeUndoRedoCmd* composite);
-    bool SetCommentCharScale(int objectNumber, float scale, PdfCompositeUndoRedoCmd* composite);
-    bool SetCommentCharSpacing(int objectNumber, float spacing, PdfCompositeUndoRedoCmd* composite);
-    bool SetCommentAlignment(int objectNumber, int alignment, PdfCompositeUndoRedoCmd* composite);
-    bool SetCommentLineGap(int objectNumber, float gap, PdfCompositeUndoRedoCmd* composite);
-    bool SetCommentParagraphGap(int objectNumber, float gap, PdfCompositeUndoRedoCmd* composite);
 
 private:
     // The page's Annots, made the page's own direct array first when it is an indirect one, which
@@ -322,12 +314,6 @@ private:
     PdfPageComment::ReplyData ReplyDataOf(const PdfAnnot& reply, int rootOf) const;
     PdfAnnot* FindThreadRoot(int objectNumber) const;
     void CollectStateReplies(int objectNumber, std::vector<PdfPageComment::ReplyData>& out, std::set<int>& seen) const;
-    // The free text's appearance form, read from AP and cached; made for N when asked.
-    PdfForm* FreeTextForm(PdfAnnot& annot, bool create) const;
-    // Lays the free text's block out in the box the record gives it.
-    void LayOutFreeText(PdfAnnot& annot, const PdfPageComment::Data& data);
-    template <typename Edit>
-    bool EditCommentBlock(int objectNumber, PdfCompositeUndoRedoCmd* composite, Edit edit);
 
     // The document's object of the id filed again, when it is an annotation of the type and not
     // on the page already; null otherwise.
@@ -339,7 +325,34 @@ private:
     // Takes an annotation of the type off the page; false when none, or when Annots still
     // lists it.
     bool RemoveOfType(int objectNumber, int annotType);
-    bool WriteField(PdfPageField::Data& data);
+    // Takes every comment, its popups and replies off the page; the elements are left alone.
+    uint32_t DeleteAllCommentAnnots();
+
+    // The annotation sides of the inserts and removes; a new element is the caller's.
+    // A record without id becomes a new annotation (its id, and the date and rectangle the
+    // update writes, go back into the record); a record with id puts that annotation back: the
+    // one this manager deleted, else the document's object of that number when it is a
+    // comment, with its popup. Put back with the entries its deletion took out, each goes where
+    // it stood; without them the comment and its popup are appended. Null when nothing was made.
+    PdfPageComment* AddCommentAnnot(PdfPageComment::Data& data, const PdfAnnotsEntries* entries);
+    // Takes the comment and its popup off the page and keeps them for AddCommentAnnot; the
+    // Annots entries taken out go into entries when given. False for a number that names no
+    // comment (replies, links, fields).
+    bool DeleteCommentAnnot(int objectNumber, PdfAnnotsEntries* entries);
+    // Drops every comment element of that object number; the others keep their order.
+    void RemoveCommentElements(int objectNumber);
+    void BuildElementBoxes() const;
+
+    std::unique_ptr<PdfFreeTextEditor> m_freeText;
+    std::unique_ptr<PdfLinkEditor> m_linkEditor;
+    std::unique_ptr<PdfFieldEditor> m_fieldEditor;
+    std::unique_ptr<PdfCommentWriter> m_commentWriter;
+    bool m_annotElementsBuilt = false;
+    mutable std::vector<ElementBox> m_commentBoxes;
+    mutable std::vector<ElementBox> m_linkBoxes;
+    mutable PdfMatrix m_boxesMatrix;
+    mutable bool m_boxesValid = false;
+    mutable uint64_t m_boxBuilds = 0;
 };
 
 } // namespace folvane

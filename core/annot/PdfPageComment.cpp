@@ -6,6 +6,7 @@
 #include "annot/PdfAnnotNameTables.h"
 #include "navigation/PdfFileSpec.h"
 #include "annot/PdfAnnotPage.h"
+#include "annot/PdfPageAnnotManager.h"
 
 namespace folvane {
 
@@ -105,8 +106,8 @@ PdfPageComment::Data::Data(const PdfPageComment& element)
     author = annot->GetTitle().ToUtf8();
     uniqueName = annot->GetUniqueName().ToUtf8();
 
-    if (page)
-        popupRect = page->GetCommentPopupRect(element.GetObjectNumber());
+    if (const PdfPageAnnotManager* manager = page ? page->GetAnnotManager() : nullptr)
+        popupRect = manager->GetPopupRect(element.GetObjectNumber());
     flags = annot->GetFlags();
     icon = IconIndex(*annot);
     fontName = annot->GetFontName();

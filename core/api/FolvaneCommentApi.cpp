@@ -66,7 +66,7 @@ Result ReadOnPage(folvane_document doc, int32_t page, Result failure, Operation&
 std::vector<int> CommentTypesOf(PdfDocument* document, int32_t index)
 {
     if (const folvane::PdfPage* loaded = document->GetLoadedPage(index))
-        return loaded->GetCommentTypeList();
+        return loaded->GetAnnotManager()->GetCommentTypeList();
     std::unique_ptr<folvane::PdfPage> page(document->CreatePage(index));
     return page ? page->GetAnnotManager()->ReadCommentTypes() : std::vector<int>();
 }
@@ -74,7 +74,7 @@ std::vector<int> CommentTypesOf(PdfDocument* document, int32_t index)
 // The comment the id names, or none (object number 0) when the page has no such comment.
 PdfPageComment::Data CommentOf(const PdfAnnotPage& side, const FOLVANE_OBJECT_ID_s& id)
 {
-    return side.GetCommentRecordById(id.objNum);
+    return side.GetAnnotManager()->GetCommentRecordById(id.objNum);
 }
 
 bool Exists(const PdfPageComment::Data& data)
@@ -100,7 +100,7 @@ uint32_t ReplyText(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s
         return 0;
     // No test of its own: an id that names no reply reads as the empty text.
     return ReadOnPage<uint32_t>(doc, page, 0u, [&](PdfAnnotPage& side) -> uint32_t {
-        return folvane::CopyTextToApi(side.GetCommentReply(id->objNum).*field, buffer, length);
+        return folvane::CopyTextToApi(side.GetAnnotManager()->GetReplyData(id->objNum).*field, buffer, length);
     });
 }
 
@@ -144,8 +144,8 @@ int32_t ReplyCount(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s
     if (!doc || !id)
         return 0;
     return ReadOnPage<int32_t>(doc, page, 0, [&](PdfAnnotPage& side) -> int32_t {
-        return CountOf(state ? side.GetCommentStateReplies(id->objNum).size()
-                             : side.GetCommentTextReplies(id->objNum).size());
+        return CountOf(state ? side.GetAnnotManager()->GetStateReplies(id->objNum).size()
+                             : side.GetAnnotManager()->GetTextReplies(id->objNum).size());
     });
 }
 
@@ -162,8 +162,8 @@ int32_t AddReply(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s* 
         data.generation = 0;
         data.contents = folvane::WellFormedUtf8FromApi(reply->contents);
         data.author = folvane::WellFormedUtf8FromApi(reply->userName);
-        const bool added = state ? side.AddCommentStateReply(id->objNum, data)
-                                 : side.AddCommentTextReply(id->objNum, data);
+        const bool added = state ? side.GetAnnotManager()->AddCommentStateReply(id->objNum, data)
+                                 : side.GetAnnotManager()->AddCommentTextReply(id->objNum, data);
         if (!added)
             return 0;
         const FOLVANE_COMMENT_REPLY_INFO_s ids = folvane::ConvertCommentReplyInfoToApi(data);
@@ -179,7 +179,7 @@ int32_t DeleteReply(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_
     if (!doc || !id)
         return 0;
     return OnPage<int32_t>(doc, page, 0, [&](PdfAnnotPage& side) -> int32_t {
-        return (state ? side.DeleteCommentStateReply(id->objNum) : side.DeleteCommentTextReply(id->objNum)) ? 1 : 0;
+        return (state ? side.GetAnnotManager()->DeleteCommentStateReply(id->objNum) : side.GetAnnotManager()->DeleteCommentTextReply(id->objNum)) ? 1 : 0;
     });
 }
 
@@ -252,10 +252,10 @@ int32_t FOLVANE_AddComment(folvane_document doc, int32_t page, FOLVANE_COMMENT_I
         return 0;
     return OnPage<int32_t>(doc, page, 0, [&](PdfAnnotPage& side) -> int32_t {
         PdfPageComment::Data data = folvane::CommentRecordFromApi(DocOf(doc), side, *info, nullptr);
-        if (folvane::CommentBelongsToAnotherPage(DocOf(doc), side, data) || !side.AddComment(data, true))
+        if (folvane::CommentBelongsToAnotherPage(DocOf(doc), side, data) || !side.GetAnnotManager()->AddComment(data, true))
             return 0;
         // The box the appearance took, as the record reads back.
-        const PdfRect drawn = side.RefreshCommentAppearance(NumberOf(data.id));
+        const PdfRect drawn = side.GetAnnotManager()->RefreshCommentAppearance(NumberOf(data.id));
         if (drawn.x0 != drawn.x1 && drawn.y0 != drawn.y1)
             data.rect = drawn;
         folvane::WriteAddedCommentToApi(side, data, *info);
@@ -272,9 +272,9 @@ int32_t FOLVANE_UpdateComment(folvane_document doc, int32_t page, FOLVANE_COMMEN
         if (!Exists(CommentOf(side, info->id)))
             return 0;
         const PdfPageComment::Data data = folvane::CommentRecordFromApi(DocOf(doc), side, *info, nullptr);
-        if (!side.UpdateComment(data, true))
+        if (!side.GetAnnotManager()->UpdateComment(data, true))
             return 0;
-        const PdfRect rect = side.RefreshCommentAppearance(NumberOf(data.id));
+        const PdfRect rect = side.GetAnnotManager()->RefreshCommentAppearance(NumberOf(data.id));
         info->rect = folvane::ConvertRectToApi(side.RotatedToDeviceRect(rect));
         return 1;
     });
@@ -285,7 +285,7 @@ int32_t FOLVANE_DeleteComment(folvane_document doc, int32_t page, const FOLVANE_
     if (!doc || !id)
         return 0;
     return OnPage<int32_t>(doc, page, 0,
-                           [&](PdfAnnotPage& side) -> int32_t { return side.DeleteComment(id->objNum, true) ? 1 : 0; });
+                           [&](PdfAnnotPage& side) -> int32_t { return side.GetAnnotManager()->DeleteComment(id->objNum, true) ? 1 : 0; });
 }
 
 int32_t FOLVANE_CloneComment(folvane_document, int32_t, const FOLVANE_OBJECT_ID_s*)
@@ -299,7 +299,7 @@ int32_t FOLVANE_GetCommentPopupRect(folvane_document doc, int32_t page, const FO
     if (!doc || !id)
         return 0;
     return ReadOnPage<int32_t>(doc, page, 0, [&](PdfAnnotPage& side) -> int32_t {
-        const PdfRect popup = side.GetCommentPopupRect(id->objNum);
+        const PdfRect popup = side.GetAnnotManager()->GetPopupRect(id->objNum);
         if (out) {
             // No popup: zeros, not the device image of the page-space origin.
             const bool none = popup.x0 == 0 && popup.y0 == 0 && popup.x1 == 0 && popup.y1 == 0;
@@ -316,7 +316,7 @@ int32_t FOLVANE_SetCommentPopupRect(folvane_document doc, int32_t page, const FO
     if (!doc || !id || !rect)
         return 0;
     return OnPage<int32_t>(doc, page, 0, [&](PdfAnnotPage& side) -> int32_t {
-        return side.SetCommentPopupRect(id->objNum, side.DeviceToRotatedRect(folvane::ConvertRectFromApi(*rect))) ? 1
+        return side.GetAnnotManager()->SetPopupRect(id->objNum, side.DeviceToRotatedRect(folvane::ConvertRectFromApi(*rect))) ? 1
                                                                                                                    : 0;
     });
 }
@@ -423,10 +423,10 @@ int32_t FOLVANE_UpdateCommentTextReply(folvane_document doc, int32_t page, const
         return 0;
     return OnPage<int32_t>(doc, page, 0, [&](PdfAnnotPage& side) -> int32_t {
         // The manager refuses an id that names no text reply.
-        PdfPageComment::ReplyData data = side.GetCommentReply(id->objNum);
+        PdfPageComment::ReplyData data = side.GetAnnotManager()->GetReplyData(id->objNum);
         data.contents = folvane::WellFormedUtf8FromApi(contents);
         data.author = folvane::WellFormedUtf8FromApi(author);
-        return side.UpdateCommentTextReply(data) ? 1 : 0;
+        return side.GetAnnotManager()->UpdateCommentTextReply(data) ? 1 : 0;
     });
 }
 
@@ -447,7 +447,7 @@ int32_t FOLVANE_GetCommentReplyInfo(folvane_document doc, int32_t page, const FO
         return 0;
     return ReadOnPage<int32_t>(doc, page, 0, [&](PdfAnnotPage& side) -> int32_t {
         if (out)
-            *out = folvane::ConvertCommentReplyInfoToApi(side.GetCommentReply(id->objNum));
+            *out = folvane::ConvertCommentReplyInfoToApi(side.GetAnnotManager()->GetReplyData(id->objNum));
         return 1;
     });
 }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "annot/PdfPageAnnotManager.h"
 #include "api/FolvaneDocumentHandle.h"
 #include "FolvaneAnnotInfoList.h"
 #include "FolvaneConvert.h"
@@ -108,7 +109,7 @@ int32_t CommentInfoList(folvane_document doc, int32_t page, int type, FOLVANE_CO
     if (!doc)
         return 0;
     return OnPage<int32_t>(doc, page, 0, [&](PdfAnnotPage& side) -> int32_t {
-        return PutRecords(side.GetCommentRecords(type), array, count, [&](const PdfPageComment::Data& data) {
+        return PutRecords(side.GetAnnotManager()->GetCommentRecords(type), array, count, [&](const PdfPageComment::Data& data) {
             return folvane::ConvertCommentInfoToApi(DocOf(doc), side, data);
         });
     });
@@ -120,7 +121,7 @@ int32_t ReplyInfoList(folvane_document doc, int32_t page, const FOLVANE_OBJECT_I
     if (!doc || !id)
         return 0;
     return OnPage<int32_t>(doc, page, 0, [&](PdfAnnotPage& side) -> int32_t {
-        return PutRecords(state ? side.GetCommentStateReplies(id->objNum) : side.GetCommentTextReplies(id->objNum),
+        return PutRecords(state ? side.GetAnnotManager()->GetStateReplies(id->objNum) : side.GetAnnotManager()->GetTextReplies(id->objNum),
                           array, count, [](const PdfPageComment::ReplyData& data) {
                               return folvane::ConvertCommentReplyInfoToApi(data);
                           });
@@ -167,10 +168,10 @@ int32_t FOLVANE_AddCommentList(folvane_document doc, int32_t page, FOLVANE_COMME
         document->WithAnnotPage(page, [&](PdfAnnotPage& side) {
             PdfPageComment::Data data = folvane::CommentRecordFromApi(document, side, *info, extend);
             if (!TakeImage(document, image, data) || folvane::CommentBelongsToAnotherPage(document, side, data) ||
-                !side.AddComment(data, false))
+                !side.GetAnnotManager()->AddComment(data, false))
                 return;
             // The box the appearance took, as the record reads back.
-            const folvane::PdfRect drawn = side.RefreshCommentAppearance(NumberOf(data.id));
+            const folvane::PdfRect drawn = side.GetAnnotManager()->RefreshCommentAppearance(NumberOf(data.id));
             if (drawn.x0 != drawn.x1 && drawn.y0 != drawn.y1)
                 data.rect = drawn;
             list->records.push_back(data);
@@ -191,7 +192,7 @@ int32_t FOLVANE_UpdateCommentList(folvane_document doc, int32_t page, FOLVANE_CO
         PdfDocument* document = DocOf(doc);
         int32_t result = 0;
         document->WithAnnotPage(page, [&](PdfAnnotPage& side) {
-            PdfPageComment::Data current = side.GetCommentRecordById(info->id.objNum);
+            PdfPageComment::Data current = side.GetAnnotManager()->GetCommentRecordById(info->id.objNum);
             // An id that names no comment changes nothing and records nothing.
             if (NumberOf(current.id) < 1)
                 return;
@@ -199,10 +200,10 @@ int32_t FOLVANE_UpdateCommentList(folvane_document doc, int32_t page, FOLVANE_CO
             if (!TakeImage(document, image, data))
                 return;
             before->records.push_back(std::move(current));
-            if (!side.UpdateComment(data, false))
+            if (!side.GetAnnotManager()->UpdateComment(data, false))
                 return;
-            const folvane::PdfRect rect = side.RefreshCommentAppearance(NumberOf(data.id));
-            after->records.push_back(side.GetCommentRecordById(NumberOf(data.id)));
+            const folvane::PdfRect rect = side.GetAnnotManager()->RefreshCommentAppearance(NumberOf(data.id));
+            after->records.push_back(side.GetAnnotManager()->GetCommentRecordById(NumberOf(data.id)));
             info->rect = folvane::ConvertRectToApi(side.RotatedToDeviceRect(rect));
             result = 1;
         });
@@ -316,7 +317,7 @@ int32_t FOLVANE_GetCommentInfoExtendData(folvane_document doc, int32_t page, con
     if (!doc || !id)
         return 0;
     return OnPage<int32_t>(doc, page, 0, [&](PdfAnnotPage& side) -> int32_t {
-        const PdfPageComment::Data data = side.GetCommentRecordById(id->objNum);
+        const PdfPageComment::Data data = side.GetAnnotManager()->GetCommentRecordById(id->objNum);
         if (!Exists(data))
             return 0;
         if (!out)
@@ -348,7 +349,7 @@ uint32_t FOLVANE_GetCommentInfoExtendDataReservedString(folvane_document doc, in
     if (!doc || !id || (index != 0 && index != 1))
         return 0;
     return OnPage<uint32_t>(doc, page, 0u, [&](PdfAnnotPage& side) -> uint32_t {
-        const PdfPageComment::Data data = side.GetCommentRecordById(id->objNum);
+        const PdfPageComment::Data data = side.GetAnnotManager()->GetCommentRecordById(id->objNum);
         if (!Exists(data) || data.richText.size() != 2)
             return 0u;
         // A negative length holds nothing.
@@ -364,7 +365,7 @@ int32_t FOLVANE_UpdateCommentMode(folvane_document doc, int32_t page, const FOLV
         return 0;
     return OnPage<int32_t>(doc, page, 0, [&](PdfAnnotPage& side) -> int32_t {
         const PdfPageComment::Data data = folvane::CommentRecordFromApi(DocOf(doc), side, *info, extend);
-        return side.UpdateCommentMode(data) ? 1 : 0;
+        return side.GetAnnotManager()->UpdateCommentMode(data) ? 1 : 0;
     });
 }
 
@@ -377,9 +378,9 @@ int32_t FOLVANE_AddCommentVYImage(folvane_document doc, int32_t page, FOLVANE_CO
         PdfDocument* document = DocOf(doc);
         PdfPageComment::Data data = folvane::CommentRecordFromApi(document, side, *info, extend);
         if (!TakeImage(document, image, data) || folvane::CommentBelongsToAnotherPage(document, side, data) ||
-            !side.AddComment(data, true))
+            !side.GetAnnotManager()->AddComment(data, true))
             return 0;
-        const folvane::PdfRect drawn = side.RefreshCommentAppearance(NumberOf(data.id));
+        const folvane::PdfRect drawn = side.GetAnnotManager()->RefreshCommentAppearance(NumberOf(data.id));
         if (drawn.x0 != drawn.x1 && drawn.y0 != drawn.y1)
             data.rect = drawn;
         folvane::WriteAddedCommentToApi(side, data, *info);
@@ -395,13 +396,13 @@ int32_t FOLVANE_UpdateCommentVYImage(folvane_document doc, int32_t page, FOLVANE
         return 0;
     return OnPage<int32_t>(doc, page, 0, [&](PdfAnnotPage& side) -> int32_t {
         // An id that names no comment of the page changes nothing and records nothing.
-        if (!Exists(side.GetCommentRecordById(info->id.objNum)))
+        if (!Exists(side.GetAnnotManager()->GetCommentRecordById(info->id.objNum)))
             return 0;
         PdfDocument* document = DocOf(doc);
         PdfPageComment::Data data = folvane::CommentRecordFromApi(document, side, *info, extend);
-        if (!TakeImage(document, image, data) || !side.UpdateComment(data, true))
+        if (!TakeImage(document, image, data) || !side.GetAnnotManager()->UpdateComment(data, true))
             return 0;
-        const PdfRect rect = side.RefreshCommentAppearance(NumberOf(data.id));
+        const PdfRect rect = side.GetAnnotManager()->RefreshCommentAppearance(NumberOf(data.id));
         info->rect = folvane::ConvertRectToApi(side.RotatedToDeviceRect(rect));
         return 1;
     });
@@ -442,7 +443,7 @@ int32_t FOLVANE_DeleteComments(folvane_document doc, folvane_annot_info_list lis
                 continue;
             document->WithAnnotPage(index, [&](PdfAnnotPage& side) {
                 for (int32_t id : group.second) {
-                    if (!side.DeleteComment(id, false))
+                    if (!side.GetAnnotManager()->DeleteComment(id, false))
                         continue;
                     ++deleted;
                     Report(callback, 0, static_cast<float>(deleted) / static_cast<float>(total));

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "annot/PdfPageAnnotManager.h"
+#include "annot/PdfFreeTextEditor.h"
 #include "api/FolvaneDocumentHandle.h"
 #include "FolvaneConvert.h"
 #include "FolvaneGuard.h"
@@ -115,23 +117,23 @@ int32_t FOLVANE_SetCommentFocus(folvane_document doc, int32_t page, const FOLVAN
     if (!point || !FinitePoint(*point))
         return 0;
     return EditText(doc, page, id, [&](PdfPage& p, int32_t number) {
-        if (!p.SetCommentFocus(number, ToPage(p, *point)))
+        if (!p.GetAnnotManager()->GetFreeTextEditor()->SetCommentFocus(number, ToPage(p, *point)))
             return false;
-        p.RefreshCommentAppearance(number);
+        p.GetAnnotManager()->RefreshCommentAppearance(number);
         return true;
     });
 }
 
 int32_t FOLVANE_KillCommentFocus(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s* id)
 {
-    return EditText(doc, page, id, [](PdfPage& p, int32_t number) { return p.KillCommentFocus(number); });
+    return EditText(doc, page, id, [](PdfPage& p, int32_t number) { return p.GetAnnotManager()->GetFreeTextEditor()->KillCommentFocus(number); });
 }
 
 int32_t FOLVANE_MoveCommentCursor(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s* id,
                                   FOLVANE_DIRECTION direction)
 {
     return EditText(doc, page, id,
-                    [&](PdfPage& p, int32_t number) { return p.MoveCommentCursor(number, direction) == 1; });
+                    [&](PdfPage& p, int32_t number) { return p.GetAnnotManager()->GetFreeTextEditor()->MoveCommentCursor(number, direction) == 1; });
 }
 
 int32_t FOLVANE_AddCharInComment(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s* id, int32_t codePoint)
@@ -139,14 +141,14 @@ int32_t FOLVANE_AddCharInComment(folvane_document doc, int32_t page, const FOLVA
     if (!IsCharacter(codePoint))
         return 0;
     return EditText(doc, page, id, [&](PdfPage& p, int32_t number) {
-        return p.AddCharInComment(number, static_cast<uint32_t>(codePoint));
+        return p.GetAnnotManager()->GetFreeTextEditor()->AddCharInComment(number, static_cast<uint32_t>(codePoint));
     });
 }
 
 int32_t FOLVANE_DeleteCharInComment(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s* id, int32_t forward)
 {
     return EditText(doc, page, id,
-                    [&](PdfPage& p, int32_t number) { return p.DeleteCharInComment(number, !On(forward)); });
+                    [&](PdfPage& p, int32_t number) { return p.GetAnnotManager()->GetFreeTextEditor()->DeleteCharInComment(number, !On(forward)); });
 }
 
 int32_t FOLVANE_AddTextLinesInComment(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s* id,
@@ -157,7 +159,7 @@ int32_t FOLVANE_AddTextLinesInComment(folvane_document doc, int32_t page, const 
     std::vector<std::vector<uint32_t>> lines;
     if (!FolvaneGuarded<bool>(false, [&] { return TextLinesOf(text, count, lines); }))
         return 0;
-    return EditText(doc, page, id, [&](PdfPage& p, int32_t number) { return p.AddTextLinesInComment(number, lines); });
+    return EditText(doc, page, id, [&](PdfPage& p, int32_t number) { return p.GetAnnotManager()->GetFreeTextEditor()->AddTextLinesInComment(number, lines); });
 }
 
 int32_t FOLVANE_SetCommentFontName(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s* id, const char* name)
@@ -165,7 +167,7 @@ int32_t FOLVANE_SetCommentFontName(folvane_document doc, int32_t page, const FOL
     if (!name)
         return 0;
     return EditText(doc, page, id, [&](PdfPage& p, int32_t number) {
-        return p.SetCommentFontName(number, folvane::WellFormedUtf8FromApi(name));
+        return p.GetAnnotManager()->GetFreeTextEditor()->SetCommentFontName(number, folvane::WellFormedUtf8FromApi(name));
     });
 }
 
@@ -173,7 +175,7 @@ int32_t FOLVANE_SetCommentFontSize(folvane_document doc, int32_t page, const FOL
 {
     if (!Finite(size))
         return 0;
-    return EditText(doc, page, id, [&](PdfPage& p, int32_t number) { return p.SetCommentFontSize(number, size); });
+    return EditText(doc, page, id, [&](PdfPage& p, int32_t number) { return p.GetAnnotManager()->GetFreeTextEditor()->SetCommentFontSize(number, size); });
 }
 
 int32_t FOLVANE_SetCommentFontColor(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s* id,
@@ -182,46 +184,46 @@ int32_t FOLVANE_SetCommentFontColor(folvane_document doc, int32_t page, const FO
     if (!color || !Finite(color->r) || !Finite(color->g) || !Finite(color->b))
         return 0;
     return EditText(doc, page, id, [&](PdfPage& p, int32_t number) {
-        return p.SetCommentFontColor(number, color->r, color->g, color->b);
+        return p.GetAnnotManager()->GetFreeTextEditor()->SetCommentFontColor(number, color->r, color->g, color->b);
     });
 }
 
 int32_t FOLVANE_SetCommentBold(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s* id, int32_t on)
 {
-    return EditText(doc, page, id, [&](PdfPage& p, int32_t number) { return p.SetCommentBold(number, On(on)); });
+    return EditText(doc, page, id, [&](PdfPage& p, int32_t number) { return p.GetAnnotManager()->GetFreeTextEditor()->SetCommentBold(number, On(on)); });
 }
 
 int32_t FOLVANE_SetCommentItalic(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s* id, int32_t on)
 {
-    return EditText(doc, page, id, [&](PdfPage& p, int32_t number) { return p.SetCommentItalic(number, On(on)); });
+    return EditText(doc, page, id, [&](PdfPage& p, int32_t number) { return p.GetAnnotManager()->GetFreeTextEditor()->SetCommentItalic(number, On(on)); });
 }
 
 int32_t FOLVANE_SetCommentUnderline(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s* id, int32_t on)
 {
-    return EditText(doc, page, id, [&](PdfPage& p, int32_t number) { return p.SetCommentUnderline(number, On(on)); });
+    return EditText(doc, page, id, [&](PdfPage& p, int32_t number) { return p.GetAnnotManager()->GetFreeTextEditor()->SetCommentUnderline(number, On(on)); });
 }
 
 int32_t FOLVANE_SetCommentStrikethrough(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s* id, int32_t on)
 {
     return EditText(doc, page, id,
-                    [&](PdfPage& p, int32_t number) { return p.SetCommentStrikethrough(number, On(on)); });
+                    [&](PdfPage& p, int32_t number) { return p.GetAnnotManager()->GetFreeTextEditor()->SetCommentStrikethrough(number, On(on)); });
 }
 
 int32_t FOLVANE_SetCommentSuperscript(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s* id, int32_t on)
 {
-    return EditText(doc, page, id, [&](PdfPage& p, int32_t number) { return p.SetCommentSuperscript(number, On(on)); });
+    return EditText(doc, page, id, [&](PdfPage& p, int32_t number) { return p.GetAnnotManager()->GetFreeTextEditor()->SetCommentSuperscript(number, On(on)); });
 }
 
 int32_t FOLVANE_SetCommentSubscript(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s* id, int32_t on)
 {
-    return EditText(doc, page, id, [&](PdfPage& p, int32_t number) { return p.SetCommentSubscript(number, On(on)); });
+    return EditText(doc, page, id, [&](PdfPage& p, int32_t number) { return p.GetAnnotManager()->GetFreeTextEditor()->SetCommentSubscript(number, On(on)); });
 }
 
 int32_t FOLVANE_SetCommentCharScale(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s* id, float scale)
 {
     if (!Finite(scale))
         return 0;
-    return EditText(doc, page, id, [&](PdfPage& p, int32_t number) { return p.SetCommentCharScale(number, scale); });
+    return EditText(doc, page, id, [&](PdfPage& p, int32_t number) { return p.GetAnnotManager()->GetFreeTextEditor()->SetCommentCharScale(number, scale); });
 }
 
 int32_t FOLVANE_SetCommentCharSpacing(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s* id, float spacing)
@@ -229,28 +231,28 @@ int32_t FOLVANE_SetCommentCharSpacing(folvane_document doc, int32_t page, const 
     if (!Finite(spacing))
         return 0;
     return EditText(doc, page, id,
-                    [&](PdfPage& p, int32_t number) { return p.SetCommentCharSpacing(number, spacing); });
+                    [&](PdfPage& p, int32_t number) { return p.GetAnnotManager()->GetFreeTextEditor()->SetCommentCharSpacing(number, spacing); });
 }
 
 int32_t FOLVANE_SetCommentAlignment(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s* id,
                                     FOLVANE_TEXT_ALIGNMENT alignment)
 {
     return EditText(doc, page, id,
-                    [&](PdfPage& p, int32_t number) { return p.SetCommentAlignment(number, alignment); });
+                    [&](PdfPage& p, int32_t number) { return p.GetAnnotManager()->GetFreeTextEditor()->SetCommentAlignment(number, alignment); });
 }
 
 int32_t FOLVANE_SetCommentLineGap(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s* id, float gap)
 {
     if (!Finite(gap))
         return 0;
-    return EditText(doc, page, id, [&](PdfPage& p, int32_t number) { return p.SetCommentLineGap(number, gap); });
+    return EditText(doc, page, id, [&](PdfPage& p, int32_t number) { return p.GetAnnotManager()->GetFreeTextEditor()->SetCommentLineGap(number, gap); });
 }
 
 int32_t FOLVANE_SetCommentParagraphGap(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s* id, float gap)
 {
     if (!Finite(gap))
         return 0;
-    return EditText(doc, page, id, [&](PdfPage& p, int32_t number) { return p.SetCommentParagraphGap(number, gap); });
+    return EditText(doc, page, id, [&](PdfPage& p, int32_t number) { return p.GetAnnotManager()->GetFreeTextEditor()->SetCommentParagraphGap(number, gap); });
 }
 
 int32_t FOLVANE_GetCommentSelectionLineCount(folvane_document doc, int32_t page)
@@ -295,12 +297,12 @@ int32_t FOLVANE_UpdateCommentSelection(folvane_document doc, int32_t page, const
     if (!from || !to || !FinitePoint(*from) || !FinitePoint(*to))
         return 0;
     return EditText(doc, page, id, [&](PdfPage& p, int32_t number) {
-        p.UpdateCommentSelection(number, ToPage(p, *from), ToPage(p, *to));
+        p.GetAnnotManager()->GetFreeTextEditor()->UpdateCommentSelection(number, ToPage(p, *from), ToPage(p, *to));
         return true;
     });
 }
 
 int32_t FOLVANE_DeleteCommentSelection(folvane_document doc, int32_t page, const FOLVANE_OBJECT_ID_s* id)
 {
-    return EditText(doc, page, id, [](PdfPage& p, int32_t number) { return p.DeleteCommentSelection(number); });
+    return EditText(doc, page, id, [](PdfPage& p, int32_t number) { return p.GetAnnotManager()->GetFreeTextEditor()->DeleteCommentSelection(number); });
 }

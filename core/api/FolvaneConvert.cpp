@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "annot/PdfPageAnnotManager.h"
 #include "api/FolvaneCommentListApi.h"
 #include "document/PdfDocument.h"
 #include "fz/FzColorSpace.h"
@@ -820,7 +821,7 @@ int32_t RefreshCommentAfterUndo(PdfDocument* document, int32_t pageObjectNumber,
     if (!document)
         return 0;
     if (PdfPage* loaded = document->GetLoadedPageById(pageObjectNumber)) {
-        loaded->RefreshCommentAppearance(commentObjectNumber);
+        loaded->GetAnnotManager()->RefreshCommentAppearance(commentObjectNumber);
         return 1;
     }
     const int index = document->GetPageIndexById(pageObjectNumber);
@@ -829,7 +830,7 @@ int32_t RefreshCommentAfterUndo(PdfDocument* document, int32_t pageObjectNumber,
     std::unique_ptr<PdfAnnotPage> page(document->CreateTempAnnotPage(index));
     if (!page)
         return 0;
-    page->RefreshCommentAppearance(commentObjectNumber);
+    page->GetAnnotManager()->RefreshCommentAppearance(commentObjectNumber);
     return 1;
 }
 

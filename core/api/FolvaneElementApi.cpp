@@ -6,6 +6,7 @@
 #include "api/FolvaneDocumentHandle.h"
 #include "FolvaneGuard.h"
 #include "document/PdfDocument.h"
+#include "annot/PdfPageAnnotManager.h"
 #include "page/PdfPage.h"
 #include "annot/PdfPageComment.h"
 #include "element/PdfPageImage.h"
@@ -70,8 +71,8 @@ int32_t ElementAt(folvane::PdfDocument& document, int32_t index, const FOLVANE_P
 
     // The last drawn is on top: visit from the last. The boxes are the page's cached ones, so
     // a query costs no record building (a mouse move over a page of many annotations).
-    const std::vector<PdfPage::ElementBox>& comments = page->GetCommentBoxes();
-    PdfPage::ElementBox redaction, comment;
+    const std::vector<folvane::PdfPageAnnotManager::ElementBox>& comments = page->GetAnnotManager()->GetCommentBoxes();
+    folvane::PdfPageAnnotManager::ElementBox redaction, comment;
     bool haveRedaction = false, haveComment = false;
     for (auto it = comments.rbegin(); it != comments.rend() && !(haveRedaction && haveComment); ++it) {
         if (NumberOf(it->id) <= 0 || !Contains(it->rect, q))
@@ -91,7 +92,7 @@ int32_t ElementAt(folvane::PdfDocument& document, int32_t index, const FOLVANE_P
         return 1;
     }
 
-    const std::vector<PdfPage::ElementBox>& links = page->GetLinkBoxes();
+    const std::vector<folvane::PdfPageAnnotManager::ElementBox>& links = page->GetAnnotManager()->GetLinkBoxes();
     for (auto it = links.rbegin(); it != links.rend(); ++it) {
         if (!Contains(it->rect, q))
             continue;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "annot/PdfPageAnnotManager.h"
+#include "annot/PdfFieldEditor.h"
 #include "api/FolvaneDocumentHandle.h"
 #include "FolvaneConvert.h"
 #include "FolvaneGuard.h"
@@ -160,7 +162,7 @@ int32_t FOLVANE_GetPageFieldInfoList(folvane_document doc, int32_t index, FOLVAN
     return FolvaneGuarded<int32_t>(0, [&] {
         return ReadPage<int32_t>(doc, index, 0, [&](PdfAnnotPage& page) -> int32_t {
             std::vector<FOLVANE_FIELD_INFO_s> records;
-            for (const FieldData& record : page.GetFieldRecords())
+            for (const FieldData& record : page.GetAnnotManager()->GetFieldRecords())
                 records.push_back(folvane::ConvertFieldDataToApi(page, record));
             return WriteList(records, list, capacity);
         });
@@ -174,7 +176,7 @@ int32_t FOLVANE_GetPageFieldInfo(folvane_document doc, int32_t index, const int3
         return 0;
     return FolvaneGuarded<int32_t>(0, [&] {
         return ReadPage<int32_t>(doc, index, 0, [&](PdfAnnotPage& page) -> int32_t {
-            const FieldData record = page.GetFieldRecordById(*widgetNumber);
+            const FieldData record = page.GetAnnotManager()->GetFieldRecordById(*widgetNumber);
             if (NumberOf(record.fieldId) < 1)
                 return 0;
             if (info)
@@ -209,7 +211,7 @@ uint32_t FOLVANE_GetPageFieldName(folvane_document doc, int32_t index, const int
         return 0;
     return FolvaneGuarded<uint32_t>(0u, [&]() -> uint32_t {
         return ReadPage<uint32_t>(doc, index, 0u, [&](PdfAnnotPage& page) -> uint32_t {
-            const FieldData record = page.GetFieldRecordById(*widgetNumber);
+            const FieldData record = page.GetAnnotManager()->GetFieldRecordById(*widgetNumber);
             if (record.widgetId == 0)
                 return 0;
             return CopyTextToApi(record.name, buffer, size);
@@ -230,7 +232,7 @@ int32_t FOLVANE_AddPageField(folvane_document doc, int32_t index, FOLVANE_FIELD_
         if (!(info->rect.x0 < info->rect.x1) || !(info->rect.y0 < info->rect.y1))
             return 0;
         FieldData record = folvane::ConvertFieldInfoFromApi(*page, *info);
-        if (!page->AddPageField(record, true))
+        if (!page->GetAnnotManager()->GetFieldEditor()->AddPageField(record, true))
             return 0;
         const FOLVANE_FIELD_INFO_s added = folvane::ConvertFieldDataToApi(*page, record);
         info->id = added.id;
@@ -251,7 +253,7 @@ int32_t FOLVANE_UpdatePageField(folvane_document doc, int32_t index, const void*
         PdfAnnotPage* page = PageFor(*DocOf(doc), index, temporary);
         if (!page)
             return 0;
-        return page->UpdatePageField(folvane::ConvertFieldInfoFromApi(*page, *info)) ? 1 : 0;
+        return page->GetAnnotManager()->GetFieldEditor()->UpdatePageField(folvane::ConvertFieldInfoFromApi(*page, *info)) ? 1 : 0;
     });
 }
 
@@ -264,7 +266,7 @@ int32_t FOLVANE_DeletePageField(folvane_document doc, int32_t index, const int32
         PdfAnnotPage* page = PageFor(*DocOf(doc), index, temporary);
         if (!page)
             return 0;
-        return page->DeletePageField(*widgetNumber) ? 1 : 0;
+        return page->GetAnnotManager()->GetFieldEditor()->DeletePageField(*widgetNumber) ? 1 : 0;
     });
 }
 

@@ -7,6 +7,7 @@
 #include "FolvaneConvert.h"
 #include "FolvaneGuard.h"
 #include "annot/PdfPageAnnotManager.h"
+#include "annot/PdfLinkEditor.h"
 #include "document/PdfDocument.h"
 #include "navigation/PdfAction.h"
 #include "navigation/PdfActionInfo.h"
@@ -14,7 +15,7 @@
 #include "page/PdfPage.h"
 #include "annot/PdfPageLink.h"
 #include "undo/PdfCompositeUndoRedoCmd.h"
-#include "page/PdfLinkUndoRedoCmd.h"
+#include "annot/PdfLinkUndoRedoCmd.h"
 #include "undo/PdfUndoRedoManager.h"
 
 using folvane::DocOf;
@@ -63,7 +64,7 @@ void TakeInfo(const PdfAnnotPage& page, const FOLVANE_LINK_INFO_s& info, PdfPage
 // page has none.
 PdfPageLink::Data RecordOf(const PdfAnnotPage& page, const FOLVANE_OBJECT_ID_s& link)
 {
-    return link.objNum > 0 ? page.GetLinkRecordById(link.objNum) : PdfPageLink::Data();
+    return link.objNum > 0 ? page.GetAnnotManager()->GetLinkRecordById(link.objNum) : PdfPageLink::Data();
 }
 
 } // namespace
@@ -76,7 +77,7 @@ int32_t FOLVANE_GetLinkCount(folvane_document doc, int32_t index)
         // A page that is not loaded has its annotation dictionaries read, not its elements built.
         PdfDocument* document = DocOf(doc);
         if (const folvane::PdfPage* loaded = document->GetLoadedPage(index))
-            return loaded->GetLinkCount();
+            return loaded->GetAnnotManager()->GetLinkCount();
         std::unique_ptr<folvane::PdfPage> page(document->CreatePage(index));
         return page ? page->GetAnnotManager()->ReadLinkCount() : 0;
     });
@@ -125,7 +126,7 @@ int32_t FOLVANE_DeleteLink(folvane_document doc, int32_t index, const FOLVANE_OB
         int32_t result = 0;
         DocOf(doc)->WithAnnotPage(index, [&](PdfAnnotPage& page) {
             // The page records the step only for a link it lists.
-            if (NumberOf(page.GetLinkRecordById(link->objNum).id) > 0 && page.DeleteLink(link->objNum))
+            if (NumberOf(page.GetAnnotManager()->GetLinkRecordById(link->objNum).id) > 0 && page.GetAnnotManager()->GetLinkEditor()->DeleteLink(link->objNum))
                 result = 1;
         });
         return result;
@@ -144,7 +145,7 @@ int32_t FOLVANE_DeleteLinksInPage(folvane_document doc, int32_t index)
         if (!page) {
             temporary.reset(document->CreatePage(index));
             if (temporary)
-                temporary->RebuildAnnotElements();
+                temporary->GetAnnotManager()->RebuildAnnotElements();
             page = temporary.get();
         }
         if (!page)
@@ -152,8 +153,8 @@ int32_t FOLVANE_DeleteLinksInPage(folvane_document doc, int32_t index)
         // One step of a delete per link: one undo brings them all back, and older steps stay.
         std::unique_ptr<folvane::PdfCompositeUndoRedoCmd> step(new folvane::PdfCompositeUndoRedoCmd());
         int32_t deleted = 0;
-        for (const PdfPageLink::Data& record : page->GetLinkRecords()) {
-            if (!page->RemoveLink(NumberOf(record.id)))
+        for (const PdfPageLink::Data& record : page->GetAnnotManager()->GetLinkRecords()) {
+            if (!page->GetAnnotManager()->RemoveLink(NumberOf(record.id)))
                 continue;
             auto* command =
                 new folvane::PdfLinkUndoRedoCmd(document, page->GetObjectId(), folvane::PdfLinkUndoRedoCmd::kDelete);
@@ -191,7 +192,7 @@ int32_t FOLVANE_UpdateLink(folvane_document doc, int32_t index, const FOLVANE_OB
             // the page then does not write again.
             if (action)
                 record.action = folvane::PdfActionInfo(*reinterpret_cast<const folvane::PdfAction*>(action));
-            result = page.UpdateLink(record) ? 1 : 0;
+            result = page.GetAnnotManager()->GetLinkEditor()->UpdateLink(record) ? 1 : 0;
         });
         return result;
     });
@@ -208,7 +209,7 @@ int32_t FOLVANE_AddLink(folvane_document doc, int32_t index, const FOLVANE_LINK_
             PdfPageLink::Data record;
             TakeInfo(page, *info, record);
             record.action = folvane::PdfActionInfo(*reinterpret_cast<const folvane::PdfAction*>(action));
-            if (!page.AddLink(record))
+            if (!page.GetAnnotManager()->GetLinkEditor()->AddLink(record))
                 return;
             if (id)
                 *id = IdToApi(record.id);
@@ -226,7 +227,7 @@ int32_t FOLVANE_GetLinkInfoList(folvane_document doc, int32_t index, FOLVANE_LIN
         PdfDocument* document = DocOf(doc);
         int32_t count = 0;
         document->WithAnnotPage(index, [&](PdfAnnotPage& page) {
-            const std::vector<PdfPageLink::Data> records = page.GetLinkRecords();
+            const std::vector<PdfPageLink::Data> records = page.GetAnnotManager()->GetLinkRecords();
             count = static_cast<int32_t>(records.size());
             if (!array || records.empty() || capacity < records.size())
                 return;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "annot/PdfPageAnnotManager.h"
 #include "api/FolvaneDocumentHandle.h"
 #include "FolvaneAnnotInfoList.h"
 #include "FolvaneConvert.h"
@@ -378,15 +379,15 @@ folvane_annot_info_list FOLVANE_ApplyCipherText(folvane_document doc, int32_t pa
 
         // The list names only the comments that really went.
         std::vector<uint64_t> removed;
-        for (const PdfPageComment::Data& comment : loaded->GetCommentRecords(0)) {
+        for (const PdfPageComment::Data& comment : loaded->GetAnnotManager()->GetCommentRecords(0)) {
             if (comment.subtype != PdfPageComment::kRedact && Overlaps(Normalized(comment.rect), area) &&
-                loaded->DeleteComment(static_cast<int>(comment.id & 0xFFFFFFFFu), true))
+                loaded->GetAnnotManager()->DeleteComment(static_cast<int>(comment.id & 0xFFFFFFFFu), true))
                 removed.push_back(comment.id);
         }
         RemoveDirectAnnots(*loaded, loaded->RotatedToPdfRect(area));
 
         loaded->EraseTextInRect(area, &eraser);
-        if (loaded->DeleteComment(static_cast<int>(rec.id & 0xFFFFFFFFu), true))
+        if (loaded->GetAnnotManager()->DeleteComment(static_cast<int>(rec.id & 0xFFFFFFFFu), true))
             removed.push_back(rec.id);
 
         loaded->SetModified(true);

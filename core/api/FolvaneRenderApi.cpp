@@ -11,6 +11,7 @@
 
 #include <sys/mman.h>
 
+#include "annot/PdfPageAnnotManager.h"
 #include "api/FolvaneDocumentHandle.h"
 #include "FolvaneGuard.h"
 #include "api/PdfViewMatrix.h"
@@ -93,7 +94,7 @@ folvane_bitmap FOLVANE_RenderPageBitmap(folvane_document doc, int32_t index, FOL
             unloaded.reset(document->CreatePage(index));
             if (!unloaded)
                 return nullptr;
-            unloaded->RebuildAnnotElements();
+            unloaded->GetAnnotManager()->RebuildAnnotElements();
             page = unloaded.get();
         }
         const folvane::PdfSize size = page->GetPageSize();

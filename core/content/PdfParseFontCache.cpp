@@ -2,7 +2,8 @@
 
 namespace folvane {
 
-PdfFont PdfParseFontCache::Get(const FzObject& fontDict, const FzObject& resources, const std::string& name)
+std::shared_ptr<const PdfFont> PdfParseFontCache::Get(const FzObject& fontDict, const FzObject& resources,
+                                                      const std::string& name)
 {
     const bool indirect = fontDict.IsIndirect();
     const Key key(indirect ? fontDict.GetObjectNumber() : 0,
@@ -10,8 +11,8 @@ PdfFont PdfParseFontCache::Get(const FzObject& fontDict, const FzObject& resourc
     auto found = m_fonts.find(key);
     if (found != m_fonts.end())
         return found->second;
-    PdfFont font(FzFont(fontDict, resources, name));
-    if (font.HasLibraryFont() && m_fonts.size() < kMaxFonts)
+    auto font = std::make_shared<const PdfFont>(FzFont(fontDict, resources, name));
+    if (font->HasLibraryFont() && m_fonts.size() < kMaxFonts)
         m_fonts.emplace(key, font);
     return font;
 }

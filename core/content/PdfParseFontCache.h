@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 
@@ -23,7 +24,8 @@ public:
 
     // The font of the dictionary under that name, loaded on the first request; a font the
     // library cannot load comes back without library font (and is asked for again next time).
-    PdfFont Get(const FzObject& fontDict, const FzObject& resources, const std::string& name);
+    // The text states that take it share the one record.
+    std::shared_ptr<const PdfFont> Get(const FzObject& fontDict, const FzObject& resources, const std::string& name);
     size_t GetCount() const { return m_fonts.size(); }
 
     // A content stream may name any number of dictionaries: past this, fonts are loaded
@@ -33,7 +35,7 @@ public:
 private:
     // Object number of an indirect dictionary (null pointer), else the direct one's address.
     using Key = std::tuple<int, const void*, std::string>;
-    std::map<Key, PdfFont> m_fonts;
+    std::map<Key, std::shared_ptr<const PdfFont>> m_fonts;
 };
 
 } // namespace folvane

@@ -547,10 +547,10 @@ void PdfStreamContentParser::SetFont(const std::string& name, const FzObject& re
     const FzObject entry = resources.DictGet("Font").DictGet(name.c_str());
     if (!entry.IsDict())
         return;
-    const PdfFont font = m_budget->fonts.Get(entry, resources, name);
-    if (!font.HasLibraryFont())
+    std::shared_ptr<const PdfFont> font = m_budget->fonts.Get(entry, resources, name);
+    if (!font->HasLibraryFont())
         return;
-    m_state->GetTextState().SetFont(font);
+    m_state->GetTextState().SetFont(std::move(font));
     m_state->GetTextState().SetFontSize(size);
 }
 
@@ -568,15 +568,16 @@ void PdfStreamContentParser::ShowText(const unsigned char* bytes, size_t length,
 {
     if (m_flags & SkipText)
         return;
-    if (!m_state->GetTextState().GetFont().IsLoaded())
+    if (!m_state->GetTextState().GetFontRef().IsLoaded())
         return;
 
-    std::vector<std::string> strings;
-    std::vector<float> adjustments;
+    // The runs point into the operand, the array's strings or m_showBytes, each alive until
+    // the characters are cut below.
+    std::vector<PdfTextObject::CodeRun>& runs = m_showRuns;
+    runs.clear();
     float leading = 0.0f;
     if (bytes && length > 0) {
-        strings.emplace_back(reinterpret_cast<const char*>(bytes), length);
-        adjustments.push_back(0.0f);
+        runs.push_back(PdfTextObject::CodeRun{bytes, length, 0.0f});
     } else if (object.IsArray()) {
         bool anyString = false;
         // One library frame for the whole array, not a few for each element.
@@ -584,25 +585,24 @@ void PdfStreamContentParser::ShowText(const unsigned char* bytes, size_t length,
         for (const FzObject::ArrayItem& item : m_showItems) {
             if (item.kind == FzObject::ArrayItem::kString) {
                 anyString = true;
-                if (item.length > 0) {
-                    strings.emplace_back(item.bytes, item.length);
-                    adjustments.push_back(0.0f);
-                }
+                if (item.length > 0)
+                    runs.push_back(
+                        PdfTextObject::CodeRun{reinterpret_cast<const unsigned char*>(item.bytes), item.length, 0.0f});
             } else if (item.kind == FzObject::ArrayItem::kNumber) {
-                if (adjustments.empty())
+                if (runs.empty())
                     leading += item.number;
                 else
-                    adjustments.back() += item.number;
+                    runs.back().adjustment += item.number;
             }
         }
         if (!anyString)
             return;
     } else if (object.IsString()) {
-        const std::vector<char> data = object.ToStringBytes();
-        if (data.empty())
+        m_showBytes = object.ToStringBytes();
+        if (m_showBytes.empty())
             return;
-        strings.emplace_back(data.data(), data.size());
-        adjustments.push_back(0.0f);
+        runs.push_back(PdfTextObject::CodeRun{reinterpret_cast<const unsigned char*>(m_showBytes.data()),
+                                              m_showBytes.size(), 0.0f});
     } else {
         return;
     }
@@ -616,7 +616,7 @@ void PdfStreamContentParser::ShowText(const unsigned char* bytes, size_t length,
     CopyStatesTo(text, true, false, true);
     text->GetTextState() = ShownTextState();
     text->SetMatrix(m_state->ctm);
-    text->SetCharacters(strings, adjustments);
+    text->SetCharacters(runs);
     const PdfPoint start{m_state->currentPoint.x, m_state->currentPoint.y + m_state->rise};
     // Laid out once, with the run's horizontal scale, as far as drawing needs it: code points
     // and character boxes wait for the first reader.
@@ -632,8 +632,8 @@ void PdfStreamContentParser::ShowText(const unsigned char* bytes, size_t length,
     }
     m_holder->AppendObject(text);
 
-    if (!adjustments.empty() && adjustments.back() != 0.0f)
-        MoveByAdjustment(adjustments.back());
+    if (!runs.empty() && runs.back().adjustment != 0.0f)
+        MoveByAdjustment(runs.back().adjustment);
 }
 
 const PdfTextState& PdfStreamContentParser::ShownTextState()

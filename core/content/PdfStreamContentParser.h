@@ -10,6 +10,7 @@
 #include "content/PdfAllStates.h"
 #include "content/PdfContentMarks.h"
 #include "content/PdfParseFontCache.h"
+#include "content/PdfTextObject.h"
 
 namespace folvane {
 
@@ -168,6 +169,9 @@ private:
     PdfTextState m_shownText;
     // The elements of the text-showing array being read, kept for the next.
     std::vector<FzObject::ArrayItem> m_showItems;
+    // The runs of codes being shown and the bytes of a string that had to be copied.
+    std::vector<PdfTextObject::CodeRun> m_showRuns;
+    std::vector<char> m_showBytes;
     FzObject m_resources;
     PdfParseBudget m_ownBudget;
     PdfParseBudget* m_budget;

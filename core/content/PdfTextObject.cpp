@@ -250,6 +250,20 @@ void PdfTextObject::TrimTrailingBlanks()
 
 void PdfTextObject::SetCharacters(const std::vector<std::string>& strings, const std::vector<float>& adjustments)
 {
+    std::vector<CodeRun> runs;
+    runs.reserve(strings.size());
+    for (size_t i = 0; i < strings.size(); ++i) {
+        // A string without an adjustment gives its last character none; an empty one none at all.
+        if (i >= adjustments.size() && strings[i].empty())
+            continue;
+        runs.push_back(CodeRun{reinterpret_cast<const unsigned char*>(strings[i].data()), strings[i].size(),
+                               i < adjustments.size() ? adjustments[i] : 0.0f});
+    }
+    SetCharacters(runs);
+}
+
+void PdfTextObject::SetCharacters(const std::vector<CodeRun>& runs)
+{
     m_chars.clear();
     m_heldBlanks.clear();
     m_measured = false;
@@ -259,13 +273,13 @@ void PdfTextObject::SetCharacters(const std::vector<std::string>& strings, const
         return;
     // A simple font's code is one byte; a composite font's usually two.
     size_t bytes = 0;
-    for (const std::string& piece : strings)
-        bytes += piece.size();
+    for (const CodeRun& run : runs)
+        bytes += run.length;
     const int type = font.GetFontType();
     m_chars.reserve(type == 5 || type == 6 ? bytes / 2 : bytes);
-    for (size_t i = 0; i < strings.size(); ++i) {
-        const unsigned char* p = reinterpret_cast<const unsigned char*>(strings[i].data());
-        const unsigned char* end = p + strings[i].size();
+    for (const CodeRun& run : runs) {
+        const unsigned char* p = run.bytes;
+        const unsigned char* end = p + run.length;
         while (p < end) {
             uint32_t code = 0;
             int used = font.DecodeCharCode(p, end, &code);
@@ -277,8 +291,8 @@ void PdfTextObject::SetCharacters(const std::vector<std::string>& strings, const
             m_chars.push_back(std::move(c));
             p += std::min<ptrdiff_t>(used, end - p);
         }
-        if (!m_chars.empty() && i < adjustments.size())
-            m_chars.back().adjustment = adjustments[i];
+        if (!m_chars.empty())
+            m_chars.back().adjustment = run.adjustment;
     }
 }
 

@@ -34,6 +34,13 @@ public:
     // Cuts the strings into codes through the font's encoding; the adjustment of each string
     // goes to the last character so far. Does not lay out.
     void SetCharacters(const std::vector<std::string>& strings, const std::vector<float>& adjustments);
+    // The same over bytes the caller holds: each run's bytes and the adjustment after them.
+    struct CodeRun {
+        const unsigned char* bytes;
+        size_t length;
+        float adjustment;
+    };
+    void SetCharacters(const std::vector<CodeRun>& runs);
     const PdfPoint& GetOrigin() const { return m_origin; }
     // Stores the origin and lays the object out; a caller that lays it out itself right
     // after (with its own scale) passes false.

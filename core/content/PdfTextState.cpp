@@ -9,7 +9,7 @@ PdfTextState::~PdfTextState() = default;
 const PdfFont& PdfTextState::GetFontRef() const
 {
     static const PdfFont empty;
-    return m_data ? m_data.Get()->font : empty;
+    return m_data && m_data.Get()->font ? *m_data.Get()->font : empty;
 }
 
 void PdfTextState::SetTextMatrix(float a, float b, float c, float d, float e, float f)
@@ -19,7 +19,7 @@ void PdfTextState::SetTextMatrix(float a, float b, float c, float d, float e, fl
 
 bool PdfTextState::IsVertical() const
 {
-    return m_data && m_data.Get()->font.IsVertical();
+    return m_data && GetFontRef().IsVertical();
 }
 
 int32_t PdfTextState::ModeForQueries() const
@@ -27,7 +27,7 @@ int32_t PdfTextState::ModeForQueries() const
     const Data* data = m_data.Get();
     if (!data || data->renderMode < 0 || data->renderMode > 7)
         return -1;
-    if (data->font.GetFontType() == 3)
+    if (GetFontRef().GetFontType() == 3)
         return -1;
     return data->renderMode;
 }

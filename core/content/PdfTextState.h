@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "types/PdfMatrix.h"
 #include "types/PdfRefCounted.h"
@@ -19,7 +20,8 @@ public:
         Data(const Data& other) = default;
         ~Data() override;
 
-        PdfFont font;
+        // Shared by the states that took it from one Tf: a state's copy does not copy the font.
+        std::shared_ptr<const PdfFont> font;
         float fontSize = 1.0f;
         float charSpacing = 0.0f;
         float wordSpacing = 0.0f;
@@ -36,7 +38,7 @@ public:
 
     const Data* GetData() const { return m_data.Get(); }
 
-    PdfFont GetFont() const { return m_data ? m_data.Get()->font : PdfFont(); }
+    PdfFont GetFont() const { return GetFontRef(); }
     // The font without a copy; an empty font without a record.
     const PdfFont& GetFontRef() const;
     float GetFontSize() const { return m_data ? m_data.Get()->fontSize : 1.0f; }
@@ -46,7 +48,8 @@ public:
     float GetHorizontalScale() const { return m_data ? m_data.Get()->horizontalScale : 1.0f; }
     PdfMatrix GetTextMatrix() const { return m_data ? m_data.Get()->textMatrix : PdfMatrix(); }
 
-    void SetFont(const PdfFont& font) { m_data.Write()->font = font; }
+    void SetFont(const PdfFont& font) { m_data.Write()->font = std::make_shared<const PdfFont>(font); }
+    void SetFont(std::shared_ptr<const PdfFont> font) { m_data.Write()->font = std::move(font); }
     void SetFontSize(float size) { m_data.Write()->fontSize = size; }
     void SetCharSpacing(float spacing) { m_data.Write()->charSpacing = spacing; }
     void SetWordSpacing(float spacing) { m_data.Write()->wordSpacing = spacing; }

@@ -1,5 +1,6 @@
 #include "document/PdfDeleteAllCommentsUndoRedoCmd.h"
 
+#include "annot/PdfPageAnnotManager.h"
 #include "document/PdfDocument.h"
 #include "fz/FzDocument.h"
 #include "fz/FzPage.h"
@@ -37,7 +38,7 @@ int PdfDeleteAllCommentsUndoRedoCmd::Swap(bool undo)
         if (!pages[i]->ReplaceAnnotsValue(undo ? state.after : state.before, undo ? state.before : state.after))
             return 0;
         if (PdfPage* loaded = m_document->GetLoadedPageById(state.pageNumber))
-            loaded->RebuildAnnotElements();
+            loaded->GetAnnotManager()->RebuildAnnotElements();
     }
     return 1;
 }

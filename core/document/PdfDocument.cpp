@@ -50,7 +50,7 @@
 #include "resources/PdfFontService.h"
 #include "page/PdfPage.h"
 #include "element/PdfPageImage.h"
-#include "page/PdfCommentUndoRedoCmd.h"
+#include "annot/PdfCommentUndoRedoCmd.h"
 #include "document/PdfDeleteAllCommentsUndoRedoCmd.h"
 #include "document/PdfEmbeddedFileUndoRedoCmd.h"
 #include "document/PdfOutlinesUndoRedoCmd.h"
@@ -95,7 +95,7 @@ void PdfDocument::Construct()
     undo->SetAfterStep([this] {
         for (const auto& entry : m_pages) {
             if (entry.second)
-                entry.second->InvalidateElementBoxes();
+                entry.second->GetAnnotManager()->InvalidateElementBoxes();
         }
     });
     // Every step the history takes, undoes or redoes reaches the observers, and leaves edits
@@ -681,7 +681,7 @@ PdfAnnotPage* PdfDocument::CreateTempAnnotPage(int index) const
     if (!page)
         return nullptr;
     ++g_tempAnnotPages;
-    page->RebuildAnnotElements();
+    page->GetAnnotManager()->RebuildAnnotElements();
     return page;
 }
 
@@ -1762,7 +1762,7 @@ bool PdfDocument::ExtractOutlines(int maxPages)
             if (!temporary || !temporary->ReloadPageObjects(kTextOnlyOptions))
                 continue;
             temporary->BuildEditModel(m_granularity);
-            temporary->RebuildAnnotElements();
+            temporary->GetAnnotManager()->RebuildAnnotElements();
             page = temporary.get();
         }
         // The first page that adds nothing after the contents pages ends them.
@@ -2005,7 +2005,7 @@ int PdfDocument::DeleteCommentsInPages(const std::map<int, std::vector<int>>& id
         if (!side.Get())
             continue;
         for (int id : entry.second)
-            if (side.Get()->DeleteComment(id, false))
+            if (side.Get()->GetAnnotManager()->DeleteComment(id, false))
                 ++deleted;
     }
     if (deleted > 0) {
@@ -2076,7 +2076,7 @@ int PdfDocument::DeleteAllCommentsInPages(const std::vector<int>& indices, std::
         const int index = indices[i];
         AnnotSide side(*this, index);
         if (side.Get()) {
-            const int deleted = side.Get()->DeleteAllComments();
+            const int deleted = side.Get()->GetAnnotManager()->DeleteAllComments();
             // Only pages that lost comments are reported: a caller refreshes or lists these.
             if (deleted > 0) {
                 total += deleted;
@@ -2159,7 +2159,7 @@ std::vector<PdfPageField::Data> PdfDocument::GetFieldList()
         AnnotSide side(*this, index);
         if (!side.Get())
             continue;
-        for (PdfPageField::Data& record : side.Get()->GetFieldRecords())
+        for (PdfPageField::Data& record : side.Get()->GetAnnotManager()->GetFieldRecords())
             records.push_back(std::move(record));
     }
     return records;
@@ -2181,7 +2181,7 @@ std::vector<PdfPageField::Data> PdfDocument::GetTerminalFieldList(int fieldNumbe
         if (!side)
             side.reset(new AnnotSide(*this, index));
         if (side->Get())
-            records.push_back(side->Get()->GetFieldRecordById(widget->GetWidgetObject().GetObjectNumber()));
+            records.push_back(side->Get()->GetAnnotManager()->GetFieldRecordById(widget->GetWidgetObject().GetObjectNumber()));
     }
     return records;
 }
@@ -2196,7 +2196,7 @@ PdfPageField::Data PdfDocument::GetWidgetParentField(int widgetNumber)
     if (index < 0)
         return PdfPageField::Data();
     AnnotSide side(*this, index);
-    return side.Get() ? side.Get()->GetFieldRecordById(widgetNumber) : PdfPageField::Data();
+    return side.Get() ? side.Get()->GetAnnotManager()->GetFieldRecordById(widgetNumber) : PdfPageField::Data();
 }
 
 int PdfDocument::RunOnPage(int index, int options, bool changes, bool reload, int temporaryGranularity,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "annot/PdfPageAnnotManager.h"
 #include "annot/PdfPageLink.h"
 #include "navigation/PdfOutlineTree.h"
 #include "page/PdfPage.h"
@@ -113,7 +114,7 @@ bool PdfTocExtractor::AddItemsOfPage(PdfPage* page, int& lastTargetPage, uint64_
     if (!page)
         return false;
     std::vector<PdfPageLink::Data> links;
-    for (PdfPageLink::Data& link : page->GetLinkRecords()) {
+    for (PdfPageLink::Data& link : page->GetAnnotManager()->GetLinkRecords()) {
         if (link.action.kind == 1)
             links.push_back(std::move(link));
     }

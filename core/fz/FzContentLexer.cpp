@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 #include <mupdf/fitz.h>
@@ -131,6 +132,34 @@ bool ReadNumber(const char* text, bool integer, float lexed, float* out)
     if (*p == '-' || *p == '+')
         ++p;
     const char* end = p + std::strlen(p);
+    // Content writes mostly short decimals: up to seven digits make a float m exactly, and
+    // m / 10^k taken in double and rounded to float is the correctly rounded value (the
+    // quotient of two floats rounded twice through a format of 2 * 24 + 2 bits or more is),
+    // which is what from_chars gives.
+    {
+        static const double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+        uint32_t m = 0;
+        int digits = 0;
+        int fraction = -1;
+        const char* q = p;
+        for (; q < end && digits <= 7; ++q) {
+            if (*q >= '0' && *q <= '9') {
+                m = m * 10 + static_cast<uint32_t>(*q - '0');
+                ++digits;
+                if (fraction >= 0)
+                    ++fraction;
+            } else if (*q == '.' && fraction < 0) {
+                fraction = 0;
+            } else {
+                break;
+            }
+        }
+        if (q == end && digits > 0 && digits <= 7) {
+            const float v = static_cast<float>(static_cast<double>(m) / kTens[fraction > 0 ? fraction : 0]);
+            *out = negative && !(integer && v == 0.0f) ? -v : v;
+            return true;
+        }
+    }
     float v = 0.0f;
     const std::from_chars_result r = std::from_chars(p, end, v, std::chars_format::fixed);
     if (r.ec == std::errc() && r.ptr == end) {

@@ -617,54 +617,203 @@ void HandOverOpenFailure(const FzStatusRecorder& recorder, PdfDocStatus* status,
         status->Fail(status->kind, "open", status->error);
 }
 
-// Reads "num gen obj" at the offset; false when the bytes there are another object or none.
-bool HeaderNames(fz_context* ctx, fz_stream* file, pdf_lexbuf& buf, int64_t offset, int number)
+bool IsPdfWhite(unsigned char c)
 {
-    return FzGuarded<bool>(ctx, false, [&] {
-        // Forward over a short gap the buffered bytes serve; a seek reads anew.
-        const int64_t at = fz_tell(ctx, file);
-        if (offset >= at && offset - at < (64 << 10))
-            fz_skip(ctx, file, static_cast<size_t>(offset - at));
-        else
-            fz_seek(ctx, file, offset, SEEK_SET);
-        if (pdf_lex(ctx, file, &buf) != PDF_TOK_INT || buf.i != number)
-            return false;
-        if (pdf_lex(ctx, file, &buf) != PDF_TOK_INT)
-            return false;
-        return pdf_lex(ctx, file, &buf) == PDF_TOK_OBJ;
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
+}
+
+bool IsPdfDelimiter(unsigned char c)
+{
+    return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' ||
+           c == '/' || c == '%';
+}
+
+enum class Header { Names, Other, Unsure };
+
+// "num gen obj" read from the bytes in hand, as the lexer reads them in the plain form writers
+// use; Unsure for anything else (a sign, a comment, a header cut by the end of the bytes), which
+// the lexer then decides.
+Header PlainHeader(const unsigned char* p, const unsigned char* end, int number)
+{
+    long long values[2] = {0, 0};
+    for (long long& value : values) {
+        const unsigned char* digits = p;
+        while (p < end && *p >= '0' && *p <= '9' && p - digits < 10)
+            value = value * 10 + (*p++ - '0');
+        if (p == digits || p == end || !IsPdfWhite(*p))
+            return Header::Unsure;
+        while (p < end && IsPdfWhite(*p))
+            ++p;
+    }
+    if (values[0] != number)
+        return Header::Other;
+    if (end - p < 4 || p[0] != 'o' || p[1] != 'b' || p[2] != 'j')
+        return Header::Unsure;
+    return IsPdfWhite(p[3]) || IsPdfDelimiter(p[3]) ? Header::Names : Header::Unsure;
+}
+
+// Whether the bytes at the offset read "num gen obj"; the library raises when they cannot be
+// read.
+bool HeaderNamesUnguarded(fz_context* ctx, fz_stream* file, pdf_lexbuf& buf, int64_t offset, int number)
+{
+    // Forward within the bytes at hand; a seek reads anew.
+    const int64_t at = fz_tell(ctx, file);
+    if (offset >= at && offset - at <= file->wp - file->rp)
+        fz_skip(ctx, file, static_cast<size_t>(offset - at));
+    else
+        fz_seek(ctx, file, offset, SEEK_SET);
+    fz_available(ctx, file, 64);
+    const Header plain = PlainHeader(file->rp, file->wp, number);
+    if (plain != Header::Unsure)
+        return plain == Header::Names;
+    if (pdf_lex(ctx, file, &buf) != PDF_TOK_INT || buf.i != number)
+        return false;
+    if (pdf_lex(ctx, file, &buf) != PDF_TOK_INT)
+        return false;
+    return pdf_lex(ctx, file, &buf) == PDF_TOK_OBJ;
+}
+
+// The in-use entries of the table, offset and number, or the number of the first whose offset
+// is outside the file. One library frame for the whole table: the list is reserved before it,
+// so that nothing allocates inside it. False when the library raised.
+bool ListEntries(fz_context* ctx, pdf_document* doc, int length, std::vector<std::pair<int64_t, int>>& entries,
+                 int& outside)
+{
+    entries.clear();
+    entries.reserve(static_cast<size_t>(std::max(length, 0)));
+    outside = 0;
+    return FzGuardedDo(ctx, [&] {
+        for (int number = 1; number < length; ++number) {
+            const pdf_xref_entry* entry = pdf_get_xref_entry(ctx, doc, number);
+            if (!entry || entry->type != 'n' || entry->obj)
+                continue;
+            if (entry->ofs <= 0 || entry->ofs >= doc->file_size) {
+                outside = number;
+                return;
+            }
+            entries.emplace_back(entry->ofs, number);
+        }
     });
+}
+
+// The headers of the entries (in file order) read from the file at `path` in large blocks, as
+// long as it is a regular file of the document's size: the index of the first entry whose
+// header names another object, with those the plain reading cannot decide marked in
+// `unsure`; -1 when the file cannot be read so (the stream is read instead).
+long FirstOtherHeaderInFile(const std::string& path, int64_t size,
+                            const std::vector<std::pair<int64_t, int>>& entries, std::vector<size_t>& unsure)
+{
+    if (path.empty())
+        return -1;
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != size) {
+        ::close(fd);
+        return -1;
+    }
+    constexpr size_t kBlock = 1 << 20;
+    constexpr int64_t kHeader = 64;
+    std::vector<unsigned char> block(kBlock);
+    int64_t start = 0, end = 0; // the bytes in `block`
+    long first = static_cast<long>(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const int64_t offset = entries[i].first;
+        if (offset < start || offset + kHeader > end) {
+            ssize_t n;
+            do {
+                n = ::pread(fd, block.data(), kBlock, static_cast<off_t>(offset));
+            } while (n < 0 && errno == EINTR);
+            if (n <= 0) {
+                first = -1;
+                break;
+            }
+            start = offset;
+            end = offset + n;
+        }
+        const unsigned char* at = block.data() + (offset - start);
+        const Header plain = PlainHeader(at, block.data() + (end - start), entries[i].second);
+        if (plain == Header::Other) {
+            first = static_cast<long>(i);
+            break;
+        }
+        if (plain == Header::Unsure)
+            unsure.push_back(i);
+    }
+    ::close(fd);
+    return first;
 }
 
 // The number of the first in-use entry (in file order) whose offset does not lead to its
 // object; 0 when every one does.
-int FirstLyingEntry(fz_context* ctx, pdf_document* doc)
+int FirstLyingEntry(fz_context* ctx, pdf_document* doc, const std::string& path)
 {
     if (!doc->file)
         return 0;
     const int length = FzGuarded<int>(ctx, 0, [&] { return pdf_xref_len(ctx, doc); });
     std::vector<std::pair<int64_t, int>> entries;
-    for (int number = 1; number < length; ++number) {
-        const pdf_xref_entry* entry =
-            FzGuarded<pdf_xref_entry*>(ctx, nullptr, [&] { return pdf_get_xref_entry(ctx, doc, number); });
-        if (!entry || entry->type != 'n' || entry->obj)
-            continue;
-        if (entry->ofs <= 0 || entry->ofs >= doc->file_size)
-            return number;
-        entries.emplace_back(entry->ofs, number);
+    int outside = 0;
+    if (!ListEntries(ctx, doc, length, entries, outside)) {
+        // Entry by entry, as far as the table reads.
+        entries.clear();
+        for (int number = 1; number < length; ++number) {
+            const pdf_xref_entry* entry =
+                FzGuarded<pdf_xref_entry*>(ctx, nullptr, [&] { return pdf_get_xref_entry(ctx, doc, number); });
+            if (!entry || entry->type != 'n' || entry->obj)
+                continue;
+            if (entry->ofs <= 0 || entry->ofs >= doc->file_size)
+                return number;
+            entries.emplace_back(entry->ofs, number);
+        }
+    } else if (outside > 0) {
+        return outside;
     }
-    // In file order: one pass over the file, not a seek per object.
-    std::sort(entries.begin(), entries.end());
+    // In file order: one pass over the file, not a seek per object. Writers mostly number
+    // objects in file order already.
+    if (!std::is_sorted(entries.begin(), entries.end()))
+        std::sort(entries.begin(), entries.end());
+    std::vector<size_t> unsure;
+    const long other = FirstOtherHeaderInFile(path, doc->file_size, entries, unsure);
+    if (other >= 0) {
+        // What the plain reading left open the library's lexer decides, in the same order.
+        std::vector<std::pair<int64_t, int>> left;
+        for (const size_t i : unsure)
+            left.push_back(entries[i]);
+        if (static_cast<size_t>(other) < entries.size())
+            left.push_back(entries[static_cast<size_t>(other)]);
+        entries.swap(left);
+    }
     pdf_lexbuf buf;
     pdf_lexbuf_init(ctx, &buf, PDF_LEXBUF_SMALL);
-    int lying = 0;
-    for (const auto& entry : entries) {
-        if (!HeaderNames(ctx, doc->file, buf, entry.first, entry.second)) {
-            lying = entry.second;
-            break;
+    // One frame for the pass; should the library raise, the entries are read again each in a
+    // frame of its own, and the one that raises is the lying one.
+    size_t first = entries.size();
+    const bool read = FzGuardedDo(ctx, [&] {
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (!HeaderNamesUnguarded(ctx, doc->file, buf, entries[i].first, entries[i].second)) {
+                first = i;
+                return;
+            }
+        }
+    });
+    if (!read) {
+        first = entries.size();
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const auto& entry = entries[i];
+            if (!FzGuarded<bool>(ctx, false, [&] {
+                    return HeaderNamesUnguarded(ctx, doc->file, buf, entry.first, entry.second);
+                })) {
+                first = i;
+                break;
+            }
         }
     }
     pdf_lexbuf_fin(ctx, &buf);
-    return lying;
+    return first < entries.size() ? entries[first].second : 0;
 }
 
 } // namespace
@@ -679,7 +828,7 @@ void FzDocument::SettleRepairAtOpening()
     if (!doc->repair_attempted) {
         // Loading the object the table misplaces makes the library rebuild the table, now
         // that there is nothing of this session to lose.
-        const int lying = FirstLyingEntry(ctx, doc);
+        const int lying = FirstLyingEntry(ctx, doc, m_path);
         if (lying > 0)
             FzGuardedDo(ctx, [&] { pdf_drop_obj(ctx, pdf_load_object(ctx, doc, lying)); });
     }

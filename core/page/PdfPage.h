@@ -85,56 +85,9 @@ public:
     PdfMatrix GetTextFrameMatrix(int frame) const override;
     PdfSize GetTextFrameSize(int frame) const override;
 
-    // Annotation side: comments.
-    int GetCommentCount() const override;
-    std::vector<PdfPageComment::Data> GetCommentRecords(int subtype) const override;
-    std::vector<int> GetCommentTypeList() const override;
-    PdfPageComment::Data GetCommentRecordById(int commentId) const override;
-    PdfPageComment::Data GetCommentRecordByIndex(int index) const override;
-    bool AddComment(PdfPageComment::Data& data, bool undo) override;
-    bool UpdateComment(const PdfPageComment::Data& data, bool undo) override;
-    bool DeleteComment(int commentId, bool undo) override;
-    int DeleteAllComments() override;
-    PdfRect RefreshCommentAppearance(int commentId) override;
-    bool UpdateCommentMode(const PdfPageComment::Data& data) override;
-    PdfRect GetCommentPopupRect(int commentId) const override;
-    bool SetCommentPopupRect(int commentId, const PdfRect& rect) override;
-    PdfPageComment::ReplyData GetCommentReply(int replyId) const override;
-    std::vector<PdfPageComment::ReplyData> GetCommentTextReplies(int commentId) const override;
-    std::vector<PdfPageComment::ReplyData> GetCommentStateReplies(int commentId) const override;
-    bool AddCommentTextReply(int commentId, PdfPageComment::ReplyData& data) override;
-    bool UpdateCommentTextReply(const PdfPageComment::ReplyData& data) override;
-    bool DeleteCommentTextReply(int replyId) override;
-    bool AddCommentStateReply(int commentId, PdfPageComment::ReplyData& data) override;
-    bool DeleteCommentStateReply(int replyId) override;
-    std::vector<std::unique_ptr<PdfFileSpec>> GetAttachmentFileSpecs() const override;
-
-    // Annotation side: links and fields.
-    int GetLinkCount() const override;
-    std::vector<PdfPageLink::Data> GetLinkRecords() const override;
-    PdfPageLink::Data GetLinkRecordById(int linkId) const override;
-    PdfPageLink::Data GetLinkRecordByIndex(int index) const override;
-    bool AddLink(PdfPageLink::Data& data) override;
-    bool UpdateLink(const PdfPageLink::Data& data) override;
-    bool DeleteLink(int linkId) override;
-    int DeleteAllLinks() override;
-    int GetFieldCount() const override;
-    std::vector<PdfPageField::Data> GetFieldRecords() const override;
-    PdfPageField::Data GetFieldRecordById(int fieldId) const override;
-    bool AddPageField(PdfPageField::Data& data, bool undo) override;
-    bool UpdatePageField(const PdfPageField::Data& data) override;
-    bool DeletePageField(int fieldId) override;
-    int DeleteAllFields() override;
-
-    // Comment text editing, through the annotation manager with the page's text cursor.
-    void UpdateCommentSelection(int commentId, const PdfPoint& start, const PdfPoint& end);
-    bool SetCommentFocus(int commentId, const PdfPoint& point);
-    bool KillCommentFocus(int commentId);
-    int MoveCommentCursor(int commentId, int direction);
-
     // Edit model.
     // Drops the content-derived model (text blocks, image, path, shading and form elements)
-    // and every page object; comment, link and field elements stay.
+    // and every page object; the manager's comment, link and field elements stay.
     void ClearEditModel();
     // ClearEditModel, then parses the content again with the parser options; the elements are
     // not rebuilt. False when the content could not be parsed: the page then holds no objects,
@@ -147,9 +100,8 @@ public:
     // Whether the elements and text blocks stand over the page objects: a page loaded only to
     // be drawn has none until it is edited or hit-tested.
     bool HasEditModel() const { return m_editModelBuilt; }
-    // Whether the comment, link and field elements were made (RebuildAnnotElements).
-    bool HasAnnotElements() const { return m_annotElementsBuilt; }
-    // Builds what HasEditModel and HasAnnotElements say is missing, at the granularity.
+    // Builds what HasEditModel and the manager's HasAnnotElements say is missing, at the
+    // granularity.
     void EnsureEditModel(int granularity);
     // Edit models built by any page of the process, for tests that bound the work of a view.
     static uint64_t GetEditModelBuildCount();
@@ -244,8 +196,6 @@ public:
     // prepared eraser, also what else it found under the rectangle (images, drawings).
     void EraseTextInRect(const PdfRect& rect, PdfRedactionEraser* prepared = nullptr);
     void SetTextCursor(const PdfTextCursor& cursor) override;
-    // Reloads the annotations and replaces the comment, link and field elements.
-    void RebuildAnnotElements() override;
 
     // Sets the flag on the holder (this page or a form inside it) and on the holders that
     // enclose it, up to the first that already has it.
@@ -298,26 +248,10 @@ public:
     PdfPoint HolderPointToPage(const PdfPageObjectHolder* holder, const PdfPoint& point) const;
 
     // Element lists and text-editing state.
-    const std::vector<PdfPageComment*>& GetCommentElements() const { return m_comments; }
-    const std::vector<PdfPageLink*>& GetLinkElements() const { return m_links; }
     const std::vector<PdfPageImage*>& GetImageElements() const { return m_images; }
     const std::vector<PdfPagePath*>& GetPathElements() const { return m_paths; }
     const std::vector<PdfPageShade*>& GetShadeElements() const { return m_shades; }
     const std::vector<PdfPageForm*>& GetFormElements() const { return m_forms; }
-    const std::vector<PdfPageField*>& GetFieldElements() const { return m_fields; }
-    // The boxes of the comment and of the link elements in rotated page space, in element
-    // order, for the element under a point: built on first need and kept until the page's
-    // annotations change (every such change calls InvalidateElementBoxes) or its matrix does.
-    struct ElementBox {
-        PdfRect rect;
-        uint64_t id = 0;
-        bool redaction = false;
-    };
-    const std::vector<ElementBox>& GetCommentBoxes() const;
-    const std::vector<ElementBox>& GetLinkBoxes() const;
-    void InvalidateElementBoxes() { m_boxesValid = false; }
-    // How many times the boxes were built.
-    uint64_t GetElementBoxBuilds() const { return m_boxBuilds; }
     std::vector<PdfPageImage*>& GetImageElements() { return m_images; }
     std::vector<PdfPagePath*>& GetPathElements() { return m_paths; }
     std::vector<PdfPageShade*>& GetShadeElements() { return m_shades; }
@@ -348,13 +282,10 @@ private:
                     PdfMatrix& matrix);
     // Rewrites the content wrapped in the matrix and moves the annotations with it.
     bool RewriteWithMatrix(const PdfMatrix& matrix);
-    void BuildElementBoxes() const;
 
     // The holder's document, as the page was given it.
     PdfPageDocument* m_pageDocument = nullptr;
     FzPage* m_page = nullptr;
-    std::vector<PdfPageComment*> m_comments;
-    std::vector<PdfPageLink*> m_links;
     PdfPageAnnotManager* m_annotManager = nullptr;
     std::unique_ptr<PdfPageDrawCache> m_drawCache;
     std::vector<PdfPageImage*> m_images;
@@ -363,12 +294,10 @@ private:
     int32_t m_nextPathId = 1;
     std::vector<PdfPageShade*> m_shades;
     std::vector<PdfPageForm*> m_forms;
-    std::vector<PdfPageField*> m_fields;
     bool m_textDirty = false;
     bool m_imageDirty = false;
     bool m_contentUnreadable = false;
     bool m_editModelBuilt = false;
-    bool m_annotElementsBuilt = false;
     PdfTextBlock* m_lastAddedTextBlock = nullptr;
     std::vector<PdfTextBlock*> m_textBlocks;
     PdfTextSegmenter* m_segmenter = nullptr;
@@ -381,11 +310,6 @@ private:
         bool valid = false;
     };
     mutable TextFrame m_textFrames[4];
-    mutable std::vector<ElementBox> m_commentBoxes;
-    mutable std::vector<ElementBox> m_linkBoxes;
-    mutable PdfMatrix m_boxesMatrix;
-    mutable bool m_boxesValid = false;
-    mutable uint64_t m_boxBuilds = 0;
 
 public:
     // Lookups over the image, path and white-out elements; points in rotated page space. A box
@@ -462,52 +386,14 @@ public:
     PdfObjectLocation AddFittedRecognisedText(const PdfRect& rect, const std::vector<uint32_t>& codePoints,
                                               const PdfTextStyle& style);
 
-    // Comment elements kept in step with the annotation manager by the comment commands.
-    void AppendCommentElement(PdfPageComment* element);
-    // Deletes every comment element of that object number; the others keep their order.
-    void RemoveCommentElements(int objectNumber);
-    // Link and field elements kept in step with the annotation manager by the link and field
-    // commands. Remove deletes the annotation first and the elements (and for a field its
-    // registry entry) only when that succeeded; no undo step.
-    void AppendLinkElement(PdfPageLink* element);
-    bool RemoveLink(int linkId);
-    void AppendFieldElement(PdfPageField* element);
-    bool RemoveField(int fieldId);
-
-    // Free-text comment editing at the page's text cursor. Each change is one undo step: a
-    // composite headed by a comment-text marker that names the comment, pushed only when the
-    // manager changed something.
-    bool AddCharInComment(int commentId, uint32_t codePoint);
-    bool DeleteCharInComment(int commentId, bool before);
-    bool AddTextLinesInComment(int commentId, const std::vector<std::vector<uint32_t>>& lines);
-    bool DeleteCommentSelection(int commentId);
-    bool SetCommentFontName(int commentId, const std::string& name);
-    bool SetCommentFontSize(int commentId, float size);
-    bool SetCommentFontColor(int commentId, float r, float g, float b);
-    bool SetCommentBold(int commentId, bool on);
-    bool SetCommentItalic(int commentId, bool on);
-    bool SetCommentUnderline(int commentId, bool on);
-    bool SetCommentStrikethrough(int commentId, bool on);
-    bool SetCommentSuperscript(int commentId, bool on);
-    bool SetCommentSubscript(int commentId, bool on);
-    bool SetCommentCharScale(int commentId, float scale);
-    bool SetCommentCharSpacing(int commentId, float spacing);
-    bool SetCommentAlignment(int commentId, int alignment);
-    bool SetCommentLineGap(int commentId, float gap);
-    bool SetCommentParagraphGap(int commentId, float gap);
 
 private:
-    template <typename Edit>
-    bool EditCommentText(int commentId, Edit edit);
     // The first image element with the id; null when none.
     PdfPageImage* ImageElementById(int32_t id) const;
     // Marks the holder chain and lets the form objects around the holder fit their bounds.
     void HolderContentChanged(PdfPageObjectHolder* holder);
     // Pushes an image step of the kind over the element with the before and after values.
     bool PushOrderStep(PdfPageImage* element, int32_t before);
-    // The field's record from its element, or else from its widget and registry entry; the
-    // default record when the page has no such widget.
-    PdfPageField::Data FieldRecordOf(int fieldId) const;
 
 public:
     // The page's table frames in page PDF space: found on the first request and kept until

@@ -262,6 +262,7 @@ PdfMatrix PdfObjectRenderer::StartPage(PdfPage* page, const PdfMatrix& view, boo
     m_cancel = cancel;
     m_client = client;
     m_page = page;
+    m_stateMemo = PdfRenderState::Memo();
     // A pattern or soft mask fanning out through forms must not hold a stopped walk either.
     if (cancel || client) {
         m_parseStop.reset(new PdfParseStop([this] { return NoteStop(); }));
@@ -933,7 +934,7 @@ void PdfObjectRenderer::DrawPathObject(PdfPathObject* object, const PdfMatrix& C
     if (object->IsStroke())
         BuildStrokeState(stroke, ctx, *object);
     const PdfRect bounds = FzStrokeState::BoundPath(ctx, path, stroke ? &*stroke : nullptr, M);
-    PdfRenderState state = ResolveRenderState(*object, parent);
+    PdfRenderState state = ResolveRenderState(*object, parent, &m_stateMemo);
     Transparency t;
     BeginTransparency(state, bounds, C, t);
     if (object->IsFill()) {
@@ -966,7 +967,7 @@ void PdfObjectRenderer::DrawShadeObject(PdfShadeObject* object, const PdfMatrix&
     const int depth = GetClipDepth();
     const PdfMatrix M = Concat(object->GetMatrix(), C);
     const PdfRect bounds = FzShade::Bound(Context(), object->GetShade(), M);
-    PdfRenderState state = ResolveRenderState(*object, parent);
+    PdfRenderState state = ResolveRenderState(*object, parent, &m_stateMemo);
     Transparency t;
     BeginTransparency(state, bounds, C, t);
     m_device.FillShade(object->GetShade(), M, state.fillAlpha);
@@ -997,7 +998,7 @@ void PdfObjectRenderer::DrawTextObject(PdfTextObject* object, const PdfMatrix& C
     fz_context* ctx = Context();
     const PdfMatrix M = Concat(object->GetMatrix(), C);
     const PdfRect bounds = FzGeometryMath::TransformRect(object->GetBBox(), C);
-    PdfRenderState state = ResolveRenderState(*object, parent);
+    PdfRenderState state = ResolveRenderState(*object, parent, &m_stateMemo);
     Transparency t;
     BeginTransparency(state, bounds, C, t);
     // Type 3 glyphs paint themselves: they are filled whatever the mode asks.
@@ -1039,7 +1040,7 @@ void PdfObjectRenderer::DrawImageObject(PdfImageObject* object, const PdfMatrix&
     // The library's image space has its top row first; the object's unit square has y up.
     const PdfMatrix M = Concat(PdfMatrix{1, 0, 0, -1, 0, 1}, Concat(object->GetMatrix(), C));
     const PdfRect bounds = FzGeometryMath::TransformRect(PdfRect{0, 0, 1, 1}, M);
-    PdfRenderState state = ResolveRenderState(*object, parent);
+    PdfRenderState state = ResolveRenderState(*object, parent, &m_stateMemo);
     Transparency t;
     fz_image* mask = FzRaster::MaskOf(image);
     if (mask) {
@@ -1082,7 +1083,7 @@ void PdfObjectRenderer::DrawFormObject(PdfFormObject* object, const PdfMatrix& C
     const PdfRect bbox = form->GetBBox();
     const PdfRect bounds = FzGeometryMath::TransformRect(bbox, formToDevice);
     ClipToBox(bbox, formToDevice, bounds);
-    PdfRenderState state = ResolveRenderState(*object, parent);
+    PdfRenderState state = ResolveRenderState(*object, parent, &m_stateMemo);
     Transparency t;
     BeginTransparency(state, bounds, C, t);
     // A form that is a group is always drawn in a group of its own, which carries the form's

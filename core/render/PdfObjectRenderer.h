@@ -14,6 +14,7 @@
 #include "types/PdfIntRect.h"
 #include "types/PdfMatrix.h"
 #include "types/PdfRect.h"
+#include "render/PdfRenderState.h"
 
 namespace folvane {
 
@@ -124,6 +125,10 @@ private:
     // After the object walk: nothing is stopped any more.
     void EndStops();
     friend class PdfClipScope;
+
+    // The ExtGState applications last resolved, for the objects after it that share them;
+    // emptied when a page starts.
+    PdfRenderState::Memo m_stateMemo;
 
     // What BeginTransparency opened: everything above `depth`, and the transfer tables to
     // apply to the group at its end.

@@ -1,6 +1,7 @@
 #include "render/PdfRenderState.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "content/PdfForm.h"
@@ -96,7 +97,23 @@ int32_t BlendModeFromName(const std::string& name)
     return -1;
 }
 
-PdfRenderState ResolveRenderState(const PdfPageObject& object, const PdfRenderState* parent)
+namespace {
+
+bool SameRefs(const std::vector<PdfExtGStateRef>& a, const std::vector<PdfExtGStateRef>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].keys != b[i].keys || a[i].name != b[i].name ||
+            std::memcmp(&a[i].matrix, &b[i].matrix, sizeof(PdfMatrix)) != 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+PdfRenderState ResolveRenderState(const PdfPageObject& object, const PdfRenderState* parent, PdfRenderState::Memo* memo)
 {
     PdfRenderState r;
     if (parent) {
@@ -116,13 +133,42 @@ PdfRenderState ResolveRenderState(const PdfPageObject& object, const PdfRenderSt
     const PdfPageObjectHolder* holder = object.GetHolder();
     if (!refs || refs->empty() || !holder)
         return r;
-    const FzObject extGStates = holder->GetResources().DictGet("ExtGState");
-    if (!extGStates.IsDict())
+    const FzObject resources = holder->GetResources();
+    if (memo && memo->valid && memo->resources.GetObject() == resources.GetObject() &&
+        memo->fromFillAlpha == r.fillAlpha && memo->fromStrokeAlpha == r.strokeAlpha &&
+        memo->fromBlendMode == r.blendMode && SameRefs(memo->refs, *refs)) {
+        r.fillAlpha = memo->fillAlpha;
+        r.strokeAlpha = memo->strokeAlpha;
+        r.blendMode = memo->blendMode;
+        r.softMask = memo->softMask;
+        r.softMaskMatrix = memo->softMaskMatrix;
+        r.transfer = memo->transfer;
         return r;
-    for (const PdfExtGStateRef& ref : *refs) {
-        const FzObject d = extGStates.DictGet(ref.name.c_str());
-        if (d.IsDict())
-            ApplyExtGStateEntry(d, ref.matrix, r);
+    }
+    const float fromFill = r.fillAlpha;
+    const float fromStroke = r.strokeAlpha;
+    const int32_t fromBlend = r.blendMode;
+    const FzObject extGStates = resources.DictGet("ExtGState");
+    if (extGStates.IsDict()) {
+        for (const PdfExtGStateRef& ref : *refs) {
+            const FzObject d = extGStates.DictGet(ref.name.c_str());
+            if (d.IsDict())
+                ApplyExtGStateEntry(d, ref.matrix, r);
+        }
+    }
+    if (memo) {
+        memo->valid = true;
+        memo->resources = resources;
+        memo->refs = *refs;
+        memo->fromFillAlpha = fromFill;
+        memo->fromStrokeAlpha = fromStroke;
+        memo->fromBlendMode = fromBlend;
+        memo->fillAlpha = r.fillAlpha;
+        memo->strokeAlpha = r.strokeAlpha;
+        memo->blendMode = r.blendMode;
+        memo->softMask = r.softMask;
+        memo->softMaskMatrix = r.softMaskMatrix;
+        memo->transfer = r.transfer;
     }
     return r;
 }

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "fz/FzObject.h"
 #include "types/PdfMatrix.h"
+#include "content/PdfGeneralState.h"
 
 namespace folvane {
 
@@ -24,6 +26,24 @@ struct PdfRenderState {
     bool isGroup = false;
     bool isolated = false;
     bool knockout = false;
+
+    // The last ExtGState applications resolved, kept for the objects after it that apply the
+    // same ones over the same resources from the same frame (a run of objects sharing one
+    // state): compared by value, the resources held, so that no freed record can match.
+    struct Memo {
+        bool valid = false;
+        FzObject resources;
+        std::vector<PdfExtGStateRef> refs;
+        float fromFillAlpha = 1.0f;
+        float fromStrokeAlpha = 1.0f;
+        int32_t fromBlendMode = 0;
+        float fillAlpha = 1.0f;
+        float strokeAlpha = 1.0f;
+        int32_t blendMode = 0;
+        FzObject softMask;
+        PdfMatrix softMaskMatrix;
+        FzObject transfer;
+    };
 };
 
 // Blend mode number of a PDF blend mode name; -1 for any other name.
@@ -31,6 +51,8 @@ int32_t BlendModeFromName(const std::string& name);
 
 // The object's state: the parent's opacities and blend mode (when there is a parent), then the
 // object's ExtGState resources applied in order.
-PdfRenderState ResolveRenderState(const PdfPageObject& object, const PdfRenderState* parent);
+// With a memo, the applications the memo holds are not looked up again.
+PdfRenderState ResolveRenderState(const PdfPageObject& object, const PdfRenderState* parent,
+                                  PdfRenderState::Memo* memo = nullptr);
 
 } // namespace folvane

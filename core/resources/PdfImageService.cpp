@@ -1,5 +1,7 @@
 #include "resources/PdfImageService.h"
 
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -96,6 +98,48 @@ bool PdfImageService::SaveBitmapToFile(PdfBitmap* bitmap, const char* path, int 
     return handler->Encode(held, path);
 }
 
+namespace {
+
+// Leptonica is opened at the first colour estimate, not with the engine: a document that is
+// only viewed does not load it and the image libraries it brings. The calls are taken by name.
+struct Leptonica {
+    decltype(&::pixCreate) create;
+    decltype(&::pixGetData) data;
+    decltype(&::pixGetWpl) wpl;
+    decltype(&::pixColorSegment) colorSegment;
+    decltype(&::pixDestroy) destroy;
+    decltype(&::pixGetColormap) colormap;
+    decltype(&::pixcmapGetCount) mapCount;
+    decltype(&::pixcmapGetColor) mapColor;
+};
+
+template <typename Fn>
+bool Take(void* lib, const char* name, Fn& fn)
+{
+    fn = reinterpret_cast<Fn>(::dlsym(lib, name));
+    return fn != nullptr;
+}
+
+// Null when the library or one of its calls is not there: no colour is then estimated.
+const Leptonica* GetLeptonica()
+{
+    static const Leptonica* const loaded = []() -> const Leptonica* {
+        void* lib = ::dlopen(FOLVANE_LEPT_SONAME, RTLD_NOW | RTLD_LOCAL);
+        if (!lib)
+            return nullptr;
+        static Leptonica l;
+        const bool all = Take(lib, "pixCreate", l.create) && Take(lib, "pixGetData", l.data) &&
+                         Take(lib, "pixGetWpl", l.wpl) && Take(lib, "pixColorSegment", l.colorSegment) &&
+                         Take(lib, "pixDestroy", l.destroy) && Take(lib, "pixGetColormap", l.colormap) &&
+                         Take(lib, "pixcmapGetCount", l.mapCount) && Take(lib, "pixcmapGetColor", l.mapColor);
+        // The library stays open for the process: its calls are kept.
+        return all ? &l : nullptr;
+    }();
+    return loaded;
+}
+
+} // namespace
+
 bool EstimateBitmapColor(const PdfBitmap& bitmap, float* out)
 {
     const uint32_t format = bitmap.GetFormat();
@@ -103,15 +147,18 @@ bool EstimateBitmapColor(const PdfBitmap& bitmap, float* out)
         return false;
     const int32_t w = bitmap.GetWidth();
     const int32_t h = bitmap.GetHeight();
-    PIX* pix = pixCreate(w, h, 32);
+    const Leptonica* lept = GetLeptonica();
+    if (!lept)
+        return false;
+    PIX* pix = lept->create(w, h, 32);
     if (!pix)
         return false;
     // Leptonica's word holds red in its top byte, then green and blue. BGR bitmaps are read
     // in their own order so that they report their true colour too.
     const int redByte = format >= 6 ? 2 : 0;
     const int blueByte = 2 - redByte;
-    l_uint32* words = pixGetData(pix);
-    const int32_t wpl = pixGetWpl(pix);
+    l_uint32* words = lept->data(pix);
+    const int32_t wpl = lept->wpl(pix);
     for (int32_t y = 0; y < h; ++y) {
         const unsigned char* src = bitmap.GetRow(y);
         l_uint32* dst = words + static_cast<size_t>(y) * static_cast<size_t>(wpl);
@@ -119,18 +166,18 @@ bool EstimateBitmapColor(const PdfBitmap& bitmap, float* out)
             dst[x] = (l_uint32{src[redByte]} << 24) | (l_uint32{src[1]} << 16) | (l_uint32{src[blueByte]} << 8) |
                      src[3];
     }
-    PIX* segmented = pixColorSegment(pix, 16, 8, 6, 4, 0);
-    pixDestroy(&pix);
+    PIX* segmented = lept->colorSegment(pix, 16, 8, 6, 4, 0);
+    lept->destroy(&pix);
     if (!segmented)
         return false;
     bool found = false;
     l_int32 r = 0, g = 0, b = 0;
-    if (PIXCMAP* map = pixGetColormap(segmented)) {
-        const l_int32 count = pixcmapGetCount(map);
+    if (PIXCMAP* map = lept->colormap(segmented)) {
+        const l_int32 count = lept->mapCount(map);
         // The last entry of the map is the colour reported.
-        found = count > 0 && pixcmapGetColor(map, count - 1, &r, &g, &b) == 0;
+        found = count > 0 && lept->mapColor(map, count - 1, &r, &g, &b) == 0;
     }
-    pixDestroy(&segmented);
+    lept->destroy(&segmented);
     if (!found)
         return false;
     if (out) {

@@ -212,11 +212,12 @@ void PdfPageText::TakeOwnFrame()
 {
     const PdfPageContext* page = GetPage();
     const PdfTextObject* text = GetTextObject();
-    if (!page || !text || page->GetRotate() == 0)
+    if (!page || !text)
         return;
     // The glyphs' x axis in rotated space, from the matrix of the frame the run is in now: in
     // the frame it points along x, so that the run stands there as on an upright page, also
-    // when it writes vertically.
+    // when it writes vertically. An upright page counts too: a writer that puts the page's turn
+    // into its content (Ghostscript's copy of a turned page) sets its text sideways under /Rotate 0.
     const PdfMatrix m = GetCurrentRenderMatrix();
     const PdfPoint along{m.a, m.b};
     if (!std::isfinite(along.x) || !std::isfinite(along.y) || (along.x == 0 && along.y == 0))
@@ -226,7 +227,10 @@ void PdfPageText::TakeOwnFrame()
         quarter = along.x > 0 ? 0 : 2;
     else
         quarter = along.y > 0 ? 1 : 3;
-    if (quarter == 0)
+    // A glyph mirrored left to right (the reversed E of a TeX logo) stays in the line it is set
+    // in: it reads backwards, not upside down.
+    const bool mirrored = m.a * m.d - m.b * m.c < 0;
+    if (quarter == 0 || (quarter == 2 && mirrored && page->GetRotate() == 0 && m_frame < 0))
         return;
     // Text at a quarter turn q in the frame of /Rotate r runs along x in that of r + 90q.
     const int current = m_frame >= 0 ? m_frame : page->GetRotate();

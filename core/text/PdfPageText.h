@@ -52,7 +52,8 @@ public:
     // The text frame its boxes, points and matrices are in (PdfPageContext::GetTextFrameMatrix);
     // -1, rotated space, unless set. Copies, splits and gap spaces keep it.
     int GetFrame() const { return m_frame; }
-    // On a turned page, the frame in which the text stands upright, its own direction along x
+    // For text that runs up, down or upside down in the view (a turned page, or text set
+    // sideways on an upright one), the frame in which it stands upright, its own direction along x
     // (down for vertical writing); left as it is when that is rotated space already.
     void TakeOwnFrame();
     PdfRect RotatedRectToFrame(const PdfRect& rect) const;

@@ -2,8 +2,9 @@
 # The turned pages of the typing tests: qpdf --rotate copies of pdflatex-without.pdf, two of
 # them with a crop box offset from the media box, a ReportLab page set sideways (a portrait
 # media box turned by /Rotate 90, its text upright in PDF space), the same page with its text
-# turned back so that it reads upright in the view, and a qpdf --rotate=+90 copy of a
-# LibreOffice Writer page.
+# turned back so that it reads upright in the view, a qpdf --rotate=+90 copy of a
+# LibreOffice Writer page, and Ghostscript's copies of that one and of it turned by 180 degrees
+# (the turn moved into the content, /Rotate 0).
 import os
 import subprocess
 import sys
@@ -66,3 +67,10 @@ with tempfile.TemporaryDirectory() as work:
                    check=True, stdout=subprocess.DEVNULL)
     subprocess.run(["qpdf", "--rotate=+90", os.path.join(work, "lo.pdf"), corpus + "/libreoffice-writer-rot90.pdf"],
                    check=True)
+subprocess.run(["gs", "-q", "-sDEVICE=pdfwrite", "-dAutoRotatePages=/None", "-o",
+                corpus + "/ghostscript-flattened-rot90.pdf", corpus + "/libreoffice-writer-rot90.pdf"], check=True)
+with tempfile.TemporaryDirectory() as work:
+    subprocess.run(["qpdf", "--rotate=+90", corpus + "/libreoffice-writer-rot90.pdf", os.path.join(work, "rot180.pdf")],
+                   check=True)
+    subprocess.run(["gs", "-q", "-sDEVICE=pdfwrite", "-dAutoRotatePages=/None", "-o",
+                    corpus + "/ghostscript-flattened-rot180.pdf", os.path.join(work, "rot180.pdf")], check=True)

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "AnnotDocTestSupport.h"
+#include "annot/PdfPageAnnotManager.h"
 #include "FzDocTestSupport.h"
 #include "annot/PdfAnnot.h"
 #include "document/PdfDocument.h"
@@ -433,18 +434,18 @@ TEST(PdfAnnotAccessorsTest, CommentsWrittenThroughThePageKeepTheSetterRules)
     ASSERT_TRUE(doc);
     PdfPage* page = doc->LoadPage(0);
     ASSERT_TRUE(page);
-    const std::vector<folvane::PdfPageComment::ReplyData> states = page->GetCommentStateReplies(4);
+    const std::vector<folvane::PdfPageComment::ReplyData> states = page->GetAnnotManager()->GetStateReplies(4);
     ASSERT_EQ(1u, states.size());
     EXPECT_EQ(2, states[0].stateModel);
     EXPECT_EQ(1, states[0].state);
-    EXPECT_TRUE(page->GetCommentTextReplies(4).empty());
+    EXPECT_TRUE(page->GetAnnotManager()->GetTextReplies(4).empty());
 
     // An update with empty author and subject keeps T and Subj; empty contents stay absent.
-    folvane::PdfPageComment::Data square = page->GetCommentRecordById(4);
+    folvane::PdfPageComment::Data square = page->GetAnnotManager()->GetCommentRecordById(4);
     square.author.clear();
     square.subject.clear();
     square.contents.clear();
-    ASSERT_TRUE(page->UpdateComment(square, false));
+    ASSERT_TRUE(page->GetAnnotManager()->UpdateComment(square, false));
     const FzObject dict = FzObject::LoadObject(doc->GetLibraryDocument(), 4, 0);
     EXPECT_EQ("Ann", dict.DictGet("T").ToPdfString().ToUtf8());
     EXPECT_EQ("Box", dict.DictGet("Subj").ToPdfString().ToUtf8());
@@ -460,12 +461,12 @@ TEST(PdfAnnotAccessorsTest, CommentsWrittenThroughThePageKeepTheSetterRules)
     polygon.points = {{60, 60}, {nan, 120}, {120, 60}};
     // A point that is not finite gives a new comment no rect: nothing is made. Written into one
     // that exists, it is no nan in the file.
-    EXPECT_FALSE(page->AddComment(polygon, false));
+    EXPECT_FALSE(page->GetAnnotManager()->AddComment(polygon, false));
     EXPECT_EQ(0u, polygon.id);
     polygon.points = {{60, 60}, {90, 120}, {120, 60}};
-    ASSERT_TRUE(page->AddComment(polygon, false));
+    ASSERT_TRUE(page->GetAnnotManager()->AddComment(polygon, false));
     polygon.points = {{60, 60}, {nan, 120}, {120, 60}};
-    ASSERT_TRUE(page->UpdateComment(polygon, false));
+    ASSERT_TRUE(page->GetAnnotManager()->UpdateComment(polygon, false));
     const FzObject made = FzObject::LoadObject(doc->GetLibraryDocument(), static_cast<int>(polygon.id & 0xffffffffu), 0);
     std::ostringstream vertices;
     made.DictGet("Vertices").Print(vertices);

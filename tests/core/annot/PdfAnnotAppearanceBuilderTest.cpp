@@ -558,7 +558,7 @@ TEST(PdfAnnotAppearanceBuilderTest, CommentRefreshBuildsAndOtherReadersDrawIt)
                 Annot("/Subtype /Highlight /Rect [20 90 90 110] /C [1 1 0] /QuadPoints [20 110 90 110 20 90 90 90]")});
     ASSERT_TRUE(d.page);
     for (size_t i = 0; i < 6; ++i) {
-        const PdfRect r = d.page->RefreshCommentAppearance(static_cast<int>(4 + i));
+        const PdfRect r = d.page->GetAnnotManager()->RefreshCommentAppearance(static_cast<int>(4 + i));
         EXPECT_GT(r.Width(), 0) << i;
         EXPECT_TRUE(ApEntry(*d.Annot(i)).IsStream()) << i;
     }
@@ -597,18 +597,18 @@ TEST(PdfAnnotAppearanceBuilderTest, UndoAndRedoRebuildTheComment)
     square.rect = PdfRect{20, 20, 80, 60};
     square.color = folvane::PdfColor(1, 0, 0);
     square.border.width = 2;
-    ASSERT_TRUE(d.page->AddComment(square, true));
+    ASSERT_TRUE(d.page->GetAnnotManager()->AddComment(square, true));
     const int id = static_cast<int>(square.id & 0xffffffffu);
     PdfAnnot* annot = d.page->GetAnnotManager()->FindAnnot(id);
     ASSERT_TRUE(annot);
-    d.page->RefreshCommentAppearance(id);
+    d.page->GetAnnotManager()->RefreshCommentAppearance(id);
     const std::string red = "1.000 0.000 0.000 RG\n", blue = "0.000 0.000 1.000 RG\n";
     EXPECT_EQ(0u, ApText(*annot).find(red));
 
-    folvane::PdfPageComment::Data changed = d.page->GetCommentRecordById(id);
+    folvane::PdfPageComment::Data changed = d.page->GetAnnotManager()->GetCommentRecordById(id);
     changed.color = folvane::PdfColor(0, 0, 1);
-    ASSERT_TRUE(d.page->UpdateComment(changed, true));
-    d.page->RefreshCommentAppearance(id);
+    ASSERT_TRUE(d.page->GetAnnotManager()->UpdateComment(changed, true));
+    d.page->GetAnnotManager()->RefreshCommentAppearance(id);
     EXPECT_EQ(0u, ApText(*annot).find(blue));
 
     const folvane_document handle = reinterpret_cast<folvane_document>(d.doc.get());

@@ -484,8 +484,8 @@ TEST(PdfAnnotTest, GreyTextColourSurvivesAnUpdate)
     PdfAnnot* annot = page->GetAnnotManager()->FindAnnot(4);
     ASSERT_TRUE(annot);
     ASSERT_EQ(1u, annot->GetTextColor().size());
-    folvane::PdfPageComment::Data record = page->GetCommentRecordById(4);
-    ASSERT_TRUE(page->UpdateComment(record, false));
+    folvane::PdfPageComment::Data record = page->GetAnnotManager()->GetCommentRecordById(4);
+    ASSERT_TRUE(page->GetAnnotManager()->UpdateComment(record, false));
     EXPECT_EQ("0.500 g /Helv 12 Tf", Bytes(annot->GetDictionary().DictGet("DA")));
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "AnnotDocTestSupport.h"
+#include "annot/PdfPageAnnotManager.h"
 #include "FzDocTestSupport.h"
 #include "document/PdfDocument.h"
 #include "document/PdfSaveOptions.h"
@@ -98,7 +99,7 @@ TEST(PdfAttachCommentFileTest, NewAttachmentEmbedsItsFileOnceAcrossUndoRedo)
     ASSERT_TRUE(page);
 
     PdfPageComment::Data d = NewComment(PdfPageComment::kFileAttachment, source);
-    ASSERT_TRUE(page->AddComment(d, true));
+    ASSERT_TRUE(page->GetAnnotManager()->AddComment(d, true));
     ASSERT_GT(d.fileSpecObjectNumber, 0);
     const FzObject dict = CommentDict(*page, d);
     EXPECT_EQ("FileAttachment", dict.DictGet("Subtype").ToName());
@@ -143,10 +144,10 @@ TEST(PdfAttachCommentFileTest, DeletedAttachmentCommentComesBackWithItsFileAfter
     PdfPage* page = doc->LoadPage(0);
     ASSERT_TRUE(page);
     PdfPageComment::Data d = NewComment(PdfPageComment::kFileAttachment, source);
-    ASSERT_TRUE(page->AddComment(d, true));
+    ASSERT_TRUE(page->GetAnnotManager()->AddComment(d, true));
     EXPECT_EQ((std::vector<std::string>{"notes.txt"}), DetachNames(Save(*doc, dir, "added.pdf")));
 
-    ASSERT_TRUE(page->DeleteComment(static_cast<int>(d.id & 0xffffffffu), true));
+    ASSERT_TRUE(page->GetAnnotManager()->DeleteComment(static_cast<int>(d.id & 0xffffffffu), true));
     const std::string without = Save(*doc, dir, "deleted.pdf");
     EXPECT_TRUE(fzdoctest::QpdfChecks(without));
     EXPECT_TRUE(DetachNames(without).empty());
@@ -193,7 +194,7 @@ TEST(PdfAttachCommentFileTest, RefusedPathsAndOtherKindsAttachNothing)
         PdfPageComment::Data d = NewComment(c.subtype, c.path);
         const size_t steps = undo->GetUndoCount();
         const int annots = page->GetDictionary().DictGet("Annots").ArrayLength();
-        EXPECT_EQ(c.added, page->AddComment(d, true)) << c.path;
+        EXPECT_EQ(c.added, page->GetAnnotManager()->AddComment(d, true)) << c.path;
         EXPECT_EQ(steps + (c.added ? 1 : 0), undo->GetUndoCount()) << c.path;
         EXPECT_EQ(0, d.fileSpecObjectNumber) << c.path;
         if (!c.added) {
@@ -226,7 +227,7 @@ TEST(PdfAttachCommentFileTest, BareFileNameIsAttachedFromTheWorkingDirectory)
     char cwd[4096];
     ASSERT_NE(nullptr, ::getcwd(cwd, sizeof cwd));
     ASSERT_EQ(0, ::chdir(dir.Path().c_str()));
-    const bool added = page->AddComment(d, true);
+    const bool added = page->GetAnnotManager()->AddComment(d, true);
     ASSERT_EQ(0, ::chdir(cwd));
     ASSERT_TRUE(added);
     EXPECT_GT(d.fileSpecObjectNumber, 0);
@@ -255,10 +256,10 @@ TEST(PdfAttachCommentFileTest, ReinstatedCommentReadsNoFile)
     ASSERT_TRUE(doc);
     PdfPage* page = doc->LoadPage(0);
     ASSERT_TRUE(page);
-    ASSERT_TRUE(page->DeleteComment(4, false));
+    ASSERT_TRUE(page->GetAnnotManager()->DeleteComment(4, false));
     PdfPageComment::Data d = NewComment(PdfPageComment::kFileAttachment, real);
     d.id = 4;
-    ASSERT_TRUE(page->AddComment(d, false));
+    ASSERT_TRUE(page->GetAnnotManager()->AddComment(d, false));
     EXPECT_EQ(0, d.fileSpecObjectNumber);
     const FzObject dict = CommentDict(*page, d);
     EXPECT_TRUE(dict.DictGet("FS").IsEmpty() || dict.DictGet("FS").IsNull());

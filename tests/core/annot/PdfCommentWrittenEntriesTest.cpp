@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FzDocTestSupport.h"
+#include "annot/PdfPageAnnotManager.h"
 #include "document/PdfDocument.h"
 #include "document/PdfSaveOptions.h"
 #include "page/PdfPage.h"
@@ -93,7 +94,7 @@ TEST(PdfCommentWrittenEntriesTest, PopupWithoutABoxSitsBesideItsCommentInsideThe
         d.subtype = PdfPageComment::kSquare;
         d.rect = c.rect;
         d.contents = c.name;
-        ASSERT_TRUE(page->AddComment(d, false));
+        ASSERT_TRUE(page->GetAnnotManager()->AddComment(d, false));
         const FzObject comment = FzObject::LoadObject(doc->GetLibraryDocument(), static_cast<int>(d.id & 0xffffffffu), 0);
         const FzObject popup = comment.DictGet("Popup");
         ASSERT_TRUE(popup.IsDict());
@@ -133,18 +134,18 @@ TEST(PdfCommentWrittenEntriesTest, RepliesHaveAPointRectAtTheirComment)
     d.rect = PdfRect{100, 100, 120, 120};
     d.popupRect = PdfRect{130, 100, 300, 220};
     d.contents = "note";
-    ASSERT_TRUE(page->AddComment(d, true));
+    ASSERT_TRUE(page->GetAnnotManager()->AddComment(d, true));
     const int note = static_cast<int>(d.id & 0xffffffffu);
     const std::vector<float> own = RectOf(FzObject::LoadObject(doc->GetLibraryDocument(), note, 0));
     ASSERT_EQ(4u, own.size());
 
     PdfPageComment::ReplyData text;
     text.contents = "an answer";
-    ASSERT_TRUE(page->AddCommentTextReply(note, text));
+    ASSERT_TRUE(page->GetAnnotManager()->AddCommentTextReply(note, text));
     PdfPageComment::ReplyData state;
     state.stateModel = 2;
     state.state = 1;
-    ASSERT_TRUE(page->AddCommentStateReply(note, state));
+    ASSERT_TRUE(page->GetAnnotManager()->AddCommentStateReply(note, state));
     for (int reply : {text.objectNumber, state.objectNumber}) {
         const std::vector<float> box = RectOf(FzObject::LoadObject(doc->GetLibraryDocument(), reply, 0));
         ASSERT_EQ(4u, box.size()) << reply;
@@ -168,7 +169,7 @@ TEST(PdfCommentWrittenEntriesTest, RedactionWritesItsQuadPoints)
     d.subtype = PdfPageComment::kRedact;
     d.rect = PdfRect{100, 100, 300, 160};
     d.points = {{100, 100}, {300, 120}};
-    ASSERT_TRUE(page->AddComment(d, true));
+    ASSERT_TRUE(page->GetAnnotManager()->AddComment(d, true));
     const int number = static_cast<int>(d.id & 0xffffffffu);
     auto quads = [&] {
         std::vector<float> v;
@@ -179,9 +180,9 @@ TEST(PdfCommentWrittenEntriesTest, RedactionWritesItsQuadPoints)
     };
     EXPECT_EQ(8u, quads().size());
 
-    PdfPageComment::Data update = page->GetCommentRecordById(number);
+    PdfPageComment::Data update = page->GetAnnotManager()->GetCommentRecordById(number);
     update.points = {{100, 100}, {300, 120}, {100, 140}, {250, 160}};
-    ASSERT_TRUE(page->UpdateComment(update, true));
+    ASSERT_TRUE(page->GetAnnotManager()->UpdateComment(update, true));
     EXPECT_EQ(16u, quads().size());
     ASSERT_EQ(1, doc->GetUndoRedoManager()->Undo());
     EXPECT_EQ(8u, quads().size());

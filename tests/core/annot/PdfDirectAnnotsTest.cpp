@@ -16,6 +16,7 @@
 #include "FzDocTestSupport.h"
 #include "ImageTestSupport.h"
 #include "annot/PdfPageAnnotManager.h"
+#include "annot/PdfLinkEditor.h"
 #include "annot/PdfPageComment.h"
 #include "annot/PdfPageLink.h"
 #include "api/FolvaneBitmapApi.h"
@@ -75,7 +76,7 @@ std::vector<std::string> Entries(PdfDocument& doc, int page)
 
 PdfPageComment::Data ByContents(PdfPage& page, const std::string& contents)
 {
-    for (const PdfPageComment::Data& record : page.GetCommentRecords(0)) {
+    for (const PdfPageComment::Data& record : page.GetAnnotManager()->GetCommentRecords(0)) {
         if (record.contents == contents)
             return record;
     }
@@ -152,7 +153,7 @@ TEST(PdfDirectAnnotsTest, ListedAndDrawnWithoutChangingAnObject)
         {"direct free text", PdfPageComment::kFreeText, {100, 100, 190, 140}, "", true},
         {"thread root", PdfPageComment::kSquare, {20, 100, 60, 140}, "Ann", false},
     };
-    const std::vector<PdfPageComment::Data> records = page->GetCommentRecords(0);
+    const std::vector<PdfPageComment::Data> records = page->GetAnnotManager()->GetCommentRecords(0);
     ASSERT_EQ(std::size(wants), records.size());
     std::set<int> ids;
     for (const Want& want : wants) {
@@ -168,15 +169,15 @@ TEST(PdfDirectAnnotsTest, ListedAndDrawnWithoutChangingAnObject)
         // Ids of direct ones lie above every object number; each names one comment.
         EXPECT_EQ(want.direct, IdOf(record) >= PdfPageAnnotManager::kDirectIdBase) << IdOf(record);
         EXPECT_TRUE(ids.insert(IdOf(record)).second);
-        EXPECT_EQ(want.contents, page->GetCommentRecordById(IdOf(record)).contents);
+        EXPECT_EQ(want.contents, page->GetAnnotManager()->GetCommentRecordById(IdOf(record)).contents);
     }
     EXPECT_EQ(6, IdOf(ByContents(*page, "thread root")));
     // The same ids on every read.
     for (size_t i = 0; i < records.size(); ++i)
-        EXPECT_EQ(records[i].id, page->GetCommentRecords(0)[i].id);
-    EXPECT_EQ(page->GetCommentTypeList().size(), records.size());
+        EXPECT_EQ(records[i].id, page->GetAnnotManager()->GetCommentRecords(0)[i].id);
+    EXPECT_EQ(page->GetAnnotManager()->GetCommentTypeList().size(), records.size());
 
-    const std::vector<folvane::PdfPageLink::Data> links = page->GetLinkRecords();
+    const std::vector<folvane::PdfPageLink::Data> links = page->GetAnnotManager()->GetLinkRecords();
     ASSERT_EQ(1u, links.size());
     EXPECT_GE(static_cast<int>(links[0].id & 0xffffffffu), PdfPageAnnotManager::kDirectIdBase);
     EXPECT_EQ("https://example.org/", links[0].action.uri);
@@ -221,14 +222,14 @@ TEST(PdfDirectAnnotsTest, FirstChangeMakesItAnObjectOfItsOwnUnderTheSameId)
         PdfPageComment::Data changed = old;
         changed.contents = "changed";
         changed.color = folvane::PdfColor(0, 0.8f, 0);
-        ASSERT_TRUE(page->UpdateComment(changed, true));
+        ASSERT_TRUE(page->GetAnnotManager()->UpdateComment(changed, true));
         const std::vector<std::string> entries = Entries(*doc, 0);
         ASSERT_NE("d", entries[c.slot]);
         EXPECT_GT(std::stoi(entries[c.slot]), kObjects) << "a new object in the same slot";
         EXPECT_EQ(8u, entries.size());
-        EXPECT_EQ("changed", page->GetCommentRecordById(id).contents);
+        EXPECT_EQ("changed", page->GetAnnotManager()->GetCommentRecordById(id).contents);
         EXPECT_EQ(id, IdOf(ByContents(*page, "changed")));
-        EXPECT_EQ(5u, page->GetCommentRecords(0).size());
+        EXPECT_EQ(5u, page->GetAnnotManager()->GetCommentRecords(0).size());
 
         const std::string saved = dir.File("changed.pdf");
         ASSERT_TRUE(doc->Save(saved, folvane::PdfSaveOptions()));
@@ -241,7 +242,7 @@ TEST(PdfDirectAnnotsTest, FirstChangeMakesItAnObjectOfItsOwnUnderTheSameId)
             ASSERT_NE(nullptr, again);
             EXPECT_EQ(old.subtype, ByContents(*again, "changed").subtype);
             EXPECT_EQ(0u, ByContents(*again, c.contents).id);
-            EXPECT_EQ(5u, again->GetCommentRecords(0).size());
+            EXPECT_EQ(5u, again->GetAnnotManager()->GetCommentRecords(0).size());
         }
         const imagetest::Raster poppler = imagetest::PopplerRender(saved, dir.File("poppler"));
         const imagetest::Raster mupdf = imagetest::MutoolRender(saved, dir.File("mupdf.ppm"));
@@ -254,9 +255,9 @@ TEST(PdfDirectAnnotsTest, FirstChangeMakesItAnObjectOfItsOwnUnderTheSameId)
         }
 
         ASSERT_EQ(1, doc->GetUndoRedoManager()->Undo());
-        EXPECT_EQ(c.contents, page->GetCommentRecordById(id).contents);
+        EXPECT_EQ(c.contents, page->GetAnnotManager()->GetCommentRecordById(id).contents);
         ASSERT_EQ(1, doc->GetUndoRedoManager()->Redo());
-        EXPECT_EQ("changed", page->GetCommentRecordById(id).contents);
+        EXPECT_EQ("changed", page->GetAnnotManager()->GetCommentRecordById(id).contents);
     }
 }
 
@@ -275,9 +276,9 @@ TEST(PdfDirectAnnotsTest, DeletedAndPutBack)
     const int circle = IdOf(ByContents(*page, "direct square"));
     ASSERT_GE(circle, PdfPageAnnotManager::kDirectIdBase);
 
-    ASSERT_TRUE(page->DeleteComment(circle, true));
-    EXPECT_EQ(4u, page->GetCommentRecords(0).size());
-    EXPECT_EQ(0u, page->GetCommentRecordById(circle).id);
+    ASSERT_TRUE(page->GetAnnotManager()->DeleteComment(circle, true));
+    EXPECT_EQ(4u, page->GetAnnotManager()->GetCommentRecords(0).size());
+    EXPECT_EQ(0u, page->GetAnnotManager()->GetCommentRecordById(circle).id);
     EXPECT_EQ(entries.size() - 1, Entries(*doc, 0).size());
     const std::string deleted = dir.File("deleted.pdf");
     ASSERT_TRUE(doc->Save(deleted, folvane::PdfSaveOptions()));
@@ -286,8 +287,8 @@ TEST(PdfDirectAnnotsTest, DeletedAndPutBack)
     EXPECT_EQ(0, Count(EngineRender(*doc, 0), kSquare, Red));
 
     ASSERT_EQ(1, undo->Undo());
-    EXPECT_EQ(5u, page->GetCommentRecords(0).size());
-    EXPECT_EQ("direct square", page->GetCommentRecordById(circle).contents);
+    EXPECT_EQ(5u, page->GetAnnotManager()->GetCommentRecords(0).size());
+    EXPECT_EQ("direct square", page->GetAnnotManager()->GetCommentRecordById(circle).contents);
     EXPECT_EQ(entries.size(), Entries(*doc, 0).size());
     EXPECT_GT(Count(EngineRender(*doc, 0), kSquare, Red), 2000);
     const std::string back = dir.File("back.pdf");
@@ -295,18 +296,18 @@ TEST(PdfDirectAnnotsTest, DeletedAndPutBack)
     EXPECT_TRUE(fzdoctest::QpdfChecks(back));
     EXPECT_NE(std::string::npos, Qdf(back).find("(direct square)"));
     ASSERT_EQ(1, undo->Redo());
-    EXPECT_EQ(0u, page->GetCommentRecordById(circle).id);
+    EXPECT_EQ(0u, page->GetAnnotManager()->GetCommentRecordById(circle).id);
     ASSERT_EQ(1, undo->Undo());
 
     const std::vector<std::string> listed = Entries(*doc, 0);
     std::vector<int> changed;
     EXPECT_EQ(5, doc->DeleteAllCommentsInPages({0}, changed));
-    EXPECT_EQ(0u, page->GetCommentRecords(0).size());
+    EXPECT_EQ(0u, page->GetAnnotManager()->GetCommentRecords(0).size());
     const std::vector<std::string> link = {"d"};
     EXPECT_EQ(link, Entries(*doc, 0)) << "only the link stays";
     ASSERT_EQ(1, undo->Undo());
     EXPECT_EQ(listed, Entries(*doc, 0));
-    EXPECT_EQ(5u, page->GetCommentRecords(0).size());
+    EXPECT_EQ(5u, page->GetAnnotManager()->GetCommentRecords(0).size());
     EXPECT_EQ("direct circle", ByContents(*page, "direct circle").contents);
 }
 
@@ -320,29 +321,29 @@ TEST(PdfDirectAnnotsTest, DirectLinkChangedAndDeleted)
     PdfPage* page = doc->LoadPage(0);
     ASSERT_NE(nullptr, page);
     folvane::PdfUndoRedoManager* undo = doc->GetUndoRedoManager();
-    ASSERT_EQ(1u, page->GetLinkRecords().size());
-    folvane::PdfPageLink::Data link = page->GetLinkRecords()[0];
+    ASSERT_EQ(1u, page->GetAnnotManager()->GetLinkRecords().size());
+    folvane::PdfPageLink::Data link = page->GetAnnotManager()->GetLinkRecords()[0];
     const int id = static_cast<int>(link.id & 0xffffffffu);
     ASSERT_GE(id, PdfPageAnnotManager::kDirectIdBase);
     link.action.uri = "https://example.net/";
-    ASSERT_TRUE(page->UpdateLink(link));
-    ASSERT_EQ(1u, page->GetLinkRecords().size());
-    EXPECT_EQ(link.id, page->GetLinkRecords()[0].id);
-    EXPECT_EQ("https://example.net/", page->GetLinkRecords()[0].action.uri);
+    ASSERT_TRUE(page->GetAnnotManager()->GetLinkEditor()->UpdateLink(link));
+    ASSERT_EQ(1u, page->GetAnnotManager()->GetLinkRecords().size());
+    EXPECT_EQ(link.id, page->GetAnnotManager()->GetLinkRecords()[0].id);
+    EXPECT_EQ("https://example.net/", page->GetAnnotManager()->GetLinkRecords()[0].action.uri);
     EXPECT_NE("d", Entries(*doc, 0)[3]);
     const std::string saved = dir.File("link.pdf");
     ASSERT_TRUE(doc->Save(saved, folvane::PdfSaveOptions()));
     EXPECT_TRUE(fzdoctest::QpdfChecks(saved));
     EXPECT_NE(std::string::npos, Qdf(saved).find("(https://example.net/)"));
     ASSERT_EQ(1, undo->Undo());
-    ASSERT_EQ(1u, page->GetLinkRecords().size());
-    EXPECT_EQ("https://example.org/", page->GetLinkRecords()[0].action.uri);
+    ASSERT_EQ(1u, page->GetAnnotManager()->GetLinkRecords().size());
+    EXPECT_EQ("https://example.org/", page->GetAnnotManager()->GetLinkRecords()[0].action.uri);
 
-    ASSERT_TRUE(page->DeleteLink(id));
-    EXPECT_EQ(0u, page->GetLinkRecords().size());
+    ASSERT_TRUE(page->GetAnnotManager()->GetLinkEditor()->DeleteLink(id));
+    EXPECT_EQ(0u, page->GetAnnotManager()->GetLinkRecords().size());
     ASSERT_EQ(1, undo->Undo());
-    ASSERT_EQ(1u, page->GetLinkRecords().size());
-    EXPECT_EQ("https://example.org/", page->GetLinkRecords()[0].action.uri);
+    ASSERT_EQ(1u, page->GetAnnotManager()->GetLinkRecords().size());
+    EXPECT_EQ("https://example.org/", page->GetAnnotManager()->GetLinkRecords()[0].action.uri);
 }
 
 namespace {
@@ -409,13 +410,13 @@ TEST(PdfDirectAnnotsTest, DeletingACommentTakesItsRepliesOnOtherPages)
         ASSERT_EQ(secondBefore, Entries(*doc, 1));
         ASSERT_NE(nullptr, second->GetAnnotManager()->FindAnnot(10));
         // Walks up a looping chain end.
-        EXPECT_EQ(12, second->GetCommentReply(12).objectNumber);
+        EXPECT_EQ(12, second->GetAnnotManager()->GetReplyData(12).objectNumber);
 
         if (all) {
             std::vector<int> changed;
             ASSERT_EQ(5, doc->DeleteAllCommentsInPages({0}, changed));
         } else {
-            ASSERT_TRUE(first->DeleteComment(6, true));
+            ASSERT_TRUE(first->GetAnnotManager()->DeleteComment(6, true));
         }
         ASSERT_EQ(1u, undo->GetUndoCount());
         const std::vector<std::string> loop = {"12", "13"};
@@ -435,7 +436,7 @@ TEST(PdfDirectAnnotsTest, DeletingACommentTakesItsRepliesOnOtherPages)
         EXPECT_EQ(firstBefore, Entries(*doc, 0));
         EXPECT_EQ(secondBefore, Entries(*doc, 1));
         EXPECT_NE(nullptr, second->GetAnnotManager()->FindAnnot(10));
-        EXPECT_EQ("thread root", first->GetCommentRecordById(6).contents);
+        EXPECT_EQ("thread root", first->GetAnnotManager()->GetCommentRecordById(6).contents);
         const std::string back = dir.File("back.pdf");
         ASSERT_TRUE(doc->Save(back, folvane::PdfSaveOptions()));
         EXPECT_TRUE(fzdoctest::QpdfChecks(back));
@@ -458,7 +459,7 @@ TEST(PdfDirectAnnotsTest, DeletingARepliesLoopEnds)
     ASSERT_TRUE(doc);
     PdfPage* second = doc->LoadPage(1);
     ASSERT_NE(nullptr, second);
-    ASSERT_TRUE(second->DeleteCommentTextReply(12));
+    ASSERT_TRUE(second->GetAnnotManager()->DeleteCommentTextReply(12));
     EXPECT_EQ((std::vector<std::string>{"9", "10", "11"}), Entries(*doc, 1));
     ASSERT_EQ(1, doc->GetUndoRedoManager()->Undo());
     EXPECT_EQ((std::vector<std::string>{"9", "10", "11", "12", "13"}), Entries(*doc, 1));

@@ -19,6 +19,7 @@
 #include "annot/PdfAnnotAppearanceBuilder.h"
 #include "annot/PdfFreeTextAppearance.h"
 #include "annot/PdfPageAnnotManager.h"
+#include "annot/PdfFreeTextEditor.h"
 #include "api/FolvaneBitmapApi.h"
 #include "api/FolvanePageApi.h"
 #include "api/FolvaneUndoApi.h"
@@ -150,19 +151,19 @@ struct FreeTextDoc {
         d.border.width = bw;
         d.lineEndingStart = ending;
         // The text goes in as typed below.
-        if (!page->AddComment(d, false))
+        if (!page->GetAnnotManager()->AddComment(d, false))
             return nullptr;
         const int id = Id(d);
-        page->RefreshCommentAppearance(id);
+        page->GetAnnotManager()->RefreshCommentAppearance(id);
         PdfAnnot* annot = page->GetAnnotManager()->FindAnnot(id);
         if (!annot || contents.empty())
             return annot;
         // Typed as a user types it; each character refreshes the appearance.
         const PdfRect box = annot->GetTextBlock()->GetRect();
-        if (!page->SetCommentFocus(id, PdfPoint{box.x0 + 1, box.y1 - 1}))
+        if (!page->GetAnnotManager()->GetFreeTextEditor()->SetCommentFocus(id, PdfPoint{box.x0 + 1, box.y1 - 1}))
             return nullptr;
         for (char c : contents) {
-            if (!page->AddCharInComment(id, static_cast<uint8_t>(c)))
+            if (!page->GetAnnotManager()->GetFreeTextEditor()->AddCharInComment(id, static_cast<uint8_t>(c)))
                 return nullptr;
         }
         return annot;
@@ -533,8 +534,8 @@ TEST(PdfFreeTextAppearanceTest, ReopenedAndTypedKeepsOneBorder)
     back->InitPageList();
     PdfPage* page = back->LoadPage(0);
     ASSERT_TRUE(page);
-    ASSERT_TRUE(page->SetCommentFocus(id, PdfPoint{150, 130}));
-    ASSERT_TRUE(page->AddCharInComment(id, '!'));
+    ASSERT_TRUE(page->GetAnnotManager()->GetFreeTextEditor()->SetCommentFocus(id, PdfPoint{150, 130}));
+    ASSERT_TRUE(page->GetAnnotManager()->GetFreeTextEditor()->AddCharInComment(id, '!'));
     PdfAnnot* reopened = page->GetAnnotManager()->FindAnnot(id);
     ASSERT_TRUE(reopened);
     EXPECT_EQ("saved!", reopened->GetContents().ToUtf8());
@@ -560,9 +561,9 @@ TEST(PdfFreeTextAppearanceTest, TypingIntoACalloutUndoneAndRedone)
     ASSERT_TRUE(annot);
     const int id = annot->GetObjectNumber();
     const PdfRect innerBefore = annot->GetInnerRect();
-    ASSERT_TRUE(t.page->SetCommentFocus(id, PdfPoint{110, 110}));
+    ASSERT_TRUE(t.page->GetAnnotManager()->GetFreeTextEditor()->SetCommentFocus(id, PdfPoint{110, 110}));
     for (const char c : std::string("first\rsecond\rthird\rfourth"))
-        ASSERT_TRUE(t.page->AddCharInComment(id, static_cast<uint8_t>(c))) << c;
+        ASSERT_TRUE(t.page->GetAnnotManager()->GetFreeTextEditor()->AddCharInComment(id, static_cast<uint8_t>(c))) << c;
     EXPECT_EQ("first\rsecond\rthird\rfourth", annot->GetContents().ToUtf8());
     const PdfRect grown = annot->GetInnerRect();
     // Four lines do not fit 30 units: the box grew downward, its top kept.

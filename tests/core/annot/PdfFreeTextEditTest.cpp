@@ -13,6 +13,7 @@
 #include "FzDocTestSupport.h"
 #include "annot/PdfAnnot.h"
 #include "annot/PdfPageAnnotManager.h"
+#include "annot/PdfFreeTextEditor.h"
 #include "text/PdfRichText.h"
 #include "content/PdfForm.h"
 #include "content/PdfTextObject.h"
@@ -71,11 +72,11 @@ struct FreeTextPage {
         d.border.width = 1;
         d.contents = richText.empty() ? "" : "ab\rc";
         d.richText = richText;
-        if (page->AddComment(d, false))
+        if (page->GetAnnotManager()->AddComment(d, false))
             id = static_cast<int>(d.id & 0xffffffffu);
     }
 
-    PdfTextBlock* Block() const { return page->GetAnnotManager()->GetCommentTextBlock(id); }
+    PdfTextBlock* Block() const { return page->GetAnnotManager()->GetFreeTextEditor()->GetCommentTextBlock(id); }
     FzObject Dict() const { return page->GetAnnotManager()->FindAnnot(id)->GetDictionary(); }
     Texts Now() const { return TextsOf(Dict()); }
     folvane::PdfUndoRedoManager& Undo() const { return *doc->GetUndoRedoManager(); }
@@ -90,7 +91,7 @@ struct FreeTextPage {
     void Type(const std::string& text)
     {
         for (char c : text)
-            ASSERT_TRUE(page->AddCharInComment(id, static_cast<uint8_t>(c))) << c;
+            ASSERT_TRUE(page->GetAnnotManager()->GetFreeTextEditor()->AddCharInComment(id, static_cast<uint8_t>(c))) << c;
     }
     // The centre of character i of the first line, counted over its runs; `along` 0.5 is the
     // centre across, smaller values lie nearer its left edge.
@@ -112,7 +113,7 @@ struct FreeTextPage {
     void Select(int paragraph, int first, int last)
     {
         const PdfPoint a = CharCentre(paragraph, first, 0.1f), b = CharCentre(paragraph, last);
-        page->UpdateCommentSelection(id, a, PdfPoint{b.x + 0.01f, b.y});
+        page->GetAnnotManager()->GetFreeTextEditor()->UpdateCommentSelection(id, a, PdfPoint{b.x + 0.01f, b.y});
     }
 };
 
@@ -127,7 +128,7 @@ TEST(PdfFreeTextEditTest, NewCommentTypedStyledSavedAndUndone)
     // DS says what the first text is typed in.
     EXPECT_NE(std::string::npos, t.Now().ds.find("font-size:12.0pt;")) << t.Now().ds;
 
-    ASSERT_TRUE(t.page->SetCommentFocus(t.id, PdfPoint{110, 690}));
+    ASSERT_TRUE(t.page->GetAnnotManager()->GetFreeTextEditor()->SetCommentFocus(t.id, PdfPoint{110, 690}));
     t.Type("Hello world");
     EXPECT_EQ("Hello world", t.Now().contents);
     EXPECT_EQ("", t.Now().rc);  // one run: DS and Contents say it all
@@ -135,22 +136,22 @@ TEST(PdfFreeTextEditTest, NewCommentTypedStyledSavedAndUndone)
 
     t.Select(0, 1, 3);
     EXPECT_EQ(1u, t.page->GetTextCursor().selectionRects.size());
-    ASSERT_TRUE(t.page->SetCommentBold(t.id, true));
+    ASSERT_TRUE(t.page->GetAnnotManager()->GetFreeTextEditor()->SetCommentBold(t.id, true));
     const Texts bold = t.Now();
     EXPECT_EQ("Hello world", bold.contents);
     EXPECT_NE(std::string::npos, bold.rc.find("font-weight:bold;")) << bold.rc;
     EXPECT_NE(std::string::npos, bold.rc.find(">ell</span>")) << bold.rc;
 
-    ASSERT_TRUE(t.page->SetCommentFontSize(t.id, 20));
+    ASSERT_TRUE(t.page->GetAnnotManager()->GetFreeTextEditor()->SetCommentFontSize(t.id, 20));
     const Texts sized = t.Now();
     EXPECT_NE(std::string::npos, sized.rc.find("font-size:20.0pt;")) << sized.rc;
     // The text after the bigger letters made room for them.
     EXPECT_GT(t.CharCentre(0, 4).x, t.CharCentre(0, 3).x);
 
     // Backspace with the selection deletes it.
-    ASSERT_TRUE(t.page->DeleteCharInComment(t.id, true));
+    ASSERT_TRUE(t.page->GetAnnotManager()->GetFreeTextEditor()->DeleteCharInComment(t.id, true));
     EXPECT_EQ("Ho world", t.Now().contents);
-    ASSERT_TRUE(t.page->AddTextLinesInComment(t.id, {{'i', '!'}}));
+    ASSERT_TRUE(t.page->GetAnnotManager()->GetFreeTextEditor()->AddTextLinesInComment(t.id, {{'i', '!'}}));
     EXPECT_EQ("Hi!o world", t.Now().contents);
     EXPECT_EQ(15u, t.Undo().GetUndoCount());
 
@@ -169,7 +170,7 @@ TEST(PdfFreeTextEditTest, NewCommentTypedStyledSavedAndUndone)
         EXPECT_EQ(t.Now().rc, saved.rc);
         EXPECT_EQ(t.Now().ds, saved.ds);
         // The text is in the appearance, and the block comes back from RC.
-        PdfTextBlock* block = page->GetAnnotManager()->GetCommentTextBlock(annot.GetObjectNumber());
+        PdfTextBlock* block = page->GetAnnotManager()->GetFreeTextEditor()->GetCommentTextBlock(annot.GetObjectNumber());
         ASSERT_TRUE(block);
         EXPECT_EQ("Hi!o world", folvane::RichTextPlainText(block->ToRichText()));
         EXPECT_EQ(t.Now().rc, folvane::WriteRichTextXhtml(block->ToRichText()));
@@ -205,32 +206,32 @@ TEST(PdfFreeTextEditTest, EveryTextEditIsOneStep)
         const char* cssHas;  // in RC or DS afterwards, when not null
     };
     const std::vector<Edit> edits = {
-        {"char", [](PdfPage& p, int id) { return p.AddCharInComment(id, 'Z'); }, nullptr},
-        {"enter", [](PdfPage& p, int id) { return p.AddCharInComment(id, 13); }, nullptr},
-        {"delete char", [](PdfPage& p, int id) { return p.DeleteCharInComment(id, false); }, nullptr},
-        {"lines", [](PdfPage& p, int id) { return p.AddTextLinesInComment(id, {{'x', 'y'}}); }, nullptr},
-        {"delete selection", [](PdfPage& p, int id) { return p.DeleteCommentSelection(id); }, nullptr},
-        {"font", [](PdfPage& p, int id) { return p.SetCommentFontName(id, "Courier"); }, "font-family:Courier"},
-        {"size", [](PdfPage& p, int id) { return p.SetCommentFontSize(id, 17); }, "font-size:17.0pt"},
-        {"colour", [](PdfPage& p, int id) { return p.SetCommentFontColor(id, 1, 0, 0); }, "color:#FF0000"},
-        {"bold", [](PdfPage& p, int id) { return p.SetCommentBold(id, true); }, "font-weight:bold"},
-        {"italic", [](PdfPage& p, int id) { return p.SetCommentItalic(id, true); }, "font-style:italic"},
-        {"underline", [](PdfPage& p, int id) { return p.SetCommentUnderline(id, true); }, "text-decoration:underline"},
-        {"strikethrough", [](PdfPage& p, int id) { return p.SetCommentStrikethrough(id, true); },
+        {"char", [](PdfPage& p, int id) { return p.GetAnnotManager()->GetFreeTextEditor()->AddCharInComment(id, 'Z'); }, nullptr},
+        {"enter", [](PdfPage& p, int id) { return p.GetAnnotManager()->GetFreeTextEditor()->AddCharInComment(id, 13); }, nullptr},
+        {"delete char", [](PdfPage& p, int id) { return p.GetAnnotManager()->GetFreeTextEditor()->DeleteCharInComment(id, false); }, nullptr},
+        {"lines", [](PdfPage& p, int id) { return p.GetAnnotManager()->GetFreeTextEditor()->AddTextLinesInComment(id, {{'x', 'y'}}); }, nullptr},
+        {"delete selection", [](PdfPage& p, int id) { return p.GetAnnotManager()->GetFreeTextEditor()->DeleteCommentSelection(id); }, nullptr},
+        {"font", [](PdfPage& p, int id) { return p.GetAnnotManager()->GetFreeTextEditor()->SetCommentFontName(id, "Courier"); }, "font-family:Courier"},
+        {"size", [](PdfPage& p, int id) { return p.GetAnnotManager()->GetFreeTextEditor()->SetCommentFontSize(id, 17); }, "font-size:17.0pt"},
+        {"colour", [](PdfPage& p, int id) { return p.GetAnnotManager()->GetFreeTextEditor()->SetCommentFontColor(id, 1, 0, 0); }, "color:#FF0000"},
+        {"bold", [](PdfPage& p, int id) { return p.GetAnnotManager()->GetFreeTextEditor()->SetCommentBold(id, true); }, "font-weight:bold"},
+        {"italic", [](PdfPage& p, int id) { return p.GetAnnotManager()->GetFreeTextEditor()->SetCommentItalic(id, true); }, "font-style:italic"},
+        {"underline", [](PdfPage& p, int id) { return p.GetAnnotManager()->GetFreeTextEditor()->SetCommentUnderline(id, true); }, "text-decoration:underline"},
+        {"strikethrough", [](PdfPage& p, int id) { return p.GetAnnotManager()->GetFreeTextEditor()->SetCommentStrikethrough(id, true); },
          "text-decoration:line-through"},
-        {"superscript", [](PdfPage& p, int id) { return p.SetCommentSuperscript(id, true); }, "vertical-align:+"},
-        {"subscript", [](PdfPage& p, int id) { return p.SetCommentSubscript(id, true); }, "vertical-align:-"},
-        {"char scale", [](PdfPage& p, int id) { return p.SetCommentCharScale(id, 1.5f); }, nullptr},
-        {"char spacing", [](PdfPage& p, int id) { return p.SetCommentCharSpacing(id, 2); }, nullptr},
-        {"alignment", [](PdfPage& p, int id) { return p.SetCommentAlignment(id, 1); }, "text-align:center"},
-        {"line gap", [](PdfPage& p, int id) { return p.SetCommentLineGap(id, 3); }, nullptr},
-        {"paragraph gap", [](PdfPage& p, int id) { return p.SetCommentParagraphGap(id, 4); }, nullptr},
+        {"superscript", [](PdfPage& p, int id) { return p.GetAnnotManager()->GetFreeTextEditor()->SetCommentSuperscript(id, true); }, "vertical-align:+"},
+        {"subscript", [](PdfPage& p, int id) { return p.GetAnnotManager()->GetFreeTextEditor()->SetCommentSubscript(id, true); }, "vertical-align:-"},
+        {"char scale", [](PdfPage& p, int id) { return p.GetAnnotManager()->GetFreeTextEditor()->SetCommentCharScale(id, 1.5f); }, nullptr},
+        {"char spacing", [](PdfPage& p, int id) { return p.GetAnnotManager()->GetFreeTextEditor()->SetCommentCharSpacing(id, 2); }, nullptr},
+        {"alignment", [](PdfPage& p, int id) { return p.GetAnnotManager()->GetFreeTextEditor()->SetCommentAlignment(id, 1); }, "text-align:center"},
+        {"line gap", [](PdfPage& p, int id) { return p.GetAnnotManager()->GetFreeTextEditor()->SetCommentLineGap(id, 3); }, nullptr},
+        {"paragraph gap", [](PdfPage& p, int id) { return p.GetAnnotManager()->GetFreeTextEditor()->SetCommentParagraphGap(id, 4); }, nullptr},
     };
     for (const Edit& edit : edits) {
         SCOPED_TRACE(edit.name);
         FreeTextPage t;
         ASSERT_TRUE(t.Block());
-        ASSERT_TRUE(t.page->SetCommentFocus(t.id, PdfPoint{110, 690}));
+        ASSERT_TRUE(t.page->GetAnnotManager()->GetFreeTextEditor()->SetCommentFocus(t.id, PdfPoint{110, 690}));
         t.Type("abcd");
         t.Select(0, 1, 2);
         const size_t steps = t.Undo().GetUndoCount();
@@ -256,29 +257,29 @@ TEST(PdfFreeTextEditTest, EveryTextEditIsOneStep)
 TEST(PdfFreeTextEditTest, EditsThatChangeNothingRecordNothing)
 {
     FreeTextPage t;
-    ASSERT_TRUE(t.page->SetCommentFocus(t.id, PdfPoint{110, 690}));
+    ASSERT_TRUE(t.page->GetAnnotManager()->GetFreeTextEditor()->SetCommentFocus(t.id, PdfPoint{110, 690}));
     t.Type("ab");
     const size_t steps = t.Undo().GetUndoCount();
     // With only a caret, a style goes to what is typed next.
-    EXPECT_FALSE(t.page->SetCommentBold(t.id, true));
-    EXPECT_FALSE(t.page->SetCommentAlignment(t.id, 7));
-    EXPECT_FALSE(t.page->DeleteCharInComment(t.id, false));  // nothing after the caret
+    EXPECT_FALSE(t.page->GetAnnotManager()->GetFreeTextEditor()->SetCommentBold(t.id, true));
+    EXPECT_FALSE(t.page->GetAnnotManager()->GetFreeTextEditor()->SetCommentAlignment(t.id, 7));
+    EXPECT_FALSE(t.page->GetAnnotManager()->GetFreeTextEditor()->DeleteCharInComment(t.id, false));  // nothing after the caret
     EXPECT_EQ(steps, t.Undo().GetUndoCount());
     t.Type("C");
     EXPECT_NE(std::string::npos, t.Now().rc.find("font-weight:bold;")) << t.Now().rc;
     EXPECT_EQ("abC", t.Now().contents);
-    EXPECT_TRUE(t.page->KillCommentFocus(t.id));
+    EXPECT_TRUE(t.page->GetAnnotManager()->GetFreeTextEditor()->KillCommentFocus(t.id));
     // Emptied, the comment says it has no text left.
-    ASSERT_TRUE(t.page->SetCommentFocus(t.id, PdfPoint{399, 690}));
+    ASSERT_TRUE(t.page->GetAnnotManager()->GetFreeTextEditor()->SetCommentFocus(t.id, PdfPoint{399, 690}));
     for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(t.page->DeleteCharInComment(t.id, true)) << i;
+        EXPECT_TRUE(t.page->GetAnnotManager()->GetFreeTextEditor()->DeleteCharInComment(t.id, true)) << i;
     EXPECT_EQ("", t.Now().contents);
-    EXPECT_FALSE(t.page->KillCommentFocus(t.id));
+    EXPECT_FALSE(t.page->GetAnnotManager()->GetFreeTextEditor()->KillCommentFocus(t.id));
     // A cursor without font or size types in SimSun at 12 points.
     folvane::PdfTextCursor& cursor = t.page->GetTextCursor();
     cursor.style.fontName.clear();
     cursor.style.fontSize = 0;
-    ASSERT_TRUE(t.page->AddCharInComment(t.id, 'q'));
+    ASSERT_TRUE(t.page->GetAnnotManager()->GetFreeTextEditor()->AddCharInComment(t.id, 'q'));
     EXPECT_EQ("q", t.Now().contents);
     // Backspace left the caret in the look of the letters it stood after, which were not bold;
     // SimSun has no "q" of its own here, so DS names the font that shows it.
@@ -289,30 +290,30 @@ TEST(PdfFreeTextEditTest, EditsThatChangeNothingRecordNothing)
 TEST(PdfFreeTextEditTest, CaretMovesAndEnterMakesParagraphs)
 {
     FreeTextPage t;
-    ASSERT_TRUE(t.page->SetCommentFocus(t.id, PdfPoint{110, 690}));
+    ASSERT_TRUE(t.page->GetAnnotManager()->GetFreeTextEditor()->SetCommentFocus(t.id, PdfPoint{110, 690}));
     t.Type("ab");
-    ASSERT_TRUE(t.page->AddCharInComment(t.id, 13));
+    ASSERT_TRUE(t.page->GetAnnotManager()->GetFreeTextEditor()->AddCharInComment(t.id, 13));
     t.Type("cd");
     EXPECT_EQ("ab\rcd", t.Now().contents);
     EXPECT_EQ(2, t.Block()->GetParagraphCount());
     EXPECT_NE(std::string::npos, t.Now().rc.find("<span>&#10;</span></p><p>")) << t.Now().rc;
     const folvane::PdfTextCursor& cursor = t.page->GetTextCursor();
-    EXPECT_EQ(1, t.page->MoveCommentCursor(t.id, 1));  // up
+    EXPECT_EQ(1, t.page->GetAnnotManager()->GetFreeTextEditor()->MoveCommentCursor(t.id, 1));  // up
     EXPECT_EQ(0, cursor.caret.paragraph);
-    EXPECT_EQ(1, t.page->MoveCommentCursor(t.id, 3));  // down
+    EXPECT_EQ(1, t.page->GetAnnotManager()->GetFreeTextEditor()->MoveCommentCursor(t.id, 3));  // down
     EXPECT_EQ(1, cursor.caret.paragraph);
-    EXPECT_EQ(1, t.page->MoveCommentCursor(t.id, 0));
-    EXPECT_EQ(1, t.page->MoveCommentCursor(t.id, 0));
-    EXPECT_EQ(1, t.page->MoveCommentCursor(t.id, 0));  // to the end of the first paragraph
+    EXPECT_EQ(1, t.page->GetAnnotManager()->GetFreeTextEditor()->MoveCommentCursor(t.id, 0));
+    EXPECT_EQ(1, t.page->GetAnnotManager()->GetFreeTextEditor()->MoveCommentCursor(t.id, 0));
+    EXPECT_EQ(1, t.page->GetAnnotManager()->GetFreeTextEditor()->MoveCommentCursor(t.id, 0));  // to the end of the first paragraph
     EXPECT_EQ(0, cursor.caret.paragraph);
-    EXPECT_EQ(0, t.page->MoveCommentCursor(t.id, 9));
-    EXPECT_EQ(1, t.page->MoveCommentCursor(t.id, 2));
+    EXPECT_EQ(0, t.page->GetAnnotManager()->GetFreeTextEditor()->MoveCommentCursor(t.id, 9));
+    EXPECT_EQ(1, t.page->GetAnnotManager()->GetFreeTextEditor()->MoveCommentCursor(t.id, 2));
     EXPECT_EQ(1, cursor.caret.paragraph);
 
     // Backspace at the second paragraph's start joins the two; undo splits them again.
     const PdfPoint c = t.CharCentre(1, 0);
-    ASSERT_TRUE(t.page->SetCommentFocus(t.id, PdfPoint{c.x - 5, c.y}));
-    ASSERT_TRUE(t.page->DeleteCharInComment(t.id, true));
+    ASSERT_TRUE(t.page->GetAnnotManager()->GetFreeTextEditor()->SetCommentFocus(t.id, PdfPoint{c.x - 5, c.y}));
+    ASSERT_TRUE(t.page->GetAnnotManager()->GetFreeTextEditor()->DeleteCharInComment(t.id, true));
     EXPECT_EQ("abcd", t.Now().contents);
     EXPECT_EQ(1, t.Block()->GetParagraphCount());
     EXPECT_LT(t.CharCentre(0, 1).x, t.CharCentre(0, 2).x);
@@ -334,7 +335,7 @@ TEST(PdfFreeTextEditTest, FocusGrowsABoxTooLowForTheCaret)
     PdfPage* page = t.page;
     const int id = t.id;
     ASSERT_GT(id, 0);
-    ASSERT_TRUE(page->SetCommentFocus(id, PdfPoint{110, 602}));
+    ASSERT_TRUE(page->GetAnnotManager()->GetFreeTextEditor()->SetCommentFocus(id, PdfPoint{110, 602}));
     const folvane::PdfTextCursor& cursor = page->GetTextCursor();
     const PdfRect rect = page->GetAnnotManager()->FindAnnot(id)->GetRect();
     EXPECT_FLOAT_EQ(604, rect.y1);
@@ -401,7 +402,7 @@ TEST(PdfFreeTextEditTest, BlocksBuiltFromTheDictionary)
         ASSERT_TRUE(doc);
         PdfPage* page = doc->LoadPage(0);
         ASSERT_TRUE(page);
-        PdfTextBlock* block = page->GetAnnotManager()->GetCommentTextBlock(4);
+        PdfTextBlock* block = page->GetAnnotManager()->GetFreeTextEditor()->GetCommentTextBlock(4);
         ASSERT_TRUE(block);
         const folvane::PdfRichText rich = block->ToRichText();
         EXPECT_EQ(c.plain, folvane::RichTextPlainText(rich));
@@ -423,10 +424,10 @@ TEST(PdfFreeTextEditTest, TextOfACommentOnATurnedPageStaysInItsBox)
         PdfPage* page = t.page;
         const int id = t.id;
         ASSERT_GT(id, 0);
-        ASSERT_TRUE(page->SetCommentFocus(id, PdfPoint{110, 390}));
+        ASSERT_TRUE(page->GetAnnotManager()->GetFreeTextEditor()->SetCommentFocus(id, PdfPoint{110, 390}));
         for (char c : std::string("Turned"))
-            ASSERT_TRUE(page->AddCharInComment(id, static_cast<uint8_t>(c)));
-        PdfTextBlock* block = page->GetAnnotManager()->GetCommentTextBlock(id);
+            ASSERT_TRUE(page->GetAnnotManager()->GetFreeTextEditor()->AddCharInComment(id, static_cast<uint8_t>(c)));
+        PdfTextBlock* block = page->GetAnnotManager()->GetFreeTextEditor()->GetCommentTextBlock(id);
         ASSERT_TRUE(block);
         // In the page's turned space the text starts at the box's top left...
         const PdfRect box = block->GetParagraph(0)->GetLine(0)->GetBBox();
@@ -452,13 +453,13 @@ TEST(PdfFreeTextEditTest, TextOfACommentOnATurnedPageStaysInItsBox)
 TEST(PdfFreeTextEditTest, MovedCommentTakesItsTextAlongAndBackOnUndo)
 {
     FreeTextPage t;
-    ASSERT_TRUE(t.page->SetCommentFocus(t.id, PdfPoint{110, 690}));
+    ASSERT_TRUE(t.page->GetAnnotManager()->GetFreeTextEditor()->SetCommentFocus(t.id, PdfPoint{110, 690}));
     t.Type("abc");
     const float x0 = t.Block()->GetParagraph(0)->GetLine(0)->GetBBox().x0;
     const float y1 = t.Block()->GetParagraph(0)->GetLine(0)->GetBBox().y1;
-    PdfPageComment::Data record = t.page->GetCommentRecordById(t.id);
+    PdfPageComment::Data record = t.page->GetAnnotManager()->GetCommentRecordById(t.id);
     record.rect = PdfRect{record.rect.x0 + 50, record.rect.y0 - 100, record.rect.x1 + 50, record.rect.y1 - 100};
-    ASSERT_TRUE(t.page->UpdateComment(record, true));
+    ASSERT_TRUE(t.page->GetAnnotManager()->UpdateComment(record, true));
     auto lineBox = [&] { return t.Block()->GetParagraph(0)->GetLine(0)->GetBBox(); };
     EXPECT_NEAR(x0 + 50, lineBox().x0, 0.01);
     EXPECT_NEAR(y1 - 100, lineBox().y1, 0.01);
@@ -526,7 +527,7 @@ TEST(PdfFreeTextEditTest, CalloutTextBoxBecomesRectAndRD)
         d.fontSize = 12;
         d.color = folvane::PdfColor(0, 0, 0);
         d.contents = "callout";
-        ASSERT_TRUE(page->AddComment(d, false));
+        ASSERT_TRUE(page->GetAnnotManager()->AddComment(d, false));
         const int id = static_cast<int>(d.id & 0xffffffffu);
         const folvane::PdfAnnot* annot = page->GetAnnotManager()->FindAnnot(id);
         ASSERT_TRUE(annot);
@@ -542,7 +543,7 @@ TEST(PdfFreeTextEditTest, CalloutTextBoxBecomesRectAndRD)
         EXPECT_EQ(annot->GetDictionary().DictGet("IT").ToName(), "FreeTextCallout");
         if (!c.rd.empty()) {
             // The text lies in the box, not over the line's end.
-            PdfTextBlock* block = page->GetAnnotManager()->GetCommentTextBlock(id);
+            PdfTextBlock* block = page->GetAnnotManager()->GetFreeTextEditor()->GetCommentTextBlock(id);
             ASSERT_TRUE(block);
             const PdfRect text = block->GetFixedRect();
             EXPECT_GE(text.x0, c.inner.x0 - 0.01f);
@@ -593,12 +594,12 @@ std::string Joined(const std::vector<std::string>& paragraphs)
 // Types at the end of the comment's last paragraph.
 bool TypeAtEnd(PdfPage& page, int id, uint32_t codePoint)
 {
-    PdfTextBlock* block = page.GetAnnotManager()->GetCommentTextBlock(id);
+    PdfTextBlock* block = page.GetAnnotManager()->GetFreeTextEditor()->GetCommentTextBlock(id);
     if (!block || block->GetParagraphCount() == 0)
         return false;
     const PdfRect box = block->GetParagraph(block->GetParagraphCount() - 1)->GetBBox();
-    return page.SetCommentFocus(id, PdfPoint{box.x1 + 1, (box.y0 + box.y1) / 2}) &&
-           page.AddCharInComment(id, codePoint);
+    return page.GetAnnotManager()->GetFreeTextEditor()->SetCommentFocus(id, PdfPoint{box.x1 + 1, (box.y0 + box.y1) / 2}) &&
+           page.GetAnnotManager()->GetFreeTextEditor()->AddCharInComment(id, codePoint);
 }
 
 } // namespace
@@ -632,7 +633,7 @@ TEST(PdfFreeTextEditTest, RichTextOfOtherWritersKeepsAllItsText)
         ASSERT_TRUE(page);
         const FzObject dict = page->GetAnnotManager()->FindAnnot(c.id)->GetDictionary();
         const RawTexts original = RawTextsOf(dict);
-        PdfTextBlock* block = page->GetAnnotManager()->GetCommentTextBlock(c.id);
+        PdfTextBlock* block = page->GetAnnotManager()->GetFreeTextEditor()->GetCommentTextBlock(c.id);
         ASSERT_TRUE(block);
         EXPECT_EQ(c.paragraphs, ParagraphTexts(*block));
         // Building the block writes nothing.
@@ -652,7 +653,7 @@ TEST(PdfFreeTextEditTest, RichTextOfOtherWritersKeepsAllItsText)
             back->InitPageList();
             PdfPage* again = back->LoadPage(0);
             ASSERT_TRUE(again);
-            PdfTextBlock* reread = again->GetAnnotManager()->GetCommentTextBlock(c.id);
+            PdfTextBlock* reread = again->GetAnnotManager()->GetFreeTextEditor()->GetCommentTextBlock(c.id);
             ASSERT_TRUE(reread);
             EXPECT_EQ(typed, ParagraphTexts(*reread));
         }
@@ -724,18 +725,18 @@ TEST(PdfFreeTextEditTest, TextTheBlockCannotHoldIsNeverWrittenAway)
         const FzObject dict = page->GetAnnotManager()->FindAnnot(4)->GetDictionary();
         const RawTexts original = RawTextsOf(dict);
         const std::string originalAppearance = appearance(dict);
-        ASSERT_TRUE(page->GetAnnotManager()->GetCommentTextBlock(4));
+        ASSERT_TRUE(page->GetAnnotManager()->GetFreeTextEditor()->GetCommentTextBlock(4));
         EXPECT_FALSE(TypeAtEnd(*page, 4, '!'));
-        EXPECT_FALSE(page->DeleteCharInComment(4, true));
+        EXPECT_FALSE(page->GetAnnotManager()->GetFreeTextEditor()->DeleteCharInComment(4, true));
         EXPECT_EQ(0u, doc->GetUndoRedoManager()->GetUndoCount());
-        EXPECT_FALSE(page->GetAnnotManager()->UpdateFreeTextFromBlock(*page->GetAnnotManager()->FindAnnot(4)));
+        EXPECT_FALSE(page->GetAnnotManager()->GetFreeTextEditor()->UpdateFreeTextFromBlock(*page->GetAnnotManager()->FindAnnot(4)));
         EXPECT_TRUE(original == RawTextsOf(dict));
         EXPECT_EQ(originalAppearance, appearance(dict));
         // Moved and recoloured, it keeps the file's appearance rather than one of the block.
-        folvane::PdfPageComment::Data data = page->GetCommentRecordById(4);
+        folvane::PdfPageComment::Data data = page->GetAnnotManager()->GetCommentRecordById(4);
         data.rect.x0 += 20;
         data.rect.x1 += 20;
-        ASSERT_TRUE(page->UpdateComment(data, true));
+        ASSERT_TRUE(page->GetAnnotManager()->UpdateComment(data, true));
         EXPECT_EQ(originalAppearance, appearance(dict));
         EXPECT_TRUE(original == RawTextsOf(dict));
         const std::string out = dir.File("kept.pdf");
@@ -780,7 +781,7 @@ TEST(PdfFreeTextEditTest, NoBreakSpacesAreKept)
         ASSERT_TRUE(doc);
         PdfPage* page = doc->LoadPage(0);
         ASSERT_TRUE(page);
-        PdfTextBlock* block = page->GetAnnotManager()->GetCommentTextBlock(4);
+        PdfTextBlock* block = page->GetAnnotManager()->GetFreeTextEditor()->GetCommentTextBlock(4);
         ASSERT_TRUE(block);
         EXPECT_EQ(std::vector<std::string>{c.text}, ParagraphTexts(*block));
         ASSERT_TRUE(TypeAtEnd(*page, 4, '!'));
@@ -794,7 +795,7 @@ TEST(PdfFreeTextEditTest, NoBreakSpacesAreKept)
         back->InitPageList();
         PdfPage* again = back->LoadPage(0);
         ASSERT_TRUE(again);
-        PdfTextBlock* reread = again->GetAnnotManager()->GetCommentTextBlock(4);
+        PdfTextBlock* reread = again->GetAnnotManager()->GetFreeTextEditor()->GetCommentTextBlock(4);
         ASSERT_TRUE(reread);
         EXPECT_EQ(std::vector<std::string>{c.text + "!"}, ParagraphTexts(*reread));
     }

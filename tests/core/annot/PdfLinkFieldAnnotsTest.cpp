@@ -17,6 +17,8 @@
 #include "annot/PdfField.h"
 #include "annot/PdfFieldManager.h"
 #include "annot/PdfPageAnnotManager.h"
+#include "annot/PdfFieldEditor.h"
+#include "annot/PdfLinkEditor.h"
 #include "document/PdfDocument.h"
 #include "document/PdfSaveOptions.h"
 #include "page/PdfPage.h"
@@ -123,7 +125,7 @@ TEST(PdfLinkFieldAnnots, OneEntryFilesKnownKindsAndDrawableUnknownOnes)
     ASSERT_TRUE(page);
     page->GetDictionary().DictGet("Annots").ArrayPush(FzObject::NewIndirect(doc->GetLibraryDocument(), 7, 0));
     PdfPageAnnotManager* annots = page->GetAnnotManager();
-    page->RebuildAnnotElements();
+    page->GetAnnotManager()->RebuildAnnotElements();
 
     EXPECT_EQ(1, annots->GetAnnotCount());
     ASSERT_TRUE(annots->FindAnnot(7));
@@ -131,11 +133,11 @@ TEST(PdfLinkFieldAnnots, OneEntryFilesKnownKindsAndDrawableUnknownOnes)
     ASSERT_EQ(2u, drawn.size());
     EXPECT_EQ(7, drawn[0]->GetObjectNumber());
     EXPECT_EQ(4, drawn[1]->GetObjectNumber());
-    EXPECT_EQ(1, page->GetCommentCount());
+    EXPECT_EQ(1, page->GetAnnotManager()->GetCommentCount());
 
     // A deleted comment can be put back until the page is read again.
-    ASSERT_TRUE(page->DeleteComment(7, false));
-    page->RebuildAnnotElements();
+    ASSERT_TRUE(page->GetAnnotManager()->DeleteComment(7, false));
+    page->GetAnnotManager()->RebuildAnnotElements();
     EXPECT_EQ(nullptr, annots->TakeDeletedAnnot(7));
 }
 
@@ -150,7 +152,7 @@ TEST(PdfLinkFieldAnnots, NewLinkIsWrittenFromItsRecordAndPutBackByItsId)
 
     // Made alone: F 0 and nothing of the record's look yet.
     PdfPageLink::Data bare = UriLink(PdfRect{10, 10, 60, 30}, "https://example.org/");
-    PdfAnnot* made = annots->CreateLinkAnnot(bare);
+    PdfAnnot* made = annots->GetLinkEditor()->CreateLinkAnnot(bare);
     ASSERT_TRUE(made);
     EXPECT_GT(bare.id & 0xffffffffu, 0u);
     const FzObject bareDict = ObjectOf(*doc, bare.id);
@@ -162,7 +164,7 @@ TEST(PdfLinkFieldAnnots, NewLinkIsWrittenFromItsRecordAndPutBackByItsId)
     PdfPageLink::Data d = UriLink(PdfRect{100, 600, 300, 640}, "https://example.org/a");
     d.border.width = 2.0f;
     d.color = folvane::PdfColor(0, 0, 1);
-    std::unique_ptr<PdfPageLink> link(annots->AddLink(d));
+    PdfPageLink* link = annots->InsertLink(d);
     ASSERT_TRUE(link);
     const int number = static_cast<int>(d.id & 0xffffffffu);
     EXPECT_EQ(std::vector<int>{number}, AnnotsOf(*page));
@@ -177,25 +179,25 @@ TEST(PdfLinkFieldAnnots, NewLinkIsWrittenFromItsRecordAndPutBackByItsId)
     PdfPageLink::Data moved = link->GetData();
     moved.action = folvane::PdfActionInfo();
     moved.rect = PdfRect{110, 610, 310, 650};
-    EXPECT_TRUE(annots->UpdateLink(moved));
+    EXPECT_TRUE(annots->GetLinkEditor()->WriteLink(moved));
     EXPECT_EQ("https://example.org/a", dict.DictGet("A").DictGet("URI").ToPdfString().ToUtf8());
     pagetest::ExpectRect(PdfRect{110, 610, 310, 650}, dict.DictGet("Rect").ToRect());
 
     // Deleted, then put back by its id: the same object listed again, once.
-    link.reset();
-    EXPECT_TRUE(annots->DeleteLink(number));
-    EXPECT_FALSE(annots->DeleteLink(number));
+    EXPECT_TRUE(annots->RemoveLink(number));
+    EXPECT_FALSE(annots->RemoveLink(number));
+    EXPECT_EQ(0, annots->GetLinkCount());
     EXPECT_TRUE(AnnotsOf(*page).empty());
     EXPECT_TRUE(dict.IsDict());
     PdfPageLink::Data again = moved;
-    link.reset(annots->AddLink(again));
+    link = annots->InsertLink(again);
     ASSERT_TRUE(link);
     EXPECT_EQ(std::vector<int>{number}, AnnotsOf(*page));
     // On the page already, or not a Link: nothing is added.
-    EXPECT_EQ(nullptr, annots->AddLink(again));
+    EXPECT_EQ(nullptr, annots->InsertLink(again));
     PdfPageLink::Data notLink = moved;
     notLink.id = static_cast<uint64_t>(page->GetDictionary().GetObjectNumber());
-    EXPECT_EQ(nullptr, annots->AddLink(notLink));
+    EXPECT_EQ(nullptr, annots->InsertLink(notLink));
     EXPECT_EQ(std::vector<int>{number}, AnnotsOf(*page));
 }
 
@@ -218,11 +220,11 @@ TEST(PdfLinkFieldAnnots, ActionsTheRecordCannotCarryStayWhole)
         ASSERT_TRUE(doc) << c.what;
         PdfPage* page = doc->LoadPage(0);
         ASSERT_TRUE(page) << c.what;
-        ASSERT_EQ(1, page->GetLinkCount()) << c.what;
-        PdfPageLink::Data d = page->GetLinkRecordByIndex(0);
+        ASSERT_EQ(1, page->GetAnnotManager()->GetLinkCount()) << c.what;
+        PdfPageLink::Data d = page->GetAnnotManager()->GetLinkRecordByIndex(0);
         d.rect = PdfRect{100, 100, 200, 140};
         d.border.width = 3.0f;
-        ASSERT_TRUE(page->UpdateLink(d)) << c.what;
+        ASSERT_TRUE(page->GetAnnotManager()->GetLinkEditor()->UpdateLink(d)) << c.what;
         const std::string out = Save(*doc, dir, "out.pdf");
         EXPECT_TRUE(fzdoctest::QpdfChecks(out)) << c.what;
         const std::string shown = fzdoctest::Run({"qpdf", "--show-object=4", out}).output;
@@ -242,11 +244,11 @@ TEST(PdfLinkFieldAnnots, DeleteAllLinksTakesLinksWithoutElementsToo)
     ASSERT_TRUE(doc);
     PdfPage* page = doc->LoadPage(0);
     ASSERT_TRUE(page);
-    EXPECT_EQ(1, page->GetLinkCount());
-    EXPECT_EQ(2, page->DeleteAllLinks());
-    EXPECT_EQ(0, page->GetLinkCount());
+    EXPECT_EQ(1, page->GetAnnotManager()->GetLinkCount());
+    EXPECT_EQ(2, page->GetAnnotManager()->DeleteAllLinks());
+    EXPECT_EQ(0, page->GetAnnotManager()->GetLinkCount());
     EXPECT_EQ(std::vector<int>{6}, AnnotsOf(*page));
-    EXPECT_EQ(0, page->DeleteAllLinks());
+    EXPECT_EQ(0, page->GetAnnotManager()->DeleteAllLinks());
 }
 
 TEST(PdfLinkFieldAnnots, FieldKindsWriteTypeFlagsAndName)
@@ -272,14 +274,14 @@ TEST(PdfLinkFieldAnnots, FieldKindsWriteTypeFlagsAndName)
     PdfPage* page = doc->LoadPage(0);
     ASSERT_TRUE(page);
     PdfPageAnnotManager* annots = page->GetAnnotManager();
-    std::vector<std::unique_ptr<PdfPageField>> elements;
+    std::vector<PdfPageField*> elements;
     for (const Case& c : cases) {
         PdfPageField::Data d = TextField("f" + std::to_string(c.kind), PdfRect{20, 20, 120, 40});
         d.kind = c.kind;
         d.readOnly = c.readOnly;
         d.required = c.required;
         d.noExport = c.noExport;
-        elements.emplace_back(annots->AddField(d));
+        elements.push_back(annots->InsertField(d));
         ASSERT_TRUE(elements.back()) << c.kind;
         const FzObject widget = ObjectOf(*doc, d.widgetId);
         EXPECT_EQ(d.widgetId, d.fieldId) << c.kind;
@@ -305,7 +307,7 @@ TEST(PdfLinkFieldAnnots, FieldKindsWriteTypeFlagsAndName)
     for (int32_t kind : {0, 8, -1}) {
         PdfPageField::Data d = TextField("nothing", PdfRect{20, 20, 120, 40});
         d.kind = kind;
-        EXPECT_EQ(nullptr, annots->AddField(d)) << kind;
+        EXPECT_EQ(nullptr, annots->InsertField(d)) << kind;
         EXPECT_EQ(0u, d.widgetId) << kind;
     }
     EXPECT_EQ(next + 1, NextObjectNumber(*doc));
@@ -373,13 +375,13 @@ TEST(PdfLinkFieldAnnots, NamesAreUniqueAmongTheOtherFields)
 
     // An empty name takes the kind's default, numbered past the names taken.
     PdfPageField::Data d = TextField("", PdfRect{100, 100, 200, 120});
-    std::unique_ptr<PdfPageField> added(annots->AddField(d));
+    PdfPageField* added = annots->InsertField(d);
     ASSERT_TRUE(added);
     EXPECT_EQ("VY_Text2", d.name);
     EXPECT_EQ("VY_Text2", ObjectOf(*doc, d.widgetId).DictGet("T").ToPdfString().ToUtf8());
     PdfPageField::Data box = TextField("", PdfRect{100, 130, 120, 150});
     box.kind = PdfPageField::kCheckBox;
-    std::unique_ptr<PdfPageField> check(annots->AddField(box));
+    PdfPageField* check = annots->InsertField(box);
     ASSERT_TRUE(check);
     EXPECT_EQ("VY_CheckBox", box.name);
 
@@ -439,7 +441,7 @@ TEST(PdfLinkFieldAnnots, TextFieldSavedIntoFormAndIntoFileWithoutForm)
         ASSERT_TRUE(page) << c.what;
         PdfPageField::Data d = TextField("Email", PdfRect{150, 500, 400, 520});
         d.required = true;
-        ASSERT_TRUE(page->AddPageField(d, true)) << c.what;
+        ASSERT_TRUE(page->GetAnnotManager()->GetFieldEditor()->AddPageField(d, true)) << c.what;
         const std::string out = Save(*doc, dir, "out.pdf");
         EXPECT_TRUE(fzdoctest::QpdfChecks(out)) << c.what;
         EXPECT_NE(std::string::npos, fzdoctest::Run({"pdfinfo", out}).output.find("Form:            AcroForm")) << c.what;
@@ -466,11 +468,11 @@ TEST(PdfLinkFieldAnnots, LinkSavedWithItsEntriesAndDrawnWhereItsRectIs)
     PdfPage* page = doc->LoadPage(0);
     ASSERT_TRUE(page);
     PdfPageLink::Data d = UriLink(PdfRect{100, 600, 300, 700}, "https://example.org/");
-    ASSERT_TRUE(page->AddLink(d));
-    PdfPageLink::Data update = page->GetLinkRecordById(static_cast<int>(d.id & 0xffffffffu));
+    ASSERT_TRUE(page->GetAnnotManager()->GetLinkEditor()->AddLink(d));
+    PdfPageLink::Data update = page->GetAnnotManager()->GetLinkRecordById(static_cast<int>(d.id & 0xffffffffu));
     update.border.width = 4.0f;
     update.color = folvane::PdfColor(1, 0, 0);
-    ASSERT_TRUE(page->UpdateLink(update));
+    ASSERT_TRUE(page->GetAnnotManager()->GetLinkEditor()->UpdateLink(update));
     const std::string out = Save(*doc, dir, "link.pdf");
     EXPECT_TRUE(fzdoctest::QpdfChecks(out));
     const std::string number = std::to_string(d.id & 0xffffffffu);

@@ -275,7 +275,7 @@ TEST(PdfMeasureDictTest, DimensionCommentsGetMeasureAndLabel)
         d.border.width = 1;
         d.caption = true;
         d.captionPosition = 1;
-        ASSERT_TRUE(page->AddComment(d, false));
+        ASSERT_TRUE(page->GetAnnotManager()->AddComment(d, false));
         ids.push_back(static_cast<int>(d.id & 0xffffffffu));
         EXPECT_EQ(c.label, d.contents);
         const FzObject dict = page->GetAnnotManager()->FindAnnot(ids.back())->GetDictionary();

@@ -17,6 +17,7 @@
 #include "ImageTestSupport.h"
 #include "annot/PdfAnnot.h"
 #include "annot/PdfPageAnnotManager.h"
+#include "annot/PdfCommentWriter.h"
 #include "document/PdfDocument.h"
 #include "document/PdfSaveOptions.h"
 #include "page/PdfPage.h"
@@ -200,13 +201,13 @@ TEST(PdfNewAnnotDictTest, CommentRectComesFromItsPointsByKind)
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             PdfPageComment::Data d = c.record;
-            EXPECT_EQ(c.ok, manager->ComputeCommentRect(d));
+            EXPECT_EQ(c.ok, manager->GetCommentWriter()->ComputeCommentRect(d));
             ExpectRect(c.rect, d.rect);
         }
         // A named stamp's record takes the plate's size.
         PdfPageComment::Data stamp = Record(PdfPageComment::kStamp, {{100, 200}});
         stamp.icon = 0;
-        ASSERT_TRUE(manager->ComputeCommentRect(stamp));
+        ASSERT_TRUE(manager->GetCommentWriter()->ComputeCommentRect(stamp));
         EXPECT_EQ(148, stamp.stamp.width);
         EXPECT_EQ(50, stamp.stamp.height);
     }
@@ -227,14 +228,14 @@ TEST(PdfNewAnnotDictTest, CommentDictionaryIsMadeOnlyForAUsableRect)
 
         PdfPageComment::Data flat = Record(PdfPageComment::kSquare, {{10, 10}, {10, 50}});
         const int before = NextObjectNumber(*doc);
-        EXPECT_TRUE(manager->CreateCommentAnnotDict(flat).IsEmpty());
-        EXPECT_FALSE(page->AddComment(flat, false));
+        EXPECT_TRUE(manager->GetCommentWriter()->CreateCommentAnnotDict(flat).IsEmpty());
+        EXPECT_FALSE(page->GetAnnotManager()->AddComment(flat, false));
         EXPECT_EQ(before + 1, NextObjectNumber(*doc));
         EXPECT_EQ(0u, flat.id);
         EXPECT_FALSE(page->GetDictionary().DictGet("Annots").ArrayLength() > 0);
 
         PdfPageComment::Data arrow = Record(PdfPageComment::kLineArrow, {{20, 20}, {120, 70}});
-        const FzObject dict = manager->CreateCommentAnnotDict(arrow);
+        const FzObject dict = manager->GetCommentWriter()->CreateCommentAnnotDict(arrow);
         ASSERT_FALSE(dict.IsEmpty());
         EXPECT_EQ(static_cast<uint32_t>(dict.GetObjectNumber()), static_cast<uint32_t>(arrow.id));
         EXPECT_EQ("LineArrow", dict.DictGet("IT").ToName());
@@ -312,21 +313,21 @@ TEST(PdfNewAnnotDictTest, SavedCommentsShowTheirFlagsToQpdf)
 
     PdfPageComment::Data note = Record(PdfPageComment::kText, {{20, 30}});
     note.contents = "note";
-    ASSERT_TRUE(page->AddComment(note, false));
+    ASSERT_TRUE(page->GetAnnotManager()->AddComment(note, false));
     ExpectRect(PdfRect{20, 14, 36, 30}, note.rect);
     PdfPageComment::Data dimension = Record(PdfPageComment::kLineDimension, {{100, 400}, {300, 400}});
-    ASSERT_TRUE(page->AddComment(dimension, false));
+    ASSERT_TRUE(page->GetAnnotManager()->AddComment(dimension, false));
     PdfPageComment::Data redact = Record(PdfPageComment::kRedact, {{100, 500}, {200, 540}});
-    ASSERT_TRUE(page->AddComment(redact, false));
+    ASSERT_TRUE(page->GetAnnotManager()->AddComment(redact, false));
 
     const int noteNumber = static_cast<int>(note.id & 0xffffffffu);
     PdfPageComment::ReplyData text;
     text.contents = "agreed";
-    ASSERT_TRUE(page->AddCommentTextReply(noteNumber, text));
+    ASSERT_TRUE(page->GetAnnotManager()->AddCommentTextReply(noteNumber, text));
     PdfPageComment::ReplyData state;
     state.stateModel = 2;
     state.state = 1;
-    ASSERT_TRUE(page->AddCommentTextReply(noteNumber, state));
+    ASSERT_TRUE(page->GetAnnotManager()->AddCommentTextReply(noteNumber, state));
     const int popup = static_cast<int>(ObjectOf(*doc, note.id).DictGet("Popup").GetObjectNumber());
     ASSERT_GT(popup, 0);
 
@@ -359,15 +360,15 @@ TEST(PdfNewAnnotDictTest, PutBackCommentIsNotRemade)
     PdfPage* page = doc->LoadPage(0);
     ASSERT_TRUE(page);
     PdfPageComment::Data square = Record(PdfPageComment::kSquare, {{100, 100}, {200, 150}});
-    ASSERT_TRUE(page->AddComment(square, false));
+    ASSERT_TRUE(page->GetAnnotManager()->AddComment(square, false));
     const int number = static_cast<int>(square.id & 0xffffffffu);
     const std::string written = PrintOf(ObjectOf(*doc, square.id));
-    ASSERT_TRUE(page->GetAnnotManager()->DeleteComment(number));
+    ASSERT_TRUE(page->GetAnnotManager()->RemoveComment(number));
 
     PdfPageComment::Data back = square;
     back.points = {{0, 0}, {10, 10}};
     const int before = NextObjectNumber(*doc);
-    std::unique_ptr<PdfPageComment> element(page->GetAnnotManager()->AddComment(back));
+    const PdfPageComment* element = page->GetAnnotManager()->InsertComment(back);
     ASSERT_TRUE(element);
     EXPECT_EQ(number, element->GetObjectNumber());
     EXPECT_EQ(before + 1, NextObjectNumber(*doc));
@@ -413,15 +414,15 @@ TEST(PdfNewAnnotDictTest, PopupMovesInsideThePageHeightOnly)
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             const PdfRect was = manager->GetPopupRect(4);
-            EXPECT_EQ(c.moved, page->SetCommentPopupRect(4, c.rect));
+            EXPECT_EQ(c.moved, page->GetAnnotManager()->SetPopupRect(4, c.rect));
             ExpectRect(c.moved ? c.rect : was, manager->GetPopupRect(4), 0.05f);
         }
         EXPECT_EQ(comment, PrintOf(FzObject::LoadObject(doc->GetLibraryDocument(), 4, 0)));
 
         const std::string other = PrintOf(FzObject::LoadObject(doc->GetLibraryDocument(), 7, 0));
-        EXPECT_FALSE(page->SetCommentPopupRect(6, PdfRect{20, 20, 60, 60}));
+        EXPECT_FALSE(page->GetAnnotManager()->SetPopupRect(6, PdfRect{20, 20, 60, 60}));
         EXPECT_EQ(other, PrintOf(FzObject::LoadObject(doc->GetLibraryDocument(), 7, 0)));
-        EXPECT_FALSE(page->SetCommentPopupRect(99, PdfRect{20, 20, 60, 60}));
+        EXPECT_FALSE(page->GetAnnotManager()->SetPopupRect(99, PdfRect{20, 20, 60, 60}));
     }
 }
 
@@ -464,7 +465,7 @@ TEST(PdfNewAnnotDictTest, OnlyARedactionChangesItsMode)
         PdfPageComment::Data d;
         d.id = static_cast<uint64_t>(c.object);
         d.mode = c.asked;
-        EXPECT_EQ(c.changed, page->UpdateCommentMode(d));
+        EXPECT_EQ(c.changed, page->GetAnnotManager()->UpdateCommentMode(d));
         if (annot) {
             EXPECT_EQ(c.after, annot->currentMode);
         }
@@ -506,7 +507,7 @@ TEST(PdfNewAnnotDictTest, ReviewStatesAreNormalisedOnFirstChange)
         before.push_back(PrintOf(FzObject::LoadObject(doc->GetLibraryDocument(), static_cast<int>(4 + i), 0)));
     PdfPage* page = doc->LoadPage(0);
     ASSERT_TRUE(page);
-    const std::vector<PdfPageComment::Data> records = page->GetCommentRecords(0);
+    const std::vector<PdfPageComment::Data> records = page->GetAnnotManager()->GetCommentRecords(0);
     ASSERT_EQ(cases.size(), records.size());
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
@@ -514,9 +515,9 @@ TEST(PdfNewAnnotDictTest, ReviewStatesAreNormalisedOnFirstChange)
     }
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
-        PdfPageComment::Data changed = page->GetCommentRecordById(static_cast<int>(4 + i));
+        PdfPageComment::Data changed = page->GetAnnotManager()->GetCommentRecordById(static_cast<int>(4 + i));
         changed.contents = "changed";
-        ASSERT_TRUE(page->UpdateComment(changed, false));
+        ASSERT_TRUE(page->GetAnnotManager()->UpdateComment(changed, false));
         const FzObject dict = FzObject::LoadObject(doc->GetLibraryDocument(), static_cast<int>(4 + i), 0);
         const FzObject model = dict.DictGet("StateModel");
         const FzObject state = dict.DictGet("State");
@@ -614,9 +615,9 @@ TEST(PdfNewAnnotDictTest, NewCommentsAreDrawnInsideTheirRectByPoppler)
         ink.border.width = 2;
         std::vector<PdfRect> rects;
         for (PdfPageComment::Data* d : {&note, &square, &ink}) {
-            ASSERT_TRUE(page->AddComment(*d, false));
+            ASSERT_TRUE(page->GetAnnotManager()->AddComment(*d, false));
             // As the exported add does: the appearance is built right after.
-            page->RefreshCommentAppearance(static_cast<int>(d->id & 0xffffffffu));
+            page->GetAnnotManager()->RefreshCommentAppearance(static_cast<int>(d->id & 0xffffffffu));
             rects.push_back(d->rect);
         }
         // A note does not turn with the page (NoRotate): poppler keeps it upright with its

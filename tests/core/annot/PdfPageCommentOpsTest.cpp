@@ -12,12 +12,13 @@
 #include "FzDocTestSupport.h"
 #include "annot/PdfAnnot.h"
 #include "annot/PdfPageAnnotManager.h"
+#include "annot/PdfFreeTextEditor.h"
 #include "document/PdfDocument.h"
 #include "document/PdfSaveOptions.h"
 #include "navigation/PdfFileSpec.h"
 #include "page/PdfPage.h"
 #include "annot/PdfPageComment.h"
-#include "page/PdfCommentUndoRedoCmd.h"
+#include "annot/PdfCommentUndoRedoCmd.h"
 #include "undo/PdfCompositeUndoRedoCmd.h"
 #include "undo/PdfUndoRedoManager.h"
 
@@ -46,7 +47,7 @@ std::vector<int> AnnotNumbers(const PdfPage& page)
 std::vector<int> ElementNumbers(const PdfPage& page)
 {
     std::vector<int> numbers;
-    for (const PdfPageComment* c : page.GetCommentElements())
+    for (const PdfPageComment* c : page.GetAnnotManager()->GetCommentElements())
         numbers.push_back(c->GetObjectNumber());
     return numbers;
 }
@@ -95,7 +96,7 @@ TEST(PdfPageCommentOpsTest, RecordsFilterBySubtype)
     };
     for (const Case& c : std::vector<Case>{{24, {4, 6}}, {0, {4, 5, 6}}, {20, {5}}, {3, {}}}) {
         std::vector<int> got;
-        for (const PdfPageComment::Data& d : page->GetCommentRecords(c.filter))
+        for (const PdfPageComment::Data& d : page->GetAnnotManager()->GetCommentRecords(c.filter))
             got.push_back(static_cast<int>(d.id & 0xffffffffu));
         EXPECT_EQ(c.numbers, got) << "filter " << c.filter;
     }
@@ -113,7 +114,7 @@ TEST(PdfPageCommentOpsTest, AddUndoRedoKeepsTheObject)
     ASSERT_TRUE(page);
 
     PdfPageComment::Data d = NewSquare("first");
-    ASSERT_TRUE(page->AddComment(d, true));
+    ASSERT_TRUE(page->GetAnnotManager()->AddComment(d, true));
     const int added = static_cast<int>(d.id & 0xffffffffu);
     ASSERT_GT(added, 4);
     EXPECT_EQ(page->GetObjectId(), d.pageId);
@@ -160,16 +161,16 @@ TEST(PdfPageCommentOpsTest, UpdateIsOneStepAndFailureLeavesNone)
     ASSERT_TRUE(page);
     folvane::PdfUndoRedoManager* undo = doc->GetUndoRedoManager();
 
-    PdfPageComment::Data missing = page->GetCommentRecordById(4);
+    PdfPageComment::Data missing = page->GetAnnotManager()->GetCommentRecordById(4);
     missing.id = 99;
-    EXPECT_FALSE(page->UpdateComment(missing, true));
+    EXPECT_FALSE(page->GetAnnotManager()->UpdateComment(missing, true));
     EXPECT_EQ(0u, undo->GetUndoCount());
 
-    PdfPageComment::Data d = page->GetCommentRecordById(4);
+    PdfPageComment::Data d = page->GetAnnotManager()->GetCommentRecordById(4);
     d.contents = "new";
     d.author.clear();
     d.subject.clear();
-    ASSERT_TRUE(page->UpdateComment(d, true));
+    ASSERT_TRUE(page->GetAnnotManager()->UpdateComment(d, true));
     const FzObject dict = page->GetAnnotManager()->FindAnnot(4)->GetDictionary();
     EXPECT_EQ("new", dict.DictGet("Contents").ToPdfString().ToUtf8());
     // Empty author and subject leave the keys as they were; M is always rewritten.
@@ -205,19 +206,43 @@ TEST(PdfPageCommentOpsTest, DeleteRecordsOnlyWhatTheListShowed)
     ASSERT_TRUE(page);
     folvane::PdfUndoRedoManager* undo = doc->GetUndoRedoManager();
 
-    EXPECT_TRUE(page->DeleteComment(5, true));
+    EXPECT_TRUE(page->GetAnnotManager()->DeleteComment(5, true));
     EXPECT_FALSE(Contains(AnnotNumbers(*page), 5));
     EXPECT_EQ(0u, undo->GetUndoCount());
     // A link is no comment: refused, still listed.
-    EXPECT_FALSE(page->DeleteComment(6, true));
+    EXPECT_FALSE(page->GetAnnotManager()->DeleteComment(6, true));
     EXPECT_TRUE(Contains(AnnotNumbers(*page), 6));
 
-    ASSERT_TRUE(page->DeleteComment(4, true));
+    ASSERT_TRUE(page->GetAnnotManager()->DeleteComment(4, true));
     EXPECT_TRUE(ElementNumbers(*page).empty());
     ASSERT_EQ(1u, undo->GetUndoCount());
     ASSERT_EQ(1, undo->Undo());
     EXPECT_EQ((std::vector<int>{4}), ElementNumbers(*page));
     EXPECT_TRUE(Contains(AnnotNumbers(*page), 4));
+    EXPECT_TRUE(fzdoctest::QpdfChecks(SaveCopy(*doc, dir, "restored.pdf")));
+}
+
+// A page loaded only to be drawn has its annotations but no elements yet: deleting a comment
+// there is still one step, its record read from the annotation, and undo puts the comment back.
+TEST(PdfPageCommentOpsTest, DeleteOnAPageWithoutElementsIsUndone)
+{
+    fzdoctest::TempDir dir;
+    std::unique_ptr<PdfDocument> doc = annottest::OpenWithAnnots(
+        dir, "", kBox, {"<< /Type /Annot /Subtype /Square /Rect [50 50 90 90] /C [1 0 0] >>"});
+    ASSERT_TRUE(doc);
+    PdfPage* page = doc->LoadViewPage(0);
+    ASSERT_TRUE(page);
+    folvane::PdfPageAnnotManager* manager = page->GetAnnotManager();
+    ASSERT_FALSE(manager->HasAnnotElements());
+    ASSERT_TRUE(Contains(AnnotNumbers(*page), 4));
+    folvane::PdfUndoRedoManager* undo = doc->GetUndoRedoManager();
+
+    ASSERT_TRUE(manager->DeleteComment(4, true));
+    EXPECT_FALSE(Contains(AnnotNumbers(*page), 4));
+    ASSERT_EQ(1u, undo->GetUndoCount());
+    ASSERT_EQ(1, undo->Undo());
+    EXPECT_TRUE(Contains(AnnotNumbers(*page), 4));
+    EXPECT_EQ(folvane::PdfColor(1, 0, 0), manager->GetCommentRecordById(4).color);
     EXPECT_TRUE(fzdoctest::QpdfChecks(SaveCopy(*doc, dir, "restored.pdf")));
 }
 
@@ -233,15 +258,15 @@ TEST(PdfPageCommentOpsTest, FreeTextEditsWithoutTextBlockRecordNothing)
     PdfPage* page = doc->LoadPage(0);
     ASSERT_TRUE(page);
     const std::vector<std::pair<const char*, std::function<bool(int)>>> edits = {
-        {"bold", [&](int id) { return page->SetCommentBold(id, true); }},
-        {"italic", [&](int id) { return page->SetCommentItalic(id, true); }},
-        {"font", [&](int id) { return page->SetCommentFontName(id, "Helvetica"); }},
-        {"size", [&](int id) { return page->SetCommentFontSize(id, 14.0f); }},
-        {"colour", [&](int id) { return page->SetCommentFontColor(id, 1, 0, 0); }},
-        {"char", [&](int id) { return page->AddCharInComment(id, 'x'); }},
-        {"lines", [&](int id) { return page->AddTextLinesInComment(id, {{'a', 'b'}}); }},
-        {"delete char", [&](int id) { return page->DeleteCharInComment(id, true); }},
-        {"alignment", [&](int id) { return page->SetCommentAlignment(id, 1); }},
+        {"bold", [&](int id) { return page->GetAnnotManager()->GetFreeTextEditor()->SetCommentBold(id, true); }},
+        {"italic", [&](int id) { return page->GetAnnotManager()->GetFreeTextEditor()->SetCommentItalic(id, true); }},
+        {"font", [&](int id) { return page->GetAnnotManager()->GetFreeTextEditor()->SetCommentFontName(id, "Helvetica"); }},
+        {"size", [&](int id) { return page->GetAnnotManager()->GetFreeTextEditor()->SetCommentFontSize(id, 14.0f); }},
+        {"colour", [&](int id) { return page->GetAnnotManager()->GetFreeTextEditor()->SetCommentFontColor(id, 1, 0, 0); }},
+        {"char", [&](int id) { return page->GetAnnotManager()->GetFreeTextEditor()->AddCharInComment(id, 'x'); }},
+        {"lines", [&](int id) { return page->GetAnnotManager()->GetFreeTextEditor()->AddTextLinesInComment(id, {{'a', 'b'}}); }},
+        {"delete char", [&](int id) { return page->GetAnnotManager()->GetFreeTextEditor()->DeleteCharInComment(id, true); }},
+        {"alignment", [&](int id) { return page->GetAnnotManager()->GetFreeTextEditor()->SetCommentAlignment(id, 1); }},
     };
     for (const auto& edit : edits) {
         for (int id : {4, 5, 77}) {
@@ -267,7 +292,7 @@ TEST(PdfPageCommentOpsTest, AttachmentFileSpecsAreNamesOnly)
     ASSERT_TRUE(doc);
     PdfPage* page = doc->LoadPage(0);
     ASSERT_TRUE(page);
-    const auto specs = page->GetAttachmentFileSpecs();
+    const auto specs = page->GetAnnotManager()->GetAttachmentFileSpecs();
     ASSERT_EQ(2u, specs.size());
     EXPECT_EQ("report.txt", specs[0]->name.ToUtf8());
     EXPECT_EQ(4, specs[0]->annotObjectNumber);
@@ -286,7 +311,7 @@ TEST(PdfPageCommentOpsTest, CorpusAttachmentsAreListed)
         PdfPage* page = doc->LoadPage(i);
         if (!page)
             continue;
-        for (const auto& spec : page->GetAttachmentFileSpecs()) {
+        for (const auto& spec : page->GetAnnotManager()->GetAttachmentFileSpecs()) {
             ++total;
             EXPECT_FALSE(spec->name.ToUtf8().empty());
             EXPECT_EQ(std::string::npos, spec->name.ToUtf8().find('/'));

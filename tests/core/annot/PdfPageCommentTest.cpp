@@ -36,7 +36,7 @@ std::unique_ptr<PdfDocument> OpenWithAnnots(fzdoctest::TempDir& dir, const std::
 
 const PdfPageComment* FindComment(const PdfPage& page, int objectNumber)
 {
-    for (const PdfPageComment* c : page.GetCommentElements()) {
+    for (const PdfPageComment* c : page.GetAnnotManager()->GetCommentElements()) {
         if (c->GetObjectNumber() == objectNumber)
             return c;
     }
@@ -339,8 +339,8 @@ TEST(PdfPageCommentTest, AnnotatedFileUprightAndTurned)
         PdfPage* pa = a->LoadPage(i);
         PdfPage* pb = b->LoadPage(i);
         ASSERT_TRUE(pa && pb);
-        const std::vector<PdfPageComment::Data> ra = pa->GetCommentRecords(0);
-        const std::vector<PdfPageComment::Data> rb = pb->GetCommentRecords(0);
+        const std::vector<PdfPageComment::Data> ra = pa->GetAnnotManager()->GetCommentRecords(0);
+        const std::vector<PdfPageComment::Data> rb = pb->GetAnnotManager()->GetCommentRecords(0);
         ASSERT_EQ(ra.size(), rb.size());
         total += ra.size();
         // The visible box: the media box cut by a crop box with area.
@@ -378,7 +378,7 @@ TEST(PdfPageCommentTest, DvipdfmxNotesStampsAndAttachments)
     doc->InitPageList();
     auto records = [&](int index) {
         PdfPage* page = doc->LoadPage(index);
-        return page ? page->GetCommentRecords(0) : std::vector<PdfPageComment::Data>();
+        return page ? page->GetAnnotManager()->GetCommentRecords(0) : std::vector<PdfPageComment::Data>();
     };
 
     const std::vector<PdfPageComment::Data> note = records(25);

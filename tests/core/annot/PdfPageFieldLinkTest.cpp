@@ -15,6 +15,7 @@
 #include "annot/PdfField.h"
 #include "annot/PdfFieldManager.h"
 #include "annot/PdfPageAnnotManager.h"
+#include "annot/PdfFieldEditor.h"
 #include "document/PdfDocument.h"
 #include "document/PdfSaveOptions.h"
 #include "page/PdfPage.h"
@@ -114,8 +115,8 @@ TEST(PdfPageFieldTest, KindsFlagsAndInheritance)
     EXPECT_EQ(static_cast<uint64_t>(parent), inherited.fieldId);
 
     // Every widget is a field element of the page, whatever its kind.
-    EXPECT_EQ(page->GetFieldCount(), static_cast<int>(page->GetFieldElements().size()));
-    EXPECT_FALSE(page->GetFieldElements().empty());
+    EXPECT_EQ(page->GetAnnotManager()->GetFieldCount(), static_cast<int>(page->GetAnnotManager()->GetFieldElements().size()));
+    EXPECT_FALSE(page->GetAnnotManager()->GetFieldElements().empty());
 }
 
 TEST(PdfPageFieldTest, SignatureBlock)
@@ -132,9 +133,9 @@ TEST(PdfPageFieldTest, SignatureBlock)
     ASSERT_TRUE(doc);
     PdfPage* page = doc->LoadPage(0);
     ASSERT_TRUE(page);
-    ASSERT_EQ(2u, page->GetFieldElements().size());
+    ASSERT_EQ(2u, page->GetAnnotManager()->GetFieldElements().size());
 
-    const PdfPageField::Data s = page->GetFieldRecordById(4);
+    const PdfPageField::Data s = page->GetAnnotManager()->GetFieldRecordById(4);
     EXPECT_EQ(PdfPageField::kSignature, s.kind);
     EXPECT_EQ("Signed", s.name);
     EXPECT_EQ(4, s.signature.fieldObjectNumber);
@@ -146,7 +147,7 @@ TEST(PdfPageFieldTest, SignatureBlock)
     EXPECT_EQ("mail", s.signature.contactInfo);
     EXPECT_EQ("D:20240101000000Z", s.signature.date);
 
-    const PdfPageField::Data e = page->GetFieldRecordById(5);
+    const PdfPageField::Data e = page->GetAnnotManager()->GetFieldRecordById(5);
     EXPECT_EQ(PdfPageField::kSignature, e.kind);
     EXPECT_EQ(5, e.signature.fieldObjectNumber);
     EXPECT_FALSE(e.signature.isSigned);
@@ -240,15 +241,15 @@ TEST(PdfPageLinkTest, TargetOrderAndRecord)
         withAction += d.action.kind != 0 ? 1 : 0;
     }
     // Links that lead nowhere are no elements.
-    EXPECT_EQ(withAction, page->GetLinkElements().size());
+    EXPECT_EQ(withAction, page->GetAnnotManager()->GetLinkElements().size());
 
-    const PdfPageLink::Data dest = page->GetLinkRecordById(4);
+    const PdfPageLink::Data dest = page->GetAnnotManager()->GetLinkRecordById(4);
     EXPECT_EQ(1u, dest.action.destKind);
     EXPECT_EQ(0, dest.action.pageIndex);
     EXPECT_FLOAT_EQ(30.0f, dest.action.left);
     EXPECT_FLOAT_EQ(40.0f, dest.action.top);
     EXPECT_TRUE(std::isnan(dest.action.zoom));
-    const PdfPageLink::Data remote = page->GetLinkRecordById(10);
+    const PdfPageLink::Data remote = page->GetAnnotManager()->GetLinkRecordById(10);
     EXPECT_EQ("other.pdf", remote.action.filePath);
     EXPECT_EQ(2u, remote.action.destKind);
 
@@ -293,11 +294,11 @@ TEST(PdfPageFieldTest, DeletedFieldLeavesTheFormAndComesBackOnce)
     const std::vector<int> before = FormFields(*doc);
     ASSERT_EQ((std::vector<int>{4, 5, 6, 7}), before);
     // The record as the field's own element gives it.
-    EXPECT_EQ(4, page->GetFieldCount());
+    EXPECT_EQ(4, page->GetAnnotManager()->GetFieldCount());
     const PdfPageField::Data record = FieldRecord(*page, 4);
     EXPECT_EQ("Name", record.name);
 
-    ASSERT_TRUE(page->DeletePageField(4));
+    ASSERT_TRUE(page->GetAnnotManager()->GetFieldEditor()->DeletePageField(4));
     EXPECT_EQ(nullptr, fields->FindField(4));
     EXPECT_EQ((std::vector<int>{5, 6, 7}), FormFields(*doc));
     const std::string json = SavedAcroForm(*doc, dir, "deleted.pdf");
@@ -306,14 +307,14 @@ TEST(PdfPageFieldTest, DeletedFieldLeavesTheFormAndComesBackOnce)
 
     // Put back: listed in Fields once, named and typed as before.
     PdfPageField::Data again = record;
-    ASSERT_TRUE(page->AddPageField(again, true));
+    ASSERT_TRUE(page->GetAnnotManager()->GetFieldEditor()->AddPageField(again, true));
     EXPECT_EQ((std::vector<int>{5, 6, 7, 4}), FormFields(*doc));
     EXPECT_EQ("Name", again.name);
     EXPECT_EQ(4u, again.widgetId);
-    EXPECT_EQ(4, page->GetFieldCount());
+    EXPECT_EQ(4, page->GetAnnotManager()->GetFieldCount());
     // On the page already: nothing more.
-    EXPECT_FALSE(page->AddPageField(again, true));
-    EXPECT_EQ(4, page->GetFieldCount());
+    EXPECT_FALSE(page->GetAnnotManager()->GetFieldEditor()->AddPageField(again, true));
+    EXPECT_EQ(4, page->GetAnnotManager()->GetFieldCount());
     const std::string back = SavedAcroForm(*doc, dir, "back.pdf");
     EXPECT_NE(std::string::npos, back.find("\"partialname\": \"Name\"")) << back;
 }
@@ -329,21 +330,21 @@ TEST(PdfPageFieldTest, RefusedDeletionChangesNothing)
     d.kind = PdfPageField::kSignature;
     d.name = "Sig";
     d.rect = PdfRect{20, 20, 200, 60};
-    ASSERT_TRUE(page->AddPageField(d, true));
+    ASSERT_TRUE(page->GetAnnotManager()->GetFieldEditor()->AddPageField(d, true));
     const int widget = static_cast<int>(d.widgetId & 0xffffffffu);
-    ASSERT_EQ(1, page->GetFieldCount());
+    ASSERT_EQ(1, page->GetAnnotManager()->GetFieldCount());
     folvane::PdfFieldManager* fields = doc->GetFieldManager();
 
     // A number this page does not hold (the page object, another page's widget): refused.
     for (int number : {3, widget + 1000, 0}) {
-        EXPECT_FALSE(page->DeletePageField(number)) << number;
-        EXPECT_EQ(1, page->GetFieldCount()) << number;
+        EXPECT_FALSE(page->GetAnnotManager()->GetFieldEditor()->DeletePageField(number)) << number;
+        EXPECT_EQ(1, page->GetAnnotManager()->GetFieldCount()) << number;
         EXPECT_TRUE(fields->FindField(widget)) << number;
         EXPECT_EQ(std::vector<int>{widget}, FormFields(*doc)) << number;
     }
-    EXPECT_EQ(d.name, page->GetFieldRecordById(widget).name);
-    ASSERT_TRUE(page->DeletePageField(widget));
-    EXPECT_EQ(0, page->GetFieldCount());
+    EXPECT_EQ(d.name, page->GetAnnotManager()->GetFieldRecordById(widget).name);
+    ASSERT_TRUE(page->GetAnnotManager()->GetFieldEditor()->DeletePageField(widget));
+    EXPECT_EQ(0, page->GetAnnotManager()->GetFieldCount());
     EXPECT_TRUE(FormFields(*doc).empty());
 }
 
@@ -361,30 +362,30 @@ TEST(PdfPageFieldTest, DeleteAllFieldsTakesWidgetsOutOfTheTreeUpToEmptyParents)
     ASSERT_TRUE(doc);
     PdfPage* page = doc->LoadPage(0);
     ASSERT_TRUE(page);
-    ASSERT_EQ(3, page->GetFieldCount()) << "the text widgets too";
+    ASSERT_EQ(3, page->GetAnnotManager()->GetFieldCount()) << "the text widgets too";
     folvane::PdfFieldManager* fields = doc->GetFieldManager();
 
     // One widget of two: only it leaves its parent's Kids.
     const PdfPageField::Data first = FieldRecord(*page, 4);
-    ASSERT_TRUE(page->DeletePageField(4));
+    ASSERT_TRUE(page->GetAnnotManager()->GetFieldEditor()->DeletePageField(4));
     const folvane::FzObject shared = folvane::FzObject::NewIndirect(doc->GetLibraryDocument(), 7, 0);
     EXPECT_EQ(1, shared.DictGet("Kids").ArrayLength());
     EXPECT_EQ((std::vector<int>{8, 6, 9}), FormFields(*doc));
     PdfPageField::Data firstAgain = first;
-    ASSERT_TRUE(page->AddPageField(firstAgain, false));
+    ASSERT_TRUE(page->GetAnnotManager()->GetFieldEditor()->AddPageField(firstAgain, false));
     EXPECT_EQ(2, shared.DictGet("Kids").ArrayLength());
 
-    EXPECT_EQ(3, page->DeleteAllFields());
-    EXPECT_EQ(0, page->GetFieldCount());
+    EXPECT_EQ(3, page->GetAnnotManager()->DeleteAllFields());
+    EXPECT_EQ(0, page->GetAnnotManager()->GetFieldCount());
     for (int widget : {4, 5, 6})
         EXPECT_EQ(nullptr, fields->FindField(widget)) << widget;
     // The shared field and its naming node went with their last widgets; 9 is no widget here.
     EXPECT_EQ(std::vector<int>{9}, FormFields(*doc));
-    EXPECT_EQ(0, page->DeleteAllFields());
+    EXPECT_EQ(0, page->GetAnnotManager()->DeleteAllFields());
 
     // Put back, the chain is listed again.
     PdfPageField::Data back = first;
-    ASSERT_TRUE(page->AddPageField(back, false));
+    ASSERT_TRUE(page->GetAnnotManager()->GetFieldEditor()->AddPageField(back, false));
     EXPECT_EQ((std::vector<int>{9, 8}), FormFields(*doc));
     EXPECT_EQ("shared", back.name);
     EXPECT_EQ(7u, back.fieldId);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AnnotDocTestSupport.h"
+#include "annot/PdfPageAnnotManager.h"
 #include "FzDocTestSupport.h"
 #include "ImageTestSupport.h"
 #include "document/PdfDocument.h"
@@ -115,13 +116,13 @@ TEST(PdfSharedAnnotsTest, ASquareAddedToOnePageStaysOffTheOther)
     d.interiorColor = {1, 0, 0};
     d.border.width = 2;
     d.contents = "added";
-    ASSERT_TRUE(first->AddComment(d, true));
+    ASSERT_TRUE(first->GetAnnotManager()->AddComment(d, true));
     // The shared array itself is untouched; the first page has a list of its own.
     EXPECT_EQ(1, FzObject::LoadObject(doc->GetLibraryDocument(), 5, 0).ArrayLength());
     EXPECT_FALSE(first->GetDictionary().DictGet("Annots").IsIndirect());
     PdfPage* second = doc->LoadPage(1);
     ASSERT_TRUE(second);
-    EXPECT_EQ(1u, second->GetCommentElements().size());
+    EXPECT_EQ(1u, second->GetAnnotManager()->GetCommentElements().size());
 
     const std::string out = dir.File("added.pdf");
     ASSERT_TRUE(doc->Save(out, folvane::PdfSaveOptions()));
@@ -150,12 +151,12 @@ TEST(PdfSharedAnnotsTest, ACommentDeletedFromOnePageStaysOnTheOther)
     ASSERT_TRUE(doc);
     PdfPage* first = doc->LoadPage(0);
     ASSERT_TRUE(first);
-    ASSERT_EQ(1u, first->GetCommentElements().size());
-    ASSERT_TRUE(first->DeleteComment(6, true));
+    ASSERT_EQ(1u, first->GetAnnotManager()->GetCommentElements().size());
+    ASSERT_TRUE(first->GetAnnotManager()->DeleteComment(6, true));
     EXPECT_EQ(1, FzObject::LoadObject(doc->GetLibraryDocument(), 5, 0).ArrayLength());
     PdfPage* second = doc->LoadPage(1);
     ASSERT_TRUE(second);
-    EXPECT_EQ(1u, second->GetCommentElements().size());
+    EXPECT_EQ(1u, second->GetAnnotManager()->GetCommentElements().size());
     EXPECT_EQ(1, doc->GetCommentCount(1, 0));
     EXPECT_EQ(0, doc->GetCommentCount(0, 0));
 

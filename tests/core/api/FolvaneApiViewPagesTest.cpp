@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "FzDocTestSupport.h"
+#include "annot/PdfPageAnnotManager.h"
 #include "api/FolvaneBitmapApi.h"
 #include "api/FolvaneDocumentApi.h"
 #include "api/FolvaneElementApi.h"
@@ -400,7 +401,7 @@ TEST_F(FolvaneApiViewPages, DrawnPagesGetTheirEditModelOnlyWhenEditedOrHitTested
         EXPECT_EQ(drawn, reached);
         ASSERT_NE(nullptr, reached);
         EXPECT_TRUE(reached->HasEditModel());
-        EXPECT_TRUE(reached->HasAnnotElements());
+        EXPECT_TRUE(reached->GetAnnotManager()->HasAnnotElements());
         EXPECT_EQ(before + 1, PdfPage::GetEditModelBuildCount());
         EXPECT_EQ(1u, reached->GetPathElements().size());
         // Reached again: nothing is built twice.

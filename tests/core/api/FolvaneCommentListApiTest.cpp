@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "AnnotDocTestSupport.h"
+#include "annot/PdfPageAnnotManager.h"
 #include "FzDocTestSupport.h"
 #include "api/FolvaneCommentListApi.h"
 #include "api/FolvaneCommentApi.h"
@@ -193,13 +194,13 @@ TEST(FolvaneCommentListApiTest, ABatchOfUpdatesIsOneUndoStep)
     FOLVANE_COMMENT_INFO_s missing = Square(10);
     missing.id = FOLVANE_OBJECT_ID_s{99, 0};
     EXPECT_EQ(0, FOLVANE_UpdateCommentList(handle, 1, &missing, nullptr, nullptr, after, before));
-    EXPECT_NEAR(300, page->GetCommentRecordById(7).rect.x0, 3);
+    EXPECT_NEAR(300, page->GetAnnotManager()->GetCommentRecordById(7).rect.x0, 3);
     ASSERT_EQ(1, FOLVANE_EndUpdatingCommentList(handle, after, before));
     ASSERT_EQ(1u, doc->GetUndoRedoManager()->GetUndoCount());
     InfoPtr info(FOLVANE_Undo(handle));
     EXPECT_TRUE(info);
-    EXPECT_NEAR(10, page->GetCommentRecordById(6).rect.x0, 1);
-    EXPECT_NEAR(100, page->GetCommentRecordById(7).rect.x0, 1);
+    EXPECT_NEAR(10, page->GetAnnotManager()->GetCommentRecordById(6).rect.x0, 1);
+    EXPECT_NEAR(100, page->GetAnnotManager()->GetCommentRecordById(7).rect.x0, 1);
     EXPECT_EQ((std::vector<int>{6, 7}), SavedAnnots(*doc, dir, "updated.pdf")[1]);
 
     // An empty after-list pushes nothing, and both lists are still released (the leak checker

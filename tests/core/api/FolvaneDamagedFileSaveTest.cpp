@@ -3,6 +3,7 @@
 // file, or the save fails and says so; a file that needs repair is repaired when it opens, not
 // in the middle of an edit.
 
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -100,6 +101,71 @@ TEST(FolvaneDamagedFileSave, CommentsAddedToAFileWithAWrongOffsetAreSaved)
         DocPtr again = Open(saved);
         ASSERT_TRUE(again);
         EXPECT_EQ(3, FOLVANE_GetCommentCount(again.get(), 0));
+        const std::string text = fzdoctest::Run({"pdftotext", saved, "-"}).output;
+        EXPECT_NE(std::string::npos, text.find("Damaged")) << "the page's content was lost";
+    }
+}
+
+// The fixture's five objects with object 4's header written as `header4` (with what separates
+// it from the dictionary) and its table entry
+// moved by `shift` bytes, or sent to object 5's header.
+std::string FiveObjects(const std::string& header4, long shift, bool toObject5)
+{
+    const std::string content = "BT /F1 12 Tf 20 100 Td (Damaged) Tj ET";
+    const std::vector<std::string> bodies = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    };
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<long> offsets;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        offsets.push_back(static_cast<long>(pdf.size()));
+        pdf += (i == 3 ? header4 : std::to_string(i + 1) + " 0 obj\n") + bodies[i] + "\nendobj\n";
+    }
+    offsets[3] = toObject5 ? offsets[4] : offsets[3] + shift;
+    const long xref = static_cast<long>(pdf.size());
+    pdf += "xref\n0 6\n0000000000 65535 f \n";
+    for (const long offset : offsets) {
+        char entry[32];
+        std::snprintf(entry, sizeof entry, "%010ld 00000 n \n", offset);
+        pdf += entry;
+    }
+    return pdf + "trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+}
+
+TEST(FolvaneDamagedFileSave, EveryFormOfAMisplacedOrOddlyWrittenHeaderKeepsThePageContent)
+{
+    // Entries that lead to another object's header, into the middle of one, or to a header in
+    // a form the lexer reads (blanks, a comment, a sign): the content reads and the comment
+    // added is saved with it.
+    struct Case {
+        const char* name;
+        std::string header4;
+        long shift;
+        bool toObject5;
+    } cases[] = {
+        {"entry sent to the next object's header", "4 0 obj\n", 0, true},
+        {"entry seven bytes past its header", "4 0 obj\n", 7, false},
+        {"entry one byte into the header", "4 0 obj\n", 1, false},
+        {"entry at the blanks before the header", "  \r\n4 0 obj\n", 0, false},
+        {"comment inside the header", "4 0 % a note\nobj\n", 0, false},
+        {"header with CR LF", "4\r\n0\r\nobj\r\n", 0, false},
+        {"keyword glued to the dictionary", "4 0 obj", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string own = dir.File("file.pdf");
+        ASSERT_TRUE(WriteFile(own, FiveObjects(c.header4, c.shift, c.toObject5)));
+        DocPtr doc = Open(own);
+        ASSERT_TRUE(doc);
+        ASSERT_TRUE(AddNote(doc.get(), "note"));
+        const std::string saved = dir.File("saved.pdf");
+        ASSERT_EQ(0, FOLVANE_SaveDoc(doc.get(), saved.c_str()));
+        EXPECT_TRUE(AnnotsResolve(saved, 2));
         const std::string text = fzdoctest::Run({"pdftotext", saved, "-"}).output;
         EXPECT_NE(std::string::npos, text.find("Damaged")) << "the page's content was lost";
     }

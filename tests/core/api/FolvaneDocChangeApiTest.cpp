@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AnnotDocTestSupport.h"
+#include "annot/PdfPageAnnotManager.h"
 #include "FzDocTestSupport.h"
 #include "api/FolvaneDocumentApi.h"
 #include "api/FolvaneDocumentHandle.h"
@@ -63,7 +64,7 @@ TEST(FolvaneDocChangeApiTest, ClientHearsStepsUndoRedoAndSavesUntilTakenAway)
     PdfPageComment::Data d;
     d.subtype = PdfPageComment::kSquare;
     d.rect = folvane::PdfRect{100, 100, 200, 200};
-    ASSERT_TRUE(page->AddComment(d, true));
+    ASSERT_TRUE(page->GetAnnotManager()->AddComment(d, true));
     // The page dictionary is object 3.
     first.ExpectOne(FOLVANE_DOC_CHANGE_ANNOTATIONS, 3, "add");
     InfoPtr(FOLVANE_Undo(handle));

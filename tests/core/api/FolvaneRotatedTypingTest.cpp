@@ -1,6 +1,7 @@
 // Typing into a paragraph of pages turned by /Rotate (qpdf --rotate copies of a pdflatex page
 // and of a LibreOffice Writer page, two with an offset crop box, a ReportLab page set sideways
-// and one whose text is turned back to read upright), as a user does through the interface: a
+// and one whose text is turned back to read upright) or by their content (Ghostscript's copies
+// of the turned Writer page), as a user does through the interface: a
 // long sentence, Enter, a word, then a word replaced by a longer one. The block keeps its width
 // along the text as the view shows it, poppler finds every word and the word after Enter
 // starting its own line, and undoing every step gives back the page's text and picture.
@@ -51,6 +52,9 @@ const RotatedCase kCases[] = {
     {"reportlab-rot90.pdf", true, "simple"},
     {"reportlab-rot90-upright.pdf", false, "simple"},
     {"libreoffice-writer-rot90.pdf", true, "processor"},
+    // Ghostscript's copy of the turned Writer page: the turn is in the content, /Rotate is 0.
+    {"ghostscript-flattened-rot90.pdf", true, "processor"},
+    {"ghostscript-flattened-rot180.pdf", false, "processor"},
 };
 
 std::string PopplerText(const std::string& pdf)

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "AnnotDocTestSupport.h"
+#include "annot/PdfPageAnnotManager.h"
 #include "FzDocTestSupport.h"
 #include "api/FolvaneDocumentApi.h"
 #include "api/FolvaneUndoApi.h"
 #include "document/PdfDocument.h"
 #include "page/PdfPage.h"
-#include "page/PdfCommentUndoRedoCmd.h"
+#include "annot/PdfCommentUndoRedoCmd.h"
 #include "undo/PdfCompositeUndoRedoCmd.h"
 
 using folvane::PdfCommentUndoRedoCmd;
@@ -70,11 +71,11 @@ TEST(FolvaneUndoCommentApiTest, AddAndDeleteReportTheComment)
     PdfPageComment::Data d;
     d.subtype = PdfPageComment::kSquare;
     d.rect = folvane::PdfRect{100, 100, 200, 200};
-    ASSERT_TRUE(page->AddComment(d, true));
+    ASSERT_TRUE(page->GetAnnotManager()->AddComment(d, true));
     const int added = static_cast<int>(d.id & 0xffffffffu);
     const int popup = folvane::FzObject::LoadObject(doc->GetLibraryDocument(), added, 0).DictGet("Popup").GetObjectNumber();
     ASSERT_GT(popup, added);
-    ASSERT_TRUE(page->DeleteComment(4, true));
+    ASSERT_TRUE(page->GetAnnotManager()->DeleteComment(4, true));
 
     {
         InfoPtr info(FOLVANE_Undo(HandleOf(doc.get())));
@@ -145,11 +146,11 @@ TEST(FolvaneUndoCommentApiTest, RepliesReportStateOrText)
     ASSERT_TRUE(page);
     PdfPageComment::ReplyData text;
     text.contents = "ok";
-    ASSERT_TRUE(page->AddCommentTextReply(4, text));
+    ASSERT_TRUE(page->GetAnnotManager()->AddCommentTextReply(4, text));
     PdfPageComment::ReplyData state;
     state.stateModel = 1;
     state.state = 1;
-    ASSERT_TRUE(page->AddCommentStateReply(4, state));
+    ASSERT_TRUE(page->GetAnnotManager()->AddCommentStateReply(4, state));
 
     for (const auto& expected : {std::make_pair(2, state.objectNumber), std::make_pair(3, text.objectNumber)}) {
         InfoPtr info(FOLVANE_Undo(HandleOf(doc.get())));

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "FzDocTestSupport.h"
+#include "annot/PdfPageAnnotManager.h"
+#include "annot/PdfLinkEditor.h"
 #include "OnePageDocument.h"
 #include "api/FolvanePageApi.h"
 #include "api/FolvaneUndoApi.h"
@@ -54,7 +56,7 @@ TEST(FolvaneUndoPageEditApi, ImageAndLinkStepsReportTheirTargets)
     link.rect = folvane::PdfRect{10, 100, 60, 120};
     link.action.kind = 18;
     link.action.uri = "https://example.org/";
-    ASSERT_TRUE(page->AddLink(link));
+    ASSERT_TRUE(page->GetAnnotManager()->GetLinkEditor()->AddLink(link));
 
     // The link first: target 5, one object item, no page item.
     Info info(FOLVANE_Undo(doc.Handle()));
@@ -70,7 +72,7 @@ TEST(FolvaneUndoPageEditApi, ImageAndLinkStepsReportTheirTargets)
     EXPECT_EQ(static_cast<int32_t>(link.id & 0xffffffffu), object.objectId.objNum);
     EXPECT_EQ(3, object.pageId.objNum);
     EXPECT_EQ(0u, FOLVANE_GetUndoPageInfoList(info.get(), nullptr, 0));
-    EXPECT_EQ(0, page->GetLinkCount());
+    EXPECT_EQ(0, page->GetAnnotManager()->GetLinkCount());
 
     // The image: target 8, operation 1 (delete), one page item.
     info.reset(FOLVANE_Undo(doc.Handle()));
@@ -100,7 +102,7 @@ TEST(FolvaneUndoPageEditApi, ImageAndLinkStepsReportTheirTargets)
     EXPECT_EQ(nullptr, Info(FOLVANE_Redo(doc.Handle())));
     page = doc.Doc()->LoadPage(0);
     ASSERT_TRUE(page);
-    EXPECT_EQ(1, page->GetLinkCount());
+    EXPECT_EQ(1, page->GetAnnotManager()->GetLinkCount());
     // Closed without saving: the deleted image is back from the file.
     EXPECT_EQ(2u, page->GetImageElements().size());
 }

@@ -2,9 +2,12 @@
 #include <zlib.h>
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -425,6 +428,46 @@ TEST(PdfHostileContentTest, OperandNumbersAsWritten)
         ASSERT_FALSE(commands.coords.empty());
         EXPECT_EQ(commands.coords[0], c.value);
         EXPECT_FALSE(std::signbit(commands.coords[0]) && c.value == 0.0f);
+    }
+}
+
+TEST(PdfHostileContentTest, ShortDecimalsReadAsTheirCorrectlyRoundedFloats)
+{
+    // Every form of a decimal of up to eight digits, signs, points at either end and leading
+    // zeros, against the correctly rounded value from_chars gives.
+    std::vector<std::string> texts = {"0.1", "-0.0", "-0", ".5", "5.", "-.25", "+3.75", "9999999", "99999999",
+                                      "0.3333333", "16777215", "16777217", "1234.567", "0.0000001", "00000.1",
+                                      "-1234567", "7.000001", "0.0", "1.", "-.0"};
+    std::mt19937 random(7);
+    for (int i = 0; i < 400; ++i) {
+        const int digits = 1 + static_cast<int>(random() % 8);
+        std::string text = random() % 2 ? "-" : "";
+        const int point = static_cast<int>(random() % static_cast<unsigned>(digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point)
+                text += '.';
+            text += static_cast<char>('0' + random() % 10);
+        }
+        texts.push_back(text);
+    }
+    TestLibDoc t;
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        parsertest::ParsedPage one(parsertest::AddPage(t, text + " 0 m 0 1 l S"));
+        ASSERT_EQ(one.page.GetObjectCount(), 1);
+        const PdfPathObject* path = one.page.GetObject(0)->AsPath();
+        ASSERT_NE(path, nullptr);
+        FzPath::Commands c;
+        FzPath::Decode(path->GetContext(), path->GetPath(), c);
+        ASSERT_FALSE(c.coords.empty());
+        const char* digits = text.c_str() + (text[0] == '-' || text[0] == '+' ? 1 : 0);
+        float expected = 0.0f;
+        std::from_chars(digits, text.c_str() + text.size(), expected, std::chars_format::fixed);
+        const bool integer = text.find('.') == std::string::npos;
+        if (text[0] == '-' && !(integer && expected == 0.0f))
+            expected = -expected;
+        EXPECT_EQ(0, std::memcmp(&c.coords[0], &expected, sizeof expected))
+            << c.coords[0] << " read, " << expected << " expected";
     }
 }
 

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "FzDocTestSupport.h"
+#include "annot/PdfPageAnnotManager.h"
+#include "annot/PdfFieldEditor.h"
+#include "annot/PdfLinkEditor.h"
 #include "OnePageDocument.h"
 #include "annot/PdfPageComment.h"
 #include "annot/PdfPageField.h"
@@ -91,21 +94,21 @@ TEST_F(PdfDocChangeTest, EditsTheirUndoAndRedoTellTheirPageOnce)
     comment.subtype = folvane::PdfPageComment::kSquare;
     comment.rect = PdfRect{100, 100, 200, 150};
     comment.color = folvane::PdfColor(1, 0, 0);
-    ASSERT_TRUE(Page().AddComment(comment, true));
+    ASSERT_TRUE(Page().GetAnnotManager()->AddComment(comment, true));
     ExpectStepUndoRedo(PdfDocChange::kAnnotations, "comment");
 
     folvane::PdfPageField::Data field;
     field.kind = folvane::PdfPageField::kSignature;
     field.name = "Sig";
     field.rect = PdfRect{20, 100, 200, 140};
-    ASSERT_TRUE(Page().AddPageField(field, true));
+    ASSERT_TRUE(Page().GetAnnotManager()->GetFieldEditor()->AddPageField(field, true));
     ExpectStepUndoRedo(PdfDocChange::kFields, "field");
 
     folvane::PdfPageLink::Data link;
     link.rect = PdfRect{100, 600, 300, 640};
     link.action.kind = 18;
     link.action.uri = "https://example.org/a";
-    ASSERT_TRUE(Page().AddLink(link));
+    ASSERT_TRUE(Page().GetAnnotManager()->GetLinkEditor()->AddLink(link));
     ExpectStepUndoRedo(PdfDocChange::kLinks, "link");
 
     ASSERT_EQ(1u, Page().GetImageElements().size());

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "AnnotDocTestSupport.h"
+#include "annot/PdfPageAnnotManager.h"
 #include "FzDocTestSupport.h"
 #include "document/PdfDocument.h"
 #include "page/PdfPage.h"
@@ -81,8 +82,8 @@ TEST(PdfDocumentCommentCount, RepliesAreNotCountedAndCountsAgreeWithThePageList)
     // The page lists the same comments: the notes, not the replies.
     PdfPage* page = doc->LoadPage(0);
     ASSERT_TRUE(page);
-    const std::vector<const PdfPageComment*> listed(page->GetCommentElements().begin(),
-                                                    page->GetCommentElements().end());
+    const std::vector<const PdfPageComment*> listed(page->GetAnnotManager()->GetCommentElements().begin(),
+                                                    page->GetAnnotManager()->GetCommentElements().end());
     EXPECT_EQ(static_cast<size_t>(doc->GetCommentCount(0, 0)), listed.size());
     EXPECT_EQ(doc->GetCommentCount(0, 24), CountOf(listed, 24));
     EXPECT_EQ(doc->GetCommentCount(0, 11), CountOf(listed, 11));

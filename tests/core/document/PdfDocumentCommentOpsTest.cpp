@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "FzDocTestSupport.h"
+#include "annot/PdfPageAnnotManager.h"
 #include "document/PdfDocument.h"
 #include "document/PdfSaveOptions.h"
 #include "fz/FzDocument.h"
@@ -69,9 +70,9 @@ PdfPageComment::Data Square(const std::string& contents)
 std::string ContentsOf(PdfDocument& doc, int index, int id)
 {
     if (PdfPage* page = doc.GetLoadedPage(index))
-        return page->GetCommentRecordById(id).contents;
+        return page->GetAnnotManager()->GetCommentRecordById(id).contents;
     std::unique_ptr<PdfAnnotPage> temp(doc.CreateTempAnnotPage(index));
-    return temp ? temp->GetCommentRecordById(id).contents : std::string();
+    return temp ? temp->GetAnnotManager()->GetCommentRecordById(id).contents : std::string();
 }
 
 } // namespace
@@ -97,12 +98,12 @@ TEST(PdfDocumentCommentOps, AddedBatchOverLoadedAndUnloadedPagesIsOneUndoStep)
     PdfPage* first = doc->LoadPage(0);
     ASSERT_NE(nullptr, first);
     std::vector<PdfPageComment::Data> records{Square("a"), Square("b"), Square("c")};
-    ASSERT_TRUE(first->AddComment(records[0], false));
-    ASSERT_TRUE(first->AddComment(records[1], false));
+    ASSERT_TRUE(first->GetAnnotManager()->AddComment(records[0], false));
+    ASSERT_TRUE(first->GetAnnotManager()->AddComment(records[1], false));
     {
         std::unique_ptr<PdfAnnotPage> second(doc->CreateTempAnnotPage(1));
         ASSERT_TRUE(second);
-        ASSERT_TRUE(second->AddComment(records[2], false));
+        ASSERT_TRUE(second->GetAnnotManager()->AddComment(records[2], false));
     }
     ASSERT_EQ((std::vector<int>{4, 1, 1}), Counts(*doc));
 
@@ -111,11 +112,11 @@ TEST(PdfDocumentCommentOps, AddedBatchOverLoadedAndUnloadedPagesIsOneUndoStep)
     EXPECT_EQ(1u, undo->GetUndoCount());
     ASSERT_EQ(1, undo->Undo());
     EXPECT_EQ((std::vector<int>{2, 0, 1}), Counts(*doc));
-    EXPECT_EQ(2u, first->GetCommentElements().size());
+    EXPECT_EQ(2u, first->GetAnnotManager()->GetCommentElements().size());
     EXPECT_EQ(1u, doc->GetLoadedPageCount());
     ASSERT_EQ(1, undo->Redo());
     EXPECT_EQ((std::vector<int>{4, 1, 1}), Counts(*doc));
-    EXPECT_EQ(4u, first->GetCommentElements().size());
+    EXPECT_EQ(4u, first->GetAnnotManager()->GetCommentElements().size());
     EXPECT_EQ("c", ContentsOf(*doc, 1, static_cast<int>(records[2].id)));
     EXPECT_EQ(1u, doc->GetLoadedPageCount());
 }
@@ -137,11 +138,11 @@ TEST(PdfDocumentCommentOps, UpdatedBatchUndoesToTheRecordsBefore)
     for (const Case& c : cases) {
         PdfPage* side = doc->LoadPage(c.index);
         ASSERT_TRUE(side);
-        before.push_back(side->GetCommentRecordById(c.id));
+        before.push_back(side->GetAnnotManager()->GetCommentRecordById(c.id));
         ASSERT_EQ(c.old, before.back().contents);
         after.push_back(before.back());
         after.back().contents = std::string("new ") + c.old;
-        ASSERT_TRUE(side->UpdateComment(after.back(), false));
+        ASSERT_TRUE(side->GetAnnotManager()->UpdateComment(after.back(), false));
     }
 
     ASSERT_TRUE(doc->EndUpdatingCommentList(after, before));
@@ -171,7 +172,7 @@ TEST(PdfDocumentCommentOps, DeleteCommentsInPagesCountsWhatWentAndKeepsThePageMa
     };
     EXPECT_EQ(2, doc->DeleteCommentsInPages(ids));
     EXPECT_EQ((std::vector<int>{1, 0, 0}), Counts(*doc));
-    EXPECT_EQ(1u, first->GetCommentElements().size());
+    EXPECT_EQ(1u, first->GetAnnotManager()->GetCommentElements().size());
     EXPECT_EQ(1u, doc->GetLoadedPageCount());
     EXPECT_EQ(0u, doc->GetUndoRedoManager()->GetUndoCount());
     EXPECT_EQ(0, doc->DeleteCommentsInPages({}));
@@ -212,7 +213,7 @@ TEST(PdfDocumentCommentOps, DeleteAllCommentsInPagesListsOnlyPagesThatLostCommen
         EXPECT_EQ(c.changed, changed) << c.name;
         EXPECT_EQ(loaded, doc->GetLoadedPageCount()) << c.name;
         if (third) {
-            EXPECT_TRUE(third->GetCommentElements().empty()) << c.name;
+            EXPECT_TRUE(third->GetAnnotManager()->GetCommentElements().empty()) << c.name;
         }
         int left = 0;
         for (int n : Counts(*doc))
@@ -244,7 +245,7 @@ TEST(PdfDocumentCommentOps, DeletionsByIdDropTheHistoryDeleteAllIsAStep)
         PdfPage* first = doc->LoadPage(0);
         ASSERT_TRUE(first) << c.name;
         PdfPageComment::Data added = Square("step");
-        ASSERT_TRUE(first->AddComment(added, true)) << c.name;
+        ASSERT_TRUE(first->GetAnnotManager()->AddComment(added, true)) << c.name;
         ASSERT_EQ(1u, doc->GetUndoRedoManager()->GetUndoCount()) << c.name;
         std::vector<int> changed;
         const int deleted = c.byIds ? doc->DeleteCommentsInPages({{c.page, {8}}})

@@ -16,7 +16,7 @@
 #include "document/PdfSaveOptions.h"
 #include "page/PdfPage.h"
 #include "annot/PdfPageComment.h"
-#include "page/PdfCommentUndoRedoCmd.h"
+#include "annot/PdfCommentUndoRedoCmd.h"
 #include "undo/PdfUndoRedoManager.h"
 
 using folvane::FzObject;
@@ -43,7 +43,7 @@ std::vector<int> AnnotNumbers(const PdfDocument& doc, int index)
 std::vector<int> ElementNumbers(const PdfPage& page)
 {
     std::vector<int> numbers;
-    for (const PdfPageComment* c : page.GetCommentElements())
+    for (const PdfPageComment* c : page.GetAnnotManager()->GetCommentElements())
         numbers.push_back(c->GetObjectNumber());
     return numbers;
 }
@@ -77,7 +77,7 @@ TEST(PdfCommentUndoRedoCmdTest, DeleteUndoneOnAPageNoLongerLoaded)
     ASSERT_TRUE(doc);
     PdfPage* page = doc->LoadPage(0);
     ASSERT_TRUE(page);
-    ASSERT_TRUE(page->DeleteComment(5, true));
+    ASSERT_TRUE(page->GetAnnotManager()->DeleteComment(5, true));
     doc->UnloadPage(0, true);
     ASSERT_EQ(nullptr, doc->GetLoadedPage(0));
     EXPECT_EQ((std::vector<int>{4, 6}), AnnotNumbers(*doc, 0));
@@ -91,7 +91,7 @@ TEST(PdfCommentUndoRedoCmdTest, DeleteUndoneOnAPageNoLongerLoaded)
     page = doc->LoadPage(0);
     ASSERT_TRUE(page);
     EXPECT_EQ((std::vector<int>{4, 5, 6}), ElementNumbers(*page));
-    EXPECT_EQ("b", page->GetCommentRecordById(5).contents);
+    EXPECT_EQ("b", page->GetAnnotManager()->GetCommentRecordById(5).contents);
 
     doc->UnloadPage(0, true);
     ASSERT_EQ(1, doc->GetUndoRedoManager()->Redo());
@@ -109,7 +109,7 @@ TEST(PdfCommentUndoRedoCmdTest, BatchOfThreeInListOrder)
     ASSERT_TRUE(page);
     auto* command = new PdfCommentUndoRedoCmd(doc.get(), PdfCommentUndoRedoCmd::kAdd);
     for (int id : {6, 4, 5})
-        command->batch.push_back(page->GetCommentRecordById(id));
+        command->batch.push_back(page->GetAnnotManager()->GetCommentRecordById(id));
     page->PushUndoCommand(command);
 
     ASSERT_EQ(1, doc->GetUndoRedoManager()->Undo());
@@ -133,13 +133,13 @@ TEST(PdfCommentUndoRedoCmdTest, UpdatesOnAPageNoLongerLoadedGoThroughATemporaryP
     ASSERT_TRUE(doc);
     PdfPage* page = doc->LoadPage(0);
     ASSERT_TRUE(page);
-    const PdfPageComment::Data original = page->GetCommentRecordById(4);
+    const PdfPageComment::Data original = page->GetAnnotManager()->GetCommentRecordById(4);
     PdfPageComment::Data d = original;
     d.contents = "changed";
-    ASSERT_TRUE(page->UpdateComment(d, true));
+    ASSERT_TRUE(page->GetAnnotManager()->UpdateComment(d, true));
 
     auto batch = std::make_unique<PdfCommentUndoRedoCmd>(doc.get(), PdfCommentUndoRedoCmd::kUpdate);
-    PdfPageComment::Data other = page->GetCommentRecordById(5);
+    PdfPageComment::Data other = page->GetAnnotManager()->GetCommentRecordById(5);
     batch->oldBatch = {original, other};
     other.contents = "batch";
     batch->batch = {d, other};
@@ -173,11 +173,11 @@ TEST(PdfCommentUndoRedoCmdTest, StateReplyKeepsItsObjectNumber)
     reply.author = "Lead";
     reply.stateModel = 2;
     reply.state = 1;
-    ASSERT_TRUE(page->AddCommentStateReply(6, reply));
+    ASSERT_TRUE(page->GetAnnotManager()->AddCommentStateReply(6, reply));
     const int number = reply.objectNumber;
     ASSERT_GT(number, 6);
     EXPECT_EQ(6u, reply.inReplyTo);
-    const std::vector<PdfPageComment::ReplyData> states = page->GetCommentStateReplies(6);
+    const std::vector<PdfPageComment::ReplyData> states = page->GetAnnotManager()->GetStateReplies(6);
     ASSERT_EQ(1u, states.size());
     EXPECT_EQ(1, states[0].state);
     const FzObject dict = FzObject::LoadObject(doc->GetLibraryDocument(), number, 0);
@@ -188,11 +188,11 @@ TEST(PdfCommentUndoRedoCmdTest, StateReplyKeepsItsObjectNumber)
     EXPECT_EQ((std::vector<int>{4, 5, 6}), ElementNumbers(*page));
 
     ASSERT_EQ(1, doc->GetUndoRedoManager()->Undo());
-    EXPECT_TRUE(page->GetCommentStateReplies(6).empty());
+    EXPECT_TRUE(page->GetAnnotManager()->GetStateReplies(6).empty());
     EXPECT_EQ((std::vector<int>{4, 5, 6}), AnnotNumbers(*doc, 0));
     ASSERT_EQ(1, doc->GetUndoRedoManager()->Redo());
     EXPECT_EQ((std::vector<int>{4, 5, 6, number}), AnnotNumbers(*doc, 0));
-    const std::vector<PdfPageComment::ReplyData> again = page->GetCommentStateReplies(6);
+    const std::vector<PdfPageComment::ReplyData> again = page->GetAnnotManager()->GetStateReplies(6);
     ASSERT_EQ(1u, again.size());
     EXPECT_EQ(number, again[0].objectNumber);
     const std::string out = SaveAndCheck(*doc, dir, "reply.pdf");
@@ -209,24 +209,24 @@ TEST(PdfCommentUndoRedoCmdTest, TextReplyUpdateAndDelete)
     folvane::PdfUndoRedoManager* undo = doc->GetUndoRedoManager();
     PdfPageComment::ReplyData reply;
     reply.contents = "first";
-    ASSERT_TRUE(page->AddCommentTextReply(4, reply));
+    ASSERT_TRUE(page->GetAnnotManager()->AddCommentTextReply(4, reply));
     PdfPageComment::ReplyData changed = reply;
     changed.contents = "second";
-    ASSERT_TRUE(page->UpdateCommentTextReply(changed));
+    ASSERT_TRUE(page->GetAnnotManager()->UpdateCommentTextReply(changed));
     PdfPageComment::ReplyData missing;
     missing.objectNumber = 99;
-    EXPECT_FALSE(page->UpdateCommentTextReply(missing));
+    EXPECT_FALSE(page->GetAnnotManager()->UpdateCommentTextReply(missing));
     ASSERT_EQ(2u, undo->GetUndoCount());
 
     ASSERT_EQ(1, undo->Undo());
-    EXPECT_EQ("first", page->GetCommentReply(reply.objectNumber).contents);
+    EXPECT_EQ("first", page->GetAnnotManager()->GetReplyData(reply.objectNumber).contents);
     ASSERT_EQ(1, undo->Redo());
-    EXPECT_EQ("second", page->GetCommentReply(reply.objectNumber).contents);
+    EXPECT_EQ("second", page->GetAnnotManager()->GetReplyData(reply.objectNumber).contents);
 
-    ASSERT_TRUE(page->DeleteCommentTextReply(reply.objectNumber));
-    EXPECT_TRUE(page->GetCommentTextReplies(4).empty());
+    ASSERT_TRUE(page->GetAnnotManager()->DeleteCommentTextReply(reply.objectNumber));
+    EXPECT_TRUE(page->GetAnnotManager()->GetTextReplies(4).empty());
     ASSERT_EQ(1, undo->Undo());
-    const std::vector<PdfPageComment::ReplyData> back = page->GetCommentTextReplies(4);
+    const std::vector<PdfPageComment::ReplyData> back = page->GetAnnotManager()->GetTextReplies(4);
     ASSERT_EQ(1u, back.size());
     EXPECT_EQ(reply.objectNumber, back[0].objectNumber);
     EXPECT_EQ(4, back[0].commentObjectNumber);

@@ -13,13 +13,15 @@
 #include "PdfPageTestSupport.h"
 #include "annot/PdfFieldManager.h"
 #include "annot/PdfPageAnnotManager.h"
+#include "annot/PdfFieldEditor.h"
+#include "annot/PdfLinkEditor.h"
 #include "api/PdfUndoInfo.h"
 #include "document/PdfDocument.h"
 #include "document/PdfSaveOptions.h"
 #include "page/PdfPage.h"
 #include "annot/PdfPageField.h"
 #include "annot/PdfPageLink.h"
-#include "page/PdfFieldUndoRedoCmd.h"
+#include "annot/PdfFieldUndoRedoCmd.h"
 #include "undo/PdfUndoRedoManager.h"
 
 using folvane::FzObject;
@@ -51,7 +53,7 @@ int Low(uint64_t id)
 std::vector<int> LinkIds(const PdfPage& page)
 {
     std::vector<int> ids;
-    for (const PdfPageLink* link : page.GetLinkElements())
+    for (const PdfPageLink* link : page.GetAnnotManager()->GetLinkElements())
         ids.push_back(link->GetObjectNumber());
     return ids;
 }
@@ -104,7 +106,7 @@ TEST(PdfLinkUndoRedoCmdTest, AddUpdateDeleteUndoneAndRedoneOnTheSameObject)
     const std::vector<int> annotsBefore = AnnotsOf(*page);
 
     PdfPageLink::Data d = UriLink(PdfRect{100, 600, 300, 640}, "https://example.org/a");
-    ASSERT_TRUE(page->AddLink(d));
+    ASSERT_TRUE(page->GetAnnotManager()->GetLinkEditor()->AddLink(d));
     const int id = Low(d.id);
     ASSERT_GT(id, 0);
     EXPECT_EQ(1u, undo->GetUndoCount());
@@ -124,36 +126,36 @@ TEST(PdfLinkUndoRedoCmdTest, AddUpdateDeleteUndoneAndRedoneOnTheSameObject)
     EXPECT_EQ(std::vector<int>{id}, LinkIds(*page));
 
     // Update: Rect and action change, undo gives both back.
-    PdfPageLink::Data moved = page->GetLinkRecordById(id);
+    PdfPageLink::Data moved = page->GetAnnotManager()->GetLinkRecordById(id);
     moved.rect = PdfRect{120, 500, 320, 540};
     moved.action.uri = "https://example.org/b";
-    ASSERT_TRUE(page->UpdateLink(moved));
+    ASSERT_TRUE(page->GetAnnotManager()->GetLinkEditor()->UpdateLink(moved));
     EXPECT_EQ(2u, undo->GetUndoCount());
     info = TopInfo(*doc, true);
     ASSERT_TRUE(info);
     EXPECT_EQ(2, info->operation);
     ASSERT_EQ(1, undo->Undo());
-    PdfPageLink::Data back = page->GetLinkRecordById(id);
+    PdfPageLink::Data back = page->GetAnnotManager()->GetLinkRecordById(id);
     pagetest::ExpectRect(PdfRect{100, 600, 300, 640}, back.rect);
     EXPECT_EQ("https://example.org/a", back.action.uri);
     ASSERT_EQ(1, undo->Redo());
-    back = page->GetLinkRecordById(id);
+    back = page->GetAnnotManager()->GetLinkRecordById(id);
     pagetest::ExpectRect(PdfRect{120, 500, 320, 540}, back.rect);
     EXPECT_EQ("https://example.org/b", back.action.uri);
 
     // Refused edits push nothing.
     PdfPageLink::Data unknown = moved;
     unknown.id = 9999;
-    EXPECT_FALSE(page->UpdateLink(unknown));
-    EXPECT_FALSE(page->DeleteLink(9999));
+    EXPECT_FALSE(page->GetAnnotManager()->GetLinkEditor()->UpdateLink(unknown));
+    EXPECT_FALSE(page->GetAnnotManager()->GetLinkEditor()->DeleteLink(9999));
     EXPECT_EQ(2u, undo->GetUndoCount());
 
-    ASSERT_TRUE(page->DeleteLink(id));
+    ASSERT_TRUE(page->GetAnnotManager()->GetLinkEditor()->DeleteLink(id));
     EXPECT_EQ(3u, undo->GetUndoCount());
     EXPECT_EQ(1, TopInfo(*doc, true)->operation);
     ASSERT_EQ(1, undo->Undo());
     EXPECT_EQ(std::vector<int>{id}, LinkIds(*page));
-    EXPECT_EQ("https://example.org/b", page->GetLinkRecordById(id).action.uri);
+    EXPECT_EQ("https://example.org/b", page->GetAnnotManager()->GetLinkRecordById(id).action.uri);
 
     const std::string out = SaveChecked(*doc, dir, "links.pdf");
     const std::string json =
@@ -178,7 +180,7 @@ TEST(PdfLinkUndoRedoCmdTest, DeleteUndoneAfterThePageWasUnloaded)
     PdfPage* page = doc->LoadPage(0);
     ASSERT_TRUE(page);
     ASSERT_EQ(std::vector<int>{4}, LinkIds(*page));
-    ASSERT_TRUE(page->DeleteLink(4));
+    ASSERT_TRUE(page->GetAnnotManager()->GetLinkEditor()->DeleteLink(4));
     doc->UnloadPage(0, true);
     ASSERT_EQ(nullptr, doc->GetLoadedPage(0));
 
@@ -186,7 +188,7 @@ TEST(PdfLinkUndoRedoCmdTest, DeleteUndoneAfterThePageWasUnloaded)
     page = doc->LoadPage(0);
     ASSERT_TRUE(page);
     EXPECT_EQ(std::vector<int>{4}, LinkIds(*page));
-    EXPECT_EQ("http://a", page->GetLinkRecordById(4).action.uri);
+    EXPECT_EQ("http://a", page->GetAnnotManager()->GetLinkRecordById(4).action.uri);
 }
 
 // Fields: a signature field added, updated and deleted with one step each (none without the
@@ -209,41 +211,41 @@ TEST(PdfFieldUndoRedoCmdTest, AddUpdateDeleteAndUndo)
     quiet.kind = PdfPageField::kSignature;
     quiet.name = "Quiet";
     quiet.rect = PdfRect{20, 20, 200, 60};
-    ASSERT_TRUE(page->AddPageField(quiet, false));
+    ASSERT_TRUE(page->GetAnnotManager()->GetFieldEditor()->AddPageField(quiet, false));
     EXPECT_EQ(0u, undo->GetUndoCount());
 
     PdfPageField::Data d;
     d.kind = PdfPageField::kSignature;
     d.name = "Sig";
     d.rect = PdfRect{20, 100, 200, 140};
-    ASSERT_TRUE(page->AddPageField(d, true));
+    ASSERT_TRUE(page->GetAnnotManager()->GetFieldEditor()->AddPageField(d, true));
     const int widget = Low(d.widgetId);
     EXPECT_EQ(1u, undo->GetUndoCount());
     // Field steps report nothing.
     EXPECT_EQ(nullptr, TopInfo(*doc, true));
     ASSERT_EQ(1, undo->Undo());
     EXPECT_EQ(nullptr, fields->FindField(widget));
-    EXPECT_TRUE(page->GetFieldRecordById(widget).widgetId == 0);
+    EXPECT_TRUE(page->GetAnnotManager()->GetFieldRecordById(widget).widgetId == 0);
     ASSERT_EQ(1, undo->Redo());
     EXPECT_TRUE(fields->FindField(widget));
-    EXPECT_EQ("Sig", page->GetFieldRecordById(widget).name);
+    EXPECT_EQ("Sig", page->GetAnnotManager()->GetFieldRecordById(widget).name);
 
-    PdfPageField::Data renamed = page->GetFieldRecordById(widget);
+    PdfPageField::Data renamed = page->GetAnnotManager()->GetFieldRecordById(widget);
     renamed.name = "Signed";
     renamed.rect = PdfRect{30, 110, 210, 150};
-    ASSERT_TRUE(page->UpdatePageField(renamed));
+    ASSERT_TRUE(page->GetAnnotManager()->GetFieldEditor()->UpdatePageField(renamed));
     EXPECT_EQ(2u, undo->GetUndoCount());
     ASSERT_EQ(1, undo->Undo());
-    EXPECT_EQ("Sig", page->GetFieldRecordById(widget).name);
-    pagetest::ExpectRect(PdfRect{20, 100, 200, 140}, page->GetFieldRecordById(widget).rect);
+    EXPECT_EQ("Sig", page->GetAnnotManager()->GetFieldRecordById(widget).name);
+    pagetest::ExpectRect(PdfRect{20, 100, 200, 140}, page->GetAnnotManager()->GetFieldRecordById(widget).rect);
     ASSERT_EQ(1, undo->Redo());
-    EXPECT_EQ("Signed", page->GetFieldRecordById(widget).name);
+    EXPECT_EQ("Signed", page->GetAnnotManager()->GetFieldRecordById(widget).name);
 
-    EXPECT_FALSE(page->DeletePageField(9999));
+    EXPECT_FALSE(page->GetAnnotManager()->GetFieldEditor()->DeletePageField(9999));
     EXPECT_EQ(2u, undo->GetUndoCount());
 
     // The text field "Name" has no element; its step still holds what was there.
-    ASSERT_TRUE(page->DeletePageField(4));
+    ASSERT_TRUE(page->GetAnnotManager()->GetFieldEditor()->DeletePageField(4));
     EXPECT_EQ(3u, undo->GetUndoCount());
     EXPECT_EQ(nullptr, fields->FindField(4));
     doc->UnloadPage(0, true);
@@ -280,7 +282,7 @@ TEST(PdfFieldUndoRedoCmdTest, RefusedRemovalKeepsElementAndField)
     d.kind = PdfPageField::kSignature;
     d.name = "Sig";
     d.rect = PdfRect{20, 20, 200, 60};
-    ASSERT_TRUE(page->AddPageField(d, true));
+    ASSERT_TRUE(page->GetAnnotManager()->GetFieldEditor()->AddPageField(d, true));
     const int widget = Low(d.widgetId);
     PdfUndoRedoManager* undo = doc->GetUndoRedoManager();
 
@@ -289,16 +291,16 @@ TEST(PdfFieldUndoRedoCmdTest, RefusedRemovalKeepsElementAndField)
     wrong.field.widgetId = 4;
     wrong.field.pageId = page->GetObjectId();
     EXPECT_EQ(0, wrong.Redo());
-    EXPECT_FALSE(page->DeletePageField(4));
-    EXPECT_EQ(1, page->GetFieldCount());
+    EXPECT_FALSE(page->GetAnnotManager()->GetFieldEditor()->DeletePageField(4));
+    EXPECT_EQ(1, page->GetAnnotManager()->GetFieldCount());
     EXPECT_TRUE(doc->GetFieldManager()->FindField(widget));
     EXPECT_EQ(std::vector<int>{4}, LinkIds(*page));
     EXPECT_EQ(1u, undo->GetUndoCount());
 
-    EXPECT_EQ(1, page->DeleteAllFields());
+    EXPECT_EQ(1, page->GetAnnotManager()->DeleteAllFields());
     EXPECT_EQ(0, undo->Undo());
     EXPECT_EQ(0u, undo->GetUndoCount());
-    EXPECT_EQ(0, page->GetFieldCount());
+    EXPECT_EQ(0, page->GetAnnotManager()->GetFieldCount());
 }
 
 // Deleting all links of a page is no step of its own and leaves the history alone: the steps
@@ -320,19 +322,19 @@ TEST(PdfLinkUndoRedoCmdTest, DeleteAllLinksKeepsTheHistory)
     ASSERT_EQ((std::vector<int>{4, 5}), LinkIds(*page));
 
     // Held by a delete step: link 4. Changed by an update step: link 5. Added: a new one.
-    ASSERT_TRUE(page->DeleteLink(4));
-    PdfPageLink::Data b = page->GetLinkRecordById(5);
+    ASSERT_TRUE(page->GetAnnotManager()->GetLinkEditor()->DeleteLink(4));
+    PdfPageLink::Data b = page->GetAnnotManager()->GetLinkRecordById(5);
     b.action.uri = "http://b2";
-    ASSERT_TRUE(page->UpdateLink(b));
+    ASSERT_TRUE(page->GetAnnotManager()->GetLinkEditor()->UpdateLink(b));
     PdfPageLink::Data added = UriLink(PdfRect{200, 200, 260, 220}, "http://c");
-    ASSERT_TRUE(page->AddLink(added));
+    ASSERT_TRUE(page->GetAnnotManager()->GetLinkEditor()->AddLink(added));
     ASSERT_EQ(3u, undo->GetUndoCount());
     ASSERT_EQ(1, undo->Undo());
     ASSERT_EQ(1, undo->Redo());
 
     // Links 5, 6 (no element) and the added one.
-    EXPECT_EQ(3, page->DeleteAllLinks());
-    EXPECT_EQ(0, page->GetLinkCount());
+    EXPECT_EQ(3, page->GetAnnotManager()->DeleteAllLinks());
+    EXPECT_EQ(0, page->GetAnnotManager()->GetLinkCount());
     EXPECT_EQ(std::vector<int>{7}, AnnotsOf(*page));
     EXPECT_EQ(3u, undo->GetUndoCount());
     EXPECT_EQ(0u, undo->GetRedoCount());
@@ -344,7 +346,7 @@ TEST(PdfLinkUndoRedoCmdTest, DeleteAllLinksKeepsTheHistory)
     ASSERT_EQ(1, undo->Undo());
     EXPECT_EQ(std::vector<int>{4}, LinkIds(*page));
     EXPECT_EQ((std::vector<int>{7, 4}), AnnotsOf(*page));
-    EXPECT_EQ("http://a", page->GetLinkRecordById(4).action.uri);
+    EXPECT_EQ("http://a", page->GetAnnotManager()->GetLinkRecordById(4).action.uri);
     const std::string out = SaveChecked(*doc, dir, "relinked.pdf");
     EXPECT_EQ((std::vector<int>{7, 4}), annottest::QpdfAnnotRefs(out, 3));
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FzDocTestSupport.h"
+#include "annot/PdfPageAnnotManager.h"
 #include "AnnotDocTestSupport.h"
 #include "api/FolvaneElementApi.h"
 #include "document/PdfDocument.h"
@@ -179,13 +180,13 @@ TEST(PdfPageAnnotCost, ElementAtAPointAgreesWithTheRecordsAndBuildsNoRecordPerCa
     ASSERT_TRUE(doc);
     PdfPage* page = doc->LoadPage(0);
     ASSERT_NE(nullptr, page);
-    ASSERT_GT(page->GetCommentCount(), kAnnots * 9 / 10);
-    const auto comments = page->GetCommentRecords(0);
-    const auto links = page->GetLinkRecords();
+    ASSERT_GT(page->GetAnnotManager()->GetCommentCount(), kAnnots * 9 / 10);
+    const auto comments = page->GetAnnotManager()->GetCommentRecords(0);
+    const auto links = page->GetAnnotManager()->GetLinkRecords();
     const std::vector<PdfPoint> probes = Probes(17);
 
     const uint64_t recordsBefore = PdfPageComment::Data::BuiltCount();
-    const uint64_t buildsBefore = page->GetElementBoxBuilds();
+    const uint64_t buildsBefore = page->GetAnnotManager()->GetElementBoxBuilds();
     int found = 0;
     for (const PdfPoint& q : probes) {
         const Hit expected = FromRecords(comments, links, q);
@@ -198,7 +199,7 @@ TEST(PdfPageAnnotCost, ElementAtAPointAgreesWithTheRecordsAndBuildsNoRecordPerCa
     // One set of boxes for all the calls, and not a single record: a call used to build the
     // record of every comment on the page.
     EXPECT_EQ(0u, PdfPageComment::Data::BuiltCount() - recordsBefore);
-    EXPECT_EQ(1u, page->GetElementBoxBuilds() - buildsBefore);
+    EXPECT_EQ(1u, page->GetAnnotManager()->GetElementBoxBuilds() - buildsBefore);
 }
 
 // Each change is followed by the query on points where it matters; the answers must be what
@@ -214,7 +215,7 @@ TEST(PdfPageAnnotCost, ElementBoxesFollowEveryChangeOfThePage)
     const PdfPoint empty{570.5f, 800.5f};
     const int moved = kFirstAnnot + 1;
     const PdfPoint movedFrom = [&] {
-        const PdfRect r = page->GetCommentRecordById(moved).rect;
+        const PdfRect r = page->GetAnnotManager()->GetCommentRecordById(moved).rect;
         return PdfPoint{(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
     }();
     int added = 0;
@@ -224,20 +225,20 @@ TEST(PdfPageAnnotCost, ElementBoxesFollowEveryChangeOfThePage)
     };
     const Step steps[] = {
         {"moved by an update", [&] {
-             PdfPageComment::Data record = page->GetCommentRecordById(moved);
+             PdfPageComment::Data record = page->GetAnnotManager()->GetCommentRecordById(moved);
              record.rect = PdfRect{560, 790, 580, 810};
-             return page->UpdateComment(record, true);
+             return page->GetAnnotManager()->UpdateComment(record, true);
          }},
         {"update undone (through the annotation manager)", [&] { return undo->Undo() == 1; }},
         {"update redone", [&] { return undo->Redo() == 1; }},
-        {"deleted", [&] { return page->DeleteComment(moved, true); }},
+        {"deleted", [&] { return page->GetAnnotManager()->DeleteComment(moved, true); }},
         {"delete undone", [&] { return undo->Undo() == 1; }},
         {"added", [&] {
              PdfPageComment::Data record;
              record.subtype = PdfPageComment::kSquare;
              record.rect = PdfRect{565, 795, 575, 805};
              record.color = folvane::PdfColor(0, 0, 1);
-             const bool ok = page->AddComment(record, true);
+             const bool ok = page->GetAnnotManager()->AddComment(record, true);
              added = static_cast<int>(record.id & 0xffffffffu);
              return ok;
          }},
@@ -251,8 +252,8 @@ TEST(PdfPageAnnotCost, ElementBoxesFollowEveryChangeOfThePage)
     };
     for (const Step& step : steps) {
         ASSERT_TRUE(step.change()) << step.name;
-        const auto comments = page->GetCommentRecords(0);
-        const auto links = page->GetLinkRecords();
+        const auto comments = page->GetAnnotManager()->GetCommentRecords(0);
+        const auto links = page->GetAnnotManager()->GetLinkRecords();
         std::vector<PdfPoint> points = Probes(61);
         points.push_back(empty);
         points.push_back(movedFrom);
@@ -310,7 +311,7 @@ TEST(PdfPageAnnotCost, DeleteAllWalksAnnotsOnceAndUndoPutsTheSameArrayBack)
         EXPECT_EQ(kept, Entries(pageDict.DictGet("Annots")));
         EXPECT_EQ(0, doc->GetCommentCount(0, 0)) << "the direct square went with the others";
         if (page)
-            EXPECT_EQ(0, page->GetCommentCount());
+            EXPECT_EQ(0, page->GetAnnotManager()->GetCommentCount());
         ASSERT_EQ(1u, doc->GetUndoRedoManager()->GetUndoCount());
 
         ASSERT_EQ(1, doc->GetUndoRedoManager()->Undo());
@@ -318,11 +319,11 @@ TEST(PdfPageAnnotCost, DeleteAllWalksAnnotsOnceAndUndoPutsTheSameArrayBack)
         EXPECT_EQ(entries, Entries(pageDict.DictGet("Annots")));
         EXPECT_EQ(comments, doc->GetCommentCount(0, 0));
         if (page)
-            EXPECT_EQ(deleted, page->GetCommentCount());
+            EXPECT_EQ(deleted, page->GetAnnotManager()->GetCommentCount());
         ASSERT_EQ(1, doc->GetUndoRedoManager()->Redo());
         EXPECT_EQ(kept, Entries(pageDict.DictGet("Annots")));
         if (page)
-            EXPECT_EQ(0, page->GetCommentCount());
+            EXPECT_EQ(0, page->GetAnnotManager()->GetCommentCount());
         ASSERT_EQ(1, doc->GetUndoRedoManager()->Undo());
         EXPECT_EQ(entries, Entries(pageDict.DictGet("Annots")));
 
@@ -357,7 +358,7 @@ TEST(PdfPageAnnotCost, DeleteAllOnAPageSharingItsAnnotsLeavesTheOtherPage)
     EXPECT_EQ(std::vector<int>{1}, changed);
     EXPECT_EQ(0, doc->GetCommentCount(1, 0));
     EXPECT_EQ(2, doc->GetCommentCount(2, 0));
-    EXPECT_EQ(2, third->GetCommentCount());
+    EXPECT_EQ(2, third->GetAnnotManager()->GetCommentCount());
     EXPECT_EQ(entries, Entries(shared));
     EXPECT_EQ(6, doc->GetFzDocument()->GetPageDict(2).DictGet("Annots").GetObjectNumber());
     EXPECT_EQ(std::vector<std::string>{std::to_string(kFirstShared + 2)},

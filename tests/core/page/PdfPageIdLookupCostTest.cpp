@@ -76,7 +76,7 @@ TEST(PdfPageIdLookupCostTest, ReadingEveryCommentIndexesThePageOnce)
     ASSERT_TRUE(Open(doc, CrowdedPage(kComments, &first, &link), bytes));
     PdfPage* page = doc.engine()->LoadPage(0);
     ASSERT_NE(page, nullptr);
-    ASSERT_EQ(page->GetCommentCount(), kComments);
+    ASSERT_EQ(page->GetAnnotManager()->GetCommentCount(), kComments);
     const uint64_t indexedBefore = page->GetAnnotManager()->GetIndexedElementCount();
     const uint64_t repliesBefore = page->GetAnnotManager()->GetRepliesIndexedCount();
     char buffer[64];
@@ -120,7 +120,7 @@ TEST(PdfPageIdLookupCostTest, ReadingEveryCommentIndexesThePageOnce)
     ASSERT_EQ(FOLVANE_DeleteCommentTextReply(doc.handle, 0, &reply.id), 1);
     EXPECT_EQ(FOLVANE_GetCommentTextReplyCount(doc.handle, 0, &second), 0);
     EXPECT_EQ(page->GetAnnotManager()->GetIndexedElementCount(), indexed);
-    EXPECT_EQ(page->GetCommentCount(), kComments - 20 + 1);
+    EXPECT_EQ(page->GetAnnotManager()->GetCommentCount(), kComments - 20 + 1);
 }
 
 // Replies that answer each other in a ring, and a chain of 20,000 state replies, each to the one

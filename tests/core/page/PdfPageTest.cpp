@@ -277,17 +277,17 @@ TEST(PdfPageTest, RebuildAnnotElementsLoadsTheAnnotations)
                                     "<< /Type /Annot /Subtype /Link /Rect [60 60 90 90] >>"}));
     std::unique_ptr<PdfPage> page(file.Doc()->CreatePage(0));
     ASSERT_NE(nullptr, page);
-    page->RebuildAnnotElements();
+    page->GetAnnotManager()->RebuildAnnotElements();
     EXPECT_EQ(2, page->GetAnnotManager()->GetAnnotCount());
     EXPECT_NE(nullptr, page->GetAnnotManager()->FindAnnot(5));
     EXPECT_EQ(nullptr, page->GetAnnotManager()->FindAnnot(9));
     // Lookups that miss answer the default records.
-    EXPECT_EQ(0u, page->GetCommentRecordByIndex(-1).id);
-    EXPECT_EQ(0u, page->GetCommentRecordByIndex(page->GetCommentCount()).id);
-    EXPECT_EQ(0u, page->GetLinkRecordById(12345).id);
+    EXPECT_EQ(0u, page->GetAnnotManager()->GetCommentRecordByIndex(-1).id);
+    EXPECT_EQ(0u, page->GetAnnotManager()->GetCommentRecordByIndex(page->GetAnnotManager()->GetCommentCount()).id);
+    EXPECT_EQ(0u, page->GetAnnotManager()->GetLinkRecordById(12345).id);
     // The Square goes, listed twice as it was; the link stays.
-    EXPECT_EQ(1, page->DeleteAllComments());
-    EXPECT_EQ(0, page->GetCommentCount());
+    EXPECT_EQ(1, page->GetAnnotManager()->DeleteAllComments());
+    EXPECT_EQ(0, page->GetAnnotManager()->GetCommentCount());
     const folvane::FzObject annots = page->GetDictionary().DictGet("Annots");
     ASSERT_EQ(1, annots.ArrayLength());
     EXPECT_EQ(6, annots.ArrayGet(0).GetObjectNumber());

@@ -216,6 +216,20 @@ TEST(PdfRenderCompare, TransparencyMasksAndPatternsMatchMutool)
          "/Sh0 sh",
          "/Shading << /Sh0 << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 300 0] /Extend [true true] "
          "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >> >>", {}},
+        // One state name in the page's and in two forms' resources, each its own opacity, and
+        // states applied in turn: each object takes the state its resources name.
+        {"one state name in the page's and two forms' resources",
+         backdrop + "/F0 Do /F1 Do /G0 gs 0 0 1 rg 20 200 80 80 re f",
+         "/ExtGState << /G0 << /ca 0.3 >> >> /XObject << /F0 5 0 R /F1 6 0 R >>",
+         {Stream("/Type /XObject /Subtype /Form /BBox [0 0 300 300] /Resources << /ExtGState << /G0 << /ca 0.9 "
+                 ">> >> >>",
+                 "/G0 gs 0 1 0 rg 110 120 80 80 re f"),
+          Stream("/Type /XObject /Subtype /Form /BBox [0 0 300 300] /Resources << /ExtGState << /G0 << /ca 0.35 "
+                 ">> >> >>",
+                 "/G0 gs 0 0 1 rg 150 40 100 100 re f")}},
+        {"states applied in turn",
+         backdrop + "/G0 gs 0 0 1 rg 40 40 60 60 re f /G1 gs 0 1 0 rg 110 40 60 60 re f /G0 gs 1 0 1 rg 40 110 60 60 re f",
+         "/ExtGState << /G0 << /ca 0.4 >> /G1 << /ca 0.8 /BM /Multiply >> >>", {}},
         {"clip shared by objects",
          "40 40 150 150 re W n 1 0 0 rg 0 0 300 120 re f 0 0 1 rg 0 120 300 180 re f",
          "", {}},

@@ -93,10 +93,11 @@ std::string Dump(const std::vector<Word>& words)
 // last character.
 PdfTextCursor& FocusEndOfRun(PdfPage& page)
 {
-    const PdfRect box = RunOf(*page.GetTextBlocks()[0], 0, 0, 0)->GetBBox();
-    EXPECT_TRUE(page.FocusTextBlockAtPos(PdfPoint{box.x1 - 0.01f, (box.y0 + box.y1) / 2}));
-    PdfTextCursor& cursor = page.GetTextCursor();
+    // The run's box is in the block's text frame, the click in rotated space.
     const PdfTextBlock& block = *page.GetTextBlocks()[0];
+    const PdfRect box = RunOf(block, 0, 0, 0)->GetBBox();
+    EXPECT_TRUE(page.FocusTextBlockAtPos(block.ToRotated(PdfPoint{box.x1 - 0.01f, (box.y0 + box.y1) / 2})));
+    PdfTextCursor& cursor = page.GetTextCursor();
     cursor.caret = PdfTextPosition{0, 0, 0, RunOf(block, 0, 0, 0)->GetCharCount() - 1};
     return cursor;
 }

@@ -430,7 +430,8 @@ TEST(PdfTextSegmenterTest, OnlyStraightVisibleRulesAcrossTheGapKeepWordsApart)
 
 // On a turned page, a paragraph set upright in PDF space (down the view) and one turned back
 // (across it) are each grouped along their own text, in the order of the content, and each
-// block reports its place on the page in rotated space.
+// block reports its place on the page in rotated space; so are lines set sideways on an
+// upright page.
 TEST(PdfTextSegmenterTest, OnATurnedPageEachDirectionOfTextIsGroupedAlongItself)
 {
     std::string content;
@@ -463,6 +464,23 @@ TEST(PdfTextSegmenterTest, OnATurnedPageEachDirectionOfTextIsGroupedAlongItself)
     ASSERT_EQ(2u, both.size());
     EXPECT_EQ(both[0]->GetFrame(), both[1]->GetFrame());
     EXPECT_NE(-1, both[1]->GetFrame());
+
+    // An upright page whose writer put the turn into the content (Ghostscript's copy of a turned
+    // page): lines that run up the view are grouped along themselves as well, apart from the
+    // line across it.
+    std::string sideways = Word(Style::kPlain, 100, 700, Xs(20));
+    for (int i = 0; i < 3; ++i)
+        sideways += Word(Style::kPlain, 300 + 7 * i, 300, std::string(20, 'o'), 10, 90);
+    SegPage upright(sideways, kBoxes);
+    ASSERT_NE(nullptr, upright.Page());
+    const OwnedBlocks up = Segment(upright.Page(), 0);
+    ASSERT_EQ(2u, up.size());
+    EXPECT_EQ((Strings{Xs(20), std::string(20, 'o') + " / " + std::string(20, 'o') + " / " + std::string(20, 'o')}),
+              Layouts(up));
+    EXPECT_EQ(-1, up[0]->GetFrame());
+    EXPECT_NE(-1, up[1]->GetFrame());
+    const PdfRect tall = up[1]->ToRotated(up[1]->GetRect());
+    EXPECT_GT(tall.y1 - tall.y0, tall.x1 - tall.x0);
 }
 
 TEST(PdfTextSegmenterTest, SeparatorBetweenRectangles)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "AnnotDocTestSupport.h"
+#include "annot/PdfPageAnnotManager.h"
 #include "FzDocTestSupport.h"
 #include "annot/PdfAnnot.h"
 #include "document/PdfDocument.h"
@@ -135,22 +136,22 @@ TEST(PdfCommentAnnotsUndoTest, UndoAndRedoGiveTheArrayBack)
         std::function<bool(PdfPage&, int note)> step;
     };
     const std::vector<Case> cases = {
-        {"delete the note", [](PdfPage& page, int note) { return page.DeleteComment(note, true); }},
+        {"delete the note", [](PdfPage& page, int note) { return page.GetAnnotManager()->DeleteComment(note, true); }},
         {"add a square with a popup",
          [](PdfPage& page, int) {
              PdfPageComment::Data d = NewSquare("added", PdfRect{300, 300, 400, 360});
-             return page.AddComment(d, true);
+             return page.GetAnnotManager()->AddComment(d, true);
          }},
         {"add a square without a popup box",
          [](PdfPage& page, int) {
              PdfPageComment::Data d = NewSquare("added", PdfRect{});
-             return page.AddComment(d, true);
+             return page.GetAnnotManager()->AddComment(d, true);
          }},
         {"update the note",
          [](PdfPage& page, int note) {
-             PdfPageComment::Data d = page.GetCommentRecordById(note);
+             PdfPageComment::Data d = page.GetAnnotManager()->GetCommentRecordById(note);
              d.contents = "changed";
-             return page.UpdateComment(d, true);
+             return page.GetAnnotManager()->UpdateComment(d, true);
          }},
     };
     for (const Case& c : cases) {
@@ -192,7 +193,7 @@ TEST(PdfCommentAnnotsUndoTest, DeletionsUndoneInTurnAcrossAnUnload)
     const int pageObject = page->GetDictionary().GetObjectNumber();
     const int note = NoteWithPopup(*page);
     std::vector<int> ids;
-    for (const PdfPageComment::Data& d : page->GetCommentRecords(0)) {
+    for (const PdfPageComment::Data& d : page->GetAnnotManager()->GetCommentRecords(0)) {
         if (static_cast<int>(d.id & 0xffffffffu) != note)
             ids.push_back(static_cast<int>(d.id & 0xffffffffu));
     }
@@ -200,7 +201,7 @@ TEST(PdfCommentAnnotsUndoTest, DeletionsUndoneInTurnAcrossAnUnload)
     std::vector<std::vector<int>> states = {Refs(*page)};
     // The note, then the first and the last other comment of the list.
     for (int id : {note, ids.front(), ids.back()}) {
-        ASSERT_TRUE(page->DeleteComment(id, true)) << id;
+        ASSERT_TRUE(page->GetAnnotManager()->DeleteComment(id, true)) << id;
         states.push_back(Refs(*page));
     }
     doc->UnloadPage(0, true);
@@ -249,9 +250,9 @@ TEST(PdfCommentAnnotsUndoTest, FullSaveHoldsNoTextOfARemovedComment)
     ASSERT_TRUE(page);
     folvane::PdfUndoRedoManager* undo = doc->GetUndoRedoManager();
     PdfPageComment::Data d = NewSquare("words of a passing square", PdfRect{300, 300, 400, 360});
-    ASSERT_TRUE(page->AddComment(d, true));
+    ASSERT_TRUE(page->GetAnnotManager()->AddComment(d, true));
     ASSERT_EQ(1, undo->Undo());
-    ASSERT_TRUE(page->DeleteComment(NoteWithPopup(*page), true));
+    ASSERT_TRUE(page->GetAnnotManager()->DeleteComment(NoteWithPopup(*page), true));
 
     const std::string gone = ReadUnpacked(SaveFull(*doc, dir, "gone.pdf"));
     EXPECT_EQ(std::string::npos, gone.find("words of a passing square"));
@@ -283,14 +284,14 @@ TEST(PdfCommentAnnotsUndoTest, SharedAnnotsArrayIsCopiedBeforeAChange)
     PdfPage* first = doc->LoadPage(0);
     ASSERT_TRUE(first);
     const FzObject second = FzObject::LoadObject(doc->GetLibraryDocument(), 4, 0);
-    ASSERT_TRUE(first->DeleteComment(6, true));
+    ASSERT_TRUE(first->GetAnnotManager()->DeleteComment(6, true));
     EXPECT_EQ((std::vector<int>{7}), Refs(*first));
     EXPECT_EQ((std::vector<int>{6, 7}), Refs(second));
     ASSERT_EQ(1, doc->GetUndoRedoManager()->Undo());
     EXPECT_EQ((std::vector<int>{6, 7}), Refs(*first));
     EXPECT_EQ((std::vector<int>{6, 7}), Refs(second));
     PdfPageComment::Data d = NewSquare("only here", PdfRect{300, 300, 400, 360});
-    ASSERT_TRUE(first->AddComment(d, true));
+    ASSERT_TRUE(first->GetAnnotManager()->AddComment(d, true));
     EXPECT_EQ((std::vector<int>{6, 7}), Refs(second));
     const std::string out = SaveFull(*doc, dir, "saved.pdf");
     std::unique_ptr<PdfDocument> saved(PdfDocument::OpenFile(out));
@@ -313,12 +314,12 @@ TEST(PdfCommentAnnotsUndoTest, ManagerUndoRedrawsTheComment)
         const FzObject n = FzObject::LoadObject(doc->GetLibraryDocument(), 4, 0).DictGet("AP").DictGet("N");
         return n.IsStream() ? fzdoctest::StreamText(n) : std::string();
     };
-    page->RefreshCommentAppearance(4);
+    page->GetAnnotManager()->RefreshCommentAppearance(4);
     ASSERT_NE(std::string::npos, appearance().find("1.000 0.000 0.000 RG")) << appearance();
-    PdfPageComment::Data d = page->GetCommentRecordById(4);
+    PdfPageComment::Data d = page->GetAnnotManager()->GetCommentRecordById(4);
     d.color = folvane::PdfColor(0, 0, 1);
-    ASSERT_TRUE(page->UpdateComment(d, true));
-    page->RefreshCommentAppearance(4);
+    ASSERT_TRUE(page->GetAnnotManager()->UpdateComment(d, true));
+    page->GetAnnotManager()->RefreshCommentAppearance(4);
     ASSERT_NE(std::string::npos, appearance().find("0.000 0.000 1.000 RG"));
 
     ASSERT_EQ(1, doc->GetUndoRedoManager()->Undo());

@@ -10,7 +10,7 @@
 namespace folvane {
 
 class PdfAnnotPage;
-class PdfPageDocument;
+class PdfAnnotDocument;
 
 // One change of a page's links, replayed through the page's annotation manager from copies of
 // the records. The page is found again by object number; a page that is not loaded is changed
@@ -19,7 +19,7 @@ class PdfLinkUndoRedoCmd : public PdfUndoRedoCmd {
 public:
     enum Kind : int32_t { kAdd = 0, kUpdate = 1, kDelete = 2 };
 
-    PdfLinkUndoRedoCmd(PdfPageDocument* document, uint64_t pageId, int32_t kind);
+    PdfLinkUndoRedoCmd(PdfAnnotDocument* document, uint64_t pageId, int32_t kind);
 
     // 1 when the link was changed, 0 when nothing could be done.
     int Undo() override;
@@ -44,7 +44,7 @@ private:
     int Update(const PdfPageLink::Data& record, const PdfLinkActionState& state) const;
     PdfAnnotPage* TempPage() const;
 
-    PdfPageDocument* m_document = nullptr;
+    PdfAnnotDocument* m_document = nullptr;
     uint64_t m_pageId = 0;
     int32_t m_kind = 0;
 };

@@ -11,7 +11,7 @@
 namespace folvane {
 
 class PdfAnnotPage;
-class PdfPageDocument;
+class PdfAnnotDocument;
 
 // One change of a page's form fields, replayed through the page's annotation manager and the
 // document's field registry from copies of the records. The page is the one the first record
@@ -20,7 +20,7 @@ class PdfFieldUndoRedoCmd : public PdfUndoRedoCmd {
 public:
     enum Kind : int32_t { kAdd = 0, kUpdate = 1, kDelete = 2 };
 
-    PdfFieldUndoRedoCmd(PdfPageDocument* document, int32_t kind);
+    PdfFieldUndoRedoCmd(PdfAnnotDocument* document, int32_t kind);
 
     // 1 when the field was changed, 0 when nothing could be done.
     int Undo() override;
@@ -55,7 +55,7 @@ private:
     int PutBack(bool before) const;
     PdfAnnotPage* TempPage() const;
 
-    PdfPageDocument* m_document = nullptr;
+    PdfAnnotDocument* m_document = nullptr;
     int32_t m_kind = 0;
 };
 

@@ -1,4 +1,4 @@
-#include "page/PdfFieldUndoRedoCmd.h"
+#include "annot/PdfFieldUndoRedoCmd.h"
 
 #include <memory>
 #include <string>
@@ -7,9 +7,9 @@
 #include "fz/FzDeepCopy.h"
 #include "annot/PdfFieldManager.h"
 #include "annot/PdfPageAnnotManager.h"
-#include "page/PdfPageDocument.h"
+#include "annot/PdfFieldEditor.h"
+#include "annot/PdfAnnotDocument.h"
 #include "annot/PdfAnnotPage.h"
-#include "page/PdfPage.h"
 
 namespace folvane {
 
@@ -46,7 +46,7 @@ void PutEntries(const FzObject& dict, const FzObject& copy)
 
 } // namespace
 
-PdfFieldUndoRedoCmd::PdfFieldUndoRedoCmd(PdfPageDocument* document, int32_t kind) : m_document(document), m_kind(kind)
+PdfFieldUndoRedoCmd::PdfFieldUndoRedoCmd(PdfAnnotDocument* document, int32_t kind) : m_document(document), m_kind(kind)
 {
 }
 
@@ -64,15 +64,10 @@ int PdfFieldUndoRedoCmd::Remove(const PdfPageField::Data& record) const
     const int widget = LowNumber(record.widgetId);
     if (widget <= 0 || !m_document)
         return 0;
-    if (PdfPage* page = m_document->GetLoadedPageById(LowNumber(field.pageId)))
-        return page->RemoveField(widget) ? 1 : 0;
+    if (PdfAnnotPage* page = m_document->GetLoadedAnnotPageById(LowNumber(field.pageId)))
+        return page->GetAnnotManager()->RemoveField(widget) ? 1 : 0;
     std::unique_ptr<PdfAnnotPage> temp(TempPage());
-    if (!temp || !temp->GetAnnotManager() || !temp->GetAnnotManager()->DeleteField(widget))
-        return 0;
-    // The widget is off its page: the form forgets it too.
-    if (PdfFieldManager* fields = m_document->GetFieldManager())
-        fields->RemoveField(widget);
-    return 1;
+    return temp && temp->GetAnnotManager() && temp->GetAnnotManager()->RemoveField(widget) ? 1 : 0;
 }
 
 int PdfFieldUndoRedoCmd::Add(const PdfPageField::Data& record) const
@@ -81,30 +76,22 @@ int PdfFieldUndoRedoCmd::Add(const PdfPageField::Data& record) const
         return 0;
     // The record carries the ids: the same widget and field go back.
     PdfPageField::Data copy = record;
-    if (PdfPage* page = m_document->GetLoadedPageById(LowNumber(field.pageId))) {
-        PdfPageField* element = page->GetAnnotManager()->AddField(copy);
-        if (!element)
-            return 0;
-        page->AppendFieldElement(element);
-        return 1;
-    }
+    if (PdfAnnotPage* page = m_document->GetLoadedAnnotPageById(LowNumber(field.pageId)))
+        return page->GetAnnotManager()->InsertField(copy) ? 1 : 0;
     std::unique_ptr<PdfAnnotPage> temp(TempPage());
-    if (!temp || !temp->GetAnnotManager())
-        return 0;
-    std::unique_ptr<PdfPageField> element(temp->GetAnnotManager()->AddField(copy));
-    return element ? 1 : 0;
+    return temp && temp->GetAnnotManager() && temp->GetAnnotManager()->InsertField(copy) ? 1 : 0;
 }
 
 int PdfFieldUndoRedoCmd::Update(const PdfPageField::Data& record) const
 {
     if (!m_document || LowNumber(record.widgetId) <= 0)
         return 0;
-    if (PdfPage* page = m_document->GetLoadedPageById(LowNumber(field.pageId))) {
-        page->InvalidateElementBoxes();
-        return page->GetAnnotManager()->UpdateField(record) ? 1 : 0;
+    if (PdfAnnotPage* page = m_document->GetLoadedAnnotPageById(LowNumber(field.pageId))) {
+        page->GetAnnotManager()->InvalidateElementBoxes();
+        return page->GetAnnotManager()->GetFieldEditor()->UpdateField(record) ? 1 : 0;
     }
     std::unique_ptr<PdfAnnotPage> temp(TempPage());
-    return temp && temp->GetAnnotManager() && temp->GetAnnotManager()->UpdateField(record) ? 1 : 0;
+    return temp && temp->GetAnnotManager() && temp->GetAnnotManager()->GetFieldEditor()->UpdateField(record) ? 1 : 0;
 }
 
 std::vector<PdfFieldUndoRedoCmd::DictState> PdfFieldUndoRedoCmd::Capture(const std::vector<FzObject>& dicts)
@@ -133,10 +120,10 @@ int PdfFieldUndoRedoCmd::PutBack(bool before) const
     for (const DictState& s : states)
         PutEntries(s.dict, before ? s.before : s.after);
     // The page's elements read the dictionaries: only their cached boxes are out of date.
-    if (PdfPage* page = m_document ? m_document->GetLoadedPageById(LowNumber(field.pageId)) : nullptr) {
+    if (PdfAnnotPage* page = m_document ? m_document->GetLoadedAnnotPageById(LowNumber(field.pageId)) : nullptr) {
         // Its cached forms are those of the other state.
         page->GetAnnotManager()->ForgetAppearanceForms(LowNumber(field.widgetId));
-        page->InvalidateElementBoxes();
+        page->GetAnnotManager()->InvalidateElementBoxes();
     }
     return 1;
 }

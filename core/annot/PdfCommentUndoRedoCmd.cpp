@@ -1,13 +1,13 @@
-#include "page/PdfCommentUndoRedoCmd.h"
+#include "annot/PdfCommentUndoRedoCmd.h"
 
 #include <functional>
 #include <memory>
 #include <unordered_set>
 
 #include "annot/PdfPageAnnotManager.h"
-#include "page/PdfPageDocument.h"
+#include "annot/PdfCommentWriter.h"
+#include "annot/PdfAnnotDocument.h"
 #include "annot/PdfAnnotPage.h"
-#include "page/PdfPage.h"
 
 namespace folvane {
 
@@ -20,14 +20,14 @@ int LowNumber(uint64_t id)
 
 } // namespace
 
-PdfCommentUndoRedoCmd::PdfCommentUndoRedoCmd(PdfPageDocument* document, int32_t kind_) : kind(kind_), m_document(document)
+PdfCommentUndoRedoCmd::PdfCommentUndoRedoCmd(PdfAnnotDocument* document, int32_t kind_) : kind(kind_), m_document(document)
 {
 }
 
-PdfPage* PdfCommentUndoRedoCmd::LoadedPage(uint64_t id) const
+PdfAnnotPage* PdfCommentUndoRedoCmd::LoadedPage(uint64_t id) const
 {
     const int number = LowNumber(id);
-    return m_document && number > 0 ? m_document->GetLoadedPageById(number) : nullptr;
+    return m_document && number > 0 ? m_document->GetLoadedAnnotPageById(number) : nullptr;
 }
 
 PdfAnnotPage* PdfCommentUndoRedoCmd::TempPage(uint64_t id) const
@@ -48,72 +48,37 @@ uint64_t PdfCommentUndoRedoCmd::PageOf(const PdfPageComment::Data& record) const
 int PdfCommentUndoRedoCmd::Remove(const PdfPageComment::Data& record, PdfAnnotsEntries& taken) const
 {
     const int number = LowNumber(record.id);
-    if (PdfPage* page = LoadedPage(PageOf(record))) {
-        if (!page->GetAnnotManager()->DeleteComment(number, &taken))
-            return 0;
-        // The comment (its id may differ from the number its entry had), and members of its
-        // group that went with it.
-        page->RemoveCommentElements(number);
-        for (const PdfAnnotsEntry& entry : taken) {
-            if (entry.objectNumber == number || page->GetAnnotManager()->CommentIndex().Find(entry.objectNumber))
-                page->RemoveCommentElements(entry.objectNumber);
-        }
-        return 1;
-    }
-    std::unique_ptr<PdfAnnotPage> temp(TempPage(PageOf(record)));
-    if (!temp || !temp->GetAnnotManager())
-        return 0;
-    return temp->GetAnnotManager()->DeleteComment(number, &taken) ? 1 : 0;
+    return WithManager(PageOf(record), [&](PdfPageAnnotManager& manager) {
+        return manager.RemoveComment(number, &taken) ? 1 : 0;
+    });
 }
 
 int PdfCommentUndoRedoCmd::Add(const PdfPageComment::Data& record, const PdfAnnotsEntries& taken,
-                               std::pair<PdfPage*, PdfPageComment*>* element) const
+                               std::pair<PdfPageAnnotManager*, PdfPageComment*>* element) const
 {
     // The record carries the comment's id, so the same annotation object goes back.
     PdfPageComment::Data copy = record;
-    if (PdfPage* page = LoadedPage(PageOf(record))) {
-        PdfPageComment* made = page->GetAnnotManager()->AddComment(copy, &taken);
-        if (!made)
-            return 0;
-        // Members of its group came back with it: their elements too.
-        const int number = LowNumber(record.id);
-        std::unordered_set<int> others;
-        for (const PdfAnnotsEntry& entry : taken) {
-            if (entry.objectNumber != number && !page->GetAnnotManager()->CommentIndex().Find(entry.objectNumber))
-                others.insert(entry.objectNumber);
-        }
-        if (!others.empty()) {
-            for (PdfPageComment* comment : page->GetAnnotManager()->CreateCommentElements()) {
-                if (others.count(comment->GetObjectNumber()))
-                    page->AppendCommentElement(comment);
-                else
-                    delete comment;
-            }
-        }
-        if (element)
-            *element = {page, made};
-        else
-            page->AppendCommentElement(made);
-        return 1;
-    }
-    std::unique_ptr<PdfAnnotPage> temp(TempPage(PageOf(record)));
-    if (!temp || !temp->GetAnnotManager())
-        return 0;
-    std::unique_ptr<PdfPageComment> made(temp->GetAnnotManager()->AddComment(copy, &taken));
-    return made ? 1 : 0;
+    // A batch lists the elements of a loaded page after all went back, in its own order.
+    const bool later = element && LoadedPage(PageOf(record));
+    return WithManager(PageOf(record), [&](PdfPageAnnotManager& manager) {
+        PdfPageComment* made = manager.InsertComment(copy, &taken, !later);
+        if (made && later)
+            *element = {&manager, made};
+        return made ? 1 : 0;
+    });
 }
 
 int PdfCommentUndoRedoCmd::Update(const PdfPageComment::Data& record) const
 {
     PdfPageComment::Data copy = record;
     return WithManager(PageOf(record), [&](PdfPageAnnotManager& manager) {
-        return manager.UpdateComment(copy, nullptr) ? 1 : 0;
+        return manager.GetCommentWriter()->WriteComment(copy, nullptr) ? 1 : 0;
     });
 }
 
 int PdfCommentUndoRedoCmd::WithManager(uint64_t page, const std::function<int(PdfPageAnnotManager&)>& operation) const
 {
-    if (PdfPage* loaded = LoadedPage(page))
+    if (PdfAnnotPage* loaded = LoadedPage(page))
         return loaded->GetAnnotManager() ? operation(*loaded->GetAnnotManager()) : 0;
     // Not loaded: the change goes into the document's annotations through a page made for it.
     std::unique_ptr<PdfAnnotPage> temp(TempPage(page));
@@ -138,7 +103,7 @@ int PdfCommentUndoRedoCmd::AddEach(const std::vector<PdfPageComment::Data>& reco
     taken.resize(records.size());
     // Last taken off goes back first, so that each entry finds the array it was taken from;
     // the page's elements still follow the list.
-    std::vector<std::pair<PdfPage*, PdfPageComment*>> elements(records.size(), {nullptr, nullptr});
+    std::vector<std::pair<PdfPageAnnotManager*, PdfPageComment*>> elements(records.size(), {nullptr, nullptr});
     int done = 0;
     for (size_t i = records.size(); i-- > 0;)
         done |= Add(records[i], taken[i], &elements[i]);
@@ -182,7 +147,7 @@ int PdfCommentUndoRedoCmd::UpdateReply(const PdfPageComment::ReplyData& record) 
 int PdfCommentUndoRedoCmd::WriteCommentTextBack() const
 {
     // The free text's dictionary follows its block: RC, DS and Contents as the text now is.
-    if (PdfPage* page = LoadedPage(pageId))
+    if (PdfAnnotPage* page = LoadedPage(pageId))
         page->GetAnnotManager()->RefreshCommentAppearance(LowNumber(commentId));
     return 1;
 }
@@ -192,13 +157,10 @@ void PdfCommentUndoRedoCmd::RefreshAppearance(uint64_t page, uint64_t comment) c
     const int number = LowNumber(comment);
     if (number <= 0)
         return;
-    if (PdfPage* loaded = LoadedPage(page)) {
-        loaded->RefreshCommentAppearance(number);
-        return;
-    }
-    std::unique_ptr<PdfAnnotPage> temp(TempPage(page));
-    if (temp)
-        temp->RefreshCommentAppearance(number);
+    WithManager(page, [&](PdfPageAnnotManager& manager) {
+        manager.RefreshCommentAppearance(number);
+        return 1;
+    });
 }
 
 void PdfCommentUndoRedoCmd::RefreshAppearances()

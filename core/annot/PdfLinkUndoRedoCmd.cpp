@@ -1,11 +1,11 @@
-#include "page/PdfLinkUndoRedoCmd.h"
+#include "annot/PdfLinkUndoRedoCmd.h"
 
 #include <memory>
 
 #include "annot/PdfPageAnnotManager.h"
-#include "page/PdfPageDocument.h"
+#include "annot/PdfLinkEditor.h"
+#include "annot/PdfAnnotDocument.h"
 #include "annot/PdfAnnotPage.h"
-#include "page/PdfPage.h"
 
 namespace folvane {
 
@@ -18,7 +18,7 @@ int LowNumber(uint64_t id)
 
 } // namespace
 
-PdfLinkUndoRedoCmd::PdfLinkUndoRedoCmd(PdfPageDocument* document, uint64_t pageId, int32_t kind)
+PdfLinkUndoRedoCmd::PdfLinkUndoRedoCmd(PdfAnnotDocument* document, uint64_t pageId, int32_t kind)
     : m_document(document), m_pageId(pageId), m_kind(kind)
 {
 }
@@ -37,10 +37,10 @@ int PdfLinkUndoRedoCmd::Remove(const PdfPageLink::Data& record) const
     const int number = LowNumber(record.id);
     if (number <= 0 || !m_document)
         return 0;
-    if (PdfPage* page = m_document->GetLoadedPageById(LowNumber(m_pageId)))
-        return page->RemoveLink(number) ? 1 : 0;
+    if (PdfAnnotPage* page = m_document->GetLoadedAnnotPageById(LowNumber(m_pageId)))
+        return page->GetAnnotManager()->RemoveLink(number) ? 1 : 0;
     std::unique_ptr<PdfAnnotPage> temp(TempPage());
-    return temp && temp->GetAnnotManager() && temp->GetAnnotManager()->DeleteLink(number) ? 1 : 0;
+    return temp && temp->GetAnnotManager() && temp->GetAnnotManager()->RemoveLink(number) ? 1 : 0;
 }
 
 int PdfLinkUndoRedoCmd::Add(const PdfPageLink::Data& record) const
@@ -49,18 +49,10 @@ int PdfLinkUndoRedoCmd::Add(const PdfPageLink::Data& record) const
         return 0;
     // The record carries the link's id: the same Link object goes back.
     PdfPageLink::Data copy = record;
-    if (PdfPage* page = m_document->GetLoadedPageById(LowNumber(m_pageId))) {
-        PdfPageLink* element = page->GetAnnotManager()->AddLink(copy);
-        if (!element)
-            return 0;
-        page->AppendLinkElement(element);
-        return 1;
-    }
+    if (PdfAnnotPage* page = m_document->GetLoadedAnnotPageById(LowNumber(m_pageId)))
+        return page->GetAnnotManager()->InsertLink(copy) ? 1 : 0;
     std::unique_ptr<PdfAnnotPage> temp(TempPage());
-    if (!temp || !temp->GetAnnotManager())
-        return 0;
-    std::unique_ptr<PdfPageLink> element(temp->GetAnnotManager()->AddLink(copy));
-    return element ? 1 : 0;
+    return temp && temp->GetAnnotManager() && temp->GetAnnotManager()->InsertLink(copy) ? 1 : 0;
 }
 
 int PdfLinkUndoRedoCmd::Update(const PdfPageLink::Data& record, const PdfLinkActionState& state) const
@@ -69,14 +61,14 @@ int PdfLinkUndoRedoCmd::Update(const PdfPageLink::Data& record, const PdfLinkAct
         return 0;
     // The record gives the box and looks; the kept entries give the action exactly.
     auto apply = [&](PdfPageAnnotManager& manager) {
-        if (!manager.UpdateLink(record))
+        if (!manager.GetLinkEditor()->WriteLink(record))
             return 0;
         if (state.captured)
-            manager.SetLinkActionState(LowNumber(record.id), state);
+            manager.GetLinkEditor()->SetLinkActionState(LowNumber(record.id), state);
         return 1;
     };
-    if (PdfPage* page = m_document->GetLoadedPageById(LowNumber(m_pageId))) {
-        page->InvalidateElementBoxes();
+    if (PdfAnnotPage* page = m_document->GetLoadedAnnotPageById(LowNumber(m_pageId))) {
+        page->GetAnnotManager()->InvalidateElementBoxes();
         return apply(*page->GetAnnotManager());
     }
     std::unique_ptr<PdfAnnotPage> temp(TempPage());

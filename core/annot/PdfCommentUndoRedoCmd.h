@@ -13,8 +13,7 @@
 namespace folvane {
 
 class PdfAnnotPage;
-class PdfPageDocument;
-class PdfPage;
+class PdfAnnotDocument;
 class PdfPageAnnotManager;
 
 // One change of the comments of a page, replayed through the page's annotation manager from
@@ -28,7 +27,7 @@ public:
         kTextEdit = 6,
     };
 
-    PdfCommentUndoRedoCmd(PdfPageDocument* document, int32_t kind);
+    PdfCommentUndoRedoCmd(PdfAnnotDocument* document, int32_t kind);
 
     // 1 when the change was reverted / applied; 0 when nothing could be done (page or
     // annotation gone), also for a batch none of whose records was applied.
@@ -58,9 +57,10 @@ public:
 
 private:
     int Remove(const PdfPageComment::Data& record, PdfAnnotsEntries& taken) const;
-    // The new element of a loaded page goes into element when given, else onto its page.
+    // The new element, with its manager, goes into element when given, to be listed later;
+    // else it is listed at once.
     int Add(const PdfPageComment::Data& record, const PdfAnnotsEntries& taken,
-            std::pair<PdfPage*, PdfPageComment*>* element = nullptr) const;
+            std::pair<PdfPageAnnotManager*, PdfPageComment*>* element = nullptr) const;
     int Update(const PdfPageComment::Data& record) const;
     // 1 when at least one record was applied.
     int RemoveEach(const std::vector<PdfPageComment::Data>& records, std::vector<PdfAnnotsEntries>& taken) const;
@@ -74,13 +74,13 @@ private:
     // page released afterwards; 0 when the id names no page.
     int WithManager(uint64_t page, const std::function<int(PdfPageAnnotManager&)>& operation) const;
     uint64_t PageOf(const PdfPageComment::Data& record) const;
-    PdfPage* LoadedPage(uint64_t id) const;
+    PdfAnnotPage* LoadedPage(uint64_t id) const;
     int WriteCommentTextBack() const;
     void RefreshAppearance(uint64_t page, uint64_t comment) const;
     // A temporary annotation page for the page of the id; null when it has none.
     PdfAnnotPage* TempPage(uint64_t id) const;
 
-    PdfPageDocument* m_document = nullptr;
+    PdfAnnotDocument* m_document = nullptr;
 };
 
 } // namespace folvane

@@ -2148,8 +2148,8 @@ void PdfTextParagraph::TakeWordGap(PdfTextCursor& cursor, const PdfTextPosition&
     const float last = glyphs[static_cast<size_t>(caret.character)].adjustment + ahead;
     if (!std::isfinite(last))
         return;
-    if (SetGlyphAdjustment(cursor, from, before, composite))
-        SetGlyphAdjustment(cursor, caret, last, composite);
+    if (SetGlyphAdjustment(cursor, from, before, composite) && !SetGlyphAdjustment(cursor, caret, last, composite))
+        SetGlyphAdjustment(cursor, from, gap, composite);
 }
 
 bool PdfTextParagraph::SetGlyphAdjustment(PdfTextCursor& cursor, const PdfTextPosition& at, float adjustment,
@@ -2288,18 +2288,22 @@ bool PdfTextParagraph::InsertShownCodePoints(PdfTextCursor& cursor, const std::v
             // glyphs after it come up to the word, then move on by the gap once the new runs
             // stand there.
             float gapWidth = 0;
+            float gapNumber = 0;
             if (now == 2 && !runs.empty() && run && !m_owner->IsLayoutDeferred()) {
                 const float gap = line->GetWordGapNumber(caret.run, caret.character);
                 const float passed = cursor.PassedGap();
                 const float kept = std::isfinite(passed) ? std::min(0.0f, std::max(gap, passed)) : 0;
                 const PdfTextObject* text = run->GetTextObject();
                 const float width = text && gap < kept ? -(gap - kept) / 1000.0f * text->GetRenderedFontWidth() : 0;
-                if (std::isfinite(width) && width > 0 && SetGlyphAdjustment(cursor, caret, kept, composite))
+                if (std::isfinite(width) && width > 0 && SetGlyphAdjustment(cursor, caret, kept, composite)) {
                     gapWidth = width;
+                    gapNumber = gap;
+                }
             }
             // Inside a run the new runs go between its two parts; split only once there is
             // something to put there.
-            bool placed = !runs.empty() && (now != 2 || SplitText(caret, composite));
+            const bool split = !runs.empty() && now == 2 && SplitText(caret, composite);
+            bool placed = !runs.empty() && (now != 2 || split);
             // Where the new text starts: at a line start the first run's origin, else where the
             // text after it stands (so that taking it out again puts that text back), else the
             // pen after the caret's run, which follows text that runs in any direction.
@@ -2338,11 +2342,17 @@ bool PdfTextParagraph::InsertShownCodePoints(PdfTextCursor& cursor, const std::v
                     point.y += made.GetSubscriptOffset();
                 placed = placed && FinitePoint(point);
             }
-            if (placed) {
-                const bool took = InsertTexts(cursor, std::move(runs), composite);
-                inserted = took || inserted;
-                if (took && gapWidth > 0 && line->GetRun(cursor.caret.run + 1))
-                    TranslateLineTexts(cursor.caret, cursor.caret.run + 1, composite, gapWidth, 0);
+            const bool took = placed && InsertTexts(cursor, std::move(runs), composite);
+            inserted = took || inserted;
+            if (gapWidth > 0) {
+                // The gap moves on with the text after the new runs; without them it goes back.
+                if (took || split) {
+                    const int first = took ? cursor.caret.run + 1 : caret.run + 1;
+                    if (line->GetRun(first))
+                        TranslateLineTexts(took ? cursor.caret : caret, first, composite, gapWidth, 0);
+                } else {
+                    SetGlyphAdjustment(cursor, caret, gapNumber, composite);
+                }
             }
         }
     }

@@ -641,14 +641,7 @@ float PdfTextBlock::WordGapAfter(const PdfTextPosition& position) const
     // separates this glyph from the next one of its run.
     const PdfTextParagraph* paragraph = GetParagraph(position.paragraph);
     const PdfTextLine* line = paragraph ? paragraph->GetLine(position.line) : nullptr;
-    const PdfPageText* run = line ? line->GetRun(position.run) : nullptr;
-    if (!run || run->IsVirtualSpace() || position.character < 0 || position.character + 1 >= run->GetCharCount())
-        return 0;
-    const std::vector<PdfGlyphItem> glyphs = run->GetGlyphRun().glyphs;
-    if (static_cast<size_t>(position.character) >= glyphs.size())
-        return 0;
-    const float adjustment = glyphs[static_cast<size_t>(position.character)].adjustment;
-    return adjustment < -kWordGapAdjustment && std::isfinite(adjustment) ? adjustment : 0;
+    return line ? line->GetWordGapNumber(position.run, position.character) : 0;
 }
 
 float PdfTextBlock::WordGapWidth(const PdfTextPosition& position, float gap) const
@@ -744,13 +737,13 @@ bool PdfTextBlock::SetGlyphAdjustment(PdfTextCursor& cursor, const PdfTextPositi
     return true;
 }
 
-void PdfTextBlock::HandOverWordGap(PdfTextCursor& cursor, bool forward, PdfCompositeUndoRedoCmd& composite)
+bool PdfTextBlock::HandOverWordGap(PdfTextCursor& cursor, bool forward, PdfCompositeUndoRedoCmd& composite)
 {
     const PdfTextPosition caret = cursor.caret;
     const PdfTextParagraph* paragraph = GetParagraph(caret.paragraph);
     const PdfTextLine* line = paragraph ? paragraph->GetLine(caret.line) : nullptr;
     if (!line || m_layoutDeferred || line->GetPositionKind(caret.run, caret.character) != 2)
-        return;
+        return false;
     // The glyph the deletion takes and the one before it, which stays.
     PdfTextPosition taken = caret;
     PdfTextPosition kept = caret;
@@ -760,11 +753,11 @@ void PdfTextBlock::HandOverWordGap(PdfTextCursor& cursor, bool forward, PdfCompo
         kept.character -= 1;
     const float gap = kept.character >= 0 ? WordGapAfter(taken) : 0;
     if (gap == 0 || WordGapAfter(kept) != 0)
-        return;
+        return false;
     const std::vector<PdfGlyphItem> glyphs = line->GetRun(caret.run)->GetGlyphRun().glyphs;
     if (static_cast<size_t>(kept.character) >= glyphs.size())
-        return;
-    SetGlyphAdjustment(cursor, kept, glyphs[static_cast<size_t>(kept.character)].adjustment + gap, composite);
+        return false;
+    return SetGlyphAdjustment(cursor, kept, glyphs[static_cast<size_t>(kept.character)].adjustment + gap, composite);
 }
 
 void PdfTextBlock::KeepWidth(const PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite)
@@ -916,6 +909,8 @@ bool PdfTextBlock::ApplyDeleteSelectedText(PdfTextCursor& cursor, PdfCompositeUn
     cursor.selectionEnd = PdfTextPosition();
     cursor.selectionRects.clear();
     cursor.selectionCodePoints.clear();
+    // The caret stands where the selection began: past the word gap before it.
+    cursor.PassGap(changed ? WordGapAfter(cursor.caret) : 0);
     if (changed)
         PlaceCaret(cursor);
     return changed;
@@ -950,8 +945,14 @@ bool PdfTextBlock::ApplyDeleteChar(PdfTextCursor& cursor, bool forward, PdfCompo
     const PdfTextCursor before = cursor;
     const size_t first = composite.GetCount();
     // TeX parts words by TJ numbers: deleting a word's last letter must not join it to the next.
-    HandOverWordGap(cursor, forward, composite);
+    const bool handedOver = HandOverWordGap(cursor, forward, composite);
     if (paragraph->DeleteAtCaret(cursor, forward, composite)) {
+        // Back over a word's first letter the caret stays past the gap before it; where the
+        // deleted letter's gap went to the letter before, the caret is at that word's end.
+        if (!forward) {
+            cursor.PassGap(handedOver ? 0 : WordGapAfter(cursor.caret));
+            PlaceCaret(cursor);
+        }
         ApplyAdjustParagraphs(cursor, before, composite);
         KeepCursorBefore(composite, first, before);
         return true;

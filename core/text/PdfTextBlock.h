@@ -150,9 +150,6 @@ private:
     // Whether every code point has a font to show it: the caret's run's, or one new text gets.
     // Makes fonts in the document's font cache only, never in a holder.
     bool CanShowAll(const PdfTextCursor& cursor, const std::vector<std::vector<uint32_t>>& pieces) const;
-    // A TJ number after a glyph beyond this (thousandths of text space, moving right) is a word
-    // gap, as TeX sets them.
-    static constexpr float kWordGapAdjustment = 150;
     // The word gap the glyph at the position carries before the next glyph of its run; 0 when
     // there is none.
     float WordGapAfter(const PdfTextPosition& position) const;
@@ -170,8 +167,8 @@ private:
     bool SetGlyphAdjustment(PdfTextCursor& cursor, const PdfTextPosition& at, float adjustment,
                             PdfCompositeUndoRedoCmd& composite);
     // Before a glyph inside a run is deleted at the caret: the word gap it carries goes to the
-    // glyph before it, which has none.
-    void HandOverWordGap(PdfTextCursor& cursor, bool forward, PdfCompositeUndoRedoCmd& composite);
+    // glyph before it, which has none; true when it did.
+    bool HandOverWordGap(PdfTextCursor& cursor, bool forward, PdfCompositeUndoRedoCmd& composite);
     // The commands of one edit, from `first` on, bring back the cursor it started from.
     static void KeepCursorBefore(PdfCompositeUndoRedoCmd& composite, size_t first, const PdfTextCursor& before);
     // Enter inside the caret's paragraph (valid caret line): the text after the caret becomes a

@@ -35,6 +35,16 @@ public:
     std::vector<PdfRect> selectionRects;
     std::vector<std::vector<uint32_t>> selectionCodePoints;
     bool findMatch = false;
+    // Where words are parted by a TJ number after a glyph (TeX) rather than a blank, the caret
+    // after that glyph stands before the gap (at the word's end) unless it was put past it, by
+    // this much of the number (thousandths of text space, as written): valid at `gapCaret` only.
+    PdfTextPosition gapCaret;
+    float gapPassed = 0;
+
+    // How much of the word gap after the caret's glyph lies before the caret; 0 at a word's end.
+    float PassedGap() const;
+    // The caret stands past `passed` of the gap after its glyph (0: before it).
+    void PassGap(float passed);
 };
 
 } // namespace folvane

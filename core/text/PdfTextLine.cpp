@@ -220,7 +220,16 @@ void PdfTextLine::FillCaret(PdfTextCursor& cursor, const PdfPageText* run) const
     // After a glyph the caret stands on its trailing edge, which is the left one for text laid
     // out right to left.
     const bool leftEdge = !hasGlyphs || (before != IsRightToLeft(run));
-    const float x = leftEdge ? box.x0 : box.x1;
+    float x = leftEdge ? box.x0 : box.x1;
+    // Past (some of) a word gap the caret stands that far towards the next glyph.
+    const float passed = leftEdge ? 0 : cursor.PassedGap();
+    const float gap = passed != 0 ? GetWordGapNumber(cursor.caret.run, cursor.caret.character) : 0;
+    if (gap != 0 && run == GetRun(cursor.caret.run)) {
+        const float share = std::min(1.0f, std::max(0.0f, passed / gap));
+        const float next = run->GetCharBox(cursor.caret.character + 1).x0;
+        if (std::isfinite(next) && next > x)
+            x += (next - x) * share;
+    }
     const PdfRect line = GetRect();
     PdfRect caret{x, line.y0, x, box.y1};
     const float top = caret.y0 + run->GetFontHeight();
@@ -255,6 +264,7 @@ bool PdfTextLine::SetCaretAtStart(PdfTextCursor& cursor) const
         return SetEmptyCaret(cursor);
     cursor.caret.run = 0;
     cursor.caret.character = -2;
+    cursor.PassGap(0);
     const int r = RunWithGlyphs(0, 1);
     FillCaret(cursor, GetRun(r >= 0 ? r : 0));
     return true;
@@ -269,6 +279,7 @@ bool PdfTextLine::SetCaretAtEnd(PdfTextCursor& cursor) const
         return SetCaretAtStart(cursor);
     cursor.caret.run = r;
     cursor.caret.character = m_runs[static_cast<size_t>(r)]->GetCharCount() - 1;
+    cursor.PassGap(0);
     FillCaret(cursor, m_runs[static_cast<size_t>(r)]);
     return true;
 }
@@ -309,6 +320,8 @@ bool PdfTextLine::MoveCaretRight(PdfTextCursor& cursor) const
         return false;
     cursor.caret.run = next;
     cursor.caret.character = glyph;
+    // Moving right through a word ends at its end, before the gap to the next one.
+    cursor.PassGap(0);
     FillCaret(cursor, m_runs[static_cast<size_t>(next)]);
     return true;
 }
@@ -338,6 +351,8 @@ bool PdfTextLine::MoveCaretLeft(PdfTextCursor& cursor) const
             cursor.caret.character = m_runs[static_cast<size_t>(previous)]->GetCharCount() - 1;
         }
     }
+    // Moving left onto a word's start leaves the caret past the gap before it, as past a blank.
+    cursor.PassGap(g > 0 ? GetWordGapNumber(r, g - 1) : 0);
     const int filled = cursor.caret.character == -2 ? RunWithGlyphs(0, 1) : cursor.caret.run;
     FillCaret(cursor, GetRun(filled >= 0 ? filled : 0));
     return true;
@@ -356,6 +371,7 @@ bool PdfTextLine::SetCaretAtPos(PdfTextCursor& cursor, const PdfPoint& point) co
             continue;
         int glyph = count - 1;
         int at = i;
+        float passed = 0;
         // Right to left, the glyphs go leftwards and each one begins at its right edge.
         const bool rightToLeft = IsRightToLeft(run);
         for (int j = 0; j < count; ++j) {
@@ -367,6 +383,10 @@ bool PdfTextLine::SetCaretAtPos(PdfTextCursor& cursor, const PdfPoint& point) co
             if (leadingPart) {
                 if (j > 0) {
                     glyph = j - 1;
+                    // Nearer the next word than this one's end: past the gap between them.
+                    const float gap = rightToLeft ? 0 : GetWordGapNumber(i, glyph);
+                    if (gap != 0 && point.x >= 0.5 * (run->GetCharBox(glyph).x1 + box.x0))
+                        passed = gap;
                 } else {
                     at = RunWithGlyphs(i - 1, -1);
                     glyph = at >= 0 ? m_runs[static_cast<size_t>(at)]->GetCharCount() - 1 : -2;
@@ -380,6 +400,7 @@ bool PdfTextLine::SetCaretAtPos(PdfTextCursor& cursor, const PdfPoint& point) co
         }
         cursor.caret.run = at;
         cursor.caret.character = glyph;
+        cursor.PassGap(passed);
         FillCaret(cursor, glyph == -2 ? run : m_runs[static_cast<size_t>(at)]);
         return true;
     }
@@ -506,6 +527,18 @@ bool PdfTextLine::IsBreakGlyph(const PdfPageText* run, int glyph) const
 bool PdfTextLine::StartsWithBreak(const PdfPageText* run) const
 {
     return run->IsVirtualSpace() || run->StartsWithBlank() || run->StartsWithWide();
+}
+
+float PdfTextLine::GetWordGapNumber(int run, int glyph) const
+{
+    const PdfPageText* text = GetRun(run);
+    if (!text || text->IsVirtualSpace() || glyph < 0 || glyph + 1 >= text->GetCharCount())
+        return 0;
+    const std::vector<PdfGlyphItem> glyphs = text->GetGlyphRun().glyphs;
+    if (static_cast<size_t>(glyph) >= glyphs.size())
+        return 0;
+    const float adjustment = glyphs[static_cast<size_t>(glyph)].adjustment;
+    return adjustment < -kWordGapNumber && std::isfinite(adjustment) ? adjustment : 0;
 }
 
 float PdfTextLine::GetWordGapAfter(int run, int glyph) const

@@ -92,6 +92,12 @@ public:
     // The gap after the glyph when it parts two words (to the next glyph of its run, or to the
     // next run's first), else 0.
     float GetWordGapAfter(int run, int glyph) const;
+    // A TJ number after a glyph beyond this (thousandths of text space, moving right) is a word
+    // gap, as TeX sets them.
+    static constexpr float kWordGapNumber = 150;
+    // The word gap written as a TJ number after the glyph, before the next glyph of its run; 0
+    // when there is none.
+    float GetWordGapNumber(int run, int glyph) const;
     // The line's first / last glyph is a blank or a wide glyph, or a virtual space stands there:
     // text joined at that end needs no word gap of its own.
     bool StartsWithBreak() const;

@@ -2100,8 +2100,13 @@ bool PdfTextParagraph::InsertWordGap(PdfTextCursor& cursor, PdfCompositeUndoRedo
         return false;
     }
     std::vector<PdfGlyphItem> spaced = taken->held;
-    const float adjustment = spaced.front().adjustment - kTypedWordGap;
+    // The caret goes past the typed gap; a word gap it stood before stays ahead of it, for the
+    // text typed next to end with.
+    const float old = spaced.front().adjustment;
+    const float kept = old < -PdfTextLine::kWordGapNumber ? before.PassedGap() : old;
+    const float adjustment = old - kTypedWordGap;
     spaced.front().adjustment = std::isfinite(adjustment) ? adjustment : -kTypedWordGap;
+    const float passed = std::isfinite(kept) ? kept - kTypedWordGap : spaced.front().adjustment;
     taken->start = at;
     taken->end = at;
     taken->SetCursors(before, before);
@@ -2112,6 +2117,7 @@ bool PdfTextParagraph::InsertWordGap(PdfTextCursor& cursor, PdfCompositeUndoRedo
     put->start = at;
     put->end = at;
     cursor.caret = at;
+    cursor.PassGap(passed);
     RefreshCursorLayout(cursor, at.paragraph);
     line->SetCaretAt(cursor, at.run, at.character);
     put->SetCursors(before, cursor);
@@ -2120,6 +2126,58 @@ bool PdfTextParagraph::InsertWordGap(PdfTextCursor& cursor, PdfCompositeUndoRedo
     PushDownLines(cursor, Position(at.paragraph, at.line, 0, 0), composite, PdfPoint{rect.x0, rect.y0},
                   PdfPoint{rect.x1, rect.y1});
     AdjustLines(at.paragraph, composite, at.line + 1);
+    return true;
+}
+
+void PdfTextParagraph::TakeWordGap(PdfTextCursor& cursor, const PdfTextPosition& from, float passed,
+                                   PdfCompositeUndoRedoCmd& composite)
+{
+    const PdfTextPosition& caret = cursor.caret;
+    if (m_owner->IsLayoutDeferred() || !HasLine(caret) || caret.line != from.line || caret.run != from.run ||
+        caret.character <= from.character)
+        return;
+    const PdfTextLine* line = GetLine(caret.line);
+    const float gap = line->GetWordGapNumber(from.run, from.character);
+    const std::vector<PdfGlyphItem> glyphs = line->GetRun(caret.run)->GetGlyphRun().glyphs;
+    if (gap == 0 || static_cast<size_t>(caret.character) >= glyphs.size())
+        return;
+    const float before = std::isfinite(passed) ? std::min(0.0f, std::max(gap, passed)) : 0;
+    const float ahead = gap - before;
+    if (!(ahead < 0))
+        return;
+    const float last = glyphs[static_cast<size_t>(caret.character)].adjustment + ahead;
+    if (!std::isfinite(last))
+        return;
+    if (SetGlyphAdjustment(cursor, from, before, composite) && !SetGlyphAdjustment(cursor, caret, last, composite))
+        SetGlyphAdjustment(cursor, from, gap, composite);
+}
+
+bool PdfTextParagraph::SetGlyphAdjustment(PdfTextCursor& cursor, const PdfTextPosition& at, float adjustment,
+                                          PdfCompositeUndoRedoCmd& composite)
+{
+    const PdfTextCursor before = cursor;
+    std::unique_ptr<PdfTextAddDeleteCharsCmd> taken(new PdfTextAddDeleteCharsCmd(m_owner, 0));
+    taken->held = DoDeleteChars(m_owner, at, at.character);
+    if (taken->held.size() != 1) {
+        if (!taken->held.empty())
+            DoInsertChars(m_owner, at, taken->held);
+        return false;
+    }
+    std::vector<PdfGlyphItem> changed = taken->held;
+    changed.front().adjustment = adjustment;
+    taken->start = at;
+    taken->end = at;
+    taken->SetCursors(before, before);
+    composite.Append(taken.release());
+    std::unique_ptr<PdfTextAddDeleteCharsCmd> put(new PdfTextAddDeleteCharsCmd(m_owner, 1));
+    if (!DoInsertChars(m_owner, at, changed))
+        return false;
+    put->start = at;
+    put->end = at;
+    RefreshCursorLayout(cursor, at.paragraph);
+    GetLine(cursor.caret.line)->SetCaretAt(cursor, cursor.caret.run, cursor.caret.character);
+    put->SetCursors(before, cursor);
+    composite.Append(put.release());
     return true;
 }
 
@@ -2174,9 +2232,13 @@ bool PdfTextParagraph::InsertShownCodePoints(PdfTextCursor& cursor, const std::v
         } else if (cursor.style.MatchesText(run)) {
             size_t end = at;
             const std::vector<PdfGlyphItem> glyphs = EncodeFrom(*run, left, end);
+            const PdfTextPosition from = cursor.caret;
+            const float passed = cursor.PassedGap();
             if (!glyphs.empty() && InsertChars(cursor, glyphs, composite)) {
                 at = end;
                 inserted = true;
+                if (kind == 2)
+                    TakeWordGap(cursor, from, passed, composite);
             }
         }
     }
@@ -2222,9 +2284,26 @@ bool PdfTextParagraph::InsertShownCodePoints(PdfTextCursor& cursor, const std::v
                         text->SetMarks(outside);
                 }
             }
+            // At a word's end the word gap after it (a TJ number) goes behind the new runs: the
+            // glyphs after it come up to the word, then move on by the gap once the new runs
+            // stand there.
+            float gapWidth = 0;
+            float gapNumber = 0;
+            if (now == 2 && !runs.empty() && run && !m_owner->IsLayoutDeferred()) {
+                const float gap = line->GetWordGapNumber(caret.run, caret.character);
+                const float passed = cursor.PassedGap();
+                const float kept = std::isfinite(passed) ? std::min(0.0f, std::max(gap, passed)) : 0;
+                const PdfTextObject* text = run->GetTextObject();
+                const float width = text && gap < kept ? -(gap - kept) / 1000.0f * text->GetRenderedFontWidth() : 0;
+                if (std::isfinite(width) && width > 0 && SetGlyphAdjustment(cursor, caret, kept, composite)) {
+                    gapWidth = width;
+                    gapNumber = gap;
+                }
+            }
             // Inside a run the new runs go between its two parts; split only once there is
             // something to put there.
-            bool placed = !runs.empty() && (now != 2 || SplitText(caret, composite));
+            const bool split = !runs.empty() && now == 2 && SplitText(caret, composite);
+            bool placed = !runs.empty() && (now != 2 || split);
             // Where the new text starts: at a line start the first run's origin, else where the
             // text after it stands (so that taking it out again puts that text back), else the
             // pen after the caret's run, which follows text that runs in any direction.
@@ -2263,8 +2342,18 @@ bool PdfTextParagraph::InsertShownCodePoints(PdfTextCursor& cursor, const std::v
                     point.y += made.GetSubscriptOffset();
                 placed = placed && FinitePoint(point);
             }
-            if (placed)
-                inserted = InsertTexts(cursor, std::move(runs), composite) || inserted;
+            const bool took = placed && InsertTexts(cursor, std::move(runs), composite);
+            inserted = took || inserted;
+            if (gapWidth > 0) {
+                // The gap moves on with the text after the new runs; without them it goes back.
+                if (took || split) {
+                    const int first = took ? cursor.caret.run + 1 : caret.run + 1;
+                    if (line->GetRun(first))
+                        TranslateLineTexts(took ? cursor.caret : caret, first, composite, gapWidth, 0);
+                } else {
+                    SetGlyphAdjustment(cursor, caret, gapNumber, composite);
+                }
+            }
         }
     }
     if (!inserted)

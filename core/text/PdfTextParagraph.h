@@ -265,6 +265,15 @@ private:
     // false (nothing recorded) when the caret is not after a glyph of a run in the cursor's style
     // or the run's font shows a space.
     bool InsertWordGap(PdfTextCursor& cursor, PdfCompositeUndoRedoCmd& composite);
+    // After glyphs were typed into the caret's run behind the glyph at `from`: the part of the
+    // word gap after that glyph that lay ahead of the caret (all of it at a word's end, none
+    // past `passed`) goes to the last typed glyph, recorded, so the typed text ends the word.
+    void TakeWordGap(PdfTextCursor& cursor, const PdfTextPosition& from, float passed,
+                     PdfCompositeUndoRedoCmd& composite);
+    // Gives the glyph at the position the TJ number `adjustment` after it, recorded; false when
+    // the glyph cannot take it. The caret stays where it is.
+    bool SetGlyphAdjustment(PdfTextCursor& cursor, const PdfTextPosition& at, float adjustment,
+                            PdfCompositeUndoRedoCmd& composite);
     // InsertCodePoints for code points that are all shown as glyphs.
     bool InsertShownCodePoints(PdfTextCursor& cursor, const std::vector<uint32_t>& codePoints,
                                PdfCompositeUndoRedoCmd& composite);

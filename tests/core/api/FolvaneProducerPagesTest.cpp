@@ -563,3 +563,117 @@ TEST_F(FolvaneProducerPagesTest, DeletingAWordsLastLettersKeepsItApartFromTheNex
         ExpectSameWords(source, undone);
     }
 }
+
+// pdfTeX parts words by TJ numbers, not space glyphs: a caret at a word's end (clicked there,
+// or moved right onto it) types into that word, one at the next word's start (clicked there,
+// or moved left onto it) types into that one, and the words keep their gap, as they do around
+// a space glyph (Ghostscript's and LibreOffice's pages); undo gives the words back where they
+// stood.
+TEST_F(FolvaneProducerPagesTest, TypingAtAWordsEndOrTheNextWordsStartJoinsThatWord)
+{
+    struct Case {
+        const char* file;
+        float end;   // the word's right edge
+        float start; // the next word's left edge
+        float y;
+        const char* word;
+        const char* next;
+    } cases[] = {
+        {"pdflatex-contents.pdf", 82.41f, 85.66f, 147, "difficult", "staff"},
+        {"pdflatex-without.pdf", 263.39f, 267.28f, 132, "meaning", "are"},
+        {"pdflatex-without.pdf", 214.11f, 218.0f, 132, "without", "a"},
+        {"ghostscript-libreoffice.pdf", 129.76f, 132.76f, 65, "paragraph", "of"},
+        {"ghostscript-libreoffice-contents.pdf", 171.67f, 503.2f, 119, "used", "2"},
+        {"libreoffice-contents.pdf", 103.58f, 106.58f, 110, "Earlier", "methods"},
+    };
+    // How the caret gets there: 0 clicked, 1 clicked one glyph off and moved back.
+    for (const Case& c : cases) {
+        for (int atEnd = 0; atEnd < 2; ++atEnd) {
+            for (int way = 0; way < 2; ++way) {
+                SCOPED_TRACE(std::string(c.file) + " " + c.word + (atEnd ? " end" : " next start") +
+                             (way ? " moved" : " clicked"));
+                fzdoctest::TempDir dir;
+                const std::string source = fzdoctest::CorpusFile(c.file);
+                std::unique_ptr<PdfDocument> doc = Open(source);
+                ASSERT_NE(nullptr, doc);
+                const folvane_document d = HandleOf(doc.get());
+                const FOLVANE_POINT_s at = {atEnd ? c.end - 0.3f : c.start + 0.3f, c.y};
+                ASSERT_EQ(1, FOLVANE_SetTextBlockFocus(d, 0, &at));
+                if (way) {
+                    ASSERT_EQ(1, FOLVANE_MoveTextBlockCursor(d, 0, atEnd ? 0 : 2));
+                    ASSERT_EQ(1, FOLVANE_MoveTextBlockCursor(d, 0, atEnd ? 2 : 0));
+                }
+                // The caret is drawn where the typed text will go.
+                FOLVANE_TEXT_CURSOR_s cursor = {};
+                ASSERT_EQ(1, FOLVANE_GetTextBlockCursor(d, 0, &cursor));
+                EXPECT_NEAR(atEnd ? c.end : c.start, cursor.caretTop.x, 0.6f);
+                for (char ch : std::string("XYZ"))
+                    ASSERT_EQ(1, FOLVANE_AddCharInTextBlock(d, 0, ch));
+                const std::string out = dir.File("typed.pdf");
+                ASSERT_EQ(0, FOLVANE_SaveDoc(d, out.c_str()));
+                EXPECT_TRUE(fzdoctest::QpdfChecks(out));
+                const std::string text = PopplerText(out);
+                const std::string word = atEnd ? std::string(c.word) + "XYZ" : c.word;
+                const std::string next = atEnd ? c.next : std::string("XYZ") + c.next;
+                EXPECT_GE(CountWholeWord(text, word), 1u) << word << "\n" << text;
+                EXPECT_GE(CountWholeWord(text, word + " +" + next), 1u) << word << " " << next << "\n" << text;
+
+                UndoAll(d);
+                const std::string undone = dir.File("undone.pdf");
+                ASSERT_EQ(0, FOLVANE_SaveDoc(d, undone.c_str()));
+                EXPECT_EQ(PopplerText(source), PopplerText(undone));
+                ExpectSameWords(source, undone);
+            }
+        }
+    }
+}
+
+// On a pdfTeX page typed spaces are word gaps too: around the caret at a word's end or the next
+// word's start they part the typed words from both neighbours, in letters the page's subset has
+// (typed into its run) and in letters it lacks (new runs).
+TEST_F(FolvaneProducerPagesTest, TypedSpacesAtAWordsEndPartTheTypedWordsFromBoth)
+{
+    struct Case {
+        bool atEnd;
+        const char* typed;
+        const char* words; // the line's words around the caret afterwards
+    } cases[] = {
+        {true, "est", "difficultest staff"},
+        {true, " the", "difficult the staff"},
+        {true, "X YZ", "difficultX YZ staff"},
+        {true, " XYZ", "difficult XYZ staff"},
+        {true, "the  ", "difficultthe staff"},
+        {false, "the ", "difficult the staff"},
+        {false, "XYZ ", "difficult XYZ staff"},
+        {false, " the", "difficult thestaff"},
+        {false, "est", "difficult eststaff"},
+    };
+    const std::string source = fzdoctest::CorpusFile("pdflatex-contents.pdf");
+    const std::string before = PopplerText(source);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.atEnd ? "end '" : "start '") + c.typed + "'");
+        fzdoctest::TempDir dir;
+        std::unique_ptr<PdfDocument> doc = Open(source);
+        ASSERT_NE(nullptr, doc);
+        const folvane_document d = HandleOf(doc.get());
+        const FOLVANE_POINT_s at = {c.atEnd ? 82.1f : 86.0f, 147};
+        ASSERT_EQ(1, FOLVANE_SetTextBlockFocus(d, 0, &at));
+        for (const char* ch = c.typed; *ch; ++ch)
+            ASSERT_EQ(1, FOLVANE_AddCharInTextBlock(d, 0, *ch));
+        const std::string out = dir.File("typed.pdf");
+        ASSERT_EQ(0, FOLVANE_SaveDoc(d, out.c_str()));
+        EXPECT_TRUE(fzdoctest::QpdfChecks(out));
+        std::string pattern = "The";
+        std::istringstream in(c.words);
+        for (std::string w; in >> w;)
+            pattern += " +" + w;
+        const std::string text = PopplerText(out);
+        EXPECT_TRUE(std::regex_search(text, std::regex(pattern + " +offered"))) << pattern << "\n" << text;
+
+        UndoAll(d);
+        const std::string undone = dir.File("undone.pdf");
+        ASSERT_EQ(0, FOLVANE_SaveDoc(d, undone.c_str()));
+        EXPECT_EQ(before, PopplerText(undone));
+        ExpectSameWords(source, undone);
+    }
+}

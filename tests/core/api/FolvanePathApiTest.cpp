@@ -40,20 +40,6 @@ Doc Open(const std::string& path)
     return Doc(FOLVANE_LoadFile(path.c_str(), "", &status));
 }
 
-PdfPage* EnginePage(folvane_document doc)
-{
-    return reinterpret_cast<PdfDocument*>(doc)->LoadPage(0);
-}
-
-// A page-space rectangle in the page's device space.
-FOLVANE_DEVICE_RECT_F_s DeviceRect(folvane_document doc, const PdfRect& pdf)
-{
-    PdfPage* page = EnginePage(doc);
-    PdfRect d = page->RotatedToDeviceRect(page->PdfToRotatedRect(pdf));
-    d.Normalize();
-    return FOLVANE_DEVICE_RECT_F_s{d.x0, d.y0, d.x1, d.y1};
-}
-
 std::vector<FOLVANE_PATH_SEGMENT_s> Segments(folvane_document doc, int32_t id)
 {
     const int32_t n = FOLVANE_GetPathData(doc, 0, &id, nullptr, 0);

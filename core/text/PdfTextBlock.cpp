@@ -708,6 +708,58 @@ void PdfTextBlock::KeepWordGap(PdfTextCursor& cursor, float gap, float width, Pd
     SetGlyphAdjustment(cursor, at, gap, composite);
 }
 
+float PdfTextBlock::WordGapBeforeSelection(const PdfTextCursor& cursor, PdfTextPosition& before) const
+{
+    const PdfTextPosition start = cursor.selectionStart;
+    const PdfTextParagraph* paragraph = GetParagraph(start.paragraph);
+    const PdfTextLine* line = paragraph ? paragraph->GetLine(start.line) : nullptr;
+    if (!line)
+        return 0;
+    // The selection starts at a run's first glyph: the glyph before is the last of the run
+    // before it.
+    const PdfPageText* previous = start.character == 0 && start.run > 0 ? line->GetRun(start.run - 1) : nullptr;
+    if (!previous || previous->GetCharCount() == 0)
+        return 0;
+    before = start;
+    before.run -= 1;
+    before.character = previous->GetCharCount() - 1;
+    if (line->GetPositionKind(before.run, before.character) != 3)
+        return 0;
+    const float gap = line->GetWordGapAfter(before.run, before.character);
+    return std::isfinite(gap) && gap > 0 ? gap : 0;
+}
+
+void PdfTextBlock::KeepWordGapBefore(PdfTextCursor& cursor, const PdfTextPosition& before, float width,
+                                     PdfCompositeUndoRedoCmd& composite)
+{
+    // Typed text goes at the end of the run before the hole; the room that parted that run from
+    // the selected word's run went with the word, so the typed word would join the one before.
+    PdfTextParagraph* paragraph = GetParagraph(before.paragraph);
+    const PdfTextLine* line = paragraph ? paragraph->GetLine(before.line) : nullptr;
+    const PdfPageText* run = line ? line->GetRun(before.run) : nullptr;
+    if (!run || run->IsVirtualSpace() || !(width > 0) || line->GetWordGapAfter(before.run, before.character) > 0)
+        return;
+    const int kind = line->GetPositionKind(before.run, before.character);
+    if (kind == 3) {
+        const PdfPageText* next = line->GetRun(before.run + 1);
+        if (next && !next->IsVirtualSpace() && !next->StartsWithBlank() &&
+            paragraph->TranslateLineTexts(before, before.run + 1, composite, width, 0))
+            PlaceCaret(cursor);
+        return;
+    }
+    if (kind != 2)
+        return;
+    const std::vector<PdfGlyphItem> glyphs = run->GetGlyphRun().glyphs;
+    if (static_cast<size_t>(before.character) >= glyphs.size())
+        return;
+    const PdfTextObject* text = run->GetTextObject();
+    const float unit = text ? text->GetRenderedFontWidth() : 0;
+    const float gap = unit > 0 ? -width * 1000.0f / unit : 0;
+    // The glyph's own kerning number stays within the gap.
+    if (std::isfinite(gap) && gap != 0)
+        SetGlyphAdjustment(cursor, before, glyphs[static_cast<size_t>(before.character)].adjustment + gap, composite);
+}
+
 bool PdfTextBlock::SetGlyphAdjustment(PdfTextCursor& cursor, const PdfTextPosition& at, float adjustment,
                                       PdfCompositeUndoRedoCmd& composite)
 {
@@ -819,7 +871,22 @@ bool PdfTextBlock::ApplyInsertTextLines(PdfTextCursor& cursor, const std::vector
             gapWidth = std::isfinite(apart) && apart > 0 ? apart : 0;
         }
     }
+    PdfTextPosition glyphBefore;
+    float gapBefore = selection ? WordGapBeforeSelection(cursor, glyphBefore) : 0;
     bool changed = ApplyDeleteSelectedText(cursor, composite);
+    // Typed text goes on at the end of the run before the hole, which would push that gap
+    // between the typed glyphs and the rest of the line: it closes here and opens again after
+    // the glyph before once the text is in.
+    if (changed && gapBefore > 0) {
+        PdfTextParagraph* paragraph = GetParagraph(glyphBefore.paragraph);
+        const PdfTextLine* line = paragraph ? paragraph->GetLine(glyphBefore.line) : nullptr;
+        const bool atGap = line && cursor.caret.paragraph == glyphBefore.paragraph &&
+                           cursor.caret.line == glyphBefore.line && cursor.caret.run == glyphBefore.run &&
+                           cursor.caret.character == glyphBefore.character &&
+                           line->GetPositionKind(glyphBefore.run, glyphBefore.character) == 3;
+        if (!atGap || !paragraph->TranslateLineTexts(glyphBefore, glyphBefore.run + 1, composite, -gapBefore, 0))
+            gapBefore = 0;
+    }
     // New text starts at the caret's rectangle, which a caller may not have placed.
     PlaceCaret(cursor);
     KeepWidth(cursor, composite);
@@ -839,6 +906,8 @@ bool PdfTextBlock::ApplyInsertTextLines(PdfTextCursor& cursor, const std::vector
         *complete = placed;
     if (changed && placed && (gap != 0 || gapWidth > 0))
         KeepWordGap(cursor, gap, gapWidth, composite);
+    if (changed && placed && gapBefore > 0)
+        KeepWordGapBefore(cursor, glyphBefore, gapBefore, composite);
     if (changed) {
         ApplyAdjustParagraphs(cursor, before, composite, !selection);
         KeepCursorBefore(composite, first, before);

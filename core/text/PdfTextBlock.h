@@ -162,6 +162,13 @@ private:
     // the caret ends a run of its own (text typed in another font), the runs after it move
     // right by the gap's width instead.
     void KeepWordGap(PdfTextCursor& cursor, float gap, float width, PdfCompositeUndoRedoCmd& composite);
+    // The room the content left between the run that ends just before the selection and the
+    // selection's first glyph (a word gap the producer made by placing the next run), with the
+    // glyph it follows; 0 when the selection starts inside a run or no word gap stands there.
+    float WordGapBeforeSelection(const PdfTextCursor& cursor, PdfTextPosition& before) const;
+    // Keeps that room after the glyph `before` once text typed over the selection follows it.
+    void KeepWordGapBefore(PdfTextCursor& cursor, const PdfTextPosition& before, float width,
+                           PdfCompositeUndoRedoCmd& composite);
     // Gives the glyph at the position the TJ number `adjustment` after it, recorded; false when
     // the glyph cannot take it.
     bool SetGlyphAdjustment(PdfTextCursor& cursor, const PdfTextPosition& at, float adjustment,

@@ -300,6 +300,10 @@ TEST_F(FolvaneProducerPagesTest, ReplaceAllCountsWhatPopplerFinds)
     } cases[] = {
         {"pdflatex-without.pdf", "without", "REPLACED", {"a", "the", "effort", "delay", "help", "doubt", "fear"}},
         {"dvipdfmx.pdf", "Dvipdfmx", "Qzjkv", {"The", "User", "Project"}},
+        // LibreOffice sets each wrapped line as a text object of its own: once the lines flow
+        // together, a word gap is the room between two runs and no blank.
+        {"libreoffice-impress-wrapped.pdf", "the", "thereupon", {"hold", "current", "flow", "river", "and", "water"}},
+        {"libreoffice-writer-wrapped.pdf", "the", "thereupon", {"where", "sheep", "fast", "current", "before"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -675,5 +679,41 @@ TEST_F(FolvaneProducerPagesTest, TypedSpacesAtAWordsEndPartTheTypedWordsFromBoth
         ASSERT_EQ(0, FOLVANE_SaveDoc(d, undone.c_str()));
         EXPECT_EQ(before, PopplerText(undone));
         ExpectSameWords(source, undone);
+    }
+}
+
+// Replacing the hits one by one, each step reflowing the paragraph (LibreOffice's wrapped lines,
+// each a text object of its own): every replaced word stands apart after each step, and undoing
+// the steps gives the page back as it was drawn.
+TEST_F(FolvaneProducerPagesTest, ReplacingHitsOneByOneKeepsWordsApartAndUndoesExactly)
+{
+    for (const char* file : {"libreoffice-impress-wrapped.pdf", "libreoffice-writer-wrapped.pdf"}) {
+        SCOPED_TRACE(file);
+        fzdoctest::TempDir dir;
+        const std::string source = fzdoctest::CorpusFile(file);
+        const size_t hits = CountWholeWord(PopplerText(source), "the");
+        ASSERT_GE(hits, 5u);
+        std::unique_ptr<PdfDocument> doc = Open(source);
+        ASSERT_NE(nullptr, doc);
+        const folvane_document d = HandleOf(doc.get());
+        const std::vector<int32_t> query = Ints("the");
+        const std::vector<int32_t> with = Ints("thereupon");
+        const FOLVANE_TEXT_FIND_OPTIONS_s whole = {1, 1, 0};
+        for (size_t step = 1; step <= hits; ++step) {
+            SCOPED_TRACE(step);
+            ASSERT_EQ(1, FOLVANE_FindTextInTextBlock(d, 0, query.data(), static_cast<uint32_t>(query.size()), &whole));
+            ASSERT_EQ(1, FOLVANE_ReplaceTextInTextBlock(d, 0, with.data(), static_cast<uint32_t>(with.size())));
+            const std::string out = dir.File("step.pdf");
+            ASSERT_EQ(0, FOLVANE_SaveDoc(d, out.c_str()));
+            const std::string text = PopplerText(out);
+            EXPECT_EQ(step, CountWholeWord(text, "thereupon")) << text;
+            EXPECT_EQ(hits - step, CountWholeWord(text, "the")) << text;
+        }
+        UndoAll(d);
+        const std::string undone = dir.File("undone.pdf");
+        ASSERT_EQ(0, FOLVANE_SaveDoc(d, undone.c_str()));
+        EXPECT_TRUE(fzdoctest::QpdfChecks(undone));
+        ExpectSameWords(source, undone);
+        EXPECT_LT(DifferingBytes(Picture(source, dir.Path(), "source"), Picture(undone, dir.Path(), "undone")), 64u);
     }
 }

@@ -101,6 +101,8 @@ const CorpusEntry kCorpus[] = {
     {"reportlab-rot90.pdf", "", false},
     {"reportlab-rot90-upright.pdf", "", false},
     {"libreoffice-writer-rot90.pdf", "", false},
+    {"libreoffice-impress-wrapped.pdf", "", false},
+    {"libreoffice-writer-wrapped.pdf", "", false},
     {"ghostscript-flattened-rot90.pdf", "", false},
     {"ghostscript-flattened-rot180.pdf", "", false},
     {"reportlab-rc4-128.pdf", "", false},

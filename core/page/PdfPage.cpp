@@ -1844,8 +1844,10 @@ PdfObjectLocation PdfPage::AddFittedRecognisedText(const PdfRect& rect, const st
     PdfTextObject* text = object ? object->AsText() : nullptr;
     if (!text)
         return location;
-    const PdfRect box = text->GetBBox();
-    const float width = box.x1 - box.x0;
+    // Fitted by the pen's travel, not the ink box: the box of a face with more glyphs than the
+    // library keeps bounds for is its whole font box on every glyph (a CJK face standing in
+    // for the requested font), several times wider than the line.
+    const float width = std::fabs(text->UpdateLayout(1.0f).x);
     const float wanted = rect.x1 - rect.x0;
     if (width > wanted + 1 && wanted > 0 && std::isfinite(width)) {
         const float size = text->GetTextState().GetFontSize() * wanted / width;

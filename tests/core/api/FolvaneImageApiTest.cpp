@@ -29,6 +29,7 @@
 #include "content/PdfColorState.h"
 #include "content/PdfTextObject.h"
 #include "page/PdfPage.h"
+#include "resources/PdfFontService.h"
 #include "text/PdfTextBlock.h"
 #include "page/PdfTextBlockCmd.h"
 #include "undo/PdfCompositeUndoRedoCmd.h"
@@ -811,6 +812,46 @@ TEST(FolvaneImageApi, RecognisedLinesBecomeTextOverTheImageInOneStep)
     EXPECT_EQ(1, FOLVANE_SetImageOpacity(doc.get(), 0, &id, 0.5f));
     EXPECT_EQ(0, FOLVANE_CanRedo(doc.get()));
     Save(doc.get(), dir, "after.pdf");
+}
+
+// The program starts the font service, so a recognised line's requested face resolves to a face
+// of the machine; a CJK face (more glyphs than the library keeps bounds for) gives every glyph
+// its whole font box. Lines are still fitted by the room their letters take.
+TEST(FolvaneImageApi, RecognisedLinesKeepTheirHeightInAFaceOfTheMachine)
+{
+    folvane::PdfFontService::Instance().Initialize({});
+    Doc doc = NewDoc(300, 200);
+    const FOLVANE_DEVICE_RECT_F_s rect = DeviceRect(20, 20, 120, 70);
+    int32_t added = 0;
+    ASSERT_EQ(0, FOLVANE_AddImage(doc.get(), 0, TwoColours().get(), &rect, &added));
+    const uint32_t id = static_cast<uint32_t>(added);
+    VyImage cleaned(MakeVy(doc.get(), 200, 100, RgbSamples(200, 100, 255, 255, 255), Compression(5)),
+                    VyDropper{doc.get()});
+    ASSERT_TRUE(cleaned);
+    // Page boxes 40 x 15 (short line: its own height) and 90 x 15 (long line: narrowed to fit).
+    const FOLVANE_OCR_TEXT_s lines[] = {
+        {"Hello", {10, 10, 90, 40}},
+        {"Hello wonderful wide world", {10, 60, 190, 90}},
+    };
+    ASSERT_EQ(1, FOLVANE_CreateImageOcrTextsVYImage(doc.get(), 0, &id, cleaned.get(), 7, 8, lines, 2));
+    folvane::PdfPage* page = reinterpret_cast<folvane::PdfDocument*>(doc.get())->GetLoadedPage(0);
+    ASSERT_TRUE(page);
+    std::vector<folvane::PdfTextObject*> texts;
+    for (int i = 0; i < page->GetObjectCount(); ++i) {
+        if (folvane::PdfTextObject* text = page->GetObject(i)->AsText())
+            texts.push_back(text);
+    }
+    ASSERT_EQ(2u, texts.size());
+    EXPECT_NEAR(15.0f, texts[0]->GetTextState().GetFontSize(), 1e-3);
+    const float wide = texts[1]->GetTextState().GetFontSize();
+    EXPECT_LT(wide, 15.0f);
+    EXPECT_GT(wide, 4.0f);
+    const float widths[2] = {40, 90};
+    for (size_t i = 0; i < 2; ++i) {
+        const float advance = texts[i]->UpdateLayout(1.0f).x;
+        EXPECT_LE(advance, widths[i] + 1) << i;
+        EXPECT_GT(advance, widths[i] / 2) << i;
+    }
 }
 
 TEST(FolvaneImageApi, LinesWithoutTextStillExchangeTheImage)

@@ -54,32 +54,6 @@ namespace folvane {
 
 namespace {
 
-// A State outside its model's names reads as the model's default ("Unmarked", "None"); on the
-// annotation's first change both keys are written back as text strings so that every reader
-// sees that same state. Loading writes nothing. A State already written so is left untouched,
-// and so is one under a model of neither kind.
-void NormaliseReviewState(PdfAnnot& annot)
-{
-    const FzObject& dict = annot.GetDictionary();
-    const FzObject state = dict.DictGet("State");
-    const FzObject stateModel = dict.DictGet("StateModel");
-    if (state.IsEmpty() || state.IsNull() || stateModel.IsEmpty() || stateModel.IsNull())
-        return;
-    const int32_t model = annot.GetStateModel();
-    if (model != 1 && model != 2)
-        return;
-    const int32_t code = annot.GetState();
-    const char* modelName = StateModelToName(model);
-    const char* stateName = model == 1 ? MarkedStateToName(code) : ReviewStateToName(code);
-    auto writtenAs = [](const FzObject& value, const char* name) {
-        return value.IsString() && name && value.ToPdfString().ToUtf8() == name;
-    };
-    if (writtenAs(stateModel, modelName) && writtenAs(state, stateName))
-        return;
-    annot.SetStateModel(model);
-    annot.SetState(code);
-}
-
 constexpr int kGroupReply = 1;
 
 // Object number low, generation high 32 bits.
@@ -221,6 +195,32 @@ constexpr float kTypewriterWidth = 3.0f;
 constexpr float kCaretSlope = 0.36397025f;
 
 } // namespace
+
+// A State outside its model's names reads as the model's default ("Unmarked", "None"); on the
+// annotation's first change both keys are written back as text strings so that every reader
+// sees that same state. Loading writes nothing. A State already written so is left untouched,
+// and so is one under a model of neither kind.
+void PdfCommentWriter::NormaliseReviewState(PdfAnnot& annot)
+{
+    const FzObject& dict = annot.GetDictionary();
+    const FzObject state = dict.DictGet("State");
+    const FzObject stateModel = dict.DictGet("StateModel");
+    if (state.IsEmpty() || state.IsNull() || stateModel.IsEmpty() || stateModel.IsNull())
+        return;
+    const int32_t model = annot.GetStateModel();
+    if (model != 1 && model != 2)
+        return;
+    const int32_t code = annot.GetState();
+    const char* modelName = StateModelToName(model);
+    const char* stateName = model == 1 ? MarkedStateToName(code) : ReviewStateToName(code);
+    auto writtenAs = [](const FzObject& value, const char* name) {
+        return value.IsString() && name && value.ToPdfString().ToUtf8() == name;
+    };
+    if (writtenAs(stateModel, modelName) && writtenAs(state, stateName))
+        return;
+    annot.SetStateModel(model);
+    annot.SetState(code);
+}
 
 PdfCommentWriter::PdfCommentWriter(PdfPageAnnotManager* manager, PdfAnnotPage* page) : m_manager(manager), m_page(page)
 {

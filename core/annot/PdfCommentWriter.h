@@ -46,6 +46,9 @@ public:
     // Gives a comment of a kind that shows one a Popup when it has none; a rectangle without
     // area places it beside the comment, inside the page.
     void EnsurePopup(PdfAnnot& annot, const PdfRect& popupRect);
+    // A State outside its model's names reads as the model's default; the annotation's first
+    // change writes both keys back as text strings (loading writes nothing).
+    static void NormaliseReviewState(PdfAnnot& annot);
 
 private:
     PdfPageAnnotManager* m_manager = nullptr;

@@ -157,32 +157,6 @@ int32_t CommentSubtypeOf(const PdfAnnot& annot)
     }
 }
 
-// A State outside its model's names reads as the model's default ("Unmarked", "None"); on the
-// annotation's first change both keys are written back as text strings so that every reader
-// sees that same state. Loading writes nothing. A State already written so is left untouched,
-// and so is one under a model of neither kind.
-void NormaliseReviewState(PdfAnnot& annot)
-{
-    const FzObject& dict = annot.GetDictionary();
-    const FzObject state = dict.DictGet("State");
-    const FzObject stateModel = dict.DictGet("StateModel");
-    if (state.IsEmpty() || state.IsNull() || stateModel.IsEmpty() || stateModel.IsNull())
-        return;
-    const int32_t model = annot.GetStateModel();
-    if (model != 1 && model != 2)
-        return;
-    const int32_t code = annot.GetState();
-    const char* modelName = StateModelToName(model);
-    const char* stateName = model == 1 ? MarkedStateToName(code) : ReviewStateToName(code);
-    auto writtenAs = [](const FzObject& value, const char* name) {
-        return value.IsString() && name && value.ToPdfString().ToUtf8() == name;
-    };
-    if (writtenAs(stateModel, modelName) && writtenAs(state, stateName))
-        return;
-    annot.SetStateModel(model);
-    annot.SetState(code);
-}
-
 } // namespace
 
 std::string PdfPageAnnotManager::ParseDAFontName(const FzObject& da)
@@ -1585,7 +1559,7 @@ bool PdfPageAnnotManager::UpdateTextReply(const PdfPageComment::ReplyData& data)
     PdfAnnot* annot = FindAnnot(data.objectNumber);
     if (!annot || !IsTextReply(*annot) || !(annot = FindAnnotToEdit(data.objectNumber)))
         return false;
-    NormaliseReviewState(*annot);
+    PdfCommentWriter::NormaliseReviewState(*annot);
     annot->SetContents(PdfString(data.contents));
     annot->SetModDate(PdfDate::Now().GetText());
     annot->SetTitle(PdfString(data.author));
